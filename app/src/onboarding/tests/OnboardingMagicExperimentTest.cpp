@@ -125,6 +125,9 @@ TEST_F(OnboardingMagicExperimentTest, RecordsThatDoNotFitTheirArmAreRejected) {
     (void)defaults.set(E::recordKey,
                        R"({"arm":"all","enrolledAt":1e999,"experiment":"onboarding_magic_v1","schema":1})");
     EXPECT_FALSE(experiment.loadRecord()) << "an enrolment time that is not finite";
+    (void)defaults.set(E::recordKey,
+                       R"({"arm":"all","enrolledAt":"today","experiment":"onboarding_magic_v1","schema":1})");
+    EXPECT_FALSE(experiment.loadRecord()) << "a time that is no number";
     (void)defaults.set(E::recordKey, R"({"arm":"all","bucket":null,"enrolledAt":1,"experiment":)"
                                      R"("onboarding_magic_v1","extra":3,"schema":1})");
     EXPECT_TRUE(experiment.loadRecord()) << "null reads as absent, extra keys are ignored";

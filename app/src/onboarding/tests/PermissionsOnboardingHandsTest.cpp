@@ -208,12 +208,18 @@ TEST_F(PermissionsOnboardingHandsTest, TheDemoDrivesTheDropAlongItsTimeline) {
     EXPECT_EQ(tour->state().voiceDemoText.get(), OnboardingVoiceDemoTimeline::voiceText());
     at(5.46);
     EXPECT_EQ(tour->state().voiceDemoPhase.get(), OnboardingVoiceDemoPhase::complete);
+    drop.setOnboardingWelcomeActive(true);
     at(5.52);
+    EXPECT_FALSE(drop.onboardingWelcomeActive()) << "each pass starts from the plain drop";
     EXPECT_EQ(tour->state().voiceDemoPhase.get(), OnboardingVoiceDemoPhase::listening) << "the next pass";
     EXPECT_EQ(drop.state(), DropState::idle);
 
+    calls.clear();
     tour->actions().next();
     EXPECT_EQ(tour->state().voiceDemoPhase.get(), OnboardingVoiceDemoPhase::idle) << "moving on stops it";
+    EXPECT_THAT(calls, ::testing::IsSupersetOf({"refresh magic welcome", "apply presence"}))
+        << "the quick panel and the presence are given back";
+    EXPECT_THAT(calls, ::testing::Not(Contains("begin magic welcome")));
 }
 
 TEST_F(PermissionsOnboardingHandsTest, WithTheBarIconTheDropIsLeftAlone) {

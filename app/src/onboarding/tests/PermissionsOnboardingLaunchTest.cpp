@@ -11,7 +11,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
-using Decision = OnboardingLaunchDecision;
 
 class PermissionsOnboardingLaunchTest : public testing::PermissionsOnboardingTest {};
 
@@ -40,10 +39,15 @@ TEST_F(PermissionsOnboardingLaunchTest, TheDecisionFollowsTheMilestonesAndThePer
         (void)defaults.set(OnboardingMilestones::downloadChoiceKey, true);
         grant(c.mic, c.ax);
         desktop.application().setActivationPolicy(platform::ActivationPolicy::accessory);
+        (void)defaults.remove(OnboardingMagicExperiment::recordKey);
+        (void)defaults.set(OnboardingMagicExperiment::allDefaultsKey, true);
         makeTour();
         tour->decideLaunch();
         clock.runUntilIdle();
         EXPECT_EQ(logLinesStarting("onboarding: decision=").back(), c.line);
+        const bool fullRun = c.window && c.step == OnboardingStep::welcome;
+        EXPECT_EQ(experiment.loadRecord()->arm == OnboardingMagicExperiment::Arm::all, fullRun)
+            << "the all switch reaches an installation that is not new only ahead of a full run";
         EXPECT_EQ(windowShown(), c.window);
         EXPECT_EQ(tour->activeFlow(), c.window);
         EXPECT_EQ(tour->state().step.get(), c.step);

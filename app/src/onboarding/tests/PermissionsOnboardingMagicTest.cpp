@@ -1,3 +1,4 @@
+#include "onboarding/magic/tests/SmallScreen.hpp"
 #include "onboarding/tests/PermissionsOnboardingTest.hpp"
 
 #include <gmock/gmock.h>
@@ -7,23 +8,12 @@ namespace {
 
 using Outcome = OnboardingMagicExperiment::Outcome;
 
-// A small screen keeps the software GPU quick.
-platform::Screen preludeScreen() {
-    platform::Screen screen;
-    screen.displayID = 7;
-    screen.localizedName = "Test Display";
-    screen.frame = {{0, 0}, {320, 200}};
-    screen.visibleFrame = screen.frame;
-    screen.backingScaleFactor = 1;
-    return screen;
-}
-
 // A fresh install with the magic for everybody: the prelude plays before the tour's window.
 class PermissionsOnboardingMagicTest : public testing::PermissionsOnboardingTest {
 protected:
     void SetUp() override {
         useSoftwareGpu();
-        desktop.screens().setScreens({preludeScreen()});
+        desktop.screens().setScreens({marlet::testing::smallMagicScreen()});
         (void)defaults.set(OnboardingMagicExperiment::allDefaultsKey, true);
         (void)defaults.set(OnboardingMagicExperiment::abDefaultsKey, false);
     }
@@ -79,7 +69,7 @@ TEST_F(PermissionsOnboardingMagicTest, ASkippedOrUndrawablePreludeOpensTheWindow
         if (std::string(failure) == "no screen") {
             desktop.screens().setScreens({});
         } else {
-            desktop.screens().setScreens({preludeScreen()});
+            desktop.screens().setScreens({marlet::testing::smallMagicScreen()});
             platform::gpu::GpuSwitches::current().noDevice = true;
         }
         startFullRun();
