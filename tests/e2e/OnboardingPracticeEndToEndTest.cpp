@@ -174,7 +174,11 @@ TEST_F(OnboardingPracticeEndToEndTest, OnTheReadyScreenTheDictationKeyStartsTheP
     ASSERT_EQ(trigger.size(), 1u);
     EXPECT_THAT(trigger[0], ::testing::EndsWith("-> started onboarding trial"));
     EXPECT_TRUE(OnboardingDictationTrial::shared().isCapturing());
-    ASSERT_TRUE(desk.release());
+    // The key toggles: its short release latches the practice's capture, which the test ends.
+    ASSERT_TRUE(desk.release("dictation keyboard: short release latched the current capture"));
+    EXPECT_TRUE(OnboardingDictationTrial::shared().stop());
+    ASSERT_TRUE(desk.settle([] { return !OnboardingDictationTrial::shared().isBusy(); }))
+        << desk.logTextSinceMark();
     EXPECT_EQ(desk.editorText(), "") << "no ordinary dictation";
     tour.finish();
 }
