@@ -394,9 +394,14 @@ void Canvas::drawBitmap(const Bitmap& bitmap, const Rect& into, double alpha) {
         return;
     }
     cairo_save(cr_);
+    // Its edge pixels continue outward and the rectangle cuts them, so the edges stay where they are
+    // however far the picture is stretched.
+    cairo_rectangle(cr_, into.minX(), into.minY(), into.size.width, into.size.height);
+    cairo_clip(cr_);
     cairo_translate(cr_, into.minX(), into.minY());
     cairo_scale(cr_, into.size.width / bitmap.width(), into.size.height / bitmap.height());
     cairo_set_source_surface(cr_, bitmap.surface(), 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BILINEAR);
     cairo_paint_with_alpha(cr_, alpha);
     cairo_restore(cr_);

@@ -40,7 +40,7 @@ public:
     void drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds);
     // Paints an image surface with its top-left pixel at `origin`, stretched by the factors.
     void drawSurface(cairo_surface_t* surface, Point origin, double scaleX, double scaleY);
-    // Paints a bitmap stretched over `into`, upright, with its alpha scaled by `alpha`, interpolated
+    // Paints a bitmap stretched over exactly `into`, upright, with its alpha scaled by `alpha`, interpolated
     // between its pixels (bilinear: a fine filter for soft pictures, and many times cheaper than box
     // filtering when a picture is drawn small).
     void drawBitmap(const Bitmap& bitmap, const Rect& into, double alpha = 1);

@@ -295,5 +295,32 @@ TEST_F(RenderTest, ARadialGradientPaintsItsLastColourPastItsEndCircleUnlessThatC
     EXPECT_PRED2(near, ending.pixel(10, 10), (Rgba{1, 0, 0, 1})) << "the last colour fills the corners";
 }
 
+// A bitmap lands upright on exactly the rectangle it is given, stretched to it, its alpha scaled.
+TEST_F(RenderTest, ABitmapIsDrawnStretchedOverItsRectangleAtItsAlpha) {
+    std::vector<std::uint8_t> bgra;
+    for (int i = 0; i < 4; ++i) {
+        // Top row red, bottom row blue, opaque.
+        const bool top = i < 2;
+        bgra.insert(bgra.end(), {static_cast<std::uint8_t>(top ? 0 : 255), 0,
+                                 static_cast<std::uint8_t>(top ? 255 : 0), 255});
+    }
+    const std::optional<Bitmap> picture = Bitmap::fromPremultipliedBgra(2, 2, bgra);
+    ASSERT_TRUE(picture);
+    const Bitmap drawn = ImageRenderer(CanvasView([&picture](Canvas& canvas, const Rect&) {
+                             canvas.drawBitmap(*picture, {{10, 20}, {40, 40}}, 0.5);
+                         })).render({60, 80}, 1);
+    EXPECT_EQ(drawn.pixel(9, 30).a, 0) << "nothing left of it";
+    EXPECT_EQ(drawn.pixel(30, 19).a, 0) << "nothing above it";
+    EXPECT_EQ(drawn.pixel(50, 40).a, 0) << "nothing right of it";
+    EXPECT_EQ(drawn.pixel(30, 60).a, 0) << "nothing below it";
+    const Rgba top = drawn.pixel(30, 22);
+    const Rgba bottom = drawn.pixel(30, 57);
+    EXPECT_NEAR(top.a, 0.5, 0.01);
+    EXPECT_NEAR(top.r, 1, 0.02) << "upright: its first row on top";
+    EXPECT_NEAR(bottom.b, 1, 0.02);
+    EXPECT_NEAR(drawn.pixel(10, 20).a, 0.5, 0.01) << "from its very corner";
+    EXPECT_NEAR(drawn.pixel(49, 59).a, 0.5, 0.01) << "to the opposite one";
+}
+
 } // namespace
 } // namespace marlet::platform::ui

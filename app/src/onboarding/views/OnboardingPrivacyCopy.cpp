@@ -28,7 +28,7 @@ std::optional<std::string> pageFrom(const std::optional<std::string>& configured
     return std::nullopt;
 }
 
-const std::optional<std::string>& privacyPage() {
+const std::optional<std::string>& privacyURL() {
     static const std::optional<std::string> page = pageFrom(BuildStamp::string(privacyPageKey));
     return page;
 }

@@ -24,7 +24,7 @@ std::vector<Note> notes();
 std::string moreTitle();
 
 // The bundle's address, read once.
-const std::optional<std::string>& privacyPage();
+const std::optional<std::string>& privacyURL();
 // `configured` when it is an https address with a host; otherwise none, and a log line saying so.
 std::optional<std::string> pageFrom(const std::optional<std::string>& configured);
 
@@ -36,7 +36,7 @@ inline constexpr double columnWidth = 354;
 inline constexpr double headingSize = 34;
 inline constexpr double columnSpacing = 22;
 inline constexpr double iconWidth = 18;
-inline constexpr double iconSpacing = 8;
+inline constexpr double iconGap = 8;
 inline constexpr double noteSpacing = 9;
 } // namespace OnboardingPrivacyLayout
 

@@ -19,7 +19,7 @@ struct OnboardingPrivacyNotes {
     static constexpr std::string_view linkIdentifier = "onboarding-privacy-link";
 
     Water w;
-    std::optional<std::string> page = OnboardingPrivacyCopy::privacyPage();
+    std::optional<std::string> page = OnboardingPrivacyCopy::privacyURL();
 
     ui::View body(ui::Context& context) const;
 };

@@ -165,6 +165,23 @@ TEST_F(OnboardingPermissionsTest, TheHandoffPictureFollowsMacOSNotTheAppsAppeara
     }
 }
 
+// The card block's fill, shadow and outline follow the scheme.
+TEST_F(OnboardingPermissionsTest, TheCardBlockTakesTheSchemesFillAndShadow) {
+    useWaterColourWay();
+    for (auto [scheme, shadow] :
+         {std::pair{ui::ColorScheme::light, 0.07}, std::pair{ui::ColorScheme::dark, 0.08}}) {
+        const bool dark = scheme == ui::ColorScheme::dark;
+        auto host = showStep(scheme);
+        const std::string dump = host->dump();
+        const std::string fill = "fill=" + hexOf(OnboardingSkin::cardFill(dark, 0.62, 0.78), scheme);
+        const std::string glow =
+            "shadow=" + hexOf(OnboardingSkin{dark}.plain().accent2().opacity(shadow), scheme);
+        EXPECT_NE(dump.find(fill), std::string::npos) << fill;
+        EXPECT_NE(dump.find(glow + " 24 0,12"), std::string::npos) << glow;
+        host->window().close();
+    }
+}
+
 // A heading too long for its column wraps inside it and never widens it.
 TEST_F(OnboardingPermissionsTest, TheHeadingWrapsWithinItsColumn) {
     auto host = showStep();
@@ -184,7 +201,7 @@ TEST_F(OnboardingPermissionsTest, ThePrivacyLinkLinesUpWithTheNotesAndOpensTheBu
     ui::Node& link = node(*host, OnboardingPrivacyCopy::moreTitle());
     EXPECT_EQ(link.frame().minX(), note.frame().minX()) << "under the text, not the lock";
     EXPECT_EQ(link.frame().minX() - host->graph().root()->frame().minX(),
-              OnboardingPrivacyLayout::iconWidth + OnboardingPrivacyLayout::iconSpacing);
+              OnboardingPrivacyLayout::iconWidth + OnboardingPrivacyLayout::iconGap);
     click(*host, OnboardingPrivacyNotes::linkIdentifier);
     EXPECT_EQ(platform::Desktop::current().workspace().openedURLs(),
               (std::vector<std::string>{"https://example.test/privacy"}));
