@@ -77,6 +77,11 @@ Application::MonitorToken Application::addLocalMonitor(EventMask mask, LocalMoni
     return token;
 }
 
+std::size_t Application::localMonitorCount() const {
+    std::lock_guard lock(mutex_);
+    return monitors_.size();
+}
+
 void Application::removeLocalMonitor(MonitorToken token) {
     std::lock_guard lock(mutex_);
     monitors_.erase(token);

@@ -55,6 +55,7 @@ public:
     // Local monitors see this process's events first, in the order added, and may change or swallow them.
     MonitorToken addLocalMonitor(EventMask mask, LocalMonitor monitor);
     void removeLocalMonitor(MonitorToken token);
+    std::size_t localMonitorCount() const;
     // The application's main menu (main thread).
     std::shared_ptr<Menu> mainMenu() const { return mainMenu_; }
     void setMainMenu(std::shared_ptr<Menu> menu) { mainMenu_ = std::move(menu); }

@@ -19,6 +19,7 @@
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/desktop/StatusBar.hpp"
 #include "platform/desktop/SystemNames.hpp"
+#include "platform/desktop/SystemSettings.hpp"
 #include "platform/desktop/Volumes.hpp"
 #include "platform/desktop/WebAuthenticationBrowser.hpp"
 #include "platform/desktop/WindowServer.hpp"
@@ -71,6 +72,7 @@ public:
     SavePanels& savePanels() { return savePanels_; }
     OpenPanels& openPanels() { return openPanels_; }
     WebAuthenticationBrowser& webAuthentication() { return webAuthentication_; }
+    SystemSettings& systemSettings() { return systemSettings_; }
 
     // The desktop's own side: the lock of the applications' models, the system queue on which the
     // window server and scripted system delays run, and the window server.
@@ -104,6 +106,7 @@ private:
     SavePanels savePanels_;
     OpenPanels openPanels_;
     WebAuthenticationBrowser webAuthentication_;
+    SystemSettings systemSettings_;
     WindowServer windowServer_;
 };
 

@@ -34,6 +34,7 @@ Permissions::MicrophoneStatus Permissions::microphoneStatus() const {
 
 void Permissions::requestMicrophoneAccess(std::function<void(bool)> completion) {
     bool granted;
+    bool offMain;
     {
         std::lock_guard lock(mutex_);
         ++microphoneRequests_;
@@ -41,9 +42,12 @@ void Permissions::requestMicrophoneAccess(std::function<void(bool)> completion) 
             microphone_ = microphoneAnswer_ ? MicrophoneStatus::authorized : MicrophoneStatus::denied;
         }
         granted = microphone_ == MicrophoneStatus::authorized;
+        offMain = microphoneAnswersOffMain_;
     }
     if (completion) {
-        DispatchQueue::main().async([completion = std::move(completion), granted] { completion(granted); });
+        auto& queue =
+            offMain ? DispatchQueue::global(QualityOfService::userInitiated) : DispatchQueue::main();
+        queue.async([completion = std::move(completion), granted] { completion(granted); });
     }
 }
 
@@ -55,6 +59,11 @@ int Permissions::microphoneRequests() const {
 void Permissions::setMicrophoneStatus(MicrophoneStatus status) {
     std::lock_guard lock(mutex_);
     microphone_ = status;
+}
+
+void Permissions::setMicrophoneAnswersOffMain(bool offMain) {
+    std::lock_guard lock(mutex_);
+    microphoneAnswersOffMain_ = offMain;
 }
 
 void Permissions::setMicrophoneAnswer(bool grant) {

@@ -22,11 +22,13 @@ public:
     // Microphone.
     MicrophoneStatus microphoneStatus() const;
     // Asks the person once: while not determined the status becomes the scripted answer; the completion
-    // runs on the main queue with whether access is granted.
+    // runs with whether access is granted, on the main queue, or on another thread when a test says
+    // so, as the system may answer.
     void requestMicrophoneAccess(std::function<void(bool)> completion);
     int microphoneRequests() const;
     void setMicrophoneStatus(MicrophoneStatus status);
     void setMicrophoneAnswer(bool grant);
+    void setMicrophoneAnswersOffMain(bool offMain);
 
     // Screen recording.
     bool preflightScreenCapture() const;
@@ -42,6 +44,7 @@ private:
     int prompts_ = 0;
     MicrophoneStatus microphone_ = MicrophoneStatus::authorized;
     bool microphoneAnswer_ = true;
+    bool microphoneAnswersOffMain_ = false;
     int microphoneRequests_ = 0;
     bool screenCapture_ = false;
     bool screenCaptureAnswer_ = false;

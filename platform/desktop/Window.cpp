@@ -152,6 +152,14 @@ void Window::liveResize(Rect frame) {
     if (chrome_.has(WindowStyle::titled) && !chrome_.has(WindowStyle::resizable)) {
         return;
     }
+    // The edge stops at the window's least and largest sizes.
+    const Size least = minSize();
+    frame.size.width = std::max(frame.size.width, least.width);
+    frame.size.height = std::max(frame.size.height, least.height);
+    if (const auto most = maxSize()) {
+        frame.size.width = std::min(frame.size.width, most->width);
+        frame.size.height = std::min(frame.size.height, most->height);
+    }
     setFrame(frame);
     owner_.post({{Windows::didEndLiveResize, this}});
 }
@@ -231,6 +239,16 @@ Size Window::minSize() const {
 void Window::setMinSize(Size size) {
     std::lock_guard lock(owner_.mutex_);
     minSize_ = size;
+}
+
+std::optional<Size> Window::maxSize() const {
+    std::lock_guard lock(owner_.mutex_);
+    return maxSize_;
+}
+
+void Window::setMaxSize(std::optional<Size> size) {
+    std::lock_guard lock(owner_.mutex_);
+    maxSize_ = size;
 }
 bool Window::canBecomeMain() const {
     return options_.canBecomeMain && !options_.panel;

@@ -98,6 +98,9 @@ public:
     void setAlphaValue(double alpha);
     Size minSize() const;
     void setMinSize(Size size);
+    // None: as large as the screen allows.
+    std::optional<Size> maxSize() const;
+    void setMaxSize(std::optional<Size> size);
     // The title bar: the style mask, the buttons (frames in window coordinates, none without a title
     // bar) and the look.
     std::uint64_t styleMask() const;
@@ -158,6 +161,7 @@ private:
     std::vector<std::weak_ptr<Window>> children_;
     double alpha_ = 1;
     Size minSize_{};
+    std::optional<Size> maxSize_;
     std::string autosaveName_;
     std::optional<std::vector<Rect>> mouseRegion_;
     int space_ = 1;

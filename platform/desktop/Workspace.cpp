@@ -171,9 +171,16 @@ bool Workspace::activate(int pid) {
 }
 
 bool Workspace::openURL(const std::string& url) {
-    std::lock_guard lock(desktop_.modelMutex());
-    openedURLs_.push_back(url);
-    return openURLAnswer_;
+    bool opened = false;
+    {
+        std::lock_guard lock(desktop_.modelMutex());
+        openedURLs_.push_back(url);
+        opened = openURLAnswer_;
+    }
+    if (opened) {
+        (void)desktop_.systemSettings().open(url);
+    }
+    return opened;
 }
 
 void Workspace::activateFileViewerSelecting(std::vector<std::string> paths) {

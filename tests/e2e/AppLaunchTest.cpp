@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/FifoInPlace.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
@@ -42,7 +43,12 @@ std::size_t count(const std::string& text, std::string_view piece) {
     return found;
 }
 
-Process::Launched launchApp(const fs::path& home, std::vector<std::string> arguments = {}) {
+// `finishedFirstRun` false: the home as it is, which a settings file that does not read leaves empty.
+Process::Launched launchApp(const fs::path& home, std::vector<std::string> arguments = {},
+                            bool finishedFirstRun = true) {
+    if (finishedFirstRun) {
+        testing::finishFirstRunOfInstalledApp();
+    }
     Process::Options options;
     options.executable = MARLET_APP_EXECUTABLE;
     options.arguments = std::move(arguments);
@@ -69,12 +75,28 @@ TEST_F(AppLaunchTest, TheAppLaunchesWritesItsLogAndQuitsCleanlyOnSigterm) {
     EXPECT_THAT(log, HasSubstr(" interface language: en (shipped: en, ru,"));
 }
 
+// An empty home is a first run: the tour is decided on, its download question waits for the person,
+// and a termination still ends the process cleanly.
+TEST_F(AppLaunchTest, AnEmptyHomeWaitsOnTheDownloadQuestionAndStillQuitsCleanly) {
+    fs::path home = HomeBeforePlatform::home.path();
+    auto app = launchApp(home, {}, false);
+    ASSERT_TRUE(testing::runMainUntil([&] {
+        return logOf(home).find("onboarding: decision=full, microphone=true, AX=true\n") != std::string::npos;
+    }));
+    EXPECT_FALSE(testing::runMainUntil(
+        [&] { return logOf(home).find("onboarding: window visible=") != std::string::npos; }, 1.0))
+        << "the question is answered before the tour opens";
+    app.process->terminate();
+    EXPECT_EQ(app.process->waitUntilExit(), (Process::Termination{Process::Termination::Reason::exit, 0}));
+}
+
 TEST_F(AppLaunchTest, HangupAndInterruptQuitAsCleanlyAsSigterm) {
     for (int signal : {SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
         fs::path home = HomeBeforePlatform::home.path() / std::to_string(signal);
         fs::create_directories(home);
-        auto app = launchApp(home);
+        testing::finishFirstRunOfInstalledApp(home);
+        auto app = launchApp(home, {}, false);
         ASSERT_TRUE(testing::runMainUntil(
             [&] { return logOf(home).find("event tap installed") != std::string::npos; }));
         ASSERT_EQ(::kill(app.process->processIdentifier(), signal), 0);
@@ -89,9 +111,10 @@ TEST_F(AppLaunchTest, ACorruptSettingsFileIsSetAsideAndTheLogSaysWhere) {
     fs::path preferences = home / "Library/Preferences";
     fs::create_directories(preferences);
     ASSERT_TRUE(platform::Files::writeAtomically(preferences / "com.marlet.json", "{not json"));
-    auto app = launchApp(home);
-    ASSERT_TRUE(
-        testing::runMainUntil([&] { return logOf(home).find("launch remains quiet") != std::string::npos; }));
+    auto app = launchApp(home, {}, false);
+    ASSERT_TRUE(testing::runMainUntil([&] {
+        return logOf(home).find("onboarding: decision=full") != std::string::npos;
+    })) << "settings that do not read are a fresh install";
     app.process->terminate();
     app.process->waitUntilExit();
     fs::path aside = preferences / "com.marlet.corrupt-1.json";
@@ -111,9 +134,10 @@ TEST_F(AppLaunchTest, FilesThatAreNoFilesAreLeftAsTheyAreAndLogged) {
     testing::FifoInPlace settings(home / "Library/Preferences/com.marlet.json");
     testing::FifoInPlace lease(support / "AudioDucking/lease.json");
     testing::FifoInPlace stats(support / "monthly-stats.json");
-    auto app = launchApp(home);
-    ASSERT_TRUE(
-        testing::runMainUntil([&] { return logOf(home).find("launch remains quiet") != std::string::npos; }));
+    auto app = launchApp(home, {}, false);
+    // Settings that do not read are a first run, whose download question the termination ends.
+    ASSERT_TRUE(testing::runMainUntil(
+        [&] { return logOf(home).find("onboarding: decision=full") != std::string::npos; }));
     app.process->terminate();
     EXPECT_EQ(app.process->waitUntilExit(), (Process::Termination{Process::Termination::Reason::exit, 0}));
     std::string log = logOf(home);

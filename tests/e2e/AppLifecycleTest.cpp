@@ -2,6 +2,7 @@
 // one-shot modes, and the handover to a replaced executable through the relaunch shell.
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
@@ -26,7 +27,10 @@ protected:
     fs::path log = home / "Library/Logs/Marlet/marlet.log";
     std::vector<std::shared_ptr<Process>> running;
 
-    AppLifecycleTest() { fs::create_directories(home / "run"); }
+    AppLifecycleTest() {
+        fs::create_directories(home / "run");
+        testing::finishFirstRunOfInstalledApp();
+    }
     ~AppLifecycleTest() override {
         for (auto& process : running) {
             process->kill();
@@ -85,7 +89,7 @@ TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAn
     EXPECT_EQ(plain.process->waitUntilExit(), cleanExit);
     auto preview = launch({"--onboarding-preview"});
     EXPECT_EQ(preview.process->waitUntilExit(), cleanExit);
-    EXPECT_TRUE(logShows("onboarding: preview requested; the onboarding window is not built yet"));
+    EXPECT_TRUE(logShows("onboarding: Dock icon visible")) << "the first copy presents the preview";
 
     std::string text = logText();
     EXPECT_EQ(count("⚠ Marlet is already running (pid " + firstPid +
@@ -97,7 +101,8 @@ TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAn
     EXPECT_EQ(count("service exit: duplicate instance"), 2);
     EXPECT_EQ(count("non-owner process: skipping shared termination cleanup"), 2);
     EXPECT_EQ(count("=== Marlet launched ==="), 1);
-    EXPECT_EQ(count("onboarding: preview requested"), 1);
+    EXPECT_EQ(count("onboarding: Dock icon visible"), 1);
+    EXPECT_EQ(count("onboarding: decision=none"), 1) << "the preview is no launch decision";
 
     first.process->terminate();
     EXPECT_EQ(first.process->waitUntilExit(), cleanExit);

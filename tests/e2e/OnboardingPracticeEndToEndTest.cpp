@@ -6,7 +6,9 @@
 
 #include "audio/Recorder.hpp"
 #include "dictation/DictationActivity.hpp"
+#include "onboarding/FirstRunVoiceModel.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
+#include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/audio/CaptureScript.hpp"
 #include "platform/audio/MicrophoneSource.hpp"
@@ -151,6 +153,34 @@ TEST_F(OnboardingPracticeEndToEndTest, AttemptsThatEndEarlyLeaveNoSessionNoHoldA
     EXPECT_FALSE(NativePilot::shared().session());
     practise(phrase);
     EXPECT_FALSE(liveWords.empty()) << "the worker takes the next attempt";
+}
+
+// On the tour's ready screen the real key handlers start the practice: the press is the tour's, the
+// trigger says so, and nothing reaches the application in front.
+TEST_F(OnboardingPracticeEndToEndTest, OnTheReadyScreenTheDictationKeyStartsThePracticeAndNoDictation) {
+    auto& tour = PermissionsOnboarding::shared();
+    tour.restartTour();
+    ASSERT_TRUE(desk.settle([] { return FirstRunVoiceModel::shared().isReady(); }))
+        << desk.logTextSinceMark();
+    EXPECT_TRUE(tour.holdsEventTap()) << "the taps stay off on the welcome screen";
+    tour.showReadyScreen();
+    ASSERT_FALSE(tour.holdsEventTap());
+    ASSERT_TRUE(desk.pace([&] { return tour.state().tapLive.get(); })) << "the taps come back for the key";
+    desk.markLog();
+    desk.press(phrase);
+    EXPECT_EQ(desk.logSinceMarkStarting("trial: dictation start by key on the ready screen").size(), 1u)
+        << desk.logTextSinceMark();
+    const auto trigger = desk.logSinceMarkStarting("dictation/trigger: ");
+    ASSERT_EQ(trigger.size(), 1u);
+    EXPECT_THAT(trigger[0], ::testing::EndsWith("-> started onboarding trial"));
+    EXPECT_TRUE(OnboardingDictationTrial::shared().isCapturing());
+    // The key toggles: its short release latches the practice's capture, which the test ends.
+    ASSERT_TRUE(desk.release("dictation keyboard: short release latched the current capture"));
+    EXPECT_TRUE(OnboardingDictationTrial::shared().stop());
+    ASSERT_TRUE(desk.settle([] { return !OnboardingDictationTrial::shared().isBusy(); }))
+        << desk.logTextSinceMark();
+    EXPECT_EQ(desk.editorText(), "") << "no ordinary dictation";
+    tour.finish();
 }
 
 } // namespace

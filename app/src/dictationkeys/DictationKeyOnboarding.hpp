@@ -1,6 +1,9 @@
 #pragma once
 
+#include "input/shortcuts/ShortcutBinding.hpp"
+
 #include <functional>
+#include <optional>
 
 namespace marlet {
 
@@ -9,9 +12,10 @@ namespace marlet {
 // capture, which the key's release ends before anything else. The shell wires the live answers
 // (shell/OnboardingHooks.cpp). Main thread.
 struct DictationKeyOnboarding {
-    std::function<bool(bool isCommand)> takesPress;
-    // Logs why when it holds the press back.
-    std::function<bool()> voiceModelNotReady;
+    // With the binding pressed, none when the press carries none.
+    std::function<bool(bool isCommand, const std::optional<ShortcutBinding>& key)> handleDictationPress;
+    // The voice model is not ready for a press; logs why when it holds the press back.
+    std::function<bool()> handleEarlyPress;
     // The tour's window is visible and key in the active app.
     std::function<bool()> windowKeyAndActive;
     std::function<bool()> practiceCapturing;

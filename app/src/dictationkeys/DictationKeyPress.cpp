@@ -75,7 +75,8 @@ void refuse(const DictationTriggerPress& press, TriggerReason reason, platform::
 }
 
 // What becomes of a press that starts no recording, checked in this order; none when it may start one.
-std::optional<DictationTriggerOutcome> outcomeWithoutRecording(bool isCommand) {
+std::optional<DictationTriggerOutcome>
+outcomeWithoutRecording(bool isCommand, const std::optional<ShortcutBinding>& binding) {
     using Outcome = DictationTriggerOutcome;
     if (keyState().isDictationRecording) {
         return Outcome::refused(TriggerReason::alreadyRecording);
@@ -90,11 +91,11 @@ std::optional<DictationTriggerOutcome> outcomeWithoutRecording(bool isCommand) {
         return Outcome::refused(TriggerReason::runtimePeer);
     }
     const auto& onboarding = dictationKeyOnboarding();
-    if (onboarding.takesPress(isCommand)) {
+    if (onboarding.handleDictationPress(isCommand, binding)) {
         return onboarding.practiceCapturing() ? Outcome{Outcome::Kind::onboardingTrial}
                                               : Outcome::refused(TriggerReason::onboarding);
     }
-    if (onboarding.voiceModelNotReady()) {
+    if (onboarding.handleEarlyPress()) {
         return Outcome::refused(TriggerReason::modelNotReady);
     }
     if (DictationPause::isPaused()) {
@@ -314,7 +315,7 @@ bool isFocusedFieldSecure() {
 void handleDictationKeyDown(bool isCommand, const std::optional<ShortcutBinding>& binding, int modeOverride,
                             const DictationTriggerPress& press) {
     const platform::Date handledAt = platform::Clock::active().now();
-    if (auto outcome = outcomeWithoutRecording(isCommand)) {
+    if (auto outcome = outcomeWithoutRecording(isCommand, binding)) {
         recordOutcome(press, *outcome, handledAt);
         return;
     }

@@ -57,8 +57,7 @@ NativePilot::~NativePilot() {
     }
 }
 
-void NativePilot::seedEnabledDefault() {
-    auto& defaults = Defaults::standard();
+void NativePilot::enableByDefault(Defaults& defaults) {
     if (!defaults.object(enabledKey)) {
         (void)defaults.set(enabledKey, true);
     }

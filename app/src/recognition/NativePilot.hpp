@@ -7,6 +7,7 @@
 #include "dictation/DictationLiveTypingAbsence.hpp"
 #include "platform/desktop/AXElement.hpp"
 #include "platform/desktop/RunningApplication.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/FileHandle.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
@@ -86,7 +87,8 @@ public:
     NativePilot& operator=(const NativePilot&) = delete;
 
     // Settings and availability, read at every call. Any thread.
-    static void seedEnabledDefault();
+    // A new installation streams: true unless a choice is stored.
+    static void enableByDefault(platform::Defaults& defaults);
     static bool isEnabledSetting();
     static bool liveTypingSetting();
     // Streaming is allowed and its assets are ready.

@@ -123,7 +123,7 @@ AccessibilityRelaunchPolicy::Situation AccessibilityRelaunchPolicy::currentSitua
     if (auto at = defaults.date(relaunchedAtKey)) {
         situation.sinceLastRelaunch = platform::Clock::active().now() - *at;
     }
-    situation.tourActive = PermissionsOnboarding::isPresenting();
+    situation.tourActive = PermissionsOnboarding::shared().isPresenting();
     situation.capturing = isCapturing();
     situation.dictationInFlight = DictationActivity::isActive();
     situation.meetingRecording = MeetingCapture::shared().isRecording();

@@ -232,9 +232,9 @@ void AppDelegate::finishLaunching() {
     BuildPanelController::shared().refresh();
     if (!isSmoke) {
         if (presentation == LaunchPresentationRequest::onboardingPreview) {
-            PermissionsOnboarding::launchModelCheck();
+            PermissionsOnboarding::shared().launchModelCheck();
         } else {
-            PermissionsOnboarding::decideLaunch();
+            PermissionsOnboarding::shared().decideLaunch();
         }
         observePreviewRequests();
     }
@@ -249,7 +249,8 @@ void AppDelegate::finishLaunching() {
     startServices(servicesStarted_, isSmoke);
     if (!isSmoke) {
         QuickActionsServices::registerServices();
-        if (presentation == LaunchPresentationRequest::automatic && !PermissionsOnboarding::isPresenting()) {
+        if (presentation == LaunchPresentationRequest::automatic &&
+            !PermissionsOnboarding::shared().isPresenting()) {
             LaunchArrival::shared().start();
         }
     }
@@ -324,8 +325,8 @@ void AppDelegate::startModel() {
         auto& nothing = std::get<ModelStartDecision::NothingDownloaded>(decision.outcome);
         AppState::shared().updateModelMenuItem();
         Log::write("no recognition model is available (selected: " + nothing.requestedID +
-                   (PermissionsOnboarding::isVoiceModelPending() ? "); onboarding owns setup"
-                                                                 : "); launch remains quiet"));
+                   (PermissionsOnboarding::shared().isModelPreparationPending() ? "); onboarding owns setup"
+                                                                                : "); launch remains quiet"));
         EngineIdle::arm();
         return;
     }
@@ -350,7 +351,7 @@ void AppDelegate::observePreviewRequests() {
     auto name = LaunchPresentation::notificationName(AppIdentity::mainBundleIdentifier(),
                                                      LaunchPresentationRequest::onboardingPreview);
     previewObserver_ = platform::DistributedNotifications::shared().observe(
-        *name, [](const platform::Notification&) { PermissionsOnboarding::launchModelCheck(); });
+        *name, [](const platform::Notification&) { PermissionsOnboarding::shared().launchModelCheck(); });
 }
 
 bool AppDelegate::claimSingleInstance(LaunchPresentationRequest presentation) {
@@ -370,7 +371,7 @@ void AppDelegate::askAboutLeftoverStayAwake(const RunDialog& run) {
 
 AppDelegate::ReopenWindows AppDelegate::ReopenWindows::live() {
     return ReopenWindows{
-        .reopenOnboarding = PermissionsOnboarding::reopen,
+        .reopenOnboarding = [] { return PermissionsOnboarding::shared().reopen(); },
         .settingsVisible = [] { return PrefsWindow::shared().isVisible(); },
         .bringSettingsToFront = [] { PrefsWindow::shared().bringToFront(); },
     };
@@ -391,6 +392,16 @@ void AppDelegate::requestTermination() {
 
 void AppDelegate::terminate() {
     if (terminated_) {
+        return;
+    }
+    // Stopping the main loop now would only end the modal's own loop, and the launch that asked the
+    // question would run on forever.
+    auto& application = platform::Desktop::current().application();
+    if (application.modalWindow()) {
+        terminationPending_ = true;
+        application.stopModal(platform::Application::abortResponse);
+        platform::RunLoop::main().perform([] { AppDelegate::shared().terminate(); },
+                                          platform::RunLoopMode::defaultMode);
         return;
     }
     terminated_ = true;

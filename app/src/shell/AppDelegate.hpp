@@ -65,6 +65,8 @@ public:
     void terminate();
     bool ownsRuntimeInstance() const { return ownsRuntimeInstance_; }
     bool hasTerminated() const { return terminated_; }
+    // A quit came while a modal question was up; it follows once the code that asked has returned.
+    bool isTerminationPending() const { return terminationPending_; }
     void setSharedCleanup(SharedCleanup cleanup) { cleanup_ = std::move(cleanup); }
 
     // A reopen brings back the onboarding or a visible settings window, else nothing; the answer to
@@ -85,6 +87,7 @@ private:
     bool ownsRuntimeInstance_ = false;
     bool servicesStarted_ = false;
     bool terminated_ = false;
+    bool terminationPending_ = false;
     SharedCleanup cleanup_ = SharedCleanup::live();
     platform::NotificationCenter::Token previewObserver_;
 };

@@ -22,12 +22,12 @@ InputTapEffects InputTapEffects::live() {
                        DictationActivity::isActive() || MeetingCapture::shared().isRecording();
             },
         .pendingReturnCount = NativeLiveTypingReceipt::waitingCount,
-        .isFirstLaunchSetupRunning = PermissionsOnboarding::isFirstLaunchSetupRunning,
-        .permissionsGranted = PermissionsOnboarding::handlePermissionsGranted,
-        .tapLive = PermissionsOnboarding::handlePracticeKey,
+        .isFirstLaunchSetupRunning = [] { return PermissionsOnboarding::shared().holdsEventTap(); },
+        .permissionsGranted = [] { PermissionsOnboarding::shared().closeWhenPermissionsGranted(); },
+        .tapLive = [](bool live) { PermissionsOnboarding::shared().handlePracticeKey(live); },
         .onboardingHoldsKeys =
             [] {
-                return PermissionsOnboarding::isFlowActive() ||
+                return PermissionsOnboarding::shared().activeFlow() ||
                        OnboardingDictationTrial::shared().isCapturing();
             },
         .disarmKeyWatchdogForLiveTyping = disableKeyWatchdogForLiveTyping,

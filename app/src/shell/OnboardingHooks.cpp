@@ -12,23 +12,26 @@ namespace marlet {
 
 DictationKeyOnboarding DictationKeyOnboarding::live() {
     return DictationKeyOnboarding{
-        .takesPress = PermissionsOnboarding::takesDictationPress,
-        .voiceModelNotReady = PermissionsOnboarding::voiceModelNotReady,
-        .windowKeyAndActive = PermissionsOnboarding::isKeyWindowActive,
+        .handleDictationPress =
+            [](bool command, const std::optional<ShortcutBinding>& key) {
+                return PermissionsOnboarding::shared().handleDictationPress(command, key);
+            },
+        .handleEarlyPress = [] { return PermissionsOnboarding::shared().handleEarlyPress(); },
+        .windowKeyAndActive = [] { return PermissionsOnboarding::shared().isKeyWindowActive(); },
         .practiceCapturing = [] { return OnboardingDictationTrial::shared().isCapturing(); },
         .stopPractice = [] { return OnboardingDictationTrial::shared().stop(); },
     };
 }
 
 LaunchArrival::Effects LaunchArrival::Effects::live() {
-    return Effects{.onboardingPresenting = PermissionsOnboarding::isPresenting,
+    return Effects{.onboardingPresenting = [] { return PermissionsOnboarding::shared().isPresenting(); },
                    .dropPresence = []() -> DropPresence& { return DropPresence::shared(); }};
 }
 
 QuickPanelOnboarding QuickPanelOnboarding::live() {
     return QuickPanelOnboarding{
-        .needsResume = PermissionsOnboarding::needsResume,
-        .resume = PermissionsOnboarding::resume,
+        .needsResume = [] { return PermissionsOnboarding::shared().canResume(); },
+        .resume = [] { PermissionsOnboarding::shared().resume(); },
         .firstRunPhase = [] { return FirstRunVoiceModel::shared().phase(); },
         .firstRunProgress = [] { return FirstRunVoiceModel::shared().progress(); },
     };

@@ -7,6 +7,7 @@
 #include "platform/gpu/GpuSwitches.hpp"
 #include "shell/AppDelegate.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,7 @@ AppDesk::~AppDesk() {
 }
 
 void AppDesk::launchApp(platform::ManualClock& clock) {
+    testing::finishFirstRun();
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
     clock.advance(1.0);

@@ -4,6 +4,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 
 #include <gmock/gmock.h>
 
@@ -113,6 +114,7 @@ TEST_F(AppQuitTest, LogoutNeverAsksAndAServiceExitPassesEveryLaterRequest) {
 TEST_F(AppQuitTest, TheSystemsRestartEventTerminatesTheLaunchedAppWithItsCleanup) {
     auto steps = std::make_shared<std::vector<std::string>>();
     AppDelegate::shared().setSharedCleanup(recordingCleanup(steps));
+    marlet::testing::finishFirstRun();
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
     clock.runUntilIdle();

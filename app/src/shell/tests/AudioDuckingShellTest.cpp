@@ -3,6 +3,7 @@
 #include "audio/tests/DuckingTest.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/Scenario.hpp"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         DictationAudioDuckingPreferences::setEnabled(true);
         Ducking::setVolume(0.62f);
+        marlet::testing::finishFirstRun();
         AppDelegate::shared().setArguments({"Marlet"});
         AppDelegate::shared().finishLaunching();
         clock.advance(1.0); // the event taps settle
@@ -66,6 +68,7 @@ protected:
     AudioDuckingRelaunchTest() : AppRunsTest(true) {}
 
     static void launchApp() {
+        marlet::testing::finishFirstRun();
         AppDelegate::shared().setArguments({"Marlet"});
         AppDelegate::shared().finishLaunching();
     }

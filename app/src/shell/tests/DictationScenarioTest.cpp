@@ -11,6 +11,7 @@
 #include "platform/foundation/Process.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/JsonLines.hpp"
 #include "tests/support/Scenario.hpp"
 #include "tone/ToneSpeech.hpp"
@@ -69,6 +70,7 @@ private:
 class DictationScenarioTest : public testing::ShellTest {
 protected:
     DictationScenarioTest() {
+        marlet::testing::finishFirstRun();
         AppDelegate::shared().setArguments({"Marlet"});
         AppDelegate::shared().finishLaunching();
         clock.advance(1.0); // the event taps settle

@@ -9,6 +9,7 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/Scenario.hpp"
 
 #include <gmock/gmock.h>
@@ -25,6 +26,7 @@ using ::testing::StartsWith;
 class DictationTriggerLinesTest : public testing::ShellTest {
 protected:
     DictationTriggerLinesTest() {
+        marlet::testing::finishFirstRun();
         AppDelegate::shared().setArguments({"Marlet"});
         AppDelegate::shared().finishLaunching();
         clock.advance(1.0); // the event taps settle

@@ -11,6 +11,7 @@
 #include "shell/LaunchPresentationRequest.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -54,6 +55,7 @@ protected:
 
     std::string launch(Arguments arguments) {
         arguments.insert(arguments.begin(), "Marlet");
+        marlet::testing::finishFirstRun();
         AppDelegate::shared().setArguments(arguments);
         AppDelegate::shared().finishLaunching();
         clock.runUntilIdle();
@@ -82,7 +84,8 @@ TEST_F(LaunchTest, TheLaunchWritesItsLinesInOrder) {
                          ".* model choice at launch: automatic parakeet-tdt-v3, speech language auto\n"
                          ".* no recognition model is available \\(selected: parakeet-tdt-v3\\); launch "
                          "remains quiet\n"));
-    EXPECT_THAT(log, Not(HasSubstr("onboarding: preview requested"))) << "no preview was asked for";
+    EXPECT_THAT(log, HasSubstr(" onboarding: decision=none, microphone=true, AX=true\n"));
+    EXPECT_THAT(log, Not(HasSubstr("preview=true"))) << "no preview was asked for";
     EXPECT_TRUE(AppDelegate::shared().ownsRuntimeInstance());
     EXPECT_EQ(mode(Log::filePath()), 0600u);
 }
@@ -196,6 +199,7 @@ class SolarCalibrationTest
 TEST_P(SolarCalibrationTest, OnlyTheValueOneShowsListeningOnTheNextTurnOfTheMainQueue) {
     auto [value, shown] = GetParam();
     platform::Environment::current().set("MARLET_SOLAR_CALIBRATION", value);
+    marlet::testing::finishFirstRun();
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
     EXPECT_EQ(AppState::shared().indicatorGeneration(), 0);
@@ -249,9 +253,9 @@ TEST_F(LaunchTest, ScreenContextProbeComesFirst) {
 // The preview asked for on the command line goes to the onboarding's model check, not its ordinary
 // launch decision.
 TEST_F(LaunchTest, AnOnboardingPreviewLaunchAsksTheOnboardingForItsPreview) {
-    EXPECT_EQ(count(launch({"--onboarding-preview"}),
-                    "onboarding: preview requested; the onboarding window is not built yet\n"),
-              1);
+    const std::string log = launch({"--onboarding-preview"});
+    EXPECT_EQ(count(log, "onboarding: window visible=true, key=true, preview=true\n"), 1);
+    EXPECT_EQ(count(log, "onboarding: decision="), 0);
 }
 
 TEST_F(LaunchTest, ArgumentsDecidePresentationAndLock) {

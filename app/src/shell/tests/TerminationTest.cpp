@@ -4,6 +4,7 @@
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
 #include "stayawake/StayAwake.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 
 #include <gmock/gmock.h>
 
@@ -20,6 +21,7 @@ protected:
 
     void launch(std::vector<std::string> arguments = {}) {
         arguments.insert(arguments.begin(), "Marlet");
+        marlet::testing::finishFirstRun();
         AppDelegate::shared().setArguments(arguments);
         AppDelegate::shared().finishLaunching();
         clock.runUntilIdle();

@@ -101,6 +101,9 @@ TEST_F(InputTapHealthTest, OpeningTheAccessibilityPaneRemovesTheTapsSoTheyAreReb
     EXPECT_FALSE(hasClickTap());
     EXPECT_EQ(logCount("event tap removed: permission change or setup screen"), 1);
     clock.advance(1.5);
+    EXPECT_FALSE(hasKeyboardTap()) << "System Settings opened on the pane and is in front";
+    launch("com.example.editor", "Editor");
+    clock.advance(1.5);
     EXPECT_TRUE(hasKeyboardTap());
 }
 

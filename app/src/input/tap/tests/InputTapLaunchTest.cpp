@@ -5,6 +5,7 @@
 #include "platform/desktop/StandInApps.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ class InputTapLaunchTest : public marlet::testing::ShellTest {};
 } // namespace
 
 TEST_F(InputTapLaunchTest, TheLaunchStartsTheTapsThatKeysPassThroughAndTerminationStopsThem) {
+    marlet::testing::finishFirstRun();
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
     auto& desktop = platform::Desktop::current();

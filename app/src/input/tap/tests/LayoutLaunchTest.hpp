@@ -10,6 +10,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -36,6 +37,7 @@ protected:
         (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, enabled);
         (void)platform::Defaults::standard().set(LayoutSwitcher::LIVE_KEY, live);
         switcher.words().setModelsDir(std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models");
+        marlet::testing::finishFirstRun();
         AppDelegate::shared().setArguments({"Marlet"});
         AppDelegate::shared().finishLaunching();
         editor = platform::StandInApps::launchTextEditor(desktop.workspace());

@@ -1,5 +1,6 @@
 #include "onboarding/magic/MagicOnboarding.hpp"
 
+#include "onboarding/magic/tests/SmallScreen.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/Windows.hpp"
@@ -14,22 +15,11 @@ namespace {
 
 using platform::gpu::GpuSwitches;
 
-// A small screen keeps the software GPU quick; it has a number, as every display has.
-platform::Screen smallScreen() {
-    platform::Screen screen;
-    screen.displayID = 7;
-    screen.localizedName = "Test Display";
-    screen.frame = {{0, 0}, {320, 200}};
-    screen.visibleFrame = screen.frame;
-    screen.backingScaleFactor = 1;
-    return screen;
-}
-
 class MagicOnboardingTest : public testing::AppTest {
 protected:
     void SetUp() override {
         useSoftwareGpu();
-        desktop.screens().setScreens({smallScreen()});
+        desktop.screens().setScreens({marlet::testing::smallMagicScreen()});
         clock.runUntilIdle();
         magic = std::make_shared<MagicOnboarding>();
     }
@@ -40,8 +30,9 @@ protected:
     bool start(MagicGuidance guidance = MagicGuidance::silent, bool activate = true,
                std::optional<platform::Rect> inlineSkip = std::nullopt) {
         return magic->start(
-            smallScreen(), std::nullopt, true, [this] { events.push_back("arrival " + elapsed()); }, activate,
-            guidance, inlineSkip, [this] { events.push_back("handoff " + elapsed()); },
+            marlet::testing::smallMagicScreen(), std::nullopt, true,
+            [this] { events.push_back("arrival " + elapsed()); }, activate, guidance, inlineSkip,
+            [this] { events.push_back("handoff " + elapsed()); },
             [this](MagicCompletionReason reason) {
                 events.push_back("result " + std::to_string(static_cast<int>(reason)));
             },
@@ -68,7 +59,7 @@ TEST_F(MagicOnboardingTest, AShowingCoversItsScreenAboveTheStatusBarAndASecondSt
     ASSERT_TRUE(start());
     ASSERT_TRUE(magic->isRunning());
     auto& window = magic->window()->window();
-    EXPECT_EQ(window.frame(), smallScreen().frame);
+    EXPECT_EQ(window.frame(), marlet::testing::smallMagicScreen().frame);
     EXPECT_EQ(window.level(), 26);
     EXPECT_TRUE(window.isKey());
     EXPECT_FALSE(window.canBecomeMain());
@@ -140,16 +131,16 @@ TEST_F(MagicOnboardingTest, AZeroSizedViewMapsPointsAsIfItWereOnePointLarge) {
 
 TEST_F(MagicOnboardingTest, SleepAndAChangedScreenInterruptButTheSameScreenAgainDoesNot) {
     ASSERT_TRUE(start());
-    desktop.screens().setScreens({smallScreen()});
+    desktop.screens().setScreens({marlet::testing::smallMagicScreen()});
     clock.runUntilIdle();
     EXPECT_TRUE(magic->isRunning());
-    auto moved = smallScreen();
+    auto moved = marlet::testing::smallMagicScreen();
     moved.frame.origin.x = 100;
     desktop.screens().setScreens({moved});
     clock.runUntilIdle();
     EXPECT_EQ(events, (std::vector<std::string>{"result 2", "completion"}));
     events.clear();
-    desktop.screens().setScreens({smallScreen()});
+    desktop.screens().setScreens({marlet::testing::smallMagicScreen()});
     ASSERT_TRUE(start());
     desktop.workspace().post(platform::Workspace::willSleep);
     clock.runUntilIdle();
