@@ -44,6 +44,10 @@ struct V4Pages {
     ui::View appearance() const;
     ui::View account() const;
 
+    // The Meetings page's cloud notes switch and its audio retention select.
+    ui::View meetingNotesRow() const;
+    ui::View meetingStorageRow() const;
+
     // The page frame with its title in the interface language and the window's compact spacing.
     ui::View frame(std::string_view title, std::vector<ui::View> groups) const;
     // The rows and groups every page builds from. An action of the controller does nothing without one.
