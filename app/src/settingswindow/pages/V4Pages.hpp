@@ -47,6 +47,8 @@ struct V4Pages {
     // The Meetings page's cloud notes switch and its audio retention select.
     ui::View meetingNotesRow() const;
     ui::View meetingStorageRow() const;
+    // The Privacy page's rows of where each feature runs, with the switch that keeps it all local.
+    std::vector<ui::View> privacyWhere() const;
 
     // The page frame with its title in the interface language and the window's compact spacing.
     ui::View frame(std::string_view title, std::vector<ui::View> groups) const;
