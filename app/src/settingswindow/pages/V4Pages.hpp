@@ -49,6 +49,12 @@ struct V4Pages {
     ui::View meetingStorageRow() const;
     // The Privacy page's rows of where each feature runs, with the switch that keeps it all local.
     std::vector<ui::View> privacyWhere() const;
+    // The Appearance page's controls: the cursor orb (local, no controller needed), the window theme,
+    // the hover menu's style and each hideable section of it.
+    ui::View cursorOrbSwitch() const;
+    ui::View windowThemeChoice() const;
+    ui::View hoverMenuStyleChoice() const;
+    ui::View hoverMenuSectionSwitch(PrefsState::FlyoutKind section) const;
 
     // The page frame with its title in the interface language and the window's compact spacing.
     ui::View frame(std::string_view title, std::vector<ui::View> groups) const;
