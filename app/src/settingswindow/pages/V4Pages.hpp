@@ -55,6 +55,12 @@ struct V4Pages {
     ui::View windowThemeChoice() const;
     ui::View hoverMenuStyleChoice() const;
     ui::View hoverMenuSectionSwitch(PrefsState::FlyoutKind section) const;
+    // The Keep Mac awake page's status row, duration and display choices and its two switches.
+    ui::View awakeStatusRow() const;
+    ui::View awakeDurationChoice() const;
+    ui::View awakeDisplayChoice() const;
+    ui::View awakeBatterySwitch() const;
+    ui::View awakeMenuRow() const;
 
     // The page frame with its title in the interface language and the window's compact spacing.
     ui::View frame(std::string_view title, std::vector<ui::View> groups) const;
