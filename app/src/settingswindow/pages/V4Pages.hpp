@@ -61,6 +61,15 @@ struct V4Pages {
     ui::View awakeDisplayChoice() const;
     ui::View awakeBatterySwitch() const;
     ui::View awakeMenuRow() const;
+    // The General page's controls. Licenses, feedback and what's new work without a controller.
+    std::function<void(const std::string&)> appLanguagePick() const;
+    ui::View openAtLoginSwitch() const;
+    ui::View updateDownloadButton() const;
+    ui::View updateCheckAccessory() const;
+    ui::View licensesButton() const;
+    ui::View feedbackButton() const;
+    std::function<void()> whatsNewToggle() const;
+    ui::View whatsNewItem(std::size_t position, const std::string& text) const;
 
     // The page frame with its title in the interface language and the window's compact spacing.
     ui::View frame(std::string_view title, std::vector<ui::View> groups) const;
