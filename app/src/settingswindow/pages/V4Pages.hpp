@@ -1,11 +1,13 @@
 #pragma once
 
+#include "common/V4Text.hpp"
 #include "design/V4Palette.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/runtime/Date.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/V4State.hpp"
+#include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4Icon.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
@@ -85,6 +87,10 @@ struct V4Pages {
     enum class ButtonKind { primary, secondary, small };
     ui::View button(std::string label, std::function<void()> action, ButtonKind kind) const;
 
+    // A hero's badge of where the feature runs, its text in the interface language of the build.
+    ui::View heroBadge(const V4Text& text, V4BadgeKind kind) const;
+    // The badge of the heroes of features that run on this Mac.
+    ui::View localHeroBadge() const;
     // The hero at the top of a feature page, the page's badge, picture or buttons in its actions.
     ui::View featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const;
 
