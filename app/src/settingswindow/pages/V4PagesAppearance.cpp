@@ -167,7 +167,8 @@ ui::View V4Pages::hoverMenuStyleChoice() const {
     return appearanceSegments<QuickMenuStyle>({{QuickMenuStyle::full, V4Text::localized("Full")},
                                                {QuickMenuStyle::strip, V4Text::localized("Strip")},
                                                {QuickMenuStyle::wings, V4Text::localized("Brow wings")}},
-                                              st->quickMenuStyle.get(), *this, &PrefsWindow::setQuickMenuStyle);
+                                              st->quickMenuStyle.get(), *this,
+                                              &PrefsWindow::setQuickMenuStyle);
 }
 
 ui::View V4Pages::hoverMenuSectionSwitch(QuickPanelState::FlyoutKind section) const {
@@ -198,24 +199,24 @@ ui::View V4Pages::appearance() const {
                                      : "This is how Marlet looks while you dictate, at actual size.")),
                              .p = p,
                              .rows = {onScreenGroupContent(*this)}});
-    groups.push_back(group(
-        std::nullopt,
-        {row(V4Text::localized("Cursor orb"),
-             V4Text::localized("Reacts to your voice: yellow for dictation, blue for voice commands"),
-             cursorOrbSwitch()),
-         row(V4Text::localized("Window theme"), V4Text::localized("Changes all windows at once"),
-             windowThemeChoice()),
-         row(V4Text::localized("Hover menu"),
-             V4Text::localized(menuStyle == QuickMenuStyle::wings && bottom
-                                   ? "A bottom corner has no brow, so the strip opens there"
-                                   : "What opens when you point at Marlet"),
-             hoverMenuStyleChoice()),
-         row(V4Text::localized("AI replies in the menu"), std::nullopt,
-             hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::cloudActions)),
-         row(V4Text::localized("Clipboard in the menu"), std::nullopt,
-             hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::clips)),
-         row(V4Text::localized("Meetings in the menu"), std::nullopt,
-             hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::meetings))}));
+    groups.push_back(
+        group(std::nullopt,
+              {row(V4Text::localized("Cursor orb"),
+                   V4Text::localized("Reacts to your voice: yellow for dictation, blue for voice commands"),
+                   cursorOrbSwitch()),
+               row(V4Text::localized("Window theme"), V4Text::localized("Changes all windows at once"),
+                   windowThemeChoice()),
+               row(V4Text::localized("Hover menu"),
+                   V4Text::localized(menuStyle == QuickMenuStyle::wings && bottom
+                                         ? "A bottom corner has no brow, so the strip opens there"
+                                         : "What opens when you point at Marlet"),
+                   hoverMenuStyleChoice()),
+               row(V4Text::localized("AI replies in the menu"), std::nullopt,
+                   hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::cloudActions)),
+               row(V4Text::localized("Clipboard in the menu"), std::nullopt,
+                   hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::clips)),
+               row(V4Text::localized("Meetings in the menu"), std::nullopt,
+                   hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::meetings))}));
     return frame("Appearance", std::move(groups));
 }
 

@@ -65,14 +65,14 @@ ui::View V4Pages::updateCheckAccessory() const {
 }
 
 ui::View V4Pages::licensesButton() const {
-    return button(V4Text::localized("Licenses"), [state = v4] { state->licenses.set(true); },
-                  ButtonKind::secondary);
+    return button(
+        V4Text::localized("Licenses"), [state = v4] { state->licenses.set(true); }, ButtonKind::secondary);
 }
 
 // Feedback has its own window; it needs no settings window behind it.
 ui::View V4Pages::feedbackButton() const {
-    return button(V4Text::localized("Open…"), [] { FeedbackWindowController::shared().show(); },
-                  ButtonKind::primary);
+    return button(
+        V4Text::localized("Open…"), [] { FeedbackWindowController::shared().show(); }, ButtonKind::primary);
 }
 
 std::function<void()> V4Pages::whatsNewToggle() const {
@@ -91,14 +91,14 @@ ui::View V4Pages::general() const {
              st->appLanguageRestartNeeded.get()
                  ? std::optional(V4Text::localized("Menus and other windows change language after a restart"))
                  : std::nullopt,
-             ui::View(V4Select<std::string>{
-                 .options = {{std::string(AppLanguage::systemCode), V4Text::localized("Same as macOS")},
-                             {"ru", "Русский"},
-                             {"en", "English"}},
-                 .value = st->appLanguage.get(),
-                 .p = p,
-                 .fixedWidth = std::nullopt,
-                 .pick = appLanguagePick()})
+             ui::View(V4Select<std::string>{.options = {{std::string(AppLanguage::systemCode),
+                                                         V4Text::localized("Same as macOS")},
+                                                        {"ru", "Русский"},
+                                                        {"en", "English"}},
+                                            .value = st->appLanguage.get(),
+                                            .p = p,
+                                            .fixedWidth = std::nullopt,
+                                            .pick = appLanguagePick()})
                  .accessibilityIdentifier("prefs-app-language"),
              ui::View(V4IconView{V4Icon::gear, 15, 1.6}).foreground(p.acc()).frame(20, 20)),
          row(V4Text::localized("Open at login"),

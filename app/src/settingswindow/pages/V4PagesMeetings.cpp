@@ -41,11 +41,12 @@ ui::View V4Pages::meetingStorageRow() const {
                                                .value = V4MeetingAudioRetention::shownValue(days),
                                                .p = p,
                                                .fixedWidth = std::nullopt,
-                                               .pick = [c = ctl](const std::int64_t& picked) {
-                                                   if (c) {
-                                                       c->setMeetingAudioDays(picked);
-                                                   }
-                                               }})
+                                               .pick =
+                                                   [c = ctl](const std::int64_t& picked) {
+                                                       if (c) {
+                                                           c->setMeetingAudioDays(picked);
+                                                       }
+                                                   }})
                    .accessibilityIdentifier("prefs-meeting-audio"));
 }
 

@@ -81,8 +81,8 @@ TEST_F(V4PagesAppearanceTest, AHiddenMenuSectionIsOffAndTurnsOnThroughItsOwner) 
 
 TEST_F(V4PagesAppearanceTest, HiddenSectionsAreStoredInTheMenusOrderAndUnknownNamesGoAtTheNextChange) {
     auto& defaults = platform::Defaults::standard();
-    (void)defaults.set(QuickMenuSections::hiddenKey, platform::Defaults::Array{std::string("history"),
-                                                                               std::string("bogus")});
+    (void)defaults.set(QuickMenuSections::hiddenKey,
+                       platform::Defaults::Array{std::string("history"), std::string("bogus")});
     controller->reloadState();
     auto host = page(&V4Pages::appearance);
     click(*host, "appearance-section-meetings");
