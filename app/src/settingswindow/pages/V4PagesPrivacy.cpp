@@ -13,6 +13,7 @@
 #include "quick/CloudActionHistory.hpp"
 #include "settings/V4StandOverrides.hpp"
 #include "settings/kit/V4Badge2.hpp"
+#include "settings/kit/V4ButtonStyle.hpp"
 #include "settings/kit/V4Group.hpp"
 #include "settings/kit/V4Switch.hpp"
 #include "settingswindow/PrefsWindow.hpp"
@@ -69,10 +70,12 @@ std::function<void()> showHistoryList(V4State* v4, std::string tab) {
     };
 }
 
+// The clipboard's count stays on one line at its caption size.
 ui::View privacyShowButton(const V4Pages& pages, std::size_t count, std::string tab) {
-    return ui::Button(
-        ui::Text(privacyText("Show · ", static_cast<std::int64_t>(count))).font(ui::Font::system(12.5)),
-        showHistoryList(pages.v4, std::move(tab)), V4PlainButtonStyle{pages.p});
+    const std::string title = privacyText("Show · ", static_cast<std::int64_t>(count));
+    ui::View label = tab == "clipboard" ? v4CaptionText(title) : ui::Text(title).font(ui::Font::system(12.5));
+    return ui::Button(std::move(label), showHistoryList(pages.v4, std::move(tab)),
+                      V4PlainButtonStyle{pages.p});
 }
 
 ui::View privacyControls(std::vector<ui::View> controls) {
@@ -163,8 +166,8 @@ ui::View V4Pages::privacy() const {
                 Localization::string(
                     "diagnostics.export.hint",
                     "Перед сохранением вы увидите, что входит в отчёт. Тексты и аудио не включаются."),
-                button(Localization::string("diagnostics.export", "Сохранить отчёт…"),
-                       CrashDiagnostics::exportReport, ButtonKind::secondary)));
+                ui::Button(v4CaptionText(Localization::string("diagnostics.export", "Сохранить отчёт…")),
+                           CrashDiagnostics::exportReport, V4ButtonStyle{p, false})));
         if (!st->diagnosticsSaveFailed.get().empty()) {
             diagnostics.push_back(
                 V4Font::styled(ui::Text(st->diagnosticsSaveFailed.get()), {.size = 12.5})
