@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -106,20 +107,27 @@ static void BM_AppearancePageFirstBuildLayoutAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_AppearancePageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
 
+// The page drawn once as opened, then `change` made and the page rebuilt, laid out and drawn again.
+static void redrawAfterEach(benchmark::State& state, RecordsPagesSetting& setting, V4Page page,
+                            const std::function<void()>& change) {
+    setting.v4.open(page);
+    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
+    benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    bench::timeEach(state, [&] {
+        change();
+        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    });
+}
+
 // The page open, then the placement read back after a chip's tap: the page rebuilt with the preview's
 // orb moved, laid out and drawn again.
 static void BM_AppearancePlacementTapRedraw(benchmark::State& state) {
     RecordsPagesSetting setting;
-    setting.v4.open(V4Page::appearance);
-    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
-    benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     const PresenceStyle placements[] = {PresenceStyle::dropBottomLeft, PresenceStyle::dropBottomRight,
                                         PresenceStyle::barIcon, PresenceStyle::drop};
     std::size_t next = 0;
-    bench::timeEach(state, [&] {
-        setting.st.presence.set(placements[next++ % std::size(placements)]);
-        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
-    });
+    redrawAfterEach(state, setting, V4Page::appearance,
+                    [&] { setting.st.presence.set(placements[next++ % std::size(placements)]); });
 }
 BENCHMARK(BM_AppearancePlacementTapRedraw)->Unit(benchmark::kMillisecond);
 
@@ -128,15 +136,10 @@ BENCHMARK(BM_AppearancePlacementTapRedraw)->Unit(benchmark::kMillisecond);
 static void BM_HistoryPageTabSwitchRedraw(benchmark::State& state) {
     RecordsPagesSetting setting;
     setting.recordReplies();
-    setting.v4.open(V4Page::history);
-    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
-    benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     const char* tabs[] = {"commands", "clipboard", "phrases"};
     std::size_t next = 0;
-    bench::timeEach(state, [&] {
-        setting.v4.historyTab.set(tabs[next++ % std::size(tabs)]);
-        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
-    });
+    redrawAfterEach(state, setting, V4Page::history,
+                    [&] { setting.v4.historyTab.set(tabs[next++ % std::size(tabs)]); });
 }
 BENCHMARK(BM_HistoryPageTabSwitchRedraw)->Unit(benchmark::kMillisecond);
 
@@ -146,14 +149,10 @@ static void BM_HistoryPagePinClickRedraw(benchmark::State& state) {
     RecordsPagesSetting setting;
     setting.recordReplies();
     setting.v4.historyTab.set("clipboard");
-    setting.v4.open(V4Page::history);
-    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
-    benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
-    bench::timeEach(state, [&] {
+    redrawAfterEach(state, setting, V4Page::history, [&] {
         std::vector<ClipboardItem> clips = setting.st.clipboardItems.get();
         clips[9].pinned = !clips[9].pinned;
         setting.st.clipboardItems.set(std::move(clips));
-        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     });
 }
 BENCHMARK(BM_HistoryPagePinClickRedraw)->Unit(benchmark::kMillisecond);
