@@ -2,13 +2,15 @@
 // laid out and drawn at 2× in the 900 × 640 window from scratch, as when the person opens it (History
 // with 50 dictations and 60 clipboard snippets, on its dictation and clipboard lists), with the median
 // and 95th and 99th percentiles of its wall time; and the Appearance page drawn again after one
-// placement tap, the screen preview's orb moved. The bundle holds the app's own orb pictures.
+// placement tap, the screen preview's orb moved; the History page with 50 AI replies too, drawn again
+// after a tab switch and after a pin click. The bundle holds the app's own orb pictures.
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "quick/CloudActionHistory.hpp"
 #include "settings/V4State.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
@@ -18,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +59,14 @@ struct RecordsPagesSetting {
                              i < 10});
         }
         st.clipboardItems.set(std::move(clips));
+    }
+    void recordReplies() {
+        const platform::Date now = platform::Clock::active().now();
+        for (int i = 0; i < 50; ++i) {
+            CloudActionHistory::shared().record("Reply " + std::to_string(i),
+                                                "Thursday works for me, see you at the usual place.",
+                                                now - 900.0 * i);
+        }
     }
 };
 
@@ -96,19 +107,52 @@ static void BM_AppearancePageFirstBuildLayoutAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_AppearancePageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
 
+// The page drawn once as opened, then `change` made and the page rebuilt, laid out and drawn again.
+static void redrawAfterEach(benchmark::State& state, RecordsPagesSetting& setting, V4Page page,
+                            const std::function<void()>& change) {
+    setting.v4.open(page);
+    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
+    benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    bench::timeEach(state, [&] {
+        change();
+        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    });
+}
+
 // The page open, then the placement read back after a chip's tap: the page rebuilt with the preview's
 // orb moved, laid out and drawn again.
 static void BM_AppearancePlacementTapRedraw(benchmark::State& state) {
     RecordsPagesSetting setting;
-    setting.v4.open(V4Page::appearance);
-    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
-    benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     const PresenceStyle placements[] = {PresenceStyle::dropBottomLeft, PresenceStyle::dropBottomRight,
                                         PresenceStyle::barIcon, PresenceStyle::drop};
     std::size_t next = 0;
-    bench::timeEach(state, [&] {
-        setting.st.presence.set(placements[next++ % std::size(placements)]);
-        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
-    });
+    redrawAfterEach(state, setting, V4Page::appearance,
+                    [&] { setting.st.presence.set(placements[next++ % std::size(placements)]); });
 }
 BENCHMARK(BM_AppearancePlacementTapRedraw)->Unit(benchmark::kMillisecond);
+
+// The History page open with all three lists full, then the next tab chosen: the page rebuilt on
+// the other list, laid out and drawn again.
+static void BM_HistoryPageTabSwitchRedraw(benchmark::State& state) {
+    RecordsPagesSetting setting;
+    setting.recordReplies();
+    const char* tabs[] = {"commands", "clipboard", "phrases"};
+    std::size_t next = 0;
+    redrawAfterEach(state, setting, V4Page::history,
+                    [&] { setting.v4.historyTab.set(tabs[next++ % std::size(tabs)]); });
+}
+BENCHMARK(BM_HistoryPageTabSwitchRedraw)->Unit(benchmark::kMillisecond);
+
+// The clipboard list open, then one snippet's pin flipped and the list republished, as the
+// controller does after the click: the page rebuilt and drawn again.
+static void BM_HistoryPagePinClickRedraw(benchmark::State& state) {
+    RecordsPagesSetting setting;
+    setting.recordReplies();
+    setting.v4.historyTab.set("clipboard");
+    redrawAfterEach(state, setting, V4Page::history, [&] {
+        std::vector<ClipboardItem> clips = setting.st.clipboardItems.get();
+        clips[9].pinned = !clips[9].pinned;
+        setting.st.clipboardItems.set(std::move(clips));
+    });
+}
+BENCHMARK(BM_HistoryPagePinClickRedraw)->Unit(benchmark::kMillisecond);

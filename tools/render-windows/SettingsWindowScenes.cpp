@@ -281,6 +281,14 @@ void addPageScenes(SceneList& scenes) {
              scene.st.stayAwakeFloor.set(0);
              scene.st.stayAwakeMenuButton.set(true);
          }},
+        {"awake-error",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::awake);
+             scene.st.stayAwakeUsable.set(false);
+             scene.st.stayAwakeStatus.set(Localization::string("stayAwake.status.off", ""));
+             scene.st.stayAwakeError.set(
+                 "The charge of 15% has already reached the chosen floor of 20% - I left sleep alone.");
+         }},
     };
     for (const auto& [name, arrange] : pages) {
         addWindowScene(scenes, name, ui::ColorScheme::light, "en", arrange);
@@ -376,6 +384,27 @@ void addPrivacyAndAppearanceScenes(SceneList& scenes) {
              fillHistory(scene);
              scene.v4.historyTab.set("clipboard");
              scene.v4.open(V4Page::history);
+         }},
+        {"history-clipboard-pinned",
+         [](SettingsSceneWindow& scene) {
+             fillHistory(scene);
+             // Ten pinned, the limit: the unpinned ones cannot be pinned.
+             const platform::Date now = platform::Clock::active().now();
+             std::vector<ClipboardItem> clips;
+             for (int i = 0; i < 12; ++i) {
+                 clips.push_back({"P" + std::to_string(i), "Snippet " + std::to_string(i + 1),
+                                  now - 600.0 * (i + 1), i < 10});
+             }
+             scene.st.clipboardItems.set(std::move(clips));
+             scene.v4.historyTab.set("clipboard");
+             scene.v4.open(V4Page::history);
+         }},
+        {"meetings-retention",
+         [](SettingsSceneWindow& scene) {
+             // A stored number no choice offers, joined to the choices.
+             scene.st.meetingsEnabled.set(true);
+             scene.st.meetingAudioDays.set(14);
+             scene.v4.open(V4Page::meetings);
          }},
         {"privacy",
          [](SettingsSceneWindow& scene) {

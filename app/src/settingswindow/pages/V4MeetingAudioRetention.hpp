@@ -7,7 +7,6 @@
 
 namespace marlet {
 
-// Least body: only the option list with its join; the Meetings page builds the select over it.
 // How long meeting audio stays on disk: (days, title) in the interface language, -1 for never.
 namespace V4MeetingAudioRetention {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/V4Text.hpp"
 #include "design/V4Palette.hpp"
 #include "dictation/LearnedDictationReplacement.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
@@ -8,6 +9,7 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/V4State.hpp"
+#include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4Icon.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
@@ -46,6 +48,33 @@ struct V4Pages {
     ui::View appearance() const;
     ui::View account() const;
 
+    // The Meetings page's cloud notes switch and its audio retention select.
+    ui::View meetingNotesRow() const;
+    ui::View meetingStorageRow() const;
+    // The Privacy page's rows of where each feature runs, with the switch that keeps it all local.
+    std::vector<ui::View> privacyWhere() const;
+    // The Appearance page's controls: the cursor orb (local, no controller needed), the window theme,
+    // the hover menu's style and each hideable section of it.
+    ui::View cursorOrbSwitch() const;
+    ui::View windowThemeChoice() const;
+    ui::View hoverMenuStyleChoice() const;
+    ui::View hoverMenuSectionSwitch(PrefsState::FlyoutKind section) const;
+    // The Keep Mac awake page's status row, duration and display choices and its two switches.
+    ui::View awakeStatusRow() const;
+    ui::View awakeDurationChoice() const;
+    ui::View awakeDisplayChoice() const;
+    ui::View awakeBatterySwitch() const;
+    ui::View awakeMenuRow() const;
+    // The General page's controls. Licenses, feedback and what's new work without a controller.
+    std::function<void(const std::string&)> appLanguagePick() const;
+    ui::View openAtLoginSwitch() const;
+    ui::View updateDownloadButton() const;
+    ui::View updateCheckAccessory() const;
+    ui::View licensesButton() const;
+    ui::View feedbackButton() const;
+    std::function<void()> whatsNewToggle() const;
+    ui::View whatsNewItem(std::size_t position, const std::string& text) const;
+
     // The page frame with its title in the interface language and the window's compact spacing.
     ui::View frame(std::string_view title, std::vector<ui::View> groups) const;
     // The rows and groups every page builds from. An action of the controller does nothing without one.
@@ -71,6 +100,10 @@ struct V4Pages {
     // Drops the learned correction from the learning store.
     static void forgetLearnedRule(const LearnedDictationReplacement& rule);
 
+    // A hero's badge of where the feature runs, its text in the interface language of the build.
+    ui::View heroBadge(const V4Text& text, V4BadgeKind kind) const;
+    // The badge of the heroes of features that run on this Mac.
+    ui::View localHeroBadge() const;
     // The hero at the top of a feature page, the page's badge, picture or buttons in its actions.
     ui::View featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const;
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "presence/MarletPreviewArtwork.hpp"
+#include "quick/QuickMenuSections.hpp"
 #include "settings/kit/V4Group.hpp"
 #include "settings/kit/V4Seg.hpp"
 #include "settings/kit/V4Switch.hpp"
@@ -145,22 +146,43 @@ ui::View appearanceSegments(std::vector<std::pair<Value, std::string>> options, 
                         }};
 }
 
-ui::View menuSectionRow(const V4Pages& pages, std::string_view label, QuickPanelState::FlyoutKind section,
-                        std::string_view id) {
-    return pages.row(V4Text::localized(label), std::nullopt,
-                     ui::View(V4Switch{.on = !pages.st->quickMenuHidden.get().contains(section),
-                                       .disabled = false,
-                                       .p = pages.p,
-                                       .action =
-                                           [c = pages.ctl, section] {
-                                               if (c) {
-                                                   c->toggleQuickMenuSection(section);
-                                               }
-                                           }})
-                         .accessibilityIdentifier(std::string("appearance-section-") + std::string(id)));
+} // namespace
+
+ui::View V4Pages::cursorOrbSwitch() const {
+    return ui::View(V4Switch{.on = local->cursorOrb(),
+                             .disabled = false,
+                             .p = p,
+                             .action = [l = local] { l->setCursorOrb(!l->cursorOrb()); }})
+        .accessibilityIdentifier("appearance-cursor-orb");
 }
 
-} // namespace
+ui::View V4Pages::windowThemeChoice() const {
+    return appearanceSegments<AppAppearance>({{AppAppearance::system, V4Text::localized("Same as macOS")},
+                                              {AppAppearance::light, V4Text::localized("Light")},
+                                              {AppAppearance::dark, V4Text::localized("Dark")}},
+                                             st->appearance.get(), *this, &PrefsWindow::setAppearance);
+}
+
+ui::View V4Pages::hoverMenuStyleChoice() const {
+    return appearanceSegments<QuickMenuStyle>({{QuickMenuStyle::full, V4Text::localized("Full")},
+                                               {QuickMenuStyle::strip, V4Text::localized("Strip")},
+                                               {QuickMenuStyle::wings, V4Text::localized("Brow wings")}},
+                                              st->quickMenuStyle.get(), *this,
+                                              &PrefsWindow::setQuickMenuStyle);
+}
+
+ui::View V4Pages::hoverMenuSectionSwitch(QuickPanelState::FlyoutKind section) const {
+    return ui::View(V4Switch{.on = !st->quickMenuHidden.get().contains(section),
+                             .disabled = false,
+                             .p = p,
+                             .action =
+                                 [c = ctl, section] {
+                                     if (c) {
+                                         c->toggleQuickMenuSection(section);
+                                     }
+                                 }})
+        .accessibilityIdentifier("appearance-section-" + std::string(QuickMenuSections::rawName(section)));
+}
 
 ui::View V4Pages::appearance() const {
     const PresenceStyle presence = st->presence.get();
@@ -177,32 +199,24 @@ ui::View V4Pages::appearance() const {
                                      : "This is how Marlet looks while you dictate, at actual size.")),
                              .p = p,
                              .rows = {onScreenGroupContent(*this)}});
-    groups.push_back(group(
-        std::nullopt,
-        {row(V4Text::localized("Cursor orb"),
-             V4Text::localized("Reacts to your voice: yellow for dictation, blue for voice commands"),
-             ui::View(V4Switch{.on = local->cursorOrb(),
-                               .disabled = false,
-                               .p = p,
-                               .action = [l = local] { l->setCursorOrb(!l->cursorOrb()); }})
-                 .accessibilityIdentifier("appearance-cursor-orb")),
-         row(V4Text::localized("Window theme"), V4Text::localized("Changes all windows at once"),
-             appearanceSegments<AppAppearance>({{AppAppearance::system, V4Text::localized("Same as macOS")},
-                                                {AppAppearance::light, V4Text::localized("Light")},
-                                                {AppAppearance::dark, V4Text::localized("Dark")}},
-                                               st->appearance.get(), *this, &PrefsWindow::setAppearance)),
-         row(V4Text::localized("Hover menu"),
-             V4Text::localized(menuStyle == QuickMenuStyle::wings && bottom
-                                   ? "A bottom corner has no brow, so the strip opens there"
-                                   : "What opens when you point at Marlet"),
-             appearanceSegments<QuickMenuStyle>({{QuickMenuStyle::full, V4Text::localized("Full")},
-                                                 {QuickMenuStyle::strip, V4Text::localized("Strip")},
-                                                 {QuickMenuStyle::wings, V4Text::localized("Brow wings")}},
-                                                menuStyle, *this, &PrefsWindow::setQuickMenuStyle)),
-         menuSectionRow(*this, "AI replies in the menu", QuickPanelState::FlyoutKind::cloudActions,
-                        "cloudActions"),
-         menuSectionRow(*this, "Clipboard in the menu", QuickPanelState::FlyoutKind::clips, "clips"),
-         menuSectionRow(*this, "Meetings in the menu", QuickPanelState::FlyoutKind::meetings, "meetings")}));
+    groups.push_back(
+        group(std::nullopt,
+              {row(V4Text::localized("Cursor orb"),
+                   V4Text::localized("Reacts to your voice: yellow for dictation, blue for voice commands"),
+                   cursorOrbSwitch()),
+               row(V4Text::localized("Window theme"), V4Text::localized("Changes all windows at once"),
+                   windowThemeChoice()),
+               row(V4Text::localized("Hover menu"),
+                   V4Text::localized(menuStyle == QuickMenuStyle::wings && bottom
+                                         ? "A bottom corner has no brow, so the strip opens there"
+                                         : "What opens when you point at Marlet"),
+                   hoverMenuStyleChoice()),
+               row(V4Text::localized("AI replies in the menu"), std::nullopt,
+                   hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::cloudActions)),
+               row(V4Text::localized("Clipboard in the menu"), std::nullopt,
+                   hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::clips)),
+               row(V4Text::localized("Meetings in the menu"), std::nullopt,
+                   hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::meetings))}));
     return frame("Appearance", std::move(groups));
 }
 

@@ -36,6 +36,68 @@ std::string withArgument(std::string_view before, const std::string& value, std:
 
 } // namespace
 
+// Shown while an arming runs or a sleep block outlived its service; only the orphan can be acted on.
+ui::View V4Pages::awakeStatusRow() const {
+    ui::View control;
+    if (st->stayAwakeOrphan.get()) {
+        control = ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
+                             {button(Localization::string("prefs.stayAwake.keep", "Оставить запрет"),
+                                     act(&PrefsWindow::rearmStayAwake), ButtonKind::small),
+                              button(Localization::string("prefs.stayAwake.fix", "Снять запрет"),
+                                     act(&PrefsWindow::releaseOrphanedStayAwake), ButtonKind::primary)});
+    }
+    return row(st->stayAwakeStatus.get(), std::nullopt, std::move(control), std::nullopt, true);
+}
+
+ui::View V4Pages::awakeDurationChoice() const {
+    std::vector<std::pair<std::int64_t, std::string>> durations;
+    for (const int hours : StayAwake::hourChoices) {
+        durations.emplace_back(hours, hours == 0 ? V4Text("Never").resolvedWithContext("awake duration")
+                                                 : withArgument("", std::to_string(hours), " h"));
+    }
+    return V4Seg<std::int64_t>{.options = std::move(durations),
+                               .value = st->stayAwakeHours.get(),
+                               .p = p,
+                               .pick = [c = ctl](const std::int64_t& hours) {
+                                   if (c) {
+                                       c->setStayAwakeHours(static_cast<int>(hours));
+                                   }
+                               }};
+}
+
+ui::View V4Pages::awakeDisplayChoice() const {
+    return V4Seg<bool>{
+        .options = {{true, V4Text::localized("Keep on")}, {false, V4Text::localized("Let it sleep")}},
+        .value = st->stayAwakeKeepDisplay.get(),
+        .p = p,
+        .pick = [c = ctl](const bool& keep) {
+            if (c) {
+                c->setStayAwakeKeepDisplay(keep);
+            }
+        }};
+}
+
+// Switching the floor back on offers the usual floor, not the one used before.
+ui::View V4Pages::awakeBatterySwitch() const {
+    const std::int64_t floor = st->stayAwakeFloor.get();
+    return ui::View(V4Switch{.on = floor > 0,
+                             .disabled = false,
+                             .p = p,
+                             .action =
+                                 [c = ctl, floor] {
+                                     if (c) {
+                                         c->setStayAwakeBatteryFloor(floor > 0 ? 0 : offeredBatteryFloor);
+                                     }
+                                 }})
+        .accessibilityIdentifier("prefs-stay-awake-battery");
+}
+
+ui::View V4Pages::awakeMenuRow() const {
+    return switchRow(V4Text::localized("Show in the Marlet menu"),
+                     V4Text::localized("Turn it on and off right from the Marlet menu"),
+                     st->stayAwakeMenuButton.get(), &PrefsWindow::toggleStayAwakeMenuButton);
+}
+
 ui::View V4Pages::awake() const {
     PrefsWindow* const c = ctl;
     const bool on = st->stayAwakeOn.get();
@@ -85,69 +147,27 @@ ui::View V4Pages::awake() const {
     }
 
     if (!usable || st->stayAwakeOrphan.get()) {
-        ui::View control;
-        if (st->stayAwakeOrphan.get()) {
-            control = ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
-                                 {button(Localization::string("prefs.stayAwake.keep", "Оставить запрет"),
-                                         act(&PrefsWindow::rearmStayAwake), ButtonKind::small),
-                                  button(Localization::string("prefs.stayAwake.fix", "Снять запрет"),
-                                         act(&PrefsWindow::releaseOrphanedStayAwake), ButtonKind::primary)});
-        }
-        groups.push_back(
-            group(std::nullopt, {row(st->stayAwakeStatus.get(), std::nullopt, control, std::nullopt, true)}));
-    }
-
-    std::vector<std::pair<std::int64_t, std::string>> durations;
-    for (const int hours : StayAwake::hourChoices) {
-        durations.emplace_back(hours, hours == 0 ? V4Text("Never").resolvedWithContext("awake duration")
-                                                 : withArgument("", std::to_string(hours), " h"));
+        groups.push_back(group(std::nullopt, {awakeStatusRow()}));
     }
     const bool keepDisplay = st->stayAwakeKeepDisplay.get();
     groups.push_back(
         group("How long",
-              {row(V4Text::localized("Turn off after"), std::nullopt,
-                   V4Seg<std::int64_t>{.options = durations,
-                                       .value = st->stayAwakeHours.get(),
-                                       .p = p,
-                                       .pick =
-                                           [c](const std::int64_t& hours) {
-                                               if (c) {
-                                                   c->setStayAwakeHours(static_cast<int>(hours));
-                                               }
-                                           }}),
+              {row(V4Text::localized("Turn off after"), std::nullopt, awakeDurationChoice()),
                row(V4Text::localized("Display"),
                    V4Text::localized(keepDisplay
                                          ? "The display stays on — for presentations and reading"
                                          : "The display sleeps while your Mac keeps working on downloads and "
                                            "builds"),
-                   V4Seg<bool>{.options = {{true, V4Text::localized("Keep on")},
-                                           {false, V4Text::localized("Let it sleep")}},
-                               .value = keepDisplay,
-                               .p = p,
-                               .pick =
-                                   [c](const bool& keep) {
-                                       if (c) {
-                                           c->setStayAwakeKeepDisplay(keep);
-                                       }
-                                   }})},
+                   awakeDisplayChoice())},
               V4Text::localized(
                   "Your Mac stays awake while the lid is open. With the lid closed, only on power with an "
                   "external display.")));
-
     const std::int64_t floor = st->stayAwakeFloor.get();
     groups.push_back(group(
         "Battery", {row(withArgument("Let Mac sleep below ",
                                      std::to_string(floor >= 1 ? floor : offeredBatteryFloor), "% battery"),
-                        V4Text::localized("So the battery doesn’t die in your bag"),
-                        V4Switch{.on = floor > 0, .disabled = false, .p = p, .action = [c, floor] {
-                                     if (c) {
-                                         c->setStayAwakeBatteryFloor(floor > 0 ? 0 : offeredBatteryFloor);
-                                     }
-                                 }})}));
-    groups.push_back(group(
-        std::nullopt, {switchRow(V4Text::localized("Show in the Marlet menu"),
-                                 V4Text::localized("Turn it on and off right from the Marlet menu"),
-                                 st->stayAwakeMenuButton.get(), &PrefsWindow::toggleStayAwakeMenuButton)}));
+                        V4Text::localized("So the battery doesn’t die in your bag"), awakeBatterySwitch())}));
+    groups.push_back(group(std::nullopt, {awakeMenuRow()}));
     return frame("Keep Mac awake", std::move(groups));
 }
 

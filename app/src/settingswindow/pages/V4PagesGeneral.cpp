@@ -33,35 +33,78 @@ std::vector<std::string> V4Pages::news() {
     return notes.empty() ? BuildStamp::whatsNewLines() : notes;
 }
 
-ui::View V4Pages::general() const {
-    PrefsWindow* const c = ctl;
-    std::vector<ui::View> groups;
+std::function<void(const std::string&)> V4Pages::appLanguagePick() const {
+    return [c = ctl](const std::string& code) {
+        if (c) {
+            c->setInterfaceLanguage(code);
+        }
+    };
+}
 
-    const bool localBuild = AppIdentity::isLocal();
+// The local build cannot register itself to open at login; its row says so.
+ui::View V4Pages::openAtLoginSwitch() const {
+    return V4Switch{.on = st->autostartOn.get(),
+                    .disabled = AppIdentity::isLocal(),
+                    .p = p,
+                    .action = act(&PrefsWindow::toggleAutostart)};
+}
+
+ui::View V4Pages::updateDownloadButton() const {
+    return button(Localization::string("update.download", "Скачать"), act(&PrefsWindow::downloadUpdate),
+                  ButtonKind::primary);
+}
+
+ui::View V4Pages::updateCheckAccessory() const {
+    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
+                      {button(Localization::string("update.checkNow", "Проверить сейчас"),
+                              act(&PrefsWindow::checkForUpdates), ButtonKind::small),
+                       V4Switch{.on = st->updateCheckAutomatic.get(),
+                                .disabled = false,
+                                .p = p,
+                                .action = act(&PrefsWindow::toggleUpdateCheckAutomatic)}});
+}
+
+ui::View V4Pages::licensesButton() const {
+    return button(
+        V4Text::localized("Licenses"), [state = v4] { state->licenses.set(true); }, ButtonKind::secondary);
+}
+
+// Feedback has its own window; it needs no settings window behind it.
+ui::View V4Pages::feedbackButton() const {
+    return button(
+        V4Text::localized("Open…"), [] { FeedbackWindowController::shared().show(); }, ButtonKind::primary);
+}
+
+std::function<void()> V4Pages::whatsNewToggle() const {
+    return [shared = local] { shared->news.set(!shared->news.get()); };
+}
+
+ui::View V4Pages::whatsNewItem(std::size_t position, const std::string& text) const {
+    return row(text, std::nullopt, ui::View()).id(ui::Id(position));
+}
+
+ui::View V4Pages::general() const {
+    std::vector<ui::View> groups;
     groups.push_back(group(
         "Language and startup",
         {row(V4Text::localized("App language"),
              st->appLanguageRestartNeeded.get()
                  ? std::optional(V4Text::localized("Menus and other windows change language after a restart"))
                  : std::nullopt,
-             V4Select<std::string>{
-                 .options = {{std::string(AppLanguage::systemCode), V4Text::localized("Same as macOS")},
-                             {"ru", "Русский"},
-                             {"en", "English"}},
-                 .value = st->appLanguage.get(),
-                 .p = p,
-                 .fixedWidth = std::nullopt,
-                 .pick =
-                     [c](const std::string& code) {
-                         if (c) {
-                             c->setInterfaceLanguage(code);
-                         }
-                     }},
+             ui::View(V4Select<std::string>{.options = {{std::string(AppLanguage::systemCode),
+                                                         V4Text::localized("Same as macOS")},
+                                                        {"ru", "Русский"},
+                                                        {"en", "English"}},
+                                            .value = st->appLanguage.get(),
+                                            .p = p,
+                                            .fixedWidth = std::nullopt,
+                                            .pick = appLanguagePick()})
+                 .accessibilityIdentifier("prefs-app-language"),
              ui::View(V4IconView{V4Icon::gear, 15, 1.6}).foreground(p.acc()).frame(20, 20)),
-         switchRow(V4Text::localized("Open at login"),
-                   localBuild ? std::optional(V4Text::localized("Unavailable in Local test builds"))
-                              : std::nullopt,
-                   st->autostartOn.get(), &PrefsWindow::toggleAutostart, localBuild)}));
+         row(V4Text::localized("Open at login"),
+             AppIdentity::isLocal() ? std::optional(V4Text::localized("Unavailable in Local test builds"))
+                                    : std::nullopt,
+             openAtLoginSwitch())}));
 
     if (st->updateCheckAvailable.get()) {
         std::vector<ui::View> rows;
@@ -71,20 +114,13 @@ ui::View V4Pages::general() const {
                                updater ? V4Text::localized("Opens the update window with the release notes")
                                        : Localization::string("update.available.hint",
                                                               "Откроется страница загрузки на сайте Marlet"),
-                               button(Localization::string("update.download", "Скачать"),
-                                      act(&PrefsWindow::downloadUpdate), ButtonKind::primary)));
+                               updateDownloadButton()));
         }
         rows.push_back(row(Localization::string("update.automatic", "Проверять обновления автоматически"),
                            st->updateStatus.get().value_or(Localization::string(
                                "update.automatic.hint",
                                "Раз в день Marlet спрашивает у сайта Marlet номер последней версии")),
-                           ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
-                                      {button(Localization::string("update.checkNow", "Проверить сейчас"),
-                                              act(&PrefsWindow::checkForUpdates), ButtonKind::small),
-                                       V4Switch{.on = st->updateCheckAutomatic.get(),
-                                                .disabled = false,
-                                                .p = p,
-                                                .action = act(&PrefsWindow::toggleUpdateCheckAutomatic)}})));
+                           updateCheckAccessory()));
         if (updater) {
             rows.push_back(switchRow(
                 V4Text::localized("Beta versions"),
@@ -96,22 +132,11 @@ ui::View V4Pages::general() const {
     }
 
     std::vector<ui::View> about;
-    V4State* const state = v4;
-    about.push_back(row(
-        "Marlet " + V4Version::text(), std::string(makerName),
-        button(
-            V4Text::localized("Licenses"), [state] { state->licenses.set(true); }, ButtonKind::secondary)));
+    about.push_back(row("Marlet " + V4Version::text(), std::string(makerName), licensesButton()));
     if (FeedbackAvailability::isAvailable()) {
         about.push_back(row(V4Text::localized("Send feedback"),
                             V4Text::localized("A problem, idea, or question — no dictation text or audio"),
-                            button(
-                                V4Text::localized("Open…"),
-                                [c] {
-                                    if (c) {
-                                        FeedbackWindowController::shared().show();
-                                    }
-                                },
-                                ButtonKind::primary)));
+                            feedbackButton()));
     }
     const std::vector<std::string> items = news();
     if (!items.empty()) {
@@ -124,17 +149,16 @@ ui::View V4Pages::general() const {
             more.appendLiteral(" more");
             hint = std::move(more).text().resolvedString();
         }
-        V4Local* const shared = local;
         const bool open = local->news.get();
         about.push_back(V4LinkRow{.label = V4Text::localized("What’s new"),
                                   .hint = hint,
                                   .value = std::nullopt,
                                   .chevron = open ? V4Icon::down : V4Icon::chev,
                                   .p = p,
-                                  .action = [shared] { shared->news.set(!shared->news.get()); }});
+                                  .action = whatsNewToggle()});
         if (open) {
-            for (const std::string& item : items) {
-                about.push_back(row(item, std::nullopt, ui::View()));
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                about.push_back(whatsNewItem(i, items[i]));
             }
         }
     }

@@ -62,7 +62,10 @@ ui::View historyRow(std::vector<ui::View> line) {
 
 ui::View historyIconButton(const std::string& symbol, const std::string& label, ui::Color color,
                            std::function<void()> action, const std::string& identifier) {
-    return ui::Button(ui::Image::system(symbol).font(ui::Font::system(13)).foreground(color).frame(24, 24),
+    return ui::Button(ui::Image::system(symbol)
+                          .font(ui::Font::system(13, ui::FontWeight::medium))
+                          .foreground(color)
+                          .frame(28, 28),
                       std::move(action),
                       [](const ui::View& face, bool pressed) { return face.opacity(pressed ? 0.6 : 1); })
         .help(label)

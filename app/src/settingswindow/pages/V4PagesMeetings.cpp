@@ -25,6 +25,31 @@ bool screenRecordingAllowed() {
 
 } // namespace
 
+ui::View V4Pages::meetingNotesRow() const {
+    return switchRow(V4Text::localized("Meeting notes"),
+                     V4Text::localized("Text goes to the cloud only when you click the button"),
+                     st->meetingNotesCloudOn.get(), &PrefsWindow::toggleMeetingNotesCloud);
+}
+
+// The choices are built afresh, so their titles follow the interface language; a stored number no
+// choice offers joins them, so the field names what the store keeps.
+ui::View V4Pages::meetingStorageRow() const {
+    const std::int64_t days = st->meetingAudioDays.get();
+    return row(V4Text::localized("Delete audio"),
+               V4Text::localized("An hour of audio is about 230 MB. The transcript is kept"),
+               ui::View(V4Select<std::int64_t>{.options = V4MeetingAudioRetention::options(days),
+                                               .value = V4MeetingAudioRetention::shownValue(days),
+                                               .p = p,
+                                               .fixedWidth = std::nullopt,
+                                               .pick =
+                                                   [c = ctl](const std::int64_t& picked) {
+                                                       if (c) {
+                                                           c->setMeetingAudioDays(picked);
+                                                       }
+                                                   }})
+                   .accessibilityIdentifier("prefs-meeting-audio"));
+}
+
 ui::View V4Pages::meetings() const {
     PrefsWindow* const c = ctl;
     const bool recording = c && c->isMeetingRecording();
@@ -70,31 +95,16 @@ ui::View V4Pages::meetings() const {
                                            .disabled = false,
                                            .p = p,
                                            .action = act(&PrefsWindow::toggleMeetingPolish)}}}});
-    groups.push_back(
-        V4Group{.title = V4Text::localized("Notes"),
-                .titleBadge = V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p},
-                .foot = std::nullopt,
-                .p = p,
-                .rows = {switchRow(V4Text::localized("Meeting notes"),
-                                   V4Text::localized("Text goes to the cloud only when you click the button"),
-                                   st->meetingNotesCloudOn.get(), &PrefsWindow::toggleMeetingNotesCloud)}});
-    const std::int64_t days = st->meetingAudioDays.get();
-    groups.push_back(
-        V4Group{.title = V4Text("Storage").resolvedWithContext("meeting audio"),
-                .titleBadge = std::nullopt,
-                .foot = std::nullopt,
-                .p = p,
-                .rows = {row(V4Text::localized("Delete audio"),
-                             V4Text::localized("An hour of audio is about 230 MB. The transcript is kept"),
-                             V4Select<std::int64_t>{.options = V4MeetingAudioRetention::options(days),
-                                                    .value = V4MeetingAudioRetention::shownValue(days),
-                                                    .p = p,
-                                                    .fixedWidth = std::nullopt,
-                                                    .pick = [c](const std::int64_t& picked) {
-                                                        if (c) {
-                                                            c->setMeetingAudioDays(picked);
-                                                        }
-                                                    }})}});
+    groups.push_back(V4Group{.title = V4Text::localized("Notes"),
+                             .titleBadge = V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p},
+                             .foot = std::nullopt,
+                             .p = p,
+                             .rows = {meetingNotesRow()}});
+    groups.push_back(V4Group{.title = V4Text("Storage").resolvedWithContext("meeting audio"),
+                             .titleBadge = std::nullopt,
+                             .foot = std::nullopt,
+                             .p = p,
+                             .rows = {meetingStorageRow()}});
     return frame("Meetings", std::move(groups));
 }
 

@@ -13,6 +13,7 @@
 #include "quick/CloudActionHistory.hpp"
 #include "settings/V4StandOverrides.hpp"
 #include "settings/kit/V4Badge2.hpp"
+#include "settings/kit/V4ButtonStyle.hpp"
 #include "settings/kit/V4Group.hpp"
 #include "settings/kit/V4Switch.hpp"
 #include "settingswindow/PrefsWindow.hpp"
@@ -46,7 +47,7 @@ ui::View permissionRow(const V4Pages& pages, std::string_view label, std::string
     if (permissionAllowed(permission)) {
         return pages.row(V4Text::localized(label), V4Text::localized(hint),
                          V4Font::styled(ui::Text("✓ " + V4Text::localized("allowed")),
-                                        {.size = 13, .weight = ui::FontWeight::semibold})
+                                        {.size = 12, .weight = ui::FontWeight::semibold})
                              .foreground(p.acc()));
     }
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
@@ -69,10 +70,12 @@ std::function<void()> showHistoryList(V4State* v4, std::string tab) {
     };
 }
 
+// The clipboard's count stays on one line at its caption size.
 ui::View privacyShowButton(const V4Pages& pages, std::size_t count, std::string tab) {
-    return ui::Button(
-        ui::Text(privacyText("Show · ", static_cast<std::int64_t>(count))).font(ui::Font::system(12.5)),
-        showHistoryList(pages.v4, std::move(tab)), V4PlainButtonStyle{pages.p});
+    const std::string title = privacyText("Show · ", static_cast<std::int64_t>(count));
+    ui::View label = tab == "clipboard" ? v4CaptionText(title) : ui::Text(title).font(ui::Font::system(12.5));
+    return ui::Button(std::move(label), showHistoryList(pages.v4, std::move(tab)),
+                      V4PlainButtonStyle{pages.p});
 }
 
 ui::View privacyControls(std::vector<ui::View> controls) {
@@ -80,6 +83,22 @@ ui::View privacyControls(std::vector<ui::View> controls) {
 }
 
 } // namespace
+
+std::vector<ui::View> V4Pages::privacyWhere() const {
+    return {row(V4Text::localized("Dictation, proofreading, layout fixes, meeting transcripts"), std::nullopt,
+                V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}),
+            row(V4Text::localized("Commands, actions for selected text, meeting notes"),
+                V4Text::localized("Only when you act; permission is asked once"),
+                V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p}),
+            // On while processing is off: the switch names the refusal, the setting the permission.
+            row(V4Text::localized("Turn off cloud processing"),
+                V4Text::localized("Turns off voice commands, actions for selected text and meeting notes"),
+                ui::View(V4Switch{.on = !st->cloudOn.get(),
+                                  .disabled = false,
+                                  .p = p,
+                                  .action = act(&PrefsWindow::toggleCloudActions)})
+                    .accessibilityIdentifier("privacy-cloud-off"))};
+}
 
 ui::View V4Pages::privacy() const {
     std::vector<ui::View> groups;
@@ -91,20 +110,7 @@ ui::View V4Pages::privacy() const {
                permissionRow(*this, "Screen Recording", "Call audio and window text for commands",
                              PrivacyPermission::screenRecording)}));
 
-    groups.push_back(
-        group("What runs where",
-              {row(V4Text::localized("Dictation, proofreading, layout fixes, meeting transcripts"),
-                   std::nullopt, V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}),
-               row(V4Text::localized("Commands, actions for selected text, meeting notes"),
-                   V4Text::localized("Only when you act; permission is asked once"),
-                   V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p}),
-               row(V4Text::localized("Turn off cloud processing"),
-                   V4Text::localized("Turns off voice commands, actions for selected text and meeting notes"),
-                   ui::View(V4Switch{.on = !st->cloudOn.get(),
-                                     .disabled = false,
-                                     .p = p,
-                                     .action = act(&PrefsWindow::toggleCloudActions)})
-                       .accessibilityIdentifier("privacy-cloud-off"))}));
+    groups.push_back(group("What runs where", privacyWhere()));
 
     const auto limit = static_cast<std::int64_t>(DictationHistory::limit);
     groups.push_back(group(
@@ -123,10 +129,11 @@ ui::View V4Pages::privacy() const {
              privacyText("Up to ", static_cast<std::int64_t>(CloudActionHistory::maxItems), " on this Mac"),
              privacyControls(
                  {privacyShowButton(*this, CloudActionHistory::shared().items().size(), "commands"),
-                  V4Switch{.on = st->commandHistoryOn.get(),
-                           .disabled = false,
-                           .p = p,
-                           .action = act(&PrefsWindow::toggleCommandHistory)}})),
+                  ui::View(V4Switch{.on = st->commandHistoryOn.get(),
+                                    .disabled = false,
+                                    .p = p,
+                                    .action = act(&PrefsWindow::toggleCommandHistory)})
+                      .accessibilityIdentifier("privacy-reply-history")})),
          row(V4Text::localized("Clipboard"),
              privacyText("Up to ", static_cast<std::int64_t>(ClipboardManager::max),
                          " items, no password-manager copies"),
@@ -159,8 +166,8 @@ ui::View V4Pages::privacy() const {
                 Localization::string(
                     "diagnostics.export.hint",
                     "Перед сохранением вы увидите, что входит в отчёт. Тексты и аудио не включаются."),
-                button(Localization::string("diagnostics.export", "Сохранить отчёт…"),
-                       CrashDiagnostics::exportReport, ButtonKind::secondary)));
+                ui::Button(v4CaptionText(Localization::string("diagnostics.export", "Сохранить отчёт…")),
+                           CrashDiagnostics::exportReport, V4ButtonStyle{p, false})));
         if (!st->diagnosticsSaveFailed.get().empty()) {
             diagnostics.push_back(
                 V4Font::styled(ui::Text(st->diagnosticsSaveFailed.get()), {.size = 12.5})

@@ -79,6 +79,21 @@ TEST_F(V4PagesAppearanceTest, AHiddenMenuSectionIsOffAndTurnsOnThroughItsOwner) 
     EXPECT_TRUE(QuickMenuSections::hiddenSections(defaults).contains(QuickPanelState::FlyoutKind::meetings));
 }
 
+TEST_F(V4PagesAppearanceTest, HiddenSectionsAreStoredInTheMenusOrderAndUnknownNamesGoAtTheNextChange) {
+    auto& defaults = platform::Defaults::standard();
+    (void)defaults.set(QuickMenuSections::hiddenKey,
+                       platform::Defaults::Array{std::string("history"), std::string("bogus")});
+    controller->reloadState();
+    auto host = page(&V4Pages::appearance);
+    click(*host, "appearance-section-meetings");
+    EXPECT_EQ(defaults.stringArray(QuickMenuSections::hiddenKey), (std::vector<std::string>{"meetings"}));
+    click(*host, "appearance-section-clips");
+    click(*host, "appearance-section-cloudActions");
+    EXPECT_EQ(defaults.stringArray(QuickMenuSections::hiddenKey),
+              (std::vector<std::string>{"cloudActions", "clips", "meetings"}));
+    EXPECT_EQ(logCount("hover menu: section clips removed"), 1);
+}
+
 TEST_F(V4PagesAppearanceTest, TappingTheChosenDesignStoresAndLogsItAgain) {
     auto host = page(&V4Pages::appearance);
     click(*host, "appearance-style-water");

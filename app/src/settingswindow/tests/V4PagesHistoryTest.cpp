@@ -125,5 +125,34 @@ TEST_F(V4PagesHistoryTest, CopyIsAnOrdinaryCopyThatTheClipboardHistoryTakesIn) {
     EXPECT_EQ(clipboard.items().front().text, "call the bank");
 }
 
+TEST_F(V4PagesHistoryTest, ClearOffersItsUndoOnlyWhenItClearedAndTheUndoBringsTheListBack) {
+    showClips(clips(3, 3));
+    auto host = page(&V4Pages::history);
+    click(*host, "Clear");
+    EXPECT_FALSE(model().undo->offer.get()) << "only pinned entries: nothing cleared, no toast";
+    EXPECT_EQ(model().clipboardItems.get().size(), 3u);
+
+    showClips(clips(5, 2));
+    host = page(&V4Pages::history);
+    click(*host, "Clear");
+    ASSERT_TRUE(model().undo->offer.get());
+    EXPECT_THAT(model().undo->offer.get()->text, ::testing::HasSubstr("2"));
+    EXPECT_EQ(model().clipboardItems.get().size(), 2u);
+    clock.advance(4.9);
+    ASSERT_TRUE(model().undo->offer.get()) << "still offered just before five seconds";
+    model().undo->undo();
+    EXPECT_EQ(model().clipboardItems.get().size(), 5u);
+    EXPECT_TRUE(has(*host, "snippet 0"));
+}
+
+TEST_F(V4PagesHistoryTest, TheRowIconsFillTheirSquareAndPinAndDeleteNeedAController) {
+    showClips(clips(2, 1));
+    auto alone = page(&V4Pages::history, false);
+    click(*alone, "history-pin-ID-0");
+    click(*alone, "history-delete-ID-1");
+    EXPECT_EQ(clipboard.items(), clips(2, 1)) << "no controller, no change";
+    EXPECT_EQ(node(*alone, "history-delete-ID-1").frame().size, (platform::Size{28, 28}));
+}
+
 } // namespace
 } // namespace marlet

@@ -9,6 +9,7 @@
 namespace marlet {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
@@ -76,6 +77,44 @@ TEST_F(V4PagesMeetingsTest, ARetentionNoChoiceOffersJoinsTheChoicesAndIsShownWit
         EXPECT_TRUE(has(*host, shown)) << host->dump();
         EXPECT_FALSE(has(*host, "after transcription")) << "not the first choice";
         EXPECT_EQ(platform::Defaults::standard().integer(MeetingStore::audioDaysKey), stored);
+    }
+}
+
+TEST_F(V4PagesMeetingsTest, TheRetentionSelectStoresThePickedDaysWithTheirLineAndOnlyWithAController) {
+    struct Case {
+        const char* index;
+        std::int64_t days;
+        const char* title;
+        const char* line;
+    };
+    for (const Case& c : {Case{"#3", -1, "never", "meeting: audio retention unlimited"},
+                          Case{"#0", 0, "after transcription", "meeting: audio retention 0 d"},
+                          Case{"#1", 7, "after 7 days", "meeting: audio retention 7 d"},
+                          Case{"#2", 30, "after 30 days", "meeting: audio retention 30 d"}}) {
+        SCOPED_TRACE(c.days);
+        auto host = page(&V4Pages::meetings);
+        desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& menu) { menu.click(c.index); });
+        click(*host, "prefs-meeting-audio");
+        EXPECT_EQ(platform::Defaults::standard().integer(MeetingStore::audioDaysKey), c.days);
+        EXPECT_THAT(logLines(), Contains(c.line));
+        EXPECT_TRUE(has(*host, c.title)) << host->dump();
+    }
+
+    auto alone = page(&V4Pages::meetings, false);
+    desktop.menus().whenNextMenuOpens([](platform::OpenMenu& menu) { menu.click("#1"); });
+    click(*alone, "prefs-meeting-audio");
+    EXPECT_EQ(platform::Defaults::standard().integer(MeetingStore::audioDaysKey), 30) << "nothing stored";
+}
+
+TEST_F(V4PagesMeetingsTest, AMissingOrUnreadableRetentionShowsThirtyDays) {
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable);
+        if (unreadable) {
+            (void)platform::Defaults::standard().set(MeetingStore::audioDaysKey, std::string("week"));
+        }
+        controller->reloadState();
+        auto host = page(&V4Pages::meetings);
+        EXPECT_TRUE(has(*host, "after 30 days")) << host->dump();
     }
 }
 

@@ -1,13 +1,18 @@
 #include "accessibility/PrivacyPermission.hpp"
+#include "meetings/MeetingNotes.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "quick/CloudActionHistory.hpp"
 #include "quick/QuickActions.hpp"
 #include "settingswindow/tests/SettingsPageTest.hpp"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <string>
 
 namespace marlet {
 namespace {
 
+using ::testing::Contains;
+using ::testing::HasSubstr;
 using MicrophoneStatus = platform::Permissions::MicrophoneStatus;
 
 class V4PagesPrivacyTest : public testing::SettingsPageTest {
@@ -41,16 +46,37 @@ TEST_F(V4PagesPrivacyTest, ThePermissionRowsReadMacOSAndTheStandGrantsAllButScre
     EXPECT_TRUE(has(*host, PrivacyPermission(PrivacyPermission::screenRecording).instructions()));
 }
 
-TEST_F(V4PagesPrivacyTest, TheCloudSwitchShowsProcessingOffAndTurnsItOff) {
-    QuickActions::setCloudEnabled(true);
+TEST_F(V4PagesPrivacyTest, TheCloudSwitchTurnsProcessingOffAndOnAgainWritingOnlyItsOwnKey) {
+    platform::Defaults& defaults = platform::Defaults::standard();
+    (void)defaults.set(MeetingNotes::cloudSettingKey, true);
     controller->reloadState();
     auto host = page(&V4Pages::privacy);
-    ASSERT_TRUE(model().cloudOn.get());
+    ASSERT_TRUE(model().cloudOn.get()) << "an absent key allows the cloud, so the switch shows off";
     click(*host, "privacy-cloud-off");
+    EXPECT_EQ(defaults.boolValue(QuickActions::cloudEnabledKey), false);
     EXPECT_FALSE(model().cloudOn.get());
-    EXPECT_FALSE(QuickActions::isCloudEnabled());
+    EXPECT_THAT(logLines(), Contains(HasSubstr("cloud actions off - everything stays on the Mac")));
+    click(*host, "privacy-cloud-off");
+    EXPECT_EQ(defaults.boolValue(QuickActions::cloudEnabledKey), true) << "stored, not removed";
+    EXPECT_EQ(defaults.boolValue(MeetingNotes::cloudSettingKey), true) << "the notes keep their own setting";
+
     click(*page(&V4Pages::privacy, false), "privacy-cloud-off");
-    EXPECT_FALSE(QuickActions::isCloudEnabled()) << "no controller, no write";
+    EXPECT_TRUE(QuickActions::isCloudEnabled()) << "no controller, no write";
+}
+
+TEST_F(V4PagesPrivacyTest, ReplyHistoryOffKeepsTheRepliesAndTheirCount) {
+    model().dictationHistoryCount.set(0);
+    CloudActionHistory::shared().record("Reply to Anna", "Thursday works.", clock.now());
+    controller->reloadState();
+    auto host = page(&V4Pages::privacy);
+    ASSERT_TRUE(model().commandHistoryOn.get());
+    click(*host, "privacy-reply-history");
+    EXPECT_FALSE(model().commandHistoryOn.get());
+    EXPECT_FALSE(CloudActionHistory::isEnabled());
+    EXPECT_EQ(CloudActionHistory::shared().items().size(), 1u);
+    click(*host, "Show · 1");
+    EXPECT_EQ(v4().historyTab.get(), "commands") << "the replies' button, not the dictations' one";
+    EXPECT_EQ(v4().page(), V4Page::history);
 }
 
 TEST_F(V4PagesPrivacyTest, CrashRecordsOffHideTheExportAndItsFailureLine) {
