@@ -121,22 +121,25 @@ V4Keycap V4Pages::convertWordKeycap() const {
 std::vector<ui::View> V4Pages::assignedKeys(bool toggle) const {
     std::vector<ui::View> rows;
     auto add = [&](std::string_view label, std::string_view hint, V4Keycap keycap,
-                   std::optional<Shortcut> shortcut) {
-        rows.push_back(row(V4Text::localized(label), V4Text::localized(hint), std::move(keycap),
+                   std::string_view identifier, std::optional<Shortcut> shortcut) {
+        rows.push_back(row(V4Text::localized(label), V4Text::localized(hint),
+                           ui::View(std::move(keycap)).accessibilityIdentifier(std::string(identifier)),
                            shortcut ? std::optional(dot(keyColors(*shortcut).color)) : std::nullopt));
     };
     add("Dictation", toggle ? "Hold and speak; or press, speak, press again" : "Hold and speak",
-        dictationKeycap(), Shortcut::dictation);
+        dictationKeycap(), "prefs-keys-dictation", Shortcut::dictation);
     if (const std::optional<V4Key> key = V4Key::make(st->commandKey.get())) {
-        add("Voice command", "Hold and say what to do", commandKeycap(*key), Shortcut::command);
+        add("Voice command", "Hold and say what to do", commandKeycap(*key), "prefs-keys-command",
+            Shortcut::command);
     }
     if (const std::optional<V4Key> key = V4Key::make(polishBinding(*st))) {
         add("Proofread",
             "Typos, punctuation and capitals in the current paragraph. ⌫ while picking removes the key",
-            polishKeycap(*key), Shortcut::polish);
+            polishKeycap(*key), "prefs-keys-polish", Shortcut::polish);
     }
     if (st->typingToolsAvailable.get()) {
-        add("Convert the last word", "Last word: руддщ → hello", convertWordKeycap(), std::nullopt);
+        add("Convert the last word", "Last word: руддщ → hello", convertWordKeycap(), "prefs-keys-convert",
+            std::nullopt);
     }
     return rows;
 }
