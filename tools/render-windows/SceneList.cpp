@@ -44,6 +44,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addOnboardingScenes(scenes, clock);
     addKeyScenes(scenes, clock);
     addSettingsWindowScenes(scenes);
+    addSettingsControlScenes(scenes, clock);
     addHomeSceneScenes(scenes, clock);
 }
 

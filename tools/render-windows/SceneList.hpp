@@ -114,6 +114,9 @@ void addOnboardingScenes(SceneList& scenes, const std::shared_ptr<platform::Manu
 void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The settings window: home, the rail expanded and searched, the model manager and the notices sheet.
 void addSettingsWindowScenes(SceneList& scenes);
+// The settings pages' controls in their moments: the streaming model offered and downloading, and a
+// shortcut cap listening after a click on the tool's desktop.
+void addSettingsControlScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The home stage of each feature at every settled step of its demo scene (held on the tool's manual
 // clock as a stand holds it), each scene mid-fade, and the layout scene without an example.
 void addHomeSceneScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);

@@ -18,6 +18,7 @@
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 #include "tools/render-windows/SceneList.hpp"
+#include "tools/render-windows/SettingsSceneWindow.hpp"
 
 #include <memory>
 #include <set>
@@ -245,6 +246,12 @@ void addPageScenes(SceneList& scenes) {
 }
 
 } // namespace
+
+ui::View settingsWindowScene(const std::function<void(PrefsState&, V4State&, V4Local&)>& arrange) {
+    SettingsSceneWindow& scene = settingsWindow();
+    arrange(scene.st, scene.v4, scene.local);
+    return window(scene);
+}
 
 void addSettingsWindowScenes(SceneList& scenes) {
     addWindowScene(scenes, "home-light", ui::ColorScheme::light, "en", [](SettingsSceneWindow&) {});
