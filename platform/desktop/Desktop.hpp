@@ -7,6 +7,7 @@
 #include "platform/desktop/Keyboards.hpp"
 #include "platform/desktop/LaunchServices.hpp"
 #include "platform/desktop/Menus.hpp"
+#include "platform/desktop/OpenPanels.hpp"
 #include "platform/desktop/OperatingSystemVersion.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/Permissions.hpp"
@@ -68,6 +69,7 @@ public:
     Volumes& volumes() { return volumes_; }
     SystemNames& systemNames() { return systemNames_; }
     SavePanels& savePanels() { return savePanels_; }
+    OpenPanels& openPanels() { return openPanels_; }
     WebAuthenticationBrowser& webAuthentication() { return webAuthentication_; }
 
     // The desktop's own side: the lock of the applications' models, the system queue on which the
@@ -100,6 +102,7 @@ private:
     Volumes volumes_;
     SystemNames systemNames_;
     SavePanels savePanels_;
+    OpenPanels openPanels_;
     WebAuthenticationBrowser webAuthentication_;
     WindowServer windowServer_;
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/FontMetrics.hpp"
+#include "platform/ui/Format.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Path.hpp"
 #include "platform/ui/TextLayout.hpp"
@@ -118,7 +119,7 @@ public:
 
 private:
     static bool styledOnItsOwn(const TextRun& run) {
-        return run.color || run.background || run.underline || run.link;
+        return run.color || run.background || run.underline || run.link || run.kerning;
     }
     // Each run with what it sets itself: "text" fg=#… bg=#… underline=dotted#…, in order.
     std::string describeRuns(const Environment& environment) const {
@@ -133,6 +134,9 @@ private:
             }
             if (run.background) {
                 all += " bg=" + environment.resolve(*run.background).hex();
+            }
+            if (run.kerning) {
+                all += " kern=" + formatNumber(*run.kerning);
             }
             if (run.underline || run.link) {
                 const bool dotted = run.underline && run.underline->style == UnderlineStyle::dotted;
@@ -178,6 +182,7 @@ private:
             }
             s.strikethrough = run.strikethrough;
             s.image = run.image;
+            s.kerning = run.kerning;
             styled.push_back(std::move(s));
         }
         auto made = TextLayout::shared(styled, environment.textStyle(), proposal.width, proposal.height);

@@ -16,7 +16,7 @@ struct TextUnderline {
     bool operator==(const TextUnderline&) const = default;
 };
 
-// A run of a text with its own font, weight, colour, background or underline; the rest follows the
+// A run of a text with its own font, weight, colour, background, underline or kerning; the rest follows the
 // environment. A run with a link is underlined (singly, unless it says otherwise) and names where it
 // leads.
 struct TextRun {
@@ -29,6 +29,7 @@ struct TextRun {
     std::optional<TextUnderline> underline{};
     bool strikethrough = false;
     std::shared_ptr<const InlineImage> image{};
+    std::optional<double> kerning{}; // extra points after each character
     bool operator==(const TextRun&) const = default;
 
     // A run of one image in place of text.

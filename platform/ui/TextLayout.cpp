@@ -93,6 +93,9 @@ PangoAttrList* attributes(const std::vector<StyledRun>& runs, const TextStyle& s
         if (run.strikethrough) {
             insert(list, pango_attr_strikethrough_new(TRUE), at, end);
         }
+        if (run.kerning) {
+            insert(list, pango_attr_letter_spacing_new(units(*run.kerning * scale)), at, end);
+        }
         if (run.image) {
             const double width = run.image->size.width * scale;
             const double height = run.image->size.height * scale;
@@ -182,6 +185,10 @@ std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style,
         key += run.underline ? (*run.underline == UnderlineStyle::dotted ? "d" : "u") : "";
         key += run.underlineColor ? run.underlineColor->hex() : std::string();
         key += run.strikethrough ? "s" : "";
+        if (run.kerning) {
+            key += "k";
+            add(*run.kerning);
+        }
         if (run.image) {
             std::snprintf(number, sizeof number, "%p", static_cast<const void*>(run.image.get()));
             key += number;

@@ -61,6 +61,7 @@ struct StyledRun {
     std::optional<Rgba> underlineColor{}; // none: the run's colour
     bool strikethrough = false;
     std::shared_ptr<const InlineImage> image{};
+    std::optional<double> kerning{}; // extra points after each character
     bool operator==(const StyledRun&) const = default;
 };
 

@@ -14,6 +14,7 @@
 #include "settings/SystemSettingsRowPicture.hpp"
 #include "settings/V4State.hpp"
 #include "settingswindow/PrefsState.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
@@ -138,7 +139,9 @@ void arrangeDictation(SettingsSceneWindow& scene) {
 
 // The General, Keyboard shortcuts and Keep Mac awake pages, each light and dark: the updates group
 // with a new version and the news open, and the news without the updates group; the three shortcuts;
-// keep-awake on until a time, and a sleep block left behind by an earlier run.
+// keep-awake on until a time, and a sleep block left behind by an earlier run. The voice commands on
+// the person's ChatGPT, signed in with the signature open and while signing in; proofreading; the
+// layout page; the exceptions with a short word refused; the dictionary with its lists.
 void addPageScenes(SceneList& scenes) {
     const std::pair<const char*, std::function<void(SettingsSceneWindow&)>> pages[] = {
         {"general",
@@ -198,6 +201,67 @@ void addPageScenes(SceneList& scenes) {
                  V4Text::localized("I recognize this language on my own, no need to pick it"));
              scene.st.footer.set(Localization::string("prefs.model.starting", "Запускаем модель…"));
          }},
+        {"commands",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::commands);
+             scene.st.commandKey.set(ShortcutBinding::modifierOnly(61));
+             scene.st.selectionActionsEnabled.set(true);
+             scene.st.commandRoute.set(ScreenCommandRoute::personalCodex);
+             scene.st.codexLoginState.set(CodexLoginState::signedInChatGPT);
+             scene.st.autoInsertOn.set(true);
+             scene.st.globalSignatureEnabled.set(true);
+             scene.st.globalSignature.set("Anna Petrova · Marlet");
+         }},
+        {"commands-signing-in",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::commands);
+             scene.st.commandKey.set(ShortcutBinding::modifierOnly(61));
+             scene.st.commandRoute.set(ScreenCommandRoute::personalCodex);
+             scene.st.codexLoginState.set(CodexLoginState::signingIn);
+         }},
+        {"improve",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::improve);
+             scene.st.punctuationKey.set(ShortcutBinding::modifierOnly(58));
+             scene.st.punctuationEnabled.set(true);
+             scene.st.polishSentenceCapitalsOn.set(true);
+         }},
+        {"layout",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::layout);
+             scene.st.layoutEnabled.set(true);
+             scene.st.layoutExcludedApps.set(
+                 {{"com.example.code", "Code", std::nullopt, LayoutAppMode::off}});
+             scene.st.layoutWordExclusions.set({"qwerty", "kubectl"});
+         }},
+        {"exclusions",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::exclusions);
+             scene.st.layoutExcludedApps.set(
+                 {{"com.example.code", "Code", std::nullopt, LayoutAppMode::off},
+                  {"com.example.term", "Terminal", std::nullopt, LayoutAppMode::obvious}});
+             scene.st.layoutExclusionCandidates.set(
+                 {{"com.example.figma", "Figma", std::nullopt, LayoutAppMode::off},
+                  {"com.example.notes", "Notes", std::nullopt, LayoutAppMode::off},
+                  {"com.example.mail", "Mail", std::nullopt, LayoutAppMode::off},
+                  {"com.example.xcode", "Xcode", std::nullopt, LayoutAppMode::off}});
+             scene.st.layoutWordExclusions.set({"kubectl", "qwerty", "sudo"});
+             scene.st.layoutWordCount.set(
+                 Localization::format("prefs.layout.words.count", "Слов: %1$@ из 500.", {"3"}));
+             scene.st.layoutWordInput.set("abc");
+             scene.st.layoutWordOutcome.set(
+                 PrefsWindow::wordExclusionMessage({{LayoutWordExclusionOutcome::Kind::tooShort, "abc"}}));
+         }},
+        {"words",
+         [](SettingsSceneWindow& scene) {
+             scene.v4.open(V4Page::words);
+             scene.st.vocabText.set("Marlet\nParakeet\nKubernetes");
+             scene.st.replacementsText.set(
+                 "btw = by the way\n# signatures\nmy addr = 12 Baker Street, London");
+             scene.local.replaceFrom.set("asap");
+             scene.st.myWordsText.set("Marlet, Torvane");
+             scene.v4.revealCorrections.set(true);
+         }},
         {"awake-on",
          [](SettingsSceneWindow& scene) {
              scene.v4.open(V4Page::awake);
@@ -218,6 +282,27 @@ void addPageScenes(SceneList& scenes) {
     for (const auto& [name, arrange] : pages) {
         addWindowScene(scenes, name, ui::ColorScheme::light, "en", arrange);
         addWindowScene(scenes, std::string(name) + "-dark", ui::ColorScheme::dark, "en", arrange);
+    }
+    // The whole Voice commands page, the signature editor below the window's fold open.
+    for (const auto& [suffix, scheme] :
+         {std::pair{"", ui::ColorScheme::light}, std::pair{"-dark", ui::ColorScheme::dark}}) {
+        scenes.add({.name = std::string("settings-commands-page") + suffix,
+                    .size = {640, 1040},
+                    .view =
+                        [scheme] {
+                            SettingsSceneWindow& scene = settingsWindow();
+                            scene.st.commandKey.set(ShortcutBinding::modifierOnly(61));
+                            scene.st.commandRoute.set(ScreenCommandRoute::personalCodex);
+                            scene.st.codexLoginState.set(CodexLoginState::signedInChatGPT);
+                            scene.st.globalSignatureEnabled.set(true);
+                            scene.st.globalSignature.set("Anna Petrova · Marlet");
+                            return ui::ScrollView(V4Pages{&scene.st, &scene.v4, &scene.local, nullptr,
+                                                          V4Palette::current(scheme)}
+                                                      .commands());
+                        },
+                    .scheme = scheme,
+                    .language = "en",
+                    .settles = true});
     }
     // The whole Dictation page, below the window's fold too, with a catalogue download running.
     for (const auto& [suffix, scheme] :

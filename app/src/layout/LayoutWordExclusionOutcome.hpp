@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlet {
 
@@ -32,6 +33,18 @@ struct LayoutWordExclusionOutcome {
             return "list is full";
         }
         return "";
+    }
+
+    // The words of the outcomes with this kind, in order, repeats kept.
+    static std::vector<std::string> words(const std::vector<LayoutWordExclusionOutcome>& outcomes,
+                                          Kind kind) {
+        std::vector<std::string> found;
+        for (const LayoutWordExclusionOutcome& outcome : outcomes) {
+            if (outcome.kind == kind) {
+                found.push_back(outcome.word);
+            }
+        }
+        return found;
     }
 
     bool operator==(const LayoutWordExclusionOutcome&) const = default;

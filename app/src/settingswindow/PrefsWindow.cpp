@@ -33,6 +33,8 @@ PrefsWindow::Services PrefsWindow::Services::live() {
         .applyMicInputLevel = [] { MicInputLevel::raiseIfNeeded(MicInputLevel::Trigger::settings); },
         .storageSources = liveStorageSources,
         .checkCodexStatus = CodexLogin::checkStatus,
+        .startCodexLogin = CodexLogin::login,
+        .codexLogout = CodexLogin::logout,
         .dismissModelQuestion = [] { DictationModelChoicePanel::shared().dismiss(); },
         .endShortcutRecording = [] { V4ShortcutRecorderFocus::shared().stop(); },
         .meetingRecording = [] { return MeetingCapture::shared().isRecording(); },

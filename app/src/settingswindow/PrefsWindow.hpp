@@ -3,6 +3,8 @@
 #include "ai/CodexLogin.hpp"
 #include "design/MarletDialogSpecification.hpp"
 #include "dictation/ModelChoice.hpp"
+#include "layout/LayoutAppMode.hpp"
+#include "layout/LayoutWordExclusionOutcome.hpp"
 #include "models/Downloader.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "models/NativePilotModelInstaller.hpp"
@@ -48,6 +50,8 @@ public:
     static constexpr std::string_view toolbarIdentifier = "settings-title-strip";
     static constexpr double statsRefreshDelay = 2.0;
     static constexpr double codexCheckTimeout = 5.0;
+    static constexpr std::string_view codexPageAddress = "https://openai.com/codex/";
+    static constexpr std::string_view applicationBundleType = "com.apple.application-bundle";
     static constexpr double languageNoticeSeconds = 6.0;
     static constexpr double modelStartInterval = 1.5;
     static constexpr double modelStartLimit = 35.0;
@@ -122,6 +126,9 @@ public:
         // What the storage listing reads of the recognition services.
         std::function<RecognitionStorage::Sources()> storageSources;
         std::function<void(double timeout, CodexLogin::StateCompletion)> checkCodexStatus;
+        // The Codex sign-in child (none when it could not start, its end told already) and the sign-out.
+        std::function<std::shared_ptr<platform::Process>(std::function<void(bool)>)> startCodexLogin;
+        std::function<void(std::function<void()>)> codexLogout;
         // Closing: the model question panel and a shortcut recorder that waits for keys.
         std::function<void()> dismissModelQuestion;
         std::function<void()> endShortcutRecording;
@@ -192,6 +199,27 @@ public:
     // answer of an earlier one.
     void checkCodexLogin(bool interactive);
     void cancelCodexLogin();
+    // The cloud route is refused while the managed service is not ready; the personal one checks the
+    // sign-in and signs in when the person is signed out or signed in with an API key.
+    void setCommandRoute(bool personal);
+    // Nothing while a sign-in runs; its end checks again.
+    void startCodexLogin();
+    void signOutChatGPT();
+    void openCodexPage();
+
+    // Layout exceptions: words (refused ones stay in the input, explained by the outcome line) and
+    // the apps' modes.
+    void addWordExclusion();
+    void removeWordExclusion(const std::string& word);
+    void excludeApp(const std::string& bundleID);
+    void includeApp(const std::string& bundleID);
+    void setAppLayoutMode(const std::string& bundleID, LayoutAppMode mode);
+    // An open panel on the window for one application bundle; the chosen app is excluded.
+    void chooseExcludedApp();
+    // What stays in the input: every word not taken, but for the built-in ones.
+    static std::vector<std::string> refusedWords(const std::vector<LayoutWordExclusionOutcome>& outcomes);
+    // The one line that explains the most important refusal; empty when nothing needs it.
+    static std::string wordExclusionMessage(const std::vector<LayoutWordExclusionOutcome>& outcomes);
 
     // Shortcuts and devices: each writes its owner and shows what the owner holds afterwards.
     void setDictationShortcut(const ShortcutBinding& binding) override;
@@ -310,6 +338,7 @@ private:
     void installModelObservers();
     void installMeterObservers(platform::Window& window);
     void codexLoginChecked(CodexLoginState state, const std::string& generation, bool interactive);
+    void codexLoginEnded(const std::string& generation);
     void storageMeasured(std::int64_t generation, std::vector<RecognitionStorage::Item> items,
                          RecognitionStorage::AudioUsage usage);
     // The answers of the model questions, each acting only while its pick is the current one.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "design/V4Palette.hpp"
+#include "dictation/LearnedDictationReplacement.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/Text.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/V4State.hpp"
 #include "settings/keys/V4KeyboardMap.hpp"
@@ -66,6 +68,17 @@ struct V4Pages {
     // A button of the pages: primary, secondary or the small plain one.
     enum class ButtonKind { primary, secondary, small };
     ui::View button(std::string label, std::function<void()> action, ButtonKind kind) const;
+
+    // A group whose foot has runs of its own.
+    ui::View group(std::optional<std::string_view> title, std::vector<ui::View> rows, ui::Text foot) const;
+    // A one-line list row of the Dictionary and Layout exceptions pages, and the "×" that removes it.
+    ui::View listRow(std::vector<ui::View> parts) const;
+    ui::View listRow(ui::View content) const;
+    ui::View removeMark(std::string tooltip, std::function<void()> action) const;
+    // The replacement editor's Add or Save: the edited rule written, saved and the editor emptied.
+    void commitReplacement() const;
+    // Drops the learned correction from the learning store.
+    static void forgetLearnedRule(const LearnedDictationReplacement& rule);
 
     // The hero at the top of a feature page, the page's badge, picture or buttons in its actions.
     ui::View featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const;

@@ -1,11 +1,166 @@
+#include "common/AppLanguage.hpp"
+#include "common/V4Text.hpp"
+#include "design/V4Font.hpp"
+#include "platform/ui/Animation.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/Transaction.hpp"
+#include "settings/home/V4ShortcutAccess.hpp"
+#include "settings/keys/V4Key.hpp"
+#include "settings/kit/V4Badge2.hpp"
+#include "settings/kit/V4Seg.hpp"
+#include "settings/kit/V4Switch.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
+#include "settingswindow/pages/V4SignatureEditor.hpp"
 
 namespace marlet {
+namespace {
 
-// Least body: the hero, the route, the ChatGPT sign-in states and the replies group are missing; the page is
-// only its titled frame.
+constexpr double signatureAnimation = 0.2;
+
+struct SignInRow {
+    std::string_view hint;
+    std::optional<std::string_view> button; // none: the row has no control
+    bool primary = false;
+    void (*action)(PrefsWindow&) = nullptr;
+};
+
+SignInRow signInRow(CodexLoginState state) {
+    switch (state) {
+    case CodexLoginState::checking:
+        return {"Checking sign-in…", std::nullopt};
+    case CodexLoginState::signedOut:
+        return {"Sign in to run commands through your ChatGPT", "Sign in", true,
+                [](PrefsWindow& c) { c.startCodexLogin(); }};
+    case CodexLoginState::signingIn:
+        return {"A browser is open — finish signing in there", "Cancel", false,
+                [](PrefsWindow& c) { c.cancelCodexLogin(); }};
+    case CodexLoginState::signedInChatGPT:
+        return {"Signed in — everything the AI does goes through your ChatGPT", "Sign out", false,
+                [](PrefsWindow& c) { c.signOutChatGPT(); }};
+    case CodexLoginState::signedInAPIKey:
+        return {"Signed in with an API key — use your ChatGPT account instead", "Sign in", true,
+                [](PrefsWindow& c) { c.startCodexLogin(); }};
+    case CodexLoginState::unavailable:
+        return {"Needs OpenAI’s Codex app", "Codex website ↗", false,
+                [](PrefsWindow& c) { c.openCodexPage(); }};
+    case CodexLoginState::failed:
+        return {"Couldn’t check sign-in", "Retry", false, [](PrefsWindow& c) { c.checkCodexLogin(false); }};
+    }
+    return {"", std::nullopt};
+}
+
+// The key the voice commands are held with, by name in the text's language.
+std::string commandsHeroText(const PrefsState& st) {
+    const std::optional<V4Key> key = V4Key::make(st.commandKey.get());
+    V4Text::Interpolation english;
+    english.appendLiteral("Hold ");
+    english.appendInterpolation(key ? key->label() : "right Option");
+    english.appendLiteral(" and say: “reply briefly”, “translate to English”, “make it polite”.");
+    return V4Text::preferringRussian("Держите " + (key ? key->label() : std::string("правый Option")) +
+                                         " и говорите: «ответь коротко», «переведи на английский», «сделай "
+                                         "вежливее».",
+                                     std::move(english).text());
+}
+
+ui::View codexRow(const V4Pages& pages) {
+    const CodexLoginState state = pages.st->codexLoginState.get();
+    const SignInRow shown = signInRow(state);
+    ui::View control;
+    if (shown.button) {
+        const V4Text label(*shown.button);
+        control = pages.button(
+            state == CodexLoginState::signingIn ? label.resolvedWithContext("ChatGPT sign-in")
+                                                : label.resolvedString(),
+            [c = pages.ctl, action = shown.action] {
+                if (c) {
+                    action(*c);
+                }
+            },
+            shown.primary ? V4Pages::ButtonKind::primary : V4Pages::ButtonKind::secondary);
+    }
+    return pages.row("ChatGPT", V4Text::localized(shown.hint), std::move(control), std::nullopt,
+                     state == CodexLoginState::failed);
+}
+
+// Turning on waits for the microphone and Accessibility: the switch stays off until both are there.
+void toggleVoiceCommands(PrefsWindow* c, bool on) {
+    if (!c || (!on && !V4ShortcutAccess::ensure(true))) {
+        return;
+    }
+    c->setCommandShortcutEnabled();
+}
+
+} // namespace
+
 ui::View V4Pages::commands() const {
-    return frame("Voice commands", {});
+    PrefsWindow* const c = ctl;
+    const bool commandsOn = st->commandKey.get().has_value();
+    std::vector<ui::View> groups;
+    groups.push_back(featureHero(V4Icon::bubble, V4Text::localized("Say what to do with text"),
+                                 commandsHeroText(*st),
+                                 V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p}));
+
+    groups.push_back(group(
+        std::nullopt, {row(V4Text::localized("Voice commands"), std::nullopt,
+                           V4Switch{.on = commandsOn,
+                                    .disabled = false,
+                                    .p = p,
+                                    .action = [c, commandsOn] { toggleVoiceCommands(c, commandsOn); }}),
+                       switchRow(V4Text::localized("Actions for selected text"),
+                                 V4Text::localized("Select text to see a button with actions"),
+                                 st->selectionActionsEnabled.get(), &PrefsWindow::toggleSelectionActions)}));
+
+    std::vector<ui::View> route{
+        row(V4Text::localized("Service"), std::nullopt,
+            V4Seg<ScreenCommandRoute>{
+                .options = {{ScreenCommandRoute::currentCloud, "Marlet"},
+                            {ScreenCommandRoute::personalCodex, V4Text::localized("My ChatGPT")}},
+                .value = st->commandRoute.get(),
+                .p = p,
+                .pick = [c](const ScreenCommandRoute& picked) {
+                    if (c) {
+                        c->setCommandRoute(picked == ScreenCommandRoute::personalCodex);
+                    }
+                }})};
+    if (st->commandRoute.get() == ScreenCommandRoute::personalCodex) {
+        route.push_back(codexRow(*this));
+    }
+    groups.push_back(
+        group("Where to send", std::move(route),
+              V4Text::localized("Applies to commands, actions for selected text and meeting notes. "
+                                "Only what the action needs is sent: the command, the selected or "
+                                "window text, the meeting transcript. Marlet asks permission once.")));
+
+    const bool signatureOn = st->globalSignatureEnabled.get();
+    std::vector<ui::View> replies{
+        switchRow(V4Text::localized("Insert the reply right away"), V4Text::localized("⌘Z undoes it"),
+                  st->autoInsertOn.get(), &PrefsWindow::toggleScreenReplyAutoInsert),
+        row(V4Text::localized("Email signature"),
+            V4Text::localized("Append to email replies; the text is kept when turned off"),
+            V4Switch{.on = signatureOn, .disabled = false, .p = p, .action = [c, signatureOn] {
+                         if (c) {
+                             ui::withAnimation(ui::Animation::easeInOut(signatureAnimation),
+                                               [c, signatureOn] { c->setSignatureEnabled(!signatureOn); });
+                         }
+                     }})};
+    if (signatureOn) {
+        replies.push_back(
+            ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 7},
+                       {V4SignatureEditor{st->globalSignature.get(), p,
+                                          [c](const std::string& text) {
+                                              if (c) {
+                                                  c->setSignature(text);
+                                              }
+                                          }},
+                        V4Font::styled(ui::Text(V4Text::localized("Return adds a new line")), {.size = 11})
+                            .foreground(p.sec())})
+                .padding({0, 18, 16, 18})
+                .accessibilityIdentifier("prefs-signature-editor"));
+    }
+    groups.push_back(group("Replies", std::move(replies)));
+    return frame("Voice commands", std::move(groups));
 }
 
 } // namespace marlet

@@ -1,10 +1,57 @@
+#include "common/V4Text.hpp"
+#include "platform/ui/Stack.hpp"
+#include "settings/keys/V4Key.hpp"
+#include "settings/kit/V4Badge2.hpp"
+#include "settingswindow/PrefsWindow.hpp"
+#include "settingswindow/illustrations/V4BeforeAfter.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 
 namespace marlet {
+namespace {
 
-// Least body: the hero and the proofreading rows are missing; the page is only its titled frame.
+// The polish key by name; the right Shift it comes with when none is set or proofreading is not here.
+std::string improveHeroText(const PrefsState& st) {
+    const std::optional<V4Key> key =
+        st.punctuationAvailable.get() ? V4Key::make(st.punctuationKey.get()) : std::nullopt;
+    V4Text::Interpolation english;
+    english.appendLiteral("Press ");
+    english.appendInterpolation(key ? key->label() : "right ⇧");
+    english.appendLiteral(" — Marlet fixes typos, punctuation and capitals in the current paragraph or the "
+                          "selection.");
+    return V4Text::preferringRussian(
+        "Нажмите " + (key ? key->label() : std::string("правый ⇧")) +
+            " — Marlet исправит опечатки и ошибки, расставит знаки, заглавные и ё "
+            "в текущем абзаце или в выделенном тексте.",
+        std::move(english).text());
+}
+
+} // namespace
+
 ui::View V4Pages::improve() const {
-    return frame("Proofreading", {});
+    std::vector<ui::View> groups;
+    groups.push_back(featureHero(V4Icon::wand, V4Text::localized("Fixes mistakes in one keystroke"),
+                                 improveHeroText(*st),
+                                 V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}));
+    groups.push_back(group(
+        "What it looks like",
+        {V4BeforeAfter{V4Text::localized("Before"),
+                       ui::Text(V4Text::localized(
+                           "lets talk tomorow if that works for you ill send the link and the presentaion")),
+                       true, p},
+         V4BeforeAfter::markedText(V4Text::localized("After"),
+                                   V4Text::localized("[Let’s] talk [tomorrow][,] if that works for you[.] "
+                                                     "[I’ll] send the link and the [presentation][.]"),
+                                   p)},
+        V4Text::localized("Marlet’s fixes are highlighted. ⌘Z undoes them.")));
+    groups.push_back(group(
+        std::nullopt,
+        {switchRow(V4Text::localized("Proofreading"),
+                   V4Text::localized("Typos, punctuation and capitals in one keystroke"),
+                   st->punctuationEnabled.get(), &PrefsWindow::togglePolish),
+         switchRow(V4Text::localized("Capital at the start of a sentence"),
+                   V4Text::localized("Turn off if you write in lowercase — Marlet still fixes mistakes"),
+                   st->polishSentenceCapitalsOn.get(), &PrefsWindow::togglePolishSentenceCapitals)}));
+    return frame("Proofreading", std::move(groups));
 }
 
 } // namespace marlet

@@ -1,11 +1,185 @@
+#include "common/Log.hpp"
+#include "common/V4Text.hpp"
+#include "design/MarletCloseIcon.hpp"
+#include "design/V4Font.hpp"
+#include "dictation/DictationLearningStore.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "settings/kit/V4Badge2.hpp"
+#include "settings/kit/V4ButtonStyle.hpp"
+#include "settings/kit/V4Chips.hpp"
+#include "settings/kit/V4Field.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
+#include "settingswindow/pages/V4WordList.hpp"
+
+#include <algorithm>
 
 namespace marlet {
+namespace {
 
-// Least body: the vocabulary, replacements, learned corrections and personal words are missing; the page is
-// only its titled frame.
+// A word list's chips: each edit rewrites the text, then the controller saves it.
+ui::View wordChips(const V4Pages& pages, platform::ui::Published<std::string>& text,
+                   void (PrefsWindow::*save)()) {
+    std::vector<std::pair<std::string, bool>> chips;
+    for (std::string& entry : V4WordList::entries(text.get())) {
+        chips.emplace_back(std::move(entry), false);
+    }
+    auto saved = pages.act(save);
+    return V4Chips{.words = std::move(chips),
+                   .placeholder = V4Text::localized("word"),
+                   .p = pages.p,
+                   .remove =
+                       [&text, saved](int index) {
+                           text.set(V4WordList::removing(index, text.get()));
+                           saved();
+                       },
+                   .add =
+                       [&text, saved](const std::string& word) {
+                           text.set(V4WordList::appending(word, text.get()));
+                           saved();
+                       }};
+}
+
+ui::Text arrowed(const std::string& from, const std::string& to, const V4Palette& p) {
+    return ui::Text(from + " ") + ui::Text("→").color(p.ter()) + ui::Text(" " + to);
+}
+
+std::vector<ui::View> replacementRows(const V4Pages& pages) {
+    PrefsState* const st = pages.st;
+    V4Local* const local = pages.local;
+    auto saved = pages.act(&PrefsWindow::saveReplacements);
+    const std::vector<V4WordList::Rule> rules = V4WordList::parseRules(st->replacementsText.get());
+    std::vector<ui::View> rows;
+    for (const V4WordList::Rule& rule : rules) {
+        rows.push_back(
+            pages
+                .listRow(
+                    {ui::Button(V4Font::styled(arrowed(rule.source, rule.target, pages.p),
+                                               {.size = 13, .weight = ui::FontWeight::medium})
+                                    .lineLimit(1)
+                                    .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+                                    .contentShape(ui::Shape::rectangle()),
+                                [local, rule] {
+                                    local->replaceFrom.set(rule.source);
+                                    local->replaceTo.set(rule.target);
+                                })
+                         .help(V4Text::localized("Edit")),
+                     pages.removeMark(V4Text::localized("Remove replacement"),
+                                      [st, saved, line = rule.line] {
+                                          st->replacementsText.set(
+                                              V4WordList::removingLine(line, st->replacementsText.get()));
+                                          saved();
+                                      })})
+                .id(ui::Id(static_cast<std::int64_t>(rule.line))));
+    }
+    const std::string folded = platform::Text::lowercased(V4WordList::trimmed(local->replaceFrom.get()));
+    const bool existing = std::ranges::any_of(rules, [&](const V4WordList::Rule& rule) {
+        return platform::Text::lowercased(rule.source) == folded;
+    });
+    const V4Pages pagesCopy = pages;
+    rows.push_back(pages.listRow(
+        {V4Field{V4Text::localized("you say"), local->replaceFrom.binding(), 150, pages.p},
+         V4Font::styled(ui::Text("→"), {.size = 13}).foreground(pages.p.ter()),
+         V4Field{V4Text::localized("gets typed"), local->replaceTo.binding(), 170, pages.p}, ui::Spacer(0),
+         pages.button(
+             V4Text::localized(existing ? "Save" : "Add"), [pagesCopy] { pagesCopy.commitReplacement(); },
+             V4Pages::ButtonKind::secondary)}));
+    return rows;
+}
+
+std::string scopeHint(const LearnedDictationReplacement& rule) {
+    if (rule.scope == DictationLearningScope::global) {
+        return V4Text::localized("in all apps");
+    }
+    V4Text::Interpolation english;
+    english.appendLiteral("only in ");
+    english.appendInterpolation(rule.appName.value_or(V4Text::localized("one app")));
+    return V4Text::preferringRussian("только в " + rule.appName.value_or("одном приложении"),
+                                     std::move(english).text());
+}
+
+std::vector<ui::View> correctionRows(const V4Pages& pages,
+                                     const std::vector<LearnedDictationReplacement>& rules) {
+    V4Local* const local = pages.local;
+    std::vector<ui::View> rows;
+    for (const LearnedDictationReplacement& rule : rules) {
+        V4Text::Interpolation forget;
+        forget.appendLiteral("Forget “");
+        forget.appendInterpolation(rule.source);
+        forget.appendLiteral("”");
+        rows.push_back(pages
+                           .row("“" + rule.source + "” → “" + rule.replacement + "”", scopeHint(rule),
+                                ui::Button(MarletCloseIcon{.diameter = 24, .ink = pages.p.ter()},
+                                           [local, rule] {
+                                               V4Pages::forgetLearnedRule(rule);
+                                               local->learnedRevision.set(local->learnedRevision.get() + 1);
+                                           })
+                                    .help(V4Text::localized("Forget"))
+                                    .accessibilityLabel(std::move(forget).text().resolvedString())
+                                    .accessibilityIdentifier("prefs-learned-forget"))
+                           .id(ui::Id(rule.id)));
+    }
+    if (rules.empty()) {
+        rows.push_back(pages.row(V4Text::localized("Nothing learned yet"), std::nullopt, ui::View()));
+    } else {
+        rows.push_back(pages.row(V4Text::localized("Dictated text is not stored here"), std::nullopt,
+                                 ui::Button(
+                                     v4CaptionText(V4Text::localized("Forget all…")),
+                                     [c = pages.ctl, local] {
+                                         if (c) {
+                                             c->forgetAllLearnedRules();
+                                         }
+                                         local->learnedRevision.set(local->learnedRevision.get() + 1);
+                                     },
+                                     V4PlainButtonStyle{pages.p})));
+    }
+    return rows;
+}
+
+} // namespace
+
+void V4Pages::forgetLearnedRule(const LearnedDictationReplacement& rule) {
+    DictationLearningStore::shared().forgetRule(rule.id);
+    Log::write("dictation learning: a rule was forgotten in Settings");
+}
+
+void V4Pages::commitReplacement() const {
+    const std::string source(V4WordList::trimmed(local->replaceFrom.get()));
+    const std::string target(V4WordList::trimmed(local->replaceTo.get()));
+    if (source.empty() || target.empty()) {
+        return;
+    }
+    st->replacementsText.set(V4WordList::settingReplacement(source, target, st->replacementsText.get()));
+    act (&PrefsWindow::saveReplacements)();
+    local->replaceFrom.set(std::string());
+    local->replaceTo.set(std::string());
+}
+
 ui::View V4Pages::words() const {
-    return frame("Dictation dictionary", {});
+    (void)local->learnedRevision.get(); // a forgotten rule rebuilds the page
+    const std::vector<LearnedDictationReplacement> learned = DictationLearningStore::shared().loadRules();
+    std::vector<ui::View> groups;
+    groups.push_back(
+        group("Words for speech recognition", {wordChips(*this, st->vocabText, &PrefsWindow::saveVocabulary)},
+              V4Text::localized("Names, brands and terms Marlet should hear correctly. For dictation "
+                                "only — does not change keyboard typing.")));
+    groups.push_back(group(
+        "Replacements", replacementRows(*this),
+        V4Text::localized("Short phrase in, full text out. For addresses, signatures, abbreviations.")));
+    if (!learned.empty() || v4->revealCorrections.get()) {
+        groups.push_back(
+            group("Corrections", correctionRows(*this, learned),
+                  V4Text::localized("Wrong word? Marlet menu → “Correct the last dictation”, fix it, and "
+                                    "Marlet offers to remember it.")));
+    }
+    groups.push_back(group("My words",
+                           {wordChips(*this, st->myWordsText, &PrefsWindow::savePersonalDictionary)},
+                           V4Text::localized("Marlet never corrects these words.")));
+    return frame("Dictation dictionary", std::move(groups));
 }
 
 } // namespace marlet

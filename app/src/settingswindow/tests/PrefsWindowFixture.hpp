@@ -48,6 +48,8 @@ protected:
                     codexTimeouts.push_back(timeout);
                     codexAnswers.push_back(std::move(done));
                 },
+            .startCodexLogin = CodexLogin::login,
+            .codexLogout = CodexLogin::logout,
             .dismissModelQuestion = [this] { closing.push_back("model question"); },
             .endShortcutRecording = [this] { closing.push_back("shortcut recorder"); },
             .meetingRecording = [this] { return meetingRecording; },

@@ -10,7 +10,7 @@
 #include "platform/ui/Stack.hpp"
 #include "settings/V4StandOverrides.hpp"
 #include "settingswindow/V4Local.hpp"
-#include "settingswindow/tests/PrefsWindowFixture.hpp"
+#include "settingswindow/tests/V4PageFixture.hpp"
 
 #include <gmock/gmock.h>
 #include <string>
@@ -20,30 +20,10 @@ namespace {
 
 namespace ui = platform::ui;
 
-// A page built again whenever what it reads changes, as the root builds it.
-struct PageView {
-    V4Pages pages;
-    ui::View (V4Pages::*build)() const;
-    ui::View body() const { return (pages.*build)(); }
-};
-
-// One page of the settings window drawn alone over the controller's model, tall enough to show it
-// whole.
-class V4PagesTest : public testing::PrefsWindowTest {
+// The pages on the demonstration stand, whose news are fixed.
+class V4PagesTest : public testing::V4PageTest {
 protected:
-    V4PagesTest() {
-        controller->reloadState();
-        platform::Environment::current().set("MARLET_STAND_MIC", "");
-    }
-    PrefsState& model() { return controller->state(); }
-    V4Pages pages(PrefsWindow* ctl) { return {&model(), &controller->v4State(), &local, ctl, light}; }
-    std::shared_ptr<ui::HostingWindow> page(ui::View (V4Pages::*build)() const, bool withController = true) {
-        return show(PageView{pages(withController ? controller.get() : nullptr), build},
-                    {{0, 0}, {640, 1500}});
-    }
-    static bool has(ui::HostingWindow& host, std::string_view text) { return host.findText(text) != nullptr; }
-
-    V4Local local{V4Local::Effects{[] {}, [] {}}};
+    V4PagesTest() { platform::Environment::current().set("MARLET_STAND_MIC", ""); }
 };
 
 TEST_F(V4PagesTest, TheGeneralPagesNewsRowSummarisesTheListAndOpensIt) {

@@ -1,0 +1,30 @@
+#include "settingswindow/illustrations/V4AppIcon.hpp"
+
+#include "design/V4Font.hpp"
+#include "platform/foundation/Text.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/Shape.hpp"
+
+namespace marlet {
+
+std::string V4AppIcon::initials(std::string_view name) {
+    const std::vector<std::string> characters = platform::Text::graphemes(name);
+    std::string first;
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, characters.size()); ++i) {
+        first += characters[i];
+    }
+    return first;
+}
+
+ui::View V4AppIcon::body() const {
+    const ui::Shape square = ui::Shape::roundedRectangle(5, ui::CornerStyle::continuous);
+    ui::View face =
+        icon ? ui::View(ui::Image::file(*icon).resizable())
+             : ui::View(square.fill(ui::Color::hex(0x6B7280)))
+                   .overlay(V4Font::styled(ui::Text(initials(name)),
+                                           {.size = 12, .weight = ui::FontWeight::bold, .lineHeight = 1})
+                                .foreground(ui::Color::white()));
+    return face.frame(side, side).clipShape(square);
+}
+
+} // namespace marlet

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/ui/View.hpp"
+
+#include <optional>
+#include <string>
+
+namespace marlet {
+
+namespace ui = platform::ui;
+
+// An application's icon on a small rounded square; without one, the first two characters of its name
+// (whole characters, as written) on grey.
+struct V4AppIcon {
+    static constexpr double side = 22;
+
+    std::string name;
+    std::optional<std::string> icon; // the file the view layer draws the icon of
+
+    // What the grey square shows.
+    static std::string initials(std::string_view name);
+
+    ui::View body() const;
+};
+
+} // namespace marlet

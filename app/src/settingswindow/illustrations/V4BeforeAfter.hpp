@@ -1,0 +1,31 @@
+#pragma once
+
+#include "design/V4Palette.hpp"
+#include "platform/ui/Text.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace marlet {
+
+namespace ui = platform::ui;
+
+// One row of the proofreading example: a small label and the sample text, the "before" row quieter.
+struct V4BeforeAfter {
+    static constexpr double kerning = 2;
+    static constexpr double textSize = 13.5;
+
+    std::string label; // resolved by the caller
+    ui::Text text;
+    bool first = false;
+    V4Palette p;
+
+    // An "after" row whose bracketed parts are highlighted, brackets left out. Each highlight is held
+    // apart from its neighbours by a little kerning; one at the very start leans on a zero-width space
+    // that carries the highlight's background.
+    static V4BeforeAfter markedText(std::string label, std::string_view sample, const V4Palette& p);
+
+    ui::View body() const;
+};
+
+} // namespace marlet

@@ -1,0 +1,109 @@
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/ViewGraph.hpp"
+#include "settingswindow/illustrations/V4AppIcon.hpp"
+#include "settingswindow/illustrations/V4BeforeAfter.hpp"
+#include "settingswindow/tests/SettingsWindowTest.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+namespace ui = platform::ui;
+using ::testing::HasSubstr;
+
+// A run as the row shows it: its text, whether it is highlighted and its kerning.
+struct Shown {
+    std::string text;
+    bool marked = false;
+    std::optional<double> kerning;
+    bool operator==(const Shown&) const = default;
+};
+
+class V4IllustrationsTest : public testing::SettingsWindowTest {
+protected:
+    std::vector<Shown> marked(std::string_view sample) {
+        const V4BeforeAfter row = V4BeforeAfter::markedText("After", sample, light);
+        EXPECT_FALSE(row.first);
+        std::vector<Shown> shown;
+        for (const ui::TextRun& run : row.text.runs()) {
+            EXPECT_EQ(run.color.has_value(), run.font.has_value()) << "a highlight is bold in the accent";
+            shown.push_back({run.text, run.color.has_value(), run.kerning});
+            if (run.color) {
+                EXPECT_EQ(run.color, light.acc());
+                EXPECT_EQ(run.background, light.sel());
+            }
+        }
+        return shown;
+    }
+    static std::string dump(ui::View view, double side) {
+        ui::ViewGraph graph(std::move(view));
+        graph.layout({side, side});
+        return ui::dumpTree(*graph.root());
+    }
+};
+
+TEST_F(V4IllustrationsTest, MarkedTextHighlightsTheBracketedPartsKernedApartFromTheirNeighbours) {
+    const std::optional<double> kern = V4BeforeAfter::kerning;
+    struct Case {
+        std::string sample;
+        std::vector<Shown> runs;
+    };
+    const Case cases[] = {
+        {"[Let’s] talk", {{"\u200B", false, kern}, {"Let’s", true, kern}, {" talk", false, {}}}},
+        {"ab[cd", {{"ab[cd", false, {}}}},
+        {"a[]b", {{"a", false, kern}, {"b", false, {}}}},
+        {"to[morrow][,] ok",
+         {{"t", false, {}},
+          {"o", false, kern},
+          {"morrow", true, kern},
+          {",", true, kern},
+          {" ok", false, {}}}},
+        {"plain", {{"plain", false, {}}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(marked(c.sample), c.runs) << c.sample;
+    }
+    // The zero-width space at the start carries the highlight's background alone.
+    const V4BeforeAfter row = V4BeforeAfter::markedText("After", "[x]", light);
+    EXPECT_EQ(row.text.runs().front().background, light.sel());
+}
+
+TEST_F(V4IllustrationsTest, TheProofreadingSampleShowsSevenHighlightsWithoutItsBrackets) {
+    const V4BeforeAfter row = V4BeforeAfter::markedText(
+        "After",
+        "[Let’s] talk [tomorrow][,] if that works for you[.] [I’ll] send the link and the [presentation][.]",
+        light);
+    std::string text;
+    std::vector<std::string> highlights;
+    for (const ui::TextRun& run : row.text.runs()) {
+        text += run.text;
+        if (run.color) {
+            highlights.push_back(run.text);
+        }
+    }
+    EXPECT_EQ(text,
+              "\u200BLet’s talk tomorrow, if that works for you. I’ll send the link and the presentation.");
+    EXPECT_EQ(highlights,
+              (std::vector<std::string>{"Let’s", "tomorrow", ",", ".", "I’ll", "presentation", "."}));
+}
+
+TEST_F(V4IllustrationsTest, AnAppWithoutIconShowsTheFirstTwoWholeCharactersOfItsName) {
+    struct Case {
+        std::string name;
+        std::string initials;
+    };
+    const Case cases[] = {
+        {"Xcode", "Xc"}, {"a", "a"}, {"👩‍💻 Terminal", "👩‍💻 "}, {"Éé", "Éé"}, {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(V4AppIcon::initials(c.name), c.initials) << c.name;
+    }
+    const std::string drawn = dump(V4AppIcon{"figma", std::nullopt}, 22);
+    EXPECT_THAT(drawn, HasSubstr("\"fi\"")) << "not upper-cased";
+    EXPECT_THAT(drawn, HasSubstr("#6B7280"));
+    EXPECT_THAT(drawn, ::testing::StartsWith("V4AppIcon (0, 0, 22, 22)")) << "a fixed square";
+}
+
+} // namespace
+} // namespace marlet
