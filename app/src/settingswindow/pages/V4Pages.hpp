@@ -90,6 +90,10 @@ struct V4Pages {
     ui::View streamingModelDownload() const;
     ui::View liveTypingModelCaption() const;
 
+    // The Proofreading page's before-and-after example and its two switches.
+    std::vector<ui::View> improveExample() const;
+    std::vector<ui::View> improveSwitches() const;
+
     // The Keyboard shortcuts page: the keyboard with the assigned keys lit, the rows of assigned keys,
     // and their caps, which record a new key for the controller to store or refuse.
     static ui::View keysMap(std::vector<V4KeyboardMap::Entry> hot, const V4Palette& p);
