@@ -94,6 +94,10 @@ struct V4Pages {
     std::vector<ui::View> improveExample() const;
     std::vector<ui::View> improveSwitches() const;
 
+    // The Layout auto-fix page's hero picture and its link to the exceptions, which needs no controller.
+    ui::View layoutHeroExample() const;
+    ui::View layoutExceptionsLink() const;
+
     // The Keyboard shortcuts page: the keyboard with the assigned keys lit, the rows of assigned keys,
     // and their caps, which record a new key for the controller to store or refuse.
     static ui::View keysMap(std::vector<V4KeyboardMap::Entry> hot, const V4Palette& p);
