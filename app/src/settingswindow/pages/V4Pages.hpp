@@ -75,8 +75,12 @@ struct V4Pages {
     ui::View listRow(std::vector<ui::View> parts) const;
     ui::View listRow(ui::View content) const;
     ui::View removeMark(std::string tooltip, std::function<void()> action) const;
-    // The replacement editor's Add or Save: the edited rule written, saved and the editor emptied.
+    // The replacement editor's Add or Save: the edited rule written, saved and the editor emptied; a
+    // source its stored line could not hold is refused with the reason under the editor.
     void commitReplacement() const;
+    // The Dictionary page's two word lists as chips; each edit rewrites the text, then saves it.
+    ui::View vocabularyChips() const;
+    ui::View myWordsChips() const;
     // Drops the learned correction from the learning store.
     static void forgetLearnedRule(const LearnedDictationReplacement& rule);
 
