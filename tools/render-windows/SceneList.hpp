@@ -114,6 +114,14 @@ void addOnboardingScenes(SceneList& scenes, const std::shared_ptr<platform::Manu
 void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The settings window: home, the rail expanded and searched, the model manager and the notices sheet.
 void addSettingsWindowScenes(SceneList& scenes);
+// `view` in a window of the tool's desktop, drawn after a click on the trailing end of the node
+// `target` (none: no click) and then `keys`; nothing when the node is missing. A recording it started
+// ends with the window.
+std::optional<platform::ui::Bitmap> recordedWindow(const std::shared_ptr<platform::ManualClock>& clock,
+                                                   platform::ui::ColorScheme scheme, platform::ui::View view,
+                                                   platform::ui::Size size,
+                                                   const std::optional<std::string>& target,
+                                                   const std::function<void()>& keys);
 // The settings pages' controls in their moments: the streaming model offered and downloading, and a
 // shortcut cap listening after a click on the tool's desktop.
 void addSettingsControlScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);

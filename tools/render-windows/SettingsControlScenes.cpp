@@ -6,13 +6,10 @@
 #include "common/Localization.hpp"
 #include "common/V4Text.hpp"
 #include "dictation/DictationLearningStore.hpp"
-#include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
-#include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "settings/V4State.hpp"
-#include "settings/keys/V4ShortcutRecorderFocus.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/V4Local.hpp"
@@ -20,7 +17,6 @@
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SettingsSceneWindow.hpp"
 
-#include <cstdio>
 #include <string>
 
 namespace marlet::tools {
@@ -44,34 +40,12 @@ void arrangeMissingModel(PrefsState& st, V4State& v4, V4Local& local) {
 std::optional<ui::Bitmap> listeningKeys(const std::shared_ptr<platform::ManualClock>& clock,
                                         ui::ColorScheme scheme) {
     platform::Environment::current().set("MARLET_UI_LANGUAGE_OVERRIDE", "en");
-    auto& desktop = platform::Desktop::current();
-    ui::HostingWindow::Style style;
-    style.backgroundColor = ui::Color::windowBackground();
-    auto host = ui::HostingWindow::make(
-        {.identifier = "settings-controls-scene", .frame = {{100, 100}, V4State::windowSize}},
-        settingsWindowScene([](PrefsState& st, V4State& v4, V4Local&) {
-            v4.open(V4Page::keys);
-            st.commandKey.set(ShortcutBinding::modifierOnly(61));
-            st.punctuationKey.set(ShortcutBinding::modifierOnly(58));
-        }),
-        style);
-    host->setAppearance(scheme);
-    desktop.application().activate();
-    host->window().makeKeyAndOrderFront();
-    clock->runUntilIdle();
-    const ui::Node* cap = host->find("prefs-keys-dictation");
-    if (!cap) {
-        std::fprintf(stderr, "render-windows: settings controls: no dictation cap to click\n");
-        return std::nullopt;
-    }
-    const ui::Rect f = cap->frame();
-    desktop.inputEvents().click(host->screenPoint({f.maxX() - 20, f.minY() + f.size.height / 2}));
-    clock->runUntilIdle();
-    ui::Bitmap bitmap = host->render(2);
-    V4ShortcutRecorderFocus::shared().stop();
-    host->window().close();
-    clock->runUntilIdle();
-    return bitmap;
+    return recordedWindow(clock, scheme, settingsWindowScene([](PrefsState& st, V4State& v4, V4Local&) {
+                              v4.open(V4Page::keys);
+                              st.commandKey.set(ShortcutBinding::modifierOnly(61));
+                              st.punctuationKey.set(ShortcutBinding::modifierOnly(58));
+                          }),
+                          V4State::windowSize, "prefs-keys-dictation", nullptr);
 }
 
 // Five hundred made-up words of letters only, in order.
