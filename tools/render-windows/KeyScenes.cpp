@@ -63,32 +63,8 @@ ui::View keycapColumn(const V4Palette& p) {
 // The keycaps in a window of the tool's desktop after a click on the first and `keys`.
 std::optional<ui::Bitmap> recordedKeycaps(const std::shared_ptr<platform::ManualClock>& clock,
                                           ui::ColorScheme scheme, const std::function<void()>& keys) {
-    auto& desktop = platform::Desktop::current();
-    ui::HostingWindow::Style style;
-    style.backgroundColor = ui::Color::windowBackground();
-    auto host = ui::HostingWindow::make({.identifier = "keycaps-scene", .frame = {{200, 200}, keycapsSize}},
-                                        keycapColumn(palette(scheme)), style);
-    host->setAppearance(scheme);
-    desktop.application().activate();
-    host->window().makeKeyAndOrderFront();
-    clock->runUntilIdle();
-    if (keys) {
-        const ui::Node* target = host->find("keycap-dictation");
-        if (!target) {
-            std::fprintf(stderr, "render-windows: keycaps: no keycap to click\n");
-            return std::nullopt;
-        }
-        const ui::Rect f = target->frame();
-        desktop.inputEvents().click(host->screenPoint({f.maxX() - 20, f.minY() + f.size.height / 2}));
-        clock->runUntilIdle();
-        keys();
-        clock->runUntilIdle();
-    }
-    ui::Bitmap bitmap = host->render(2);
-    V4ShortcutRecorderFocus::shared().stop();
-    host->window().close();
-    clock->runUntilIdle();
-    return bitmap;
+    return recordedWindow(clock, scheme, keycapColumn(palette(scheme)), keycapsSize,
+                          keys ? std::optional<std::string>("keycap-dictation") : std::nullopt, keys);
 }
 
 void addKeycaps(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock,
@@ -184,6 +160,40 @@ ui::View brandPieces(double side) {
 }
 
 } // namespace
+
+std::optional<ui::Bitmap> recordedWindow(const std::shared_ptr<platform::ManualClock>& clock,
+                                         ui::ColorScheme scheme, ui::View view, ui::Size size,
+                                         const std::optional<std::string>& target,
+                                         const std::function<void()>& keys) {
+    auto& desktop = platform::Desktop::current();
+    ui::HostingWindow::Style style;
+    style.backgroundColor = ui::Color::windowBackground();
+    auto host = ui::HostingWindow::make({.identifier = "recorded-scene", .frame = {{200, 200}, size}},
+                                        std::move(view), style);
+    host->setAppearance(scheme);
+    desktop.application().activate();
+    host->window().makeKeyAndOrderFront();
+    clock->runUntilIdle();
+    if (target) {
+        const ui::Node* node = host->find(*target);
+        if (!node) {
+            std::fprintf(stderr, "render-windows: no %s to click\n", target->c_str());
+            return std::nullopt;
+        }
+        const ui::Rect f = node->frame();
+        desktop.inputEvents().click(host->screenPoint({f.maxX() - 20, f.minY() + f.size.height / 2}));
+        clock->runUntilIdle();
+        if (keys) {
+            keys();
+            clock->runUntilIdle();
+        }
+    }
+    ui::Bitmap bitmap = host->render(2);
+    V4ShortcutRecorderFocus::shared().stop();
+    host->window().close();
+    clock->runUntilIdle();
+    return bitmap;
+}
 
 void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
     for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {

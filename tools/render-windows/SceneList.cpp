@@ -45,6 +45,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addOnboardingWindowScenes(scenes, clock);
     addKeyScenes(scenes, clock);
     addSettingsWindowScenes(scenes);
+    addSettingsControlScenes(scenes, clock);
     addHomeSceneScenes(scenes, clock);
     addHomeScenes(scenes, clock);
 }

@@ -128,6 +128,17 @@ platform::ui::View settingsWindowView(const std::function<void(PrefsState&, V4St
 // The home page: light and dark, roomy, each feature selected, the key line recording (with and
 // without a refusal, recorded on the tool's desktop) and the page of five rows.
 void addHomeScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
+// `view` in a window of the tool's desktop, drawn after a click on the trailing end of the node
+// `target` (none: no click) and then `keys`; nothing when the node is missing. A recording it started
+// ends with the window.
+std::optional<platform::ui::Bitmap> recordedWindow(const std::shared_ptr<platform::ManualClock>& clock,
+                                                   platform::ui::ColorScheme scheme, platform::ui::View view,
+                                                   platform::ui::Size size,
+                                                   const std::optional<std::string>& target,
+                                                   const std::function<void()>& keys);
+// The settings pages' controls in their moments: the streaming model offered and downloading, and a
+// shortcut cap listening after a click on the tool's desktop.
+void addSettingsControlScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The home stage of each feature at every settled step of its demo scene (held on the tool's manual
 // clock as a stand holds it), each scene mid-fade, and the layout scene without an example.
 void addHomeSceneScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);

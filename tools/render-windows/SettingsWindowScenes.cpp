@@ -23,6 +23,7 @@
 #include "settingswindow/pages/V4Pages.hpp"
 #include "settingswindow/pages/V4ScreenPreview.hpp"
 #include "tools/render-windows/SceneList.hpp"
+#include "tools/render-windows/SettingsSceneWindow.hpp"
 
 #include <memory>
 #include <set>
@@ -450,6 +451,12 @@ void addPrivacyAndAppearanceScenes(SceneList& scenes) {
 ui::View settingsWindowView(const std::function<void(PrefsState&, V4State&)>& arrange) {
     SettingsSceneWindow& scene = settingsWindow();
     arrange(scene.st, scene.v4);
+    return window(scene);
+}
+
+ui::View settingsWindowScene(const std::function<void(PrefsState&, V4State&, V4Local&)>& arrange) {
+    SettingsSceneWindow& scene = settingsWindow();
+    arrange(scene.st, scene.v4, scene.local);
     return window(scene);
 }
 

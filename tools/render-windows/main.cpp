@@ -6,10 +6,12 @@
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "tools/common/ProgramUsage.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SceneStrings.hpp"
 #include "tools/stats-fixture/StatsFixture.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -72,6 +74,13 @@ std::shared_ptr<platform::ManualClock> startPlatform(std::optional<platform::Pla
 } // namespace
 
 int main(int argc, char** argv) {
+    const tools::ProgramUsage usage(
+        "usage: render-windows OUTDIR [SCENE...]\n"
+        "       render-windows --list\n"
+        "Renders the named scenes (every scene when none is named) as PNG files into OUTDIR.\n");
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
     std::optional<platform::Platform> platform;
     const auto clock = startPlatform(platform);
     tools::SceneList scenes;
@@ -83,9 +92,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: render-windows OUTDIR [SCENE...] | --list\n");
-        return 2;
+    if (args.empty() || std::ranges::any_of(args, tools::ProgramUsage::isOption)) {
+        return usage.refuse();
     }
     std::filesystem::path folder = args[0];
     std::error_code error;

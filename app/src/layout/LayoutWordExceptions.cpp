@@ -1,4 +1,5 @@
 #include "common/Log.hpp"
+#include "common/UnreadableSetting.hpp"
 #include "layout/LayoutMaps.hpp"
 #include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordLists.hpp"
@@ -29,6 +30,13 @@ std::optional<ExclusionKind> shapeFault(std::string_view word) {
         return ExclusionKind::tooShort;
     }
     return std::nullopt;
+}
+
+bool isStoredWordList(const platform::Defaults::Value& value) {
+    const platform::Defaults::Array* list = value.asArray();
+    return list && std::ranges::all_of(*list, [](const platform::Defaults::Value& word) {
+               return word.type() == platform::Defaults::Value::Type::string;
+           });
 }
 
 } // namespace
@@ -66,8 +74,13 @@ void LayoutWordData::loadExceptions() {
 }
 
 void LayoutWordData::saveExceptions() const {
-    (void)platform::Defaults::standard().set(
-        EXC_KEY, platform::Defaults::Array(data_.exceptions.begin(), data_.exceptions.end()));
+    platform::Defaults& defaults = platform::Defaults::standard();
+    // A stored value of another kind read as no words: kept aside before this write replaces it.
+    if (const std::optional<platform::Defaults::Value> stored = defaults.object(EXC_KEY);
+        stored && !isStoredWordList(*stored)) {
+        (void)UnreadableSetting::keepCopy(EXC_KEY, *stored);
+    }
+    (void)defaults.set(EXC_KEY, platform::Defaults::Array(data_.exceptions.begin(), data_.exceptions.end()));
 }
 
 LayoutWordExclusionOutcome LayoutWordData::wordExclusionOutcome(std::string_view candidate) {

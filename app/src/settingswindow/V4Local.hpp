@@ -43,6 +43,8 @@ public:
     platform::ui::Published<bool> liveTextAsked{false};
     platform::ui::Published<std::string> replaceFrom{std::string()};
     platform::ui::Published<std::string> replaceTo{std::string()};
+    // Why the editor's last press stored nothing; empty when there is nothing to say.
+    platform::ui::Published<std::string> replaceRefusal{std::string()};
 
 private:
     Effects effects_;

@@ -10,7 +10,6 @@
 #include "settings/kit/V4Hero.hpp"
 #include "settings/kit/V4PageFrame.hpp"
 #include "settings/kit/V4Row.hpp"
-#include "settings/kit/V4Switch.hpp"
 #include "settings/kit/V4TextButtonStyle.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 
@@ -39,12 +38,6 @@ ui::View V4Pages::row(std::string label, std::optional<std::string> hint, ui::Vi
                  .warn = warn,
                  .p = p,
                  .control = std::move(control)};
-}
-
-ui::View V4Pages::switchRow(std::string label, std::optional<std::string> hint, bool on,
-                            void (PrefsWindow::*action)(), bool disabled) const {
-    return row(std::move(label), std::move(hint),
-               V4Switch{.on = on, .disabled = disabled, .p = p, .action = act(action)});
 }
 
 ui::View V4Pages::group(std::optional<std::string_view> title, std::vector<ui::View> rows,

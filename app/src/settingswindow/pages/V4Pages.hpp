@@ -10,6 +10,8 @@
 #include "platform/ui/View.hpp"
 #include "settings/V4State.hpp"
 #include "settings/kit/V4Badge2.hpp"
+#include "settings/keys/V4KeyboardMap.hpp"
+#include "settings/keys/V4Keycap.hpp"
 #include "settings/kit/V4Icon.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
@@ -83,6 +85,14 @@ struct V4Pages {
                  std::optional<ui::View> lead = std::nullopt, bool warn = false) const;
     ui::View switchRow(std::string label, std::optional<std::string> hint, bool on,
                        void (PrefsWindow::*action)(), bool disabled = false) const;
+    // The switch of an on/off row. It shows what `read` gives at build time and never turns itself: a
+    // flip runs `flip` once with a copy of this page, and the next build shows what was stored.
+    ui::View switchControl(const std::function<bool(const PrefsState&)>& read,
+                           std::function<void(const V4Pages&)> flip) const;
+    // A row's accessories side by side, centred on one line.
+    ui::View centeredAccessory(const std::function<std::vector<ui::View>(const V4Pages&)>& content) const;
+    // The caption of a row button.
+    static ui::View captionLabel(const std::string& text);
     ui::View group(std::optional<std::string_view> title, std::vector<ui::View> rows,
                    std::optional<std::string> foot = std::nullopt) const;
     // A button of the pages: primary, secondary or the small plain one.
@@ -95,8 +105,12 @@ struct V4Pages {
     ui::View listRow(std::vector<ui::View> parts) const;
     ui::View listRow(ui::View content) const;
     ui::View removeMark(std::string tooltip, std::function<void()> action) const;
-    // The replacement editor's Add or Save: the edited rule written, saved and the editor emptied.
+    // The replacement editor's Add or Save: the edited rule written, saved and the editor emptied; a
+    // source its stored line could not hold is refused with the reason under the editor.
     void commitReplacement() const;
+    // The Dictionary page's two word lists as chips; each edit rewrites the text, then saves it.
+    ui::View vocabularyChips() const;
+    ui::View myWordsChips() const;
     // Drops the learned correction from the learning store.
     static void forgetLearnedRule(const LearnedDictationReplacement& rule);
 
@@ -106,6 +120,30 @@ struct V4Pages {
     ui::View localHeroBadge() const;
     // The hero at the top of a feature page, the page's badge, picture or buttons in its actions.
     ui::View featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const;
+
+    // The Dictation page's Mode group: the mode pick, the live-typing switch, the streaming model's
+    // Download button (nothing while it downloads) and the live-typing model's caption.
+    ui::View dictationModeChoice() const;
+    ui::View liveTypingSwitch() const;
+    ui::View streamingModelDownload() const;
+    ui::View liveTypingModelCaption() const;
+
+    // The Proofreading page's before-and-after example and its two switches.
+    std::vector<ui::View> improveExample() const;
+    std::vector<ui::View> improveSwitches() const;
+
+    // The Layout auto-fix page's hero picture and its link to the exceptions, which needs no controller.
+    ui::View layoutHeroExample() const;
+    ui::View layoutExceptionsLink() const;
+
+    // The Keyboard shortcuts page: the keyboard with the assigned keys lit, the rows of assigned keys,
+    // and their caps, which record a new key for the controller to store or refuse.
+    static ui::View keysMap(std::vector<V4KeyboardMap::Entry> hot, const V4Palette& p);
+    std::vector<ui::View> assignedKeys(bool toggle) const;
+    V4Keycap dictationKeycap() const;
+    V4Keycap commandKeycap(const V4Key& key) const;
+    V4Keycap polishKeycap(const V4Key& key) const;
+    V4Keycap convertWordKeycap() const;
 
     // The shortcuts the keys page names and colours.
     enum class Shortcut { dictation, command, polish };

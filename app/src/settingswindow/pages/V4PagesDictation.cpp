@@ -1,4 +1,5 @@
 #include "common/ByteCount.hpp"
+#include "common/Localization.hpp"
 #include "common/OnboardingMilestones.hpp"
 #include "common/RecognitionLanguage.hpp"
 #include "common/V4Text.hpp"
@@ -73,6 +74,55 @@ std::vector<std::pair<std::string, std::string>> dictationModelOptions(const std
 
 } // namespace
 
+ui::View V4Pages::dictationModeChoice() const {
+    return V4Seg<std::string>{
+        .options = {{"hold", V4Text::localized("Hold")}, {"toggle", V4Text::localized("Press to toggle")}},
+        .value = std::string(local->mode().rawValue()),
+        .p = p,
+        .pick = [page = *this](const std::string& raw) {
+            if (page.ctl) {
+                page.local->setMode(raw == "toggle" ? DictationInputMode::toggle : DictationInputMode::hold);
+            }
+        }};
+}
+
+ui::View V4Pages::liveTypingSwitch() const {
+    return switchControl([](const PrefsState& state) { return state.nativePilotOn.get(); },
+                         [](const V4Pages& page) {
+                             if (!page.ctl) {
+                                 return;
+                             }
+                             const bool on = page.st->nativePilotOn.get();
+                             // Asked for here: the download row may now offer the missing model.
+                             if (!on) {
+                                 page.local->liveTextAsked.set(true);
+                             }
+                             page.ctl->setNativePilotOn(!on);
+                         })
+        .accessibilityIdentifier("prefs-dictation-live-typing");
+}
+
+ui::View V4Pages::streamingModelDownload() const {
+    if (st->nativePilotBusy.get()) {
+        return ui::View();
+    }
+    return disabledWhen(button(
+                            V4Text::localized("Download"),
+                            [c = ctl] {
+                                if (c) {
+                                    c->installStreamingModel(true);
+                                }
+                            },
+                            ButtonKind::primary),
+                        NativePilotAssets::readiness() == NativePilotAssetReadiness::runtimeMissing);
+}
+
+ui::View V4Pages::liveTypingModelCaption() const {
+    return dictationCaption(
+        Localization::format("Parakeet TDT v3 · 2 %@", "Parakeet TDT v3 · 2 %@", {V4Text::localized("s")}),
+        p);
+}
+
 ui::View V4Pages::dictation() const {
     PrefsWindow* const c = ctl;
     const bool toggle = local->mode() == DictationInputMode::toggle;
@@ -92,21 +142,11 @@ ui::View V4Pages::dictation() const {
 
     // Mode.
     std::vector<ui::View> mode;
-    V4Local* const l = local;
-    mode.push_back(
-        row(V4Text::localized("How to dictate"),
-            V4Text::localized(
-                toggle ? "Hold until you finish speaking, or press and release; Enter finishes and sends"
-                       : "Speak while holding the key"),
-            V4Seg<std::string>{.options = {{"hold", V4Text::localized("Hold")},
-                                           {"toggle", V4Text::localized("Press to toggle")}},
-                               .value = std::string(local->mode().rawValue()),
-                               .p = p,
-                               .pick = [l](const std::string& raw) {
-                                   l->setMode(raw == "toggle" ? DictationInputMode::toggle
-                                                              : DictationInputMode::hold);
-                               }}));
-    const bool liveOn = st->nativePilotOn.get();
+    mode.push_back(row(V4Text::localized("How to dictate"),
+                       V4Text::localized(toggle ? "Hold until you finish speaking, or press and release; "
+                                                  "Enter finishes and sends"
+                                                : "Speak while holding the key"),
+                       dictationModeChoice()));
     mode.push_back(
         V4Row{.label = V4Text::localized("Live typing"),
               .lead = std::nullopt,
@@ -115,50 +155,24 @@ ui::View V4Pages::dictation() const {
               .hint = V4Text::localized("Words are typed as you speak"),
               .warn = false,
               .p = p,
-              .control = ui::View(V4Switch{.on = liveOn,
-                                           .disabled = false,
-                                           .p = p,
-                                           .action =
-                                               [c, l, liveOn] {
-                                                   if (!liveOn) {
-                                                       l->liveTextAsked.set(true);
-                                                   }
-                                                   if (c) {
-                                                       c->setNativePilotOn(!liveOn);
-                                                   }
-                                               }})
-                             .accessibilityIdentifier("prefs-dictation-live-typing")});
+              .control = liveTypingSwitch()});
     const bool busy = st->nativePilotBusy.get();
     const bool asked = local->liveTextAsked.get() || busy ||
                        OnboardingMilestones::storedDownloadChoice(platform::Defaults::standard()) == false;
     if (st->nativePilotEngine.get() == parakeetEngineName && (!st->nativePilotReady.get() || busy) && asked) {
-        if (busy) {
-            mode.push_back(row(V4Text::localized("Downloading the model…"),
-                               roundedProgressPercent(st->nativePilotProgress.get()), ui::View()));
-        } else {
-            const std::string& status = st->nativePilotStatus.get();
-            const bool runtimeMissing =
-                NativePilotAssets::readiness() == NativePilotAssetReadiness::runtimeMissing;
-            mode.push_back(row(V4Text::localized("Live typing needs a model"),
-                               !status.empty()
-                                   ? status
-                                   : dictationText("Download once — ",
-                                                   formatByteCount(NativePilotAssets::shippedBytes, 0), ""),
-                               disabledWhen(button(
-                                                V4Text::localized("Download"),
-                                                [c] {
-                                                    if (c) {
-                                                        c->installStreamingModel(true);
-                                                    }
-                                                },
-                                                ButtonKind::primary),
-                                            runtimeMissing)));
-        }
+        const std::string& status = st->nativePilotStatus.get();
+        mode.push_back(row(
+            V4Text::localized(busy ? "Downloading the model…" : "Live typing needs a model"),
+            busy ? roundedProgressPercent(st->nativePilotProgress.get())
+            : !status.empty()
+                ? status
+                : dictationText("Download once — ", formatByteCount(NativePilotAssets::shippedBytes, 0), ""),
+            streamingModelDownload()));
     }
-    if (liveOn) {
+    if (st->nativePilotOn.get()) {
         mode.push_back(row(V4Text::localized("Live typing model"),
                            V4Text::localized("Auto-detects the language. One language per sentence"),
-                           dictationCaption("Parakeet TDT v3 · 2 " + V4Text::localized("s"), p)));
+                           liveTypingModelCaption()));
     }
     groups.push_back(group("Mode", std::move(mode)));
 

@@ -27,30 +27,35 @@ std::string improveHeroText(const PrefsState& st) {
 
 } // namespace
 
+std::vector<ui::View> V4Pages::improveExample() const {
+    return {
+        V4BeforeAfter{V4Text::localized("Before"),
+                      ui::Text(V4Text::localized(
+                          "lets talk tomorow if that works for you ill send the link and the presentaion")),
+                      true, p},
+        V4BeforeAfter::markedText(V4Text::localized("After"),
+                                  V4Text::localized("[Let’s] talk [tomorrow][,] if that works for you[.] "
+                                                    "[I’ll] send the link and the [presentation][.]"),
+                                  p)};
+}
+
+std::vector<ui::View> V4Pages::improveSwitches() const {
+    return {switchRow(V4Text::localized("Proofreading"),
+                      V4Text::localized("Typos, punctuation and capitals in one keystroke"),
+                      st->punctuationEnabled.get(), &PrefsWindow::togglePolish),
+            switchRow(V4Text::localized("Capital at the start of a sentence"),
+                      V4Text::localized("Turn off if you write in lowercase — Marlet still fixes mistakes"),
+                      st->polishSentenceCapitalsOn.get(), &PrefsWindow::togglePolishSentenceCapitals)};
+}
+
 ui::View V4Pages::improve() const {
     std::vector<ui::View> groups;
     groups.push_back(featureHero(V4Icon::wand, V4Text::localized("Fixes mistakes in one keystroke"),
                                  improveHeroText(*st),
                                  V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}));
-    groups.push_back(group(
-        "What it looks like",
-        {V4BeforeAfter{V4Text::localized("Before"),
-                       ui::Text(V4Text::localized(
-                           "lets talk tomorow if that works for you ill send the link and the presentaion")),
-                       true, p},
-         V4BeforeAfter::markedText(V4Text::localized("After"),
-                                   V4Text::localized("[Let’s] talk [tomorrow][,] if that works for you[.] "
-                                                     "[I’ll] send the link and the [presentation][.]"),
-                                   p)},
-        V4Text::localized("Marlet’s fixes are highlighted. ⌘Z undoes them.")));
-    groups.push_back(group(
-        std::nullopt,
-        {switchRow(V4Text::localized("Proofreading"),
-                   V4Text::localized("Typos, punctuation and capitals in one keystroke"),
-                   st->punctuationEnabled.get(), &PrefsWindow::togglePolish),
-         switchRow(V4Text::localized("Capital at the start of a sentence"),
-                   V4Text::localized("Turn off if you write in lowercase — Marlet still fixes mistakes"),
-                   st->polishSentenceCapitalsOn.get(), &PrefsWindow::togglePolishSentenceCapitals)}));
+    groups.push_back(group("What it looks like", improveExample(),
+                           V4Text::localized("Marlet’s fixes are highlighted. ⌘Z undoes them.")));
+    groups.push_back(group(std::nullopt, improveSwitches()));
     return frame("Proofreading", std::move(groups));
 }
 

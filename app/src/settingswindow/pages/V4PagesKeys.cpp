@@ -17,6 +17,21 @@ ui::View dot(ui::Color color) {
     return ui::Shape::circle().fill(color).frame(8, 8);
 }
 
+// Proofreading's key counts only while proofreading can run.
+std::optional<ShortcutBinding> polishBinding(const PrefsState& st) {
+    return st.punctuationAvailable.get() ? st.punctuationKey.get() : std::nullopt;
+}
+
+// The dictation and command shortcuts cannot be cleared: a pick without a binding changes nothing.
+std::function<void(std::optional<ShortcutBinding>)> setter(PrefsWindow* c,
+                                                           void (PrefsWindow::*set)(const ShortcutBinding&)) {
+    return [c, set](std::optional<ShortcutBinding> binding) {
+        if (c && binding) {
+            (c->*set)(*binding);
+        }
+    };
+}
+
 } // namespace
 
 const V4Pages::KeyColor& V4Pages::keyColors(Shortcut shortcut) {
@@ -61,75 +76,89 @@ std::vector<ShortcutConflict> V4Pages::keyConflicts(Shortcut shortcut) const {
     return conflicts;
 }
 
-ui::View V4Pages::keys() const {
-    PrefsWindow* const c = ctl;
-    const V4Key dictationKey = V4Key::make(st->dictationKey.get()).value_or(defaultDictationKey);
-    const std::optional<V4Key> commandKey = V4Key::make(st->commandKey.get());
-    const std::optional<ShortcutBinding> polishBinding =
-        st->punctuationAvailable.get() ? st->punctuationKey.get() : std::nullopt;
-    const std::optional<V4Key> polishKey = V4Key::make(polishBinding);
+ui::View V4Pages::keysMap(std::vector<V4KeyboardMap::Entry> hot, const V4Palette& p) {
+    return V4KeyboardMap{std::move(hot), p};
+}
 
-    std::vector<V4KeyboardMap::Entry> hot;
-    auto light = [&](const V4Key& key, Shortcut shortcut) {
-        hot.push_back({key, keyColors(shortcut).color, V4Text::localized(keyColors(shortcut).caption)});
-    };
-    light(dictationKey, Shortcut::dictation);
-    if (commandKey) {
-        light(*commandKey, Shortcut::command);
-    }
-    if (polishKey) {
-        light(*polishKey, Shortcut::polish);
-    }
+V4Keycap V4Pages::dictationKeycap() const {
+    return V4Keycap{V4Key::make(st->dictationKey.get()).value_or(defaultDictationKey),
+                    p,
+                    V4KeyRecorder{st->dictationKey.get(), false, keyConflicts(Shortcut::dictation),
+                                  setter(ctl, &PrefsWindow::setDictationShortcut)},
+                    false,
+                    false,
+                    nullptr};
+}
 
-    auto keycap = [&](const V4Key& key, std::optional<V4KeyRecorder> recorder) {
-        return V4Keycap{key, p, std::move(recorder), false, false, nullptr};
-    };
-    // The dictation and command shortcuts cannot be cleared: a pick without a binding changes nothing.
-    auto setter = [c](void (PrefsWindow::*set)(const ShortcutBinding&)) {
-        return [c, set](std::optional<ShortcutBinding> binding) {
-            if (c && binding) {
-                (c->*set)(*binding);
-            }
-        };
-    };
+V4Keycap V4Pages::commandKeycap(const V4Key& key) const {
+    return V4Keycap{key,
+                    p,
+                    V4KeyRecorder{st->commandKey.get(), false, keyConflicts(Shortcut::command),
+                                  setter(ctl, &PrefsWindow::setCommandShortcut)},
+                    false,
+                    false,
+                    nullptr};
+}
 
+V4Keycap V4Pages::polishKeycap(const V4Key& key) const {
+    return V4Keycap{key,
+                    p,
+                    V4KeyRecorder{st->punctuationKey.get(), true, keyConflicts(Shortcut::polish),
+                                  [c = ctl](std::optional<ShortcutBinding> binding) {
+                                      if (c) {
+                                          c->setPolishShortcut(binding);
+                                      }
+                                  }},
+                    false,
+                    false,
+                    nullptr};
+}
+
+V4Keycap V4Pages::convertWordKeycap() const {
+    return V4Keycap::doubleRightShift(p);
+}
+
+std::vector<ui::View> V4Pages::assignedKeys(bool toggle) const {
     std::vector<ui::View> rows;
-    const bool toggle = local->mode() == DictationInputMode::toggle;
-    rows.push_back(row(
-        V4Text::localized("Dictation"),
-        V4Text::localized(toggle ? "Hold and speak; or press, speak, press again" : "Hold and speak"),
-        keycap(dictationKey, V4KeyRecorder{st->dictationKey.get(), false, keyConflicts(Shortcut::dictation),
-                                           setter(&PrefsWindow::setDictationShortcut)}),
-        dot(keyColors(Shortcut::dictation).color)));
-    if (commandKey) {
-        rows.push_back(row(
-            V4Text::localized("Voice command"), V4Text::localized("Hold and say what to do"),
-            keycap(*commandKey, V4KeyRecorder{st->commandKey.get(), false, keyConflicts(Shortcut::command),
-                                              setter(&PrefsWindow::setCommandShortcut)}),
-            dot(keyColors(Shortcut::command).color)));
+    auto add = [&](std::string_view label, std::string_view hint, V4Keycap keycap,
+                   std::string_view identifier, std::optional<Shortcut> shortcut) {
+        rows.push_back(row(V4Text::localized(label), V4Text::localized(hint),
+                           ui::View(std::move(keycap)).accessibilityIdentifier(std::string(identifier)),
+                           shortcut ? std::optional(dot(keyColors(*shortcut).color)) : std::nullopt));
+    };
+    add("Dictation", toggle ? "Hold and speak; or press, speak, press again" : "Hold and speak",
+        dictationKeycap(), "prefs-keys-dictation", Shortcut::dictation);
+    if (const std::optional<V4Key> key = V4Key::make(st->commandKey.get())) {
+        add("Voice command", "Hold and say what to do", commandKeycap(*key), "prefs-keys-command",
+            Shortcut::command);
     }
-    if (polishKey) {
-        rows.push_back(
-            row(V4Text::localized("Proofread"),
-                V4Text::localized("Typos, punctuation and capitals in the current paragraph. ⌫ while picking "
-                                  "removes the key"),
-                keycap(*polishKey, V4KeyRecorder{polishBinding, true, keyConflicts(Shortcut::polish),
-                                                 [c](std::optional<ShortcutBinding> binding) {
-                                                     if (c) {
-                                                         c->setPolishShortcut(binding);
-                                                     }
-                                                 }}),
-                dot(keyColors(Shortcut::polish).color)));
+    if (const std::optional<V4Key> key = V4Key::make(polishBinding(*st))) {
+        add("Proofread",
+            "Typos, punctuation and capitals in the current paragraph. ⌫ while picking removes the key",
+            polishKeycap(*key), "prefs-keys-polish", Shortcut::polish);
     }
     if (st->typingToolsAvailable.get()) {
-        rows.push_back(row(V4Text::localized("Convert the last word"),
-                           V4Text::localized("Last word: руддщ → hello"), V4Keycap::doubleRightShift(p)));
+        add("Convert the last word", "Last word: руддщ → hello", convertWordKeycap(), "prefs-keys-convert",
+            std::nullopt);
     }
+    return rows;
+}
+
+ui::View V4Pages::keys() const {
+    std::vector<V4KeyboardMap::Entry> hot;
+    auto light = [&](const std::optional<V4Key>& key, Shortcut shortcut) {
+        if (key) {
+            hot.push_back({*key, keyColors(shortcut).color, V4Text::localized(keyColors(shortcut).caption)});
+        }
+    };
+    light(V4Key::make(st->dictationKey.get()).value_or(defaultDictationKey), Shortcut::dictation);
+    light(V4Key::make(st->commandKey.get()), Shortcut::command);
+    light(V4Key::make(polishBinding(*st)), Shortcut::polish);
 
     return frame(
         "Keyboard shortcuts",
-        {group("What each key does", {V4KeyboardMap{std::move(hot), p}}),
-         group("Assigned keys", std::move(rows),
+        {group("What each key does", {keysMap(std::move(hot), p)}),
+         group("Assigned keys", assignedKeys(local->mode() == DictationInputMode::toggle),
                V4Text::localized(
                    "Click a key on the right, then press the new one: ⌘, ⌥, ⌃, ⇧ or Fn alone, or ⌘, ⌥, ⌃ "
                    "with another key. Esc cancels."))});

@@ -1,6 +1,5 @@
 #include "common/V4Text.hpp"
 #include "settings/home/V4HomeCopy.hpp"
-#include "settings/keys/V4Keycap.hpp"
 #include "settings/kit/V4LinkRow.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/illustrations/V4LayoutExample.hpp"
@@ -8,30 +7,40 @@
 
 namespace marlet {
 
+ui::View V4Pages::layoutHeroExample() const {
+    return V4LayoutExample{p};
+}
+
+ui::View V4Pages::layoutExceptionsLink() const {
+    // Plain counts: a number and a dot read the same in every language.
+    return V4LinkRow{.label = V4Text::localized("Layout exceptions"),
+                     .hint = V4Text::localized("Apps and words where Marlet leaves the layout alone"),
+                     .value = std::to_string(st->layoutExcludedApps.get().size()) + " · " +
+                              std::to_string(st->layoutWordExclusions.get().size()),
+                     .chevron = V4Icon::chev,
+                     .p = p,
+                     .action = [state = v4] { state->setPage(V4Page::exclusions); }};
+}
+
 ui::View V4Pages::layout() const {
-    V4State* const state = v4;
     std::vector<ui::View> groups;
     groups.push_back(
         featureHero(V4Icon::abc, V4HomeCopy::typeWithoutCheckingLayout(),
                     V4Text::localized(
                         "If you type in the wrong layout, Marlet fixes the word and switches your keyboard."),
-                    V4LayoutExample{p}));
+                    layoutHeroExample()));
     groups.push_back(group(
-        std::nullopt, {switchRow(V4Text::localized("Fix the layout automatically"), std::nullopt,
-                                 st->layoutEnabled.get(), &PrefsWindow::toggleLayoutSwitcher),
+        std::nullopt, {row(V4Text::localized("Fix the layout automatically"), std::nullopt,
+                           switchControl([](const PrefsState& state) { return state.layoutEnabled.get(); },
+                                         [](const V4Pages& page) {
+                                             if (page.ctl) {
+                                                 page.ctl->toggleLayoutSwitcher();
+                                             }
+                                         })),
                        row(V4Text::localized("Convert the layout manually"),
                            V4Text::localized("The selection or the word before the cursor. ⌘Z undoes it."),
-                           V4Keycap::doubleRightShift(p))}));
-    // Plain counts: a number and a dot read the same in every language.
-    groups.push_back(
-        group(std::nullopt,
-              {V4LinkRow{.label = V4Text::localized("Layout exceptions"),
-                         .hint = V4Text::localized("Apps and words where Marlet leaves the layout alone"),
-                         .value = std::to_string(st->layoutExcludedApps.get().size()) + " · " +
-                                  std::to_string(st->layoutWordExclusions.get().size()),
-                         .chevron = V4Icon::chev,
-                         .p = p,
-                         .action = [state] { state->setPage(V4Page::exclusions); }}}));
+                           convertWordKeycap())}));
+    groups.push_back(group(std::nullopt, {layoutExceptionsLink()}));
     return frame("Layout auto-fix", std::move(groups));
 }
 

@@ -88,6 +88,9 @@ std::vector<ui::View> replacementRows(const V4Pages& pages) {
          pages.button(
              V4Text::localized(existing ? "Save" : "Add"), [pagesCopy] { pagesCopy.commitReplacement(); },
              V4Pages::ButtonKind::secondary)}));
+    if (const std::string& refusal = local->replaceRefusal.get(); !refusal.empty()) {
+        rows.push_back(pages.row(refusal, std::nullopt, ui::View(), std::nullopt, true));
+    }
     return rows;
 }
 
@@ -153,10 +156,24 @@ void V4Pages::commitReplacement() const {
     if (source.empty() || target.empty()) {
         return;
     }
+    // The stored line is "source = target": such a source would read back as another rule or a comment.
+    if (source.find('=') != std::string::npos || source.starts_with('#')) {
+        local->replaceRefusal.set(V4Text::localized("What you say cannot contain “=” or start with “#”."));
+        return;
+    }
+    local->replaceRefusal.set(std::string());
     st->replacementsText.set(V4WordList::settingReplacement(source, target, st->replacementsText.get()));
     act (&PrefsWindow::saveReplacements)();
     local->replaceFrom.set(std::string());
     local->replaceTo.set(std::string());
+}
+
+ui::View V4Pages::vocabularyChips() const {
+    return wordChips(*this, st->vocabText, &PrefsWindow::saveVocabulary);
+}
+
+ui::View V4Pages::myWordsChips() const {
+    return wordChips(*this, st->myWordsText, &PrefsWindow::savePersonalDictionary);
 }
 
 ui::View V4Pages::words() const {
@@ -164,7 +181,7 @@ ui::View V4Pages::words() const {
     const std::vector<LearnedDictationReplacement> learned = DictationLearningStore::shared().loadRules();
     std::vector<ui::View> groups;
     groups.push_back(
-        group("Words for speech recognition", {wordChips(*this, st->vocabText, &PrefsWindow::saveVocabulary)},
+        group("Words for speech recognition", {vocabularyChips()},
               V4Text::localized("Names, brands and terms Marlet should hear correctly. For dictation "
                                 "only — does not change keyboard typing.")));
     groups.push_back(group(
@@ -176,9 +193,8 @@ ui::View V4Pages::words() const {
                   V4Text::localized("Wrong word? Marlet menu → “Correct the last dictation”, fix it, and "
                                     "Marlet offers to remember it.")));
     }
-    groups.push_back(group("My words",
-                           {wordChips(*this, st->myWordsText, &PrefsWindow::savePersonalDictionary)},
-                           V4Text::localized("Marlet never corrects these words.")));
+    groups.push_back(
+        group("My words", {myWordsChips()}, V4Text::localized("Marlet never corrects these words.")));
     return frame("Dictation dictionary", std::move(groups));
 }
 

@@ -71,6 +71,7 @@ TEST_F(V4PagesDictationTest, PressToToggleChangesTheHeroTheHintAndTheShortcutsPa
     click(*host, "Press to toggle");
     clock.runUntilIdle();
     EXPECT_EQ(local.mode(), DictationInputMode::toggle);
+    EXPECT_EQ(platform::Defaults::standard().string(DictationInputMode::defaultsKey), "toggle");
     EXPECT_TRUE(has(*host,
                     "Press right Command, speak, press it again — the text appears in any app. Speech is "
                     "recognized on this Mac and never leaves it."));
