@@ -26,6 +26,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addCloudResultScenes(scenes);
     addStatsScenes(scenes);
     addShareScenes(scenes);
+    addAccountScenes(scenes);
     addPresenceScenes(scenes, clock);
     addArrivalScenes(scenes);
     addMagicScenes(scenes);
