@@ -47,6 +47,9 @@ public:
     static Factory& factory();
 
     bool isConfigured() const { return transport_ != nullptr; }
+    bool sendsReport() const { return providers_.reportSent; }
+    // The technical details as they would go now.
+    FeedbackDiagnostics diagnostics() const { return providers_.diagnostics(); }
     // The providers' work, the draft checks and the network run on the shared background pool; the
     // completion runs once, on the main thread. The draft is not consumed: a repeat is the caller's.
     void send(FeedbackDraft draft, platform::Uuid requestID, Completion completion) const;
