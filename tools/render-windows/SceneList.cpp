@@ -27,6 +27,7 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addStatsScenes(scenes);
     addShareScenes(scenes);
     addAccountScenes(scenes);
+    addFeedbackScenes(scenes);
     addPresenceScenes(scenes, clock);
     addArrivalScenes(scenes);
     addMagicScenes(scenes);

@@ -185,8 +185,9 @@ ui::View V4FeedbackSheetView::emailField(const Fields& f, ui::Context& context) 
     return fieldChrome(boundField(
                            false, f.contact, "feedback-email", p,
                            [held](const std::string& text) { held->setContact(text); }, "name@example.com")
+                           .fixedSize(false, true)
                            .padding(ui::EdgeInsets::horizontal(14))
-                           .frame(std::nullopt, 36)
+                           .frame({.maxWidth = ui::infinity, .minHeight = 36, .maxHeight = 36})
                            .focused(focused.binding())
                            .disabled(f.acceptedReferenceID.has_value())
                            .accessibilityLabel(V4Text::localized("Email (optional)")),
