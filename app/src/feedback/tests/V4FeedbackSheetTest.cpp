@@ -186,9 +186,10 @@ TEST_F(V4FeedbackSheetTest, AnAcceptedMessageWithoutItsFileIsFrozenUntilResentOr
     session->update(draft);
     for (bool fileChanged : {false, true}) {
         auto sheet = makeSheet();
+        const std::size_t before = transport->count();
         sheet->send();
-        waitForSends(1);
-        const platform::Uuid sentID = transport->sent(transport->count() - 1).requestID;
+        waitForSends(before + 1);
+        const platform::Uuid sentID = transport->sent(before).requestID;
         answer(std::unexpected(FeedbackError::attachmentUploadFailed(
             "FB-9", fileChanged ? Upload::of(Upload::Kind::fileChanged) : Upload::rejected(413))));
         EXPECT_EQ(sheet->fields().acceptedReferenceID, "FB-9");
@@ -202,8 +203,8 @@ TEST_F(V4FeedbackSheetTest, AnAcceptedMessageWithoutItsFileIsFrozenUntilResentOr
 
         if (!fileChanged) {
             sheet->send();
-            waitForSends(2);
-            EXPECT_EQ(transport->sent(1).requestID, sentID);
+            waitForSends(before + 2);
+            EXPECT_EQ(transport->sent(before + 1).requestID, sentID);
             answer(FeedbackReceipt{"FB-9", sentID, true});
             EXPECT_TRUE(sheet->fields().sentAttachment);
             EXPECT_EQ(sheet->fields().step.kind, Step::sent);
