@@ -26,6 +26,8 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
     addCloudResultScenes(scenes);
     addStatsScenes(scenes);
     addShareScenes(scenes);
+    addAccountScenes(scenes);
+    addFeedbackScenes(scenes);
     addPresenceScenes(scenes, clock);
     addArrivalScenes(scenes);
     addMagicScenes(scenes);

@@ -81,6 +81,10 @@ void addUpdateScenes(SceneList& scenes);
 void addStatsScenes(SceneList& scenes);
 // The help cards and the share card and sheet, over the statistics scenes' fixture.
 void addShareScenes(SceneList& scenes);
+// The sign-in sheet, the provider marks and the account page.
+void addAccountScenes(SceneList& scenes);
+// The feedback sheet in its steps, as its window shows it.
+void addFeedbackScenes(SceneList& scenes);
 // The quick action bar in its states, drawn with the tool's manual clock where the pointer moves.
 void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The stand-in editor's window as the window capture draws it for text recognition.

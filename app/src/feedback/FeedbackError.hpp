@@ -53,9 +53,6 @@ struct FeedbackError {
         return made;
     }
 
-    // The sentence the quick panel's card shows.
-    std::string displayText() const;
-
     bool operator==(const FeedbackError&) const = default;
 
 private:

@@ -9,20 +9,15 @@ struct SharedFeedbackFormSession {
     std::shared_ptr<FeedbackFormSession> session = std::make_shared<FeedbackFormSession>();
 };
 
-// Least body: the service that builds and sends a submission is not built yet, so every send fails
-// as it does without an endpoint.
-class UnconfiguredFeedbackService final : public FeedbackService {
-public:
-    void submit(const FeedbackDraft&, const platform::Uuid&, Reply reply) override {
-        reply(std::nullopt, FeedbackError::of(FeedbackError::Kind::notConfigured));
-    }
-};
-
 } // namespace
 
 std::shared_ptr<FeedbackFormSession> FeedbackFormSession::shared() {
     return platform::Platform::current().shared<SharedFeedbackFormSession>().session;
 }
+
+FeedbackFormSession::FeedbackFormSession(FeedbackDraft draft, platform::Uuid requestID,
+                                         std::optional<std::string> acceptedReferenceID)
+    : snapshot_{std::move(draft), requestID, std::move(acceptedReferenceID)} {}
 
 FeedbackFormSnapshot FeedbackFormSession::snapshot() const {
     std::lock_guard lock(mutex_);
@@ -34,8 +29,17 @@ FeedbackFormSnapshot FeedbackFormSession::update(const FeedbackDraft& draft) {
     if (!snapshot_.acceptedReferenceID && draft != snapshot_.draft) {
         snapshot_.draft = draft;
         snapshot_.requestID = platform::Uuid::random();
-        snapshot_.acceptedReferenceID.reset();
     }
+    return snapshot_;
+}
+
+std::optional<FeedbackFormSnapshot> FeedbackFormSession::markAccepted(const platform::Uuid& requestID,
+                                                                      const std::string& referenceID) {
+    std::lock_guard lock(mutex_);
+    if (requestID != snapshot_.requestID || !snapshot_.draft.attachment) {
+        return std::nullopt;
+    }
+    snapshot_.acceptedReferenceID = referenceID;
     return snapshot_;
 }
 
@@ -50,10 +54,6 @@ std::optional<FeedbackFormSnapshot> FeedbackFormSession::finish(const platform::
     snapshot_.acceptedReferenceID.reset();
     snapshot_.requestID = platform::Uuid::random();
     return snapshot_;
-}
-
-std::shared_ptr<FeedbackService> FeedbackService::current() {
-    return std::make_shared<UnconfiguredFeedbackService>();
 }
 
 } // namespace marlet

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "feedback/FeedbackDraft.hpp"
-#include "feedback/FeedbackError.hpp"
-#include "feedback/FeedbackReceipt.hpp"
 #include "platform/foundation/Uuid.hpp"
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,33 +17,33 @@ struct FeedbackFormSnapshot {
     bool operator==(const FeedbackFormSnapshot&) const = default;
 };
 
-// The one draft that every feedback form of the process edits; any thread.
-// Least body: the draft is kept for the process only, never saved.
+// The one draft that every feedback form of the process edits, kept in memory only; any thread.
+// A draft keeps its request id while it is unchanged, so a repeated send is known to the server. Once
+// the server accepted a message whose file did not arrive, the draft is frozen under that reference
+// until the file goes or the report is finished without it; a reference is only held for a draft
+// with a file.
 class FeedbackFormSession {
 public:
     static std::shared_ptr<FeedbackFormSession> shared();
 
+    FeedbackFormSession() = default;
+    FeedbackFormSession(FeedbackDraft draft, platform::Uuid requestID,
+                        std::optional<std::string> acceptedReferenceID);
+
     FeedbackFormSnapshot snapshot() const;
-    // A changed draft gets a new request id, unless a sent one is still being acknowledged.
+    // A changed draft gets a new request id; while a reference is held the stored one comes back.
     FeedbackFormSnapshot update(const FeedbackDraft& draft);
-    // After the request was accepted: the message, contact and attachment go, a new request begins.
-    // Nothing changes when the draft was edited since that request.
+    // Holds the reference of an accepted message whose file is missing; none for a stale request or a
+    // draft without a file.
+    std::optional<FeedbackFormSnapshot> markAccepted(const platform::Uuid& requestID,
+                                                     const std::string& referenceID);
+    // After the report is complete: the message, contact, file and reference go, a new request
+    // begins. None, and nothing changed, when the draft was edited since that request.
     std::optional<FeedbackFormSnapshot> finish(const platform::Uuid& requestID);
 
 private:
     mutable std::mutex mutex_;
     FeedbackFormSnapshot snapshot_{{}, platform::Uuid::random(), std::nullopt};
-};
-
-// Where feedback is sent.
-class FeedbackService {
-public:
-    using Reply = std::function<void(std::optional<FeedbackReceipt>, std::optional<FeedbackError>)>;
-    virtual ~FeedbackService() = default;
-    // Answers once, on the main thread, with a receipt or an error.
-    virtual void submit(const FeedbackDraft& draft, const platform::Uuid& requestID, Reply reply) = 0;
-
-    static std::shared_ptr<FeedbackService> current();
 };
 
 } // namespace marlet

@@ -1,8 +1,7 @@
-#include "quick/CompactActionDetails.hpp"
-
 #include "common/V4Text.hpp"
 #include "design/QuickPanelPrimitives.hpp"
 #include "feedback/FeedbackFormSession.hpp"
+#include "feedback/FeedbackService.hpp"
 #include "feedback/FeedbackWindowController.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/ui/Hosted.hpp"
@@ -11,6 +10,7 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/TextFieldControl.hpp"
+#include "quick/CompactActionDetails.hpp"
 #include "quick/QuickFootButton.hpp"
 #include "quick/QuickPanelController.hpp"
 
@@ -57,7 +57,8 @@ std::string trimmedFeedback(const std::string& text) {
     return std::string(platform::Text::trimmed(text));
 }
 
-ui::View feedbackField(const CompactActionDetails::Pieces& pieces, const std::shared_ptr<QuickPanelState>& state,
+ui::View feedbackField(const CompactActionDetails::Pieces& pieces,
+                       const std::shared_ptr<QuickPanelState>& state,
                        const std::shared_ptr<CompactActionDetails::Local>& local) {
     const double s = pieces.layout.geometryScale;
     const QuickPanelTypography type{pieces.layout.typographyScale};
@@ -107,18 +108,20 @@ ui::View feedbackField(const CompactActionDetails::Pieces& pieces, const std::sh
 }
 
 ui::View trailingButton(ui::View button, double s) {
-    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 0}, {ui::Spacer(0), std::move(button)})
+    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 0},
+                      {ui::Spacer(0), std::move(button)})
         .padding({.top = 4 * s, .bottom = 4 * s});
 }
 
 ui::View sentLine(const CompactActionDetails::Pieces& pieces) {
     const double s = pieces.layout.geometryScale;
     const QuickPanelTypography type{pieces.layout.typographyScale};
-    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 8 * s},
-                      {ui::Image::system("checkmark.circle").font(type.regular13()).foreground(pieces.w.accent()),
-                       ui::Text(V4Text("Sent, thank you.").resolvedString())
-                           .font(type.regular15())
-                           .foreground(pieces.w.ink6())})
+    return ui::HStack(
+               {.alignment = ui::VerticalAlignment::center, .spacing = 8 * s},
+               {ui::Image::system("checkmark.circle").font(type.regular13()).foreground(pieces.w.accent()),
+                ui::Text(V4Text("Sent, thank you.").resolvedString())
+                    .font(type.regular15())
+                    .foreground(pieces.w.ink6())})
         .padding({.top = 4 * s, .bottom = 4 * s});
 }
 
@@ -134,10 +137,11 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
     const std::string trimmed = trimmedFeedback(st.feedbackText().get());
     if (step.step == FeedbackCase::compose) {
         const bool sendable = platform::Text::graphemeCount(trimmed) >= feedbackMinimumLength;
-        ui::View send = ui::View(QuickFootButton{V4Text("Send").resolvedString(), "paperplane", true, pieces.w,
-                                                 screenLayout,
+        ui::View send = ui::View(QuickFootButton{V4Text("Send").resolvedString(), "paperplane", true,
+                                                 pieces.w, screenLayout,
                                                  [weak, owner] {
-                                                     // Nothing is sent yet: the text is shown for review first.
+                                                     // Nothing is sent yet: the text is shown for review
+                                                     // first.
                                                      if (const auto held = weak.lock()) {
                                                          held->feedbackStep.set({FeedbackCase::confirm, {}});
                                                      }
@@ -146,8 +150,9 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
                             .opacity(sendable ? 1 : 0.45)
                             .disabled(!sendable)
                             .accessibilityIdentifier("quick-feedback-send");
-        return ui::Group({pieces.makeTitle(V4Text("Report a problem or suggest an improvement.").resolvedString()),
-                          feedbackField(pieces, state, local), trailingButton(std::move(send), s)});
+        return ui::Group(
+            {pieces.makeTitle(V4Text("Report a problem or suggest an improvement.").resolvedString()),
+             feedbackField(pieces, state, local), trailingButton(std::move(send), s)});
     }
     if (step.step == FeedbackCase::sent) {
         V4Text::Interpolation reference;
@@ -165,8 +170,8 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
                                    .accessibilityIdentifier("quick-feedback-review")};
     const bool needsWindow = st.feedbackNeedsWindow();
     if (needsWindow) {
-        rows.push_back(
-            pieces.makeTitle(V4Text("The form's draft has a file - send it from the full form.").resolvedString()));
+        rows.push_back(pieces.makeTitle(
+            V4Text("The form's draft has a file - send it from the full form.").resolvedString()));
     } else {
         auto diagnostics = ui::Binding<bool>(
             [weak] {
@@ -185,33 +190,34 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
     if (step.step == FeedbackCase::failed) {
         rows.push_back(pieces.makeTitle(step.text, pieces.w.warm()));
     }
-    rows.push_back(pieces.actionRow(V4Text("Add more in the full form").resolvedString(), "square.and.pencil", false,
-                                    true,
-                                    [weak, owner] {
-                                        if (const auto held = weak.lock()) {
-                                            held->handOffFeedback([owner] {
-                                                if (owner) {
-                                                    owner->close(false, "feedback opened");
-                                                }
-                                                FeedbackWindowController::shared().show();
-                                            });
-                                        }
-                                    },
-                                    "quick-feedback-full-form"));
+    rows.push_back(pieces.actionRow(
+        V4Text("Add more in the full form").resolvedString(), "square.and.pencil", false, true,
+        [weak, owner] {
+            if (const auto held = weak.lock()) {
+                held->handOffFeedback([owner] {
+                    if (owner) {
+                        owner->close(false, "feedback opened");
+                    }
+                    FeedbackWindowController::shared().show();
+                });
+            }
+        },
+        "quick-feedback-full-form"));
     if (!needsWindow) {
         const bool sending = step.step == FeedbackCase::sending;
         const std::string title = sending ? V4Text("Sending…").resolvedWithContext("quick feedback")
                                           : V4Text("Send as is").resolvedString();
-        rows.push_back(trailingButton(ui::View(QuickFootButton{title, "paperplane", true, pieces.w, screenLayout,
-                                                               [weak, owner] {
-                                                                   if (const auto held = weak.lock()) {
-                                                                       held->sendFeedback(FeedbackService::current());
-                                                                   }
-                                                                   scheduleRelayout(owner);
-                                                               }})
-                                          .disabled(sending)
-                                          .accessibilityIdentifier("quick-feedback-send-as-is"),
-                                      s));
+        rows.push_back(
+            trailingButton(ui::View(QuickFootButton{title, "paperplane", true, pieces.w, screenLayout,
+                                                    [weak, owner] {
+                                                        if (const auto held = weak.lock()) {
+                                                            held->sendFeedback(makeFeedbackService());
+                                                        }
+                                                        scheduleRelayout(owner);
+                                                    }})
+                               .disabled(sending)
+                               .accessibilityIdentifier("quick-feedback-send-as-is"),
+                           s));
     }
     return ui::Group(std::move(rows));
 }

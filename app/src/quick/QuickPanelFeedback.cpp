@@ -1,4 +1,6 @@
+#include "feedback/FeedbackErrorMessage.hpp"
 #include "feedback/FeedbackFormSession.hpp"
+#include "feedback/FeedbackService.hpp"
 #include "feedback/FeedbackWindowController.hpp"
 #include "quick/QuickPanelState.hpp"
 
@@ -84,21 +86,20 @@ void QuickPanelState::sendFeedback(const std::shared_ptr<FeedbackService>& servi
     }
     const FeedbackFormSnapshot sent = saveFeedbackDraft();
     feedbackStep.set({FeedbackCardStep::Case::sending, {}});
-    service->submit(
-        sent.draft, sent.requestID,
-        [this, alive = std::weak_ptr<bool>(alive_), session = feedbackSession, requestID = sent.requestID](
-            std::optional<FeedbackReceipt> receipt, std::optional<FeedbackError> error) {
-            if (alive.expired()) {
-                return;
-            }
-            if (!receipt) {
-                feedbackStep.set(FeedbackCardStep::failed(error ? error->displayText() : std::string()));
-                return;
-            }
-            session->finish(requestID);
-            setFeedbackText(session->snapshot().draft.message);
-            feedbackStep.set(FeedbackCardStep::sent(receipt->referenceID));
-        });
+    service->send(sent.draft, sent.requestID,
+                  [this, alive = std::weak_ptr<bool>(alive_), session = feedbackSession,
+                   requestID = sent.requestID](FeedbackService::Result result) {
+                      if (alive.expired()) {
+                          return;
+                      }
+                      if (!result) {
+                          feedbackStep.set(FeedbackCardStep::failed(feedbackErrorMessage(result.error())));
+                          return;
+                      }
+                      session->finish(requestID);
+                      setFeedbackText(session->snapshot().draft.message);
+                      feedbackStep.set(FeedbackCardStep::sent(result->referenceID));
+                  });
 }
 
 } // namespace marlet

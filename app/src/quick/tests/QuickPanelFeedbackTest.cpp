@@ -1,7 +1,10 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "feedback/FeedbackFormSession.hpp"
+#include "feedback/FeedbackService.hpp"
 #include "quick/QuickPanelState.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/HeldFeedbackTransport.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -12,29 +15,22 @@ namespace {
 using FeedbackKind = QuickPanelState::FlyoutKind;
 using FeedbackStep = QuickPanelState::FeedbackCardStep;
 
-// Answers when the test says so, with what the test says.
-class HeldFeedbackService final : public FeedbackService {
-public:
-    void submit(const FeedbackDraft& draft, const platform::Uuid& requestID, Reply reply) override {
-        sent.push_back({draft, requestID});
-        pending = std::move(reply);
-    }
-    void answer(std::optional<FeedbackReceipt> receipt, std::optional<FeedbackError> error = {}) {
-        auto reply = std::exchange(pending, nullptr);
-        ASSERT_TRUE(reply);
-        reply(std::move(receipt), std::move(error));
-    }
-
-    std::vector<std::pair<FeedbackDraft, platform::Uuid>> sent;
-    Reply pending;
-};
-
 class QuickPanelFeedbackTest : public testing::AppTest {
 protected:
     ClipboardManager clipboard;
     std::shared_ptr<QuickPanelState> state = std::make_shared<QuickPanelState>(clipboard);
-    std::shared_ptr<HeldFeedbackService> service = std::make_shared<HeldFeedbackService>();
+    std::shared_ptr<testing::HeldFeedbackTransport> transport =
+        std::make_shared<testing::HeldFeedbackTransport>();
+    std::shared_ptr<FeedbackService> service = std::make_shared<FeedbackService>(transport);
     FeedbackFormSession& session = *state->feedbackSession;
+
+    void waitForSends(std::size_t count) {
+        ASSERT_TRUE(testing::runMainUntil([&] { return transport->count() >= count; }));
+    }
+    void answer(FeedbackService::Result result) {
+        transport->answer(std::move(result));
+        clock.runUntilIdle();
+    }
 };
 
 TEST_F(QuickPanelFeedbackTest, TheCardAndTheWindowEditOneDraft) {
@@ -82,35 +78,45 @@ TEST_F(QuickPanelFeedbackTest, ASuccessfulSendEmptiesTheTextAndShowsTheReference
     state->setFeedbackDiagnostics(false);
     state->sendFeedback(service);
     EXPECT_EQ(state->feedbackStep->step, FeedbackStep::Case::sending);
-    ASSERT_EQ(service->sent.size(), 1U);
-    EXPECT_EQ(service->sent[0].first.message, "Thanks!");
-    EXPECT_EQ(service->sent[0].second, session.snapshot().requestID);
+    waitForSends(1);
+    const platform::Uuid sentID = transport->sent(0).requestID;
+    EXPECT_EQ(transport->sent(0).message, "Thanks!");
+    EXPECT_EQ(transport->sent(0).diagnostics, std::nullopt);
+    EXPECT_EQ(sentID, session.snapshot().requestID);
 
-    service->answer(FeedbackReceipt{"MRL-42", service->sent[0].second, false});
+    answer(FeedbackReceipt{"MRL-42", sentID, false});
     EXPECT_EQ(*state->feedbackStep, FeedbackStep::sent("MRL-42"));
     EXPECT_EQ(*state->feedbackText(), "");
     EXPECT_FALSE(*state->feedbackDiagnostics());
     EXPECT_EQ(session.snapshot().draft.message, "");
-    EXPECT_NE(session.snapshot().requestID, service->sent[0].second);
+    EXPECT_NE(session.snapshot().requestID, sentID);
 }
 
-TEST_F(QuickPanelFeedbackTest, ASendThatCannotGoKeepsTheDraftAndSaysWhy) {
+TEST_F(QuickPanelFeedbackTest, AFailedSendKeepsTheDraftAndSaysWhy) {
     state->setFeedbackText("Lost words");
-    std::optional<FeedbackError> failure;
-    FeedbackService::current()->submit(session.snapshot().draft, session.snapshot().requestID,
-                                       [&](auto, std::optional<FeedbackError> error) { failure = error; });
-    EXPECT_EQ(failure, FeedbackError::of(FeedbackError::Kind::notConfigured));
-
-    state->sendFeedback(FeedbackService::current());
-    EXPECT_EQ(*state->feedbackStep, FeedbackStep::failed("Feedback can't be sent from this build."));
+    const platform::Uuid request = session.snapshot().requestID;
+    state->sendFeedback(service);
+    waitForSends(1);
+    answer(std::unexpected(FeedbackError::server(503)));
+    EXPECT_EQ(*state->feedbackStep, FeedbackStep::failed("The server did not accept the message. Your draft "
+                                                         "is kept until you quit Marlet — try again later."));
     EXPECT_EQ(session.snapshot().draft.message, "Lost words");
+    EXPECT_EQ(session.snapshot().requestID, request) << "a repeat goes under the same request";
+
+    state->sendFeedback(std::make_shared<FeedbackService>(nullptr));
+    ASSERT_TRUE(
+        testing::runMainUntil([&] { return state->feedbackStep->step != FeedbackStep::Case::sending; }));
+    EXPECT_EQ(*state->feedbackStep,
+              FeedbackStep::failed(
+                  "Server delivery is not configured yet. Your draft is kept until you quit Marlet."));
 }
 
 TEST_F(QuickPanelFeedbackTest, ADraftEditedDuringTheSendStaysInTheSession) {
     state->setFeedbackText("First");
     state->sendFeedback(service);
+    waitForSends(1);
     state->setFeedbackText("Second");
-    service->answer(FeedbackReceipt{"MRL-7", service->sent[0].second, false});
+    answer(FeedbackReceipt{"MRL-7", transport->sent(0).requestID, false});
     EXPECT_EQ(*state->feedbackStep, FeedbackStep::sent("MRL-7"));
     EXPECT_EQ(session.snapshot().draft.message, "Second");
     EXPECT_EQ(*state->feedbackText(), "Second");
@@ -124,7 +130,7 @@ TEST_F(QuickPanelFeedbackTest, ADraftWithAnAttachmentGoesToTheWindowOnly) {
     session.update(draft);
     EXPECT_TRUE(state->feedbackNeedsWindow());
     state->sendFeedback(service);
-    EXPECT_TRUE(service->sent.empty());
+    EXPECT_EQ(*state->feedbackStep, FeedbackStep{}) << "nothing started";
     EXPECT_EQ(*state->feedbackStep, FeedbackStep{});
 
     int handedOff = 0;
@@ -150,8 +156,9 @@ TEST_F(QuickPanelFeedbackTest, UnpinningSavesAndClosesTheFlyout) {
 TEST_F(QuickPanelFeedbackTest, AnAnswerAfterTheModelWentChangesNothing) {
     state->setFeedbackText("bye");
     state->sendFeedback(service);
+    waitForSends(1);
     state.reset();
-    service->answer(FeedbackReceipt{"MRL-9", service->sent[0].second, false});
+    answer(FeedbackReceipt{"MRL-9", transport->sent(0).requestID, false});
     EXPECT_EQ(session.snapshot().draft.message, "bye");
 }
 

@@ -8,10 +8,9 @@
 
 namespace marlet {
 
-// Least body: the sign-in button, the identity card with its avatar, name and e-mail, the manage
-// button and the delete button are missing; the page is its titled frame with the display name.
 // The account page of the settings window: who is signed in, read from the window's account summary,
-// with the router's actions to sign out, manage the account on the web and delete it.
+// with the router's actions to sign out, manage the account on the web and delete it; signed out, a
+// button that opens the sign-in sheet. It keeps no state of its own.
 struct V4AccountPage {
     V4State* v4 = nullptr;
     V4Palette p;
@@ -21,6 +20,12 @@ struct V4AccountPage {
     bool typingToolsAvailable = false;
 
     ui::View body() const;
+
+private:
+    ui::View signInButton() const;
+    ui::View identityCard(const V4AccountInfo& info) const;
+    ui::View avatar(const V4AccountInfo& info) const;
+    ui::View deleteButton() const;
 };
 
 } // namespace marlet

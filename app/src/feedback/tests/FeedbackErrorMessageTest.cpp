@@ -1,0 +1,53 @@
+#include "feedback/FeedbackErrorMessage.hpp"
+
+#include "tests/support/AppTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+using ErrorKind = FeedbackError::Kind;
+using Validation = FeedbackValidationError;
+using Upload = FeedbackAttachmentUploadFailure;
+
+using FeedbackErrorMessageTest = testing::AppTest;
+
+TEST_F(FeedbackErrorMessageTest, EachFailureHasItsOwnSentence) {
+    const std::vector<std::pair<FeedbackError, std::string>> cases = {
+        {FeedbackError::validation(Validation::of(Validation::Kind::messageTooShort)),
+         "Please add a little more detail."},
+        {FeedbackError::validation(Validation::of(Validation::Kind::contactTooLong)),
+         "The email address is too long."},
+        {FeedbackError::validation(Validation::attachmentTooLarge(25'000'000)),
+         "The file is larger than 25 MB. Trim or compress it."},
+        {FeedbackError::validation(Validation::of(Validation::Kind::attachmentChanged)),
+         "The file changed after selection. Review and choose it again."},
+        {FeedbackError::rateLimited(std::nullopt), "Too many submissions. Try again a little later."},
+        {FeedbackError::rateLimited(30), "Too many submissions. Try again in 30 sec."},
+        {FeedbackError::http(302), "The server did not accept the message. Your draft is kept until you quit "
+                                   "Marlet — try again later."},
+        {FeedbackError::server(503), "The server did not accept the message. Your draft is kept until you "
+                                     "quit Marlet — try again later."},
+        {FeedbackError::of(ErrorKind::notConfigured),
+         "Server delivery is not configured yet. Your draft is kept until you quit Marlet."},
+        {FeedbackError::of(ErrorKind::network),
+         "Could not reach the server. Your draft is kept until you quit Marlet — try again later."},
+        {FeedbackError::attachmentUploadFailed("FB-7", Upload::rejected(413)),
+         "Your message was received as FB-7. The server rejected the file (code 413). Remove it or try "
+         "later."},
+        {FeedbackError::attachmentUploadFailed("FB-7", Upload::rateLimited(30)),
+         "Your message was received as FB-7. The file was temporarily refused. Retry in 30 sec."},
+        {FeedbackError::attachmentUploadFailed("FB-7", Upload::of(Upload::Kind::fileChanged)),
+         "Your message was received as FB-7. The file changed after selection and was not sent. Remove it or "
+         "prepare a new report."},
+        {FeedbackError::attachmentUploadFailed("FB-7", Upload::of(Upload::Kind::invalidResponse)),
+         "Your message was received as FB-7. The file did not arrive. Retry the file upload."},
+    };
+    for (const auto& [error, sentence] : cases) {
+        EXPECT_EQ(feedbackErrorMessage(error), sentence);
+    }
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,87 @@
+#include "feedback/FeedbackFormSession.hpp"
+#include "feedback/FeedbackService.hpp"
+#include "feedback/FeedbackWindowController.hpp"
+#include "feedback/V4FeedbackSheetView.hpp"
+#include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/HeldFeedbackTransport.hpp"
+#include "tests/support/RunMainUntil.hpp"
+#include "tests/support/UiTest.hpp"
+
+#include <gtest/gtest.h>
+
+namespace marlet {
+namespace {
+
+namespace ui = platform::ui;
+
+class FeedbackWindowTest : public testing::UiTestOn<testing::AppTest> {
+protected:
+    FeedbackWindowTest() {
+        platform::Environment::current().set("MARLET_FEEDBACK_ENDPOINT", "https://feedback.test/v1/feedback");
+        FeedbackService::factory() = [transport = transport] {
+            return std::make_shared<FeedbackService>(transport);
+        };
+    }
+    FeedbackWindowController& controller() { return FeedbackWindowController::shared(); }
+    std::size_t feedbackWindows() {
+        std::size_t count = 0;
+        for (const auto& window : desktop.windows().windows()) {
+            count += window->isVisible() && window->title() == "Send feedback";
+        }
+        return count;
+    }
+
+    std::shared_ptr<testing::HeldFeedbackTransport> transport =
+        std::make_shared<testing::HeldFeedbackTransport>();
+};
+
+TEST_F(FeedbackWindowTest, TheWindowTakesTheScreenLessAMarginUpToItsSize) {
+    struct Case {
+        ui::Size visible;
+        ui::Size window;
+    };
+    for (const Case& c : {Case{{1000, 600}, {620, 560}}, Case{{1440, 900}, {620, 576}},
+                          Case{{660, 616}, {620, 576}}, Case{{30, 20}, {1, 1}}}) {
+        EXPECT_EQ(V4FeedbackLayout::windowSize(c.visible), c.window);
+    }
+}
+
+TEST_F(FeedbackWindowTest,
+       ShowingTwiceGivesOneWindowThatKeepsTheDraftAcrossACloseAndNeverClosesWhileSending) {
+    controller().show();
+    controller().show();
+    clock.runUntilIdle();
+    EXPECT_EQ(feedbackWindows(), 1U);
+    ASSERT_NE(controller().window(), nullptr);
+    platform::Window* window = controller().window();
+
+    FeedbackDraft draft = FeedbackFormSession::shared()->snapshot().draft;
+    draft.message = "The orb flickers";
+    FeedbackFormSession::shared()->update(draft);
+    window->performClose();
+    clock.runUntilIdle();
+    EXPECT_EQ(controller().window(), nullptr);
+    controller().show();
+    clock.runUntilIdle();
+    ui::HostingWindow* host = controller().host();
+    ASSERT_NE(host, nullptr);
+    click(*host, "feedback-send");
+    ASSERT_TRUE(testing::runMainUntil([&] { return transport->count() == 1; }));
+    EXPECT_EQ(transport->sent(0).message, "The orb flickers") << "the reopened sheet holds the draft";
+    EXPECT_TRUE(controller().isSending());
+    controller().window()->performClose();
+    clock.runUntilIdle();
+    EXPECT_NE(controller().window(), nullptr) << "no closing while sending";
+
+    transport->answer(FeedbackReceipt{"FB-1", transport->sent(0).requestID, false});
+    clock.runUntilIdle();
+    EXPECT_FALSE(controller().isSending());
+    click(*host, "feedback-done");
+    EXPECT_EQ(controller().window(), nullptr);
+    EXPECT_EQ(FeedbackFormSession::shared()->snapshot().draft.message, "");
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,122 @@
+// The feedback sheet as its window shows it: the form empty and with a failed check, the preview
+// with and without the technical details, a send in flight, the sent step and the form mirrored,
+// light and dark, over the glow.
+#include "design/MarletMaterialPalette.hpp"
+#include "design/V4Glow.hpp"
+#include "feedback/FeedbackFormSession.hpp"
+#include "feedback/FeedbackService.hpp"
+#include "feedback/V4FeedbackSheetView.hpp"
+#include "platform/ui/Stack.hpp"
+#include "tools/render-windows/SceneList.hpp"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace marlet::tools {
+namespace {
+
+namespace ui = platform::ui;
+
+constexpr ui::Size windowSize{620, 576};
+
+// Takes every submission and never answers, so a send stays in flight.
+class SilentTransport final : public FeedbackTransport {
+public:
+    void submit(FeedbackSubmission, Completion) override {}
+};
+
+std::shared_ptr<V4FeedbackSheet> sceneSheet() {
+    FeedbackService::Providers providers;
+    providers.diagnostics = [] {
+        return FeedbackDiagnostics{"1.4.2", "abcdef1", "14.5.0", FeedbackDiagnostics::Architecture::arm64,
+                                   16};
+    };
+    providers.reportPreview = [](FeedbackDiagnosticReport::Completion completion) {
+        completion("marlet diagnostic report v1\napp: version=1.4.2 build=abcdef1\nsystem: macos=14.5.0 "
+                   "arch=arm64 memory_gb=16\nlog:\n12:00:01 dictation: started in <app-1>\n12:00:04 "
+                   "dictation: delivered 42 characters to <app-1>\n");
+    };
+    auto service =
+        std::make_shared<FeedbackService>(std::make_shared<SilentTransport>(), std::move(providers));
+    static std::vector<std::shared_ptr<V4FeedbackSheet>> kept;
+    kept.push_back(std::make_shared<V4FeedbackSheet>(
+        service, [] {}, [](bool) {}, std::make_shared<FeedbackFormSession>()));
+    return kept.back();
+}
+
+ui::View inWindow(ui::ColorScheme scheme, const std::shared_ptr<V4FeedbackSheet>& sheet, bool rtl = false) {
+    const bool dark = scheme == ui::ColorScheme::dark;
+    const V4Palette p(dark, MarletMaterialPalette::current());
+    return ui::ZStack(ui::Alignment::center(),
+                      {V4Glow{dark},
+                       ui::View(V4FeedbackSheetView{sheet, p}).frame(windowSize.width, windowSize.height)})
+        .foreground(p.ink())
+        .layoutDirection(rtl ? ui::LayoutDirection::rightToLeft : ui::LayoutDirection::leftToRight);
+}
+
+void written(V4FeedbackSheet& sheet) {
+    sheet.pickCategory(FeedbackCategory::idea);
+    sheet.setMessage("  The orb flickers when I switch spaces during dictation.\n\n");
+    sheet.setContact(" anna@example.test ");
+}
+
+} // namespace
+
+void addFeedbackScenes(SceneList& scenes) {
+    using Setup = std::function<void(V4FeedbackSheet&)>;
+    struct Shown {
+        const char* name;
+        Setup setup;
+        bool rtl = false;
+    };
+    const std::vector<Shown> shown{
+        {"feedback-form", [](V4FeedbackSheet&) {}},
+        {"feedback-form-error",
+         [](V4FeedbackSheet& sheet) {
+             sheet.setContact("not an address");
+             sheet.showPreview();
+         }},
+        {"feedback-preview",
+         [](V4FeedbackSheet& sheet) {
+             written(sheet);
+             sheet.showPreview();
+             sheet.requestReportPreview();
+         }},
+        {"feedback-preview-no-details",
+         [](V4FeedbackSheet& sheet) {
+             written(sheet);
+             sheet.toggleIncludeDiagnostics();
+             sheet.setContact("   ");
+             sheet.showPreview();
+         }},
+        {"feedback-sending",
+         [](V4FeedbackSheet& sheet) {
+             written(sheet);
+             sheet.send();
+         }},
+        {"feedback-sent",
+         [](V4FeedbackSheet& sheet) {
+             written(sheet);
+             sheet.sendSucceeded(sheet.fields().requestID, sheet.previewDraft(),
+                                 FeedbackReceipt{"FB-7Q2K9", sheet.fields().requestID, false});
+         }},
+        {"feedback-window-rtl", [](V4FeedbackSheet& sheet) { written(sheet); }, true},
+    };
+    for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
+        for (const Shown& scene : shown) {
+            scenes.add({.name = scene.name + schemeSuffix(scheme),
+                        .size = windowSize,
+                        .view =
+                            [scheme, scene] {
+                                auto sheet = sceneSheet();
+                                scene.setup(*sheet);
+                                return inWindow(scheme, sheet, scene.rtl);
+                            },
+                        .scheme = scheme,
+                        .settles = true});
+        }
+    }
+}
+
+} // namespace marlet::tools
