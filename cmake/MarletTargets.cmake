@@ -45,7 +45,7 @@ endfunction()
 function(marlet_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} marlet_bench_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   # Benchmarks on the test helpers bring in the test framework, whose own `testing::` a file-level
   # `using namespace marlet` would make ambiguous in a later source of the batch.

@@ -1,6 +1,8 @@
 // Writes one C++ table per keyboard layout, keyed by Mac virtual key codes, from the xkb symbols that
 // Debian ships (xkb-data) and the compose sequences of its en_US.UTF-8 locale (libx11-data). The output
 // is committed under platform/desktop/layouts; run this again only to add or refresh a layout.
+#include "tools/common/ProgramUsage.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -293,8 +295,8 @@ std::string generate(xkb_context* context, Composer& composer, const Layout& lay
     out << "};\n\n} // namespace " << layout.function << "Tables\n\n";
     out << "const KeyLayoutTable& " << layout.function << "() {\n";
     const std::string tables = std::string(layout.function) + "Tables::";
-    out << "    static constexpr KeyLayoutTable table{\"" << symbolsName(layout) << "\", "
-        << tables << "rows, " << (deadKeyHeads.empty() ? "{}" : tables + "deadKeys") << "};\n";
+    out << "    static constexpr KeyLayoutTable table{\"" << symbolsName(layout) << "\", " << tables
+        << "rows, " << (deadKeyHeads.empty() ? "{}" : tables + "deadKeys") << "};\n";
     out << "    return table;\n}\n\n} // namespace marlet::platform::layouts\n";
     return out.str();
 }
@@ -302,9 +304,12 @@ std::string generate(xkb_context* context, Composer& composer, const Layout& lay
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: keylayouts <output folder>\n");
-        return 2;
+    const marlet::tools::ProgramUsage usage("usage: keylayouts OUTPUT_FOLDER\n");
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
+    if (argc != 2 || marlet::tools::ProgramUsage::isOption(argv[1])) {
+        return usage.refuse();
     }
     try {
         Context context(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES));

@@ -8,6 +8,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tools/common/ProgramUsage.hpp"
 #include "tools/layout-eval/HeldOutWords.hpp"
 #include "tools/layout-eval/LayoutEvalSession.hpp"
 
@@ -42,14 +43,14 @@ struct ScratchHome {
     }
 };
 
-int usage() {
-    std::cerr << "usage: layout-eval [--models DIR] [--held-out | --summary]\n";
-    return 2;
-}
+const tools::ProgramUsage usage("usage: layout-eval [--models DIR] [--held-out | --summary]\n");
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
     fs::path models = fs::path(MARLET_SOURCE_DIR) / "layout/models";
     std::string mode;
     for (int i = 1; i < argc; ++i) {
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
         } else if (argument == "--held-out" || argument == "--summary") {
             mode = argument;
         } else {
-            return usage();
+            return usage.refuse();
         }
     }
     ScratchHome home;

@@ -2,6 +2,7 @@
 // build-layout-models gathers into WORK (see README.md).
 //   layout-models-build WORK MODELS TOOL_FOLDER
 #include "platform/foundation/Text.hpp"
+#include "tools/common/ProgramUsage.hpp"
 #include "tools/layout-models/Calibration.hpp"
 #include "tools/layout-models/Formatted.hpp"
 #include "tools/layout-models/HeldOutTable.hpp"
@@ -313,9 +314,13 @@ void build(const fs::path& work, const fs::path& models, const fs::path& toolFol
 } // namespace marlet::tools
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: layout-models-build WORK MODELS TOOL_FOLDER\n";
-        return 2;
+    const marlet::tools::ProgramUsage usage("usage: layout-models-build WORK MODELS TOOL_FOLDER\n");
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
+    if (argc != 4 || marlet::tools::ProgramUsage::isOption(argv[1]) ||
+        marlet::tools::ProgramUsage::isOption(argv[2]) || marlet::tools::ProgramUsage::isOption(argv[3])) {
+        return usage.refuse();
     }
     try {
         marlet::tools::build(argv[1], argv[2], argv[3]);

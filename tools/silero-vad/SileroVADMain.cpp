@@ -13,6 +13,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tools/common/CommandOptions.hpp"
+#include "tools/common/ProgramUsage.hpp"
 
 #include <cstdio>
 #include <limits>
@@ -27,13 +28,9 @@ namespace {
 
 constexpr std::size_t maximumInputBytes = std::size_t{1} << 30;
 
-int usage() {
-    std::fputs("usage: silero-vad convert --onnx MODEL.onnx --out FILE.bin\n"
-               "       silero-vad design --out FILE.bin\n"
-               "       silero-vad probabilities --weights FILE.bin --wav FILE.wav\n",
-               stderr);
-    return 2;
-}
+const tools::ProgramUsage usage("usage: silero-vad convert --onnx MODEL.onnx --out FILE.bin\n"
+                                "       silero-vad design --out FILE.bin\n"
+                                "       silero-vad probabilities --weights FILE.bin --wav FILE.wav\n");
 
 int fail(const std::string& message) {
     return tools::failRun("silero-vad", message);
@@ -84,9 +81,12 @@ int probabilities(const std::string& weightsPath, const std::string& wavPath) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
     const auto o = tools::commandOptions(argc, argv);
-    if (argc < 2 || !o) {
-        return usage();
+    if (argc < 2 || !o || !tools::ProgramUsage::onlyKnown(*o, {"onnx", "out", "weights", "wav"})) {
+        return usage.refuse();
     }
     const std::string command = argv[1];
     if (command == "convert" && o->contains("onnx") && o->contains("out")) {
@@ -98,5 +98,5 @@ int main(int argc, char** argv) {
     if (command == "probabilities" && o->contains("weights") && o->contains("wav")) {
         return probabilities(o->at("weights"), o->at("wav"));
     }
-    return usage();
+    return usage.refuse();
 }

@@ -3,6 +3,7 @@
 // statistics store.
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tools/common/ProgramUsage.hpp"
 #include "tools/stats-fixture/StatsFixture.hpp"
 
 #include <cstdio>
@@ -13,9 +14,12 @@
 using namespace marlet;
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: stats-fixture FILE [SEED]\n");
-        return 2;
+    const tools::ProgramUsage usage("usage: stats-fixture FILE [SEED]\n");
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
+    if (argc < 2 || argc > 3 || tools::ProgramUsage::isOption(argv[1])) {
+        return usage.refuse();
     }
     std::uint64_t seed = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : tools::StatsFixture::defaultSeed;
     platform::Platform platform(

@@ -16,6 +16,7 @@
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 #include "tools/common/CommandOptions.hpp"
+#include "tools/common/ProgramUsage.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -30,19 +31,15 @@ using namespace marlet::tone;
 
 namespace {
 
-int usage() {
-    std::fputs(
-        "usage: tonegen speech --out FILE.wav (--text TEXT | --text-file FILE) [--rate HZ] [--level L]\n"
-        "                      [--lead-frames N] [--trail-frames N] [--word-gap-frames N]\n"
-        "                      [--phrase-gap-frames N] [--voice N]\n"
-        "       tonegen model --kind parakeet|nemotron --out FILE.gguf\n"
-        "       tonegen whisper-model --out FILE.bin\n"
-        "       tonegen vad-model --out FILE.bin\n"
-        "       tonegen sherpa-model --out FOLDER\n"
-        "       tonegen speaker-model --out FILE.onnx\n",
-        stderr);
-    return 2;
-}
+const marlet::tools::ProgramUsage
+    usage("usage: tonegen speech --out FILE.wav (--text TEXT | --text-file FILE) [--rate HZ] [--level L]\n"
+          "                      [--lead-frames N] [--trail-frames N] [--word-gap-frames N]\n"
+          "                      [--phrase-gap-frames N] [--voice N]\n"
+          "       tonegen model --kind parakeet|nemotron --out FILE.gguf\n"
+          "       tonegen whisper-model --out FILE.bin\n"
+          "       tonegen vad-model --out FILE.bin\n"
+          "       tonegen sherpa-model --out FOLDER\n"
+          "       tonegen speaker-model --out FILE.onnx\n");
 
 int fail(const std::string& message) {
     return marlet::tools::failRun("tonegen", message);
@@ -71,7 +68,7 @@ int speech(const std::map<std::string, std::string>& o) {
         }
         text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     } else {
-        return usage();
+        return usage.refuse();
     }
     ToneSpeech::Options options;
     const auto rate = number(o, "rate", options.sampleRate);
@@ -81,7 +78,7 @@ int speech(const std::map<std::string, std::string>& o) {
     const auto phraseGap = number(o, "phrase-gap-frames", options.phraseGapFrames);
     const auto voice = number(o, "voice", options.voice);
     if (!rate || !lead || !trail || !wordGap || !phraseGap || !voice || !o.contains("out")) {
-        return usage();
+        return usage.refuse();
     }
     options = {*rate,    o.contains("level") ? std::stod(o.at("level")) : options.level,
                *lead,    *trail,
@@ -97,11 +94,11 @@ int speech(const std::map<std::string, std::string>& o) {
 
 int model(const std::map<std::string, std::string>& o) {
     if (!o.contains("kind") || !o.contains("out")) {
-        return usage();
+        return usage.refuse();
     }
     const std::string& kind = o.at("kind");
     if (kind != "parakeet" && kind != "nemotron") {
-        return usage();
+        return usage.refuse();
     }
     const auto file = kind == "parakeet" ? ToneModelFile::parakeet() : ToneModelFile::nemotron();
     const auto written = file.write(o.at("out"));
@@ -110,7 +107,7 @@ int model(const std::map<std::string, std::string>& o) {
 
 int whisperModel(const std::map<std::string, std::string>& o) {
     if (!o.contains("out")) {
-        return usage();
+        return usage.refuse();
     }
     const std::string& out = o.at("out");
     const auto written =
@@ -121,7 +118,7 @@ int whisperModel(const std::map<std::string, std::string>& o) {
 
 int vadModel(const std::map<std::string, std::string>& o) {
     if (!o.contains("out")) {
-        return usage();
+        return usage.refuse();
     }
     const auto written = marlet::standins::whisper::VadModelFile::write(o.at("out"));
     return written ? 0 : fail(written.error());
@@ -129,7 +126,7 @@ int vadModel(const std::map<std::string, std::string>& o) {
 
 int sherpaModel(const std::map<std::string, std::string>& o) {
     if (!o.contains("out")) {
-        return usage();
+        return usage.refuse();
     }
     std::error_code error;
     std::filesystem::create_directories(o.at("out"), error);
@@ -142,7 +139,7 @@ int sherpaModel(const std::map<std::string, std::string>& o) {
 
 int speakerModel(const std::map<std::string, std::string>& o) {
     if (!o.contains("out")) {
-        return usage();
+        return usage.refuse();
     }
     const auto written = marlet::standins::sherpa::SpeakerModelFile::write(o.at("out"));
     return written ? 0 : fail(written.error());
@@ -151,14 +148,30 @@ int speakerModel(const std::map<std::string, std::string>& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
     if (argc < 2) {
-        return usage();
+        return usage.refuse();
     }
     const auto parsed = marlet::tools::commandOptions(argc, argv);
     if (!parsed) {
-        return usage();
+        return usage.refuse();
     }
     const std::string command = argv[1];
+    const std::map<std::string, std::vector<std::string_view>> known = {
+        {"speech",
+         {"out", "text", "text-file", "rate", "level", "lead-frames", "trail-frames", "word-gap-frames",
+          "phrase-gap-frames", "voice"}},
+        {"model", {"kind", "out"}},
+        {"whisper-model", {"out"}},
+        {"vad-model", {"out"}},
+        {"sherpa-model", {"out"}},
+        {"speaker-model", {"out"}}};
+    if (const auto names = known.find(command);
+        names == known.end() || !marlet::tools::ProgramUsage::onlyKnown(*parsed, names->second)) {
+        return usage.refuse();
+    }
     if (command == "speech") {
         return speech(*parsed);
     }
@@ -177,5 +190,5 @@ int main(int argc, char** argv) {
     if (command == "speaker-model") {
         return speakerModel(*parsed);
     }
-    return usage();
+    return usage.refuse();
 }

@@ -6,6 +6,7 @@
 // framework reads it from URL, with the daily check's downloads/latest.json beside it.
 #include "platform/foundation/Crypto.hpp"
 #include "tools/common/CommandOptions.hpp"
+#include "tools/common/ProgramUsage.hpp"
 #include "tools/update-feed/UpdateFeed.hpp"
 
 #include <cstdio>
@@ -18,13 +19,10 @@ namespace {
 
 constexpr const char* toolName = "update-feed";
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: update-feed key --out FILE\n"
-                 "       update-feed sign --bundle APP --key FILE --base-url URL --out FOLDER"
-                 " [--channel NAME] [--notes FILE] [--notes-format FORMAT] [--minimum-system VERSION]\n");
-    return 2;
-}
+const tools::ProgramUsage
+    usage("usage: update-feed key --out FILE\n"
+          "       update-feed sign --bundle APP --key FILE --base-url URL --out FOLDER"
+          " [--channel NAME] [--notes FILE] [--notes-format FORMAT] [--minimum-system VERSION]\n");
 
 std::string option(const std::map<std::string, std::string>& options, const std::string& name) {
     auto found = options.find(name);
@@ -34,11 +32,21 @@ std::string option(const std::map<std::string, std::string>& options, const std:
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
     auto options = argc >= 2 ? tools::commandOptions(argc, argv) : std::nullopt;
     if (!options) {
-        return usage();
+        return usage.refuse();
     }
     const std::string command = argv[1];
+    if (!tools::ProgramUsage::onlyKnown(
+            *options, command == "key"
+                          ? std::vector<std::string_view>{"out"}
+                          : std::vector<std::string_view>{"bundle", "key", "base-url", "out", "channel",
+                                                          "notes", "notes-format", "minimum-system"})) {
+        return usage.refuse();
+    }
     if (command == "key" && options->contains("out")) {
         const auto key = platform::Crypto::ed25519GenerateKey();
         std::ofstream out(option(*options, "out"), std::ios::trunc);
@@ -50,11 +58,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command != "sign") {
-        return usage();
+        return usage.refuse();
     }
     for (const char* required : {"bundle", "key", "base-url", "out"}) {
         if (!options->contains(required)) {
-            return usage();
+            return usage.refuse();
         }
     }
     auto key = tools::UpdateFeed::readPrivateKey(option(*options, "key"));

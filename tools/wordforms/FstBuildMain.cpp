@@ -5,6 +5,7 @@
 // alphabet file); lines that do not encode are skipped and counted. A repeated word keeps its
 // first value. OUTPUT is replaced whole, never left half written.
 #include "platform/foundation/Files.hpp"
+#include "tools/common/ProgramUsage.hpp"
 #include "wordforms/Alphabet.hpp"
 #include "wordforms/AutomatonBuilder.hpp"
 
@@ -40,7 +41,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.kind = Kind::map;
         } else if (arg == "--alphabet" && i + 1 < argc) {
             options.alphabet = argv[++i];
-        } else if (arg.starts_with("--")) {
+        } else if (marlet::tools::ProgramUsage::isOption(arg)) {
             return std::nullopt;
         } else {
             paths.push_back(arg);
@@ -117,10 +118,14 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const marlet::tools::ProgramUsage usage(
+        "usage: marlet-fst-build [--map] [--alphabet FILE] INPUT OUTPUT\n");
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
     auto options = parseOptions(argc, argv);
     if (!options) {
-        std::cerr << "usage: marlet-fst-build [--map] [--alphabet FILE] INPUT OUTPUT\n";
-        return 2;
+        return usage.refuse();
     }
     try {
         return run(*options);

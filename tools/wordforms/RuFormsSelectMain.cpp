@@ -2,6 +2,7 @@
 //   ru-forms-select split DICTIONARY YE_WORDS SPELLINGS_DIC WORDS_DIC
 //   ru-forms-select join WORD_FORMS SPELLING_FORMS OUTPUT
 #include "platform/foundation/Files.hpp"
+#include "tools/common/ProgramUsage.hpp"
 #include "tools/wordforms/YoPolicy.hpp"
 #include "wordforms/Alphabet.hpp"
 
@@ -70,7 +71,27 @@ int join(char** args) {
 
 } // namespace
 
+const marlet::tools::ProgramUsage
+    usage("usage: ru-forms-select split DICTIONARY YE_WORDS SPELLINGS_DIC WORDS_DIC\n"
+          "       ru-forms-select join WORD_FORMS SPELLING_FORMS OUTPUT\n");
+
+// A file name that looks like an option is refused rather than read or written.
+bool namesFiles(int argc, char** argv) {
+    for (int i = 2; i < argc; ++i) {
+        if (marlet::tools::ProgramUsage::isOption(argv[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
+    if (!namesFiles(argc, argv)) {
+        return usage.refuse();
+    }
     try {
         std::string command = argc > 1 ? argv[1] : "";
         if (command == "split" && argc == 6) {
@@ -79,9 +100,7 @@ int main(int argc, char** argv) {
         if (command == "join" && argc == 5) {
             return join(argv + 2);
         }
-        std::cerr << "usage: ru-forms-select split DICTIONARY YE_WORDS SPELLINGS_DIC WORDS_DIC\n"
-                     "       ru-forms-select join WORD_FORMS SPELLING_FORMS OUTPUT\n";
-        return 2;
+        return usage.refuse();
     } catch (const std::exception& error) {
         std::cerr << "ru-forms-select: " << error.what() << '\n';
         return 1;

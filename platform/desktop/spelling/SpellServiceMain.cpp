@@ -17,8 +17,9 @@
 
 int main(int argc, char** argv) {
     using namespace marlet::platform;
-    if (argc != 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        const bool asked = argc == 2;
+    // A folder name that looks like an option is refused rather than read.
+    if (argc != 2 || argv[1][0] == '-') {
+        const bool asked = argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
         std::fputs("usage: marlet-spell-service DICTIONARY_FOLDER\n"
                    "Answers spelling requests, one JSON line each, on standard input.\n",
                    asked ? stdout : stderr);

@@ -3,6 +3,7 @@
 // text before, while the key is held (what live typing typed as the person spoke) and after, with the
 // dictation's lines of the app log.
 #include "tests/e2e/desk/DictationDesk.hpp"
+#include "tools/common/ProgramUsage.hpp"
 
 #include <iostream>
 #include <string>
@@ -11,9 +12,20 @@ namespace {
 
 constexpr double heldPastTheSpeech = 3; // seconds of real time at most
 
+const marlet::tools::ProgramUsage
+    usage("usage: dictation-demo [PHRASE]\n"
+          "Dictates PHRASE (\"Привет world 2025\" when none is given) into the stand-in "
+          "text editor.\n");
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
+    if (argc > 2 || (argc == 2 && marlet::tools::ProgramUsage::isOption(argv[1]))) {
+        return usage.refuse();
+    }
     const std::string said = argc > 1 ? argv[1] : "Привет world 2025";
     marlet::testing::DictationDesk desk;
     if (!desk.ready()) {

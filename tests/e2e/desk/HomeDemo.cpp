@@ -10,6 +10,7 @@
 #include "settingswindow/PrefsWindow.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tests/support/AppStrings.hpp"
+#include "tools/common/ProgramUsage.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -49,6 +50,16 @@ bool click(marlet::testing::DictationDesk& desk, ui::HostingWindow& host, std::s
 } // namespace
 
 int main(int argc, char** argv) {
+    const marlet::tools::ProgramUsage usage(
+        "usage: home-demo [OUTPUT_FOLDER]\n"
+        "Draws the settings home page with each feature selected into OUTPUT_FOLDER "
+        "(build/run/home when none is given), then dictates with a key recorded on it.\n");
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
+    if (argc > 2 || (argc == 2 && marlet::tools::ProgramUsage::isOption(argv[1]))) {
+        return usage.refuse();
+    }
     const std::filesystem::path out = argc > 1 ? argv[1] : "build/run/home";
     std::filesystem::create_directories(out);
     HomeDesk desk;

@@ -16,6 +16,7 @@
 #include "platform/desktop/InputSources.hpp"
 #include "platform/foundation/Text.hpp"
 #include "tests/e2e/desk/LayoutDesk.hpp"
+#include "tools/common/ProgramUsage.hpp"
 #include "tools/layout-eval/HeldOutWords.hpp"
 
 #include <functional>
@@ -149,14 +150,14 @@ int table(LayoutDesk& desk) {
     return failed == 0 ? 0 : 1;
 }
 
-int usage() {
-    std::cerr << "usage: layout-demo [--live-off] [--table | KEYS]\n";
-    return 2;
-}
+const marlet::tools::ProgramUsage usage("usage: layout-demo [--live-off] [--table | KEYS]\n");
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
     bool live = true;
     bool tableMode = false;
     std::optional<std::string> labels;
@@ -169,11 +170,11 @@ int main(int argc, char** argv) {
         } else if (!argument.starts_with("--") && !labels) {
             labels = argument;
         } else {
-            return usage();
+            return usage.refuse();
         }
     }
     if (tableMode && labels) {
-        return usage();
+        return usage.refuse();
     }
     LayoutDesk desk(live);
     if (!desk.ready()) {
