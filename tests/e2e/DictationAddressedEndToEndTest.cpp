@@ -50,13 +50,7 @@ protected:
 
     // Opens the status menu by a right click and chooses the row, as the person does.
     void chooseInStatusMenu(const std::string& title) {
-        const auto items = desk.desktop.statusBar().items();
-        ASSERT_FALSE(items.empty());
-        bool chosen = false;
-        desk.desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& open) { chosen = open.click(title); });
-        items.front()->click(platform::MouseButton::right);
-        desk.clock.runUntilIdle();
-        EXPECT_TRUE(chosen) << "no row " << title;
+        EXPECT_TRUE(desk.chooseInStatusMenu(title)) << "no row " << title;
     }
     platform::ui::HostingWindow& shownDialog() {
         auto key = desk.desktop.windows().keyWindow();
@@ -111,7 +105,8 @@ TEST_F(DictationAddressedEndToEndTest, AVoiceCommandGetsTheRestOfTheDictationAnd
     // The desk moves the manual clock while it waits; the shell runs in real time, so the clock
     // stands still from the launch until the shell has gone, or a busy machine would meet the
     // command's time-out before the command.
-    ASSERT_TRUE(desk.dictate("заметка купить молоко", "rightcmd", {}, "Custom dictation command: inputChars="));
+    ASSERT_TRUE(
+        desk.dictate("заметка купить молоко", "rightcmd", {}, "Custom dictation command: inputChars="));
     ASSERT_TRUE(marlet::testing::runMainUntil(
         [&] {
             const auto children = DictationDesk::childProcesses();

@@ -1,6 +1,7 @@
 #include "tests/e2e/desk/AppDesk.hpp"
 
 #include "common/Log.hpp"
+#include "platform/desktop/OpenMenu.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/desktop/StandInApps.hpp"
@@ -21,7 +22,16 @@ constexpr int copyingApp = 4242;
 
 } // namespace
 
-AppDesk::AppDesk() : bundle_(home() / "Applications") {
+detail::DeskHome::DeskHome(std::optional<std::filesystem::path> kept) {
+    if (kept) {
+        path_ = std::move(*kept);
+    } else {
+        path_ = own_.emplace().path();
+    }
+}
+
+AppDesk::AppDesk(std::optional<std::filesystem::path> keptHome)
+    : DeskHome(std::move(keptHome)), bundle_(home() / "Applications") {
     // Without a GPU the presence windows stay empty; a desk that draws them says so before launch.
     platform::gpu::GpuSwitches::current().noDevice = true;
     detail::keepRuntimeFilesIn(home());
@@ -70,6 +80,18 @@ std::size_t AppDesk::logSize() {
     std::error_code error;
     const auto size = std::filesystem::file_size(Log::filePath(), error);
     return error ? 0 : static_cast<std::size_t>(size);
+}
+
+bool AppDesk::chooseInStatusMenu(std::string_view title) {
+    const auto items = desktop.statusBar().items();
+    if (items.empty()) {
+        return false;
+    }
+    bool chosen = false;
+    desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& open) { chosen = open.click(title); });
+    items.front()->click(platform::MouseButton::right);
+    clock.runUntilIdle();
+    return chosen;
 }
 
 void AppDesk::anotherAppCopies() {

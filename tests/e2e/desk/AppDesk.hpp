@@ -20,12 +20,27 @@
 
 namespace marlet::testing {
 
+namespace detail {
+// The desk's home, made before the platform and gone after it: a fresh one of its own, or the one a
+// longer-lived owner keeps so that the app launches again where it left its files.
+class DeskHome {
+protected:
+    explicit DeskHome(std::optional<std::filesystem::path> kept);
+    const std::filesystem::path& homePath() const { return path_; }
+
+private:
+    std::optional<TempHome> own_;
+    std::filesystem::path path_;
+};
+} // namespace detail
+
 // Marlet launched in this process on the stand-in desktop, as its launch starts it, in a fresh home
 // with the app's bundle, on a manual clock, with the stand-in text editor in front; and the app log
 // read back. A desk for one road through the app sets up what that road needs before `launch`.
-class AppDesk : detail::HomeBeforePlatform, detail::TemporaryBeforePlatform {
+// Given `home`, the desk launches in that home, which its owner made and keeps.
+class AppDesk : detail::DeskHome, detail::TemporaryBeforePlatform {
 public:
-    AppDesk();
+    explicit AppDesk(std::optional<std::filesystem::path> home = std::nullopt);
     ~AppDesk();
     AppDesk(const AppDesk&) = delete;
     AppDesk& operator=(const AppDesk&) = delete;
@@ -50,6 +65,10 @@ public:
     static void launchApp(platform::ManualClock& clock);
     static void quitApp(platform::ManualClock& clock);
 
+    // Opens the status item's menu by a right click, as the person does, and clicks the row with this
+    // title; false when the menu had no such row.
+    bool chooseInStatusMenu(std::string_view title);
+
     // Another application's copy on the pasteboard: a PNG item and a string item.
     void anotherAppCopies();
     // Every pasteboard item's types and bytes, in order.
@@ -60,7 +79,7 @@ public:
     // Empties the editor's field, as selecting all and deleting does.
     void clearEditor();
     const std::shared_ptr<platform::StandInApp>& editor() const { return editor_; }
-    const std::filesystem::path& home() const { return HomeBeforePlatform::home.path(); }
+    const std::filesystem::path& home() const { return homePath(); }
 
     std::shared_ptr<platform::ManualClock> clockPtr = std::make_shared<platform::ManualClock>();
     platform::Platform platform{clockPtr};

@@ -27,7 +27,8 @@ double spokenSeconds(std::string_view said) {
 
 } // namespace
 
-DictationDesk::DictationDesk(Gpu gpu) {
+DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome)
+    : AppDesk(std::move(keptHome)) {
     platform::gpu::GpuSwitches::current().noDevice = gpu == Gpu::none;
     installNativePilot(bundle().path());
     installWorkerHelper(bundle().path(), MARLET_WORKER_PATH);

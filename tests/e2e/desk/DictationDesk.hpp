@@ -3,6 +3,7 @@
 #include "tests/e2e/desk/AppDesk.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,7 +36,8 @@ public:
     enum class Gpu { none, software };
 
     // Launches the app and waits until its worker is ready; `ready()` is false when it never was.
-    explicit DictationDesk(Gpu gpu = Gpu::none);
+    // Given `home`, in that home, as the app launches again where it ran before.
+    explicit DictationDesk(Gpu gpu = Gpu::none, std::optional<std::filesystem::path> home = std::nullopt);
     ~DictationDesk();
 
     bool ready() const { return ready_; }

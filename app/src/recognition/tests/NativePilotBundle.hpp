@@ -32,13 +32,18 @@ struct ToneRecording {
 };
 
 // The stand-in runtime under the bundle's Frameworks and the stand-in model as the verified download,
-// its size and digest being the artifact's.
+// its size and digest being the artifact's. Again in the same home, for the app's next launch, it
+// keeps what the first put there and declares the artifact to the new run.
 inline void installNativePilot(const std::filesystem::path& bundle) {
     namespace fs = std::filesystem;
-    fs::create_directories(bundle / "Contents/Frameworks");
-    fs::create_directory_symlink(MARLET_NATIVE_PILOT_DIR, bundle / "Contents/Frameworks/NativePilot");
+    const fs::path runtime = bundle / "Contents/Frameworks/NativePilot";
+    fs::create_directories(runtime.parent_path());
+    if (!fs::exists(fs::symlink_status(runtime))) {
+        fs::create_directory_symlink(MARLET_NATIVE_PILOT_DIR, runtime);
+    }
     fs::create_directories(NativePilotAssets::folderURL());
-    fs::copy_file(std::string(MARLET_TONE_MODELS_DIR) + "/parakeet-q8.gguf", NativePilotAssets::modelURL());
+    fs::copy_file(std::string(MARLET_TONE_MODELS_DIR) + "/parakeet-q8.gguf", NativePilotAssets::modelURL(),
+                  fs::copy_options::skip_existing);
     std::ifstream in(NativePilotAssets::modelURL(), std::ios::binary);
     const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const NativePilotArtifact artifact{"/stand-in.gguf", platform::Crypto::sha256Hex(model),
