@@ -16,7 +16,7 @@ namespace {
 
 namespace ui = platform::ui;
 
-ui::View onBackdrop(ui::ColorScheme scheme, ui::View content) {
+ui::View accountBackdrop(ui::ColorScheme scheme, ui::View content) {
     const bool dark = scheme == ui::ColorScheme::dark;
     return ui::ZStack(ui::Alignment::topLeading(), {V4Glow{dark}, std::move(content)})
         .frame(V4State::windowSize.width, V4State::windowSize.height, ui::Alignment::topLeading())
@@ -24,7 +24,7 @@ ui::View onBackdrop(ui::ColorScheme scheme, ui::View content) {
 }
 
 // A state per drawing, kept for the tool's run: the views hold it by address.
-V4State& sceneState(V4AccountInfo info) {
+V4State& accountSceneState(V4AccountInfo info) {
     static std::vector<std::unique_ptr<V4State>> states;
     states.push_back(std::make_unique<V4State>());
     states.back()->info.set(std::move(info));
@@ -32,9 +32,9 @@ V4State& sceneState(V4AccountInfo info) {
 }
 
 ui::View signInSheet(ui::ColorScheme scheme, V4SignInSheet::Opening opening) {
-    V4State& v4 = sceneState({});
+    V4State& v4 = accountSceneState({});
     v4.setOverlay(V4Overlay::signin());
-    return onBackdrop(scheme,
+    return accountBackdrop(scheme,
                       ui::View(V4SignInSheet{&v4, nullptr, V4Palette::current(scheme), std::move(opening)})
                           .frame(V4State::windowSize.width, V4State::windowSize.height));
 }
@@ -52,8 +52,8 @@ ui::View brandMarks(ui::ColorScheme scheme) {
 }
 
 ui::View accountPage(ui::ColorScheme scheme, V4AccountInfo info) {
-    V4State& v4 = sceneState(std::move(info));
-    return onBackdrop(scheme, V4AccountPage{.v4 = &v4,
+    V4State& v4 = accountSceneState(std::move(info));
+    return accountBackdrop(scheme, V4AccountPage{.v4 = &v4,
                                             .p = V4Palette::current(scheme),
                                             .signOut = [] {},
                                             .manageAccount = [] {},
