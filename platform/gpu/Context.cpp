@@ -7,12 +7,72 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace marlet::platform::gpu {
 namespace {
 
 std::atomic<int> liveContexts = 0;
+
+// The threads that end a queue and let the renderer go after the last holder let go on the GPU's
+// own thread. The process must not exit under one: the driver unloading, or the thread's own driver
+// state going at its end, while the exit handlers run touches what they free. So the exit joins
+// them. Never destroyed, as the exit handler still uses it.
+class Teardowns {
+public:
+    static Teardowns& shared() {
+        static auto* const teardowns = new Teardowns;
+        return *teardowns;
+    }
+    void start(std::function<void()> work) {
+        static std::once_flag joinsAtExit;
+        std::call_once(joinsAtExit, [] { std::atexit([] { shared().joinAll(); }); });
+        std::vector<std::thread> ended;
+        {
+            std::lock_guard lock(mutex_);
+            for (auto it = running_.begin(); it != running_.end();) {
+                if (it->ended->load()) {
+                    ended.push_back(std::move(it->thread));
+                    it = running_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            auto flag = std::make_shared<std::atomic<bool>>(false);
+            running_.push_back({std::thread([work = std::move(work), flag] {
+                                    work();
+                                    *flag = true;
+                                }),
+                                flag});
+        }
+        for (auto& thread : ended) {
+            thread.join();
+        }
+    }
+
+private:
+    struct Running {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    void joinAll() {
+        std::vector<Running> all;
+        {
+            std::lock_guard lock(mutex_);
+            all.swap(running_);
+        }
+        for (auto& running : all) {
+            running.thread.join();
+        }
+    }
+    std::mutex mutex_;
+    std::vector<Running> running_;
+};
 
 } // namespace
 
@@ -53,18 +113,22 @@ Context::~Context() {
         // The thread's own EGL state goes with it, or the display could never be let go wholly.
         eglReleaseThread();
     };
-    --liveContexts;
     if (!queue_->isCurrent()) {
         queue_->sync(release);
+        --liveContexts;
         return;
     }
     // The last holder let go on the GPU's own thread, which cannot wait for itself: another thread
     // ends the queue once this block returns, and then lets the renderer go.
     release();
-    std::thread([queue = std::move(queue_), renderer = std::move(renderer_)]() mutable {
-        queue.reset();
-        renderer.reset();
-    }).detach();
+    // std::function needs a copyable block: the queue and the renderer travel in a shared holder.
+    auto held = std::make_shared<std::pair<std::unique_ptr<DispatchQueue>, std::shared_ptr<Renderer>>>(
+        std::move(queue_), std::move(renderer_));
+    Teardowns::shared().start([held] {
+        held->first.reset();
+        held->second.reset();
+    });
+    --liveContexts;
 }
 
 int Context::liveCount() {

@@ -44,10 +44,12 @@ Platform::~Platform() {
         instance.reset();
     }
     stoppedGlobalQueues_.clear();
+    // A queue that a block of its own let go of ends on its worker, which may still be finishing and
+    // post to the main queue: the main queue stays, but runs nothing more.
+    mainLoop_->close();
+    activity_.waitAllEnded();
     mainQueue_.reset();
     mainLoop_.reset();
-    // A queue that a block of its own let go of ends on its worker, which may still be finishing.
-    activity_.waitAllEnded();
     currentPlatform = nullptr;
 }
 

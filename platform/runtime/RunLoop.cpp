@@ -47,6 +47,21 @@ RunLoop::~RunLoop() {
     }
 }
 
+void RunLoop::close() {
+    std::deque<Block> ready;
+    std::map<TimerKey, TimerEntry> timers;
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        ready.swap(ready_);
+        timers.swap(timers_);
+        for (auto& [key, entry] : timers) {
+            entry.timer->loop_ = nullptr;
+        }
+    }
+    // Dropped outside the lock: a block going may post again.
+}
+
 RunLoop& RunLoop::current() {
     if (Thread::isMainThread()) {
         return main();
@@ -63,7 +78,11 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::perform(std::function<void()> block, RunLoopModes modes) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+        lock.unlock(); // the block goes on return, and may post again
+        return;
+    }
     ready_.push_back(Block{std::move(block), modes, nextBlockSeq_++});
     sleeper_.wakeOne();
     if (isMain_) {
@@ -84,7 +103,7 @@ std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Tim
 
 void RunLoop::reschedule(const std::shared_ptr<Timer>& timer, RunLoopModes modes, double fireDate) {
     std::lock_guard lock(mutex_);
-    if (!timer->valid_) {
+    if (!timer->valid_ || closed_) {
         return;
     }
     if (timer->loop_.load() == this) {

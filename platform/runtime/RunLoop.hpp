@@ -118,6 +118,9 @@ private:
     using TimerKey = std::pair<double, std::uint64_t>;
 
     void reschedule(const std::shared_ptr<Timer>& timer, RunLoopModes modes, double fireDate);
+    // At the platform's end, when nothing runs the loop again: what waits goes, and what is posted
+    // later goes at once, so a thread waiting on a block of the loop is let go.
+    void close();
     std::optional<double> nextFireDateLocked(RunLoopMode mode) const;
     bool hasReadyLocked(RunLoopMode mode) const;
     // The oldest block allowed in `mode` that was posted before `before`, taken one at a time so that a
@@ -135,6 +138,7 @@ private:
     std::vector<RunLoopMode> modeStack_;
     std::vector<bool> stopFlags_;
     bool isMain_ = false;
+    bool closed_ = false;
 };
 
 } // namespace marlet::platform

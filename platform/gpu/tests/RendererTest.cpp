@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace marlet::platform::gpu {
 namespace {
@@ -99,6 +100,28 @@ TEST_F(RendererTest, TheRendererComesWithTheFirstDeviceAndGoesWhollyWithItsLastO
     auto again = Device::systemDefault();
     ASSERT_TRUE(again);
     EXPECT_EQ(drawGreen(*again, pipeline), 255) << "and come back with the next device";
+}
+
+// The last holder lets go on the GPU's own thread and the process exits at once: the exit waits for
+// the renderer to be let go, or the driver unloads under the exit handlers.
+TEST_F(RendererTest, AnExitRightAfterTheLastHolderLetGoOnTheGpuThreadWaitsForTheRendererToGo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Registered first, so it runs last of the exit handlers.
+            std::atexit([] { std::_Exit(footprint().driverMapped || Renderer::isLoaded() ? 1 : 0); });
+            auto context = Context::make();
+            if (!context) {
+                std::_Exit(2);
+            }
+            Context* queue = context.get();
+            queue->async([held = std::move(context)] {});
+            while (Context::liveCount() > 0) {
+                std::this_thread::yield();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -191,6 +191,32 @@ TEST(PlatformTeardownTest, ABlockStillRunningSeesThePlatformEndingAndMayGiveUp) 
     EXPECT_TRUE(endingSeen);
 }
 
+// The GPU's queue ends on its own worker when a block of its own held its last owner; that block
+// may still present a frame, and post to the main queue, while the platform goes.
+TEST(PlatformTeardownTest, AQueueEndingOnItsOwnWorkerMayStillPostToTheMainQueueAtTheEnd) {
+    struct GoesLast {
+        Semaphore* gone = nullptr;
+        ~GoesLast() { gone->signal(); }
+    };
+    Semaphore sharedGone;
+    std::atomic<bool> ranOnMain = false;
+    std::atomic<int> synced = -1;
+    {
+        Platform platform(std::make_shared<ManualClock>());
+        platform.shared<GoesLast>().gone = &sharedGone;
+        auto queue = std::make_shared<DispatchQueue>("com.marlet.test.own");
+        DispatchQueue* own = queue.get();
+        own->async([&, held = std::move(queue)]() mutable {
+            sharedGone.wait();
+            DispatchQueue::main().async([&] { ranOnMain = true; });
+            synced = DispatchQueue::main().sync([&] { ranOnMain = true; }) ? 1 : 0;
+            held.reset();
+        });
+    }
+    EXPECT_EQ(synced, 0) << "nothing runs the main queue any more, and the wait is let go";
+    EXPECT_FALSE(ranOnMain);
+}
+
 TEST(PlatformTeardownTest, ASharedInstanceGoingAwayMayStillPostToTheGlobalQueueItWasGiven) {
     // A service whose own thread answers on a global queue (as the HTTP engine does) may finish
     // its last answer while the platform takes it down, after the global queues have stopped.
