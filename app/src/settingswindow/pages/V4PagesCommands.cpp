@@ -138,7 +138,8 @@ ui::View V4Pages::signatureSwitch() const {
                              const bool on = page.st->globalSignatureEnabled.get();
                              ui::withAnimation(ui::Animation::easeInOut(signatureAnimation),
                                                [c = page.ctl, on] { c->setSignatureEnabled(!on); });
-                         });
+                         })
+        .accessibilityIdentifier("prefs-signature-switch");
 }
 
 ui::Binding<std::string> V4Pages::signatureBinding() const {
