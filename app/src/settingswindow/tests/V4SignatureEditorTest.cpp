@@ -108,7 +108,11 @@ TEST_F(V4SignatureEditorTest, ALongSignatureScrollsInsideTheBoxWithoutGrowingIt)
         tapKey(platform::KeyCode::returnKey);
         clock.runUntilIdle();
     }
-    EXPECT_EQ(host->find("editor")->frame().size.height, V4SignatureEditor::height);
+    const platform::Rect box = host->find("editor")->frame();
+    EXPECT_EQ(box.size.height, 96);
+    const platform::Rect text = host->find("prefs-signature-text")->frame();
+    EXPECT_EQ(text, (platform::Rect{{box.minX() + 8, box.minY() + 7}, {box.size.width - 16, 82}}))
+        << "the text sits 8 points in from the sides and 7 from the top and bottom";
     EXPECT_GT(textView(*host).scrollOffset(), 0);
     EXPECT_THAT(signature.get(), HasSubstr("Line 11\n"));
     EXPECT_THAT(host->dump(), Not(HasSubstr(example)));
