@@ -5,13 +5,14 @@
 #include "dictation/LearnedDictationReplacement.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/runtime/Date.hpp"
+#include "platform/ui/Binding.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/V4State.hpp"
-#include "settings/kit/V4Badge2.hpp"
 #include "settings/keys/V4KeyboardMap.hpp"
 #include "settings/keys/V4Keycap.hpp"
+#include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4Icon.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
@@ -127,6 +128,17 @@ struct V4Pages {
     ui::View liveTypingSwitch() const;
     ui::View streamingModelDownload() const;
     ui::View liveTypingModelCaption() const;
+
+    // The Voice commands page's first two switches (voice commands wait for the microphone and
+    // Accessibility), its route choice, the ChatGPT row's one button for the sign-in state, and the
+    // Replies group's two switches and the signature editor's binding (an edit without a controller is
+    // dropped).
+    std::vector<ui::View> commandsSwitches() const;
+    ui::View commandRouteChoice() const;
+    ui::View codexSignInRow(CodexLoginState state) const;
+    ui::View replyAutoInsertSwitch() const;
+    ui::View signatureSwitch() const;
+    ui::Binding<std::string> signatureBinding() const;
 
     // The Proofreading page's before-and-after example and its two switches.
     std::vector<ui::View> improveExample() const;

@@ -138,7 +138,7 @@ ui::View V4Pages::dictation() const {
             : dictationText("Hold ", key,
                             " and speak — the text appears in any app. Speech is recognized on this Mac and "
                             "never leaves it."),
-        V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}));
+        localHeroBadge()));
 
     // Mode.
     std::vector<ui::View> mode;
