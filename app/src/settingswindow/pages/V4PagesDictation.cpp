@@ -183,7 +183,8 @@ ui::View V4Pages::modelDownloadProgress() const {
 
 ui::View V4Pages::micInputLevelSwitch() const {
     return switchControl(st->micInputLevelOn.get(), &PrefsWindow::toggleMicInputLevel,
-                         st->micInputLevelAdjustable.get() == false);
+                         st->micInputLevelAdjustable.get() == false)
+        .accessibilityIdentifier("prefs-dictation-mic-level");
 }
 
 ui::View V4Pages::micInputLevelTargetChoice() const {
@@ -336,7 +337,8 @@ ui::View V4Pages::dictation() const {
                                  micInputLevelTargetChoice()));
     }
     microphone.push_back(row(V4Text::localized("Lower Mac volume while dictating"), std::nullopt,
-                             switchControl(st->audioDuckingOn.get(), &PrefsWindow::toggleAudioDucking)));
+                             switchControl(st->audioDuckingOn.get(), &PrefsWindow::toggleAudioDucking)
+                                 .accessibilityIdentifier("prefs-dictation-ducking")));
     groups.push_back(group(std::nullopt, std::move(microphone)));
 
     groups.push_back(group("Text format", {V4DictationFormatRows{p}}));
@@ -346,7 +348,8 @@ ui::View V4Pages::dictation() const {
         group("History",
               {row(V4Text::localized("Save dictation history"),
                    dictationText("Up to ", std::to_string(DictationHistory::limit), " on this Mac"),
-                   switchControl(st->dictationHistoryOn.get(), &PrefsWindow::toggleDictationHistory)),
+                   switchControl(st->dictationHistoryOn.get(), &PrefsWindow::toggleDictationHistory)
+                       .accessibilityIdentifier("prefs-dictation-history")),
                row(V4Text::localized("Recent dictations"),
                    std::to_string(st->dictationHistoryCount.get()) + " · ≈ " +
                        RecognitionStorage::formatBytes(usage.history),
