@@ -265,6 +265,7 @@ TEST_F(V4PagesDictationTest, TheStorageButtonsWaitForBytesAndTheHistoryRowOpensT
                 ElementsAre((platform::Files::temporaryDirectory() / "marlet_rec_1_1.wav").string()));
     EXPECT_TRUE(has(*host, "7 · ≈ 2 KB"));
     EXPECT_TRUE(has(*host, "Up to 50 on this Mac"));
+    controller->v4State().historyTab.set("clipboard"); // the tab shown last
     click(*host, "Open history");
     clock.runUntilIdle();
     EXPECT_EQ(controller->v4State().page(), V4Page::history);
