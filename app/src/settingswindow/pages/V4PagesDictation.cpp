@@ -170,7 +170,12 @@ ui::View V4Pages::speedEstimateCaption(const std::string& estimate) const {
 
 ui::View V4Pages::manageModelsButton() const {
     return button(
-        V4Text::localized("Manage models…"), [v = v4] { v->setOverlay(V4Overlay::models()); },
+        V4Text::localized("Manage models…"),
+        [c = ctl, v = v4] {
+            if (c) {
+                v->setOverlay(V4Overlay::models());
+            }
+        },
         ButtonKind::secondary);
 }
 
@@ -210,9 +215,11 @@ ui::View V4Pages::micInputLevelTargetChoice() const {
 ui::View V4Pages::openHistoryButton() const {
     return button(
         V4Text::localized("Open history"),
-        [v = v4] {
-            v->historyTab.set("phrases");
-            v->setPage(V4Page::history);
+        [c = ctl, v = v4] {
+            if (c) {
+                v->historyTab.set("phrases");
+                v->setPage(V4Page::history);
+            }
         },
         ButtonKind::secondary);
 }

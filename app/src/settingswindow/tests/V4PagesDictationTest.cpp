@@ -346,7 +346,11 @@ TEST_F(V4PagesDictationTest, WithoutAControllerNoPickOrPressStoresOrLogs) {
           "prefs-dictation-saved-audio", "prefs-dictation-temporary-audio"}) {
         click(*host, identifier);
     }
+    click(*host, "Open history");
+    click(*host, "Manage models…");
     clock.runUntilIdle();
+    EXPECT_EQ(controller->v4State().page(), V4Page::home) << "no page opened";
+    EXPECT_FALSE(controller->v4State().overlay.get()) << "no sheet opened";
     for (const auto& [popUp, item] :
          {std::pair{"prefs-dictation-language", "#5"}, std::pair{"prefs-dictation-model", "#4"},
           std::pair{"prefs-dictation-mic-target", "100%"}}) {
