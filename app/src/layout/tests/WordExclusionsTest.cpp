@@ -87,14 +87,14 @@ TEST_F(WordExclusionsTest, AWordHasFourToThirtyTwoLettersCountedAsCharacters) {
 
 TEST_F(WordExclusionsTest, TheListHoldsAtMostFiveHundredWords) {
     platform::Defaults::Array words;
-    for (std::size_t i = 0; i + 1 < LayoutWordData::exceptionsLimit; ++i) {
+    for (std::size_t i = 0; i < 499; ++i) {
         words.push_back("word" + std::string(1, static_cast<char>('a' + i / 26 % 26)) +
                         static_cast<char>('a' + i % 26));
     }
     ASSERT_TRUE(platform::Defaults::standard().set(std::string(LayoutWordData::EXC_KEY), words));
     EXPECT_EQ(switcher.words().learnManualWordException("lastone").kind, Kind::added);
     EXPECT_EQ(switcher.words().learnManualWordException("overflowing").kind, Kind::listFull);
-    EXPECT_EQ(stored().size(), LayoutWordData::exceptionsLimit);
+    EXPECT_EQ(stored().size(), 500u);
     EXPECT_TRUE(PersonalDictionary::contains("overflowing"));
 }
 
