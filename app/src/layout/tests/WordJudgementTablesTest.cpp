@@ -316,6 +316,11 @@ TEST_F(WordJudgementTablesTest, CapitalAbbreviationsHaveTwoToFourLetters) {
                                            {"NFCHB", "ТАСРИ", std::nullopt}}) {
         EXPECT_EQ(tests.capsAbbreviationLanguage(c.typed, "en", c.reading, "ru"), c.language) << c.typed;
     }
+    // Typed in Cyrillic capitals, a known Russian word is a shout, not an abbreviation of the other layout.
+    words.edit([&](LayoutWordData::Contents& data) { data.corpusFreq["мы"] = 5000; });
+    for (const Case& c : std::vector<Case>{{"МЫ", "VS", std::nullopt}, {"ЬФ", "MA", "en"}}) {
+        EXPECT_EQ(tests.capsAbbreviationLanguage(c.typed, "ru", c.reading, "en"), c.language) << c.typed;
+    }
 }
 
 TEST_F(WordJudgementTablesTest, CommandFormsAreKeptAsTyped) {
