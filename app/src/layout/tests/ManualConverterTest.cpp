@@ -1,3 +1,4 @@
+#include "clipboard/ClipboardManager.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/desktop/TextField.hpp"
@@ -22,6 +23,25 @@ TEST_F(ManualConverterTest, ADoubleShiftThatChangesNothingReleasesTheCorrectingL
     EXPECT_FALSE(switcher.isCorrecting);
     EXPECT_EQ(logLinesStarting("layout: manual conversion — no changes").size(), 1u);
     EXPECT_EQ(switcher.typing().buf(), "2025");
+}
+
+// A key typed while the word before the caret is being selected refuses the conversion and gives the
+// borrowed pasteboard back at once, not only when the selection's time runs out.
+TEST_F(ManualConverterTest, AKeyDuringTheWordSelectionEndsTheLeaseWithTheRefusal) {
+    switcher.words().loadModelsIfNeeded();
+    Editor editor = launchEditor("com.example.Editor", "Editor",
+                                 platform::TextField::make({.multiline = true, .value = "ok ghbdtn"}));
+    modify(editor, [&](platform::TextField& field) { field.select({9, 0}); });
+    clock.runUntilIdle();
+    switcher.manual().handleDoubleShift();
+    switcher.noteTypedKey();
+    clock.advance(0.15);
+    ASSERT_EQ(
+        logLinesStarting("layout/selection: refused without clipboard probe: word selection could not be "
+                         "verified")
+            .size(),
+        1u);
+    EXPECT_FALSE(ClipboardManager::shared().abandonLease()) << "no lease left in force";
 }
 
 // A word typed after a click is the converter's own to take back only when the field shows it
