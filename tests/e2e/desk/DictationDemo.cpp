@@ -27,9 +27,9 @@ const marlet::tools::ProgramUsage
 
 constexpr std::string_view auditLine = "live-typing/audit: ";
 
-// The lines that tell a newcomer the road, in the order the app writes them: the key, the
-// recording, the recognition, the delivery and its audit. Each kind is shown once, at its first
-// line; the rest of the log (request ids, timings, drawing) stays in the whole log.
+// The kinds of line that tell a newcomer the road: the key, the recording, the recognition, the
+// delivery and its audit. Each kind is shown once, at its first line, in the order the app wrote
+// them; the rest of the log (request ids, timings, drawing) stays in the whole log.
 constexpr std::array<std::string_view, 9> storyKinds{
     "dictation/trigger: ",
     "=== recording start ===",
