@@ -1,9 +1,12 @@
 #include "tests/e2e/desk/SettingsDesk.hpp"
 
 #include "common/Localization.hpp"
-#include "platform/foundation/Bundle.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/OpenMenu.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "presence/PresenceStyle.hpp"
+#include "quick/QuickPanelController.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 
 #include <fstream>
@@ -18,14 +21,59 @@ constexpr platform::Point overThePage{600, 400};
 constexpr double bottomMargin = 60;
 constexpr int scrollTurns = 40;
 constexpr double scrollStep = -40;
+// The panel's opening and closing animations are over by then.
+constexpr double panelSettles = 0.6;
 
 } // namespace
 
-SettingsDesk::SettingsDesk() {
-    app_.emplace(DictationDesk::Gpu::none, home.path());
+SettingsDesk::SettingsDesk(const std::optional<platform::Json>& storedDefaults) {
+    if (storedDefaults) {
+        std::filesystem::create_directories(defaultsPath().parent_path());
+        std::ofstream(defaultsPath(), std::ios::binary) << platform::dumpJson(*storedDefaults);
+    }
+    launch();
     // The status menu hangs from the menu-bar icon, which the icon presence shows; the choice is
     // stored, so every later launch shows it too.
     PresenceStyles::select(PresenceStyle::barIcon);
+}
+
+void SettingsDesk::launch() {
+    app_.emplace(DictationDesk::Gpu::none, home.path(), [](DictationDesk& desk) {
+        auto& sources = desk.desktop.inputSources();
+        sources.enable(platform::InputSources::usID);
+        sources.enable(platform::InputSources::russianID);
+        sources.select(platform::InputSources::usID);
+        LayoutSwitcher::shared().words().setModelsDir(MARLET_LAYOUT_MODELS_DIR);
+    });
+}
+
+bool SettingsDesk::openFromQuickPanel() {
+    auto& desk = app();
+    const auto items = desk.desktop.statusBar().items();
+    if (items.empty()) {
+        return false;
+    }
+    items.front()->click(platform::MouseButton::left);
+    desk.clock.advance(panelSettles);
+    platform::ui::HostingWindow* panel = QuickPanelController::shared().panelWindow();
+    if (!panel) {
+        return false;
+    }
+    const platform::ui::Node* link = panel->find("quick-panel-settings");
+    if (!link) {
+        link = panel->find("quick-panel-strip-settings");
+    }
+    if (!link) {
+        return false;
+    }
+    const platform::Rect frame = link->frame();
+    desk.desktop.inputEvents().moveMouse(
+        panel->screenPoint({frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2}));
+    desk.clock.runUntilIdle();
+    desk.desktop.inputEvents().click(
+        panel->screenPoint({frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2}));
+    desk.clock.advance(panelSettles);
+    return PrefsWindow::shared().host() != nullptr && PrefsWindow::shared().isVisible();
 }
 
 bool SettingsDesk::openFromStatusMenu() {
@@ -43,6 +91,25 @@ bool SettingsDesk::click(std::string_view identifier) {
 
 bool SettingsDesk::clickText(std::string_view text) {
     return clickNode([&] { return window().findText(text); });
+}
+
+bool SettingsDesk::pick(std::string_view identifier, std::string_view option) {
+    bool picked = false;
+    app().desktop.menus().whenNextMenuOpens(
+        [&, option = std::string(option)](platform::OpenMenu& menu) { picked = menu.click(option); });
+    return click(identifier) && picked;
+}
+
+bool SettingsDesk::recordKey(std::string_view identifier, std::string_view key) {
+    if (!click(identifier)) {
+        return false;
+    }
+    auto& desk = app();
+    desk.scenario.hold(key, true);
+    desk.clock.runUntilIdle();
+    desk.scenario.hold(key, false);
+    desk.clock.runUntilIdle();
+    return true;
 }
 
 bool SettingsDesk::clickNode(const std::function<platform::ui::Node*()>& find) {
@@ -87,12 +154,19 @@ void SettingsDesk::closeWindow() {
 
 void SettingsDesk::relaunch() {
     app_.reset();
-    app_.emplace(DictationDesk::Gpu::none, home.path());
+    launch();
+}
+
+void SettingsDesk::quit() {
+    app().quit();
+}
+
+std::filesystem::path SettingsDesk::defaultsPath() const {
+    return home.path() / "Library/Preferences" / (std::string(FixtureBundle::identifier) + ".json");
 }
 
 platform::Json SettingsDesk::defaultsFile() const {
-    const auto domain = platform::Bundle::main().bundleIdentifier().value_or("Marlet");
-    std::ifstream in(home.path() / "Library/Preferences" / (domain + ".json"), std::ios::binary);
+    std::ifstream in(defaultsPath(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     auto parsed = platform::parseJson(text.str());

@@ -12,13 +12,16 @@
 
 namespace marlet::testing {
 
-// The settings window as a person uses it: Marlet on the dictation desk in a home the desk keeps
-// across launches, the window opened from the status item's menu and its controls clicked where
-// they show. `relaunch` quits the app and launches it again in the same home, so a setting is read
-// back as the next launch finds it.
+// The settings window as a person uses it: Marlet on the dictation desk with the shipped layout
+// models (U.S. and Russian enabled, U.S. selected) in a home the desk keeps across launches, the
+// window opened from the status item's menu or its panel and its controls clicked where they show.
+// `relaunch` quits the app and launches it again in the same home, so a setting is read back as the
+// next launch finds it.
 class SettingsDesk : detail::HomeBeforePlatform {
 public:
-    SettingsDesk();
+    // Given `storedDefaults`, the app's defaults file holds them before the first launch, as earlier
+    // runs or another program left it.
+    explicit SettingsDesk(const std::optional<platform::Json>& storedDefaults = std::nullopt);
     SettingsDesk(const SettingsDesk&) = delete;
     SettingsDesk& operator=(const SettingsDesk&) = delete;
 
@@ -29,12 +32,21 @@ public:
     // Clicks "Settings…" in the status item's menu, in the app's language. False when the menu has
     // no such row or no window showed.
     bool openFromStatusMenu();
+    // Opens the status item's panel by a click and clicks its settings link. False when the panel
+    // showed no such link or no window showed.
+    bool openFromQuickPanel();
     // The settings window's host; it exists once the window was opened.
     platform::ui::HostingWindow& window();
     // Clicks the view with this identifier, or the first view showing this text, scrolling the page
     // down to it first. False when the window shows no such view.
     bool click(std::string_view identifier);
     bool clickText(std::string_view text);
+    // Opens the select with this identifier and picks its entry titled `option` ("#2" is the third).
+    // False when the select or the entry is not there.
+    bool pick(std::string_view identifier, std::string_view option);
+    // Clicks the key cap with this identifier and presses and releases `key` ("rightctrl") while it
+    // listens. False when the window shows no such key cap.
+    bool recordKey(std::string_view identifier, std::string_view key);
     // Clicks the rail's entry with this title, opening all of the rail's entries first where it shows
     // only home. False when the rail has no such entry.
     bool clickInRail(std::string_view title);
@@ -42,11 +54,15 @@ public:
     void closeWindow();
 
     void relaunch();
+    // Quits the app; `relaunch` launches it again.
+    void quit();
     // The app's defaults domain as its file holds it; empty before anything was stored.
     platform::Json defaultsFile() const;
+    std::filesystem::path defaultsPath() const;
 
 private:
     bool clickNode(const std::function<platform::ui::Node*()>& find);
+    void launch();
 
     std::optional<DictationDesk> app_;
 };

@@ -287,8 +287,14 @@ ui::View V4Pages::dictation() const {
                                            }})
                     .accessibilityIdentifier("prefs-dictation-mic-target")));
     }
-    microphone.push_back(switchRow(V4Text::localized("Lower Mac volume while dictating"), std::nullopt,
-                                   st->audioDuckingOn.get(), &PrefsWindow::toggleAudioDucking));
+    microphone.push_back(row(V4Text::localized("Lower Mac volume while dictating"), std::nullopt,
+                             switchControl([](const PrefsState& state) { return state.audioDuckingOn.get(); },
+                                           [](const V4Pages& page) {
+                                               if (page.ctl) {
+                                                   page.ctl->toggleAudioDucking();
+                                               }
+                                           })
+                                 .accessibilityIdentifier("prefs-dictation-ducking")));
     groups.push_back(group(std::nullopt, std::move(microphone)));
 
     groups.push_back(group("Text format", {V4DictationFormatRows{p}}));
