@@ -2,14 +2,30 @@
 // found in the defaults file, read back by the window after the app launched again in the same home,
 // and changing what the running app does with a dictation.
 
+#include "audio/DictationAudioDuckingPreferences.hpp"
+#include "common/AppLanguage.hpp"
 #include "common/V4Text.hpp"
+#include "design/V4Palette.hpp"
 #include "dictation/DictationOutputFormat.hpp"
 #include "input/DictationInputMode.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
+#include "layout/LayoutSwitchSettings.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "meetings/store/MeetingHousekeeping.hpp"
+#include "meetings/store/MeetingMeta.hpp"
+#include "meetings/store/MeetingStore.hpp"
+#include "platform/audio/Audio.hpp"
+#include "platform/desktop/LaunchServices.hpp"
+#include "platform/ui/Dump.hpp"
+#include "recognition/NativePilot.hpp"
 #include "settings/V4Page.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 using namespace marlet;
@@ -20,17 +36,32 @@ namespace {
 
 class SettingsEndToEndTest : public ::testing::Test {
 protected:
+    static constexpr double switchSlides = 0.3;
+
     void SetUp() override {
         ASSERT_TRUE(desk.app().ready()) << "the recognition worker never said it was ready";
     }
 
-    // Opens Settings from the status menu, which shows home, and goes to the Dictation page through
-    // its rail entry.
-    void openDictationPage() {
+    // Opens Settings from the status menu, which shows home, and goes to `page` through its rail
+    // entry.
+    void openPage(V4Page page) {
         ASSERT_TRUE(desk.openFromStatusMenu());
         ASSERT_EQ(PrefsWindow::shared().v4State().page(), V4Page::home);
-        ASSERT_TRUE(desk.clickInRail(V4Text::localized("Dictation"))) << desk.window().dump();
-        ASSERT_EQ(PrefsWindow::shared().v4State().page(), V4Page::dictation);
+        ASSERT_TRUE(desk.showPage(page)) << desk.window().dump();
+    }
+    void openDictationPage() { openPage(V4Page::dictation); }
+
+    // Whether the switch with this identifier is drawn on, once its slide is over: its track takes
+    // the accent colour.
+    std::optional<bool> switchOn(std::string_view identifier) {
+        desk.app().clock.advance(switchSlides);
+        const platform::ui::Node* node = desk.window().find(identifier);
+        if (!node) {
+            return std::nullopt;
+        }
+        const std::string accent =
+            V4Palette::current(platform::ui::ColorScheme::light).acc().resolve({}, {}).hex();
+        return platform::ui::dumpTree(*node).find("fill=" + accent) != std::string::npos;
     }
 
     // Closes the window and puts the person's caret back into the editor.
@@ -99,6 +130,195 @@ TEST_F(SettingsTextFormatEndToEndTest,
     ASSERT_NO_FATAL_FAILURE(openDictationPage());
     ASSERT_TRUE(desk.click("prefs-format-dictationNoFinalPeriod"));
     EXPECT_EQ(desk.defaultsFile().value(DictationOutputFormat::noFinalPeriodKey, true), false);
+}
+
+class SettingsShortcutEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsShortcutEndToEndTest,
+       RightControlRecordedAsTheDictationKeyIsStoredShownAfterARelaunchAndDictates) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::keys));
+    ASSERT_TRUE(desk.recordKey("prefs-keys-dictation", "rightctrl")) << desk.window().dump();
+    const auto stored = desk.defaultsFile();
+    ASSERT_TRUE(stored.contains(HotkeyStore::dictationKey)) << stored.dump();
+    EXPECT_EQ(stored.value("marlet.hotkeyCode", 0), 62) << "the right Control's key code";
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::keys));
+    const platform::ui::Node* keycap = desk.window().find("prefs-keys-dictation");
+    ASSERT_NE(keycap, nullptr);
+    EXPECT_NE(platform::ui::dumpTree(*keycap).find("⌃"), std::string::npos)
+        << platform::ui::dumpTree(*keycap);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+
+    auto& app = desk.app();
+    app.scenario.hold("rightcmd", true);
+    app.clock.advance(1.0);
+    app.scenario.hold("rightcmd", false);
+    app.clock.advance(2.0);
+    EXPECT_TRUE(app.logSinceMarkStarting("Dictation pipeline: phase=begin").empty()) << log();
+    app.markLog();
+    ASSERT_TRUE(app.dictate("Привет world 2025", "rightctrl")) << log();
+    EXPECT_EQ(app.editorText(), "Привет world 2025") << log();
+}
+
+class SettingsLiveTypingEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsLiveTypingEndToEndTest, LiveTypingOffIsStoredRunsNoWorkerAndTheTextLandsAfterTheRelease) {
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    ASSERT_EQ(switchOn("prefs-dictation-live-typing"), true) << desk.window().dump();
+    ASSERT_TRUE(desk.click("prefs-dictation-live-typing"));
+    EXPECT_EQ(desk.defaultsFile().value(NativePilot::enabledKey, true), false) << desk.defaultsFile().dump();
+
+    desk.relaunch();
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    EXPECT_EQ(switchOn("prefs-dictation-live-typing"), false);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+    auto& app = desk.app();
+    app.press("Привет world 2025");
+    ASSERT_TRUE(app.speakToTheEnd()) << log();
+    EXPECT_EQ(app.editorText(), "") << "nothing is typed while the key is held";
+    EXPECT_EQ(app.latestHypothesis(), "") << "no live session streams the speech";
+    ASSERT_TRUE(app.release()) << log();
+    EXPECT_EQ(app.editorText(), "Привет world 2025") << log();
+    EXPECT_FALSE(app.logSinceMarkStarting("Dictation final pass goes to the bridge: ").empty()) << log();
+}
+
+class SettingsDuckingEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsDuckingEndToEndTest, LoweringTheVolumeIsStoredOnAfterARelaunchAndLowersItWhileTheKeyIsHeld) {
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    ASSERT_EQ(switchOn("prefs-dictation-ducking"), false) << desk.window().dump();
+    ASSERT_TRUE(desk.click("prefs-dictation-ducking"));
+    EXPECT_EQ(desk.defaultsFile().value(DictationAudioDuckingPreferences::enabledKey, false), true);
+
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    EXPECT_EQ(switchOn("prefs-dictation-ducking"), true);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+
+    auto volume = [] {
+        return platform::Audio::current()
+            .objects()
+            .device(platform::AudioDeviceDescription::builtInSpeakersUID)
+            ->mainVolume->value;
+    };
+    const float before = volume();
+    auto& app = desk.app();
+    app.press("Привет world 2025");
+    ASSERT_TRUE(app.speakToTheEnd()) << log();
+    EXPECT_LT(volume(), before) << log();
+    ASSERT_TRUE(app.release()) << log();
+    ASSERT_TRUE(app.settle([&] { return volume() == before; }, 5)) << log();
+}
+
+class SettingsLayoutEndToEndTest : public SettingsEndToEndTest {
+protected:
+    void typeOnUS(std::string_view labels) {
+        auto& app = desk.app();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            app.desktop.inputEvents().typeKeys(labels.substr(i, 1));
+            app.clock.runUntilIdle();
+        }
+        app.clock.advance(0.5);
+    }
+};
+
+TEST_F(SettingsLayoutEndToEndTest, AutoFixOffLeavesTheWordOnAfterARelaunchFixesIt) {
+    ASSERT_TRUE(desk.app().settle([] { return LayoutSwitcher::shared().words().loaded(); }));
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::layout));
+    ASSERT_EQ(switchOn("prefs-layout-enabled"), true) << desk.window().dump();
+    ASSERT_TRUE(desk.click("prefs-layout-enabled"));
+    EXPECT_EQ(desk.defaultsFile().value(LayoutSwitchSettings::enabledKey, true), false);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+    typeOnUS("ghbdtn ");
+    EXPECT_EQ(desk.app().editorText(), "ghbdtn ") << log();
+
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::layout));
+    ASSERT_TRUE(desk.click("prefs-layout-enabled"));
+    EXPECT_EQ(desk.defaultsFile().value(LayoutSwitchSettings::enabledKey, false), true);
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().settle([] { return LayoutSwitcher::shared().words().loaded(); }));
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::layout));
+    EXPECT_EQ(switchOn("prefs-layout-enabled"), true);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+    desk.app().clearEditor();
+    typeOnUS("ghbdtn ");
+    EXPECT_EQ(desk.app().editorText(), "привет ") << log();
+}
+
+class SettingsGeneralEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsGeneralEndToEndTest, EnglishIsStoredHintedAtOnceAndTheNextLaunchSpeaksIt) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::general));
+    ASSERT_TRUE(desk.pick("prefs-app-language", "English")) << desk.window().dump();
+    EXPECT_EQ(desk.defaultsFile().value(AppLanguage::defaultsKey, ""), "en");
+    EXPECT_NE(
+        desk.window().findText(V4Text::localized("Menus and other windows change language after a restart")),
+        nullptr)
+        << desk.window().dump();
+
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_TRUE(desk.app().chooseInStatusMenu("Settings…"));
+    ASSERT_TRUE(PrefsWindow::shared().isVisible());
+    for (const char* title : {"Keyboard shortcuts", "Dictation", "Layout auto-fix", "General"}) {
+        EXPECT_TRUE(desk.clickInRail(title)) << title << "\n" << desk.window().dump();
+    }
+}
+
+TEST_F(SettingsGeneralEndToEndTest, OpenAtLoginRegistersTheAppAndAFailedRegistrationReadsBackOff) {
+    auto& services = desk.app().desktop.launchServices();
+    using Status = platform::LaunchServices::LoginItemStatus;
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::general));
+    services.failNextLoginItemChange("not permitted");
+    ASSERT_TRUE(desk.click("prefs-open-at-login")) << desk.window().dump();
+    EXPECT_EQ(switchOn("prefs-open-at-login"), false) << "a refused registration reads back off";
+    EXPECT_NE(services.loginItemStatus(), Status::enabled);
+
+    ASSERT_TRUE(desk.click("prefs-open-at-login"));
+    EXPECT_EQ(switchOn("prefs-open-at-login"), true);
+    EXPECT_EQ(services.loginItemStatus(), Status::enabled);
+    desk.closeWindow();
+
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::general));
+    EXPECT_EQ(switchOn("prefs-open-at-login"), true);
+}
+
+class SettingsMeetingsEndToEndTest : public SettingsEndToEndTest {
+protected:
+    // A transcribed meeting started `days` ago with both channels recorded.
+    MeetingStore::Folder seedMeeting(const std::string& name, double days) {
+        MeetingStore::ensureRoot();
+        MeetingStore::Folder folder{MeetingStore::rootPath() / name};
+        std::filesystem::create_directories(folder.url);
+        auto meta = MeetingStore::Meta::fresh(desk.app().clock.now() - days * 86400, std::nullopt);
+        meta.transcribed = true;
+        MeetingStore::writeMeta(meta, folder);
+        for (const auto& audio : {folder.micURL(), folder.systemURL()}) {
+            std::ofstream(audio, std::ios::binary) << std::string(4096, '\0');
+        }
+        std::ofstream(folder.transcriptURL()) << "# Встреча\n";
+        return folder;
+    }
+};
+
+TEST_F(SettingsMeetingsEndToEndTest, AfterSevenDaysIsStoredAndTheNextLaunchDeletesOnlyOlderAudio) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::meetings));
+    ASSERT_TRUE(desk.pick("prefs-meeting-audio", V4Text::localized("after 7 days"))) << desk.window().dump();
+    EXPECT_EQ(desk.defaultsFile().value(MeetingStore::audioDaysKey, 0), 7);
+    const auto old = seedMeeting("old", 10);
+    const auto recent = seedMeeting("recent", 3);
+
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    EXPECT_FALSE(std::filesystem::exists(old.micURL())) << log();
+    EXPECT_TRUE(std::filesystem::exists(old.transcriptURL()));
+    EXPECT_TRUE(std::filesystem::exists(recent.micURL()));
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::meetings));
+    EXPECT_NE(desk.window().findText(V4Text::localized("after 7 days")), nullptr) << desk.window().dump();
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/OpenMenu.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "settingswindow/PrefsWindow.hpp"
+#include "settingswindow/rail/V4Nav.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -38,7 +41,17 @@ SettingsDesk::SettingsDesk(const std::optional<platform::Json>& storedDefaults) 
 }
 
 void SettingsDesk::launch() {
-    app_.emplace(DictationDesk::Gpu::none, home.path(), [](DictationDesk& desk) {
+    app_.emplace(DictationDesk::Gpu::none, home.path(), [this](DictationDesk& desk) {
+        desk.desktop.launchServices().setLoginItemStatus(loginItem_);
+        // The installed app's string tables, on a Mac that speaks Russian.
+        const auto resources = platform::Bundle::main().resourcesPath();
+        for (const char* language : {"ru.lproj", "en.lproj"}) {
+            std::filesystem::create_directories(resources / language);
+            std::filesystem::copy(
+                std::filesystem::path(MARLET_RESOURCES_DIR) / language, resources / language,
+                std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+        }
+        platform::Environment::current().set("LANGUAGE", "ru");
         auto& sources = desk.desktop.inputSources();
         sources.enable(platform::InputSources::usID);
         sources.enable(platform::InputSources::russianID);
@@ -147,12 +160,25 @@ bool SettingsDesk::clickInRail(std::string_view title) {
     });
 }
 
+bool SettingsDesk::showPage(V4Page page) {
+    std::optional<V4Text> title;
+    for (const auto& section : V4Nav::sections()) {
+        for (const auto& entry : section.items) {
+            if (entry.page == page) {
+                title = entry.en;
+            }
+        }
+    }
+    return title && clickInRail(title->resolvedString()) && PrefsWindow::shared().v4State().page() == page;
+}
+
 void SettingsDesk::closeWindow() {
     window().window().performClose();
     app().clock.runUntilIdle();
 }
 
 void SettingsDesk::relaunch() {
+    loginItem_ = app().desktop.launchServices().loginItemStatus();
     app_.reset();
     launch();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/desktop/LaunchServices.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/ui/HostingWindow.hpp"
+#include "settings/V4Page.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -50,6 +52,8 @@ public:
     // Clicks the rail's entry with this title, opening all of the rail's entries first where it shows
     // only home. False when the rail has no such entry.
     bool clickInRail(std::string_view title);
+    // Clicks the rail's entry of `page`; false when the window did not go to it.
+    bool showPage(V4Page page);
     // Closes the window as its close button does.
     void closeWindow();
 
@@ -65,6 +69,9 @@ private:
     void launch();
 
     std::optional<DictationDesk> app_;
+    // The system's login item outlives the app's launches.
+    platform::LaunchServices::LoginItemStatus loginItem_ =
+        platform::LaunchServices::LoginItemStatus::notRegistered;
 };
 
 } // namespace marlet::testing
