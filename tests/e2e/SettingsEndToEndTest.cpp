@@ -4,6 +4,7 @@
 
 #include "audio/DictationAudioDuckingPreferences.hpp"
 #include "common/AppLanguage.hpp"
+#include "common/Localization.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Palette.hpp"
 #include "dictation/DictationOutputFormat.hpp"
@@ -14,12 +15,17 @@
 #include "meetings/store/MeetingHousekeeping.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingStore.hpp"
+#include "models/NativePilotAssets.hpp"
 #include "platform/audio/Audio.hpp"
 #include "platform/desktop/LaunchServices.hpp"
 #include "platform/ui/Dump.hpp"
+#include "presence/PresenceStyle.hpp"
 #include "recognition/NativePilot.hpp"
+#include "settings/AppAppearance.hpp"
 #include "settings/V4Page.hpp"
 #include "settingswindow/PrefsWindow.hpp"
+#include "settingswindow/pages/V4Pages.hpp"
+#include "settingswindow/rail/V4Nav.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
 
 #include <filesystem>
@@ -34,10 +40,22 @@ using marlet::testing::SettingsDesk;
 
 namespace {
 
+// Whether the switch with this identifier is drawn on, once its slide is over: its track takes the
+// accent colour.
+std::optional<bool> switchShowsOn(SettingsDesk& desk, std::string_view identifier) {
+    constexpr double switchSlides = 0.3;
+    desk.app().clock.advance(switchSlides);
+    const platform::ui::Node* node = desk.window().find(identifier);
+    if (!node) {
+        return std::nullopt;
+    }
+    const std::string accent =
+        V4Palette::current(platform::ui::ColorScheme::light).acc().resolve({}, {}).hex();
+    return platform::ui::dumpTree(*node).find("fill=" + accent) != std::string::npos;
+}
+
 class SettingsEndToEndTest : public ::testing::Test {
 protected:
-    static constexpr double switchSlides = 0.3;
-
     void SetUp() override {
         ASSERT_TRUE(desk.app().ready()) << "the recognition worker never said it was ready";
     }
@@ -51,18 +69,7 @@ protected:
     }
     void openDictationPage() { openPage(V4Page::dictation); }
 
-    // Whether the switch with this identifier is drawn on, once its slide is over: its track takes
-    // the accent colour.
-    std::optional<bool> switchOn(std::string_view identifier) {
-        desk.app().clock.advance(switchSlides);
-        const platform::ui::Node* node = desk.window().find(identifier);
-        if (!node) {
-            return std::nullopt;
-        }
-        const std::string accent =
-            V4Palette::current(platform::ui::ColorScheme::light).acc().resolve({}, {}).hex();
-        return platform::ui::dumpTree(*node).find("fill=" + accent) != std::string::npos;
-    }
+    std::optional<bool> switchOn(std::string_view identifier) { return switchShowsOn(desk, identifier); }
 
     // Closes the window and puts the person's caret back into the editor.
     void backToTheEditor() {
@@ -161,6 +168,28 @@ TEST_F(SettingsShortcutEndToEndTest,
     EXPECT_EQ(app.editorText(), "Привет world 2025") << log();
 }
 
+TEST_F(SettingsShortcutEndToEndTest, TheDictationKeyRecordedAsTheVoiceCommandKeyIsRefusedUnderItsName) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::keys));
+    ASSERT_TRUE(desk.recordKey("prefs-keys-dictation", "rightctrl"));
+    const platform::ui::Node* command = desk.window().find("prefs-keys-command");
+    ASSERT_NE(command, nullptr) << desk.window().dump();
+    const std::string before = platform::ui::dumpTree(*command);
+    const platform::Json stored = desk.defaultsFile();
+
+    ASSERT_TRUE(desk.recordKey("prefs-keys-command", "rightctrl"));
+    V4Text::Interpolation refusal;
+    refusal.appendLiteral("Already used by ");
+    refusal.appendInterpolation(Localization::string("prefs.keys.dictation", "Диктовка"));
+    EXPECT_NE(desk.window().findText(std::move(refusal).text().resolvedString()), nullptr)
+        << desk.window().dump();
+    EXPECT_EQ(desk.defaultsFile(), stored) << "nothing is stored";
+    desk.app().scenario.press("escape");
+    desk.app().clock.runUntilIdle();
+    command = desk.window().find("prefs-keys-command");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(platform::ui::dumpTree(*command), before) << "the key cap keeps the old key";
+}
+
 class SettingsLiveTypingEndToEndTest : public SettingsEndToEndTest {};
 
 TEST_F(SettingsLiveTypingEndToEndTest, LiveTypingOffIsStoredRunsNoWorkerAndTheTextLandsAfterTheRelease) {
@@ -181,6 +210,21 @@ TEST_F(SettingsLiveTypingEndToEndTest, LiveTypingOffIsStoredRunsNoWorkerAndTheTe
     ASSERT_TRUE(app.release()) << log();
     EXPECT_EQ(app.editorText(), "Привет world 2025") << log();
     EXPECT_FALSE(app.logSinceMarkStarting("Dictation final pass goes to the bridge: ").empty()) << log();
+}
+
+TEST_F(SettingsLiveTypingEndToEndTest, TurnedOnWithoutTheStreamingModelItSpringsBackOffWithItsStatusLine) {
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    ASSERT_TRUE(desk.click("prefs-dictation-live-typing"));
+    ASSERT_EQ(switchOn("prefs-dictation-live-typing"), false);
+    ASSERT_TRUE(std::filesystem::remove(NativePilotAssets::modelURL()));
+    ASSERT_EQ(desk.window().findText(V4Text::localized("Download")), nullptr);
+
+    ASSERT_TRUE(desk.click("prefs-dictation-live-typing"));
+    EXPECT_EQ(switchOn("prefs-dictation-live-typing"), false);
+    EXPECT_EQ(desk.defaultsFile().value(NativePilot::enabledKey, true), false);
+    EXPECT_NE(desk.window().findText(V4Text::localized("Download")), nullptr)
+        << "the status line offers the missing model\n"
+        << desk.window().dump();
 }
 
 class SettingsDuckingEndToEndTest : public SettingsEndToEndTest {};
@@ -319,6 +363,148 @@ TEST_F(SettingsMeetingsEndToEndTest, AfterSevenDaysIsStoredAndTheNextLaunchDelet
     EXPECT_TRUE(std::filesystem::exists(recent.micURL()));
     ASSERT_NO_FATAL_FAILURE(openPage(V4Page::meetings));
     EXPECT_NE(desk.window().findText(V4Text::localized("after 7 days")), nullptr) << desk.window().dump();
+}
+
+} // namespace
+
+namespace {
+
+class SettingsWaysInEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsWaysInEndToEndTest, BothWaysInShowHomeAndTheLastQuitLeavesNoChild) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::dictation));
+    desk.closeWindow();
+    ASSERT_TRUE(desk.openFromQuickPanel()) << desk.app().logTextSinceMark();
+    EXPECT_EQ(PrefsWindow::shared().v4State().page(), V4Page::home);
+    EXPECT_NE(desk.window().find("settings-rail"), nullptr);
+
+    desk.quit();
+    EXPECT_EQ(AppDesk::childProcesses(), std::vector<std::string>{});
+}
+
+} // namespace
+
+namespace {
+
+// Wrong types and values out of range, as another program or an old version left them.
+const platform::Json badDefaults = {
+    {"dictationAudioDuckingEnabled", "yes"},
+    {"dictationMicInputLevelTargetPercent", 250},
+    {"meetingAudioDays", 12},
+    {"stayAwakeBatteryFloor", "low"},
+    {"appearance", 7},
+    {"dictation.inputMode", "sometimes"},
+    {"presenceStyle", "middle"},
+    {"quickMenu.hiddenSections", "clips"},
+    {"recogLanguage", "xx"},
+    {"marlet.hotkey.v2", platform::Json::array({"right", "command"})},
+};
+
+class SettingsBadDefaultsEndToEndTest : public ::testing::Test {
+protected:
+    // The seeded keys as the file now holds them.
+    platform::Json seededKeys() const {
+        platform::Json kept = platform::Json::object();
+        const platform::Json stored = desk.defaultsFile();
+        for (const auto& [key, value] : badDefaults.items()) {
+            kept[key] = stored.contains(key) ? stored[key] : platform::Json();
+        }
+        return kept;
+    }
+    std::optional<bool> switchOn(std::string_view identifier) { return switchShowsOn(desk, identifier); }
+    std::string subtree(std::string_view identifier) {
+        const platform::ui::Node* node = desk.window().find(identifier);
+        return node ? platform::ui::dumpTree(*node) : "";
+    }
+
+    SettingsDesk desk{badDefaults, false};
+};
+
+TEST_F(SettingsBadDefaultsEndToEndTest,
+       EveryPageShowsTheOwnersReadingAndRewritesNothingUntilAControlChangesIt) {
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_EQ(seededKeys(), badDefaults) << "the launch rewrites none of them";
+    ASSERT_TRUE(desk.openFromQuickPanel()) << desk.app().logTextSinceMark();
+    EXPECT_EQ(PrefsWindow::shared().v4State().page(), V4Page::home);
+    for (const auto& section : V4Nav::sections()) {
+        for (const auto& entry : section.items) {
+            EXPECT_TRUE(desk.showPage(entry.page)) << entry.en.resolvedString();
+        }
+    }
+
+    ASSERT_TRUE(desk.showPage(V4Page::dictation));
+    EXPECT_NE(desk.window().findText(V4Text::localized("Speak while holding the key")), nullptr)
+        << "hold\n"
+        << desk.window().dump();
+    EXPECT_NE(subtree("prefs-dictation-language").find(V4Text::localized("Automatic")), std::string::npos)
+        << subtree("prefs-dictation-language");
+    const PrefsState& state = PrefsWindow::shared().state();
+    EXPECT_FALSE(state.audioDuckingOn.get());
+    EXPECT_EQ(state.micInputLevelTarget.get(), 100);
+    ASSERT_TRUE(desk.showPage(V4Page::keys));
+    EXPECT_NE(subtree("prefs-keys-dictation").find("⌘"), std::string::npos)
+        << subtree("prefs-keys-dictation");
+    ASSERT_TRUE(desk.showPage(V4Page::meetings));
+    EXPECT_NE(subtree("prefs-meeting-audio").find(V4Pages::argumentText("after ", "12", " days")),
+              std::string::npos)
+        << subtree("prefs-meeting-audio");
+    ASSERT_TRUE(desk.showPage(V4Page::awake));
+    EXPECT_EQ(switchOn("prefs-stay-awake-battery"), true);
+    EXPECT_EQ(state.stayAwakeFloor.get(), 20);
+    ASSERT_TRUE(desk.showPage(V4Page::appearance));
+    EXPECT_EQ(state.appearance.get(), AppAppearance::system);
+    EXPECT_EQ(state.presence.get(), PresenceStyle::drop);
+    for (const char* section : {"cloudActions", "clips", "meetings"}) {
+        EXPECT_EQ(switchOn(std::string("appearance-section-") + section), true) << section;
+    }
+    EXPECT_TRUE(state.quickMenuHidden.get().empty());
+
+    desk.closeWindow();
+    EXPECT_EQ(seededKeys(), badDefaults) << "visiting the pages rewrites none of them";
+
+    ASSERT_TRUE(desk.openFromQuickPanel());
+    ASSERT_TRUE(desk.showPage(V4Page::dictation));
+    const platform::Json before = desk.defaultsFile();
+    ASSERT_TRUE(desk.click("prefs-dictation-ducking"));
+    platform::Json after = desk.defaultsFile();
+    EXPECT_EQ(after.value(DictationAudioDuckingPreferences::enabledKey, false), true);
+    after[std::string(DictationAudioDuckingPreferences::enabledKey)] =
+        before[std::string(DictationAudioDuckingPreferences::enabledKey)];
+    EXPECT_EQ(after, before) << "the first change writes its own key and no other";
+}
+
+} // namespace
+
+namespace {
+
+class SettingsTwoWindowsEndToEndTest : public SettingsLayoutEndToEndTest {
+protected:
+    void SetUp() override {
+        SettingsLayoutEndToEndTest::SetUp();
+        ASSERT_TRUE(desk.app().settle([] { return LayoutSwitcher::shared().words().loaded(); }));
+        ASSERT_NO_FATAL_FAILURE(openPage(V4Page::layout));
+        ASSERT_EQ(switchOn("prefs-layout-enabled"), true);
+    }
+    // One press on the page's switch, then the window opened again from the status menu and the
+    // word typed into the editor.
+    void pressThePageSwitchAndType() {
+        ASSERT_TRUE(desk.click("prefs-layout-enabled"));
+        EXPECT_FALSE(LayoutSwitcher::shared().isEnabled());
+        EXPECT_EQ(desk.defaultsFile().value(LayoutSwitchSettings::enabledKey, true), false);
+        desk.closeWindow();
+        ASSERT_TRUE(desk.openFromStatusMenu());
+        ASSERT_TRUE(desk.showPage(V4Page::layout));
+        EXPECT_EQ(switchOn("prefs-layout-enabled"), false);
+        ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+        typeOnUS("ghbdtn ");
+        EXPECT_EQ(desk.app().editorText(), "ghbdtn ") << log();
+    }
+};
+
+TEST_F(SettingsTwoWindowsEndToEndTest, TheStatusMenuTurnsItOffAndOnePressOnThePageLeavesItOff) {
+    ASSERT_TRUE(desk.app().chooseInStatusMenu(Localization::string("menu.autoLayout", "Смена раскладки")));
+    ASSERT_FALSE(LayoutSwitcher::shared().isEnabled());
+    ASSERT_NO_FATAL_FAILURE(pressThePageSwitchAndType());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ constexpr double panelSettles = 0.6;
 
 } // namespace
 
-SettingsDesk::SettingsDesk(const std::optional<platform::Json>& storedDefaults) {
+SettingsDesk::SettingsDesk(const std::optional<platform::Json>& storedDefaults, bool menuBarIcon) {
     if (storedDefaults) {
         std::filesystem::create_directories(defaultsPath().parent_path());
         std::ofstream(defaultsPath(), std::ios::binary) << platform::dumpJson(*storedDefaults);
@@ -37,7 +37,9 @@ SettingsDesk::SettingsDesk(const std::optional<platform::Json>& storedDefaults) 
     launch();
     // The status menu hangs from the menu-bar icon, which the icon presence shows; the choice is
     // stored, so every later launch shows it too.
-    PresenceStyles::select(PresenceStyle::barIcon);
+    if (menuBarIcon) {
+        PresenceStyles::select(PresenceStyle::barIcon);
+    }
 }
 
 void SettingsDesk::launch() {
@@ -60,33 +62,63 @@ void SettingsDesk::launch() {
     });
 }
 
-bool SettingsDesk::openFromQuickPanel() {
+platform::ui::HostingWindow* SettingsDesk::openQuickPanel() {
     auto& desk = app();
-    const auto items = desk.desktop.statusBar().items();
-    if (items.empty()) {
+    auto& quick = QuickPanelController::shared();
+    // The menu-bar icon opens the panel by a click; the drop, by the pointer resting on it.
+    if (const auto items = desk.desktop.statusBar().items(); !items.empty()) {
+        items.front()->click(platform::MouseButton::left);
+    } else if (!quick.hoverZones().empty()) {
+        const auto& zone = *quick.hoverZones().front();
+        const platform::Size size = zone.window().frame().size;
+        desk.desktop.inputEvents().moveMouse(zone.screenPoint({size.width / 2, size.height / 2}));
+    } else {
+        return nullptr;
+    }
+    desk.clock.advance(panelSettles);
+    return quick.panelWindow();
+}
+
+std::optional<platform::Point> SettingsDesk::hoverInPanel(std::string_view identifier) {
+    auto& desk = app();
+    auto* const panel = QuickPanelController::shared().panelWindow();
+    // The panel settles its size once the pointer is over the view; it is then found where it shows.
+    auto place = [panel, identifier]() -> std::optional<platform::Point> {
+        const platform::ui::Node* node = panel ? panel->find(identifier) : nullptr;
+        if (!node) {
+            return std::nullopt;
+        }
+        const platform::Rect frame = node->frame();
+        return panel->screenPoint(
+            {frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2});
+    };
+    if (!place()) {
+        return std::nullopt;
+    }
+    desk.desktop.inputEvents().moveMouse(*place());
+    desk.clock.advance(panelSettles);
+    return place();
+}
+
+bool SettingsDesk::clickInPanel(std::string_view identifier) {
+    const std::optional<platform::Point> place = hoverInPanel(identifier);
+    if (!place) {
         return false;
     }
-    items.front()->click(platform::MouseButton::left);
-    desk.clock.advance(panelSettles);
-    platform::ui::HostingWindow* panel = QuickPanelController::shared().panelWindow();
+    app().desktop.inputEvents().click(*place);
+    app().clock.advance(panelSettles);
+    return true;
+}
+
+bool SettingsDesk::openFromQuickPanel() {
+    auto* const panel = openQuickPanel();
     if (!panel) {
         return false;
     }
-    const platform::ui::Node* link = panel->find("quick-panel-settings");
-    if (!link) {
-        link = panel->find("quick-panel-strip-settings");
-    }
-    if (!link) {
-        return false;
-    }
-    const platform::Rect frame = link->frame();
-    desk.desktop.inputEvents().moveMouse(
-        panel->screenPoint({frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2}));
-    desk.clock.runUntilIdle();
-    desk.desktop.inputEvents().click(
-        panel->screenPoint({frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2}));
-    desk.clock.advance(panelSettles);
-    return PrefsWindow::shared().host() != nullptr && PrefsWindow::shared().isVisible();
+    // The full panel's footer has the link; the compact one, its strip.
+    const bool clicked = panel->find("quick-panel-settings") ? clickInPanel("quick-panel-settings")
+                                                             : clickInPanel("quick-panel-strip-settings");
+    return clicked && PrefsWindow::shared().host() != nullptr && PrefsWindow::shared().isVisible();
 }
 
 bool SettingsDesk::openFromStatusMenu() {

@@ -22,8 +22,10 @@ namespace marlet::testing {
 class SettingsDesk : detail::HomeBeforePlatform {
 public:
     // Given `storedDefaults`, the app's defaults file holds them before the first launch, as earlier
-    // runs or another program left it.
-    explicit SettingsDesk(const std::optional<platform::Json>& storedDefaults = std::nullopt);
+    // runs or another program left it. With `menuBarIcon` the first launch selects the icon presence,
+    // from which the status menu hangs; without it the presence is what the store holds.
+    explicit SettingsDesk(const std::optional<platform::Json>& storedDefaults = std::nullopt,
+                          bool menuBarIcon = true);
     SettingsDesk(const SettingsDesk&) = delete;
     SettingsDesk& operator=(const SettingsDesk&) = delete;
 
@@ -34,8 +36,8 @@ public:
     // Clicks "Settings…" in the status item's menu, in the app's language. False when the menu has
     // no such row or no window showed.
     bool openFromStatusMenu();
-    // Opens the status item's panel by a click and clicks its settings link. False when the panel
-    // showed no such link or no window showed.
+    // Opens the status item's panel by a click, or the drop's by resting the pointer on it, and
+    // clicks its settings link. False when the panel showed no such link or no window showed.
     bool openFromQuickPanel();
     // The settings window's host; it exists once the window was opened.
     platform::ui::HostingWindow& window();
@@ -66,6 +68,12 @@ public:
 
 private:
     bool clickNode(const std::function<platform::ui::Node*()>& find);
+    // The panel as `openFromQuickPanel` opens it; null when none opened.
+    platform::ui::HostingWindow* openQuickPanel();
+    // Rests the pointer on the panel's view with this identifier, and clicks it. Where it then shows,
+    // or nothing when the panel shows no such view.
+    std::optional<platform::Point> hoverInPanel(std::string_view identifier);
+    bool clickInPanel(std::string_view identifier);
     void launch();
 
     std::optional<DictationDesk> app_;
