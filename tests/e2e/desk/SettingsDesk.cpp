@@ -4,13 +4,13 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/OpenMenu.hpp"
-#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/rail/V4Nav.hpp"
+#include "tests/support/AppStrings.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -46,13 +46,7 @@ void SettingsDesk::launch() {
     app_.emplace(DictationDesk::Gpu::none, home.path(), [this](DictationDesk& desk) {
         desk.desktop.launchServices().setLoginItemStatus(loginItem_);
         // The installed app's string tables, on a Mac that speaks Russian.
-        const auto resources = platform::Bundle::main().resourcesPath();
-        for (const char* language : {"ru.lproj", "en.lproj"}) {
-            std::filesystem::create_directories(resources / language);
-            std::filesystem::copy(
-                std::filesystem::path(MARLET_RESOURCES_DIR) / language, resources / language,
-                std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
-        }
+        installAppStrings(desk.bundle(), {"ru", "en"});
         platform::Environment::current().set("LANGUAGE", "ru");
         auto& sources = desk.desktop.inputSources();
         sources.enable(platform::InputSources::usID);
@@ -193,6 +187,9 @@ bool SettingsDesk::clickInRail(std::string_view title) {
 }
 
 bool SettingsDesk::showPage(V4Page page) {
+    if (page == V4Page::home) {
+        return click("settings-home") && PrefsWindow::shared().v4State().page() == page;
+    }
     std::optional<V4Text> title;
     for (const auto& section : V4Nav::sections()) {
         for (const auto& entry : section.items) {
@@ -202,6 +199,18 @@ bool SettingsDesk::showPage(V4Page page) {
         }
     }
     return title && clickInRail(title->resolvedString()) && PrefsWindow::shared().v4State().page() == page;
+}
+
+bool SettingsDesk::scrollPageToEnd() {
+    auto& desk = app();
+    auto& host = window();
+    const std::string before = host.dump();
+    desk.desktop.inputEvents().moveMouse(host.screenPoint(overThePage));
+    for (int turn = 0; turn < scrollTurns; ++turn) {
+        desk.desktop.inputEvents().scroll(scrollStep);
+        desk.clock.runUntilIdle();
+    }
+    return host.dump() != before;
 }
 
 void SettingsDesk::closeWindow() {

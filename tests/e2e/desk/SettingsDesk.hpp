@@ -54,8 +54,11 @@ public:
     // Clicks the rail's entry with this title, opening all of the rail's entries first where it shows
     // only home. False when the rail has no such entry.
     bool clickInRail(std::string_view title);
-    // Clicks the rail's entry of `page`; false when the window did not go to it.
+    // Clicks the rail's entry of `page` (home's too); false when the window did not go to it.
     bool showPage(V4Page page);
+    // Turns the wheel over the page until its end shows; false when the page did not move, as it fits
+    // the window.
+    bool scrollPageToEnd();
     // Closes the window as its close button does.
     void closeWindow();
 
