@@ -1,6 +1,8 @@
-// The settings window as a person uses it: opened from the status menu, a control clicked, the value
-// found in the defaults file, read back by the window after the app launched again in the same home,
-// and changing what the running app does with a dictation.
+// The settings window as a person uses it: opened from the status menu or the status item's panel, a
+// control clicked, the value found in the defaults file, read back by the window after the app
+// launched again in the same home, and changing what the running app does; wrong stored values read
+// as their owners read them, refused changes shown as the owner kept them, one value shared with the
+// status menu, and no child left after the quit.
 
 #include "audio/DictationAudioDuckingPreferences.hpp"
 #include "common/AppLanguage.hpp"
@@ -192,7 +194,8 @@ TEST_F(SettingsShortcutEndToEndTest, TheDictationKeyRecordedAsTheVoiceCommandKey
 
 class SettingsLiveTypingEndToEndTest : public SettingsEndToEndTest {};
 
-TEST_F(SettingsLiveTypingEndToEndTest, LiveTypingOffIsStoredRunsNoWorkerAndTheTextLandsAfterTheRelease) {
+TEST_F(SettingsLiveTypingEndToEndTest,
+       LiveTypingOffIsStoredStreamsNothingAndTheFinalPassTypesAfterTheRelease) {
     ASSERT_NO_FATAL_FAILURE(openDictationPage());
     ASSERT_EQ(switchOn("prefs-dictation-live-typing"), true) << desk.window().dump();
     ASSERT_TRUE(desk.click("prefs-dictation-live-typing"));
