@@ -35,8 +35,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace marlet;
+using marlet::testing::AppDesk;
 using marlet::testing::DictationDesk;
 using marlet::testing::SettingsDesk;
 
