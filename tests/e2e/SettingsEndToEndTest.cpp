@@ -384,6 +384,7 @@ TEST_F(SettingsWaysInEndToEndTest, BothWaysInShowHomeAndTheLastQuitLeavesNoChild
     EXPECT_EQ(PrefsWindow::shared().v4State().page(), V4Page::home);
     EXPECT_NE(desk.window().find("settings-rail"), nullptr);
 
+    desk.closeWindow();
     desk.quit();
     EXPECT_EQ(AppDesk::childProcesses(), std::vector<std::string>{});
 }
