@@ -115,6 +115,7 @@ TEST_F(HomeKeyLineEndToEndTest, TheLineRecordsANewDictationKeyThatThenDictates) 
 // Suites of their own, so that each stays well inside the time a test program has under
 // ThreadSanitizer.
 class HomeKeyLineGuardsEndToEndTest : public HomeKeyLineEndToEndTest {};
+class HomeKeyLinePermissionsEndToEndTest : public HomeKeyLineEndToEndTest {};
 
 TEST_F(HomeKeyLineGuardsEndToEndTest, EscapeAnotherAppOrAnotherStageEndTheRecordingWithNothingStored) {
     const std::optional<ShortcutBinding> before = dictationHotkeyBinding().binding;
@@ -144,8 +145,6 @@ TEST_F(HomeKeyLineGuardsEndToEndTest, EscapeAnotherAppOrAnotherStageEndTheRecord
                                                    << desk.logTextSinceMark();
     EXPECT_EQ(desk.editorText(), "Привет world 2025");
 }
-
-class HomeKeyLinePermissionsEndToEndTest : public HomeKeyLineEndToEndTest {};
 
 TEST_F(HomeKeyLinePermissionsEndToEndTest, ClicksGoThroughTheMissingPermissionsBeforeOneRecords) {
     auto& permissions = desk.desktop.permissions();
