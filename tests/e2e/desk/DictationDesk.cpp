@@ -27,12 +27,17 @@ double spokenSeconds(std::string_view said) {
 
 } // namespace
 
-DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome)
+DictationDesk::DictationDesk(WithoutModel, Gpu gpu, std::optional<std::filesystem::path> keptHome)
     : AppDesk(std::move(keptHome)) {
     platform::gpu::GpuSwitches::current().noDevice = gpu == Gpu::none;
-    installNativePilot(bundle().path());
+    installNativePilotRuntime(bundle().path());
     installWorkerHelper(bundle().path(), MARLET_WORKER_PATH);
     watchTheWorkerFinal();
+}
+
+DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome)
+    : DictationDesk(WithoutModel{}, gpu, std::move(keptHome)) {
+    installNativePilot(bundle().path());
     launch();
     auto& pilot = NativePilot::shared();
     ready_ = runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);

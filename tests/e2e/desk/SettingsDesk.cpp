@@ -1,7 +1,6 @@
 #include "tests/e2e/desk/SettingsDesk.hpp"
 
 #include "common/Localization.hpp"
-#include "platform/foundation/Bundle.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "settingswindow/PrefsWindow.hpp"
@@ -65,8 +64,7 @@ bool SettingsDesk::clickNode(const std::function<platform::ui::Node*()>& find) {
         desk.desktop.inputEvents().scroll(scrollStep);
         desk.clock.runUntilIdle();
     }
-    desk.desktop.inputEvents().click(host.screenPoint(*center()));
-    desk.clock.runUntilIdle();
+    desk.clickIn(host, *find());
     return true;
 }
 
@@ -91,8 +89,7 @@ void SettingsDesk::relaunch() {
 }
 
 platform::Json SettingsDesk::defaultsFile() const {
-    const auto domain = platform::Bundle::main().bundleIdentifier().value_or("Marlet");
-    std::ifstream in(home.path() / "Library/Preferences" / (domain + ".json"), std::ios::binary);
+    std::ifstream in(app().defaultsPath(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     auto parsed = platform::parseJson(text.str());
