@@ -3,6 +3,7 @@
 // stand-in host, both permissions granted, the practice and the finish, then a relaunch that shows
 // nothing; and the bad input a first run meets on the way.
 
+#include "audio/Recorder.hpp"
 #include "common/Localization.hpp"
 #include "common/OnboardingMilestones.hpp"
 #include "input/DictationInputMode.hpp"
@@ -17,6 +18,7 @@
 #include "platform/desktop/Workspace.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "recognition/NativePilot.hpp"
 #include "tests/e2e/desk/OnboardingDesk.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -346,6 +348,132 @@ TEST_F(OnboardingEndToEndTest, AnUnreadableExperimentRecordMeansNoMagicAndStaysA
         EXPECT_THAT(line, ::testing::Not(HasSubstr("not json")));
         EXPECT_THAT(line, ::testing::Not(HasSubstr(Experiment::recordKey)));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The tour on its ready step with the model ready and both permissions granted, the taps live.
+class OnboardingReadyStepEndToEndTest : public OnboardingEndToEndTest {
+protected:
+    OnboardingDesk desk{granted()};
+    OnboardingDictationTrial& trial = OnboardingDictationTrial::shared();
+
+    static OnboardingDesk::Options granted() {
+        OnboardingDesk::Options options;
+        options.permissionsGranted = true;
+        return options;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(modelSettles(desk)) << desk.logTextSinceMark();
+        for (int step = 0; step < 3 && desk.tour().state().step.get() != OnboardingStep::ready; ++step) {
+            ASSERT_TRUE(desk.click("onboarding-next"));
+        }
+        ASSERT_EQ(desk.tour().state().step.get(), OnboardingStep::ready);
+        ASSERT_TRUE(desk.pace([&] { return desk.tour().state().tapLive.get(); })) << desk.logTextSinceMark();
+    }
+    // A whole practice attempt of the phrase; false when it did not end complete.
+    bool practise() {
+        desk.press(practicePhrase);
+        if (!desk.speakToTheEnd()) {
+            return false;
+        }
+        (void)desk.release("trial: ");
+        return desk.settle([&] { return trial.phase() == OnboardingTrialPhase::complete; });
+    }
+};
+
+// A tap of the key too short to hold any speech ends idle, leaving nothing behind; the next works.
+TEST_F(OnboardingReadyStepEndToEndTest, APracticeTapUnderAThirdOfASecondLeavesNothingAndTheNextWorks) {
+    // The key toggles: one tap starts the capture, the next, 0.1 s later, ends it.
+    desk.markLog();
+    desk.press(practicePhrase);
+    ASSERT_TRUE(trial.isCapturing()) << desk.logTextSinceMark();
+    const auto capture = Recorder::shared().activeURL();
+    ASSERT_TRUE(capture);
+    desk.scenario.hold("rightcmd", false);
+    desk.clock.advance(0.1);
+    desk.scenario.hold("rightcmd", true);
+    desk.scenario.hold("rightcmd", false);
+    desk.step(1.0);
+    EXPECT_EQ(trial.phase(), OnboardingTrialPhase::idle);
+    EXPECT_EQ(trial.text(), "");
+    EXPECT_FALSE(fs::exists(*capture));
+    EXPECT_FALSE(NativePilot::shared().session()) << "the worker's session is cancelled";
+    EXPECT_TRUE(desk.logSinceMarkStarting("Dictation pipeline: phase=begin ").empty());
+
+    ASSERT_TRUE(practise()) << desk.logTextSinceMark();
+    EXPECT_EQ(trial.text(), std::string(practicePhrase));
+}
+
+// Accessibility withdrawn on the ready step: the tour takes the taps down, the key starts nothing,
+// the card offers System Settings, and the grant brings the practice back.
+TEST_F(OnboardingReadyStepEndToEndTest, TrustWithdrawnOnTheReadyStepStopsTheKeyUntilItIsGrantedAgain) {
+    auto& tour = desk.tour();
+    desk.markLog();
+    desk.desktop.permissions().setAccessibilityTrusted(false);
+    desk.step(1.0);
+    EXPECT_TRUE(tour.holdsEventTap());
+    ASSERT_TRUE(desk.pace([&] { return !tour.state().tapLive.get(); }, 2)) << desk.logTextSinceMark();
+    desk.step(OnboardingState::tapSilenceSeconds);
+    EXPECT_TRUE(tour.state().tapSilent.get());
+
+    desk.press(practicePhrase);
+    desk.step(1.0);
+    desk.scenario.hold("rightcmd", false);
+    desk.step(1.0);
+    EXPECT_FALSE(trial.isBusy());
+    EXPECT_TRUE(desk.logSinceMarkStarting("Dictation pipeline: phase=begin ").empty())
+        << "nothing is recorded";
+    EXPECT_EQ(desk.editorText(), "");
+
+    // Back on the permissions step the card asks again, never asked in this run, and leads to
+    // System Settings, where the person turns Marlet on again.
+    ASSERT_TRUE(desk.click("onboarding-back"));
+    EXPECT_EQ(tour.state().step.get(), OnboardingStep::permissions);
+    desk.render("permissions-revoked", false);
+    ASSERT_TRUE(desk.click(allowTitle()));
+    EXPECT_EQ(desk.desktop.permissions().accessibilityPrompts(), 1);
+    desk.desktop.systemSettings().followAccessibilityPrompt();
+    desk.setAccessibility(true);
+    desk.step(1.0);
+    ASSERT_TRUE(desk.click("onboarding-next"));
+    ASSERT_TRUE(desk.pace([&] { return tour.state().tapLive.get(); })) << desk.logTextSinceMark();
+    ASSERT_TRUE(practise()) << desk.logTextSinceMark();
+    EXPECT_EQ(trial.text(), std::string(practicePhrase));
+}
+
+// A run whose permissions went missing after its first run opens on the permissions step alone, and
+// the grant closes it by itself.
+TEST_F(OnboardingEndToEndTest, AMissingPermissionAfterTheFirstRunOpensThePermissionsAloneUntilGranted) {
+    OnboardingDesk::Options options;
+    options.consent = std::nullopt;
+    options.beforeLaunch = [](OnboardingDesk& desk) {
+        for (std::string_view key : {OnboardingMilestones::shownKey, OnboardingMilestones::startedKey,
+                                     OnboardingMilestones::completedKey}) {
+            (void)platform::Defaults::standard().set(key, true);
+        }
+        desk.desktop.permissions().setAccessibilityTrusted(true);
+    };
+    OnboardingDesk desk(std::move(options));
+    auto& tour = desk.tour();
+    EXPECT_TRUE(logged(desk, "onboarding: decision=permissionsOnly, microphone=false, AX=true"))
+        << desk.logTextSinceMark();
+    ASSERT_NE(desk.window(), nullptr);
+    EXPECT_EQ(tour.state().step.get(), OnboardingStep::permissions);
+    EXPECT_EQ(desk.window()->find("onboarding-step-indicator"), nullptr);
+    EXPECT_FALSE(tour.magic()->isRunning());
+    desk.render("permissions-only", false);
+
+    ASSERT_TRUE(desk.click(allowTitle()));
+    desk.step(1.0);
+    EXPECT_TRUE(logged(desk,
+                       "onboarding: microphone and Accessibility granted - the permissions screen closes by "
+                       "itself, keys turn on without «Start»"))
+        << desk.logTextSinceMark();
+    EXPECT_FALSE(desk.window()->window().isVisible());
+    EXPECT_FALSE(tour.activeFlow());
 }
 
 } // namespace

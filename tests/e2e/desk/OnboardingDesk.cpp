@@ -25,6 +25,18 @@ OnboardingDesk::OnboardingDesk(Options options)
     : DictationDesk(WithoutModel{}, deviceOf(options.graphics), options.home),
       host_(DOWNLOAD_SERVER_PATH, home() / "model-host"), model_(standInNativePilotModel()),
       pngFolder_(options.pngFolder.value_or(home() / "first-run")) {
+    auto& permissions = desktop.permissions();
+    using Microphone = platform::Permissions::MicrophoneStatus;
+    permissions.setMicrophoneStatus(options.permissionsGranted ? Microphone::authorized
+                                                               : Microphone::notDetermined);
+    permissions.setMicrophoneAnswer(true);
+    permissions.setAccessibilityTrusted(options.permissionsGranted);
+    auto& sources = desktop.inputSources();
+    sources.enable(platform::InputSources::usID);
+    if (options.russianSource) {
+        sources.enable(platform::InputSources::russianID);
+    }
+    sources.select(platform::InputSources::usID);
     // Before anything reads the settings, so that a damaged store is found as the launch finds it.
     if (options.beforeLaunch) {
         options.beforeLaunch(*this);
@@ -38,19 +50,6 @@ OnboardingDesk::OnboardingDesk(Options options)
     host_.serve(artifact.path, model_);
     (void)platform::Defaults::standard().set(NativePilotAssets::modelHostKey,
                                              "http://127.0.0.1:" + std::to_string(host_.port()));
-
-    auto& permissions = desktop.permissions();
-    using Microphone = platform::Permissions::MicrophoneStatus;
-    permissions.setMicrophoneStatus(options.permissionsGranted ? Microphone::authorized
-                                                               : Microphone::notDetermined);
-    permissions.setMicrophoneAnswer(true);
-    permissions.setAccessibilityTrusted(options.permissionsGranted);
-    auto& sources = desktop.inputSources();
-    sources.enable(platform::InputSources::usID);
-    if (options.russianSource) {
-        sources.enable(platform::InputSources::russianID);
-    }
-    sources.select(platform::InputSources::usID);
 
     // The app's strings tables, so that the tour speaks the language of the person's Mac.
     for (const auto& table : std::filesystem::directory_iterator(MARLET_SOURCE_DIR "/app/resources")) {

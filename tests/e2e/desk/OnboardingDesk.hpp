@@ -41,7 +41,8 @@ public:
         std::optional<std::filesystem::path> pngFolder;
         // The name the download question is drawn under there.
         std::string consentPng = "consent";
-        // Runs after the desk is set and before the launch: a case's damaged store, a host's rule.
+        // Runs once the permissions and input sources are set, before anything reads the settings:
+        // a case's damaged store, its permissions, a rule of the model host.
         std::function<void(OnboardingDesk&)> beforeLaunch;
     };
 
