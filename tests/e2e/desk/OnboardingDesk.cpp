@@ -100,6 +100,7 @@ void OnboardingDesk::answerConsent(bool download, std::optional<std::string> png
                 }
             }
         }
+        consentAnsweredAt_ = WallClock::now();
         desktop.inputEvents().tapKey(download ? platform::KeyCode::returnKey : platform::KeyCode::escape);
         clock.runUntilIdle();
     });

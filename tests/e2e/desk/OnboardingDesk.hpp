@@ -66,6 +66,8 @@ public:
     // The next download question is answered as the person does: Return to download, Escape for
     // later; with `png`, the question is drawn there first.
     void answerConsent(bool download, std::optional<std::string> png = std::nullopt);
+    // When the person last answered the download question, in wall time; none before.
+    std::optional<WallClock::time_point> consentAnsweredAt() const { return consentAnsweredAt_; }
     // Draws the tour's window in light and dark to "<name>-light.png" and "<name>-dark.png" in the
     // PNG folder; the paths written, in that order. `dark` false: the light one alone.
     std::vector<std::filesystem::path> render(std::string_view name, bool dark = true);
@@ -82,6 +84,7 @@ private:
     DownloadStandIn host_;
     std::string model_;
     std::filesystem::path pngFolder_;
+    std::optional<WallClock::time_point> consentAnsweredAt_;
 };
 
 } // namespace marlet::testing
