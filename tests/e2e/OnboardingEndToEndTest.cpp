@@ -86,7 +86,15 @@ protected:
 TEST_F(OnboardingEndToEndTest, TheFirstRunFromAnEmptyHomeToAFirstDictation) {
     marlet::testing::TempHome home;
     std::optional<OnboardingDesk> launched;
-    launched.emplace(inHome(home.path()));
+    // The status panel's phases, followed from the launch on.
+    std::vector<ModelPhase> phases;
+    platform::ui::Subscription following;
+    auto first = inHome(home.path());
+    first.beforeLaunch = [&](OnboardingDesk&) {
+        following =
+            FirstRunVoiceModel::shared().observePhase([&](ModelPhase phase) { phases.push_back(phase); });
+    };
+    launched.emplace(std::move(first));
     OnboardingDesk& desk = *launched;
     ASSERT_GT(desk.modelHost().port(), 0) << desk.modelHost().program().standardError();
     auto& tour = desk.tour();
@@ -116,6 +124,8 @@ TEST_F(OnboardingEndToEndTest, TheFirstRunFromAnEmptyHomeToAFirstDictation) {
     ASSERT_TRUE(modelSettles(desk)) << desk.logTextSinceMark();
     EXPECT_EQ(FirstRunVoiceModel::shared().phase(), ModelPhase::ready)
         << FirstRunVoiceModel::shared().errorText();
+    EXPECT_THAT(phases, ::testing::ElementsAre(ModelPhase::downloading, ModelPhase::verifying,
+                                               ModelPhase::loading, ModelPhase::ready));
     EXPECT_EQ(NativePilotAssets::readiness(), NativePilotAssetReadiness::ready);
     EXPECT_THAT(namesIn(NativePilotAssets::folderURL()),
                 ::testing::UnorderedElementsAre(NativePilotAssets::modelURL().filename().string(),
@@ -206,6 +216,7 @@ TEST_F(OnboardingEndToEndTest, TheFirstRunFromAnEmptyHomeToAFirstDictation) {
     EXPECT_THAT(completion[0], HasSubstr("visualState=succeeded"));
 
     // The next launch in the same home shows nothing.
+    following.cancel();
     launched.reset();
     auto again = inHome(home.path(), std::nullopt);
     again.permissionsGranted = true;
