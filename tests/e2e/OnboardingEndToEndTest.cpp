@@ -4,6 +4,7 @@
 // nothing; and the bad input a first run meets on the way.
 
 #include "audio/Recorder.hpp"
+#include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
 #include "common/OnboardingMilestones.hpp"
 #include "input/DictationInputMode.hpp"
@@ -13,6 +14,8 @@
 #include "onboarding/OnboardingDictationTrial.hpp"
 #include "onboarding/OnboardingMagicExperiment.hpp"
 #include "platform/desktop/Application.hpp"
+#include "platform/desktop/Menus.hpp"
+#include "platform/desktop/OpenMenu.hpp"
 #include "platform/desktop/Permissions.hpp"
 #include "platform/desktop/SystemSettings.hpp"
 #include "platform/desktop/Workspace.hpp"
@@ -485,6 +488,48 @@ TEST_F(OnboardingEndToEndTest, AMissingPermissionAfterTheFirstRunOpensThePermiss
         << desk.logTextSinceMark();
     EXPECT_FALSE(desk.window()->window().isVisible());
     EXPECT_FALSE(tour.activeFlow());
+}
+
+} // namespace
+
+namespace {
+
+// Arabic picked in the tour's language menu mirrors the window and starts the welcome demo again;
+// with reduce motion the finale plays no cinematic and ends after its short dissolve.
+TEST_F(OnboardingEndToEndTest, ArabicMirrorsTheTourAndReduceMotionEndsItWithAShortDissolve) {
+    OnboardingDesk::Options options;
+    options.permissionsGranted = true;
+    options.beforeLaunch = [](OnboardingDesk& desk) { desk.desktop.workspace().setReduceMotion(true); };
+    OnboardingDesk desk(std::move(options));
+    auto& tour = desk.tour();
+    ASSERT_TRUE(modelSettles(desk)) << desk.logTextSinceMark();
+    const double width = desk.window()->window().frame().size.width;
+    auto nextOnTheLeft = [&] {
+        const auto* next = desk.window()->find("onboarding-next");
+        return next && next->frame().maxX() < width / 2;
+    };
+    ASSERT_FALSE(nextOnTheLeft());
+
+    bool picked = false;
+    desk.desktop.menus().whenNextMenuOpens(
+        [&](platform::OpenMenu& menu) { picked = menu.click(AppLanguage::nativeName("ar")); });
+    ASSERT_TRUE(desk.click(AppLanguage::nativeName("en")));
+    ASSERT_TRUE(picked) << "the menu lists Arabic";
+    desk.step(0.5);
+    EXPECT_TRUE(nextOnTheLeft()) << "the window is mirrored";
+    EXPECT_EQ(tour.state().interfaceLanguage.get(), "ar");
+    desk.render("welcome-rtl", false);
+
+    for (int step = 0; step < 3 && tour.state().step.get() != OnboardingStep::ready; ++step) {
+        ASSERT_TRUE(desk.click("onboarding-next"));
+    }
+    ASSERT_EQ(tour.state().step.get(), OnboardingStep::ready);
+    desk.render("ready-reduce-motion", false);
+    ASSERT_TRUE(desk.click("onboarding-next"));
+    EXPECT_FALSE(tour.cinematicDissolve()->isRunning()) << "no cinematic";
+    const double from = desk.clock.uptime();
+    ASSERT_TRUE(desk.pace([] { return milestoneSet(OnboardingMilestones::completedKey); }, 2));
+    EXPECT_NEAR(desk.clock.uptime() - from, 0.26, 0.02);
 }
 
 } // namespace
