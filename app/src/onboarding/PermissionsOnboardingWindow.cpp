@@ -7,6 +7,7 @@
 #include "onboarding/views/OnboardingView.hpp"
 #include "onboarding/views/OnboardingWindow.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/desktop/WindowChrome.hpp"
 #include "presence/DropPresence.hpp"
 
 #include <cstdio>
@@ -56,6 +57,7 @@ void PermissionsOnboarding::makeWindow() {
         .motionEnabled = true,
     };
     window_ = OnboardingWindow::make(std::string(windowIdentifier), "Marlet", size,
+                                     platform::WindowStyle::closable | platform::WindowStyle::miniaturizable,
                                      platform::ui::View(OnboardingView{inputs, viewport_}));
     auto& window = window_->window();
     window.setMinSize(size);

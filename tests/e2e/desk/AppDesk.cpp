@@ -5,6 +5,7 @@
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/desktop/StandInApps.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "shell/AppDelegate.hpp"
 #include "tests/support/AppTest.hpp"
@@ -41,8 +42,10 @@ AppDesk::~AppDesk() {
     quit();
 }
 
-void AppDesk::launchApp(platform::ManualClock& clock) {
-    testing::finishFirstRun();
+void AppDesk::launchApp(platform::ManualClock& clock, FirstRun firstRun) {
+    if (firstRun == FirstRun::finished) {
+        testing::finishFirstRun();
+    }
     AppDelegate::shared().setArguments({"Marlet"});
     AppDelegate::shared().finishLaunching();
     clock.advance(1.0);
@@ -53,9 +56,21 @@ void AppDesk::quitApp(platform::ManualClock& clock) {
     clock.advance(60);
 }
 
-void AppDesk::launch() {
-    launchApp(clock);
-    editor_ = platform::StandInApps::launchTextEditor(desktop.workspace());
+void AppDesk::launch(FirstRun firstRun) {
+    if (firstRun == FirstRun::asFound) {
+        editor_ = platform::StandInApps::launchTextEditor(desktop.workspace());
+        launchApp(clock, firstRun);
+    } else {
+        launchApp(clock, firstRun);
+        editor_ = platform::StandInApps::launchTextEditor(desktop.workspace());
+    }
+    clock.runUntilIdle();
+}
+
+void AppDesk::clickIn(platform::ui::HostingWindow& host, const platform::ui::Node& node) {
+    const platform::Rect frame = node.frame();
+    desktop.inputEvents().click(
+        host.screenPoint({frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2}));
     clock.runUntilIdle();
 }
 
@@ -117,6 +132,11 @@ AppDesk::PasteboardContents AppDesk::pasteboardContents() {
 void AppDesk::clearEditor() {
     editor_->modify([&] { editor_->focusedField()->write("AXValue", platform::AXValue(std::string())); });
     clock.runUntilIdle();
+}
+
+std::filesystem::path AppDesk::defaultsPath() const {
+    const auto domain = platform::Bundle::main().bundleIdentifier().value_or("Marlet");
+    return home() / "Library/Preferences" / (domain + ".json");
 }
 
 std::vector<std::string> AppDesk::logSinceMark() const {

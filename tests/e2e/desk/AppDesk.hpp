@@ -4,6 +4,7 @@
 #include "platform/desktop/StandInApp.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/ui/HostingWindow.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/Scenario.hpp"
@@ -59,10 +60,14 @@ public:
     // Quits the app as the person does; the destructor does it otherwise.
     void quit();
 
+    // Whether the home holds a first run that is over with both permissions granted, or the app
+    // finds what it finds there, an empty home being a new person's first launch.
+    enum class FirstRun { finished, asFound };
+
     // Every desk's launch and quit of the app in this process, on its run's manual clock: the launch
     // as the app starts with the event taps let settle; the quit as the person quits, with the work
     // still waiting for a slow application let finish before the platform stops its queues.
-    static void launchApp(platform::ManualClock& clock);
+    static void launchApp(platform::ManualClock& clock, FirstRun firstRun = FirstRun::finished);
     static void quitApp(platform::ManualClock& clock);
 
     // Opens the status item's menu by a right click, as the person does, and clicks the row with this
@@ -75,12 +80,18 @@ public:
     using PasteboardContents = std::vector<std::vector<std::pair<std::string, std::optional<std::string>>>>;
     PasteboardContents pasteboardContents();
 
+    // Clicks the middle of `node` of `host`'s window where it shows on the screen, as the person
+    // does, and lets the app answer.
+    void clickIn(platform::ui::HostingWindow& host, const platform::ui::Node& node);
+
     std::string editorText() const { return editor_->fieldValue(); }
     // Empties the editor's field, as selecting all and deleting does.
     void clearEditor();
     const std::shared_ptr<platform::StandInApp>& editor() const { return editor_; }
     const std::filesystem::path& home() const { return homePath(); }
     const FixtureBundle& bundle() const { return bundle_; }
+    // The file of the app's defaults domain in the home.
+    std::filesystem::path defaultsPath() const;
 
     std::shared_ptr<platform::ManualClock> clockPtr = std::make_shared<platform::ManualClock>();
     platform::Platform platform{clockPtr};
@@ -89,8 +100,9 @@ public:
     Scenario scenario{desktop, clock};
 
 protected:
-    // Finishes the app's launch, lets its event taps settle and brings the editor up in front.
-    void launch();
+    // Finishes the app's launch, lets its event taps settle and brings the editor up in front. On a
+    // first run the person's editor was open before, and the app's first window comes up over it.
+    void launch(FirstRun firstRun = FirstRun::finished);
     // The log's size in bytes, a mark for the lines written after it.
     static std::size_t logSize();
     // The log's lines from byte `from` on, each without its time.

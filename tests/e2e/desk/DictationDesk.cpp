@@ -27,13 +27,18 @@ double spokenSeconds(std::string_view said) {
 
 } // namespace
 
-DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome,
-                             const std::function<void(DictationDesk&)>& beforeLaunch)
+DictationDesk::DictationDesk(WithoutModel, Gpu gpu, std::optional<std::filesystem::path> keptHome)
     : AppDesk(std::move(keptHome)) {
     platform::gpu::GpuSwitches::current().noDevice = gpu == Gpu::none;
-    installNativePilot(bundle().path());
+    installNativePilotRuntime(bundle().path());
     installWorkerHelper(bundle().path(), MARLET_WORKER_PATH);
     watchTheWorkerFinal();
+}
+
+DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome,
+                             const std::function<void(DictationDesk&)>& beforeLaunch)
+    : DictationDesk(WithoutModel{}, gpu, std::move(keptHome)) {
+    installNativePilot(bundle().path());
     if (beforeLaunch) {
         beforeLaunch(*this);
     }

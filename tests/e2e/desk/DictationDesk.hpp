@@ -77,6 +77,12 @@ public:
     bool pace(const std::function<bool()>& done, double clockSeconds = 30);
     const Timeline& timeline() const { return timeline_; }
 
+protected:
+    // The bundle with the streaming runtime and the worker but no model on disk, for a desk whose
+    // app fetches the model on its first run; that desk launches the app itself.
+    struct WithoutModel {};
+    DictationDesk(WithoutModel, Gpu gpu, std::optional<std::filesystem::path> home);
+
 private:
     void watchTheWorkerFinal();
     std::string heldKey_;

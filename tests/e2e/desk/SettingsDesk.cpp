@@ -171,8 +171,7 @@ bool SettingsDesk::clickNode(const std::function<platform::ui::Node*()>& find) {
         desk.desktop.inputEvents().scroll(scrollStep);
         desk.clock.runUntilIdle();
     }
-    desk.desktop.inputEvents().click(host.screenPoint(*center()));
-    desk.clock.runUntilIdle();
+    desk.clickIn(host, *find());
     return true;
 }
 

@@ -81,6 +81,33 @@ TEST_F(PermissionsOnboardingMagicTest, ASkippedOrUndrawablePreludeOpensTheWindow
     }
 }
 
+// With two screens the scene plays on the one that holds the middle of the tour's window, not on the
+// main screen.
+TEST_F(PermissionsOnboardingMagicTest, ThePreludePlaysOnTheScreenOfTheTourWindow) {
+    platform::Screen left = marlet::testing::smallMagicScreen();
+    platform::Screen right = left;
+    right.displayID = 8;
+    right.frame.origin = {320, 0};
+    right.visibleFrame = right.frame;
+    desktop.screens().setScreens({left, right});
+    startFullRun();
+    ASSERT_TRUE(tour->magic()->isRunning());
+    tour->magic()->finish(MagicCompletionReason::skipped);
+    clock.runUntilIdle();
+    ASSERT_TRUE(windowShown());
+    auto& window = tour->window()->window();
+    const platform::Size size = window.frame().size;
+    // Its left edge and its bottom half-way across the left screen's: only its middle is on the right.
+    window.setFrame({{330 - size.width / 2, 190 - size.height}, size});
+    tour->startMagic();
+    ASSERT_TRUE(tour->magic()->isRunning());
+    ASSERT_TRUE(tour->magic()->window());
+    EXPECT_EQ(tour->magic()->window()->window().frame(), right.frame);
+    tour->magic()->finish(MagicCompletionReason::skipped);
+    clock.runUntilIdle();
+    tour->finish();
+}
+
 TEST_F(PermissionsOnboardingMagicTest, ReopeningDuringThePreludeResumesTheSceneInsteadOfTheWindow) {
     startFullRun();
     ASSERT_TRUE(tour->magic()->isRunning());

@@ -2,6 +2,7 @@
 #include "layout/TypingFixLanguages.hpp"
 #include "onboarding/tests/PermissionsOnboardingTest.hpp"
 #include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/WindowChrome.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "tests/support/FixtureBundle.hpp"
 
@@ -49,6 +50,8 @@ TEST_F(PermissionsOnboardingTourTest, TheWindowFitsTheVisibleFrameWithAMarginAnd
         EXPECT_NEAR(window.frame().size.height, c.height, 0.1);
         EXPECT_EQ(window.minSize(), window.frame().size);
         EXPECT_EQ(window.maxSize(), window.frame().size);
+        EXPECT_EQ(window.styleMask(), platform::WindowStyle::closable | platform::WindowStyle::miniaturizable)
+            << "no title bar, yet its own buttons close and miniaturise it";
         EXPECT_EQ(logLinesStarting("onboarding: viewport").back(), c.line);
         tour->finish();
     }

@@ -52,7 +52,7 @@ bool ask() {
                                         *answer = download;
                                         platform::Desktop::current().application().stopModal();
                                     }};
-    auto host = OnboardingWindow::make(std::string(windowIdentifier), std::move(title), windowSize, card);
+    auto host = OnboardingWindow::make(std::string(windowIdentifier), std::move(title), windowSize, 0, card);
     host->setLayoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                              : ui::LayoutDirection::leftToRight);
     host->setContentSize(windowSize);

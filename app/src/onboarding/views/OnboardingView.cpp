@@ -92,6 +92,8 @@ ui::View OnboardingView::windowControlsOverlay() const {
 ui::View OnboardingView::body(ui::Context& context) const {
     const OnboardingSkin skin = OnboardingSkin::of(context.environment());
     const OnboardingFinalePhase phase = in.st->magicPhase.get();
+    // Read here so that a language picked in the tour redraws all of it, in that language's direction.
+    (void)in.st->interfaceLanguage.get();
     const ui::Size canvas = OnboardingViewport::designSize;
     const ui::Shape card = ui::Shape::roundedRectangle(cornerRadius, ui::CornerStyle::continuous);
     const ui::View layers = ui::ZStack(

@@ -3,7 +3,8 @@
 namespace marlet {
 
 std::shared_ptr<ui::HostingWindow> OnboardingWindow::make(std::string identifier, std::string title,
-                                                          ui::Size contentSize, ui::View root) {
+                                                          ui::Size contentSize, std::uint64_t styleMask,
+                                                          ui::View root) {
     platform::Window::Options options;
     options.title = std::move(title);
     options.identifier = std::move(identifier);
@@ -11,6 +12,7 @@ std::shared_ptr<ui::HostingWindow> OnboardingWindow::make(std::string identifier
     options.canBecomeKey = true;
     options.canBecomeMain = true;
     options.releasedWhenClosed = false;
+    options.styleMask = styleMask;
     ui::HostingWindow::Style style;
     style.opaque = false;
     style.backgroundColor = ui::Color::clear();

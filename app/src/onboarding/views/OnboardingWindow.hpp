@@ -2,6 +2,7 @@
 
 #include "platform/ui/HostingWindow.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,13 +10,16 @@ namespace marlet {
 
 namespace ui = platform::ui;
 
-// The onboarding's windows, the tour and the download question: borderless windows that can become
-// key and main, draw their own rounded card on a clear background with the window's shadow, move
-// when their background is dragged, and are kept when closed so that they can be shown again. The
-// title is never drawn; the window list and the accessibility tree name the window by it.
+// The onboarding's windows, the tour and the download question: windows without a title bar that can
+// become key and main, draw their own rounded card on a clear background with the window's shadow,
+// move when their background is dragged, and are kept when closed so that they can be shown again.
+// The title is never drawn; the window list and the accessibility tree name the window by it.
+// `styleMask` holds the platform's `WindowStyle` bits; the tour's own buttons need its window
+// closable and miniaturisable, the question's window has none.
 struct OnboardingWindow {
     static std::shared_ptr<ui::HostingWindow> make(std::string identifier, std::string title,
-                                                   ui::Size contentSize, ui::View root);
+                                                   ui::Size contentSize, std::uint64_t styleMask,
+                                                   ui::View root);
 };
 
 } // namespace marlet

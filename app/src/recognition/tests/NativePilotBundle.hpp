@@ -31,23 +31,38 @@ struct ToneRecording {
     std::string wav() const { return tone::ToneWave::header(static_cast<std::uint32_t>(pcm.size())) + pcm; }
 };
 
-// The stand-in runtime under the bundle's Frameworks and the stand-in model as the verified download,
-// its size and digest being the artifact's. Again in the same home, for the app's next launch, it
-// keeps what the first put there and declares the artifact to the new run.
-inline void installNativePilot(const std::filesystem::path& bundle) {
+// The stand-in streaming model's bytes, as the build made them.
+inline std::string standInNativePilotModel() {
+    std::ifstream in(std::string(MARLET_TONE_MODELS_DIR) + "/parakeet-q8.gguf", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The stand-in model as the artifact to download, at `path` of the model host.
+inline NativePilotArtifact standInNativePilotArtifact(std::string path = "/stand-in.gguf") {
+    const std::string model = standInNativePilotModel();
+    return {std::move(path), platform::Crypto::sha256Hex(model), static_cast<std::int64_t>(model.size()), 1};
+}
+
+// The stand-in runtime under the bundle's Frameworks, without a model: the app has to fetch it.
+inline void installNativePilotRuntime(const std::filesystem::path& bundle) {
     namespace fs = std::filesystem;
     const fs::path runtime = bundle / "Contents/Frameworks/NativePilot";
     fs::create_directories(runtime.parent_path());
     if (!fs::exists(fs::symlink_status(runtime))) {
         fs::create_directory_symlink(MARLET_NATIVE_PILOT_DIR, runtime);
     }
+}
+
+// The stand-in runtime and the stand-in model as the verified download, its size and digest being
+// the artifact's. Again in the same home, for the app's next launch, it keeps what the first put
+// there and declares the artifact to the new run.
+inline void installNativePilot(const std::filesystem::path& bundle) {
+    namespace fs = std::filesystem;
+    installNativePilotRuntime(bundle);
     fs::create_directories(NativePilotAssets::folderURL());
     fs::copy_file(std::string(MARLET_TONE_MODELS_DIR) + "/parakeet-q8.gguf", NativePilotAssets::modelURL(),
                   fs::copy_options::skip_existing);
-    std::ifstream in(NativePilotAssets::modelURL(), std::ios::binary);
-    const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const NativePilotArtifact artifact{"/stand-in.gguf", platform::Crypto::sha256Hex(model),
-                                       static_cast<std::int64_t>(model.size()), 1};
+    const NativePilotArtifact artifact = standInNativePilotArtifact();
     NativePilotAssets::useArtifactForTesting(artifact);
     std::ofstream(NativePilotAssets::manifestURL())
         << platform::Json{{"sha256", artifact.sha256}, {"bytes", artifact.bytes}}.dump();

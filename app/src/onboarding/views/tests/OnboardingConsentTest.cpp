@@ -27,6 +27,7 @@ protected:
             HostingWindow& card = shown();
             EXPECT_EQ(card.window().identifier(), Prompt::windowIdentifier);
             EXPECT_EQ(card.contentSize(), Prompt::windowSize);
+            EXPECT_EQ(card.window().styleMask(), 0u) << "no title bar and no window buttons";
             act(card);
         });
         return Prompt::ask();

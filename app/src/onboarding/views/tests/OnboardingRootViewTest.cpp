@@ -92,6 +92,18 @@ TEST_F(OnboardingRootViewTest, ARightToLeftInterfaceMirrorsTheCanvas) {
     EXPECT_LT(node(*unmirrored, OnboardingWindowControls::closeIdentifier).frame().minX(), 40);
 }
 
+// A language picked while the tour shows redraws all of it, in that language's direction.
+TEST_F(OnboardingRootViewTest, ALanguagePickedWhileShownRedrawsTheWholeCanvasInItsDirection) {
+    state.layoutAvailable.set(false);
+    auto host = showRoot();
+    ASSERT_LT(node(*host, OnboardingWindowControls::closeIdentifier).frame().minX(), 40);
+    ASSERT_TRUE(defaults.set(RTL::forcedKey, true));
+    state.interfaceLanguage.set("ar");
+    clock.runUntilIdle();
+    EXPECT_GT(node(*host, OnboardingWindowControls::closeIdentifier).frame().minX(), 900);
+    ASSERT_TRUE(defaults.set(RTL::forcedKey, false));
+}
+
 // The finale: while it plays the chrome fades out over its animation and the step stops reacting;
 // while it dissolves the chrome is back and the whole canvas fades and takes no click.
 TEST_F(OnboardingRootViewTest, TheFinaleRemovesTheChromeThenDissolvesTheCanvas) {

@@ -1,0 +1,163 @@
+// A new person's first run on the stand-in desktop, step by step: the download question, the tour's
+// welcome, layout, permissions and ready steps, the practice dictation, the finish and a first real
+// dictation into the stand-in editor. Each step prints what the person did, the step's lines of the
+// app log and the PNGs of the tour's window; the run ends with the milestones and the editor's text.
+#include "common/Localization.hpp"
+#include "common/OnboardingMilestones.hpp"
+#include "onboarding/FirstRunVoiceModel.hpp"
+#include "onboarding/OnboardingDictationTrial.hpp"
+#include "platform/desktop/SystemSettings.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "tests/e2e/desk/OnboardingDesk.hpp"
+#include "tools/common/ProgramUsage.hpp"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using marlet::testing::OnboardingDesk;
+namespace fs = std::filesystem;
+
+// The permission cards' button, in the app's language.
+std::string allow() {
+    return marlet::Localization::string("onboard.allow", "Разрешить");
+}
+
+const marlet::tools::ProgramUsage
+    usage("usage: first-run-demo OUT\n"
+          "Plays a new person's first run and writes its PNGs to the folder OUT.\n");
+
+constexpr std::string_view practicePhrase = "Привет world 2025";
+constexpr std::string_view firstDictation = "и ещё 42";
+
+// The log lines a step of the first run writes that a person would ask about.
+bool tellsTheStep(std::string_view line) {
+    for (std::string_view prefix : {"onboarding", "trial:", "first-run", "voice model", "microphone granted",
+                                    "accessibility:", "Dictation pipeline: phase=completion"}) {
+        if (line.starts_with(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Prints one step: its name, what the person did, its log lines and its PNGs; then marks the log.
+void report(OnboardingDesk& desk, std::string_view step, std::string_view did,
+            const std::vector<fs::path>& pngs) {
+    std::cout << step << ": " << did << '\n';
+    for (const auto& line : desk.logSinceMark()) {
+        if (tellsTheStep(line)) {
+            std::cout << "    log: " << line << '\n';
+        }
+    }
+    for (const auto& png : pngs) {
+        std::cout << "    png: " << png.string() << '\n';
+    }
+    desk.markLog();
+}
+
+bool failed(std::string_view what) {
+    std::cerr << "first-run-demo: " << what << '\n';
+    return false;
+}
+
+bool play(OnboardingDesk& desk) {
+    auto& tour = desk.tour();
+    auto& trial = marlet::OnboardingDictationTrial::shared();
+    desk.step(3);
+    auto pngs = desk.render("02-welcome");
+    pngs.insert(pngs.begin(), desk.pngFolder() / "01-consent.png");
+    report(desk, "01 launch", "answered the download question with Return; the tour opened on welcome", pngs);
+
+    if (!desk.settle([] { return marlet::FirstRunVoiceModel::shared().isReady(); })) {
+        return failed("the voice model never became ready");
+    }
+    report(desk, "02 model", "nothing: the model downloaded from the stand-in host while the tour showed",
+           {});
+
+    if (!desk.click("onboarding-next")) {
+        return failed("no Next button on welcome");
+    }
+    report(desk, "03 layout", "clicked Next", desk.render("03-layout"));
+    desk.click("onboarding-next");
+    report(desk, "04 permissions", "clicked Next", desk.render("04-permissions"));
+
+    desk.click(allow());
+    report(desk, "05 microphone", "clicked Allow on the microphone card; the system asked and got yes", {});
+    desk.click(allow());
+    desk.desktop.systemSettings().followAccessibilityPrompt();
+    desk.clock.runUntilIdle();
+    auto handoff = desk.render("06-permissions-handoff", false);
+    desk.setAccessibility(true);
+    desk.step(1.0);
+    report(desk, "06 accessibility",
+           "clicked Allow on the Accessibility card, followed the prompt and turned Marlet on in System "
+           "Settings",
+           handoff);
+
+    desk.click("onboarding-next");
+    desk.pace([&] { return tour.state().tapLive.get(); });
+    report(desk, "07 ready", "clicked Next", desk.render("07-ready"));
+
+    desk.press(practicePhrase);
+    desk.speakUntil([&] { return !trial.text().empty(); });
+    desk.speakToTheEnd();
+    (void)desk.release("trial: ");
+    desk.settle([&] { return trial.phase() == marlet::OnboardingTrialPhase::complete; });
+    report(desk, "08 practice",
+           "held right Command while saying \"" + std::string(practicePhrase) +
+               "\"; the practice field holds \"" + trial.text() + "\"",
+           desk.render("08-tryout"));
+
+    desk.click("onboarding-next");
+    desk.pace(
+        [] {
+            return marlet::OnboardingMilestones::isSet(marlet::platform::Defaults::standard(),
+                                                       marlet::OnboardingMilestones::completedKey);
+        },
+        5);
+    report(desk, "09 finish", "clicked Next; the finale played and the tour ended", {});
+
+    (void)desk.desktop.workspace().activate(desk.editor()->pid());
+    desk.clock.runUntilIdle();
+    const bool dictated = desk.dictate(firstDictation);
+    report(desk, "10 first dictation",
+           "held right Command in the editor while saying \"" + std::string(firstDictation) + "\"", {});
+
+    auto& defaults = marlet::platform::Defaults::standard();
+    std::cout << "milestones:";
+    for (std::string_view key :
+         {marlet::OnboardingMilestones::shownKey, marlet::OnboardingMilestones::startedKey,
+          marlet::OnboardingMilestones::completedKey, marlet::OnboardingMilestones::voiceModelRequestedKey,
+          marlet::OnboardingMilestones::downloadChoiceKey,
+          marlet::OnboardingMilestones::accessibilityPromptedKey}) {
+        std::cout << ' ' << key << '='
+                  << (marlet::OnboardingMilestones::isSet(defaults, key) ? "true" : "false");
+    }
+    std::cout << "\neditor after the first dictation: \"" << desk.editorText() << "\"\n";
+    return dictated || failed("the first dictation did not complete");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
+    if (argc != 2 || marlet::tools::ProgramUsage::isOption(argv[1])) {
+        return usage.refuse();
+    }
+    OnboardingDesk::Options options;
+    options.pngFolder = fs::absolute(argv[1]);
+    options.consentPng = "01-consent";
+    OnboardingDesk desk(std::move(options));
+    if (desk.modelHost().port() == 0) {
+        std::cerr << "first-run-demo: the stand-in model host did not start\n";
+        return 1;
+    }
+    return play(desk) ? 0 : 1;
+}
