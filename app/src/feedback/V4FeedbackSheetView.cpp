@@ -159,15 +159,14 @@ ui::View V4FeedbackSheetView::fieldChrome(ui::View field, bool failed, bool focu
 ui::View V4FeedbackSheetView::messageEditor(const Fields& f, ui::Context& context) const {
     ui::State<bool> focused = context.state(false);
     std::shared_ptr<V4FeedbackSheet> held = sheet;
-    std::vector<ui::View> layers;
-    if (f.message.empty()) {
-        layers.push_back(
-            feedbackText(V4Text::localized("Describe the details so we can help faster…"), {.size = 12.5})
-                .foreground(p.ter())
-                .padding({7, 14, 7, 14})
-                .allowsHitTesting(false)
-                .accessibilityIdentifier("feedback-placeholder"));
-    }
+    // The placeholder stays in the tree while hidden, so the editor keeps its place and its focus.
+    std::vector<ui::View> layers{
+        feedbackText(V4Text::localized("Describe the details so we can help faster…"), {.size = 12.5})
+            .foreground(p.ter())
+            .padding({7, 14, 7, 14})
+            .opacity(f.message.empty() ? 1 : 0)
+            .allowsHitTesting(false)
+            .accessibilityIdentifier("feedback-placeholder")};
     layers.push_back(boundField(true, f.message, "feedback-message", p,
                                 [held](const std::string& text) { held->setMessage(text); })
                          .padding({7, 9, 7, 9})
