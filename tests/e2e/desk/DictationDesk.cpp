@@ -27,15 +27,21 @@ double spokenSeconds(std::string_view said) {
 
 } // namespace
 
-DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome)
+DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome,
+                             const std::function<void(DictationDesk&)>& beforeLaunch)
     : AppDesk(std::move(keptHome)) {
     platform::gpu::GpuSwitches::current().noDevice = gpu == Gpu::none;
     installNativePilot(bundle().path());
     installWorkerHelper(bundle().path(), MARLET_WORKER_PATH);
     watchTheWorkerFinal();
+    if (beforeLaunch) {
+        beforeLaunch(*this);
+    }
     launch();
     auto& pilot = NativePilot::shared();
-    ready_ = runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);
+    // With live typing off no worker starts, so there is nothing to wait for.
+    ready_ = !NativePilot::isEnabledSetting() ||
+             runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);
     markLog();
 }
 
