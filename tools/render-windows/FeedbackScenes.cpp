@@ -1,6 +1,7 @@
 // The feedback sheet as its window shows it: the form empty and with a failed check, the preview
-// with and without the technical details, a send in flight, the sent step and the form mirrored,
-// light and dark, over the glow.
+// with and without the technical details, a send in flight, the sent step, the form mirrored, and
+// with attachments switched on the form with a picture and with a file the server refused, light
+// and dark, over the glow.
 #include "design/MarletMaterialPalette.hpp"
 #include "design/V4Glow.hpp"
 #include "feedback/FeedbackFormSession.hpp"
@@ -26,7 +27,13 @@ public:
     void submit(FeedbackSubmission, Completion) override {}
 };
 
-std::shared_ptr<V4FeedbackSheet> sceneSheet() {
+// A picture as the chooser would give it; the scenes never read it.
+FeedbackAttachment scenePicture() {
+    return {"/Users/anna/Desktop/Screenshot 2026-12-29 at 09.41.12.png", "image/png", 1843200,
+            std::string(32, '\0')};
+}
+
+std::shared_ptr<V4FeedbackSheet> sceneSheet(bool attachments) {
     FeedbackService::Providers providers;
     providers.diagnostics = [] {
         return FeedbackDiagnostics{"1.4.2", "abcdef1", "14.5.0", FeedbackDiagnostics::Architecture::arm64,
@@ -39,18 +46,24 @@ std::shared_ptr<V4FeedbackSheet> sceneSheet() {
     };
     auto service =
         std::make_shared<FeedbackService>(std::make_shared<SilentTransport>(), std::move(providers));
+    auto session = std::make_shared<FeedbackFormSession>();
+    if (attachments) {
+        FeedbackDraft draft;
+        draft.attachment = scenePicture();
+        session->update(draft);
+    }
     static std::vector<std::shared_ptr<V4FeedbackSheet>> kept;
     kept.push_back(std::make_shared<V4FeedbackSheet>(
-        service, [] {}, [](bool) {}, std::make_shared<FeedbackFormSession>()));
+        service, [] {}, [](bool) {}, session, attachments));
     return kept.back();
 }
 
-ui::View inWindow(ui::ColorScheme scheme, const std::shared_ptr<V4FeedbackSheet>& sheet, bool rtl = false) {
+ui::View inWindow(ui::ColorScheme scheme, const std::shared_ptr<V4FeedbackSheet>& sheet, bool rtl,
+                  ui::Size size) {
     const bool dark = scheme == ui::ColorScheme::dark;
     const V4Palette p(dark, MarletMaterialPalette::current());
     return ui::ZStack(ui::Alignment::center(),
-                      {V4Glow{dark},
-                       ui::View(V4FeedbackSheetView{sheet, p}).frame(windowSize.width, windowSize.height)})
+                      {V4Glow{dark}, ui::View(V4FeedbackSheetView{sheet, p}).frame(size.width, size.height)})
         .foreground(p.ink())
         .layoutDirection(rtl ? ui::LayoutDirection::rightToLeft : ui::LayoutDirection::leftToRight);
 }
@@ -69,7 +82,11 @@ void addFeedbackScenes(SceneList& scenes) {
         const char* name;
         Setup setup;
         bool rtl = false;
+        bool attachments = false;
     };
+    // The file's section sits below the fold of the window's usual height; these scenes show a
+    // window as tall as the whole form.
+    constexpr ui::Size tallWindow{windowSize.width, 800};
     const std::vector<Shown> shown{
         {"feedback-form", [](V4FeedbackSheet&) {}},
         {"feedback-form-error",
@@ -102,16 +119,26 @@ void addFeedbackScenes(SceneList& scenes) {
                                  FeedbackReceipt{"FB-7Q2K9", sheet.fields().requestID, false});
          }},
         {"feedback-window-rtl", [](V4FeedbackSheet& sheet) { written(sheet); }, true},
+        {"feedback-attachment", [](V4FeedbackSheet& sheet) { written(sheet); }, false, true},
+        {"feedback-resend-file",
+         [](V4FeedbackSheet& sheet) {
+             written(sheet);
+             sheet.sendFailed(FeedbackError::attachmentUploadFailed(
+                                  "FB-7Q2K9", FeedbackAttachmentUploadFailure::rejected(413)),
+                              sheet.fields().requestID);
+         },
+         false, true},
     };
     for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
         for (const Shown& scene : shown) {
+            const ui::Size size = scene.attachments ? tallWindow : windowSize;
             scenes.add({.name = scene.name + schemeSuffix(scheme),
-                        .size = windowSize,
+                        .size = size,
                         .view =
-                            [scheme, scene] {
-                                auto sheet = sceneSheet();
+                            [scheme, scene, size] {
+                                auto sheet = sceneSheet(scene.attachments);
                                 scene.setup(*sheet);
-                                return inWindow(scheme, sheet, scene.rtl);
+                                return inWindow(scheme, sheet, scene.rtl, size);
                             },
                         .scheme = scheme,
                         .settles = true});

@@ -495,6 +495,23 @@ void addSettingsWindowScenes(SceneList& scenes) {
                  },
              .scheme = ui::ColorScheme::light});
     }
+    // The General page's language row in Russian right after a change: only "Same as macOS" is
+    // translated among the choices, and the note asks for a restart.
+    for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
+        scenes.add({.name = "language-select" + schemeSuffix(scheme),
+                    .size = V4State::windowSize,
+                    .view =
+                        [] {
+                            SettingsSceneWindow& scene = settingsWindow();
+                            scene.v4.open(V4Page::general);
+                            scene.st.appLanguage.set("system");
+                            scene.st.appLanguageRestartNeeded.set(true);
+                            return window(scene);
+                        },
+                    .scheme = scheme,
+                    .language = "ru",
+                    .settles = true});
+    }
     for (auto [suffix, scheme] : {std::pair{"notices-light", ui::ColorScheme::light},
                                   std::pair{"notices-dark", ui::ColorScheme::dark}}) {
         addWindowScene(scenes, suffix, scheme, "en", [](SettingsSceneWindow& scene) {

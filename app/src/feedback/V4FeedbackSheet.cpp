@@ -1,8 +1,10 @@
 #include "feedback/V4FeedbackSheet.hpp"
 
+#include "common/ByteCount.hpp"
 #include "common/V4Text.hpp"
 #include "feedback/FeedbackEmailPolicy.hpp"
 #include "feedback/FeedbackErrorMessage.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
 
 namespace marlet {
@@ -26,18 +28,26 @@ std::string v4FeedbackCategoryTitle(FeedbackCategory category) {
     return V4Text::localized("Problem");
 }
 
+std::string v4FeedbackAttachmentSummary(const FeedbackAttachment& attachment) {
+    return V4Text::localized(attachment.isImage() ? "Image" : "Video") + " · " +
+           formatByteCount(attachment.sizeBytes, 0);
+}
+
 V4FeedbackSheet::V4FeedbackSheet(std::shared_ptr<FeedbackService> service, std::function<void()> closeAction,
                                  std::function<void(bool)> sendingChanged,
-                                 std::shared_ptr<FeedbackFormSession> session)
+                                 std::shared_ptr<FeedbackFormSession> session, bool attachmentsEnabled)
     : service_(std::move(service)), closeAction_(std::move(closeAction)),
-      sendingChanged_(std::move(sendingChanged)), session_(std::move(session)) {
+      sendingChanged_(std::move(sendingChanged)), session_(std::move(session)),
+      attachmentsEnabled_(attachmentsEnabled) {
     const FeedbackFormSnapshot snapshot = session_->snapshot();
     Fields start;
     start.category = snapshot.draft.category;
     start.message = snapshot.draft.message;
     start.contact = snapshot.draft.contact.value_or("");
     start.includeDiagnostics = snapshot.draft.includeDiagnostics;
-    start.attachment = snapshot.draft.attachment;
+    if (attachmentsEnabled_) {
+        start.attachment = snapshot.draft.attachment;
+    }
     start.requestID = snapshot.requestID;
     start.acceptedReferenceID = snapshot.acceptedReferenceID;
     start.retryingAttachment = snapshot.acceptedReferenceID.has_value();
@@ -54,7 +64,9 @@ FeedbackDraft V4FeedbackSheet::draft(bool trimMessage) const {
         made.contact = std::move(contact);
     }
     made.includeDiagnostics = f.includeDiagnostics;
-    made.attachment = f.attachment;
+    if (attachmentsEnabled_) {
+        made.attachment = f.attachment;
+    }
     return made;
 }
 
@@ -210,7 +222,7 @@ void V4FeedbackSheet::takeFinished(const FeedbackFormSnapshot& snapshot) {
     change([&](Fields& f) {
         f.message = snapshot.draft.message;
         f.contact = snapshot.draft.contact.value_or("");
-        f.attachment = snapshot.draft.attachment;
+        f.attachment = attachmentsEnabled_ ? snapshot.draft.attachment : std::nullopt;
         f.requestID = snapshot.requestID;
     });
 }
@@ -243,6 +255,56 @@ void V4FeedbackSheet::sendFailed(const FeedbackError& error, const platform::Uui
         });
     }
     change([&](Fields& f) { f.errorText = feedbackErrorMessage(error); });
+}
+
+void V4FeedbackSheet::chooseAttachment() {
+    platform::OpenPanels::Options options;
+    options.message =
+        V4Text::localized("Choose a screenshot or short video that helps reproduce the problem.");
+    options.allowedContentTypes = {"public.png", "public.jpeg", "public.mpeg-4", "com.apple.quicktime-movie"};
+    options.allowsMultipleSelection = false;
+    options.canChooseDirectories = false;
+    platform::Desktop& desktop = platform::Desktop::current();
+    std::weak_ptr<V4FeedbackSheet> weak = weak_from_this();
+    desktop.openPanels().begin(std::move(options), desktop.windows().keyWindow(),
+                               [weak](std::optional<std::filesystem::path> chosen) {
+                                   if (auto sheet = weak.lock()) {
+                                       sheet->attachmentPanelClosed(chosen);
+                                   }
+                               });
+}
+
+void V4FeedbackSheet::attachmentPanelClosed(const std::optional<std::filesystem::path>& chosen) {
+    if (!chosen) {
+        return;
+    }
+    // A refused file leaves the one chosen before in place and the sheet's own error line alone.
+    auto made = FeedbackAttachment::make(*chosen);
+    if (!made) {
+        change([&](Fields& f) {
+            f.attachmentErrorText = feedbackErrorMessage(FeedbackError::validation(made.error()));
+        });
+        return;
+    }
+    change([&](Fields& f) {
+        f.attachment = std::move(*made);
+        f.attachmentErrorText.clear();
+        f.errorText.clear();
+    });
+    draftChanged();
+}
+
+void V4FeedbackSheet::removeAttachment() {
+    if (fields().acceptedReferenceID) {
+        finishWithoutFile();
+        return;
+    }
+    change([](Fields& f) {
+        f.attachment.reset();
+        f.attachmentErrorText.clear();
+        f.errorText.clear();
+    });
+    draftChanged();
 }
 
 void V4FeedbackSheet::finishWithoutFile() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feedback/FeedbackAttachment.hpp"
+#include "feedback/FeedbackAttachmentPolicy.hpp"
 #include "feedback/FeedbackCategory.hpp"
 #include "feedback/FeedbackFormSession.hpp"
 #include "feedback/FeedbackReceipt.hpp"
@@ -8,6 +9,7 @@
 #include "platform/foundation/Uuid.hpp"
 #include "platform/ui/Published.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,9 +55,12 @@ public:
 
     V4FeedbackSheet(std::shared_ptr<FeedbackService> service, std::function<void()> closeAction,
                     std::function<void(bool)> sendingChanged,
-                    std::shared_ptr<FeedbackFormSession> session = FeedbackFormSession::shared());
+                    std::shared_ptr<FeedbackFormSession> session = FeedbackFormSession::shared(),
+                    bool attachmentsEnabled = FeedbackAttachmentPolicy::isEnabled);
 
     const Fields& fields() const { return fields_.get(); }
+    // Without attachments the form has no file section and no draft it makes carries a file.
+    bool attachmentsEnabled() const { return attachmentsEnabled_; }
     const ui::Published<Fields>& published() const { return fields_; }
     const FeedbackService& service() const { return *service_; }
 
@@ -78,6 +83,11 @@ public:
     void sendSucceeded(const platform::Uuid& requestID, const FeedbackDraft& draft,
                        const FeedbackReceipt& receipt);
     void sendFailed(const FeedbackError& error, const platform::Uuid& requestID);
+    // The file chooser, as a sheet on the key window when there is one.
+    void chooseAttachment();
+    // The chooser's answer; none when it was cancelled.
+    void attachmentPanelClosed(const std::optional<std::filesystem::path>& chosen);
+    void removeAttachment();
     // Finishes the report without its file when the person removes it while a reference is held.
     void finishWithoutFile();
     void done();
@@ -92,6 +102,7 @@ private:
     std::function<void()> closeAction_;
     std::function<void(bool)> sendingChanged_;
     std::shared_ptr<FeedbackFormSession> session_;
+    bool attachmentsEnabled_;
     ui::Published<Fields> fields_;
     // Each visit of the preview asks for one report, and only its own answer fills it.
     int previewVisit_ = 0;
@@ -99,5 +110,7 @@ private:
 };
 
 std::string v4FeedbackCategoryTitle(FeedbackCategory category);
+// The attachment's kind and size, as its row and the preview show them.
+std::string v4FeedbackAttachmentSummary(const FeedbackAttachment& attachment);
 
 } // namespace marlet

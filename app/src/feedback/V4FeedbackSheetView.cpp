@@ -1,6 +1,5 @@
 #include "feedback/V4FeedbackSheetView.hpp"
 
-#include "common/ByteCount.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "feedback/FeedbackAttachmentPolicy.hpp"
@@ -160,15 +159,14 @@ ui::View V4FeedbackSheetView::fieldChrome(ui::View field, bool failed, bool focu
 ui::View V4FeedbackSheetView::messageEditor(const Fields& f, ui::Context& context) const {
     ui::State<bool> focused = context.state(false);
     std::shared_ptr<V4FeedbackSheet> held = sheet;
-    std::vector<ui::View> layers;
-    if (f.message.empty()) {
-        layers.push_back(
-            feedbackText(V4Text::localized("Describe the details so we can help faster…"), {.size = 12.5})
-                .foreground(p.ter())
-                .padding({7, 14, 7, 14})
-                .allowsHitTesting(false)
-                .accessibilityIdentifier("feedback-placeholder"));
-    }
+    // The placeholder stays in the tree while hidden, so the editor keeps its place and its focus.
+    std::vector<ui::View> layers{
+        feedbackText(V4Text::localized("Describe the details so we can help faster…"), {.size = 12.5})
+            .foreground(p.ter())
+            .padding({7, 14, 7, 14})
+            .opacity(f.message.empty() ? 1 : 0)
+            .allowsHitTesting(false)
+            .accessibilityIdentifier("feedback-placeholder")};
     layers.push_back(boundField(true, f.message, "feedback-message", p,
                                 [held](const std::string& text) { held->setMessage(text); })
                          .padding({7, 9, 7, 9})
@@ -216,6 +214,82 @@ ui::View V4FeedbackSheetView::technicalDetailsRow(const Fields& f) const {
         .padding({.top = 14});
 }
 
+ui::View V4FeedbackSheetView::attachmentRow(const FeedbackAttachment& attachment, bool held) const {
+    std::shared_ptr<V4FeedbackSheet> owner = sheet;
+    std::vector<ui::View> items{
+        feedbackCorners(7).fill(p.sel()).frame(28, 28).overlay(
+            ui::View(ui::Image::system(attachment.isImage() ? "photo" : "film"))
+                .font(ui::Font::system(15, ui::FontWeight::medium))
+                .foreground(p.accentColor())),
+        ui::VStack(
+            {.alignment = ui::HorizontalAlignment::leading, .spacing = 1},
+            {feedbackText(attachment.fileName(), {.size = 12.5, .weight = ui::FontWeight::medium})
+                 .foreground(p.ink())
+                 .lineLimit(1)
+                 .truncationMode(ui::TruncationMode::middle),
+             feedbackText(v4FeedbackAttachmentSummary(attachment), {.size = 11.5}).foreground(p.sec())}),
+        ui::Spacer(8)};
+    if (!held) {
+        items.push_back(ui::Button(
+                            buttonLabel(V4Text::localized("Replace")), [owner] { owner->chooseAttachment(); },
+                            V4PlainButtonStyle{p})
+                            .accessibilityIdentifier("feedback-attachment-replace"));
+    }
+    const std::string remove = V4Text::localized("Remove file");
+    items.push_back(ui::Button(ui::View(ui::Image::system("xmark.circle.fill"))
+                                   .font(ui::Font::system(14, ui::FontWeight::medium))
+                                   .foreground(p.ter())
+                                   .frame(24, 24)
+                                   .contentShape(ui::Shape::rectangle()),
+                               [owner] { owner->removeAttachment(); })
+                        .help(remove)
+                        .accessibilityLabel(remove)
+                        .accessibilityIdentifier("feedback-attachment-remove"));
+    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(items))
+        .padding(ui::EdgeInsets::horizontal(10))
+        .frame({.maxWidth = ui::infinity, .minHeight = 46, .maxHeight = 46})
+        .background(feedbackCorners(10).fill(p.ctl()))
+        .overlay(feedbackCorners(10).strokeBorder(p.ctlLine(), {.lineWidth = 0.5}).allowsHitTesting(false));
+}
+
+ui::View V4FeedbackSheetView::attachmentSection(const Fields& f) const {
+    std::shared_ptr<V4FeedbackSheet> held = sheet;
+    const bool frozen = f.acceptedReferenceID.has_value();
+    std::vector<ui::View> views;
+    if (f.attachment) {
+        views.push_back(attachmentRow(*f.attachment, frozen));
+    } else {
+        views.push_back(ui::Button(
+                            wide(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 7},
+                                            {ui::View(ui::Image::system("paperclip")),
+                                             feedbackText(V4Text::localized("Attach a photo or video"),
+                                                          {.size = 12.5})})),
+                            [held] { held->chooseAttachment(); }, V4ButtonStyle{p, false})
+                            .disabled(frozen)
+                            .accessibilityIdentifier("feedback-attachment-picker"));
+    }
+    views.push_back(feedbackText(V4Text::localized("PNG or JPEG up to 10 MB; MOV or MP4 up to 25 MB. The "
+                                                   "original file is sent unchanged and may contain image "
+                                                   "metadata or video audio."),
+                                 {.size = 11.5, .lineHeight = 1.35})
+                        .foreground(p.ter())
+                        .fixedSize(false, true));
+    if (!f.attachmentErrorText.empty()) {
+        views.push_back(feedbackText(f.attachmentErrorText, {.size = 12})
+                            .foreground(p.warn())
+                            .fixedSize(false, true)
+                            .accessibilityIdentifier("feedback-attachment-error"));
+    }
+    if (frozen) {
+        views.push_back(feedbackText(V4Text::localized("Your message is already received. To avoid a "
+                                                       "duplicate, retry the file or remove it."),
+                                     {.size = 11.5, .lineHeight = 1.35})
+                            .foreground(p.sec())
+                            .fixedSize(false, true));
+    }
+    return wide(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 6}, std::move(views)));
+}
+
 ui::View V4FeedbackSheetView::errorLine(const Fields& f) const {
     if (f.errorText.empty()) {
         return ui::View();
@@ -242,9 +316,13 @@ ui::View V4FeedbackSheetView::formFields(const Fields& f, ui::Context& context) 
                                fieldLabel(V4Text::localized("What happened or what is missing")),
                                messageEditor(f, context),
                                fieldLabel(V4Text::localized("Email (optional)")),
-                               emailField(f, context),
-                               technicalDetailsRow(f),
-                               errorLine(f)};
+                               emailField(f, context)};
+    if (sheet->attachmentsEnabled()) {
+        rows.push_back(fieldLabel(V4Text::localized("Photo or video (optional)")));
+        rows.push_back(attachmentSection(f));
+    }
+    rows.push_back(technicalDetailsRow(f));
+    rows.push_back(errorLine(f));
     return wide(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(rows)))
         .padding({.bottom = 16})
         .allowsHitTesting(!f.sending);
@@ -317,9 +395,7 @@ ui::View V4FeedbackSheetView::previewSections(const Fields& f) const {
     if (f.attachment) {
         sections.push_back(previewSection(
             V4Text::localized("Attachment"),
-            {f.attachment->fileName(),
-             V4Text::localized(f.attachment->isImage() ? "Image" : "Video") + " · " +
-                 formatByteCount(f.attachment->sizeBytes, 0),
+            {f.attachment->fileName(), v4FeedbackAttachmentSummary(*f.attachment),
              V4Text::localized("Original file unchanged; image metadata and video audio are preserved.")},
             false));
     }

@@ -47,6 +47,8 @@ private:
     ui::View messageEditor(const V4FeedbackSheet::Fields& f, ui::Context& context) const;
     ui::View emailField(const V4FeedbackSheet::Fields& f, ui::Context& context) const;
     ui::View technicalDetailsRow(const V4FeedbackSheet::Fields& f) const;
+    ui::View attachmentSection(const V4FeedbackSheet::Fields& f) const;
+    ui::View attachmentRow(const FeedbackAttachment& attachment, bool held) const;
     ui::View previewSections(const V4FeedbackSheet::Fields& f) const;
     ui::View previewSection(const std::string& title, const std::vector<std::string>& lines,
                             bool scrolls) const;

@@ -83,5 +83,19 @@ TEST_F(FeedbackWindowTest,
     EXPECT_EQ(FeedbackFormSession::shared()->snapshot().draft.message, "");
 }
 
+TEST_F(FeedbackWindowTest, EveryKeyTypedIntoTheEmptyEditorsReachesTheDraft) {
+    controller().show();
+    clock.runUntilIdle();
+    ui::HostingWindow* host = controller().host();
+    ASSERT_NE(host, nullptr);
+    click(*host, "feedback-message");
+    typeText("The orb flickers");
+    click(*host, "feedback-email");
+    typeText("anna@example.test");
+    const FeedbackDraft draft = FeedbackFormSession::shared()->snapshot().draft;
+    EXPECT_EQ(draft.message, "The orb flickers") << "the placeholder going keeps the editor focused";
+    EXPECT_EQ(draft.contact, "anna@example.test");
+}
+
 } // namespace
 } // namespace marlet

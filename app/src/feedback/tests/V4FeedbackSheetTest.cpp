@@ -22,6 +22,7 @@ protected:
     std::vector<bool> sendingEdges;
     int reportRequests = 0;
     std::function<void(std::string)> pendingReport;
+    bool attachments = false;
 
     std::shared_ptr<V4FeedbackSheet> makeSheet(std::shared_ptr<FeedbackTransport> through) {
         FeedbackService::Providers providers;
@@ -31,7 +32,7 @@ protected:
         };
         return std::make_shared<V4FeedbackSheet>(
             std::make_shared<FeedbackService>(std::move(through), std::move(providers)), [this] { ++closes; },
-            [this](bool sending) { sendingEdges.push_back(sending); }, session);
+            [this](bool sending) { sendingEdges.push_back(sending); }, session, attachments);
     }
     std::shared_ptr<V4FeedbackSheet> makeSheet() { return makeSheet(transport); }
     void waitForSends(std::size_t count) {
@@ -180,6 +181,7 @@ TEST_F(V4FeedbackSheetTest, AFailedSendKeepsEveryFieldAndTheRequestForTheRepeat)
 }
 
 TEST_F(V4FeedbackSheetTest, AnAcceptedMessageWithoutItsFileIsFrozenUntilResentOrFinished) {
+    attachments = true;
     FeedbackDraft draft;
     draft.message = "See the picture";
     draft.attachment = picture();
