@@ -80,6 +80,8 @@ public:
     void clearEditor();
     const std::shared_ptr<platform::StandInApp>& editor() const { return editor_; }
     const std::filesystem::path& home() const { return homePath(); }
+    // The app's bundle the desk installs and launches.
+    const FixtureBundle& bundle() const { return bundle_; }
 
     std::shared_ptr<platform::ManualClock> clockPtr = std::make_shared<platform::ManualClock>();
     platform::Platform platform{clockPtr};
@@ -94,8 +96,6 @@ protected:
     static std::size_t logSize();
     // The log's lines from byte `from` on, each without its time.
     static std::vector<std::string> logLinesFrom(std::size_t from);
-
-    const FixtureBundle& bundle() const { return bundle_; }
 
 private:
     FixtureBundle bundle_;

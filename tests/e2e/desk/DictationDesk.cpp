@@ -27,12 +27,16 @@ double spokenSeconds(std::string_view said) {
 
 } // namespace
 
-DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome)
+DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome,
+                             const BeforeLaunch& beforeLaunch)
     : AppDesk(std::move(keptHome)) {
     platform::gpu::GpuSwitches::current().noDevice = gpu == Gpu::none;
     installNativePilot(bundle().path());
     installWorkerHelper(bundle().path(), MARLET_WORKER_PATH);
     watchTheWorkerFinal();
+    if (beforeLaunch) {
+        beforeLaunch(*this);
+    }
     launch();
     auto& pilot = NativePilot::shared();
     ready_ = runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);

@@ -36,8 +36,11 @@ public:
     enum class Gpu { none, software };
 
     // Launches the app and waits until its worker is ready; `ready()` is false when it never was.
-    // Given `home`, in that home, as the app launches again where it ran before.
-    explicit DictationDesk(Gpu gpu = Gpu::none, std::optional<std::filesystem::path> home = std::nullopt);
+    // Given `home`, in that home, as the app launches again where it ran before. `beforeLaunch` puts
+    // what a longer road needs in place (helpers in the bundle, settings) just before the launch.
+    using BeforeLaunch = std::function<void(AppDesk&)>;
+    explicit DictationDesk(Gpu gpu = Gpu::none, std::optional<std::filesystem::path> home = std::nullopt,
+                           const BeforeLaunch& beforeLaunch = {});
     ~DictationDesk();
 
     bool ready() const { return ready_; }

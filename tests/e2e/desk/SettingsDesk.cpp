@@ -21,8 +21,9 @@ constexpr double scrollStep = -40;
 
 } // namespace
 
-SettingsDesk::SettingsDesk() {
-    app_.emplace(DictationDesk::Gpu::none, home.path());
+SettingsDesk::SettingsDesk(DictationDesk::BeforeLaunch beforeLaunch)
+    : beforeLaunch_(std::move(beforeLaunch)) {
+    app_.emplace(DictationDesk::Gpu::none, home.path(), beforeLaunch_);
     // The status menu hangs from the menu-bar icon, which the icon presence shows; the choice is
     // stored, so every later launch shows it too.
     PresenceStyles::select(PresenceStyle::barIcon);
@@ -87,7 +88,7 @@ void SettingsDesk::closeWindow() {
 
 void SettingsDesk::relaunch() {
     app_.reset();
-    app_.emplace(DictationDesk::Gpu::none, home.path());
+    app_.emplace(DictationDesk::Gpu::none, home.path(), beforeLaunch_);
 }
 
 platform::Json SettingsDesk::defaultsFile() const {

@@ -18,7 +18,8 @@ namespace marlet::testing {
 // back as the next launch finds it.
 class SettingsDesk : detail::HomeBeforePlatform {
 public:
-    SettingsDesk();
+    // `beforeLaunch` runs before every launch, the first and each relaunch.
+    explicit SettingsDesk(DictationDesk::BeforeLaunch beforeLaunch = {});
     SettingsDesk(const SettingsDesk&) = delete;
     SettingsDesk& operator=(const SettingsDesk&) = delete;
 
@@ -48,6 +49,7 @@ public:
 private:
     bool clickNode(const std::function<platform::ui::Node*()>& find);
 
+    DictationDesk::BeforeLaunch beforeLaunch_;
     std::optional<DictationDesk> app_;
 };
 

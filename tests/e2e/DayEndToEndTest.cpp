@@ -1,0 +1,97 @@
+// One person's day through the whole product on the stand-in desktop, a suite per part: each part
+// starts from a fresh home with everything a day needs, plays what the person does and checks what
+// landed, the windows drawn and a log free of warnings.
+#include "platform/desktop/InputSources.hpp"
+#include "tests/e2e/desk/DayParts.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace marlet;
+using marlet::testing::DayDesk;
+using marlet::testing::DayPart;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+namespace {
+
+// What landed as `what`, failing when the part never got there.
+std::string landed(const DayPart& part, const std::string& what) {
+    const auto found = part.landed.find(what);
+    if (found == part.landed.end()) {
+        ADD_FAILURE() << part.name << " landed no " << what;
+        return {};
+    }
+    return found->second;
+}
+
+// A part's drawings were written, and its log has no warning.
+void expectCleanPart(const DayPart& part, std::size_t pictures, const DayDesk& desk) {
+    EXPECT_THAT(part.problems, IsEmpty()) << part.name << "\n" << desk.app().logTextSinceMark();
+    EXPECT_THAT(part.warnings, IsEmpty()) << part.name;
+    EXPECT_EQ(part.pictures.size(), pictures) << part.name;
+    for (const auto& picture : part.pictures) {
+        EXPECT_GT(std::filesystem::file_size(picture), 0u) << picture;
+    }
+}
+
+class DayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desk.app().ready()) << "the recognition worker never said it was ready";
+    }
+    DayDesk desk;
+};
+
+using DayWritingTest = DayTest;
+
+TEST_F(DayWritingTest, TheDictationTheCorrectedLayoutItsUndoAndTheClipboardHistoryLandInTheEditor) {
+    const DayPart part = marlet::testing::DayParts::writing(desk);
+    expectCleanPart(part, 1, desk);
+    const std::string said = "Привет world 2025";
+    const std::string live = landed(part, "editor while the key is held");
+    EXPECT_THAT(live, StartsWith("Привет"));
+    EXPECT_TRUE(said.starts_with(live)) << live;
+    EXPECT_EQ(landed(part, "editor after the dictation"), said);
+    EXPECT_EQ(landed(part, "editor after the wrong-layout words"), "привет мир ");
+    EXPECT_EQ(landed(part, "source after the wrong-layout words"), platform::InputSources::russianID);
+    EXPECT_EQ(landed(part, "editor after the flip"), "при");
+    EXPECT_EQ(landed(part, "editor after the correction taken back"), "ghbdtn ");
+    EXPECT_EQ(landed(part, "clipboard history"), "See you there | Meeting room 4B at nine");
+    EXPECT_EQ(landed(part, "editor after the paste from the history"), "Meeting room 4B at nine");
+}
+
+} // namespace
+
+namespace {
+
+using DayMailTest = DayTest;
+
+TEST_F(DayMailTest, TheImprovedDraftIsAcceptedIntoTheMailAndTheSpokenReplyReadsTheLetter) {
+    const DayPart part = marlet::testing::DayParts::mail(desk);
+    expectCleanPart(part, 4, desk);
+    EXPECT_EQ(landed(part, "mail field after the quick action"),
+              "I think we can meet on Friday, let's say at ten, if that works for you.");
+    EXPECT_EQ(landed(part, "mail field after the screen reply"),
+              "Friday at ten works for me. I will send the agenda tonight.");
+    EXPECT_THAT(landed(part, "context sent"), ::testing::HasSubstr("move our meeting to Friday at ten"));
+    EXPECT_THAT(landed(part, "screen context"), StartsWith("Screen context: window snapshot, "));
+}
+
+using DayCallTest = DayTest;
+
+TEST_F(DayCallTest, TheCallIsRecordedOnBothSidesTranscribedWithItsNotesAndOpenedInTheMeetingsWindow) {
+    const DayPart part = marlet::testing::DayParts::call(desk);
+    expectCleanPart(part, 3, desk);
+    const std::string transcript = landed(part, "transcript");
+    std::size_t at = 0;
+    for (const std::string line : {"Я:** then qa needs the build", "Собеседник:** let us look at the release",
+                                   "Собеседник:** i will update the notes"}) {
+        const std::size_t found = transcript.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in order, in\n" << transcript;
+        at = found;
+    }
+    EXPECT_THAT(landed(part, "notes"), ::testing::HasSubstr("Send the build to QA"));
+}
+
+} // namespace
