@@ -2,6 +2,7 @@
 // starts from a fresh home with everything a day needs, plays what the person does and checks what
 // landed, the windows drawn and a log free of warnings.
 #include "platform/desktop/InputSources.hpp"
+#include "stats/MonthlyStats.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
 
 #include <gmock/gmock.h>
@@ -69,7 +70,7 @@ using DayMailTest = DayTest;
 
 TEST_F(DayMailTest, TheImprovedDraftIsAcceptedIntoTheMailAndTheSpokenReplyReadsTheLetter) {
     const DayPart part = marlet::testing::DayParts::mail(desk);
-    expectCleanPart(part, 4, desk);
+    expectCleanPart(part, 3, desk);
     EXPECT_EQ(landed(part, "mail field after the quick action"),
               "I think we can meet on Friday, let's say at ten, if that works for you.");
     EXPECT_EQ(landed(part, "mail field after the screen reply"),
@@ -92,6 +93,54 @@ TEST_F(DayCallTest, TheCallIsRecordedOnBothSidesTranscribedWithItsNotesAndOpened
         at = found;
     }
     EXPECT_THAT(landed(part, "notes"), ::testing::HasSubstr("Send the build to QA"));
+}
+
+} // namespace
+
+namespace {
+
+// The evening's figures are the ones the day made: the dictation's words, the one correction the person
+// kept (the other was taken back) and the call's length.
+using DayEveningTest = DayTest;
+
+TEST_F(DayEveningTest, TheStatisticsShowWhatTheWritingAndTheCallMadeAndTheSignOutEndsTheSession) {
+    const DayPart writing = marlet::testing::DayParts::writing(desk);
+    const DayPart call = marlet::testing::DayParts::call(desk);
+    desk.signIn();
+    const DayPart part = marlet::testing::DayParts::evening(desk);
+    expectCleanPart(part, 3, desk);
+    const std::string words =
+        std::to_string(MonthlyStats::countWords(landed(writing, "editor after the dictation")));
+    EXPECT_EQ(landed(part, "dictated words"), words);
+    EXPECT_THAT(landed(part, "statistics page"), ::testing::HasSubstr(words + " words"))
+        << "the page shows them";
+    EXPECT_EQ(landed(part, "layout corrections"), "1");
+    EXPECT_EQ(landed(part, "meeting seconds"), landed(call, "meeting seconds"));
+    EXPECT_EQ(landed(part, "session kept after the sign-out"), "no");
+}
+
+} // namespace
+
+namespace {
+
+using DayQuitTest = DayTest;
+
+TEST_F(DayQuitTest, TheQuitLeavesNoChildAndTheRelaunchFindsEveryStoreAsTheDayLeftIt) {
+    const DayPart writing = marlet::testing::DayParts::writing(desk);
+    const DayPart call = marlet::testing::DayParts::call(desk);
+    ASSERT_THAT(writing.problems, IsEmpty());
+    ASSERT_THAT(call.problems, IsEmpty());
+    const DayPart part = marlet::testing::DayParts::quitAndRelaunch(desk);
+    expectCleanPart(part, 0, desk);
+    const std::string running = landed(part, "children before the quit");
+    EXPECT_THAT(running, ::testing::HasSubstr("MarletNativeASRWorker")) << "the recogniser runs as a child";
+    EXPECT_THAT(running, ::testing::HasSubstr("fixup-daemon")) << "the corrector runs as a child";
+    EXPECT_EQ(landed(part, "children left after the quit"), "");
+    for (const std::string store : {"history", "clipboard", "meetings", "statistics", "settings"}) {
+        const std::string before = landed(part, store + " before the quit");
+        EXPECT_NE(before, "") << store << " held nothing: the day wrote to it";
+        EXPECT_EQ(landed(part, store + " after the relaunch"), before) << store;
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/ui/WindowCaptureDrawer.hpp"
 #include "tests/e2e/desk/LayoutDesk.hpp"
 #include "tests/e2e/desk/MeetingDesk.hpp"
+#include "tests/support/AppStrings.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <mutex>
 
@@ -32,6 +34,7 @@ DayDesk::~DayDesk() {
 void DayDesk::prepare(AppDesk& launching) {
     MeetingDesk::installHelpers(launching.bundle().path(), launching.home(), MeetingDesk::Recogniser::bridge);
     LayoutDesk::prepare(launching.desktop);
+    installAppStrings(launching.bundle(), {"en", "ru"});
     (void)platform::Defaults::standard().set(ClipboardManager::enabledKey, true);
 }
 
@@ -106,6 +109,20 @@ std::vector<std::string> DayDesk::warningsSinceMark() const {
         }
     }
     return found;
+}
+
+std::vector<std::string> DayDesk::appChildren() {
+    auto children = AppDesk::childProcesses();
+    std::erase_if(children,
+                  [](const std::string& child) { return child.ends_with(" " AI_GATEWAY_STANDIN_PATH); });
+    return children;
+}
+
+std::vector<std::string> DayDesk::quitLeavingChildren() {
+    app().quit();
+    // A health pulse in the quit's last minute reads the process table with `ps`, which ends by itself.
+    (void)runMainUntil([&] { return appChildren().empty(); }, 10);
+    return appChildren();
 }
 
 void DayDesk::relaunch() {

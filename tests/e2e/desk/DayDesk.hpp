@@ -59,7 +59,13 @@ public:
     // The log's lines since the last mark that carry a warning sign.
     std::vector<std::string> warningsSinceMark() const;
 
-    // Quits the app, the mail and call applications with it, and launches it again in the same home.
+    // The app's child processes that run, each as its pid and executable (the desk's own stand-ins
+    // left out).
+    static std::vector<std::string> appChildren();
+    // Quits the app as the person does; its children still running afterwards.
+    std::vector<std::string> quitLeavingChildren();
+    // Quits the app if it still runs, the mail and call applications with it, and launches it again in
+    // the same home.
     void relaunch();
 
 private:

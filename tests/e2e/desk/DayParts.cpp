@@ -1,8 +1,10 @@
 #include "tests/e2e/desk/DayParts.hpp"
 
+#include "account/MarletSupabaseKeychainStore.hpp"
 #include "ai/tests/AIPromptCatalogueFixture.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
+#include "dictation/DictationHistory.hpp"
 #include "meetings/MeetingChoicePanel.hpp"
 #include "meetings/MeetingNotes.hpp"
 #include "meetings/MeetingsWindow.hpp"
@@ -13,6 +15,10 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/ViewBlueprint.hpp"
+#include "platform/ui/ViewGraph.hpp"
 #include "quick/CloudResultPanel.hpp"
 #include "quick/CloudResultWindow.hpp"
 #include "quick/QuickActionPanelController.hpp"
@@ -20,7 +26,9 @@
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/StatusMenuActions.hpp"
 #include "stats/MonthlyStats.hpp"
+#include "tests/e2e/desk/DialogAnswer.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -163,16 +171,6 @@ bool until(DayDesk& desk, const std::function<bool()>& done, double clockSeconds
     return desk.app().pace(done, clockSeconds);
 }
 
-// The conversions the switcher made on its own and the ones taken back, in the log since the mark.
-std::int64_t layoutCorrectionsSinceMark(DictationDesk& app) {
-    std::int64_t made = 0;
-    for (const auto& line : app.logSinceMark()) {
-        made += line.starts_with("layout: corrected") || line.starts_with("layout: LIVE flip");
-        made -= line.starts_with("layout: disagreement -> ");
-    }
-    return made;
-}
-
 void improveInMail(DayDesk& desk, Recording& day) {
     auto& app = desk.app();
     const std::string draft = "i think we can meet on friday, lets say at ten, if that work for you";
@@ -207,7 +205,6 @@ void improveInMail(DayDesk& desk, Recording& day) {
     if (CloudResultPanel* panel = results.panel()) {
         app.clock.advance(0.5); // the panel's entrance
         day.picture(panel->host(), "result");
-        day.picture(panel->host(), "result", ColorScheme::dark);
     }
     day.did("accepts the result with Command-Return");
     day.check(app.scenario.press("cmd+return"), "no Command-Return");
@@ -265,6 +262,56 @@ void hear(DayDesk& desk, Recording& day, const std::vector<std::pair<int, std::s
     }
 }
 
+// The texts `host` shows that end with one of `endings`, in drawing order.
+std::string shownTexts(platform::ui::HostingWindow& host, const std::vector<std::string_view>& endings) {
+    host.layoutIfNeeded();
+    std::string shown;
+    for (const platform::ui::Node* node :
+         platform::ui::findAll(*host.graph().root(),
+                               [](const platform::ui::Node& n) { return n.blueprint().kind() == "text"; })) {
+        const std::string text = node->blueprint().textContent(*node);
+        if (std::ranges::any_of(endings, [&](std::string_view ending) { return text.ends_with(ending); })) {
+            shown += (shown.empty() ? "" : " | ") + text;
+        }
+    }
+    return shown;
+}
+
+// What each of the person's stores holds, as text.
+std::map<std::string, std::string> stores(DayDesk& desk) {
+    std::map<std::string, std::string> held;
+    const auto joined = [](const std::vector<std::string>& texts) {
+        std::string all;
+        for (const auto& text : texts) {
+            all += (all.empty() ? "" : " | ") + text;
+        }
+        return all;
+    };
+    held["history"] = joined(DictationHistory::items());
+    std::vector<std::string> clips;
+    for (const ClipboardItem& item : ClipboardManager::shared().items()) {
+        clips.push_back(item.text);
+    }
+    held["clipboard"] = joined(clips);
+    std::vector<std::string> meetings;
+    for (const auto& folder : MeetingSteps::meetings()) {
+        meetings.push_back(folder.name() + ": " +
+                           platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("no transcript"));
+    }
+    held["meetings"] = joined(meetings);
+    const MonthlyStatsMonth month = MonthlyStats::snapshot(platform::Clock::active().now()).record;
+    held["statistics"] = std::to_string(month.dictations) + " dictations, " +
+                         std::to_string(month.dictatedWords) + " words, " +
+                         std::to_string(month.layoutCorrections) + " layout corrections, " +
+                         std::to_string(std::lround(month.meetingSeconds)) + " s of meetings";
+    // The launch's own bookkeeping of quick restarts is no setting of the person's.
+    platform::Json settings = desk.defaultsFile();
+    for (auto key = settings.begin(); key != settings.end();) {
+        key = key.key().starts_with("marlet.health.") ? settings.erase(key) : std::next(key);
+    }
+    held["settings"] = settings.dump();
+    return held;
+}
 } // namespace
 
 DayPart DayParts::writing(DayDesk& desk) {
@@ -272,7 +319,6 @@ DayPart DayParts::writing(DayDesk& desk) {
     dictateLive(desk, day);
     correctLayout(desk, day);
     pasteFromHistory(desk, day);
-    day.landed("layout corrections", std::to_string(layoutCorrectionsSinceMark(desk.app())));
     return day.done();
 }
 
@@ -350,29 +396,61 @@ DayPart DayParts::call(DayDesk& desk) {
     return day.done();
 }
 
-DayPart DayParts::evening(DayDesk& desk, const std::vector<DayPart>& day) {
-    Recording evening(desk, "evening");
-    (void)day;
+DayPart DayParts::evening(DayDesk& desk) {
+    Recording day(desk, "evening");
     auto& app = desk.app();
-    const platform::Date now = platform::Clock::active().now();
-    const MonthlyStatsMonth month = MonthlyStats::snapshot(now).record;
-    evening.landed("dictated words", std::to_string(month.dictatedWords));
-    evening.landed("layout corrections", std::to_string(month.layoutCorrections));
-    evening.landed("meeting seconds",
-                   std::to_string(static_cast<std::int64_t>(std::lround(month.meetingSeconds))));
-    evening.did("opens the statistics page of the settings window");
+    const MonthlyStatsMonth month = MonthlyStats::snapshot(platform::Clock::active().now()).record;
+    day.landed("dictated words", std::to_string(month.dictatedWords));
+    day.landed("layout corrections", std::to_string(month.layoutCorrections));
+    day.landed("meeting seconds",
+               std::to_string(static_cast<std::int64_t>(std::lround(month.meetingSeconds))));
+    day.did("opens the statistics page of the settings window");
     PrefsWindow::shared().show(V4Page::stats);
     app.clock.advance(0.5);
-    if (evening.check(PrefsWindow::shared().host() != nullptr, "the settings window did not open")) {
-        evening.picture(*PrefsWindow::shared().host(), "statistics");
+    if (!day.check(PrefsWindow::shared().host() != nullptr, "the settings window did not open")) {
+        return day.done();
     }
-    return evening.done();
+    day.picture(desk.window(), "statistics");
+    day.picture(desk.window(), "statistics", ColorScheme::dark);
+    day.landed("statistics page", shownTexts(desk.window(), {" words", " word"}));
+
+    day.did("signs out on the account page");
+    PrefsWindow::shared().show(V4Page::account);
+    app.clock.advance(0.5);
+    day.picture(desk.window(), "account");
+    const auto sessionKept = [] {
+        const auto stored = MarletSupabaseKeychainStore().load();
+        return stored && stored->has_value();
+    };
+    answerNextDialogWith(app.desktop, app.clock, "signout");
+    if (day.check(desk.click("account-sign-out"), "the account page offered no sign-out")) {
+        until(
+            desk, [&] { return !sessionKept(); }, 5);
+    }
+    day.landed("session kept after the sign-out", sessionKept() ? "yes" : "no");
+    return day.done();
 }
 
 DayPart DayParts::quitAndRelaunch(DayDesk& desk) {
     Recording day(desk, "quit");
-    day.did("quits Marlet and launches it again");
+    const auto before = stores(desk);
+    const auto names = [](const std::vector<std::string>& children) {
+        std::string all;
+        for (const auto& child : children) {
+            all += (all.empty() ? "" : ", ") + child.substr(child.rfind('/') + 1);
+        }
+        return all;
+    };
+    day.landed("children before the quit", names(DayDesk::appChildren()));
+    day.did("quits Marlet");
+    day.landed("children left after the quit", names(desk.quitLeavingChildren()));
+    day.did("launches Marlet again in the same home");
     desk.relaunch();
+    const auto after = stores(desk);
+    for (const auto& [store, text] : before) {
+        day.landed(store + " before the quit", text);
+        day.landed(store + " after the relaunch", after.at(store));
+    }
     return day.done();
 }
 

@@ -20,8 +20,7 @@ struct DayPart {
     double wallSeconds = 0;
 };
 
-// The parts of one person's day, each played on a desk that is ready for it; a part that needs what an
-// earlier part made takes the earlier part's record.
+// The parts of one person's day, each played on a desk that is ready for it.
 namespace DayParts {
 
 // A dictation typed live into the editor, a Russian sentence typed on the U.S. source and corrected,
@@ -33,8 +32,9 @@ DayPart mail(DayDesk& desk);
 // A call recorded on both channels, stopped, transcribed, its notes written through the gateway and
 // opened in the meetings window.
 DayPart call(DayDesk& desk);
-// The statistics page after the parts in `day`, its figures beside what those parts produced.
-DayPart evening(DayDesk& desk, const std::vector<DayPart>& day);
+// The month's statistics as the day left them, the statistics page showing them, and the sign-out on
+// the account page.
+DayPart evening(DayDesk& desk);
 // The app quit and launched again in the same home: the children left and every store read back.
 DayPart quitAndRelaunch(DayDesk& desk);
 

@@ -3,35 +3,15 @@
 #include "meetings/MeetingCapture.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
-#include "platform/desktop/Windows.hpp"
-#include "platform/ui/Hosting.hpp"
-#include "platform/ui/HostingWindow.hpp"
+#include "tests/e2e/desk/DialogAnswer.hpp"
 
 #include <algorithm>
-#include <gtest/gtest.h>
 
 namespace marlet::testing {
 
-void MeetingSteps::answerConsentWith(std::string consent) {
-    desktop_.application().whenNextModalRuns([&desktop = desktop_, &clock = clock_, consent] {
-        const auto key = desktop.windows().keyWindow();
-        const auto host = key ? platform::ui::Hosting::current().hostOf(*key) : nullptr;
-        auto* button = host ? host->find("marlet-dialog-" + consent) : nullptr;
-        if (!button) {
-            ADD_FAILURE() << "no consent button " << consent;
-            return;
-        }
-        const auto f = button->frame();
-        desktop.inputEvents().click(
-            host->screenPoint({f.minX() + f.size.width / 2, f.minY() + f.size.height / 2}),
-            platform::MouseButton::left, 1);
-        clock.runUntilIdle();
-    });
-}
-
 bool MeetingSteps::record(std::string_view consent, const std::function<void()>& start) {
     if (!MeetingConsent::warned()) {
-        answerConsentWith(std::string(consent));
+        answerNextDialogWith(desktop_, clock_, std::string(consent));
     }
     if (start) {
         start();

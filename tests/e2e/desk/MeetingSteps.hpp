@@ -32,8 +32,6 @@ public:
     static std::vector<MeetingStore::Folder> meetings();
 
 private:
-    void answerConsentWith(std::string consent);
-
     platform::Desktop& desktop_;
     platform::ManualClock& clock_;
 };
