@@ -1,6 +1,7 @@
 // One person's day through the whole product on the stand-in desktop, a suite per part: each part
 // starts from a fresh home with everything a day needs, plays what the person does and checks what
 // landed, the windows drawn and a log free of warnings.
+#include "common/Localization.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
@@ -86,8 +87,12 @@ TEST_F(DayCallTest, TheCallIsRecordedOnBothSidesTranscribedWithItsNotesAndOpened
     expectCleanPart(part, 3, desk);
     const std::string transcript = landed(part, "transcript");
     std::size_t at = 0;
-    for (const std::string line : {"Я:** then qa needs the build", "Собеседник:** let us look at the release",
-                                   "Собеседник:** i will update the notes"}) {
+    // The far side is one channel: both its voices stand under its one name.
+    const std::string me = Localization::string("meeting.speaker.me", "Я");
+    const std::string them = Localization::string("meeting.speaker.them", "Собеседник");
+    for (const std::string& line :
+         {me + ":** then qa needs the build", them + ":** let us look at the release",
+          them + ":** i will update the notes"}) {
         const std::size_t found = transcript.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << " in order, in\n" << transcript;
         at = found;

@@ -1,11 +1,15 @@
 // One person's day on the stand-in desktop, for the run command: each part played on one desk, and
-// for each what the person did, what landed, the windows drawn and how long it took.
+// for each what the person did, what landed, the windows drawn and how long it took; then the real
+// app's resident memory at rest in the day's home, beside its figure after a plain launch.
 #include "tests/e2e/desk/DayParts.hpp"
+#include "tests/support/ResidentAtRest.hpp"
+#include "tests/support/TempHome.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,6 +62,23 @@ int main(int argc, char** argv) {
                        &DayParts::quitAndRelaunch}) {
         day.push_back(part(desk));
         print(day.back());
+    }
+    // The real app launched at rest in the day's home, beside a plain launch in a fresh one.
+    desk.app().quit();
+    marlet::testing::TempHome fresh;
+    for (const auto& [what, home] :
+         {std::pair{"after the day", desk.app().home()}, {"after a plain launch", fresh.path()}}) {
+        std::string failure;
+        const auto resident = marlet::testing::ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home, failure);
+        if (!resident) {
+            std::cout << "resident memory " << what << ": not measured, " << failure << '\n';
+            continue;
+        }
+        char figures[160];
+        std::snprintf(figures, sizeof figures,
+                      "%.1f MiB (anonymous %.1f, file-backed %.1f, proportional %.1f)", resident->rss,
+                      resident->anon, resident->file, resident->pss);
+        std::cout << "resident memory of Marlet at rest " << what << ": " << figures << '\n';
     }
     bool clean = true;
     for (const auto& part : day) {
