@@ -149,3 +149,20 @@ TEST_F(DayQuitTest, TheQuitLeavesNoChildAndTheRelaunchFindsEveryStoreAsTheDayLef
 }
 
 } // namespace
+
+namespace {
+
+using DaySettingsTest = DayTest;
+
+TEST_F(DaySettingsTest,
+       TheNewDictationKeyRecordsTheOldOneNoLongerAndTheWrongLayoutWordStaysAsTypedWithCorrectionOff) {
+    const DayPart part = marlet::testing::DayParts::settings(desk);
+    expectCleanPart(part, 2, desk);
+    EXPECT_EQ(landed(part, "dictation key"), "left ⌥");
+    EXPECT_EQ(landed(part, "layout correction stored"), "off");
+    EXPECT_EQ(landed(part, "editor after the old key"), "") << "right Command no longer records";
+    EXPECT_EQ(landed(part, "editor after the new key"), "Привет world 2025");
+    EXPECT_EQ(landed(part, "editor after the wrong-layout word"), "ghbdtn ");
+}
+
+} // namespace

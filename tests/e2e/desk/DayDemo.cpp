@@ -65,8 +65,8 @@ bool playTheDay(const std::filesystem::path& pictures, const std::filesystem::pa
     if (!desk.app().ready()) {
         return false;
     }
-    for (auto* part : {&DayParts::writing, &DayParts::mail, &DayParts::call, &DayParts::evening,
-                       &DayParts::quitAndRelaunch}) {
+    for (auto* part : {&DayParts::writing, &DayParts::mail, &DayParts::call, &DayParts::settings,
+                       &DayParts::evening, &DayParts::quitAndRelaunch}) {
         day.push_back(part(desk));
         print(day.back());
     }

@@ -4,7 +4,10 @@
 #include "ai/tests/AIPromptCatalogueFixture.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
+#include "common/V4Text.hpp"
 #include "dictation/DictationHistory.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
+#include "layout/LayoutSwitcher.hpp"
 #include "meetings/MeetingChoicePanel.hpp"
 #include "meetings/MeetingNotes.hpp"
 #include "meetings/MeetingsWindow.hpp"
@@ -23,6 +26,7 @@
 #include "quick/CloudResultWindow.hpp"
 #include "quick/QuickActionPanelController.hpp"
 #include "settings/V4Page.hpp"
+#include "settings/home/V4HomeFeature.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/StatusMenuActions.hpp"
 #include "stats/MonthlyStats.hpp"
@@ -393,6 +397,67 @@ DayPart DayParts::call(DayDesk& desk) {
     auto& window = *MeetingsWindow::shared().window();
     day.picture(window, "meetings");
     day.picture(window, "meetings", ColorScheme::dark);
+    return day.done();
+}
+
+DayPart DayParts::settings(DayDesk& desk) {
+    Recording day(desk, "settings");
+    auto& app = desk.app();
+    const std::string said = "Привет world 2025";
+    day.did("opens Settings from the status menu and records left Option on the dictation key line");
+    if (!day.check(desk.openFromStatusMenu(), "the settings window did not open from the status menu")) {
+        return day.done();
+    }
+    PrefsWindow::shared().v4State().homeFeature.set(V4HomeFeature::dictation);
+    app.clock.advance(0.5);
+    // The stage's key line on show: its measuring copies are hidden.
+    desk.window().layoutIfNeeded();
+    const platform::ui::Node* keyLine =
+        platform::ui::findShownByIdentifier(*desk.window().graph().root(), "settings-home-key");
+    if (!day.check(keyLine != nullptr, "home showed no dictation key line")) {
+        return day.done();
+    }
+    clickOn(app, desk.window(), *keyLine);
+    app.scenario.hold("option", true);
+    app.scenario.hold("option", false);
+    day.landed("dictation key", ShortcutBinding::label(dictationHotkeyBinding().binding));
+    day.picture(desk.window(), "home");
+
+    day.did("turns layout correction off on the Layout auto-fix page");
+    if (day.check(desk.clickInRail(V4Text::localized("Layout auto-fix")),
+                  "the rail has no Layout auto-fix")) {
+        desk.window().layoutIfNeeded();
+        const auto switches =
+            platform::ui::findAll(*desk.window().graph().root(), [](const platform::ui::Node& n) {
+                return n.blueprint().kind() == "V4Switch";
+            });
+        if (day.check(!switches.empty(), "the Layout auto-fix page shows no switch")) {
+            clickOn(app, desk.window(), *switches.front());
+        }
+        day.picture(desk.window(), "layout");
+    }
+    day.landed("layout correction stored",
+               desk.defaultsFile().value(LayoutSwitcher::ENABLED_KEY, true) ? "on" : "off");
+    desk.closeWindow();
+    day.check(app.scenario.click(app.editor(), 0), "the editor could not be clicked");
+    app.clearEditor();
+
+    day.did("holds right Command, the old key, and speaks");
+    app.press(said, "rightcmd");
+    app.speakToTheEnd(5);
+    app.scenario.hold("rightcmd", false);
+    until(desk, [] { return false; }, 2);
+    day.landed("editor after the old key", app.editorText());
+    day.did("holds left Option, the new key, and speaks");
+    day.check(app.dictate(said, "option"), "the new key's dictation never completed");
+    day.landed("editor after the new key", app.editorText());
+
+    app.clearEditor();
+    desk.selectSource(platform::InputSources::usID);
+    day.did("types the keys of \"ghbdtn \" on the U.S. source");
+    desk.typeKeys("ghbdtn ");
+    app.clock.advance(correctionSettles);
+    day.landed("editor after the wrong-layout word", app.editorText());
     return day.done();
 }
 

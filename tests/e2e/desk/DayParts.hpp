@@ -32,6 +32,9 @@ DayPart mail(DayDesk& desk);
 // A call recorded on both channels, stopped, transcribed, its notes written through the gateway and
 // opened in the meetings window.
 DayPart call(DayDesk& desk);
+// The dictation key changed on the settings window's home and layout correction turned off on its
+// page: the old key, the new key and a wrong-layout word after it.
+DayPart settings(DayDesk& desk);
 // The month's statistics as the day left them, the statistics page showing them, and the sign-out on
 // the account page.
 DayPart evening(DayDesk& desk);
