@@ -434,6 +434,7 @@ DayPart DayParts::settings(DayDesk& desk) {
         if (day.check(!switches.empty(), "the Layout auto-fix page shows no switch")) {
             clickOn(app, desk.window(), *switches.front());
         }
+        app.clock.advance(0.5); // the switch eases over a fifth of a second
         day.picture(desk.window(), "layout");
     }
     day.landed("layout correction stored",
