@@ -78,10 +78,9 @@ RunLoop& RunLoop::main() {
 }
 
 void RunLoop::perform(std::function<void()> block, RunLoopModes modes) {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     if (closed_) {
-        lock.unlock(); // the block goes on return, and may post again
-        return;
+        return; // the block goes after the lock, so it may post again as it goes
     }
     ready_.push_back(Block{std::move(block), modes, nextBlockSeq_++});
     sleeper_.wakeOne();

@@ -112,8 +112,10 @@ TEST_F(HomeKeyLineEndToEndTest, TheLineRecordsANewDictationKeyThatThenDictates) 
     EXPECT_TRUE(dictationLines().empty()) << "the old key no longer dictates\n" << desk.logTextSinceMark();
 }
 
-// A suite of its own, so that each stays well inside the time a test program has under ThreadSanitizer.
+// Suites of their own, so that each stays well inside the time a test program has under
+// ThreadSanitizer.
 class HomeKeyLineGuardsEndToEndTest : public HomeKeyLineEndToEndTest {};
+class HomeKeyLinePermissionsEndToEndTest : public HomeKeyLineEndToEndTest {};
 
 TEST_F(HomeKeyLineGuardsEndToEndTest, EscapeAnotherAppOrAnotherStageEndTheRecordingWithNothingStored) {
     const std::optional<ShortcutBinding> before = dictationHotkeyBinding().binding;
@@ -144,7 +146,7 @@ TEST_F(HomeKeyLineGuardsEndToEndTest, EscapeAnotherAppOrAnotherStageEndTheRecord
     EXPECT_EQ(desk.editorText(), "Привет world 2025");
 }
 
-TEST_F(HomeKeyLineGuardsEndToEndTest, ClicksGoThroughTheMissingPermissionsBeforeOneRecords) {
+TEST_F(HomeKeyLinePermissionsEndToEndTest, ClicksGoThroughTheMissingPermissionsBeforeOneRecords) {
     auto& permissions = desk.desktop.permissions();
     permissions.setMicrophoneStatus(Mic::notDetermined);
     permissions.setMicrophoneAnswer(true);

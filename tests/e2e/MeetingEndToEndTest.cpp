@@ -19,14 +19,13 @@
 #include "shell/StatusMenuActions.hpp"
 #include "tests/e2e/desk/MeetingDesk.hpp"
 #include "tests/support/AppLog.hpp"
+#include "tests/support/ChildProcesses.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <unistd.h>
 #include <utility>
@@ -83,30 +82,6 @@ std::string transcriptOf(const MeetingStore::Folder& folder) {
     return platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("");
 }
 
-// The names of this process's living children (zombies left out).
-std::vector<std::string> childProcesses() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), {});
-        const auto open = stat.find('(');
-        const auto close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) {
-            continue;
-        }
-        char state = 0;
-        long parent = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == ::getpid() &&
-            state != 'Z') {
-            names.push_back(stat.substr(open + 1, close - open - 1));
-        }
-    }
-    return names;
-}
 
 // The meetings window as the status menu opens it.
 platform::ui::HostingWindow& openMeetingsWindow() {
@@ -174,7 +149,10 @@ protected:
     void quitLeavingNoChild(const std::string& recogniser) {
         // The gateway stand-in is the test's own and the spelling service the system's, not the app's.
         const auto appChildren = [] {
-            auto names = childProcesses();
+            std::vector<std::string> names;
+            for (const auto& child : testing::livingChildren()) {
+                names.push_back(child.name);
+            }
             std::erase(names, "ai-gateway-stan");
             std::erase(names, "marlet-spell-se");
             return names;

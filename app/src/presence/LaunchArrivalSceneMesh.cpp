@@ -1,4 +1,6 @@
 #include "presence/LaunchArrivalScene.hpp"
+
+#include "design/Smoothstep.hpp"
 #include "presence/MagicAirRibbon.hpp"
 
 #include <algorithm>
@@ -20,11 +22,6 @@ Colour arrivalTimes(const Colour& c, float k) {
 // The colour with its alpha replaced by k.
 Colour arrivalAtAlpha(const Colour& c, float k) {
     return {c[0], c[1], c[2], k};
-}
-
-float arrivalSmoothstep(float y) {
-    y = std::clamp(y, 0.0f, 1.0f);
-    return y * y * (3 - 2 * y);
 }
 
 MagicFloat3 arrivalPoint(float x, float y, float z = 0) {
@@ -82,11 +79,11 @@ void LaunchArrivalScene::drawMote(MagicMeshBuilder& mesh) const {
         const float base = swinging ? std::abs(std::cos(arrivalPi * x)) : x;
         const float o = std::pow(base, opening_ == LaunchArrivalOpening::supernova ? 1.4f : 1.6f);
         drawCore(mesh, arrivalPoint(size_.x * 0.5f, size_.y * 0.5f), (0.45f * o + 0.55f) * 1.45f,
-                 arrivalSmoothstep(t / 0.09f) * (0.7f * o + 0.3f));
+                 smoothstep<float>(t / 0.09f) * (0.7f * o + 0.3f));
         return;
     }
     if (arrivedAt_) {
-        const float l = arrivalSmoothstep((t - *arrivedAt_) / 0.42f);
+        const float l = smoothstep<float>((t - *arrivedAt_) / 0.42f);
         const float o = (1 - l) * (1 - l);
         const auto target = flight_.target();
         const MagicFloat3 at = arrivalPoint(target.x, target.y);
@@ -144,7 +141,7 @@ void LaunchArrivalScene::drawMoteGlow(MagicMeshBuilder& mesh, bool cool, const M
 void LaunchArrivalScene::drawGalaxy(MagicMeshBuilder& mesh, float fade) const {
     const float t = time_;
     const float u = unitsPerPoint_;
-    const float tilt = 1.36f - 0.45f * arrivalSmoothstep(std::clamp(t / 0.62f, 0.0f, 1.0f));
+    const float tilt = 1.36f - 0.45f * smoothstep<float>(std::clamp(t / 0.62f, 0.0f, 1.0f));
     const float reach = 84 * u;
     for (const auto& grain : grains_) {
         const float m = 2 * arrivalPi * t / (0.62f * grain.periodScale);
@@ -161,7 +158,7 @@ void LaunchArrivalScene::drawGlory(MagicMeshBuilder& mesh, float fade) const {
     const float t = time_;
     const float u = unitsPerPoint_;
     const float x = std::clamp(t / 0.92f, 0.0f, 1.0f);
-    const float h = arrivalSmoothstep(x / 0.55f);
+    const float h = smoothstep<float>(x / 0.55f);
     const float w = u * (96 * h + 26);
     const MagicFloat3 centre = arrivalPoint(size_.x * 0.5f, size_.y * 0.5f);
     std::vector<MagicFloat3> column;
@@ -211,7 +208,7 @@ std::vector<MagicFloat3> LaunchArrivalScene::gateArc(float side, float halfHeigh
 void LaunchArrivalScene::drawGate(MagicMeshBuilder& mesh, float fade) const {
     const float u = unitsPerPoint_;
     const float x = std::clamp(time_ / 0.86f, 0.0f, 1.0f);
-    const float f = x < 0.66f ? arrivalSmoothstep(x / 0.66f) : 1 - arrivalSmoothstep((x - 0.66f) / 0.34f);
+    const float f = x < 0.66f ? smoothstep<float>(x / 0.66f) : 1 - smoothstep<float>((x - 0.66f) / 0.34f);
     const float halfHeight = u * (150 * f + 96);
     const float bulge = u * (120 * f + 8);
     for (const float side : {-1.0f, 1.0f}) {

@@ -102,6 +102,28 @@ TEST_F(RendererTest, TheRendererComesWithTheFirstDeviceAndGoesWhollyWithItsLastO
     EXPECT_EQ(drawGreen(*again, pipeline), 255) << "and come back with the next device";
 }
 
+// Lets the last holder of a new context go on the GPU's own thread, and waits until the renderer
+// went with it.
+void letTheLastHolderGoOnTheGpuThread() {
+    auto context = Context::make();
+    ASSERT_TRUE(context);
+    Context* queue = context.get();
+    queue->async([held = std::move(context)] {});
+    while (Context::liveCount() > 0 || Renderer::isLoaded()) {
+        std::this_thread::yield();
+    }
+}
+
+TEST_F(RendererTest, TheRendererGoneFromTheGpuThreadComesBackForTheNextDeviceAgainAndAgain) {
+    for (int round = 0; round < 3; ++round) {
+        letTheLastHolderGoOnTheGpuThread();
+    }
+    auto device = Device::systemDefault();
+    ASSERT_TRUE(device);
+    std::shared_ptr<RenderPipeline> pipeline;
+    EXPECT_EQ(drawGreen(*device, pipeline), 255);
+}
+
 // The last holder lets go on the GPU's own thread and the process exits at once: the exit waits for
 // the renderer to be let go, or the driver unloads under the exit handlers.
 TEST_F(RendererTest, AnExitRightAfterTheLastHolderLetGoOnTheGpuThreadWaitsForTheRendererToGo) {

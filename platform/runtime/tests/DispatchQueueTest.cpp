@@ -208,7 +208,17 @@ TEST(PlatformTeardownTest, AQueueEndingOnItsOwnWorkerMayStillPostToTheMainQueueA
         DispatchQueue* own = queue.get();
         own->async([&, held = std::move(queue)]() mutable {
             sharedGone.wait();
-            DispatchQueue::main().async([&] { ranOnMain = true; });
+            // What a dropped block holds may post again as it goes.
+            struct PostsWhenGone {
+                std::atomic<bool>* ran;
+                ~PostsWhenGone() {
+                    if (ran) {
+                        DispatchQueue::main().async([ran = ran] { *ran = true; });
+                    }
+                }
+            };
+            DispatchQueue::main().async(
+                [&, again = std::make_shared<PostsWhenGone>(&ranOnMain)] { ranOnMain = true; });
             synced = DispatchQueue::main().sync([&] { ranOnMain = true; }) ? 1 : 0;
             held.reset();
         });

@@ -8,10 +8,10 @@
 #include "platform/gpu/GpuSwitches.hpp"
 #include "shell/AppDelegate.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ChildProcesses.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
 
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <utility>
 
@@ -151,25 +151,10 @@ std::vector<std::string> AppDesk::logLines() {
 
 std::vector<std::string> AppDesk::childProcesses() {
     std::vector<std::string> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        if (!std::getline(in, stat)) {
-            continue;
-        }
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        std::istringstream rest(stat.substr(stat.rfind(')') + 1));
-        char state = 0;
-        int parent = 0;
-        rest >> state >> parent;
-        if (parent == ::getpid() && state != 'Z') {
-            std::ifstream command(entry.path() / "cmdline");
-            std::string executable;
-            std::getline(command, executable, '\0');
-            // The stand-in system's spelling service is the system's, not the app's.
-            if (executable != platform::SpellChecker::defaultServicePath()) {
-                children.push_back(entry.path().filename().string() + " " + executable);
-            }
+    for (const auto& child : testing::livingChildren()) {
+        // The stand-in system's spelling service is the system's, not the app's.
+        if (child.executable != platform::SpellChecker::defaultServicePath()) {
+            children.push_back(std::to_string(child.pid) + " " + child.executable);
         }
     }
     return children;

@@ -1,5 +1,6 @@
 #include "onboarding/cinematic/OnboardingCinematicScene.hpp"
 
+#include "design/Smoothstep.hpp"
 #include "platform/ui/Path.hpp"
 #include "presence/MagicScene.hpp"
 
@@ -19,15 +20,6 @@ constexpr double pi = std::numbers::pi;
 constexpr ui::Rgba warmColour{1, 0.75, 0.29, 1};
 constexpr ui::Rgba paleColour{1, 0.94, 0.72, 1};
 constexpr ui::Rgba haloColour{1, 0.58, 0.13, 1};
-
-double clamp01(double x) {
-    return std::clamp(x, 0.0, 1.0);
-}
-
-double smoothstep(double x) {
-    const double c = clamp01(x);
-    return c * c * (3 - 2 * c);
-}
 
 Point operator+(Point a, Point b) {
     return {a.x + b.x, a.y + b.y};
@@ -227,7 +219,7 @@ void OnboardingCinematicScene::drawMotes(ui::Canvas& canvas, double t) const {
             alpha = smoothstep((t - mote.delay) / 0.12) * mote.brightness;
         } else {
             const double e = (t - 1.22) - 0.8 * (mote.delay - 0.13);
-            double p = clamp01(e / 1.05);
+            double p = std::clamp(e / 1.05, 0.0, 1.0);
             p = p + o * (1 - p);
             const Point q = flightPoint(p, (1 - o) * mote.lane * (0.9 * mote.size + 36));
             const Point g = gatherPoint(mote, 1);

@@ -1,4 +1,5 @@
 #include "onboarding/cinematic/SolarMoteSprite.hpp"
+#include "design/Smoothstep.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,15 +9,6 @@ namespace marlet::SolarMoteSprite {
 namespace {
 
 namespace ui = platform::ui;
-
-double moteClamp01(double x) {
-    return std::clamp(x, 0.0, 1.0);
-}
-
-double moteSmoothstep(double x) {
-    const double c = moteClamp01(x);
-    return c * c * (3 - 2 * c);
-}
 
 // Premultiplied pixels of the shape filled with one colour.
 std::shared_ptr<const ui::Bitmap> tinted(double red, double green, double blue) {
@@ -41,7 +33,7 @@ std::uint8_t alphaAt(int column, int row) {
     const double x = ((column + 0.5) / side) * 2 - 1;
     const double y = ((row + 0.5) / side) * 2 - 1;
     const double r = std::hypot(x, y);
-    const double q = moteClamp01((-0.14 * x - 0.07 * y) / 0.0245);
+    const double q = std::clamp((-0.14 * x - 0.07 * y) / 0.0245, 0.0, 1.0);
     const double s = std::hypot(x + 0.14 * q, y + 0.07 * q);
     const double k1 =
         0.88 + 0.085 * std::sin(1.09 * y + 1.73 * x + 13.69) + 0.045 * std::sin(1.87 * y - 2.31 * x + 7.03);
@@ -49,7 +41,7 @@ std::uint8_t alphaAt(int column, int row) {
     const double core = std::exp(-std::pow(r / std::max(0.3732424124957333 * k1, 0.18), 1.58));
     const double tail = std::exp(-std::pow(s / std::max(0.19265055210831922 * k2, 0.18), 1.48));
     const double halo = std::exp(-std::pow(r / 1.0264166343632666, 2));
-    const double edge = 1 - moteSmoothstep((std::max(std::abs(x), std::abs(y)) - 0.64) / 0.32);
+    const double edge = 1 - smoothstep((std::max(std::abs(x), std::abs(y)) - 0.64) / 0.32);
     return static_cast<std::uint8_t>(
         std::round(255 * std::min(0.86 * core + 0.24 * tail + 0.22 * halo, 1.0) * edge));
 }

@@ -1,5 +1,6 @@
 #include "onboarding/magic/MagicHUD.hpp"
 
+#include "design/Smoothstep.hpp"
 #include "onboarding/magic/MagicCopy.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/ui/Button.hpp"
@@ -7,7 +8,6 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/VisualEffect.hpp"
-#include "presence/MagicEasing.hpp"
 
 #include <algorithm>
 
@@ -72,8 +72,8 @@ void MagicHUD::update(const MagicScene& scene, double now) {
         return;
     }
     case MagicGuidance::immediate: {
-        const double a = scene.isAwaitingCast() ? 1 : 1 - magicSmoothstep(scene.elapsed() / 0.18f);
-        const double alpha = a * (1 - magicSmoothstep((scene.charge() - 0.15f) * 2));
+        const double a = scene.isAwaitingCast() ? 1 : 1 - smoothstep<float>(scene.elapsed() / 0.18f);
+        const double alpha = a * (1 - smoothstep<float>((scene.charge() - 0.15f) * 2));
         if (alpha != cardAlpha_) {
             cardAlpha_ = alpha;
             changed();
@@ -101,7 +101,7 @@ void MagicHUD::advanceFade(double now) {
         return;
     }
     const double progress = std::clamp((now - fade_->start) / fadeDuration, 0.0, 1.0);
-    const double eased = magicSmoothstep(static_cast<float>(progress));
+    const double eased = smoothstep<float>(static_cast<float>(progress));
     cardAlpha_ = fade_->cardFrom + (fade_->cardTo - fade_->cardFrom) * eased;
     buttonAlpha_ = fade_->buttonFrom + (fade_->buttonTo - fade_->buttonFrom) * eased;
     if (progress >= 1) {

@@ -1,6 +1,6 @@
 #include "onboarding/magic/MagicLightWelcome.hpp"
 
-#include "presence/MagicEasing.hpp"
+#include "design/Smoothstep.hpp"
 
 namespace marlet::MagicLightWelcome {
 
@@ -17,9 +17,9 @@ float level(bool reducedMotion, float time) {
         return 0;
     }
     if (reducedMotion) {
-        return magicSmoothstep(4 * time) * (1 - magicSmoothstep((time - 1.55f) / 0.45f));
+        return smoothstep<float>(4 * time) * (1 - smoothstep<float>((time - 1.55f) / 0.45f));
     }
-    return magicSmoothstep(time / 1.05f) * (1 - magicSmoothstep((time - 3.05f) / 1.55f));
+    return smoothstep<float>(time / 1.05f) * (1 - smoothstep<float>((time - 3.05f) / 1.55f));
 }
 
 } // namespace marlet::MagicLightWelcome

@@ -1,5 +1,6 @@
 #include "onboarding/magic/MagicScene.hpp"
 
+#include "design/Smoothstep.hpp"
 #include "onboarding/magic/MagicLightWelcome.hpp"
 #include "presence/MagicEasing.hpp"
 #include "presence/MagicProjection.hpp"
@@ -130,7 +131,7 @@ void MagicScene::pointerMoved(MagicFloat2 to) {
     const MagicFloat2 previous = *lastPointer_;
     lastPointer_ = q;
     lastMeaningfulMovement_ = time_;
-    if (reducedMotion_ || magicSmoothstep((time_ - 0.18f) / 1.55f) <= 0.99f) {
+    if (reducedMotion_ || smoothstep<float>((time_ - 0.18f) / 1.55f) <= 0.99f) {
         return;
     }
     MagicFloat2 lo = extentMin_, hi = extentMax_;
@@ -171,7 +172,7 @@ void MagicScene::aimSpring(float h, float decay) {
 }
 
 void MagicScene::emit(float h, float hPrime) {
-    if (started_ || reducedMotion_ || magicSmoothstep((time_ - 0.18f) / 1.55f) <= 0.95f) {
+    if (started_ || reducedMotion_ || smoothstep<float>((time_ - 0.18f) / 1.55f) <= 0.95f) {
         return;
     }
     if (!(time_ - lastInput_ < 0.18f || sceneLength2(aimVelocity_) > 0.08f)) {
@@ -202,7 +203,7 @@ void MagicScene::completeGesture() {
         return;
     }
     const bool complete = gestureComplete();
-    if (complete && !reducedMotion_ && magicSmoothstep((time_ - 0.18f) / 1.55f) > 0.95f) {
+    if (complete && !reducedMotion_ && smoothstep<float>((time_ - 0.18f) / 1.55f) > 0.95f) {
         if (!readySince_) {
             readySince_ = time_;
         }
@@ -284,22 +285,22 @@ bool MagicScene::hintDue() const {
 }
 
 float MagicScene::introProgress() const {
-    return reducedMotion_ ? 1 : magicSmoothstep((time_ - 0.18f) / 1.55f);
+    return reducedMotion_ ? 1 : smoothstep<float>((time_ - 0.18f) / 1.55f);
 }
 
 float MagicScene::charge() const {
     if (started_) {
-        return 1 - magicSmoothstep(elapsed() / 1.8f);
+        return 1 - smoothstep<float>(elapsed() / 1.8f);
     }
     if (automaticWaveStarted_) {
-        return magicSmoothstep((time_ - *automaticWaveStarted_) / waveDuration);
+        return smoothstep<float>((time_ - *automaticWaveStarted_) / waveDuration);
     }
     return std::min(magicClamp(path_ / requiredGesturePath, 0, 1),
                     magicClamp(activeGestureTime_ / minimumGestureTime, 0, 1));
 }
 
 float MagicScene::arrival() const {
-    return reducedMotion_ ? magicSmoothstep(2 * elapsed()) : magicSmoothstep((elapsed() - 1.23f) / 0.7f);
+    return reducedMotion_ ? smoothstep<float>(2 * elapsed()) : smoothstep<float>((elapsed() - 1.23f) / 0.7f);
 }
 
 MagicFloat3 MagicScene::unproject(MagicFloat2 screen, float z) const {
@@ -315,12 +316,12 @@ MagicPose MagicScene::wandPose(std::optional<float> at) const {
     if (started_) {
         const float coast = ep * std::exp(-7 * ep);
         a = {castAim_[0] + castVelocity_[0] * coast, castAim_[1] + castVelocity_[1] * coast};
-        b = reducedMotion_ ? 0 : magicSmoothstep((e - 0.6f) / 1.2f);
+        b = reducedMotion_ ? 0 : smoothstep<float>((e - 0.6f) / 1.2f);
     }
     const float tt = started_ ? *started_ + ep : time_;
     const float c = reducedMotion_ ? 0
-                                   : magicSmoothstep((tt - 0.18f) / 1.55f) *
-                                         (started_ ? 1 - magicSmoothstep(e / 0.55f) : 1);
+                                   : smoothstep<float>((tt - 0.18f) / 1.55f) *
+                                         (started_ ? 1 - smoothstep<float>(e / 0.55f) : 1);
     const float bobX = 9 * c * std::sin(1.65f * tt);
     const float bobY = 6 * c * std::sin(1.27f * tt + 0.5f);
     const float handDepth = 650 + 14 * c * std::sin(1.4f * tt);
@@ -362,7 +363,7 @@ MagicFloat3 MagicScene::flightPoint(float progress, float bend) const {
         point[i] =
             v * v * v * start[i] + 3 * v * v * u * p1 + 3 * v * u * u * p2 + u * u * u * destination_[i];
     }
-    return unproject(point, tip[2] + (15 - tip[2]) * magicSmoothstep(u));
+    return unproject(point, tip[2] + (15 - tip[2]) * smoothstep<float>(u));
 }
 
 std::vector<MagicFloat3> MagicScene::flightPath(float from, float to) const {

@@ -1,6 +1,7 @@
 // What the magic scene draws each frame: the solid wand, and the glow over it in six layers, from
 // the intro's swirl of motes to the flash where the light lands.
 #include "onboarding/magic/MagicScene.hpp"
+#include "design/Smoothstep.hpp"
 #include "presence/MagicAirRibbon.hpp"
 #include "presence/MagicEasing.hpp"
 #include "presence/MagicProjection.hpp"
@@ -60,11 +61,11 @@ void MagicScene::appendIntroSwirl(MagicMeshBuilder& builder) const {
     constexpr int motes = 540;
     builder.vertices.reserve(builder.vertices.size() + motes * 12);
     const MagicPose pose = wandPose();
-    const float fadeIn = magicSmoothstep(time_ / 0.2f);
+    const float fadeIn = smoothstep<float>(time_ / 0.2f);
     for (int i = 0; i < motes; ++i) {
         const float f = static_cast<float>(i) / (motes - 1);
         const float alpha = goldenAngle * static_cast<float>(i);
-        const float g = magicSmoothstep((time_ - 0.03f - 0.58f * f) / 1.15f);
+        const float g = smoothstep<float>((time_ - 0.03f - 0.58f * f) / 1.15f);
         const float rho = 7 * (1 - f) + 2;
         const MagicFloat3 home =
             pose.apply(magicScaled({std::cos(alpha) * rho, 284 * f - 54, std::sin(alpha) * rho}, toolScale));
@@ -72,13 +73,13 @@ void MagicScene::appendIntroSwirl(MagicMeshBuilder& builder) const {
         const float spread = (1 - g) * (80 + 60 * std::sin(1.7f * alpha));
         const MagicFloat3 at =
             magicAdd(home, {std::cos(o) * spread, 1.9f * std::sin(0.75f * o) * spread, std::sin(o) * spread});
-        const float level = fadeIn * (1 - magicSmoothstep((g - 0.77f) / 0.23f));
+        const float level = fadeIn * (1 - smoothstep<float>((g - 0.77f) / 0.23f));
         appendMote(builder, at, 1.1f + 0.37f * static_cast<float>(i % 7), level, alpha, i % 5 == 0, time_);
     }
 }
 
 void MagicScene::appendTipHalo(MagicMeshBuilder& builder) const {
-    if (started_ || !(reducedMotion_ || magicSmoothstep((time_ - 0.18f) / 1.55f) > 0.7f)) {
+    if (started_ || !(reducedMotion_ || smoothstep<float>((time_ - 0.18f) / 1.55f) > 0.7f)) {
         return;
     }
     const float k =
@@ -124,10 +125,10 @@ void MagicScene::appendFlight(MagicMeshBuilder& builder) const {
         return;
     }
     const float p = magicClamp((e - launchDelay) / flightDuration, 0, 1);
-    const float s = magicSmoothstep(p);
-    const float tail = 1 - magicSmoothstep((s - 0.78f) / 0.22f);
+    const float s = smoothstep<float>(p);
+    const float tail = 1 - smoothstep<float>((s - 0.78f) / 0.22f);
     const float fA = 1 - tail;
-    const float glow = 1 - magicSmoothstep((s - 0.84f) / 0.16f);
+    const float glow = 1 - smoothstep<float>((s - 0.84f) / 0.16f);
     if (s > 0.02f) {
         const auto trail = flightPath(std::max(s - 0.23f * tail, 0.0f), s);
         builder.appendStrip(trail, 7, effectsColour(1, 0.7f, 0.28f, 0.16f * glow));
@@ -156,7 +157,7 @@ void MagicScene::appendArrivalFlash(MagicMeshBuilder& builder) const {
         return;
     }
     const float e = elapsed();
-    const float h = magicSmoothstep((e - 1.25f) / 0.15f) * (1 - magicSmoothstep((e - 1.49f) / 0.23f));
+    const float h = smoothstep<float>((e - 1.25f) / 0.15f) * (1 - smoothstep<float>((e - 1.49f) / 0.23f));
     if (h <= 0.001f) {
         return;
     }

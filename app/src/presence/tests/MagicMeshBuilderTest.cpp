@@ -1,5 +1,6 @@
 #include "presence/MagicMeshBuilder.hpp"
 
+#include "design/Smoothstep.hpp"
 #include "presence/MagicAirRibbon.hpp"
 #include "presence/MagicEasing.hpp"
 #include "presence/MagicPose.hpp"
@@ -32,7 +33,7 @@ TEST(MagicSeededRandomTest, TheZeroStateGivesItsKnownDraws) {
 TEST(MagicEasingTest, SmoothstepAndClampHoldTheirEnds) {
     for (const auto& [x, expected] : std::vector<std::pair<float, float>>{
              {-3, 0}, {0, 0}, {0.25f, 0.15625f}, {0.5f, 0.5f}, {1, 1}, {7, 1}}) {
-        EXPECT_FLOAT_EQ(magicSmoothstep(x), expected) << x;
+        EXPECT_FLOAT_EQ(smoothstep<float>(x), expected) << x;
     }
     EXPECT_EQ(magicClamp(5, 0, 1), 1);
     EXPECT_EQ(magicClamp(-5, 0, 1), 0);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace marlet::testing {
+
+// A living child of this process, as /proc shows it.
+struct ChildProcess {
+    int pid = 0;
+    std::string name;       // the kernel's short name, up to 15 characters
+    std::string executable; // the first word of its command line
+};
+
+// This process's children that have not ended (zombies left out). A process that ends while it
+// is being read is left out too: reading its files then fails.
+std::vector<ChildProcess> livingChildren();
+
+} // namespace marlet::testing
