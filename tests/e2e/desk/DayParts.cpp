@@ -440,6 +440,9 @@ DayPart DayParts::settings(DayDesk& desk) {
     day.landed("layout correction stored",
                desk.defaultsFile().value(LayoutSwitcher::ENABLED_KEY, true) ? "on" : "off");
     desk.closeWindow();
+    // Back in the editor, in front of the mail the day may have left open.
+    app.desktop.workspace().activate(app.editor()->pid());
+    app.clock.runUntilIdle();
     day.check(app.scenario.click(app.editor(), 0), "the editor could not be clicked");
     app.clearEditor();
 
@@ -447,7 +450,8 @@ DayPart DayParts::settings(DayDesk& desk) {
     app.press(said, "rightcmd");
     app.speakToTheEnd(5);
     app.scenario.hold("rightcmd", false);
-    until(desk, [] { return false; }, 2);
+    until(
+        desk, [] { return false; }, 2);
     day.landed("editor after the old key", app.editorText());
     day.did("holds left Option, the new key, and speaks");
     day.check(app.dictate(said, "option"), "the new key's dictation never completed");
