@@ -29,6 +29,10 @@ function(marlet_unity_build target)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
   get_target_property(prologue ${target} MARLET_UNITY_PROLOGUE)
+  get_target_property(benchmark ${target} MARLET_BENCHMARK_TARGET)
+  if(benchmark)
+    set(donor ${donor}_benchmark)
+  endif()
   get_target_property(test ${target} MARLET_TEST_TARGET)
   set(size ${MARLET_UNITY_BATCH_SIZE})
   math(EXPR bytes_limit "${MARLET_UNITY_BATCH_KB} * 1024")
@@ -113,6 +117,18 @@ set(MARLET_PRECOMPILED_TESTING <gtest/gtest.h> <gmock/gmock.h>)
 # quarter faster than -O1 and the tests run as fast: their time goes to processes and waits.
 set(MARLET_TEST_OPTIMIZATION "" CACHE STRING "Optimisation flag for tests and test helpers, e.g. -Og")
 
+# Benchmark programs may too: CI runs each only for its usage, so the ci preset compiles them at the
+# tests' level; the release preset keeps them at -O2, as they measure.
+set(MARLET_BENCHMARK_OPTIMIZATION "" CACHE STRING "Optimisation flag for benchmark programs, e.g. -Og")
+
+# marlet_benchmark_target(<target>): compiles a benchmark program as such.
+function(marlet_benchmark_target target)
+  if(MARLET_BENCHMARK_OPTIMIZATION)
+    set_target_properties(${target} PROPERTIES MARLET_BENCHMARK_TARGET ON)
+    target_compile_options(${target} PRIVATE ${MARLET_BENCHMARK_OPTIMIZATION})
+  endif()
+endfunction()
+
 # marlet_test_target(<target>): compiles a test executable or test-only library as such.
 function(marlet_test_target target)
   set_target_properties(${target} PROPERTIES MARLET_TEST_TARGET ON)
@@ -121,12 +137,15 @@ function(marlet_test_target target)
   endif()
 endfunction()
 
-# marlet_precompiled_donor(<kind> <test>): the target whose precompiled headers every target of a
-# kind (library or executable) reuses; <test> gives it the tests' optimisation.
+# marlet_precompiled_donor(<kind> <test> [benchmark]): the target whose precompiled headers every
+# target of a kind (library or executable) reuses; <test> gives it the tests' optimisation and
+# framework, benchmark the benchmarks' optimisation.
 function(marlet_precompiled_donor kind test)
   set(donor marlet_precompiled_${kind})
   if(test)
     set(donor ${donor}_test)
+  elseif(ARGV2 STREQUAL "benchmark")
+    set(donor ${donor}_benchmark)
   endif()
   set(source ${PROJECT_BINARY_DIR}/precompiled/Donor.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
@@ -144,6 +163,8 @@ function(marlet_precompiled_donor kind test)
     list(PREPEND headers ${MARLET_PRECOMPILED_TESTING})
     target_link_libraries(${donor} PRIVATE GTest::gmock)
     marlet_test_target(${donor})
+  elseif(ARGV2 STREQUAL "benchmark")
+    marlet_benchmark_target(${donor})
   endif()
   list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
   target_precompile_headers(${donor} PRIVATE ${headers})
@@ -165,6 +186,10 @@ function(marlet_precompile target type)
   set(donor marlet_precompiled_library)
   if(type STREQUAL "EXECUTABLE")
     set(donor marlet_precompiled_executable)
+  endif()
+  get_target_property(benchmark ${target} MARLET_BENCHMARK_TARGET)
+  if(benchmark)
+    set(donor ${donor}_benchmark)
   endif()
   get_target_property(test ${target} MARLET_TEST_TARGET)
   # The test helper libraries are too few batches to repay a precompiled header of their own.
@@ -194,6 +219,9 @@ function(marlet_build_speed_all)
       marlet_precompiled_donor(${kind} OFF)
       marlet_precompiled_donor(${kind} ON)
     endforeach()
+    if(MARLET_BENCHMARK_OPTIMIZATION)
+      marlet_precompiled_donor(executable OFF benchmark)
+    endif()
   endif()
   marlet_all_targets(targets)
   foreach(target IN LISTS targets)

@@ -47,6 +47,7 @@ function(marlet_benchmark name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} marlet_bench_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  marlet_benchmark_target(${name})
   # Benchmarks on the test helpers bring in the test framework, whose own `testing::` a file-level
   # `using namespace marlet` would make ambiguous in a later source of the batch.
   if(marlet_test_support IN_LIST B_LIBS)

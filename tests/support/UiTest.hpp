@@ -6,6 +6,7 @@
 #include "platform/ui/Shape.hpp"
 #include "tests/support/DesktopTest.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,15 @@ protected:
     }
     void typeText(std::string_view text) {
         desktop.inputEvents().typeText(text);
+        clock.runUntilIdle();
+    }
+    // A key held down or let go, and everything it caused done.
+    void hold(std::uint16_t keyCode, bool down) {
+        if (down) {
+            desktop.inputEvents().pressKey(keyCode);
+        } else {
+            desktop.inputEvents().releaseKey(keyCode);
+        }
         clock.runUntilIdle();
     }
 };

@@ -2,7 +2,8 @@
 // the Dictation page offering the live-typing model and downloading it, the Keyboard shortcuts page
 // with the dictation cap listening after a click on the tool's desktop, and the Dictionary page with
 // replacements and learned corrections; the whole Layout exceptions page with a full word list and the
-// message that turns a further word away.
+// message that turns a further word away; the Voice commands page on the person's ChatGPT in each
+// sign-in state with the signature on, and the whole page with the signature's example.
 #include "common/Localization.hpp"
 #include "common/V4Text.hpp"
 #include "dictation/DictationLearningStore.hpp"
@@ -74,6 +75,53 @@ void arrangeRulesAndLearned(PrefsState& st, V4State& v4, V4Local& local) {
          {"marlet", "Marlet", DictationLearningScope::application, "com.example.notes", "Notes"}});
 }
 
+// The Voice commands page on the person's ChatGPT with the signature on.
+void arrangeCommands(PrefsState& st, V4State& v4, CodexLoginState state, std::string signature) {
+    v4.open(V4Page::commands);
+    st.commandKey.set(ShortcutBinding::modifierOnly(61));
+    st.selectionActionsEnabled.set(true);
+    st.commandRoute.set(ScreenCommandRoute::personalCodex);
+    st.codexLoginState.set(state);
+    st.globalSignatureEnabled.set(true);
+    st.globalSignature.set(std::move(signature));
+}
+
+constexpr std::pair<const char*, CodexLoginState> signInStates[] = {
+    {"checking", CodexLoginState::checking},      {"signed-out", CodexLoginState::signedOut},
+    {"signing-in", CodexLoginState::signingIn},   {"signed-in", CodexLoginState::signedInChatGPT},
+    {"api-key", CodexLoginState::signedInAPIKey}, {"unavailable", CodexLoginState::unavailable},
+    {"failed", CodexLoginState::failed},
+};
+
+void addCommandsScenes(SceneList& scenes, ui::ColorScheme scheme) {
+    const std::string suffix = schemeSuffix(scheme);
+    for (const auto& [name, state] : signInStates) {
+        scenes.add({.name = "settings-controls-commands-" + std::string(name) + suffix,
+                    .size = V4State::windowSize,
+                    .view =
+                        [state] {
+                            return settingsWindowScene([state](PrefsState& st, V4State& v4, V4Local&) {
+                                arrangeCommands(st, v4, state, "Anna Petrova\nProduct lead, Marlet");
+                            });
+                        },
+                    .scheme = scheme,
+                    .settles = true});
+    }
+    scenes.add({.name = "settings-controls-commands-signature-example" + suffix,
+                .size = {640, 1040},
+                .view =
+                    [scheme] {
+                        ui::View page;
+                        (void)settingsWindowScene([&](PrefsState& st, V4State& v4, V4Local& local) {
+                            arrangeCommands(st, v4, CodexLoginState::signedOut, "");
+                            page = V4Pages{&st, &v4, &local, nullptr, V4Palette::current(scheme)}.commands();
+                        });
+                        return ui::ScrollView(page);
+                    },
+                .scheme = scheme,
+                .settles = true});
+}
+
 } // namespace
 
 void addSettingsControlScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
@@ -125,6 +173,7 @@ void addSettingsControlScenes(SceneList& scenes, const std::shared_ptr<platform:
                     .view = nullptr,
                     .scheme = scheme,
                     .picture = [clock, scheme] { return listeningKeys(clock, scheme); }});
+        addCommandsScenes(scenes, scheme);
     }
 }
 

@@ -6,6 +6,7 @@
 // over the rail.
 #include "common/Localization.hpp"
 #include "common/V4Text.hpp"
+#include "dictation/DictationLearningStore.hpp"
 #include "input/DictationInputMode.hpp"
 #include "models/RecognitionStorage.hpp"
 #include "platform/desktop/WindowChrome.hpp"
@@ -259,6 +260,8 @@ void addPageScenes(SceneList& scenes) {
         {"words",
          [](SettingsSceneWindow& scene) {
              scene.v4.open(V4Page::words);
+             // Nothing learned, whichever scene drew before it.
+             DictationLearningStore::shared().saveRules({});
              scene.st.vocabText.set("Marlet\nParakeet\nKubernetes");
              scene.st.replacementsText.set(
                  "btw = by the way\n# signatures\nmy addr = 12 Baker Street, London");

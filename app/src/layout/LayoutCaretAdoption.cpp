@@ -58,9 +58,7 @@ std::string_view triggerRawValue(LayoutCaretAdoption::Trigger trigger) {
 
 LayoutCaretAdoption::LayoutCaretAdoption(Parts parts,
                                          const std::function<void(std::int32_t pid)>& accessibilityWarmup)
-    : generations_(parts.generations), typing_(parts.typing), appModes_(parts.appModes),
-      frontmost_(parts.frontmost), keyTruth_(parts.keyTruth), words_(parts.words), wordTests_(parts.tests),
-      selection_(parts.selection), accessibilityWarmup_(accessibilityWarmup) {}
+    : parts_(parts), accessibilityWarmup_(accessibilityWarmup) {}
 
 std::string LayoutCaretAdoption::CaretWordVerdict::text() const {
     const std::string word = " word=" + std::to_string(count);
@@ -96,7 +94,7 @@ void LayoutCaretAdoption::scheduleClickAdoption(bool on) {
         return;
     }
     // The click just before this activation already looks at the field.
-    if (clickRunUntil_ && *clickRunUntil_ > now() && clickRunTyped_ == generations_.typed()) {
+    if (clickRunUntil_ && *clickRunUntil_ > now() && clickRunTyped_ == parts_.generations.typed()) {
         return;
     }
     startCaretAdoption(Trigger::focus, {0});
@@ -107,10 +105,10 @@ void LayoutCaretAdoption::startCaretAdoption(Trigger trigger, std::vector<double
         switchAwaitingKey_.reset();
     }
     ++generation_;
-    const Run run{trigger, generation_, generations_.typed(), now(), std::move(delays)};
+    const Run run{trigger, generation_, parts_.generations.typed(), now(), std::move(delays)};
     if (trigger == Trigger::click && !run.delays.empty()) {
         clickRunUntil_ = run.startedAt + run.delays.back() + caretClickWindowTail;
-        clickRunTyped_ = generations_.typed();
+        clickRunTyped_ = parts_.generations.typed();
     }
     if (!run.delays.empty()) {
         scheduleCaretAttempt(run, 0, RunState{});
@@ -135,13 +133,13 @@ void LayoutCaretAdoption::runCaretAttempt(const Run& run, std::size_t attempt, c
     if (run.generation != generation_) {
         return;
     }
-    if (generations_.typed() != run.typed || !typing_.buf().empty()) {
+    if (parts_.generations.typed() != run.typed || !parts_.typing.buf().empty()) {
         endCaretAdoption(run, state, "cancelled-by-key");
         return;
     }
     std::optional<std::int32_t> pid = FocusSnapshot::shared().frontmostPID();
     if (!LayoutSwitchSettings::isEnabled() || !LayoutSwitchSettings::nativeSwitchEnabled() ||
-        appModes_.frontmostAppMode() != LayoutAppMode::normal || !pid) {
+        parts_.appModes.frontmostAppMode() != LayoutAppMode::normal || !pid) {
         if (run.trigger == Trigger::click) {
             clickRunUntil_.reset();
         }
@@ -164,7 +162,7 @@ void LayoutCaretAdoption::adoptCaretWord(const Run& run, std::size_t attempt, Ru
     if (run.generation != generation_) {
         return;
     }
-    if (generations_.typed() != run.typed || !typing_.buf().empty()) {
+    if (parts_.generations.typed() != run.typed || !parts_.typing.buf().empty()) {
         endCaretAdoption(run, state, "cancelled-by-key");
         return;
     }
@@ -186,7 +184,7 @@ void LayoutCaretAdoption::adoptCaretWord(const Run& run, std::size_t attempt, Ru
         Log::write("layout/caret: " + std::string(triggerRawValue(run.trigger)) + " -> " + verdict.text() +
                    " caret=" + caretText + " look=" + std::to_string(state.looks) +
                    " at=" + caretMilliseconds(run.startedAt) + (moved ? " caret-moved" : "") +
-                   " app=" + frontmost_.frontmostAppName());
+                   " app=" + parts_.frontmost.frontmostAppName());
         state.logged = true;
     }
     state.last = verdict;
@@ -224,12 +222,12 @@ LayoutCaretAdoption::CaretWordVerdict LayoutCaretAdoption::caretWordVerdict(std:
     }
     const std::string word = Text::toUtf8(std::u16string_view(units).substr(start, end - start));
     const auto count = static_cast<std::int64_t>(LayoutText::characterCount(word));
-    const std::optional<std::string> current = keyTruth_.currentSourceID();
+    const std::optional<std::string> current = parts_.keyTruth.currentSourceID();
     std::optional<std::string> language = TypingContextProfile::wordLanguage(
-        word, ManualInputSourceProfileV1::languageForSourceID(current), words_.typingContextProfiles());
+        word, ManualInputSourceProfileV1::languageForSourceID(current), parts_.words.typingContextProfiles());
     if (language) {
         if (std::optional<std::string> inContext =
-                wordTests_.shortPairContextLanguage(word, *language, text, start, end - start)) {
+                parts_.tests.shortPairContextLanguage(word, *language, text, start, end - start)) {
             language = inContext;
         }
     }
@@ -239,16 +237,16 @@ LayoutCaretAdoption::CaretWordVerdict LayoutCaretAdoption::caretWordVerdict(std:
         return {Kind::mixedWord, count};
     }
     std::optional<std::string> queuedOther;
-    if (isClick && selection_.hasPendingSelection()) {
-        if (selection_.pendingSelectionSourceID() == target) {
+    if (isClick && parts_.selection.hasPendingSelection()) {
+        if (parts_.selection.pendingSelectionSourceID() == target) {
             return {Kind::queued, count, *language};
         }
-        queuedOther = selection_.pendingSelectionSourceID();
+        queuedOther = parts_.selection.pendingSelectionSourceID();
     }
     if (!queuedOther && current == target) {
         return {Kind::already, count, *language};
     }
-    const bool accepted = selection_.selectInputSource(
+    const bool accepted = parts_.selection.selectInputSource(
         *target, false, LayoutSwitchSound::Policy::silent(),
         [this, alive = std::weak_ptr<const int>(lifetime_), language = *language](bool arrived) {
             if (!alive.expired()) {
@@ -262,7 +260,7 @@ LayoutCaretAdoption::CaretWordVerdict LayoutCaretAdoption::caretWordVerdict(std:
 
 void LayoutCaretAdoption::caretSelectionArrived(bool arrived, const std::string& language) {
     Log::write("layout/caret: select " + language +
-               " tis=" + sourceLanguageText(keyTruth_.currentSourceID(), "?"));
+               " tis=" + sourceLanguageText(parts_.keyTruth.currentSourceID(), "?"));
     if (arrived) {
         switchAwaitingKey_ = std::pair(language, now());
     }
@@ -284,7 +282,7 @@ void LayoutCaretAdoption::endCaretAdoption(const Run& run, const RunState& state
     }
     Log::write("layout/caret: click -> " + (state.last ? state.last->text() : std::string("not-read")) + " " +
                outcome + " looks=" + std::to_string(state.looks) + " at=" + caretMilliseconds(run.startedAt) +
-               " app=" + frontmost_.frontmostAppName());
+               " app=" + parts_.frontmost.frontmostAppName());
 }
 
 void LayoutCaretAdoption::noteKeyLanguage(const std::string& language, double at) {
@@ -299,7 +297,7 @@ void LayoutCaretAdoption::noteKeyLanguage(const std::string& language, double at
         ++firstKeyMismatches_;
     }
     Log::write("layout/caret: first key keys=" + language +
-               " tis=" + sourceLanguageText(keyTruth_.currentSourceID(), "?") +
+               " tis=" + sourceLanguageText(parts_.keyTruth.currentSourceID(), "?") +
                " after=" + std::to_string(static_cast<std::int64_t>((at - since) * 1000)) + "ms" +
                (mismatch ? " MISMATCH" : "") + " - mismatches " + std::to_string(firstKeyMismatches_) +
                " of " + std::to_string(firstKeyChecks_) + " this session");

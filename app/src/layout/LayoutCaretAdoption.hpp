@@ -98,14 +98,7 @@ private:
     void caretSelectionArrived(bool arrived, const std::string& language);
     void endCaretAdoption(const Run& run, const RunState& state, const std::string& outcome);
 
-    const LayoutGenerations& generations_;
-    const LayoutTypingState& typing_;
-    const LayoutPerAppModes& appModes_;
-    const LayoutFrontmostApp& frontmost_;
-    const LayoutKeyTruth& keyTruth_;
-    const LayoutWordData& words_;
-    const LayoutWordTests& wordTests_;
-    LayoutSourceSelection& selection_;
+    Parts parts_;
     const std::function<void(std::int32_t pid)>& accessibilityWarmup_;
     std::int64_t generation_ = 0;
     std::optional<double> clickRunUntil_;

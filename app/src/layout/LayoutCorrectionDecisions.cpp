@@ -26,10 +26,10 @@ ManualInputDecisionV1
 LayoutCorrectionDelivery::decideAutomaticCorrection(ManualInputAutomaticPhaseV1 phase, std::string_view text,
                                                     std::string_view target, bool dictionaryEvidence,
                                                     bool editMode, ManualInputTextCauseV1 cause) const {
-    std::optional<std::string> current = keyTruth_.currentSourceID();
-    if (LayoutRules::alreadyExactByKeys() && keyTruth_.lastKeyTruth()) {
+    std::optional<std::string> current = parts_.keyTruth.currentSourceID();
+    if (LayoutRules::alreadyExactByKeys() && parts_.keyTruth.lastKeyTruth()) {
         if (std::optional<std::string> keySource =
-                ManualInputSourceProfileV1::sourceIDForLanguage(*keyTruth_.lastKeyTruth())) {
+                ManualInputSourceProfileV1::sourceIDForLanguage(*parts_.keyTruth.lastKeyTruth())) {
             if (keySource != current) {
                 Log::write("layout: «already there?» deciding by keys (" + languageOrMark(keySource) +
                            "), system says " + languageOrMark(current));
@@ -38,10 +38,10 @@ LayoutCorrectionDelivery::decideAutomaticCorrection(ManualInputAutomaticPhaseV1 
         }
     }
     std::optional<std::string> targetSource = ManualInputSourceProfileV1::sourceIDForLanguage(target);
-    bool confirmed = target == "ru" || priors_.appPrior() == target;
+    bool confirmed = target == "ru" || parts_.priors.appPrior() == target;
     ManualInputConfidenceLevelV1 level = ManualInputConfidenceLevelV1::heuristic;
-    if (dictionaryEvidence && !typing_.isNativeHoldActive()) {
-        confirmed = confirmed || typing_.recentLang() == target;
+    if (dictionaryEvidence && !parts_.typing.isNativeHoldActive()) {
+        confirmed = confirmed || parts_.typing.recentLang() == target;
         level = ManualInputConfidenceLevelV1::dictionary;
     } else {
         confirmed = false;
@@ -55,7 +55,7 @@ LayoutCorrectionDelivery::decideAutomaticCorrection(ManualInputAutomaticPhaseV1 
 
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::automaticText, phase);
-    snapshot.scope = {!isCorrecting_, !frontmost_.frontmostIsRemoteDesktop(), current};
+    snapshot.scope = {!isCorrecting_, !parts_.frontmost.frontmostIsRemoteDesktop(), current};
     snapshot.settings = {layout && LayoutSwitchSettings::isEnabled(), false,
                          LayoutSwitchSettings::nativeSwitchEnabled()};
     snapshot.context = {editMode, confirmed};
@@ -67,7 +67,7 @@ ManualInputDecisionV1 LayoutCorrectionDelivery::decideManualDoubleShift(
     std::string_view text, const std::optional<std::string>& targetSourceID, bool editMode) const {
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::manualDoubleShift, ManualInputAutomaticPhaseV1::boundary);
-    snapshot.scope = {true, !frontmost_.frontmostIsRemoteDesktop(), keyTruth_.currentSourceID()};
+    snapshot.scope = {true, !parts_.frontmost.frontmostIsRemoteDesktop(), parts_.keyTruth.currentSourceID()};
     snapshot.context = {editMode, false};
     snapshot.proposals.manual = ManualInputProposalV1::acceptedWith(
         std::string(text), targetSourceID,
@@ -78,7 +78,8 @@ ManualInputDecisionV1 LayoutCorrectionDelivery::decideManualDoubleShift(
 ManualInputDecisionV1 LayoutCorrectionDelivery::decideUndo(const PendingCorrection& pending) const {
     ManualInputSnapshotV1 snapshot;
     snapshot.event = event(ManualInputEventKindV1::undo, ManualInputAutomaticPhaseV1::boundary);
-    snapshot.scope = {!isCorrecting_, !frontmost_.frontmostIsRemoteDesktop(), keyTruth_.currentSourceID()};
+    snapshot.scope = {!isCorrecting_, !parts_.frontmost.frontmostIsRemoteDesktop(),
+                      parts_.keyTruth.currentSourceID()};
     snapshot.undo = {true, pending.original,
                      pending.kind == LayoutSwitcherRecords::CorrectionKind::layout
                          ? ManualInputTextCauseV1::layout

@@ -56,11 +56,7 @@ using ReplaceRoute = LayoutFieldWrites::ReplaceRoute;
 
 LayoutCorrectionDelivery::LayoutCorrectionDelivery(Parts parts, Sinks sinks,
                                                    std::function<LayoutAppStats&()> stats)
-    : words_(parts.words), evaluator_(parts.evaluator), wordTests_(parts.tests),
-      disagreements_(parts.disagreements), keyTruth_(parts.keyTruth), sourceWatch_(parts.sourceWatch),
-      frontmost_(parts.frontmost), typing_(parts.typing), writes_(parts.writes), probes_(parts.probes),
-      selection_(parts.selection), deliveryAudit_(parts.deliveryAudit), priors_(parts.priors),
-      correctionSink_(sinks.correctionSink), decisionSink_(sinks.decisionSink), stats_(std::move(stats)) {}
+    : parts_(parts), sinks_(sinks), stats_(std::move(stats)) {}
 
 bool LayoutCorrectionDelivery::evaluateWord(std::string_view word, std::optional<std::string> boundary,
                                             BufStart start, bool boundaryIsLineBreak, bool starterPass,
@@ -68,28 +64,28 @@ bool LayoutCorrectionDelivery::evaluateWord(std::string_view word, std::optional
                                             std::function<bool()> shouldApply) {
     // The conversions are kept for this word only (an evaluation started from within keeps adding
     // to the outer one's).
-    const LayoutWordData::ReadingMemo memo(words_);
-    const std::uint64_t screenTruthUsed = probes_.screenTruthUsed();
+    const LayoutWordData::ReadingMemo memo(parts_.words);
+    const std::uint64_t screenTruthUsed = parts_.probes.screenTruthUsed();
     LayoutWordEvaluator::Word judged;
-    judged.text = probes_.applyScreenTruth(word);
+    judged.text = parts_.probes.applyScreenTruth(word);
     judged.boundary = boundary;
     judged.start = start;
     judged.lineBreak = boundaryIsLineBreak;
     judged.starterPass = starterPass;
-    judged.screenDecided = probes_.screenTruthUsed() != screenTruthUsed;
-    judged.undonePrefix = typing_.undoneWordPrefix();
-    typing_.setUndoneWordPrefix(std::nullopt);
-    const std::optional<LayoutTypingState::UndoneLiveFlip> flip = typing_.undoneLiveFlip();
-    typing_.setUndoneLiveFlip(std::nullopt);
+    judged.screenDecided = parts_.probes.screenTruthUsed() != screenTruthUsed;
+    judged.undonePrefix = parts_.typing.undoneWordPrefix();
+    parts_.typing.setUndoneWordPrefix(std::nullopt);
+    const std::optional<LayoutTypingState::UndoneLiveFlip> flip = parts_.typing.undoneLiveFlip();
+    parts_.typing.setUndoneLiveFlip(std::nullopt);
     if (flip && flip->prefix == judged.undonePrefix) {
         judged.undoneFlip = flip->id;
     }
-    const LayoutWordVerdict verdict = evaluator_.judge(judged);
+    const LayoutWordVerdict verdict = parts_.evaluator.judge(judged);
     const bool converted = deliver(judged.text, verdict,
                                    {std::move(boundary), start, boundaryIsLineBreak,
                                     boundaryWasAlreadyDelivered, false, false, std::move(shouldApply)});
-    if (decisionSink_) {
-        decisionSink_(converted, verdict.reason);
+    if (sinks_.decisionSink) {
+        sinks_.decisionSink(converted, verdict.reason);
     }
     return converted;
 }
@@ -98,12 +94,12 @@ bool LayoutCorrectionDelivery::deliver(const std::string& word, const LayoutWord
                                        CorrectionDelivery delivery) {
     makeNotes(verdict.notes);
     for (const std::string& brand : verdict.brandsSeen) {
-        words_.noteBrand(brand);
+        parts_.words.noteBrand(brand);
     }
     if (verdict.disagreement) {
-        disagreements_.noteDisagreement(verdict.disagreement->word, verdict.disagreement->reason,
-                                        verdict.disagreement->conversionID,
-                                        verdict.disagreement->strikeLimit);
+        parts_.disagreements.noteDisagreement(verdict.disagreement->word, verdict.disagreement->reason,
+                                              verdict.disagreement->conversionID,
+                                              verdict.disagreement->strikeLimit);
     }
     if (!verdict.conversion) {
         return false;
@@ -124,19 +120,19 @@ void LayoutCorrectionDelivery::makeNotes(const std::vector<Note>& notes) {
     for (const Note& note : notes) {
         switch (note.kind) {
         case Note::Kind::veto:
-            typing_.noteVeto(note.value.value_or(""));
+            parts_.typing.noteVeto(note.value.value_or(""));
             break;
         case Note::Kind::clearVeto:
-            typing_.setLastVeto(std::nullopt);
+            parts_.typing.setLastVeto(std::nullopt);
             break;
         case Note::Kind::recentLanguage:
-            typing_.setRecentLang(note.value);
+            parts_.typing.setRecentLang(note.value);
             break;
         case Note::Kind::previousWord:
-            typing_.setPrevWord(note.value.value_or(""));
+            parts_.typing.setPrevWord(note.value.value_or(""));
             break;
         case Note::Kind::cyrillicLanguage:
-            typing_.setLastNonEnglishTyped(note.value);
+            parts_.typing.setLastNonEnglishTyped(note.value);
             break;
         }
     }
@@ -149,7 +145,7 @@ bool LayoutCorrectionDelivery::tryCorrection(std::string_view word, std::string_
     }
     // The delivery may select another input source: the evaluation's conversions after it read the
     // key maps afresh.
-    words_.forgetReadings();
+    parts_.words.forgetReadings();
     const ManualInputDecisionV1 decision = decideAutomaticCorrection(
         ManualInputAutomaticPhaseV1::boundary, text, to, delivery.dictionaryEvidence,
         delivery.bufStart != BufStart::clean, ManualInputTextCauseV1::layout);
@@ -172,8 +168,8 @@ bool LayoutCorrectionDelivery::tryCorrection(std::string_view word, std::string_
     if (!applyCorrection(std::string(word), std::string(text), std::string(to), delivery, decision)) {
         return false;
     }
-    if (!typing_.ownFieldWriter() && delivery.boundary && !isLineBreak(delivery.boundary)) {
-        stats_().noteConversion(wordTests_.languageOfWord(word), std::string(to));
+    if (!parts_.typing.ownFieldWriter() && delivery.boundary && !isLineBreak(delivery.boundary)) {
+        stats_().noteConversion(parts_.tests.languageOfWord(word), std::string(to));
     }
     return true;
 }
@@ -182,21 +178,22 @@ bool LayoutCorrectionDelivery::applyCorrection(const std::string& word, const st
                                                const std::string& target, const CorrectionDelivery& delivery,
                                                const ManualInputDecisionV1& decision) {
     setCorrecting(true);
-    const std::optional<std::string> prevRecent = typing_.recentLang();
-    const std::optional<std::string> previousSource = keyTruth_.currentSourceID();
+    const std::optional<std::string> prevRecent = parts_.typing.recentLang();
+    const std::optional<std::string> previousSource = parts_.keyTruth.currentSourceID();
     const std::string id = platform::Crypto::uuidString();
     const std::optional<LeftoverLatin> leftover =
-        delivery.boundaryDelivered ? std::nullopt
-                                   : LeftoverLatin::find(typing_, sourceWatch_, words_, target);
-    typing_.clearBuf();
-    typing_.setLastTypedWord(std::nullopt);
+        delivery.boundaryDelivered
+            ? std::nullopt
+            : LeftoverLatin::find(parts_.typing, parts_.sourceWatch, parts_.words, target);
+    parts_.typing.clearBuf();
+    parts_.typing.setLastTypedWord(std::nullopt);
     std::int64_t erase = characterCount(word);
     if (delivery.boundaryDelivered && delivery.boundary) {
         erase += characterCount(*delivery.boundary);
     }
-    const std::string frontName = frontmost_.frontmostAppName();
-    if (typing_.ownFieldWriter()) {
-        if (!typing_.ownFieldWriter()(erase, converted)) {
+    const std::string frontName = parts_.frontmost.frontmostAppName();
+    if (parts_.typing.ownFieldWriter()) {
+        if (!parts_.typing.ownFieldWriter()(erase, converted)) {
             Log::write("layout/own-field: the field no longer ends with the word - correction dropped");
             setCorrecting(false);
             return true;
@@ -204,17 +201,17 @@ bool LayoutCorrectionDelivery::applyCorrection(const std::string& word, const st
         MonthlyStats::recordLayoutCorrection();
     } else {
         auto [count, text] = LeftoverLatin::extendCorrection(erase, converted, leftover, false);
-        if (correctionSink_) {
-            correctionSink_(CorrectionEvent{count, delivery.boundaryDelivered, word, converted, target,
-                                            delivery.bufStart == BufStart::clean, false,
-                                            CorrectionKind::layout, decision.reasonCodes(), leftover});
+        if (sinks_.correctionSink) {
+            sinks_.correctionSink(CorrectionEvent{count, delivery.boundaryDelivered, word, converted, target,
+                                                  delivery.bufStart == BufStart::clean, false,
+                                                  CorrectionKind::layout, decision.reasonCodes(), leftover});
         } else {
             const std::string expected = (leftover ? leftover->typedWithSpace() : "") + word +
                                          (delivery.boundaryDelivered ? delivery.boundary.value_or("") : "");
-            probes_.shadowFieldGuard("correction", expected, text);
+            parts_.probes.shadowFieldGuard("correction", expected, text);
             bool delivered = false;
-            writes_.replaceText(count, text, true,
-                                [&delivered](bool done, ReplaceRoute) { delivered = done; });
+            parts_.writes.replaceText(count, text, true,
+                                      [&delivered](bool done, ReplaceRoute) { delivered = done; });
             if (!delivered) {
                 // Nothing stands in the field to be undone, counted or followed by the source.
                 Log::write("layout: correction " + Log::userText(word) + " -> " + Log::userText(converted) +
@@ -224,53 +221,54 @@ bool LayoutCorrectionDelivery::applyCorrection(const std::string& word, const st
             }
             MonthlyStats::recordLayoutCorrection();
             if (delivery.boundary) {
-                writes_.retypeBoundary(*delivery.boundary);
+                parts_.writes.retypeBoundary(*delivery.boundary);
             }
         }
     }
     bool scheduled = false;
     std::optional<std::string> targetSourceID;
-    if (decision.sourceAction().kind == ManualInputSourceActionV1::Kind::selectExact && !correctionSink_) {
+    if (decision.sourceAction().kind == ManualInputSourceActionV1::Kind::selectExact &&
+        !sinks_.correctionSink) {
         const std::string sourceID = decision.sourceAction().sourceID;
         targetSourceID = sourceID;
         std::weak_ptr<const int> alive = lifetime_;
-        scheduled = selection_.selectInputSource(
+        scheduled = parts_.selection.selectInputSource(
             sourceID, false,
             LayoutSwitchSound::Policy::destination(LayoutSwitchSound::Trigger::typingCorrection),
             [this, alive, id, sourceID](bool arrived) {
                 if (!alive.expired()) {
-                    typing_.noteCorrectionArrival(id, sourceID, arrived);
+                    parts_.typing.noteCorrectionArrival(id, sourceID, arrived);
                 }
             });
     } else if (decision.sourceAction().kind == ManualInputSourceActionV1::Kind::selectExact) {
         targetSourceID = decision.sourceAction().sourceID;
     }
-    const bool holdWasActive = typing_.isNativeHoldActive();
+    const bool holdWasActive = parts_.typing.isNativeHoldActive();
     const bool hasRecent = !prevRecent || *prevRecent == target;
     if (delivery.bufStart != BufStart::clean && !((characterCount(word) > 3 && hasRecent) || holdWasActive)) {
-        typing_.holdNativeForOneWord();
+        parts_.typing.holdNativeForOneWord();
     }
     if (delivery.bufStart == BufStart::clean) {
-        typing_.setRecentLang(target);
+        parts_.typing.setRecentLang(target);
     }
     if (isLineBreak(delivery.boundary)) {
-        typing_.setLastCorrection(std::nullopt);
+        parts_.typing.setLastCorrection(std::nullopt);
     } else {
         const double at = LayoutClock::now();
-        typing_.setLastConversionForVeto(LastLayoutConversion{id, word, converted, at});
-        typing_.setLastCorrection(PendingCorrection{
+        parts_.typing.setLastConversionForVeto(LastLayoutConversion{id, word, converted, at});
+        parts_.typing.setLastCorrection(PendingCorrection{
             id, word, converted,
             ManualInputSourceProfileV1::languageForSourceID(previousSource).value_or(target), previousSource,
             targetSourceID, delivery.boundary, false, CorrectionKind::layout,
             ManualInputAutomaticPhaseV1::boundary, frontName, at, leftover});
     }
-    typing_.setPrevWord(trimmedWord(converted));
+    parts_.typing.setPrevWord(trimmedWord(converted));
     Log::write(
         "layout: corrected " + Log::userText(word) + " -> " + Log::userText(converted) + " (" + target +
         LayoutSourceSelection::sourceOutcomeText(scheduled, holdWasActive, decision.reasonCodes()) + ", " +
         frontName + ")" + (leftover ? " + R77: the lone Latin letter left of the word read back too" : ""));
-    if (!typing_.ownFieldWriter() && !correctionSink_ && !isLineBreak(delivery.boundary)) {
-        deliveryAudit_.scheduleTypedTextAudit(converted, word, frontName);
+    if (!parts_.typing.ownFieldWriter() && !sinks_.correctionSink && !isLineBreak(delivery.boundary)) {
+        parts_.deliveryAudit.scheduleTypedTextAudit(converted, word, frontName);
     }
     setCorrecting(false);
     return true;
@@ -284,13 +282,13 @@ void LayoutCorrectionDelivery::setCorrecting(bool correcting) {
 }
 
 void LayoutCorrectionDelivery::logAndEndCorrecting(const std::string& message) {
-    Log::write(message + " (app=" + frontmost_.frontmostAppName() + ")");
+    Log::write(message + " (app=" + parts_.frontmost.frontmostAppName() + ")");
     endCorrecting();
 }
 
 void LayoutCorrectionDelivery::refuseSelectionWithoutProbe(const std::string& reason) {
     Log::write("layout/selection: refused without clipboard probe: " + reason +
-               " (app=" + frontmost_.frontmostAppName() + ")");
+               " (app=" + parts_.frontmost.frontmostAppName() + ")");
     CardNote::show(
         V4Text("Could not safely read the selection. Select text in an editable field and try again.")
             .resolvedString(),

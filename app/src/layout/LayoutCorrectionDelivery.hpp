@@ -104,21 +104,8 @@ private:
                          const CorrectionDelivery& delivery, const ManualInputDecisionV1& decision);
     void makeNotes(const std::vector<LayoutWordVerdict::Note>& notes);
 
-    LayoutWordData& words_;
-    const LayoutWordEvaluator& evaluator_;
-    const LayoutWordTests& wordTests_;
-    LayoutDisagreementMemory& disagreements_;
-    const LayoutKeyTruth& keyTruth_;
-    const LayoutSourceWatch& sourceWatch_;
-    const LayoutFrontmostApp& frontmost_;
-    LayoutTypingState& typing_;
-    LayoutFieldWrites& writes_;
-    LayoutFieldProbes& probes_;
-    LayoutSourceSelection& selection_;
-    LayoutDeliveryAudit& deliveryAudit_;
-    const LayoutAppPriors& priors_;
-    const std::function<void(const CorrectionEvent&)>& correctionSink_;
-    const std::function<void(bool converted, const std::string& reason)>& decisionSink_;
+    Parts parts_;
+    Sinks sinks_;
     std::function<LayoutAppStats&()> stats_;
     bool isCorrecting_ = false;
     std::optional<std::string> pendingPolishSelection_;

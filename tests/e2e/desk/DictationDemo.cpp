@@ -1,21 +1,69 @@
 // One dictation on the stand-in desktop, as a person first sees it: the stand-in text editor in
 // front, a phrase spoken into the stand-in microphone while right Command is held, and the editor's
-// text before, while the key is held (what live typing typed as the person spoke) and after, with the
-// dictation's lines of the app log.
+// text before, while the key is held (what live typing typed as the person spoke) and after; then
+// the few log lines that tell what happened, with the whole log copied where it can be read.
+#include "common/Log.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
+#include <array>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace {
 
 constexpr double heldPastTheSpeech = 3; // seconds of real time at most
+constexpr double auditWait = 10;        // seconds of real time at most for the delivery's audit
 
 const marlet::tools::ProgramUsage
-    usage("usage: dictation-demo [PHRASE]\n"
-          "Dictates PHRASE (\"Привет world 2025\" when none is given) into the stand-in "
-          "text editor.\n");
+    usage("usage: dictation-demo [--log FILE] [PHRASE]\n"
+          "Dictates PHRASE (\"Привет world 2025\" when none is given) into the stand-in text editor;\n"
+          "--log FILE keeps the app's whole log there.\n");
+
+constexpr std::string_view auditLine = "live-typing/audit: ";
+
+// The kinds of line that tell a newcomer the road: the key, the recording, the recognition, the
+// delivery and its audit. Each kind is shown once, at its first line, in the order the app wrote
+// them; the rest of the log (request ids, timings, drawing) stays in the whole log.
+constexpr std::array<std::string_view, 9> storyKinds{
+    "dictation/trigger: ",
+    "=== recording start ===",
+    "delivery target: ",
+    "Native latency: first hypothesis",
+    "Native live typing first character",
+    "recognized: ",
+    "processing: ",
+    "Native live typing completed",
+    auditLine,
+};
+
+std::vector<std::string> story(const std::vector<std::string>& lines) {
+    std::array<bool, storyKinds.size()> shown{};
+    std::vector<std::string> out;
+    for (const auto& line : lines) {
+        for (std::size_t kind = 0; kind < storyKinds.size(); ++kind) {
+            if (!shown[kind] && line.starts_with(storyKinds[kind])) {
+                shown[kind] = true;
+                out.push_back(line);
+            }
+        }
+    }
+    return out;
+}
+
+bool hasAudit(const std::vector<std::string>& lines) {
+    for (const auto& line : lines) {
+        if (line.starts_with(auditLine)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -23,10 +71,19 @@ int main(int argc, char** argv) {
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    if (argc > 2 || (argc == 2 && marlet::tools::ProgramUsage::isOption(argv[1]))) {
-        return usage.refuse();
+    std::optional<std::filesystem::path> keptLog;
+    std::optional<std::string> phrase;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--log" && i + 1 < argc && !keptLog) {
+            keptLog = argv[++i];
+        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !phrase) {
+            phrase = argument;
+        } else {
+            return usage.refuse();
+        }
     }
-    const std::string said = argc > 1 ? argv[1] : "Привет world 2025";
+    const std::string said = phrase.value_or("Привет world 2025");
     marlet::testing::DictationDesk desk;
     if (!desk.ready()) {
         std::cerr << "the recognition worker did not start\n";
@@ -40,9 +97,24 @@ int main(int argc, char** argv) {
     desk.speakUntil([&] { return desk.latestHypothesis() == said; }, heldPastTheSpeech);
     std::cout << "editor while the key is held: \"" << desk.editorText() << "\"\n";
     const bool completed = desk.release();
-    std::cout << "editor after:  \"" << desk.editorText() << "\"\n--- the dictation's log lines\n";
-    for (const auto& line : desk.logSinceMark()) {
+    std::cout << "editor after:  \"" << desk.editorText() << "\"\n";
+    // The delivery's audit reads the field back a moment after the last character.
+    desk.settle([&] { return hasAudit(desk.logSinceMark()); }, auditWait);
+    std::cout << "--- what happened, from the app's log\n";
+    for (const auto& line : story(desk.logSinceMark())) {
         std::cout << line << '\n';
+    }
+    if (keptLog) {
+        std::error_code error;
+        std::filesystem::create_directories(keptLog->parent_path(), error);
+        std::filesystem::copy_file(marlet::Log::filePath(), *keptLog,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (error) {
+            std::cerr << "dictation-demo: cannot keep the log in " << keptLog->string() << ": "
+                      << error.message() << "\n";
+            return 1;
+        }
+        std::cout << "--- the whole log: " << keptLog->string() << "\n";
     }
     if (!completed) {
         std::cerr << "the dictation did not complete\n";

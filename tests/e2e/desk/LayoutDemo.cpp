@@ -43,15 +43,31 @@ std::string sourceName(std::string_view id) {
     return id == InputSources::usID ? "U.S." : id == InputSources::russianID ? "Russian" : std::string(id);
 }
 
+// The editor's text in quotes, each of its lines on a line of its own under the first, aligned after
+// the opening quote; other control characters escaped.
+std::string quoted(std::string_view label, std::string_view text) {
+    std::string out = std::string(label) + "\"";
+    const std::string indent(label.size() + 1, ' ');
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        out += Text::escapedControls(text.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        out += "\n" + indent;
+        start = end + 1;
+    }
+    return out + "\"\n";
+}
+
 // One step of the demo: what it does, then the editor, the source and the switcher's lines.
 void step(LayoutDesk& desk, std::string_view what, const std::function<void()>& action) {
     desk.markLog();
-    std::cout << "--- " << what << "\n"
-              << "  editor before: \"" << Text::escapedControls(desk.editorText()) << "\"\n";
+    std::cout << "--- " << what << "\n" << quoted("  editor before: ", desk.editorText());
     action();
     desk.clock.advance(settles);
-    std::cout << "  editor after:  \"" << Text::escapedControls(desk.editorText()) << "\"\n"
-              << "  source: " << sourceName(desk.source()) << "\n";
+    std::cout << quoted("  editor after:  ", desk.editorText()) << "  source: " << sourceName(desk.source())
+              << "\n";
     for (const auto& line : desk.logSinceMark()) {
         if (isSwitcherLine(line)) {
             std::cout << "  | " << line << "\n";

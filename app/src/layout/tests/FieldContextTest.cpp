@@ -1,5 +1,6 @@
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/tests/LayoutTest.hpp"
+#include "platform/foundation/Defaults.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,31 @@ TEST_F(FieldContextTest, ALineBreakInAnOwnFieldForgetsTheWordsBeforeTheNext) {
         EXPECT_EQ(own.prevWord.empty(), boundary == "\n") << own.prevWord;
         EXPECT_EQ(own.recentLang.has_value(), boundary == " ");
     }
+}
+
+// A word the own field corrects is taken back by that field's own undo: the switcher keeps no last
+// correction of it, neither in the field's state nor in the other field's.
+TEST_F(FieldContextTest, AWordCorrectedInAnOwnFieldLeavesNoLastCorrection) {
+    (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, true);
+    enableOnly({platform::InputSources::usID, platform::InputSources::russianID});
+    (void)sources.select(platform::InputSources::usID);
+    switcher.words().setModelsDir(std::filesystem::path(MARLET_SOURCE_DIR) / "layout" / "models");
+    switcher.words().loadModelsIfNeeded();
+    std::string reason;
+    switcher.decisionSink = [&](bool, const std::string& code) { reason = code; };
+    std::string written;
+    FieldContext own;
+    const bool corrected = switcher.contexts().decideOwnFieldWord(
+        own, "ghbdtn", " ",
+        [&](std::int64_t, std::string_view text) {
+            written = text;
+            return true;
+        },
+        std::nullopt);
+    ASSERT_TRUE(corrected) << reason;
+    EXPECT_EQ(written.substr(0, 12), "привет");
+    EXPECT_FALSE(own.lastCorrection);
+    EXPECT_FALSE(switcher.typing().lastCorrection());
 }
 
 } // namespace

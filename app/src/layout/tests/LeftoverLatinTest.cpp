@@ -1,7 +1,6 @@
 #include "layout/LeftoverLatin.hpp"
 
 #include "accessibility/TextWriteTrace.hpp"
-#include "layout/LayoutFlipThenProbe.hpp"
 #include "layout/LayoutFrontmostApp.hpp"
 #include "layout/LayoutGenerations.hpp"
 #include "layout/LayoutKeyTruth.hpp"
@@ -19,7 +18,6 @@ namespace marlet {
 namespace {
 
 using platform::InputSources;
-using ::testing::ElementsAre;
 
 // What the rule reads: the typing state and the watch of source changes.
 struct LeftoverState {
@@ -138,63 +136,6 @@ TEST_F(LeftoverLatinTest, TheCorrectionTakesTheLeftoverAlong) {
     EXPECT_EQ(LeftoverLatin::extendCorrection(6, "мир ", leftover, false), Extended(8, "т мир "));
     EXPECT_EQ(LeftoverLatin::extendCorrection(6, "vbh ", leftover, true), Extended(8, "n vbh "));
     EXPECT_EQ(LeftoverLatin::extendCorrection(6, "мир ", std::nullopt, false), Extended(6, "мир "));
-}
-
-// What happens after a live flip, for the logs.
-class FlipThenProbeTest : public testing::LayoutTest {
-protected:
-    LayoutFlipThenProbe probe;
-
-    std::vector<std::string> lines() { return logLinesStarting("layout/flip-then: "); }
-    void letters(int n) {
-        for (int i = 0; i < n; ++i) {
-            probe.flipProbeLetter();
-        }
-    }
-    void backspaces(int n) {
-        for (int i = 0; i < n; ++i) {
-            probe.flipProbeBackspace();
-        }
-    }
-};
-
-TEST_F(FlipThenProbeTest, OutcomesAfterAFlip) {
-    probe.openFlipProbe(6);
-    letters(5);
-    probe.openFlipProbe(6);
-    backspaces(6);
-    probe.openFlipProbe(6);
-    letters(2);
-    backspaces(7);
-    EXPECT_EQ(lines().size(), 2u) << "the seventh backspace after two letters does not yet erase the word";
-    backspaces(1);
-    probe.openFlipProbe(6);
-    backspaces(2);
-    letters(1);
-    probe.openFlipProbe(4);
-    clock.advance(0.8);
-    probe.closeFlipProbe("click");
-    probe.openFlipProbe(3);
-    probe.openFlipProbe(5);
-    EXPECT_THAT(
-        lines(),
-        ElementsAre(
-            "layout/flip-then: outcome=typing-on, letters 5, bs 0, word 6 chars, first event after 0 ms",
-            "layout/flip-then: outcome=erased-whole-word, letters 0, bs 6, word 6 chars, first event after 0 "
-            "ms",
-            "layout/flip-then: outcome=erased-whole-word, letters 2, bs 8, word 6 chars, first event after 0 "
-            "ms",
-            "layout/flip-then: outcome=letters-after-erase, letters 0, bs 2, word 6 chars, first event after "
-            "0 ms",
-            "layout/flip-then: outcome=click, letters 0, bs 0, word 4 chars, first event after 800 ms",
-            "layout/flip-then: outcome=new-flip, letters 0, bs 0, word 3 chars, first event after 0 ms"));
-}
-
-TEST_F(FlipThenProbeTest, NothingWithoutAnOpenProbe) {
-    letters(6);
-    backspaces(6);
-    probe.closeFlipProbe("click");
-    EXPECT_THAT(lines(), ElementsAre());
 }
 
 } // namespace

@@ -112,6 +112,8 @@ TEST_F(StarterProofTest, TheWholeTokenStandsAloneBeforeTheCaret) {
              {"ds x", {3, 0}, true, false},
              {"ds  x", {3, 0}, true, true},
              {"ds ", {4, 0}, true, false},
+             {"\U0001F642ds ", {5, 0}, false, false}, // an emoji's units are no blank before it
+             {"\U0001F642 ds ", {6, 0}, true, false},
          }) {
         EXPECT_EQ(LayoutStarterCheck::isWholeStarterToken(c.text, c.selection, "ds", c.lineTest), c.whole)
             << "[" << c.text << "] at " << c.selection.location << " line " << c.lineTest;

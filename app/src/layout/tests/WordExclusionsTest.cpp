@@ -1,5 +1,4 @@
-#include "layout/LayoutSwitcher.hpp"
-#include "layout/tests/LayoutTest.hpp"
+#include "layout/tests/WordTestsFixture.hpp"
 #include "lexicon/PersonalDictionary.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -13,9 +12,8 @@ namespace {
 using ::testing::ElementsAre;
 using Kind = LayoutWordExclusionOutcome::Kind;
 
-class WordExclusionsTest : public testing::LayoutTest {
+class WordExclusionsTest : public testing::WordTestsFixture {
 protected:
-    LayoutSwitcher switcher;
     int changes = 0;
     platform::NotificationCenter::Token token = platform::NotificationCenter::defaultCenter().observe(
         std::string(LayoutWordData::wordExclusionsDidChange), [this](const auto&) { ++changes; });
@@ -29,7 +27,7 @@ protected:
 
 TEST_F(WordExclusionsTest, OutcomesOfOfferedWords) {
     std::vector<LayoutWordExclusionOutcome> outcomes =
-        switcher.addWordExceptionsFromText(" Qwerty, abc json qwerty x1y2 ");
+        words.addWordExceptionsFromText(" Qwerty, abc json qwerty x1y2 ");
     EXPECT_THAT(outcomes, ElementsAre(LayoutWordExclusionOutcome{Kind::added, "qwerty"},
                                       LayoutWordExclusionOutcome{Kind::tooShort, "abc"},
                                       LayoutWordExclusionOutcome{Kind::builtIn, "json"},
@@ -37,14 +35,14 @@ TEST_F(WordExclusionsTest, OutcomesOfOfferedWords) {
                                       LayoutWordExclusionOutcome{Kind::notAWord, "x1y2"}));
     EXPECT_EQ(changes, 1);
     EXPECT_THAT(stored(), ElementsAre("qwerty"));
-    EXPECT_TRUE(switcher.words().isExceptionWord("qwerty"));
+    EXPECT_TRUE(words.isExceptionWord("qwerty"));
     // A word too short for the list is protected in the personal dictionary instead.
     EXPECT_TRUE(PersonalDictionary::contains("abc"));
 
-    EXPECT_EQ(switcher.words().forgetWordException("QWERTY"), "qwerty");
-    EXPECT_EQ(switcher.words().forgetWordException("qwerty"), std::nullopt);
+    EXPECT_EQ(words.forgetWordException("QWERTY"), "qwerty");
+    EXPECT_EQ(words.forgetWordException("qwerty"), std::nullopt);
     EXPECT_EQ(changes, 2);
-    EXPECT_FALSE(switcher.words().isExceptionWord("qwerty"));
+    EXPECT_FALSE(words.isExceptionWord("qwerty"));
 }
 
 // A refused word counts as protected once the personal dictionary holds it, whether it was added now
@@ -63,7 +61,7 @@ TEST_F(WordExclusionsTest, ProtectionAnswersWhetherThePersonalDictionaryHoldsThe
              {{Kind::notAWord, "x1y2"}, false, 2},
              {{Kind::added, "qwerty"}, false, 2},
          }) {
-        EXPECT_EQ(switcher.words().protectRefusedWord(c.outcome), c.protects) << c.outcome.word;
+        EXPECT_EQ(words.protectRefusedWord(c.outcome), c.protects) << c.outcome.word;
         EXPECT_EQ(logLinesStarting("layout: word ").size(), c.protectionLines) << c.outcome.word;
     }
     EXPECT_TRUE(PersonalDictionary::contains("ghbdtn"));
@@ -76,7 +74,7 @@ TEST_F(WordExclusionsTest, AWordHasFourToThirtyTwoLettersCountedAsCharacters) {
     for (int i = 0; i < 32; ++i) {
         cyrillic32 += "ж";
     }
-    std::vector<LayoutWordExclusionOutcome> outcomes = switcher.addWordExceptionsFromText(
+    std::vector<LayoutWordExclusionOutcome> outcomes = words.addWordExceptionsFromText(
         "zxcv " + latin32 + " " + latin32 + "q " + cyrillic32 + " " + cyrillic32 + "ж");
     EXPECT_THAT(outcomes, ElementsAre(LayoutWordExclusionOutcome{Kind::added, "zxcv"},
                                       LayoutWordExclusionOutcome{Kind::added, latin32},
@@ -86,15 +84,15 @@ TEST_F(WordExclusionsTest, AWordHasFourToThirtyTwoLettersCountedAsCharacters) {
 }
 
 TEST_F(WordExclusionsTest, TheListHoldsAtMostFiveHundredWords) {
-    platform::Defaults::Array words;
-    for (std::size_t i = 0; i + 1 < LayoutWordData::exceptionsLimit; ++i) {
-        words.push_back("word" + std::string(1, static_cast<char>('a' + i / 26 % 26)) +
-                        static_cast<char>('a' + i % 26));
+    platform::Defaults::Array held;
+    for (std::size_t i = 0; i < 499; ++i) {
+        held.push_back("word" + std::string(1, static_cast<char>('a' + i / 26 % 26)) +
+                       static_cast<char>('a' + i % 26));
     }
-    ASSERT_TRUE(platform::Defaults::standard().set(std::string(LayoutWordData::EXC_KEY), words));
-    EXPECT_EQ(switcher.words().learnManualWordException("lastone").kind, Kind::added);
-    EXPECT_EQ(switcher.words().learnManualWordException("overflowing").kind, Kind::listFull);
-    EXPECT_EQ(stored().size(), LayoutWordData::exceptionsLimit);
+    ASSERT_TRUE(platform::Defaults::standard().set(std::string(LayoutWordData::EXC_KEY), held));
+    EXPECT_EQ(words.learnManualWordException("lastone").kind, Kind::added);
+    EXPECT_EQ(words.learnManualWordException("overflowing").kind, Kind::listFull);
+    EXPECT_EQ(stored().size(), 500u);
     EXPECT_TRUE(PersonalDictionary::contains("overflowing"));
 }
 
@@ -103,7 +101,7 @@ TEST_F(WordExclusionsTest, StoredWordsOfTheWrongShapeAreDroppedAtLoad) {
     ASSERT_TRUE(platform::Defaults::standard().set(
         std::string(LayoutWordData::EXC_KEY),
         platform::Defaults::Array{"qwerty", "abc", "two words", longest, longest + "z"}));
-    EXPECT_THAT(switcher.sortedWordExceptions(), ElementsAre("qwerty", longest));
+    EXPECT_THAT(words.sortedWordExceptions(), ElementsAre("qwerty", longest));
     EXPECT_THAT(stored(), ::testing::UnorderedElementsAre("qwerty", longest));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(logCount("layout: removed 3 stored exceptions (shorter than four letters or not a word)"), 1);

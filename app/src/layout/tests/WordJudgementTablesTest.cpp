@@ -198,6 +198,16 @@ TEST_F(WordJudgementTablesTest, KnownWordTests) {
     // Short Russian words are the curated lists' alone; longer ones go on to the checker.
     EXPECT_EQ(words.isKnownShortWord("дом", "ru"), false);
     EXPECT_EQ(words.isKnownShortWord("дома", "ru"), words.isKnownWord("дома", "ru"));
+    // Over the checker alone: three letters are not asked, four are.
+    EXPECT_EQ(words.isKnownWord("дом", "ru"), true) << "the checker knows it";
+    LayoutWordData checkerOnly{LayoutWordData::modelsDirectory(), {}};
+    checkerOnly.edit([&](LayoutWordData::Contents& data) {
+        data.spellLoaded = true;
+        data.spellLang = words.contents().spellLang;
+    });
+    ASSERT_TRUE(checkerOnly.contents().spellLang);
+    EXPECT_EQ(checkerOnly.isKnownShortWord("дом", "ru"), false);
+    EXPECT_EQ(checkerOnly.isKnownShortWord("дома", "ru"), true);
 
     struct Twin {
         std::string typed, twin;
@@ -305,6 +315,11 @@ TEST_F(WordJudgementTablesTest, CapitalAbbreviationsHaveTwoToFourLetters) {
                                            {"NFCH", "ТАСР", "en"},
                                            {"NFCHB", "ТАСРИ", std::nullopt}}) {
         EXPECT_EQ(tests.capsAbbreviationLanguage(c.typed, "en", c.reading, "ru"), c.language) << c.typed;
+    }
+    // Typed in Cyrillic capitals, a known Russian word is a shout, not an abbreviation of the other layout.
+    words.edit([&](LayoutWordData::Contents& data) { data.corpusFreq["мы"] = 5000; });
+    for (const Case& c : std::vector<Case>{{"МЫ", "VS", std::nullopt}, {"ЬФ", "MA", "en"}}) {
+        EXPECT_EQ(tests.capsAbbreviationLanguage(c.typed, "ru", c.reading, "en"), c.language) << c.typed;
     }
 }
 

@@ -12,7 +12,7 @@
 namespace marlet::testing {
 
 // The word tests over the shipped word data, with a typing state of their own and no key harness:
-// what the judgements and the disagreement memory ask, without a switcher.
+// what the judgements, the disagreement memory and the word exceptions ask, without a switcher.
 class WordTestsFixture : public LayoutTest {
 protected:
     LayoutGenerations generations;
@@ -20,7 +20,11 @@ protected:
     LayoutTypingState typing{generations, frontmost};
     LayoutKeyTruth::SourceProvider noHarness;
     LayoutKeyTruth keyTruth{noHarness};
-    LayoutWordData words{LayoutWordData::modelsDirectory(), {}};
+    LayoutWordData words{
+        LayoutWordData::modelsDirectory(),
+        {.languageOfWord = [this](std::string_view word) { return tests.languageOfWord(word); },
+         .modelsArrived = nullptr,
+         .normalGate = nullptr}};
     LayoutPackContext packs{words, keyTruth, typing, [] { return false; }};
     LayoutWordTests tests{words, typing, keyTruth, packs};
 };

@@ -28,31 +28,42 @@ ui::View chip(const std::string& word, bool dot, const V4Palette& p, std::functi
         .background(ui::Shape::capsule().fill(p.fill()));
 }
 
+// The draft lives in a view of its own, so a keystroke rebuilds the field and not every chip.
+struct ChipsDraftField {
+    std::string placeholder;
+    V4Palette p;
+    std::function<void(const std::string&)> add;
+
+    ui::View body(ui::Context& context) const {
+        ui::State<std::string> draft = context.state(std::string());
+        auto submit = [draft, add = add] {
+            std::string word(trimmedHorizontalSpace(draft.get()));
+            if (!word.empty()) {
+                add(word);
+            }
+            draft.set("");
+        };
+        return v4PlainTextField(draft.binding(), "+ " + placeholder, p.ter(), F::system(12.5), std::nullopt,
+                                submit);
+    }
+};
+
 } // namespace
 
-ui::View V4Chips::body(ui::Context& context) const {
-    ui::State<std::string> draft = context.state(std::string());
+ui::View V4Chips::body(ui::Context&) const {
     std::vector<ui::View> children;
     for (std::size_t i = 0; i < words.size(); ++i) {
         children.push_back(chip(words[i].first, words[i].second, p, [remove = remove, i] {
                                remove(static_cast<int>(i));
                            }).id(ui::Id(i)));
     }
-    auto submit = [draft, add = add] {
-        std::string word(trimmedHorizontalSpace(draft.get()));
-        if (!word.empty()) {
-            add(word);
-        }
-        draft.set("");
-    };
-    children.push_back(
-        v4PlainTextField(draft.binding(), "+ " + placeholder, p.ter(), F::system(12.5), std::nullopt, submit)
-            .padding(ui::EdgeInsets::horizontal(10))
-            .frame(120, 24)
-            .overlay(ui::Shape::capsule()
-                         .strokeBorder(p.ctlLine(), {.lineWidth = 1, .dash = {3, 3}})
-                         .allowsHitTesting(false))
-            .id(ui::Id("add")));
+    children.push_back(ui::View(ChipsDraftField{placeholder, p, add})
+                           .padding(ui::EdgeInsets::horizontal(10))
+                           .frame(120, 24)
+                           .overlay(ui::Shape::capsule()
+                                        .strokeBorder(p.ctlLine(), {.lineWidth = 1, .dash = {3, 3}})
+                                        .allowsHitTesting(false))
+                           .id(ui::Id("add")));
     return ui::CustomLayout(V4Flow{6}, children).padding({14, 18, 14, 18});
 }
 

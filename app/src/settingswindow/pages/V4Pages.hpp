@@ -5,13 +5,15 @@
 #include "dictation/LearnedDictationReplacement.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/runtime/Date.hpp"
+#include "platform/ui/Binding.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/Published.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/V4State.hpp"
-#include "settings/kit/V4Badge2.hpp"
 #include "settings/keys/V4KeyboardMap.hpp"
 #include "settings/keys/V4Keycap.hpp"
+#include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4Icon.hpp"
 #include "settingswindow/PrefsState.hpp"
 #include "settingswindow/V4Local.hpp"
@@ -85,6 +87,8 @@ struct V4Pages {
                  std::optional<ui::View> lead = std::nullopt, bool warn = false) const;
     ui::View switchRow(std::string label, std::optional<std::string> hint, bool on,
                        void (PrefsWindow::*action)(), bool disabled = false) const;
+    // The switch alone, showing `on` and running the controller's `action` once per flip.
+    ui::View switchControl(bool on, void (PrefsWindow::*action)(), bool disabled = false) const;
     // The switch of an on/off row. It shows what `read` gives at build time and never turns itself: a
     // flip runs `flip` once with a copy of this page, and the next build shows what was stored.
     ui::View switchControl(const std::function<bool(const PrefsState&)>& read,
@@ -111,6 +115,12 @@ struct V4Pages {
     // The Dictionary page's two word lists as chips; each edit rewrites the text, then saves it.
     ui::View vocabularyChips() const;
     ui::View myWordsChips() const;
+    // One word list's edits: the entry at `index` out (none when outside the list) or `word` appended,
+    // the list written back one entry a line, then saved by the controller's `save` when there is one.
+    void removeListEntry(platform::ui::Published<std::string>& text, void (PrefsWindow::*save)(),
+                         int index) const;
+    void appendListEntry(platform::ui::Published<std::string>& text, void (PrefsWindow::*save)(),
+                         const std::string& word) const;
     // Drops the learned correction from the learning store.
     static void forgetLearnedRule(const LearnedDictationReplacement& rule);
 
@@ -127,6 +137,32 @@ struct V4Pages {
     ui::View liveTypingSwitch() const;
     ui::View streamingModelDownload() const;
     ui::View liveTypingModelCaption() const;
+    // Its Recognition group: the speech language and model picks (the model's dimmed and closed while
+    // a model downloads), the speed estimate the page obtained, the models sheet's button and the
+    // model download's bar.
+    ui::View speechLanguageChoice() const;
+    ui::View modelChoice() const;
+    ui::View speedEstimateCaption(const std::string& estimate) const;
+    ui::View manageModelsButton() const;
+    ui::View modelDownloadProgress() const;
+    // Its microphone, History and Storage groups: the input level's switch (disabled for a microphone
+    // whose level cannot be set) and target, the History page's phrases, and the saved or temporary
+    // recordings in the file viewer, disabled while there are none.
+    ui::View micInputLevelSwitch() const;
+    ui::View micInputLevelTargetChoice() const;
+    ui::View openHistoryButton() const;
+    ui::View showRecordingsButton(bool temporary) const;
+
+    // The Voice commands page's first two switches (voice commands wait for the microphone and
+    // Accessibility), its route choice, the ChatGPT row's one button for the sign-in state, and the
+    // Replies group's two switches and the signature editor's binding (an edit without a controller is
+    // dropped).
+    std::vector<ui::View> commandsSwitches() const;
+    ui::View commandRouteChoice() const;
+    ui::View codexSignInRow(CodexLoginState state) const;
+    ui::View replyAutoInsertSwitch() const;
+    ui::View signatureSwitch() const;
+    ui::Binding<std::string> signatureBinding() const;
 
     // The Proofreading page's before-and-after example and its two switches.
     std::vector<ui::View> improveExample() const;

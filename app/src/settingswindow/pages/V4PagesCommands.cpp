@@ -2,14 +2,13 @@
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Animation.hpp"
+#include "platform/ui/Binding.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Transaction.hpp"
 #include "settings/home/V4ShortcutAccess.hpp"
 #include "settings/keys/V4Key.hpp"
-#include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4Seg.hpp"
-#include "settings/kit/V4Switch.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 #include "settingswindow/pages/V4SignatureEditor.hpp"
@@ -64,68 +63,103 @@ std::string commandsHeroText(const PrefsState& st) {
                                      std::move(english).text());
 }
 
-ui::View codexRow(const V4Pages& pages) {
-    const CodexLoginState state = pages.st->codexLoginState.get();
-    const SignInRow shown = signInRow(state);
-    ui::View control;
-    if (shown.button) {
-        const V4Text label(*shown.button);
-        control = pages.button(
-            state == CodexLoginState::signingIn ? label.resolvedWithContext("ChatGPT sign-in")
-                                                : label.resolvedString(),
-            [c = pages.ctl, action = shown.action] {
-                if (c) {
-                    action(*c);
-                }
-            },
-            shown.primary ? V4Pages::ButtonKind::primary : V4Pages::ButtonKind::secondary);
-    }
-    return pages.row("ChatGPT", V4Text::localized(shown.hint), std::move(control), std::nullopt,
-                     state == CodexLoginState::failed);
-}
-
 // Turning on waits for the microphone and Accessibility: the switch stays off until both are there.
-void toggleVoiceCommands(PrefsWindow* c, bool on) {
-    if (!c || (!on && !V4ShortcutAccess::ensure(true))) {
+void flipVoiceCommands(const V4Pages& page) {
+    if (!page.ctl || (!page.st->commandKey.get() && !V4ShortcutAccess::ensure(true))) {
         return;
     }
-    c->setCommandShortcutEnabled();
+    page.ctl->setCommandShortcutEnabled();
 }
 
 } // namespace
 
+ui::View V4Pages::codexSignInRow(CodexLoginState state) const {
+    const SignInRow shown = signInRow(state);
+    ui::View control;
+    if (shown.button) {
+        const V4Text label(*shown.button);
+        control = button(
+            state == CodexLoginState::signingIn ? label.resolvedWithContext("ChatGPT sign-in")
+                                                : label.resolvedString(),
+            [c = ctl, action = shown.action] {
+                if (c) {
+                    action(*c);
+                }
+            },
+            shown.primary ? ButtonKind::primary : ButtonKind::secondary);
+    }
+    return row("ChatGPT", V4Text::localized(shown.hint), std::move(control), std::nullopt,
+               state == CodexLoginState::failed);
+}
+
+std::vector<ui::View> V4Pages::commandsSwitches() const {
+    return {row(V4Text::localized("Voice commands"), std::nullopt,
+                switchControl([](const PrefsState& state) { return state.commandKey.get().has_value(); },
+                              flipVoiceCommands)),
+            row(V4Text::localized("Actions for selected text"),
+                V4Text::localized("Select text to see a button with actions"),
+                switchControl([](const PrefsState& state) { return state.selectionActionsEnabled.get(); },
+                              [](const V4Pages& page) {
+                                  if (page.ctl) {
+                                      page.ctl->toggleSelectionActions();
+                                  }
+                              }))};
+}
+
+ui::View V4Pages::commandRouteChoice() const {
+    return V4Seg<ScreenCommandRoute>{
+        .options = {{ScreenCommandRoute::currentCloud, "Marlet"},
+                    {ScreenCommandRoute::personalCodex, V4Text::localized("My ChatGPT")}},
+        .value = st->commandRoute.get(),
+        .p = p,
+        .pick = [c = ctl](const ScreenCommandRoute& picked) {
+            if (c) {
+                c->setCommandRoute(picked == ScreenCommandRoute::personalCodex);
+            }
+        }};
+}
+
+ui::View V4Pages::replyAutoInsertSwitch() const {
+    return switchControl([](const PrefsState& state) { return state.autoInsertOn.get(); },
+                         [](const V4Pages& page) {
+                             if (page.ctl) {
+                                 page.ctl->toggleScreenReplyAutoInsert();
+                             }
+                         });
+}
+
+// The value at the flip, not at the build: two flips before a rebuild turn it on and off again.
+ui::View V4Pages::signatureSwitch() const {
+    return switchControl([](const PrefsState& state) { return state.globalSignatureEnabled.get(); },
+                         [](const V4Pages& page) {
+                             if (!page.ctl) {
+                                 return;
+                             }
+                             const bool on = page.st->globalSignatureEnabled.get();
+                             ui::withAnimation(ui::Animation::easeInOut(signatureAnimation),
+                                               [c = page.ctl, on] { c->setSignatureEnabled(!on); });
+                         })
+        .accessibilityIdentifier("prefs-signature-switch");
+}
+
+ui::Binding<std::string> V4Pages::signatureBinding() const {
+    return {[st = st] { return st->globalSignature.get(); },
+            [c = ctl](const std::string& text) {
+                if (c) {
+                    c->setSignature(text);
+                }
+            }};
+}
+
 ui::View V4Pages::commands() const {
-    PrefsWindow* const c = ctl;
-    const bool commandsOn = st->commandKey.get().has_value();
     std::vector<ui::View> groups;
     groups.push_back(featureHero(V4Icon::bubble, V4Text::localized("Say what to do with text"),
-                                 commandsHeroText(*st),
-                                 V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p}));
+                                 commandsHeroText(*st), heroBadge(V4Text("cloud"), V4BadgeKind::cloud)));
+    groups.push_back(group(std::nullopt, commandsSwitches()));
 
-    groups.push_back(group(
-        std::nullopt, {row(V4Text::localized("Voice commands"), std::nullopt,
-                           V4Switch{.on = commandsOn,
-                                    .disabled = false,
-                                    .p = p,
-                                    .action = [c, commandsOn] { toggleVoiceCommands(c, commandsOn); }}),
-                       switchRow(V4Text::localized("Actions for selected text"),
-                                 V4Text::localized("Select text to see a button with actions"),
-                                 st->selectionActionsEnabled.get(), &PrefsWindow::toggleSelectionActions)}));
-
-    std::vector<ui::View> route{
-        row(V4Text::localized("Service"), std::nullopt,
-            V4Seg<ScreenCommandRoute>{
-                .options = {{ScreenCommandRoute::currentCloud, "Marlet"},
-                            {ScreenCommandRoute::personalCodex, V4Text::localized("My ChatGPT")}},
-                .value = st->commandRoute.get(),
-                .p = p,
-                .pick = [c](const ScreenCommandRoute& picked) {
-                    if (c) {
-                        c->setCommandRoute(picked == ScreenCommandRoute::personalCodex);
-                    }
-                }})};
+    std::vector<ui::View> route{row(V4Text::localized("Service"), std::nullopt, commandRouteChoice())};
     if (st->commandRoute.get() == ScreenCommandRoute::personalCodex) {
-        route.push_back(codexRow(*this));
+        route.push_back(codexSignInRow(st->codexLoginState.get()));
     }
     groups.push_back(
         group("Where to send", std::move(route),
@@ -133,27 +167,16 @@ ui::View V4Pages::commands() const {
                                 "Only what the action needs is sent: the command, the selected or "
                                 "window text, the meeting transcript. Marlet asks permission once.")));
 
-    const bool signatureOn = st->globalSignatureEnabled.get();
     std::vector<ui::View> replies{
-        switchRow(V4Text::localized("Insert the reply right away"), V4Text::localized("⌘Z undoes it"),
-                  st->autoInsertOn.get(), &PrefsWindow::toggleScreenReplyAutoInsert),
+        row(V4Text::localized("Insert the reply right away"), V4Text::localized("⌘Z undoes it"),
+            replyAutoInsertSwitch()),
         row(V4Text::localized("Email signature"),
             V4Text::localized("Append to email replies; the text is kept when turned off"),
-            V4Switch{.on = signatureOn, .disabled = false, .p = p, .action = [c, signatureOn] {
-                         if (c) {
-                             ui::withAnimation(ui::Animation::easeInOut(signatureAnimation),
-                                               [c, signatureOn] { c->setSignatureEnabled(!signatureOn); });
-                         }
-                     }})};
-    if (signatureOn) {
+            signatureSwitch())};
+    if (st->globalSignatureEnabled.get()) {
         replies.push_back(
             ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 7},
-                       {V4SignatureEditor{st->globalSignature.get(), p,
-                                          [c](const std::string& text) {
-                                              if (c) {
-                                                  c->setSignature(text);
-                                              }
-                                          }},
+                       {V4SignatureEditor{signatureBinding(), p},
                         V4Font::styled(ui::Text(V4Text::localized("Return adds a new line")), {.size = 11})
                             .foreground(p.sec())})
                 .padding({0, 18, 16, 18})

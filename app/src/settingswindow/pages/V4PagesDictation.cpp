@@ -123,8 +123,123 @@ ui::View V4Pages::liveTypingModelCaption() const {
         p);
 }
 
+ui::View V4Pages::speechLanguageChoice() const {
+    std::vector<std::pair<std::string, std::string>> languages{
+        {std::string(RecognitionLanguage::automatic), V4Text::localized("Automatic")}};
+    for (const auto& [code, name] : RecognitionLanguage::choices) {
+        languages.emplace_back(code, name);
+    }
+    return ui::View(V4Select<std::string>{.options = std::move(languages),
+                                          .value = st->recogLang.get(),
+                                          .p = p,
+                                          .fixedWidth = std::nullopt,
+                                          .pick =
+                                              [c = ctl](const std::string& code) {
+                                                  if (c) {
+                                                      c->confirmModelForLanguage(code);
+                                                  }
+                                              }})
+        .accessibilityIdentifier("prefs-dictation-language");
+}
+
+ui::View V4Pages::modelChoice() const {
+    return disabledWhen(V4Select<std::string>{.options = dictationModelOptions(st->modelID.get()),
+                                              .value = st->modelAutomatic.get()
+                                                           ? std::string(automaticModelValue)
+                                                           : st->modelID.get(),
+                                              .p = p,
+                                              .fixedWidth = std::nullopt,
+                                              .pick =
+                                                  [c = ctl](const std::string& id) {
+                                                      if (!c) {
+                                                          return;
+                                                      }
+                                                      if (id == automaticModelValue) {
+                                                          c->setModelAutomatic();
+                                                      } else {
+                                                          c->chooseModel(id, false);
+                                                      }
+                                                  }},
+                        !st->modelsEnabled.get())
+        .accessibilityIdentifier("prefs-dictation-model");
+}
+
+ui::View V4Pages::speedEstimateCaption(const std::string& estimate) const {
+    return dictationCaption(estimate, p);
+}
+
+ui::View V4Pages::manageModelsButton() const {
+    return button(
+        V4Text::localized("Manage models…"),
+        [c = ctl, v = v4] {
+            if (c) {
+                v->setOverlay(V4Overlay::models());
+            }
+        },
+        ButtonKind::secondary);
+}
+
+ui::View V4Pages::modelDownloadProgress() const {
+    return ui::View(MarletDialogProgressBar{
+                        MarletDialogProgress::of(std::clamp(st->progressValue.get(), 0.0, 1.0)), p.line(),
+                        p.acc()})
+        .frame(120, std::nullopt);
+}
+
+ui::View V4Pages::micInputLevelSwitch() const {
+    return switchControl(st->micInputLevelOn.get(), &PrefsWindow::toggleMicInputLevel,
+                         st->micInputLevelAdjustable.get() == false)
+        .accessibilityIdentifier("prefs-dictation-mic-level");
+}
+
+ui::View V4Pages::micInputLevelTargetChoice() const {
+    std::set<int> targets(std::begin(micLevelTargets), std::end(micLevelTargets));
+    targets.insert(st->micInputLevelTarget.get());
+    std::vector<std::pair<int, std::string>> options;
+    for (const int target : targets) {
+        options.emplace_back(target, V4StatsModel::percentText(target / 100.0));
+    }
+    return ui::View(V4Select<int>{.options = std::move(options),
+                                  .value = st->micInputLevelTarget.get(),
+                                  .p = p,
+                                  .fixedWidth = std::nullopt,
+                                  .pick =
+                                      [c = ctl](const int& percent) {
+                                          if (c) {
+                                              c->setMicInputLevelTarget(percent);
+                                          }
+                                      }})
+        .accessibilityIdentifier("prefs-dictation-mic-target");
+}
+
+ui::View V4Pages::openHistoryButton() const {
+    return button(
+        V4Text::localized("Open history"),
+        [c = ctl, v = v4] {
+            if (c) {
+                v->historyTab.set("phrases");
+                v->setPage(V4Page::history);
+            }
+        },
+        ButtonKind::secondary);
+}
+
+ui::View V4Pages::showRecordingsButton(bool temporary) const {
+    const RecognitionStorage::AudioUsage usage = st->dictationStorage.get();
+    return disabledWhen(button(
+                            V4Text::localized("Show in Finder"),
+                            [c = ctl, temporary] {
+                                if (c) {
+                                    c->revealSavedAudio(temporary);
+                                }
+                            },
+                            ButtonKind::secondary),
+                        (temporary ? usage.temporary : usage.saved) == 0)
+        .accessibilityIdentifier(temporary ? "prefs-dictation-temporary-audio"
+                                           : "prefs-dictation-saved-audio");
+}
+
 ui::View V4Pages::dictation() const {
-    PrefsWindow* const c = ctl;
     const bool toggle = local->mode() == DictationInputMode::toggle;
     const std::string key = dictationKeyLabel();
     std::vector<ui::View> groups;
@@ -138,7 +253,7 @@ ui::View V4Pages::dictation() const {
             : dictationText("Hold ", key,
                             " and speak — the text appears in any app. Speech is recognized on this Mac and "
                             "never leaves it."),
-        V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}));
+        localHeroBadge()));
 
     // Mode.
     std::vector<ui::View> mode;
@@ -178,77 +293,35 @@ ui::View V4Pages::dictation() const {
 
     // Recognition.
     std::vector<ui::View> recognition;
-    std::vector<std::pair<std::string, std::string>> languages{
-        {std::string(RecognitionLanguage::automatic), V4Text::localized("Automatic")}};
-    for (const auto& [code, name] : RecognitionLanguage::choices) {
-        languages.emplace_back(code, code == RecognitionLanguage::automatic ? V4Text::localized("Automatic")
-                                                                            : std::string(name));
-    }
     recognition.push_back(row(V4Text::localized("Speech language"),
                               V4Text::localized("You can mix languages in one sentence"),
-                              ui::View(V4Select<std::string>{.options = std::move(languages),
-                                                             .value = st->recogLang.get(),
-                                                             .p = p,
-                                                             .fixedWidth = std::nullopt,
-                                                             .pick =
-                                                                 [c](const std::string& code) {
-                                                                     if (c) {
-                                                                         c->confirmModelForLanguage(code);
-                                                                     }
-                                                                 }})
-                                  .accessibilityIdentifier("prefs-dictation-language")));
+                              speechLanguageChoice()));
     if (!st->recogLangNotice.get().empty()) {
         recognition.push_back(row(st->recogLangNotice.get(), std::nullopt, ui::View()));
     }
-    const bool modelsEnabled = st->modelsEnabled.get();
-    recognition.push_back(
-        row(V4Text::localized("Model"),
-            st->modelAutomatic.get() ? std::optional(V4Text::localized("Follows the speech language"))
-                                     : std::nullopt,
-            disabledWhen(V4Select<std::string>{.options = dictationModelOptions(st->modelID.get()),
-                                               .value = st->modelAutomatic.get()
-                                                            ? std::string(automaticModelValue)
-                                                            : st->modelID.get(),
-                                               .p = p,
-                                               .fixedWidth = std::nullopt,
-                                               .pick =
-                                                   [c](const std::string& id) {
-                                                       if (!c) {
-                                                           return;
-                                                       }
-                                                       if (id == automaticModelValue) {
-                                                           c->setModelAutomatic();
-                                                       } else {
-                                                           c->chooseModel(id, false);
-                                                       }
-                                                   }},
-                         !modelsEnabled)
-                .accessibilityIdentifier("prefs-dictation-model")));
+    recognition.push_back(row(V4Text::localized("Model"),
+                              st->modelAutomatic.get()
+                                  ? std::optional(V4Text::localized("Follows the speech language"))
+                                  : std::nullopt,
+                              modelChoice()));
     if (std::optional<std::string> speed =
             ModelPerformance::estimateText(st->modelID.get(), st->modelUsesBridge.get())) {
         recognition.push_back(
-            row(ModelPerformance::estimateCaption(), std::nullopt, dictationCaption(*speed, p)));
+            row(ModelPerformance::estimateCaption(), std::nullopt, speedEstimateCaption(*speed)));
     }
     const std::vector<RecognitionStorage::Item>& items = st->modelStorageItems.get();
     const std::int64_t onDisk = std::accumulate(
         items.begin(), items.end(), std::int64_t{0},
         [](std::int64_t sum, const RecognitionStorage::Item& item) { return sum + item.bytes; });
-    V4State* const v = v4;
     recognition.push_back(row(V4Text::localized("Models on disk"),
                               st->modelStorageLoading.get() && items.empty()
                                   ? V4Text::localized("Calculating…")
                                   : RecognitionStorage::formatBytes(onDisk),
-                              button(
-                                  V4Text::localized("Manage models…"),
-                                  [v] { v->setOverlay(V4Overlay::models()); }, ButtonKind::secondary)));
+                              manageModelsButton()));
     if (st->progressShown.get()) {
         const std::string& text = st->progressText.get();
         recognition.push_back(row(text.empty() ? V4Text::localized("Downloading the model…") : text,
-                                  roundedProgressPercent(st->progressValue.get()),
-                                  ui::View(MarletDialogProgressBar{MarletDialogProgress::of(std::clamp(
-                                                                       st->progressValue.get(), 0.0, 1.0)),
-                                                                   p.line(), p.acc()})
-                                      .frame(120, std::nullopt)));
+                                  roundedProgressPercent(st->progressValue.get()), modelDownloadProgress()));
     }
     if (!st->footer.get().empty()) {
         recognition.push_back(row(st->footer.get(), std::nullopt, ui::View(), std::nullopt, true));
@@ -259,36 +332,20 @@ ui::View V4Pages::dictation() const {
     const std::optional<bool> adjustable = st->micInputLevelAdjustable.get();
     std::vector<ui::View> microphone{V4MicRows{.p = p}};
     microphone.push_back(
-        switchRow(V4Text::localized("Raise microphone level"),
-                  V4Text::localized(adjustable == false ? "This microphone has no adjustable input level"
-                                                        : "Sets the Mac's input level before dictation and "
-                                                          "leaves it there"),
-                  st->micInputLevelOn.get(), &PrefsWindow::toggleMicInputLevel, adjustable == false));
+        row(V4Text::localized("Raise microphone level"),
+            V4Text::localized(adjustable == false ? "This microphone has no adjustable input level"
+                                                  : "Sets the Mac's input level before dictation and "
+                                                    "leaves it there"),
+            micInputLevelSwitch()));
     if (st->micInputLevelOn.get() && adjustable != false) {
-        std::set<int> targets(std::begin(micLevelTargets), std::end(micLevelTargets));
-        targets.insert(st->micInputLevelTarget.get());
-        std::vector<std::pair<int, std::string>> options;
-        for (const int target : targets) {
-            options.emplace_back(target, V4StatsModel::percentText(target / 100.0));
-        }
-        microphone.push_back(
-            row(V4Text::localized("Raise up to"),
-                V4Text::localized("The position of the system slider; some microphones distort "
-                                  "at the maximum"),
-                ui::View(V4Select<int>{.options = std::move(options),
-                                       .value = st->micInputLevelTarget.get(),
-                                       .p = p,
-                                       .fixedWidth = std::nullopt,
-                                       .pick =
-                                           [c](const int& percent) {
-                                               if (c) {
-                                                   c->setMicInputLevelTarget(percent);
-                                               }
-                                           }})
-                    .accessibilityIdentifier("prefs-dictation-mic-target")));
+        microphone.push_back(row(V4Text::localized("Raise up to"),
+                                 V4Text::localized("The position of the system slider; some microphones "
+                                                   "distort at the maximum"),
+                                 micInputLevelTargetChoice()));
     }
-    microphone.push_back(switchRow(V4Text::localized("Lower Mac volume while dictating"), std::nullopt,
-                                   st->audioDuckingOn.get(), &PrefsWindow::toggleAudioDucking));
+    microphone.push_back(row(V4Text::localized("Lower Mac volume while dictating"), std::nullopt,
+                             switchControl(st->audioDuckingOn.get(), &PrefsWindow::toggleAudioDucking)
+                                 .accessibilityIdentifier("prefs-dictation-ducking")));
     groups.push_back(group(std::nullopt, std::move(microphone)));
 
     groups.push_back(group("Text format", {V4DictationFormatRows{p}}));
@@ -296,38 +353,20 @@ ui::View V4Pages::dictation() const {
     const RecognitionStorage::AudioUsage usage = st->dictationStorage.get();
     groups.push_back(
         group("History",
-              {switchRow(V4Text::localized("Save dictation history"),
-                         dictationText("Up to ", std::to_string(DictationHistory::limit), " on this Mac"),
-                         st->dictationHistoryOn.get(), &PrefsWindow::toggleDictationHistory),
+              {row(V4Text::localized("Save dictation history"),
+                   dictationText("Up to ", std::to_string(DictationHistory::limit), " on this Mac"),
+                   switchControl(st->dictationHistoryOn.get(), &PrefsWindow::toggleDictationHistory)
+                       .accessibilityIdentifier("prefs-dictation-history")),
                row(V4Text::localized("Recent dictations"),
                    std::to_string(st->dictationHistoryCount.get()) + " · ≈ " +
                        RecognitionStorage::formatBytes(usage.history),
-                   button(
-                       V4Text::localized("Open history"),
-                       [v] {
-                           v->historyTab.set("phrases");
-                           v->setPage(V4Page::history);
-                       },
-                       ButtonKind::secondary))},
+                   openHistoryButton())},
               V4Text::localized("Turning this off does not delete saved dictations.")));
-
-    auto finderRow = [&](std::string_view label, std::int64_t bytes, bool temporary) {
-        const char* identifier =
-            temporary ? "prefs-dictation-temporary-audio" : "prefs-dictation-saved-audio";
-        return row(V4Text::localized(label), RecognitionStorage::formatBytes(bytes),
-                   disabledWhen(button(
-                                    V4Text::localized("Show in Finder"),
-                                    [c, temporary] {
-                                        if (c) {
-                                            c->revealSavedAudio(temporary);
-                                        }
-                                    },
-                                    ButtonKind::secondary),
-                                bytes == 0)
-                       .accessibilityIdentifier(identifier));
-    };
-    groups.push_back(group("Storage", {finderRow("Saved dictation audio", usage.saved, false),
-                                       finderRow("Temporary dictation audio", usage.temporary, true)}));
+    groups.push_back(group(
+        "Storage", {row(V4Text::localized("Saved dictation audio"),
+                        RecognitionStorage::formatBytes(usage.saved), showRecordingsButton(false)),
+                    row(V4Text::localized("Temporary dictation audio"),
+                        RecognitionStorage::formatBytes(usage.temporary), showRecordingsButton(true))}));
     return frame("Dictation", std::move(groups));
 }
 

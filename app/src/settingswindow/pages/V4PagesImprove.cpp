@@ -1,7 +1,6 @@
 #include "common/V4Text.hpp"
 #include "platform/ui/Stack.hpp"
 #include "settings/keys/V4Key.hpp"
-#include "settings/kit/V4Badge2.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/illustrations/V4BeforeAfter.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
@@ -51,8 +50,7 @@ std::vector<ui::View> V4Pages::improveSwitches() const {
 ui::View V4Pages::improve() const {
     std::vector<ui::View> groups;
     groups.push_back(featureHero(V4Icon::wand, V4Text::localized("Fixes mistakes in one keystroke"),
-                                 improveHeroText(*st),
-                                 V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p}));
+                                 improveHeroText(*st), localHeroBadge()));
     groups.push_back(group("What it looks like", improveExample(),
                            V4Text::localized("Marlet’s fixes are highlighted. ⌘Z undoes them.")));
     groups.push_back(group(std::nullopt, improveSwitches()));

@@ -21,10 +21,13 @@ ui::View V4Pages::switchControl(const std::function<bool(const PrefsState&)>& re
          }});
 }
 
+ui::View V4Pages::switchControl(bool on, void (PrefsWindow::*action)(), bool disabled) const {
+    return trailingSwitch({.on = on, .disabled = disabled, .p = p, .action = act(action)});
+}
+
 ui::View V4Pages::switchRow(std::string label, std::optional<std::string> hint, bool on,
                             void (PrefsWindow::*action)(), bool disabled) const {
-    return row(std::move(label), std::move(hint),
-               trailingSwitch({.on = on, .disabled = disabled, .p = p, .action = act(action)}));
+    return row(std::move(label), std::move(hint), switchControl(on, action, disabled));
 }
 
 ui::View

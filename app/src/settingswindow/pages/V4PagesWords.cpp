@@ -21,27 +21,19 @@
 namespace marlet {
 namespace {
 
-// A word list's chips: each edit rewrites the text, then the controller saves it.
+// A word list's chips over its text, each edit through the page's list operations.
 ui::View wordChips(const V4Pages& pages, platform::ui::Published<std::string>& text,
                    void (PrefsWindow::*save)()) {
     std::vector<std::pair<std::string, bool>> chips;
     for (std::string& entry : V4WordList::entries(text.get())) {
         chips.emplace_back(std::move(entry), false);
     }
-    auto saved = pages.act(save);
-    return V4Chips{.words = std::move(chips),
-                   .placeholder = V4Text::localized("word"),
-                   .p = pages.p,
-                   .remove =
-                       [&text, saved](int index) {
-                           text.set(V4WordList::removing(index, text.get()));
-                           saved();
-                       },
-                   .add =
-                       [&text, saved](const std::string& word) {
-                           text.set(V4WordList::appending(word, text.get()));
-                           saved();
-                       }};
+    return V4Chips{
+        .words = std::move(chips),
+        .placeholder = V4Text::localized("word"),
+        .p = pages.p,
+        .remove = [pages, &text, save](int index) { pages.removeListEntry(text, save, index); },
+        .add = [pages, &text, save](const std::string& word) { pages.appendListEntry(text, save, word); }};
 }
 
 ui::Text arrowed(const std::string& from, const std::string& to, const V4Palette& p) {
@@ -166,6 +158,18 @@ void V4Pages::commitReplacement() const {
     act (&PrefsWindow::saveReplacements)();
     local->replaceFrom.set(std::string());
     local->replaceTo.set(std::string());
+}
+
+void V4Pages::removeListEntry(platform::ui::Published<std::string>& text, void (PrefsWindow::*save)(),
+                              int index) const {
+    text.set(V4WordList::removing(index, text.get()));
+    act(save)();
+}
+
+void V4Pages::appendListEntry(platform::ui::Published<std::string>& text, void (PrefsWindow::*save)(),
+                              const std::string& word) const {
+    text.set(V4WordList::appending(word, text.get()));
+    act(save)();
 }
 
 ui::View V4Pages::vocabularyChips() const {

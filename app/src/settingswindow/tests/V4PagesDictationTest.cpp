@@ -1,4 +1,9 @@
+#include "audio/DictationAudioDuckingPreferences.hpp"
+#include "audio/MicInputLevelPreferences.hpp"
 #include "common/OnboardingMilestones.hpp"
+#include "common/RecognitionLanguage.hpp"
+#include "dictation/DictationAutoModel.hpp"
+#include "dictation/DictationHistory.hpp"
 #include "dictation/DictationOutputFormat.hpp"
 #include "dictation/Recordings.hpp"
 #include "models/NativePilotAssets.hpp"
@@ -195,8 +200,11 @@ TEST_F(V4PagesDictationTest, TheLanguagePickGoesToTheModelDecision) {
     auto host = page();
     const std::vector<std::string> titles = menu(*host, "prefs-dictation-language", "#5");
     ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(std::ranges::count(titles, "Automatic"), 1);
     EXPECT_EQ(titles.front(), "Automatic");
     EXPECT_EQ(titles[1], "English");
+    EXPECT_EQ(titles.size(), 17u);
+    EXPECT_EQ(titles.back(), "Ελληνικά") << "every language by its own name";
     EXPECT_EQ(controller->automaticOfferPick(), 1) << "Deutsch was decided";
 }
 
@@ -257,10 +265,106 @@ TEST_F(V4PagesDictationTest, TheStorageButtonsWaitForBytesAndTheHistoryRowOpensT
                 ElementsAre((platform::Files::temporaryDirectory() / "marlet_rec_1_1.wav").string()));
     EXPECT_TRUE(has(*host, "7 · ≈ 2 KB"));
     EXPECT_TRUE(has(*host, "Up to 50 on this Mac"));
+    controller->v4State().historyTab.set("clipboard"); // the tab shown last
     click(*host, "Open history");
     clock.runUntilIdle();
     EXPECT_EQ(controller->v4State().page(), V4Page::history);
     EXPECT_EQ(controller->v4State().historyTab.get(), "phrases");
+}
+
+TEST_F(V4PagesDictationTest, EachMicrophoneAndHistorySwitchFlipsItsOwnSettingOnly) {
+    struct Case {
+        const char* identifier;
+        std::string_view key;
+        bool stored;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"prefs-dictation-mic-level", MicInputLevelPreferences::enabledKey, false,
+         "microphone input level: disabled"},
+        {"prefs-dictation-ducking", DictationAudioDuckingPreferences::enabledKey, true,
+         "audio ducking: enabled"},
+        {"prefs-dictation-history", DictationHistory::enabledKey, false, "dictations: saving off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        for (const Case& other : cases) {
+            ASSERT_TRUE(platform::Defaults::standard().remove(other.key));
+        }
+        controller->reloadState();
+        model().micInputLevelAdjustable.set(std::nullopt);
+        auto host = page();
+        click(*host, c.identifier);
+        clock.runUntilIdle();
+        for (const Case& other : cases) {
+            EXPECT_EQ(platform::Defaults::standard().boolValue(other.key),
+                      &other == &c ? std::optional(c.stored) : std::nullopt)
+                << other.key;
+        }
+        EXPECT_EQ(logLines().back(), c.line);
+    }
+
+    // A microphone whose level cannot be set keeps the switch from changing it.
+    ASSERT_TRUE(platform::Defaults::standard().remove(MicInputLevelPreferences::enabledKey));
+    controller->reloadState();
+    model().micInputLevelAdjustable.set(false);
+    auto fixed = page();
+    click(*fixed, "prefs-dictation-mic-level");
+    clock.runUntilIdle();
+    EXPECT_EQ(platform::Defaults::standard().boolValue(MicInputLevelPreferences::enabledKey), std::nullopt);
+}
+
+TEST_F(V4PagesDictationTest, TheTargetAndTheAutomaticModelPicksReachTheController) {
+    controller->reloadState();
+    model().micInputLevelOn.set(true);
+    model().micInputLevelAdjustable.set(true);
+    model().micInputLevelTarget.set(65);
+    model().modelAutomatic.set(false);
+    auto host = page();
+    menu(*host, "prefs-dictation-mic-target", "100%");
+    EXPECT_EQ(platform::Defaults::standard().integer(MicInputLevelPreferences::targetPercentKey), 100);
+    EXPECT_EQ(logCount("microphone input level: target 100%"), 1);
+
+    menu(*host, "prefs-dictation-model", "#0");
+    EXPECT_EQ(platform::Defaults::standard().boolValue(DictationAutoModel::enabledKey), true);
+    EXPECT_EQ(logCount("model choice: automatic (follows the speech language)"), 1);
+}
+
+TEST_F(V4PagesDictationTest, WithoutAControllerNoPickOrPressStoresOrLogs) {
+    controller->reloadState();
+    testing::writeFile(platform::Files::temporaryDirectory() / "marlet_rec_1_1.wav", "r");
+    model().micInputLevelOn.set(true);
+    model().micInputLevelAdjustable.set(true);
+    model().modelsEnabled.set(true);
+    model().dictationStorage.set({.saved = 1, .temporary = 1, .history = 0});
+    const std::size_t logged = logLines().size();
+    auto host = show(
+        DictationPageView{{&model(), &controller->v4State(), &local, nullptr, light}, &V4Pages::dictation},
+        {{0, 0}, {640, 1800}});
+    for (const char* identifier :
+         {"prefs-dictation-mic-level", "prefs-dictation-ducking", "prefs-dictation-history",
+          "prefs-dictation-saved-audio", "prefs-dictation-temporary-audio"}) {
+        click(*host, identifier);
+    }
+    click(*host, "Open history");
+    click(*host, "Manage models…");
+    clock.runUntilIdle();
+    EXPECT_EQ(controller->v4State().page(), V4Page::home) << "no page opened";
+    EXPECT_FALSE(controller->v4State().overlay.get()) << "no sheet opened";
+    for (const auto& [popUp, item] :
+         {std::pair{"prefs-dictation-language", "#5"}, std::pair{"prefs-dictation-model", "#4"},
+          std::pair{"prefs-dictation-mic-target", "100%"}}) {
+        EXPECT_FALSE(menu(*host, popUp, item).empty()) << popUp;
+    }
+    for (const std::string_view key :
+         {MicInputLevelPreferences::enabledKey, MicInputLevelPreferences::targetPercentKey,
+          DictationAudioDuckingPreferences::enabledKey, DictationHistory::enabledKey,
+          DictationAutoModel::enabledKey, RecognitionLanguage::defaultsKey}) {
+        EXPECT_FALSE(platform::Defaults::standard().object(key).has_value()) << key;
+    }
+    EXPECT_TRUE(revealed.empty());
+    EXPECT_EQ(controller->automaticOfferPick(), 0);
+    EXPECT_EQ(logLines().size(), logged);
 }
 
 // The two text format switches over the dictation output's keys.

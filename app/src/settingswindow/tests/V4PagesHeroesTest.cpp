@@ -1,3 +1,5 @@
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/Inspection.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/tests/SettingsPageTest.hpp"
 
@@ -28,6 +30,14 @@ protected:
         dump = std::regex_replace(dump, std::regex("#[0-9A-F]+"), "#");
         return std::regex_replace(dump, std::regex("\\([^)]*\\)"), "()");
     }
+    // The drawing of the one hero of a page.
+    std::string hero(platform::ui::View (V4Pages::*build)() const) {
+        namespace ui = platform::ui;
+        auto host = page(build);
+        const auto heroes = ui::findAll(*host->graph().root(),
+                                        [](const ui::Node& n) { return n.blueprint().kind() == "V4Hero"; });
+        return heroes.size() == 1 ? ui::dumpTree(*heroes.front()) : std::string();
+    }
 };
 
 TEST_F(V4PagesHeroesTest, TheLocalBadgeFollowsTheInterfaceLanguageAtTheNextBuild) {
@@ -42,6 +52,24 @@ TEST_F(V4PagesHeroesTest, LocalAndCloudBadgesDifferOnlyInKindAndText) {
     ASSERT_TRUE(has(*cloudBadge, "cloud"));
     EXPECT_NE(localBadge->dump(), cloudBadge->dump());
     EXPECT_EQ(shape(*localBadge, "on this Mac"), shape(*cloudBadge, "cloud"));
+}
+
+TEST_F(V4PagesHeroesTest, TheFeatureHeroesSayWhereTheyRunInTheLanguageOfEachBuild) {
+    const struct {
+        platform::ui::View (V4Pages::*build)() const;
+        std::string english;
+        std::string russian;
+    } pages[] = {{&V4Pages::dictation, "on this Mac", "на этом Mac"},
+                 {&V4Pages::improve, "on this Mac", "на этом Mac"},
+                 {&V4Pages::commands, "cloud", "облако"}};
+    for (const auto& language : {"en", "ru"}) {
+        controller->setInterfaceLanguage(language);
+        for (const auto& page : pages) {
+            const std::string text = language == std::string("en") ? page.english : page.russian;
+            SCOPED_TRACE(text);
+            EXPECT_NE(hero(page.build).find("text \"" + text + "\""), std::string::npos);
+        }
+    }
 }
 
 } // namespace

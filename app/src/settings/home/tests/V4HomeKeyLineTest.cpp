@@ -86,14 +86,6 @@ protected:
         std::size_t at = dumped.find("fg=");
         return at == std::string::npos ? "" : dumped.substr(at + 3, 7);
     }
-    void hold(std::uint16_t keyCode, bool down) {
-        if (down) {
-            desktop.inputEvents().pressKey(keyCode);
-        } else {
-            desktop.inputEvents().releaseKey(keyCode);
-        }
-        clock.runUntilIdle();
-    }
 };
 
 TEST_F(V4HomeKeyLineTest, AtRestItNamesTheKeyOrSaysItIsNotAssigned) {

@@ -82,15 +82,6 @@ protected:
         std::size_t at = line.find("fg=");
         return at == std::string::npos ? "" : line.substr(at + 3, 7);
     }
-    // A key held down or let go, and everything it caused done.
-    void hold(std::uint16_t keyCode, bool down) {
-        if (down) {
-            desktop.inputEvents().pressKey(keyCode);
-        } else {
-            desktop.inputEvents().releaseKey(keyCode);
-        }
-        clock.runUntilIdle();
-    }
 
     V4Key rightCommand{"⌘", "r", false, std::nullopt};
 };
