@@ -1,22 +1,63 @@
-// The settings window as a person uses it: opened from the status menu, a control clicked, the value
-// found in the defaults file, read back by the window after the app launched again in the same home,
-// and changing what the running app does with a dictation.
+// The settings window as a person uses it: opened from the status menu or the status item's panel, a
+// control clicked, the value found in the defaults file, read back by the window after the app
+// launched again in the same home, and changing what the running app does; wrong stored values read
+// as their owners read them, refused changes shown as the owner kept them, one value shared with the
+// status menu, and no child left after the quit.
 
+#include "audio/DictationAudioDuckingPreferences.hpp"
+#include "common/AppLanguage.hpp"
+#include "common/Localization.hpp"
 #include "common/V4Text.hpp"
+#include "design/V4Palette.hpp"
 #include "dictation/DictationOutputFormat.hpp"
 #include "input/DictationInputMode.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
+#include "layout/LayoutSwitchSettings.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "meetings/store/MeetingHousekeeping.hpp"
+#include "meetings/store/MeetingMeta.hpp"
+#include "meetings/store/MeetingStore.hpp"
+#include "models/NativePilotAssets.hpp"
+#include "platform/audio/Audio.hpp"
+#include "platform/desktop/LaunchServices.hpp"
+#include "platform/ui/Dump.hpp"
+#include "presence/PresenceStyle.hpp"
+#include "recognition/NativePilot.hpp"
+#include "settings/AppAppearance.hpp"
 #include "settings/V4Page.hpp"
 #include "settingswindow/PrefsWindow.hpp"
+#include "settingswindow/pages/V4Pages.hpp"
+#include "settingswindow/rail/V4Nav.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace marlet;
+using marlet::testing::AppDesk;
 using marlet::testing::DictationDesk;
 using marlet::testing::SettingsDesk;
 
 namespace {
+
+// Whether the switch with this identifier is drawn on, once its slide is over: its track takes the
+// accent colour.
+std::optional<bool> switchShowsOn(SettingsDesk& desk, std::string_view identifier) {
+    constexpr double switchSlides = 0.3;
+    desk.app().clock.advance(switchSlides);
+    const platform::ui::Node* node = desk.window().find(identifier);
+    if (!node) {
+        return std::nullopt;
+    }
+    const std::string accent =
+        V4Palette::current(platform::ui::ColorScheme::light).acc().resolve({}, {}).hex();
+    return platform::ui::dumpTree(*node).find("fill=" + accent) != std::string::npos;
+}
 
 class SettingsEndToEndTest : public ::testing::Test {
 protected:
@@ -24,14 +65,16 @@ protected:
         ASSERT_TRUE(desk.app().ready()) << "the recognition worker never said it was ready";
     }
 
-    // Opens Settings from the status menu, which shows home, and goes to the Dictation page through
-    // its rail entry.
-    void openDictationPage() {
+    // Opens Settings from the status menu, which shows home, and goes to `page` through its rail
+    // entry.
+    void openPage(V4Page page) {
         ASSERT_TRUE(desk.openFromStatusMenu());
         ASSERT_EQ(PrefsWindow::shared().v4State().page(), V4Page::home);
-        ASSERT_TRUE(desk.clickInRail(V4Text::localized("Dictation"))) << desk.window().dump();
-        ASSERT_EQ(PrefsWindow::shared().v4State().page(), V4Page::dictation);
+        ASSERT_TRUE(desk.showPage(page)) << desk.window().dump();
     }
+    void openDictationPage() { openPage(V4Page::dictation); }
+
+    std::optional<bool> switchOn(std::string_view identifier) { return switchShowsOn(desk, identifier); }
 
     // Closes the window and puts the person's caret back into the editor.
     void backToTheEditor() {
@@ -99,6 +142,376 @@ TEST_F(SettingsTextFormatEndToEndTest,
     ASSERT_NO_FATAL_FAILURE(openDictationPage());
     ASSERT_TRUE(desk.click("prefs-format-dictationNoFinalPeriod"));
     EXPECT_EQ(desk.defaultsFile().value(DictationOutputFormat::noFinalPeriodKey, true), false);
+}
+
+class SettingsShortcutEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsShortcutEndToEndTest,
+       RightControlRecordedAsTheDictationKeyIsStoredShownAfterARelaunchAndDictates) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::keys));
+    ASSERT_TRUE(desk.recordKey("prefs-keys-dictation", "rightctrl")) << desk.window().dump();
+    const auto stored = desk.defaultsFile();
+    ASSERT_TRUE(stored.contains(HotkeyStore::dictationKey)) << stored.dump();
+    EXPECT_EQ(stored.value("marlet.hotkeyCode", 0), 62) << "the right Control's key code";
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::keys));
+    const platform::ui::Node* keycap = desk.window().find("prefs-keys-dictation");
+    ASSERT_NE(keycap, nullptr);
+    EXPECT_NE(platform::ui::dumpTree(*keycap).find("⌃"), std::string::npos)
+        << platform::ui::dumpTree(*keycap);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+
+    auto& app = desk.app();
+    app.scenario.hold("rightcmd", true);
+    app.clock.advance(1.0);
+    app.scenario.hold("rightcmd", false);
+    app.clock.advance(2.0);
+    EXPECT_TRUE(app.logSinceMarkStarting("Dictation pipeline: phase=begin").empty()) << log();
+    app.markLog();
+    ASSERT_TRUE(app.dictate("Привет world 2025", "rightctrl")) << log();
+    EXPECT_EQ(app.editorText(), "Привет world 2025") << log();
+}
+
+TEST_F(SettingsShortcutEndToEndTest, TheDictationKeyRecordedAsTheVoiceCommandKeyIsRefusedUnderItsName) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::keys));
+    ASSERT_TRUE(desk.recordKey("prefs-keys-dictation", "rightctrl"));
+    const platform::ui::Node* command = desk.window().find("prefs-keys-command");
+    ASSERT_NE(command, nullptr) << desk.window().dump();
+    const std::string before = platform::ui::dumpTree(*command);
+    const platform::Json stored = desk.defaultsFile();
+
+    ASSERT_TRUE(desk.recordKey("prefs-keys-command", "rightctrl"));
+    V4Text::Interpolation refusal;
+    refusal.appendLiteral("Already used by ");
+    refusal.appendInterpolation(Localization::string("prefs.keys.dictation", "Диктовка"));
+    EXPECT_NE(desk.window().findText(std::move(refusal).text().resolvedString()), nullptr)
+        << desk.window().dump();
+    EXPECT_EQ(desk.defaultsFile(), stored) << "nothing is stored";
+    desk.app().scenario.press("escape");
+    desk.app().clock.runUntilIdle();
+    command = desk.window().find("prefs-keys-command");
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(platform::ui::dumpTree(*command), before) << "the key cap keeps the old key";
+}
+
+class SettingsLiveTypingEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsLiveTypingEndToEndTest,
+       LiveTypingOffIsStoredStreamsNothingAndTheFinalPassTypesAfterTheRelease) {
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    ASSERT_EQ(switchOn("prefs-dictation-live-typing"), true) << desk.window().dump();
+    ASSERT_TRUE(desk.click("prefs-dictation-live-typing"));
+    EXPECT_EQ(desk.defaultsFile().value(NativePilot::enabledKey, true), false) << desk.defaultsFile().dump();
+
+    desk.relaunch();
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    EXPECT_EQ(switchOn("prefs-dictation-live-typing"), false);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+    auto& app = desk.app();
+    app.press("Привет world 2025");
+    ASSERT_TRUE(app.speakToTheEnd()) << log();
+    EXPECT_EQ(app.editorText(), "") << "nothing is typed while the key is held";
+    EXPECT_EQ(app.latestHypothesis(), "") << "no live session streams the speech";
+    ASSERT_TRUE(app.release()) << log();
+    EXPECT_EQ(app.editorText(), "Привет world 2025") << log();
+    EXPECT_FALSE(app.logSinceMarkStarting("Dictation final pass goes to the bridge: ").empty()) << log();
+}
+
+TEST_F(SettingsLiveTypingEndToEndTest, TurnedOnWithoutTheStreamingModelItSpringsBackOffWithItsStatusLine) {
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    ASSERT_TRUE(desk.click("prefs-dictation-live-typing"));
+    ASSERT_EQ(switchOn("prefs-dictation-live-typing"), false);
+    ASSERT_TRUE(std::filesystem::remove(NativePilotAssets::modelURL()));
+    ASSERT_EQ(desk.window().findText(V4Text::localized("Download")), nullptr);
+
+    ASSERT_TRUE(desk.click("prefs-dictation-live-typing"));
+    EXPECT_EQ(switchOn("prefs-dictation-live-typing"), false);
+    EXPECT_EQ(desk.defaultsFile().value(NativePilot::enabledKey, true), false);
+    EXPECT_NE(desk.window().findText(V4Text::localized("Download")), nullptr)
+        << "the status line offers the missing model\n"
+        << desk.window().dump();
+}
+
+class SettingsDuckingEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsDuckingEndToEndTest, LoweringTheVolumeIsStoredOnAfterARelaunchAndLowersItWhileTheKeyIsHeld) {
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    ASSERT_EQ(switchOn("prefs-dictation-ducking"), false) << desk.window().dump();
+    ASSERT_TRUE(desk.click("prefs-dictation-ducking"));
+    EXPECT_EQ(desk.defaultsFile().value(DictationAudioDuckingPreferences::enabledKey, false), true);
+
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_NO_FATAL_FAILURE(openDictationPage());
+    EXPECT_EQ(switchOn("prefs-dictation-ducking"), true);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+
+    auto volume = [] {
+        return platform::Audio::current()
+            .objects()
+            .device(platform::AudioDeviceDescription::builtInSpeakersUID)
+            ->mainVolume->value;
+    };
+    const float before = volume();
+    auto& app = desk.app();
+    app.press("Привет world 2025");
+    ASSERT_TRUE(app.speakToTheEnd()) << log();
+    EXPECT_LT(volume(), before) << log();
+    ASSERT_TRUE(app.release()) << log();
+    ASSERT_TRUE(app.settle([&] { return volume() == before; }, 5)) << log();
+}
+
+class SettingsLayoutEndToEndTest : public SettingsEndToEndTest {
+protected:
+    void typeOnUS(std::string_view labels) {
+        auto& app = desk.app();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            app.desktop.inputEvents().typeKeys(labels.substr(i, 1));
+            app.clock.runUntilIdle();
+        }
+        app.clock.advance(0.5);
+    }
+};
+
+TEST_F(SettingsLayoutEndToEndTest, AutoFixOffLeavesTheWordOnAfterARelaunchFixesIt) {
+    ASSERT_TRUE(desk.app().settle([] { return LayoutSwitcher::shared().words().loaded(); }));
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::layout));
+    ASSERT_EQ(switchOn("prefs-layout-enabled"), true) << desk.window().dump();
+    ASSERT_TRUE(desk.click("prefs-layout-enabled"));
+    EXPECT_EQ(desk.defaultsFile().value(LayoutSwitchSettings::enabledKey, true), false);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+    typeOnUS("ghbdtn ");
+    EXPECT_EQ(desk.app().editorText(), "ghbdtn ") << log();
+
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::layout));
+    ASSERT_TRUE(desk.click("prefs-layout-enabled"));
+    EXPECT_EQ(desk.defaultsFile().value(LayoutSwitchSettings::enabledKey, false), true);
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().settle([] { return LayoutSwitcher::shared().words().loaded(); }));
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::layout));
+    EXPECT_EQ(switchOn("prefs-layout-enabled"), true);
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+    desk.app().clearEditor();
+    typeOnUS("ghbdtn ");
+    EXPECT_EQ(desk.app().editorText(), "привет ") << log();
+}
+
+class SettingsGeneralEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsGeneralEndToEndTest, EnglishIsStoredHintedAtOnceAndTheNextLaunchSpeaksIt) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::general));
+    ASSERT_TRUE(desk.pick("prefs-app-language", "English")) << desk.window().dump();
+    EXPECT_EQ(desk.defaultsFile().value(AppLanguage::defaultsKey, ""), "en");
+    EXPECT_NE(
+        desk.window().findText(V4Text::localized("Menus and other windows change language after a restart")),
+        nullptr)
+        << desk.window().dump();
+
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_TRUE(desk.app().chooseInStatusMenu("Settings…"));
+    ASSERT_TRUE(PrefsWindow::shared().isVisible());
+    for (const char* title : {"Keyboard shortcuts", "Dictation", "Layout auto-fix", "General"}) {
+        EXPECT_TRUE(desk.clickInRail(title)) << title << "\n" << desk.window().dump();
+    }
+}
+
+TEST_F(SettingsGeneralEndToEndTest, OpenAtLoginRegistersTheAppAndAFailedRegistrationReadsBackOff) {
+    auto& services = desk.app().desktop.launchServices();
+    using Status = platform::LaunchServices::LoginItemStatus;
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::general));
+    services.failNextLoginItemChange("not permitted");
+    ASSERT_TRUE(desk.click("prefs-open-at-login")) << desk.window().dump();
+    EXPECT_EQ(switchOn("prefs-open-at-login"), false) << "a refused registration reads back off";
+    EXPECT_NE(services.loginItemStatus(), Status::enabled);
+
+    ASSERT_TRUE(desk.click("prefs-open-at-login"));
+    EXPECT_EQ(switchOn("prefs-open-at-login"), true);
+    EXPECT_EQ(services.loginItemStatus(), Status::enabled);
+    desk.closeWindow();
+
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::general));
+    EXPECT_EQ(switchOn("prefs-open-at-login"), true);
+}
+
+class SettingsMeetingsEndToEndTest : public SettingsEndToEndTest {
+protected:
+    // A transcribed meeting started `days` ago with both channels recorded.
+    MeetingStore::Folder seedMeeting(const std::string& name, double days) {
+        MeetingStore::ensureRoot();
+        MeetingStore::Folder folder{MeetingStore::rootPath() / name};
+        std::filesystem::create_directories(folder.url);
+        auto meta = MeetingStore::Meta::fresh(desk.app().clock.now() - days * 86400, std::nullopt);
+        meta.transcribed = true;
+        MeetingStore::writeMeta(meta, folder);
+        for (const auto& audio : {folder.micURL(), folder.systemURL()}) {
+            std::ofstream(audio, std::ios::binary) << std::string(4096, '\0');
+        }
+        std::ofstream(folder.transcriptURL()) << "# Встреча\n";
+        return folder;
+    }
+};
+
+TEST_F(SettingsMeetingsEndToEndTest, AfterSevenDaysIsStoredAndTheNextLaunchDeletesOnlyOlderAudio) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::meetings));
+    ASSERT_TRUE(desk.pick("prefs-meeting-audio", V4Text::localized("after 7 days"))) << desk.window().dump();
+    EXPECT_EQ(desk.defaultsFile().value(MeetingStore::audioDaysKey, 0), 7);
+    const auto old = seedMeeting("old", 10);
+    const auto recent = seedMeeting("recent", 3);
+
+    desk.relaunch();
+    ASSERT_TRUE(desk.app().ready());
+    EXPECT_FALSE(std::filesystem::exists(old.micURL())) << log();
+    EXPECT_TRUE(std::filesystem::exists(old.transcriptURL()));
+    EXPECT_TRUE(std::filesystem::exists(recent.micURL()));
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::meetings));
+    EXPECT_NE(desk.window().findText(V4Text::localized("after 7 days")), nullptr) << desk.window().dump();
+}
+
+} // namespace
+
+namespace {
+
+class SettingsWaysInEndToEndTest : public SettingsEndToEndTest {};
+
+TEST_F(SettingsWaysInEndToEndTest, BothWaysInShowHomeAndTheLastQuitLeavesNoChild) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::dictation));
+    desk.closeWindow();
+    ASSERT_TRUE(desk.openFromQuickPanel()) << desk.app().logTextSinceMark();
+    EXPECT_EQ(PrefsWindow::shared().v4State().page(), V4Page::home);
+    EXPECT_NE(desk.window().find("settings-rail"), nullptr);
+
+    desk.closeWindow();
+    desk.quit();
+    EXPECT_EQ(AppDesk::childProcesses(), std::vector<std::string>{});
+}
+
+} // namespace
+
+namespace {
+
+// Wrong types and values out of range, as another program or an old version left them.
+const platform::Json badDefaults = {
+    {"dictationAudioDuckingEnabled", "yes"},
+    {"dictationMicInputLevelTargetPercent", 250},
+    {"meetingAudioDays", 12},
+    {"stayAwakeBatteryFloor", "low"},
+    {"appearance", 7},
+    {"dictation.inputMode", "sometimes"},
+    {"presenceStyle", "middle"},
+    {"quickMenu.hiddenSections", "clips"},
+    {"recogLanguage", "xx"},
+    {"marlet.hotkey.v2", platform::Json::array({"right", "command"})},
+};
+
+class SettingsBadDefaultsEndToEndTest : public ::testing::Test {
+protected:
+    // The seeded keys as the file now holds them.
+    platform::Json seededKeys() const {
+        platform::Json kept = platform::Json::object();
+        const platform::Json stored = desk.defaultsFile();
+        for (const auto& [key, value] : badDefaults.items()) {
+            kept[key] = stored.contains(key) ? stored[key] : platform::Json();
+        }
+        return kept;
+    }
+    std::optional<bool> switchOn(std::string_view identifier) { return switchShowsOn(desk, identifier); }
+    std::string subtree(std::string_view identifier) {
+        const platform::ui::Node* node = desk.window().find(identifier);
+        return node ? platform::ui::dumpTree(*node) : "";
+    }
+
+    SettingsDesk desk{badDefaults, false};
+};
+
+TEST_F(SettingsBadDefaultsEndToEndTest,
+       EveryPageShowsTheOwnersReadingAndRewritesNothingUntilAControlChangesIt) {
+    ASSERT_TRUE(desk.app().ready());
+    ASSERT_EQ(seededKeys(), badDefaults) << "the launch rewrites none of them";
+    ASSERT_TRUE(desk.openFromQuickPanel()) << desk.app().logTextSinceMark();
+    EXPECT_EQ(PrefsWindow::shared().v4State().page(), V4Page::home);
+    for (const auto& section : V4Nav::sections()) {
+        for (const auto& entry : section.items) {
+            EXPECT_TRUE(desk.showPage(entry.page)) << entry.en.resolvedString();
+        }
+    }
+
+    ASSERT_TRUE(desk.showPage(V4Page::dictation));
+    EXPECT_NE(desk.window().findText(V4Text::localized("Speak while holding the key")), nullptr)
+        << "hold\n"
+        << desk.window().dump();
+    EXPECT_NE(subtree("prefs-dictation-language").find(V4Text::localized("Automatic")), std::string::npos)
+        << subtree("prefs-dictation-language");
+    const PrefsState& state = PrefsWindow::shared().state();
+    EXPECT_FALSE(state.audioDuckingOn.get());
+    EXPECT_EQ(state.micInputLevelTarget.get(), 100);
+    ASSERT_TRUE(desk.showPage(V4Page::keys));
+    EXPECT_NE(subtree("prefs-keys-dictation").find("⌘"), std::string::npos)
+        << subtree("prefs-keys-dictation");
+    ASSERT_TRUE(desk.showPage(V4Page::meetings));
+    EXPECT_NE(subtree("prefs-meeting-audio").find(V4Pages::argumentText("after ", "12", " days")),
+              std::string::npos)
+        << subtree("prefs-meeting-audio");
+    ASSERT_TRUE(desk.showPage(V4Page::awake));
+    EXPECT_EQ(switchOn("prefs-stay-awake-battery"), true);
+    EXPECT_EQ(state.stayAwakeFloor.get(), 20);
+    ASSERT_TRUE(desk.showPage(V4Page::appearance));
+    EXPECT_EQ(state.appearance.get(), AppAppearance::system);
+    EXPECT_EQ(state.presence.get(), PresenceStyle::drop);
+    for (const char* section : {"cloudActions", "clips", "meetings"}) {
+        EXPECT_EQ(switchOn(std::string("appearance-section-") + section), true) << section;
+    }
+    EXPECT_TRUE(state.quickMenuHidden.get().empty());
+
+    desk.closeWindow();
+    EXPECT_EQ(seededKeys(), badDefaults) << "visiting the pages rewrites none of them";
+
+    ASSERT_TRUE(desk.openFromQuickPanel());
+    ASSERT_TRUE(desk.showPage(V4Page::dictation));
+    const platform::Json before = desk.defaultsFile();
+    ASSERT_TRUE(desk.click("prefs-dictation-ducking"));
+    platform::Json after = desk.defaultsFile();
+    EXPECT_EQ(after.value(DictationAudioDuckingPreferences::enabledKey, false), true);
+    after[std::string(DictationAudioDuckingPreferences::enabledKey)] =
+        before[std::string(DictationAudioDuckingPreferences::enabledKey)];
+    EXPECT_EQ(after, before) << "the first change writes its own key and no other";
+}
+
+} // namespace
+
+namespace {
+
+class SettingsTwoWindowsEndToEndTest : public SettingsLayoutEndToEndTest {
+protected:
+    void SetUp() override {
+        SettingsLayoutEndToEndTest::SetUp();
+        ASSERT_TRUE(desk.app().settle([] { return LayoutSwitcher::shared().words().loaded(); }));
+        ASSERT_NO_FATAL_FAILURE(openPage(V4Page::layout));
+        ASSERT_EQ(switchOn("prefs-layout-enabled"), true);
+    }
+    // One press on the page's switch, then the window opened again from the status menu and the
+    // word typed into the editor.
+    void pressThePageSwitchAndType() {
+        ASSERT_TRUE(desk.click("prefs-layout-enabled"));
+        EXPECT_FALSE(LayoutSwitcher::shared().isEnabled());
+        EXPECT_EQ(desk.defaultsFile().value(LayoutSwitchSettings::enabledKey, true), false);
+        desk.closeWindow();
+        ASSERT_TRUE(desk.openFromStatusMenu());
+        ASSERT_TRUE(desk.showPage(V4Page::layout));
+        EXPECT_EQ(switchOn("prefs-layout-enabled"), false);
+        ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+        typeOnUS("ghbdtn ");
+        EXPECT_EQ(desk.app().editorText(), "ghbdtn ") << log();
+    }
+};
+
+TEST_F(SettingsTwoWindowsEndToEndTest, TheStatusMenuTurnsItOffAndOnePressOnThePageLeavesItOff) {
+    ASSERT_TRUE(desk.app().chooseInStatusMenu(Localization::string("menu.autoLayout", "Смена раскладки")));
+    ASSERT_FALSE(LayoutSwitcher::shared().isEnabled());
+    ASSERT_NO_FATAL_FAILURE(pressThePageSwitchAndType());
 }
 
 } // namespace

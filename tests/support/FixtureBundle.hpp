@@ -11,8 +11,11 @@ namespace marlet::testing {
 // current platform's main bundle, with the Info dictionary a test gives it.
 class FixtureBundle {
 public:
+    // The bundle identifier it has unless the test gives another, which names its defaults domain.
+    static constexpr std::string_view identifier = "com.marlet";
+
     explicit FixtureBundle(const std::filesystem::path& parent,
-                           platform::Json info = platform::Json{{"CFBundleIdentifier", "com.marlet"}});
+                           platform::Json info = platform::Json{{"CFBundleIdentifier", identifier}});
 
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path resources() const { return path_ / "Contents/Resources"; }

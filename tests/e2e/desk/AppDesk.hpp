@@ -80,7 +80,6 @@ public:
     void clearEditor();
     const std::shared_ptr<platform::StandInApp>& editor() const { return editor_; }
     const std::filesystem::path& home() const { return homePath(); }
-    // The app's bundle the desk installs and launches.
     const FixtureBundle& bundle() const { return bundle_; }
 
     std::shared_ptr<platform::ManualClock> clockPtr = std::make_shared<platform::ManualClock>();

@@ -4,10 +4,10 @@
 #include "platform/desktop/AXNode.hpp"
 #include "platform/desktop/Permissions.hpp"
 #include "platform/desktop/Window.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
 #include "tests/e2e/desk/LayoutDesk.hpp"
 #include "tests/e2e/desk/MeetingDesk.hpp"
-#include "tests/support/AppStrings.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <mutex>
@@ -22,8 +22,8 @@ constexpr std::string_view warningSign = "⚠";
 } // namespace
 
 DayDesk::DayDesk(std::optional<std::filesystem::path> pictures)
-    : SettingsDesk(&DayDesk::prepare), pictures_(pictures.value_or(app().home() / "pictures")),
-      cloud_(app().home() / "gateway") {
+    : SettingsDesk(std::nullopt, true, &DayDesk::prepare),
+      pictures_(pictures.value_or(app().home() / "pictures")), cloud_(app().home() / "gateway") {
     std::filesystem::create_directories(pictures_);
 }
 
@@ -34,7 +34,8 @@ DayDesk::~DayDesk() {
 void DayDesk::prepare(AppDesk& launching) {
     MeetingDesk::installHelpers(launching.bundle().path(), launching.home(), MeetingDesk::Recogniser::bridge);
     LayoutDesk::prepare(launching.desktop);
-    installAppStrings(launching.bundle(), {"en", "ru"});
+    // This person's interface speaks English.
+    platform::Environment::current().set("LANGUAGE", "en");
     (void)platform::Defaults::standard().set(ClipboardManager::enabledKey, true);
 }
 

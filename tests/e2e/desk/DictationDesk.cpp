@@ -28,7 +28,7 @@ double spokenSeconds(std::string_view said) {
 } // namespace
 
 DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptHome,
-                             const BeforeLaunch& beforeLaunch)
+                             const std::function<void(DictationDesk&)>& beforeLaunch)
     : AppDesk(std::move(keptHome)) {
     platform::gpu::GpuSwitches::current().noDevice = gpu == Gpu::none;
     installNativePilot(bundle().path());
@@ -39,7 +39,9 @@ DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptH
     }
     launch();
     auto& pilot = NativePilot::shared();
-    ready_ = runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);
+    // With live typing off no worker starts, so there is nothing to wait for.
+    ready_ = !NativePilot::isEnabledSetting() ||
+             runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);
     markLog();
 }
 

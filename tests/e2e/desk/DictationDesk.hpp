@@ -35,12 +35,12 @@ public:
     // has no GPU and the presence windows stay empty.
     enum class Gpu { none, software };
 
-    // Launches the app and waits until its worker is ready; `ready()` is false when it never was.
-    // Given `home`, in that home, as the app launches again where it ran before. `beforeLaunch` puts
-    // what a longer road needs in place (helpers in the bundle, settings) just before the launch.
-    using BeforeLaunch = std::function<void(AppDesk&)>;
+    // Launches the app and waits until its worker is ready, unless live typing is off; `ready()` is
+    // false when it never was.
+    // Given `home`, in that home, as the app launches again where it ran before. `beforeLaunch` sets up
+    // what the launch is to find on the desktop and in the app's shared objects.
     explicit DictationDesk(Gpu gpu = Gpu::none, std::optional<std::filesystem::path> home = std::nullopt,
-                           const BeforeLaunch& beforeLaunch = {});
+                           const std::function<void(DictationDesk&)>& beforeLaunch = {});
     ~DictationDesk();
 
     bool ready() const { return ready_; }

@@ -1,10 +1,16 @@
 #include "tests/e2e/desk/SettingsDesk.hpp"
 
 #include "common/Localization.hpp"
-#include "platform/foundation/Bundle.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/OpenMenu.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "presence/PresenceStyle.hpp"
+#include "quick/QuickPanelController.hpp"
 #include "settingswindow/PrefsWindow.hpp"
+#include "settingswindow/rail/V4Nav.hpp"
+#include "tests/support/AppStrings.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -18,15 +24,100 @@ constexpr platform::Point overThePage{600, 400};
 constexpr double bottomMargin = 60;
 constexpr int scrollTurns = 40;
 constexpr double scrollStep = -40;
+// The panel's opening and closing animations are over by then.
+constexpr double panelSettles = 0.6;
 
 } // namespace
 
-SettingsDesk::SettingsDesk(DictationDesk::BeforeLaunch beforeLaunch)
+SettingsDesk::SettingsDesk(const std::optional<platform::Json>& storedDefaults, bool menuBarIcon,
+                           std::function<void(DictationDesk&)> beforeLaunch)
     : beforeLaunch_(std::move(beforeLaunch)) {
-    app_.emplace(DictationDesk::Gpu::none, home.path(), beforeLaunch_);
+    if (storedDefaults) {
+        std::filesystem::create_directories(defaultsPath().parent_path());
+        std::ofstream(defaultsPath(), std::ios::binary) << platform::dumpJson(*storedDefaults);
+    }
+    launch();
     // The status menu hangs from the menu-bar icon, which the icon presence shows; the choice is
     // stored, so every later launch shows it too.
-    PresenceStyles::select(PresenceStyle::barIcon);
+    if (menuBarIcon) {
+        PresenceStyles::select(PresenceStyle::barIcon);
+    }
+}
+
+void SettingsDesk::launch() {
+    app_.emplace(DictationDesk::Gpu::none, home.path(), [this](DictationDesk& desk) {
+        desk.desktop.launchServices().setLoginItemStatus(loginItem_);
+        // The installed app's string tables, on a Mac that speaks Russian.
+        installAppStrings(desk.bundle(), {"ru", "en"});
+        platform::Environment::current().set("LANGUAGE", "ru");
+        auto& sources = desk.desktop.inputSources();
+        sources.enable(platform::InputSources::usID);
+        sources.enable(platform::InputSources::russianID);
+        sources.select(platform::InputSources::usID);
+        LayoutSwitcher::shared().words().setModelsDir(MARLET_LAYOUT_MODELS_DIR);
+        if (beforeLaunch_) {
+            beforeLaunch_(desk);
+        }
+    });
+}
+
+platform::ui::HostingWindow* SettingsDesk::openQuickPanel() {
+    auto& desk = app();
+    auto& quick = QuickPanelController::shared();
+    // The menu-bar icon opens the panel by a click; the drop, by the pointer resting on it.
+    if (const auto items = desk.desktop.statusBar().items(); !items.empty()) {
+        items.front()->click(platform::MouseButton::left);
+    } else if (!quick.hoverZones().empty()) {
+        const auto& zone = *quick.hoverZones().front();
+        const platform::Size size = zone.window().frame().size;
+        desk.desktop.inputEvents().moveMouse(zone.screenPoint({size.width / 2, size.height / 2}));
+    } else {
+        return nullptr;
+    }
+    desk.clock.advance(panelSettles);
+    return quick.panelWindow();
+}
+
+std::optional<platform::Point> SettingsDesk::hoverInPanel(std::string_view identifier) {
+    auto& desk = app();
+    auto* const panel = QuickPanelController::shared().panelWindow();
+    // The panel settles its size once the pointer is over the view; it is then found where it shows.
+    auto place = [panel, identifier]() -> std::optional<platform::Point> {
+        const platform::ui::Node* node = panel ? panel->find(identifier) : nullptr;
+        if (!node) {
+            return std::nullopt;
+        }
+        const platform::Rect frame = node->frame();
+        return panel->screenPoint(
+            {frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2});
+    };
+    if (!place()) {
+        return std::nullopt;
+    }
+    desk.desktop.inputEvents().moveMouse(*place());
+    desk.clock.advance(panelSettles);
+    return place();
+}
+
+bool SettingsDesk::clickInPanel(std::string_view identifier) {
+    const std::optional<platform::Point> place = hoverInPanel(identifier);
+    if (!place) {
+        return false;
+    }
+    app().desktop.inputEvents().click(*place);
+    app().clock.advance(panelSettles);
+    return true;
+}
+
+bool SettingsDesk::openFromQuickPanel() {
+    auto* const panel = openQuickPanel();
+    if (!panel) {
+        return false;
+    }
+    // The full panel's footer has the link; the compact one, its strip.
+    const bool clicked = panel->find("quick-panel-settings") ? clickInPanel("quick-panel-settings")
+                                                             : clickInPanel("quick-panel-strip-settings");
+    return clicked && PrefsWindow::shared().host() != nullptr && PrefsWindow::shared().isVisible();
 }
 
 bool SettingsDesk::openFromStatusMenu() {
@@ -44,6 +135,25 @@ bool SettingsDesk::click(std::string_view identifier) {
 
 bool SettingsDesk::clickText(std::string_view text) {
     return clickNode([&] { return window().findText(text); });
+}
+
+bool SettingsDesk::pick(std::string_view identifier, std::string_view option) {
+    bool picked = false;
+    app().desktop.menus().whenNextMenuOpens(
+        [&, option = std::string(option)](platform::OpenMenu& menu) { picked = menu.click(option); });
+    return click(identifier) && picked;
+}
+
+bool SettingsDesk::recordKey(std::string_view identifier, std::string_view key) {
+    if (!click(identifier)) {
+        return false;
+    }
+    auto& desk = app();
+    desk.scenario.hold(key, true);
+    desk.clock.runUntilIdle();
+    desk.scenario.hold(key, false);
+    desk.clock.runUntilIdle();
+    return true;
 }
 
 bool SettingsDesk::clickNode(const std::function<platform::ui::Node*()>& find) {
@@ -81,19 +191,54 @@ bool SettingsDesk::clickInRail(std::string_view title) {
     });
 }
 
+bool SettingsDesk::showPage(V4Page page) {
+    if (page == V4Page::home) {
+        return click("settings-home") && PrefsWindow::shared().v4State().page() == page;
+    }
+    std::optional<V4Text> title;
+    for (const auto& section : V4Nav::sections()) {
+        for (const auto& entry : section.items) {
+            if (entry.page == page) {
+                title = entry.en;
+            }
+        }
+    }
+    return title && clickInRail(title->resolvedString()) && PrefsWindow::shared().v4State().page() == page;
+}
+
+bool SettingsDesk::scrollPageToEnd() {
+    auto& desk = app();
+    auto& host = window();
+    const std::string before = host.dump();
+    desk.desktop.inputEvents().moveMouse(host.screenPoint(overThePage));
+    for (int turn = 0; turn < scrollTurns; ++turn) {
+        desk.desktop.inputEvents().scroll(scrollStep);
+        desk.clock.runUntilIdle();
+    }
+    return host.dump() != before;
+}
+
 void SettingsDesk::closeWindow() {
     window().window().performClose();
     app().clock.runUntilIdle();
 }
 
 void SettingsDesk::relaunch() {
+    loginItem_ = app().desktop.launchServices().loginItemStatus();
     app_.reset();
-    app_.emplace(DictationDesk::Gpu::none, home.path(), beforeLaunch_);
+    launch();
+}
+
+void SettingsDesk::quit() {
+    app().quit();
+}
+
+std::filesystem::path SettingsDesk::defaultsPath() const {
+    return home.path() / "Library/Preferences" / (std::string(FixtureBundle::identifier) + ".json");
 }
 
 platform::Json SettingsDesk::defaultsFile() const {
-    const auto domain = platform::Bundle::main().bundleIdentifier().value_or("Marlet");
-    std::ifstream in(home.path() / "Library/Preferences" / (domain + ".json"), std::ios::binary);
+    std::ifstream in(defaultsPath(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     auto parsed = platform::parseJson(text.str());

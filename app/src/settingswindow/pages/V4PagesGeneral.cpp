@@ -43,10 +43,11 @@ std::function<void(const std::string&)> V4Pages::appLanguagePick() const {
 
 // The local build cannot register itself to open at login; its row says so.
 ui::View V4Pages::openAtLoginSwitch() const {
-    return V4Switch{.on = st->autostartOn.get(),
-                    .disabled = AppIdentity::isLocal(),
-                    .p = p,
-                    .action = act(&PrefsWindow::toggleAutostart)};
+    return ui::View(V4Switch{.on = st->autostartOn.get(),
+                             .disabled = AppIdentity::isLocal(),
+                             .p = p,
+                             .action = act(&PrefsWindow::toggleAutostart)})
+        .accessibilityIdentifier("prefs-open-at-login");
 }
 
 ui::View V4Pages::updateDownloadButton() const {

@@ -36,7 +36,8 @@ ui::View V4Pages::layout() const {
                                              if (page.ctl) {
                                                  page.ctl->toggleLayoutSwitcher();
                                              }
-                                         })),
+                                         })
+                               .accessibilityIdentifier("prefs-layout-enabled")),
                        row(V4Text::localized("Convert the layout manually"),
                            V4Text::localized("The selection or the word before the cursor. ⌘Z undoes it."),
                            convertWordKeycap())}));
