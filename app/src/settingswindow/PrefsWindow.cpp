@@ -62,7 +62,10 @@ PrefsWindow& PrefsWindow::shared() {
 PrefsWindow::PrefsWindow(Services services)
     : services_(std::move(services)), codexLoginGeneration_(platform::Crypto::uuidString()) {}
 
-PrefsWindow::~PrefsWindow() = default;
+PrefsWindow::~PrefsWindow() {
+    // The window's views hold subscriptions to the page state's signals: they go before the state.
+    host_.reset();
+}
 
 void PrefsWindow::show(std::optional<V4Page> page) {
     const bool minimised = host_ && host_->window().isMiniaturized();

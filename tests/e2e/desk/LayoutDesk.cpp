@@ -20,6 +20,13 @@ constexpr double thePersonsChoice = 1.0;
 } // namespace
 
 LayoutDesk::LayoutDesk(bool liveConversion) {
+    prepare(desktop, liveConversion);
+    launch();
+    clock.advance(thePersonsChoice);
+    markLog();
+}
+
+void LayoutDesk::prepare(platform::Desktop& desktop, bool liveConversion) {
     auto& defaults = platform::Defaults::standard();
     (void)defaults.set(Log::userTextDefaultsKey, true); // the switcher's lines name the words
     (void)defaults.set(LayoutSwitcher::ENABLED_KEY, true);
@@ -31,13 +38,14 @@ LayoutDesk::LayoutDesk(bool liveConversion) {
     sources.enable(platform::InputSources::russianID);
     sources.select(platform::InputSources::usID);
     sources.setArrivalDelay(arrivalDelay);
-    switcher().words().setModelsDir(MARLET_LAYOUT_MODELS_DIR);
-    launch();
-    clock.advance(thePersonsChoice);
-    markLog();
+    LayoutSwitcher::shared().words().setModelsDir(MARLET_LAYOUT_MODELS_DIR);
 }
 
 void LayoutDesk::type(std::string_view labels) {
+    typeKeys(desktop, clock, labels);
+}
+
+void LayoutDesk::typeKeys(platform::Desktop& desktop, platform::ManualClock& clock, std::string_view labels) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         desktop.inputEvents().typeKeys(labels.substr(i, 1));
         clock.runUntilIdle();

@@ -22,6 +22,12 @@ public:
     // With `liveConversion` the app's default: words flip while they are typed; without it, at their
     // boundary.
     explicit LayoutDesk(bool liveConversion = true);
+    // What any desk that types through the switcher sets before the app's launch: switching on, with
+    // or without live conversion, the shipped models, and the sources above.
+    static void prepare(platform::Desktop& desktop, bool liveConversion = true);
+    // Presses the keys with these U.S. labels one at a time on `desktop`, `clock` run until idle
+    // after each.
+    static void typeKeys(platform::Desktop& desktop, platform::ManualClock& clock, std::string_view labels);
 
     // Whether the switcher has its models; nothing is converted before.
     bool ready() const { return switcher().words().loaded(); }

@@ -3,17 +3,11 @@
 #include "dictation/EngineIdle.hpp"
 #include "dictation/ModelChoice.hpp"
 #include "meetings/MeetingAfterStop.hpp"
-#include "meetings/MeetingCapture.hpp"
-#include "meetings/capture/MeetingConsent.hpp"
-#include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/voices/VoiceSplitterFiles.hpp"
 #include "meetings/voices/tests/VoiceSplitterModels.hpp"
 #include "platform/audio/AudioDeviceDescription.hpp"
-#include "platform/desktop/Windows.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
-#include "platform/ui/Hosting.hpp"
-#include "platform/ui/HostingWindow.hpp"
 #include "polish/CorrectorManager.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/ServerManager.hpp"
@@ -58,27 +52,23 @@ MeetingDesk::~MeetingDesk() {
     VoiceSplitter::useArtifactForTesting({}, {}, {});
 }
 
-void MeetingDesk::launch() {
-    run_.reset();
-    run_.emplace(home());
-    quit_ = false;
-    platform::gpu::GpuSwitches::current().noDevice = true;
-    linkOnce(WHISPER_SERVER_PATH, run_->bundle.path() / "Contents/MacOS/whisper-server");
-    if (recogniser_ == Recogniser::whisper) {
+void MeetingDesk::installHelpers(const fs::path& bundle, const fs::path& home, Recogniser recogniser) {
+    linkOnce(WHISPER_SERVER_PATH, bundle / "Contents/MacOS/whisper-server");
+    if (recogniser == Recogniser::whisper) {
         linkOnce(fs::path(MARLET_TONE_MODELS_DIR) / "whisper-models/ggml-tiny.bin",
-                 home() / ".whisper-models/ggml-tiny.bin");
+                 home / ".whisper-models/ggml-tiny.bin");
         ModelChoice::storeSelectedID("tiny");
-    } else if (!fs::exists(fs::symlink_status(run_->bundle.path() / "Contents/Frameworks/NativePilot"))) {
-        installNativePilot(run_->bundle.path());
-        installWorkerHelper(run_->bundle.path(), MARLET_WORKER_PATH);
+    } else if (!fs::exists(fs::symlink_status(bundle / "Contents/Frameworks/NativePilot"))) {
+        installNativePilot(bundle);
+        installWorkerHelper(bundle, MARLET_WORKER_PATH);
     }
-    linkOnce(FIXUP_DAEMON_PATH, run_->bundle.path() / "Contents/MacOS/fixup-daemon");
+    linkOnce(FIXUP_DAEMON_PATH, bundle / "Contents/MacOS/fixup-daemon");
     if (!CorrectorManager::weightsPresent()) {
         const auto s = TokenizerFixture::spell;
         TokenizerFixture::writeModelFolder(CorrectorManager::weightsFolder(), {"привет", " как"},
                                            {{s("привет"), {s("привет"), ","}}});
     }
-    linkOnce(VOICE_SPLITTER_STANDIN_PATH, run_->bundle.path() / VoiceSplitter::toolPathInBundle);
+    linkOnce(VOICE_SPLITTER_STANDIN_PATH, bundle / VoiceSplitter::toolPathInBundle);
     // Installed before the app starts, so no meeting asks for a download of the splitter's models.
     if (!VoiceSplitter::installedModels(VoiceSplitterArtifact::pinned(), VoiceSplitter::supportDirectory())) {
         installBuiltVoiceSplitterModels(VoiceSplitter::supportDirectory(), "");
@@ -86,6 +76,14 @@ void MeetingDesk::launch() {
     // No engine is freed for idleness within a scenario, so the corrector is up all through the
     // meeting and what runs at the quit is the quit's to stop.
     (void)platform::Defaults::standard().set(EngineIdle::idleMinutesKey, scenarioIdleMinutes);
+}
+
+void MeetingDesk::launch() {
+    run_.reset();
+    run_.emplace(home());
+    quit_ = false;
+    platform::gpu::GpuSwitches::current().noDevice = true;
+    installHelpers(run_->bundle.path(), home(), recogniser_);
     AppDesk::launchApp(run_->clock);
     if (recogniser_ == Recogniser::bridge &&
         !runMainUntil([] { return NativePilot::shared().ready(); }, workerReadyRealSeconds)) {
@@ -120,53 +118,16 @@ MeetingDesk::HandedOut MeetingDesk::crash() {
     return handed;
 }
 
-void MeetingDesk::answerConsentWith(std::string consent) {
-    auto& desktop = run_->desktop;
-    desktop.application().whenNextModalRuns([&desktop, &clock = run_->clock, consent] {
-        const auto key = desktop.windows().keyWindow();
-        const auto host = key ? platform::ui::Hosting::current().hostOf(*key) : nullptr;
-        auto* button = host ? host->find("marlet-dialog-" + consent) : nullptr;
-        if (!button) {
-            ADD_FAILURE() << "no consent button " << consent;
-            return;
-        }
-        const auto f = button->frame();
-        desktop.inputEvents().click(
-            host->screenPoint({f.minX() + f.size.width / 2, f.minY() + f.size.height / 2}),
-            platform::MouseButton::left, 1);
-        clock.runUntilIdle();
-    });
-}
-
 bool MeetingDesk::record(std::string_view consent, const std::function<void()>& start) {
-    if (!MeetingConsent::warned()) {
-        answerConsentWith(std::string(consent));
-    }
-    if (start) {
-        start();
-    } else {
-        MeetingHotkey::toggleRecording();
-    }
-    run_->clock.runUntilIdle();
-    return MeetingCapture::shared().isRecording();
+    return steps().record(consent, start);
 }
 
 void MeetingDesk::pass(double seconds) {
-    constexpr double drainPeriod = 0.5;
-    for (double left = seconds; left > 1e-9; left -= drainPeriod) {
-        run_->clock.advance(std::min(left, drainPeriod));
-    }
+    steps().pass(seconds);
 }
 
 std::optional<MeetingStore::Folder> MeetingDesk::stop() {
-    const auto session = MeetingCapture::shared().session();
-    MeetingHotkey::toggleRecording();
-    run_->clock.runUntilIdle();
-    if (!session) {
-        return std::nullopt;
-    }
-    const auto found = meetings();
-    return found.empty() ? std::nullopt : std::optional(found.front());
+    return steps().stop();
 }
 
 bool MeetingDesk::settle(const std::function<bool()>& done, double realSeconds) {
@@ -179,7 +140,7 @@ bool MeetingDesk::settle(const std::function<bool()>& done, double realSeconds) 
 }
 
 std::vector<MeetingStore::Folder> MeetingDesk::meetings() {
-    return MeetingStore::folders(MeetingStore::rootPath());
+    return MeetingSteps::meetings();
 }
 
 } // namespace marlet::testing

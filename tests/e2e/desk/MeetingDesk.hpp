@@ -5,6 +5,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tests/e2e/desk/MeetingSteps.hpp"
 #include "tests/support/CallAppStandIn.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/Scenario.hpp"
@@ -58,6 +59,11 @@ public:
 
     // Installs and launches the app; on the bridge route once its worker is ready.
     explicit MeetingDesk(Recogniser recogniser = Recogniser::whisper);
+    // What a meeting needs in the bundle at `bundle` and in `home` before the app starts, for any desk
+    // that records one: the recogniser's route, the voice splitter with its models, the correction
+    // daemon on its model folder, and no engine freed for idleness.
+    static void installHelpers(const std::filesystem::path& bundle, const std::filesystem::path& home,
+                               Recogniser recogniser);
     ~MeetingDesk();
     MeetingDesk(const MeetingDesk&) = delete;
     MeetingDesk& operator=(const MeetingDesk&) = delete;
@@ -88,7 +94,7 @@ public:
     static std::vector<MeetingStore::Folder> meetings();
 
 private:
-    void answerConsentWith(std::string consent);
+    MeetingSteps steps() { return {run_->desktop, run_->clock}; }
 
     Recogniser recogniser_;
     std::optional<Run> run_;

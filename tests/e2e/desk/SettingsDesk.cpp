@@ -29,7 +29,9 @@ constexpr double panelSettles = 0.6;
 
 } // namespace
 
-SettingsDesk::SettingsDesk(const std::optional<platform::Json>& storedDefaults, bool menuBarIcon) {
+SettingsDesk::SettingsDesk(const std::optional<platform::Json>& storedDefaults, bool menuBarIcon,
+                           std::function<void(DictationDesk&)> beforeLaunch)
+    : beforeLaunch_(std::move(beforeLaunch)) {
     if (storedDefaults) {
         std::filesystem::create_directories(defaultsPath().parent_path());
         std::ofstream(defaultsPath(), std::ios::binary) << platform::dumpJson(*storedDefaults);
@@ -53,6 +55,9 @@ void SettingsDesk::launch() {
         sources.enable(platform::InputSources::russianID);
         sources.select(platform::InputSources::usID);
         LayoutSwitcher::shared().words().setModelsDir(MARLET_LAYOUT_MODELS_DIR);
+        if (beforeLaunch_) {
+            beforeLaunch_(desk);
+        }
     });
 }
 

@@ -24,8 +24,9 @@ public:
     // Given `storedDefaults`, the app's defaults file holds them before the first launch, as earlier
     // runs or another program left it. With `menuBarIcon` the first launch selects the icon presence,
     // from which the status menu hangs; without it the presence is what the store holds.
+    // `beforeLaunch` puts what a longer road needs in place before every launch, after the desk's own.
     explicit SettingsDesk(const std::optional<platform::Json>& storedDefaults = std::nullopt,
-                          bool menuBarIcon = true);
+                          bool menuBarIcon = true, std::function<void(DictationDesk&)> beforeLaunch = {});
     SettingsDesk(const SettingsDesk&) = delete;
     SettingsDesk& operator=(const SettingsDesk&) = delete;
 
@@ -79,6 +80,7 @@ private:
     bool clickInPanel(std::string_view identifier);
     void launch();
 
+    std::function<void(DictationDesk&)> beforeLaunch_;
     std::optional<DictationDesk> app_;
     // The system's login item outlives the app's launches.
     platform::LaunchServices::LoginItemStatus loginItem_ =

@@ -1,0 +1,168 @@
+// One person's day through the whole product on the stand-in desktop, a suite per part: each part
+// starts from a fresh home with everything a day needs, plays what the person does and checks what
+// landed, the windows drawn and a log free of warnings.
+#include "common/Localization.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "stats/MonthlyStats.hpp"
+#include "tests/e2e/desk/DayParts.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace marlet;
+using marlet::testing::DayDesk;
+using marlet::testing::DayPart;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+namespace {
+
+// What landed as `what`, failing when the part never got there.
+std::string landed(const DayPart& part, const std::string& what) {
+    const auto found = part.landed.find(what);
+    if (found == part.landed.end()) {
+        ADD_FAILURE() << part.name << " landed no " << what;
+        return {};
+    }
+    return found->second;
+}
+
+// A part's drawings were written, and its log has no warning.
+void expectCleanPart(const DayPart& part, std::size_t pictures, const DayDesk& desk) {
+    EXPECT_THAT(part.problems, IsEmpty()) << part.name << "\n" << desk.app().logTextSinceMark();
+    EXPECT_THAT(part.warnings, IsEmpty()) << part.name;
+    EXPECT_EQ(part.pictures.size(), pictures) << part.name;
+    for (const auto& picture : part.pictures) {
+        EXPECT_GT(std::filesystem::file_size(picture), 0u) << picture;
+    }
+}
+
+class DayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(desk.app().ready()) << "the recognition worker never said it was ready";
+    }
+    DayDesk desk;
+};
+
+using DayWritingTest = DayTest;
+
+TEST_F(DayWritingTest, TheDictationTheCorrectedLayoutItsUndoAndTheClipboardHistoryLandInTheEditor) {
+    const DayPart part = marlet::testing::DayParts::writing(desk);
+    expectCleanPart(part, 1, desk);
+    const std::string said = "Привет world 2025";
+    const std::string live = landed(part, "editor while the key is held");
+    EXPECT_THAT(live, StartsWith("Привет"));
+    EXPECT_TRUE(said.starts_with(live)) << live;
+    EXPECT_EQ(landed(part, "editor after the dictation"), said);
+    EXPECT_EQ(landed(part, "editor after the wrong-layout words"), "привет мир ");
+    EXPECT_EQ(landed(part, "source after the wrong-layout words"), platform::InputSources::russianID);
+    EXPECT_EQ(landed(part, "editor after the flip"), "при");
+    EXPECT_EQ(landed(part, "editor after the correction taken back"), "ghbdtn ");
+    EXPECT_EQ(landed(part, "clipboard history"), "See you there | Meeting room 4B at nine");
+    EXPECT_EQ(landed(part, "editor after the paste from the history"), "Meeting room 4B at nine");
+}
+
+} // namespace
+
+namespace {
+
+using DayMailTest = DayTest;
+
+TEST_F(DayMailTest, TheImprovedDraftIsAcceptedIntoTheMailAndTheSpokenReplyReadsTheLetter) {
+    const DayPart part = marlet::testing::DayParts::mail(desk);
+    expectCleanPart(part, 3, desk);
+    EXPECT_EQ(landed(part, "mail field after the quick action"),
+              "I think we can meet on Friday, let's say at ten, if that works for you.");
+    EXPECT_EQ(landed(part, "mail field after the screen reply"),
+              "Friday at ten works for me. I will send the agenda tonight.");
+    EXPECT_THAT(landed(part, "context sent"), ::testing::HasSubstr("move our meeting to Friday at ten"));
+    EXPECT_THAT(landed(part, "screen context"), StartsWith("Screen context: window snapshot, "));
+}
+
+using DayCallTest = DayTest;
+
+TEST_F(DayCallTest, TheCallIsRecordedOnBothSidesTranscribedWithItsNotesAndOpenedInTheMeetingsWindow) {
+    const DayPart part = marlet::testing::DayParts::call(desk);
+    expectCleanPart(part, 3, desk);
+    const std::string transcript = landed(part, "transcript");
+    std::size_t at = 0;
+    // The far side is one channel: both its voices stand under its one name.
+    const std::string me = Localization::string("meeting.speaker.me", "Я");
+    const std::string them = Localization::string("meeting.speaker.them", "Собеседник");
+    for (const std::string& line :
+         {me + ":** then qa needs the build", them + ":** let us look at the release",
+          them + ":** i will update the notes"}) {
+        const std::size_t found = transcript.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in order, in\n" << transcript;
+        at = found;
+    }
+    EXPECT_THAT(landed(part, "notes"), ::testing::HasSubstr("Send the build to QA"));
+}
+
+} // namespace
+
+namespace {
+
+// The evening's figures are the ones the day made: the dictation's words, the one correction the person
+// kept (the other was taken back) and the call's length.
+using DayEveningTest = DayTest;
+
+TEST_F(DayEveningTest, TheStatisticsShowWhatTheWritingAndTheCallMadeAndTheSignOutEndsTheSession) {
+    const DayPart writing = marlet::testing::DayParts::writing(desk);
+    const DayPart call = marlet::testing::DayParts::call(desk);
+    desk.signIn();
+    const DayPart part = marlet::testing::DayParts::evening(desk);
+    expectCleanPart(part, 3, desk);
+    const std::string words =
+        std::to_string(MonthlyStats::countWords(landed(writing, "editor after the dictation")));
+    EXPECT_EQ(landed(part, "dictated words"), words);
+    EXPECT_THAT(landed(part, "statistics page"), ::testing::HasSubstr(words + " words"))
+        << "the page shows them";
+    EXPECT_EQ(landed(part, "layout corrections"), "1");
+    EXPECT_EQ(landed(part, "meeting seconds"), landed(call, "meeting seconds"));
+    EXPECT_EQ(landed(part, "session kept after the sign-out"), "no");
+}
+
+} // namespace
+
+namespace {
+
+using DayQuitTest = DayTest;
+
+TEST_F(DayQuitTest, TheQuitLeavesNoChildAndTheRelaunchFindsEveryStoreAsTheDayLeftIt) {
+    const DayPart writing = marlet::testing::DayParts::writing(desk);
+    const DayPart call = marlet::testing::DayParts::call(desk);
+    ASSERT_THAT(writing.problems, IsEmpty());
+    ASSERT_THAT(call.problems, IsEmpty());
+    const DayPart part = marlet::testing::DayParts::quitAndRelaunch(desk);
+    expectCleanPart(part, 0, desk);
+    const std::string running = landed(part, "children before the quit");
+    EXPECT_THAT(running, ::testing::HasSubstr("MarletNativeASRWorker")) << "the recogniser runs as a child";
+    EXPECT_THAT(running, ::testing::HasSubstr("fixup-daemon")) << "the corrector runs as a child";
+    EXPECT_EQ(landed(part, "children left after the quit"), "");
+    for (const std::string store : {"history", "clipboard", "meetings", "statistics", "settings"}) {
+        const std::string before = landed(part, store + " before the quit");
+        EXPECT_NE(before, "") << store << " held nothing: the day wrote to it";
+        EXPECT_EQ(landed(part, store + " after the relaunch"), before) << store;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using DaySettingsTest = DayTest;
+
+TEST_F(DaySettingsTest,
+       TheNewDictationKeyRecordsTheOldOneNoLongerAndTheWrongLayoutWordStaysAsTypedWithCorrectionOff) {
+    const DayPart part = marlet::testing::DayParts::settings(desk);
+    expectCleanPart(part, 2, desk);
+    EXPECT_EQ(landed(part, "dictation key"), "left ⌥");
+    EXPECT_EQ(landed(part, "layout correction stored"), "off");
+    EXPECT_EQ(landed(part, "editor after the old key"), "") << "right Command no longer records";
+    EXPECT_EQ(landed(part, "editor after the new key"), "Привет world 2025");
+    EXPECT_EQ(landed(part, "editor after the wrong-layout word"), "ghbdtn ");
+}
+
+} // namespace

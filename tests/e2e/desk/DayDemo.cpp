@@ -1,0 +1,128 @@
+// One person's day on the stand-in desktop, for the run command: each part played on one desk, and
+// for each what the person did, what landed, the windows drawn and how long it took; then the real
+// app's resident memory at rest in the day's home, beside its figure after a plain launch.
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "tests/e2e/desk/DayParts.hpp"
+#include "tests/support/ResidentAtRest.hpp"
+#include "tests/support/TempHome.hpp"
+#include "tools/common/ProgramUsage.hpp"
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const marlet::tools::ProgramUsage
+    usage("usage: day-demo [FOLDER]\n"
+          "Plays one person's day through Marlet on the stand-in desktop and "
+          "draws its windows into FOLDER (build/run/day when none is given).\n");
+
+// A long text (a stored domain, a page's texts) cut to its start, never inside a character.
+std::string shortened(const std::string& text) {
+    constexpr std::size_t shown = 400;
+    if (text.size() <= shown) {
+        return text;
+    }
+    std::size_t end = shown;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end) + "…";
+}
+
+void print(const marlet::testing::DayPart& part) {
+    std::cout << "=== " << part.name << '\n';
+    for (const auto& line : part.did) {
+        std::cout << "  did: " << line << '\n';
+    }
+    for (const auto& [what, text] : part.landed) {
+        std::cout << "  " << what << ": \"" << shortened(text) << "\"\n";
+    }
+    for (const auto& picture : part.pictures) {
+        std::cout << "  drawn: " << picture.string() << '\n';
+    }
+    for (const auto& line : part.warnings) {
+        std::cout << "  log warning: " << line << '\n';
+    }
+    for (const auto& line : part.problems) {
+        std::cout << "  PROBLEM: " << line << '\n';
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", part.wallSeconds);
+    std::cout << "  took " << seconds << " s of wall time\n";
+}
+
+// Plays the day's parts on one desk, printing each, and leaves a copy of the day's home in `kept`.
+bool playTheDay(const std::filesystem::path& pictures, const std::filesystem::path& kept,
+                std::vector<marlet::testing::DayPart>& day) {
+    namespace DayParts = marlet::testing::DayParts;
+    marlet::testing::DayDesk desk(pictures);
+    if (!desk.app().ready()) {
+        return false;
+    }
+    for (auto* part : {&DayParts::writing, &DayParts::mail, &DayParts::call, &DayParts::settings,
+                       &DayParts::evening, &DayParts::quitAndRelaunch}) {
+        day.push_back(part(desk));
+        print(day.back());
+    }
+    desk.app().quit();
+    // Sockets and other special files of the run stay behind.
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(desk.app().home(), ignored)) {
+        const auto target = kept / std::filesystem::relative(entry.path(), desk.app().home());
+        if (entry.is_symlink()) {
+            std::filesystem::copy_symlink(entry.path(), target, ignored);
+        } else if (entry.is_directory()) {
+            std::filesystem::create_directories(target, ignored);
+        } else if (entry.is_regular_file()) {
+            std::filesystem::copy_file(entry.path(), target, ignored);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto asked = usage.askedFor(argc, argv)) {
+        return *asked;
+    }
+    if (argc > 2 || (argc == 2 && marlet::tools::ProgramUsage::isOption(argv[1]))) {
+        return usage.refuse();
+    }
+    const std::filesystem::path out = std::filesystem::absolute(argc > 1 ? argv[1] : "build/run/day");
+    // The day's home is copied before the desk goes: the real app measured in it is the only one.
+    marlet::testing::TempHome dayHome;
+    std::vector<marlet::testing::DayPart> day;
+    if (!playTheDay(out, dayHome.path(), day)) {
+        std::cerr << "the recognition worker did not start\n";
+        return 1;
+    }
+    marlet::testing::TempHome fresh;
+    // The measuring launches processes, which the platform does.
+    marlet::platform::Platform platform{std::make_shared<marlet::platform::ManualClock>()};
+    for (const auto& [what, home] :
+         {std::pair{"after the day", dayHome.path()}, {"after a plain launch", fresh.path()}}) {
+        std::string failure;
+        const auto resident = marlet::testing::ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home, failure);
+        if (!resident) {
+            std::cout << "resident memory " << what << ": not measured, " << failure << '\n';
+            continue;
+        }
+        char figures[160];
+        std::snprintf(figures, sizeof figures,
+                      "%.1f MiB (anonymous %.1f, file-backed %.1f, proportional %.1f)", resident->rss,
+                      resident->anon, resident->file, resident->pss);
+        std::cout << "resident memory of Marlet at rest " << what << ": " << figures << '\n';
+    }
+    bool clean = true;
+    for (const auto& part : day) {
+        clean = clean && part.problems.empty();
+    }
+    return clean ? 0 : 1;
+}

@@ -1,0 +1,136 @@
+#include "tests/e2e/desk/DayDesk.hpp"
+
+#include "clipboard/ClipboardManager.hpp"
+#include "platform/desktop/AXNode.hpp"
+#include "platform/desktop/Permissions.hpp"
+#include "platform/desktop/Window.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/ui/WindowCaptureDrawer.hpp"
+#include "tests/e2e/desk/LayoutDesk.hpp"
+#include "tests/e2e/desk/MeetingDesk.hpp"
+#include "tests/support/RunMainUntil.hpp"
+
+#include <mutex>
+
+namespace marlet::testing {
+namespace {
+
+// Long past the switcher's window in which keys on a source it just selected are still its own.
+constexpr double thePersonsChoice = 1.0;
+constexpr std::string_view warningSign = "⚠";
+
+} // namespace
+
+DayDesk::DayDesk(std::optional<std::filesystem::path> pictures)
+    : SettingsDesk(std::nullopt, true, &DayDesk::prepare),
+      pictures_(pictures.value_or(app().home() / "pictures")), cloud_(app().home() / "gateway") {
+    std::filesystem::create_directories(pictures_);
+}
+
+DayDesk::~DayDesk() {
+    app().quit();
+}
+
+void DayDesk::prepare(AppDesk& launching) {
+    MeetingDesk::installHelpers(launching.bundle().path(), launching.home(), MeetingDesk::Recogniser::bridge);
+    LayoutDesk::prepare(launching.desktop);
+    // This person's interface speaks English.
+    platform::Environment::current().set("LANGUAGE", "en");
+    (void)platform::Defaults::standard().set(ClipboardManager::enabledKey, true);
+}
+
+void DayDesk::signIn() {
+    cloud_.signIn(app().clock);
+}
+
+void DayDesk::openMail(const std::string& letter) {
+    auto& desk = app();
+    // The person let Marlet take snapshots of windows, so a short letter is read off the screen too.
+    platform::ui::WindowCaptureDrawer::install();
+    desk.desktop.permissions().setScreenCaptureGranted(true);
+    platform::StandInApp::Profile profile;
+    profile.bundleIdentifier = "com.apple.mail";
+    profile.localizedName = "Mail";
+    mail_ = desk.desktop.workspace().launch(std::move(profile));
+    auto window = mail_->addWindow("Mail", platform::Rect{{0, 0}, {900, 600}});
+    mail_->modify([&] {
+        auto text = platform::AXNode::make("AXStaticText");
+        text->set("AXValue", platform::AXValue(letter));
+        text->setFrame(platform::Rect{{40, 60}, {820, 120}});
+        window->addChild(text);
+    });
+    mailField_ = mail_->addField(platform::TextField::Options{}, window);
+    mail_->focus(mailField_);
+    desk.clock.runUntilIdle();
+}
+
+std::string DayDesk::mailFieldText() {
+    std::lock_guard lock(app().desktop.modelMutex());
+    return mailField_ ? mailField_->value() : std::string();
+}
+
+CallAppStandIn& DayDesk::call() {
+    if (!call_) {
+        auto& desk = app();
+        call_.emplace(CallAppStandIn::launch(desk.desktop, desk.platform.shared<platform::Audio>()));
+        desk.scenario.setOutputProcess(call_->helperPid);
+        desk.clock.runUntilIdle();
+    }
+    return *call_;
+}
+
+void DayDesk::typeKeys(std::string_view labels) {
+    LayoutDesk::typeKeys(app().desktop, app().clock, labels);
+}
+
+void DayDesk::selectSource(std::string_view sourceID) {
+    app().desktop.inputSources().select(sourceID);
+    app().clock.advance(thePersonsChoice);
+}
+
+std::optional<std::filesystem::path> DayDesk::render(platform::ui::HostingWindow& host, std::string_view part,
+                                                     std::string_view window,
+                                                     platform::ui::ColorScheme scheme) {
+    const bool dark = scheme == platform::ui::ColorScheme::dark;
+    const auto path =
+        pictures_ / ("day-" + std::string(part) + "-" + std::string(window) + (dark ? "-dark" : "") + ".png");
+    const auto before = host.appearance();
+    host.setAppearance(scheme);
+    host.layoutIfNeeded();
+    const bool written = host.writePng(path.string(), 2);
+    host.setAppearance(before);
+    return written ? std::optional(path) : std::nullopt;
+}
+
+std::vector<std::string> DayDesk::warningsSinceMark() const {
+    std::vector<std::string> found;
+    for (auto& line : app().logSinceMark()) {
+        if (line.find(warningSign) != std::string::npos) {
+            found.push_back(std::move(line));
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> DayDesk::appChildren() {
+    auto children = AppDesk::childProcesses();
+    std::erase_if(children,
+                  [](const std::string& child) { return child.ends_with(" " AI_GATEWAY_STANDIN_PATH); });
+    return children;
+}
+
+std::vector<std::string> DayDesk::quitLeavingChildren() {
+    app().quit();
+    // A health pulse in the quit's last minute reads the process table with `ps`, which ends by itself.
+    (void)runMainUntil([&] { return appChildren().empty(); }, 10);
+    return appChildren();
+}
+
+void DayDesk::relaunch() {
+    mailField_.reset();
+    mail_.reset();
+    call_.reset();
+    SettingsDesk::relaunch();
+}
+
+} // namespace marlet::testing

@@ -1,0 +1,527 @@
+#include "tests/e2e/desk/DayParts.hpp"
+
+#include "account/MarletSupabaseKeychainStore.hpp"
+#include "ai/tests/AIPromptCatalogueFixture.hpp"
+#include "clipboard/ClipboardManager.hpp"
+#include "clipboard/ClipboardPopup.hpp"
+#include "common/V4Text.hpp"
+#include "dictation/DictationHistory.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
+#include "layout/LayoutSwitcher.hpp"
+#include "meetings/MeetingChoicePanel.hpp"
+#include "meetings/MeetingNotes.hpp"
+#include "meetings/MeetingsWindow.hpp"
+#include "meetings/store/MeetingMeta.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/ViewBlueprint.hpp"
+#include "platform/ui/ViewGraph.hpp"
+#include "quick/CloudResultPanel.hpp"
+#include "quick/CloudResultWindow.hpp"
+#include "quick/QuickActionPanelController.hpp"
+#include "settings/V4Page.hpp"
+#include "settings/home/V4HomeFeature.hpp"
+#include "settingswindow/PrefsWindow.hpp"
+#include "shell/StatusMenuActions.hpp"
+#include "stats/MonthlyStats.hpp"
+#include "tests/e2e/desk/DialogAnswer.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+namespace marlet::testing {
+namespace {
+
+using platform::ui::ColorScheme;
+using WallClock = std::chrono::steady_clock;
+
+// Long enough for a correction's source to be asked for and arrive, and for its audit to read the
+// field back.
+constexpr double correctionSettles = 0.5;
+
+// A part timed from its start and its warnings read from its first line on.
+class Recording {
+public:
+    Recording(DayDesk& desk, std::string name) : desk_(desk), started_(WallClock::now()) {
+        part_.name = std::move(name);
+        desk_.app().markLog();
+    }
+    DayPart& part() { return part_; }
+    void did(std::string line) { part_.did.push_back(std::move(line)); }
+    void landed(const std::string& what, std::string text) { part_.landed[what] = std::move(text); }
+    // False, with the step named among the part's problems, when `ok` does not hold.
+    bool check(bool ok, std::string step) {
+        if (!ok) {
+            part_.problems.push_back(std::move(step));
+        }
+        return ok;
+    }
+    void picture(platform::ui::HostingWindow& host, std::string_view window,
+                 ColorScheme scheme = ColorScheme::light) {
+        const auto path = desk_.render(host, part_.name, window, scheme);
+        if (check(path.has_value(), "drawing " + std::string(window))) {
+            part_.pictures.push_back(*path);
+        }
+    }
+    DayPart done() {
+        part_.warnings = desk_.warningsSinceMark();
+        part_.wallSeconds = std::chrono::duration<double>(WallClock::now() - started_).count();
+        return std::move(part_);
+    }
+
+private:
+    DayDesk& desk_;
+    DayPart part_;
+    WallClock::time_point started_;
+};
+
+void tap(DictationDesk& app, std::uint16_t key, std::uint64_t flags = 0) {
+    app.desktop.inputEvents().tapKey(key, flags);
+    app.clock.runUntilIdle();
+}
+
+void clickOn(DictationDesk& app, platform::ui::HostingWindow& host, const platform::ui::Node& node) {
+    const platform::Rect f = node.frame();
+    app.desktop.inputEvents().click(
+        host.screenPoint({f.minX() + f.size.width / 2, f.minY() + f.size.height / 2}));
+    app.clock.runUntilIdle();
+}
+
+// The person selects all of the editor's text and presses Command-C; the history's next poll comes.
+void copyInEditor(DictationDesk& app, const std::string& text) {
+    app.editor()->modify([&] {
+        app.editor()->focusedField()->setValue(text);
+        app.editor()->focusedField()->selectAll();
+    });
+    tap(app, platform::KeyCode::c, platform::EventFlags::command);
+    app.clock.advance(ClipboardManager::pollInterval);
+}
+
+void dictateLive(DayDesk& desk, Recording& day) {
+    auto& app = desk.app();
+    const std::string said = "Привет world 2025";
+    day.did("holds right Command and says \"" + said + "\" into the editor");
+    app.press(said);
+    // The first words come while the key is still held.
+    const bool live = app.speakUntil([&] { return app.editorText().starts_with("Привет"); });
+    day.landed("editor while the key is held", app.editorText());
+    day.check(live, "the dictation typed nothing while the key was held");
+    day.check(app.release(), "the dictation never completed");
+    day.landed("editor after the dictation", app.editorText());
+}
+
+void correctLayout(DayDesk& desk, Recording& day) {
+    auto& app = desk.app();
+    app.clearEditor();
+    desk.selectSource(platform::InputSources::usID);
+    day.did("types the keys of \"ghbdtn vbh \" on the U.S. source");
+    desk.typeKeys("ghbdtn vbh ");
+    app.clock.advance(correctionSettles);
+    day.landed("editor after the wrong-layout words", app.editorText());
+    day.landed("source after the wrong-layout words", app.desktop.inputSources().currentKeyboardSource().id);
+
+    // A while later, on a new text.
+    app.clock.advance(5);
+    app.clearEditor();
+    desk.selectSource(platform::InputSources::usID);
+    day.did("types \"ghb\", presses Command-Z on its flip and types on \"dtn \"");
+    desk.typeKeys("ghb");
+    day.landed("editor after the flip", app.editorText());
+    app.clock.advance(correctionSettles);
+    day.check(app.scenario.press("cmd+z"), "no Command-Z");
+    app.clock.advance(correctionSettles);
+    desk.typeKeys("dtn ");
+    app.clock.advance(correctionSettles);
+    day.landed("editor after the correction taken back", app.editorText());
+}
+
+void pasteFromHistory(DayDesk& desk, Recording& day) {
+    auto& app = desk.app();
+    const std::string older = "Meeting room 4B at nine";
+    const std::string newer = "See you there";
+    day.did("copies \"" + older + "\", then \"" + newer +
+            "\", and pastes the older one from the clipboard history");
+    copyInEditor(app, older);
+    copyInEditor(app, newer);
+    app.clearEditor();
+    tap(app, platform::KeyCode::v, platform::EventFlags::control | platform::EventFlags::option);
+    auto& popup = ClipboardPopup::shared();
+    if (day.check(popup.isShown() && popup.panel(), "the clipboard history did not open")) {
+        day.picture(*popup.panel(), "clipboard");
+    }
+    std::string history;
+    for (const ClipboardItem& item : ClipboardManager::shared().items()) {
+        history += (history.empty() ? "" : " | ") + item.text;
+    }
+    day.landed("clipboard history", history);
+    tap(app, platform::KeyCode::downArrow);
+    tap(app, platform::KeyCode::downArrow);
+    tap(app, platform::KeyCode::returnKey);
+    app.clock.advance(1.0); // the paste under the clipboard's lease
+    day.landed("editor after the paste from the history", app.editorText());
+}
+
+// The main loop and the manual clock in small steps until `done` holds, a stand-in's answer given the
+// real time it takes.
+bool until(DayDesk& desk, const std::function<bool()>& done, double clockSeconds = 30) {
+    return desk.app().pace(done, clockSeconds);
+}
+
+void improveInMail(DayDesk& desk, Recording& day) {
+    auto& app = desk.app();
+    const std::string draft = "i think we can meet on friday, lets say at ten, if that work for you";
+    const std::string improved = "I think we can meet on Friday, let's say at ten, if that works for you.";
+    desk.cloud().answerWithStream(
+        {improved},
+        {{"text", improved}, {"output_language", "en"}, {"needs_confirmation", false}, {"warning", ""}});
+    desk.mail()->modify([&] { desk.mailField()->setValue(draft); });
+    app.clock.runUntilIdle();
+    day.did("writes a draft in the reply field, selects it with Command-A and chooses Improve on the bar");
+    auto& bar = QuickActionPanelController::shared();
+    tap(app, platform::KeyCode::a, platform::EventFlags::command);
+    app.clock.advance(0.13);
+    if (!day.check(until(desk, [&] { return bar.state() == QuickActionPanelController::State::collapsed; }),
+                   "the quick action bar did not come for the selection")) {
+        return;
+    }
+    const platform::Rect bead = bar.window()->frame();
+    app.desktop.inputEvents().moveMouse(app.desktop.screens().flipped(
+        {bead.minX() + bead.size.width / 2, bead.minY() + bead.size.height / 2}));
+    app.clock.runUntilIdle();
+    const platform::ui::Node* improve = bar.host() ? bar.host()->find("quick-action-improve") : nullptr;
+    if (!day.check(improve != nullptr, "the bar offered no Improve")) {
+        return;
+    }
+    day.picture(*bar.host(), "quick-bar");
+    clickOn(app, *bar.host(), *improve);
+    auto& results = CloudResultWindow::shared();
+    if (!day.check(until(desk, [&] { return results.isShowingResult(); }), "no result came back")) {
+        return;
+    }
+    if (CloudResultPanel* panel = results.panel()) {
+        app.clock.advance(0.5); // the panel's entrance
+        day.picture(panel->host(), "result");
+    }
+    day.did("accepts the result with Command-Return");
+    day.check(app.scenario.press("cmd+return"), "no Command-Return");
+    day.check(until(desk, [&] { return desk.mailFieldText() == improved; }),
+              "the result did not replace the draft");
+    day.landed("mail field after the quick action", desk.mailFieldText());
+}
+
+void replyToTheLetter(DayDesk& desk, Recording& day) {
+    auto& app = desk.app();
+    const std::string reply = "Friday at ten works for me. I will send the agenda tonight.";
+    desk.cloud().answerWithStream({"Friday at ten works for me. ", "I will send the agenda tonight."},
+                                  {{"action_title", "Reply"},
+                                   {"reply", reply},
+                                   {"output_language", "en"},
+                                   {"needs_confirmation", false},
+                                   {"warning", ""}});
+    desk.mail()->modify([&] { desk.mailField()->setValue(""); });
+    app.clock.runUntilIdle();
+    const std::size_t asked = desk.cloud().gateway.journal().size();
+    const std::string command = "ответь на это письмо: да";
+    day.did("holds right Option and says \"" + command + "\" over the letter");
+    day.check(app.dictate(command, "rightoption"), "the spoken command never completed");
+    // Read off a snapshot, the reply is shown to be read before it goes in.
+    auto& results = CloudResultWindow::shared();
+    if (!day.check(until(desk, [&] { return results.isShowingResult(); }), "the reply was not shown")) {
+        return;
+    }
+    if (CloudResultPanel* panel = results.panel()) {
+        app.clock.advance(0.5);
+        day.picture(panel->host(), "reply");
+    }
+    day.did("reads the reply and pastes it with Command-Return");
+    day.check(app.scenario.press("cmd+return"), "no Command-Return");
+    day.check(until(desk, [&] { return desk.mailFieldText() == reply; }),
+              "the reply did not land in the field");
+    day.landed("mail field after the screen reply", desk.mailFieldText());
+    for (const auto& line : app.logSinceMarkStarting("Screen context: ")) {
+        day.landed("screen context", line);
+    }
+    const auto journal = desk.cloud().gateway.journal();
+    if (day.check(journal.size() == asked + 1, "the reply was not asked of the gateway once")) {
+        const auto body = platform::parseJson(journal.back()["body"].get<std::string>());
+        day.landed("context sent", body ? (*body)["context"]["text"].get<std::string>() : std::string());
+    }
+}
+
+// The far side's voices speak through the call, in turn, each given its time.
+void hear(DayDesk& desk, Recording& day, const std::vector<std::pair<int, std::string>>& turns) {
+    for (const auto& [voice, said] : turns) {
+        day.check(
+            desk.app().scenario.run("output play tone \"" + said + "\" voice " + std::to_string(voice)).ok(),
+            "the call could not play " + said);
+        desk.meeting().pass(8);
+    }
+}
+
+// The texts `host` shows that end with one of `endings`, in drawing order.
+std::string shownTexts(platform::ui::HostingWindow& host, const std::vector<std::string_view>& endings) {
+    host.layoutIfNeeded();
+    std::string shown;
+    for (const platform::ui::Node* node :
+         platform::ui::findAll(*host.graph().root(),
+                               [](const platform::ui::Node& n) { return n.blueprint().kind() == "text"; })) {
+        const std::string text = node->blueprint().textContent(*node);
+        if (std::ranges::any_of(endings, [&](std::string_view ending) { return text.ends_with(ending); })) {
+            shown += (shown.empty() ? "" : " | ") + text;
+        }
+    }
+    return shown;
+}
+
+// What each of the person's stores holds, as text.
+std::map<std::string, std::string> stores(DayDesk& desk) {
+    std::map<std::string, std::string> held;
+    const auto joined = [](const std::vector<std::string>& texts) {
+        std::string all;
+        for (const auto& text : texts) {
+            all += (all.empty() ? "" : " | ") + text;
+        }
+        return all;
+    };
+    held["history"] = joined(DictationHistory::items());
+    std::vector<std::string> clips;
+    for (const ClipboardItem& item : ClipboardManager::shared().items()) {
+        clips.push_back(item.text);
+    }
+    held["clipboard"] = joined(clips);
+    std::vector<std::string> meetings;
+    for (const auto& folder : MeetingSteps::meetings()) {
+        meetings.push_back(folder.name() + ": " +
+                           platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("no transcript"));
+    }
+    held["meetings"] = joined(meetings);
+    const MonthlyStatsMonth month = MonthlyStats::snapshot(platform::Clock::active().now()).record;
+    held["statistics"] = std::to_string(month.dictations) + " dictations, " +
+                         std::to_string(month.dictatedWords) + " words, " +
+                         std::to_string(month.layoutCorrections) + " layout corrections, " +
+                         std::to_string(std::lround(month.meetingSeconds)) + " s of meetings";
+    // The launch's own bookkeeping of quick restarts is no setting of the person's.
+    platform::Json settings = desk.defaultsFile();
+    for (auto key = settings.begin(); key != settings.end();) {
+        key = key.key().starts_with("marlet.health.") ? settings.erase(key) : std::next(key);
+    }
+    held["settings"] = settings.dump();
+    return held;
+}
+} // namespace
+
+DayPart DayParts::writing(DayDesk& desk) {
+    Recording day(desk, "writing");
+    dictateLive(desk, day);
+    correctLayout(desk, day);
+    pasteFromHistory(desk, day);
+    return day.done();
+}
+
+DayPart DayParts::mail(DayDesk& desk) {
+    Recording day(desk, "mail");
+    day.did("signs in and agrees to send to the cloud");
+    desk.signIn();
+    day.did("opens a letter in Mail");
+    desk.openMail(
+        "Hello Ilka, can we move our meeting to Friday at ten? Please confirm and send me the agenda.");
+    improveInMail(desk, day);
+    replyToTheLetter(desk, day);
+    return day.done();
+}
+
+DayPart DayParts::call(DayDesk& desk) {
+    Recording day(desk, "call");
+    auto& app = desk.app();
+    desk.call();
+    // The person's own words are the microphone's one source all through the call: a source changed
+    // while a meeting records is a reconfigured device.
+    const std::string mine = "then qa needs the build";
+    day.did("records the call with the meeting hotkey, agrees on the consent question and says \"" + mine +
+            "\"");
+    day.check(app.scenario.run("mic play tone \"" + mine + "\"").ok(), "the microphone could not play");
+    if (!day.check(desk.meeting().record("record"), "no meeting recorded")) {
+        return day.done();
+    }
+    desk.meeting().pass(8);
+    day.did("hears two voices on the far side");
+    hear(desk, day, {{1, "let us look at the release"}, {2, "i will update the notes"}});
+    day.did("stops the recording");
+    const auto folder = desk.meeting().stop();
+    if (!day.check(folder.has_value(), "the stop left no meeting") ||
+        !day.check(until(
+                       desk, [&] { return folder->hasTranscript(); }, 120),
+                   "no transcript after the stop")) {
+        return day.done();
+    }
+    day.landed("transcript", platform::Files::read(folder->transcriptURL(), 1 << 20).value_or(""));
+    if (const auto meta = MeetingStore::readMeta(*folder)) {
+        day.landed("meeting seconds", std::to_string(static_cast<std::int64_t>(std::lround(meta->seconds))));
+    }
+
+    desk.signIn();
+    app.bundle().writeResource("prompt_text.json", promptCatalogueJson().dump());
+    (void)platform::Defaults::standard().set(MeetingNotes::cloudSettingKey, true);
+    desk.cloud().answerWithStream(
+        {"notes"},
+        {{"markdown", "## Action items\n- [ ] Send the build to QA (You)\n"}, {"title", "Release sync"}});
+    const auto choice = MeetingChoicePanel::shared().window();
+    const platform::ui::Node* notes = choice ? choice->find("meeting-choice-notes") : nullptr;
+    if (!day.check(notes != nullptr, "the choice panel offered no notes")) {
+        return day.done();
+    }
+    day.picture(*choice, "choice");
+    day.did("asks for notes on the panel after the stop");
+    clickOn(app, *choice, *notes);
+    const auto notesFile = folder->url / MeetingNotes::fileName(MeetingNotes::Kind::notes);
+    const bool shown = until(
+        desk,
+        [&] {
+            const auto& window = MeetingsWindow::shared().window();
+            return std::filesystem::exists(notesFile) && window && window->window().isVisible();
+        },
+        60);
+    if (!day.check(shown, "the notes were not written or the meetings window did not open")) {
+        return day.done();
+    }
+    day.landed("notes", platform::Files::read(notesFile, 1 << 20).value_or(""));
+    desk.meeting().pass(1);
+    auto& window = *MeetingsWindow::shared().window();
+    day.picture(window, "meetings");
+    day.picture(window, "meetings", ColorScheme::dark);
+    return day.done();
+}
+
+DayPart DayParts::settings(DayDesk& desk) {
+    Recording day(desk, "settings");
+    auto& app = desk.app();
+    const std::string said = "Привет world 2025";
+    day.did("opens Settings from the status menu and records left Option on the dictation key line");
+    if (!day.check(desk.openFromStatusMenu(), "the settings window did not open from the status menu")) {
+        return day.done();
+    }
+    PrefsWindow::shared().v4State().homeFeature.set(V4HomeFeature::dictation);
+    app.clock.advance(0.5);
+    // The stage's key line on show: its measuring copies are hidden.
+    desk.window().layoutIfNeeded();
+    const platform::ui::Node* keyLine =
+        platform::ui::findShownByIdentifier(*desk.window().graph().root(), "settings-home-key");
+    if (!day.check(keyLine != nullptr, "home showed no dictation key line")) {
+        return day.done();
+    }
+    clickOn(app, desk.window(), *keyLine);
+    app.scenario.hold("option", true);
+    app.scenario.hold("option", false);
+    day.landed("dictation key", ShortcutBinding::label(dictationHotkeyBinding().binding));
+    day.picture(desk.window(), "home");
+
+    day.did("turns layout correction off on the Layout auto-fix page");
+    if (day.check(desk.clickInRail(V4Text::localized("Layout auto-fix")),
+                  "the rail has no Layout auto-fix")) {
+        desk.window().layoutIfNeeded();
+        const auto switches =
+            platform::ui::findAll(*desk.window().graph().root(), [](const platform::ui::Node& n) {
+                return n.blueprint().kind() == "V4Switch";
+            });
+        if (day.check(!switches.empty(), "the Layout auto-fix page shows no switch")) {
+            clickOn(app, desk.window(), *switches.front());
+        }
+        app.clock.advance(0.5); // the switch eases over a fifth of a second
+        day.picture(desk.window(), "layout");
+    }
+    day.landed("layout correction stored",
+               desk.defaultsFile().value(LayoutSwitcher::ENABLED_KEY, true) ? "on" : "off");
+    desk.closeWindow();
+    // Back in the editor, in front of the mail the day may have left open.
+    app.desktop.workspace().activate(app.editor()->pid());
+    app.clock.runUntilIdle();
+    day.check(app.scenario.click(app.editor(), 0), "the editor could not be clicked");
+    app.clearEditor();
+
+    day.did("holds right Command, the old key, and speaks");
+    app.press(said, "rightcmd");
+    app.speakToTheEnd(5);
+    app.scenario.hold("rightcmd", false);
+    until(
+        desk, [] { return false; }, 2);
+    day.landed("editor after the old key", app.editorText());
+    day.did("holds left Option, the new key, and speaks");
+    day.check(app.dictate(said, "option"), "the new key's dictation never completed");
+    day.landed("editor after the new key", app.editorText());
+
+    app.clearEditor();
+    desk.selectSource(platform::InputSources::usID);
+    day.did("types the keys of \"ghbdtn \" on the U.S. source");
+    desk.typeKeys("ghbdtn ");
+    app.clock.advance(correctionSettles);
+    day.landed("editor after the wrong-layout word", app.editorText());
+    return day.done();
+}
+
+DayPart DayParts::evening(DayDesk& desk) {
+    Recording day(desk, "evening");
+    auto& app = desk.app();
+    const MonthlyStatsMonth month = MonthlyStats::snapshot(platform::Clock::active().now()).record;
+    day.landed("dictated words", std::to_string(month.dictatedWords));
+    day.landed("layout corrections", std::to_string(month.layoutCorrections));
+    day.landed("meeting seconds",
+               std::to_string(static_cast<std::int64_t>(std::lround(month.meetingSeconds))));
+    day.did("opens the statistics page of the settings window");
+    PrefsWindow::shared().show(V4Page::stats);
+    app.clock.advance(0.5);
+    if (!day.check(PrefsWindow::shared().host() != nullptr, "the settings window did not open")) {
+        return day.done();
+    }
+    day.picture(desk.window(), "statistics");
+    day.picture(desk.window(), "statistics", ColorScheme::dark);
+    day.landed("statistics page", shownTexts(desk.window(), {" words", " word"}));
+
+    day.did("signs out on the account page");
+    PrefsWindow::shared().show(V4Page::account);
+    app.clock.advance(0.5);
+    day.picture(desk.window(), "account");
+    const auto sessionKept = [] {
+        const auto stored = MarletSupabaseKeychainStore().load();
+        return stored && stored->has_value();
+    };
+    answerNextDialogWith(app.desktop, app.clock, "signout");
+    if (day.check(desk.click("account-sign-out"), "the account page offered no sign-out")) {
+        until(
+            desk, [&] { return !sessionKept(); }, 5);
+    }
+    day.landed("session kept after the sign-out", sessionKept() ? "yes" : "no");
+    return day.done();
+}
+
+DayPart DayParts::quitAndRelaunch(DayDesk& desk) {
+    Recording day(desk, "quit");
+    const auto before = stores(desk);
+    const auto names = [](const std::vector<std::string>& children) {
+        std::string all;
+        for (const auto& child : children) {
+            all += (all.empty() ? "" : ", ") + child.substr(child.rfind('/') + 1);
+        }
+        return all;
+    };
+    day.landed("children before the quit", names(DayDesk::appChildren()));
+    day.did("quits Marlet");
+    day.landed("children left after the quit", names(desk.quitLeavingChildren()));
+    day.did("launches Marlet again in the same home");
+    desk.relaunch();
+    const auto after = stores(desk);
+    for (const auto& [store, text] : before) {
+        day.landed(store + " before the quit", text);
+        day.landed(store + " after the relaunch", after.at(store));
+    }
+    return day.done();
+}
+
+} // namespace marlet::testing

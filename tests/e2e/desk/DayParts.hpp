@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tests/e2e/desk/DayDesk.hpp"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace marlet::testing {
+
+// What one part of the day did on the desk, for a test to check and the run command to print.
+struct DayPart {
+    std::string name;
+    std::vector<std::string> did;                // what the person did, a line each, in order
+    std::map<std::string, std::string> landed;   // what landed where, by what it is
+    std::vector<std::filesystem::path> pictures; // the windows it showed, drawn
+    std::vector<std::string> problems;           // each step that did not land as the person meant
+    std::vector<std::string> warnings;           // the app log's warning lines during the part
+    double wallSeconds = 0;
+};
+
+// The parts of one person's day, each played on a desk that is ready for it.
+namespace DayParts {
+
+// A dictation typed live into the editor, a Russian sentence typed on the U.S. source and corrected,
+// one correction taken back with Command-Z, and a copied text pasted again from the clipboard history.
+DayPart writing(DayDesk& desk);
+// A quick action on a selected paragraph accepted into the mail's reply field, and a spoken screen
+// reply to the letter in the mail window.
+DayPart mail(DayDesk& desk);
+// A call recorded on both channels, stopped, transcribed, its notes written through the gateway and
+// opened in the meetings window.
+DayPart call(DayDesk& desk);
+// The dictation key changed on the settings window's home and layout correction turned off on its
+// page: the old key, the new key and a wrong-layout word after it.
+DayPart settings(DayDesk& desk);
+// The month's statistics as the day left them, the statistics page showing them, and the sign-out on
+// the account page.
+DayPart evening(DayDesk& desk);
+// The app quit and launched again in the same home: the children left and every store read back.
+DayPart quitAndRelaunch(DayDesk& desk);
+
+} // namespace DayParts
+
+} // namespace marlet::testing

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace marlet::testing {
+
+// The memory the real Marlet executable holds at rest, in MiB: all resident pages, the anonymous ones
+// (the heap), the file-backed ones (code and mapped files, shared with other processes) and the
+// proportional set size, which divides the shared pages among the processes using them.
+struct ResidentAtRest {
+    double rss = 0;
+    double anon = 0;
+    double file = 0;
+    double pss = 0;
+
+    // Launches `executable` in `home` as `scripts/run --launch` starts it, measures it once its layout
+    // models and spelling data are read and its resident size has stopped moving (longer than the
+    // presence holds the GPU after its last frame), then quits it with SIGTERM. None, with `failure`
+    // saying why, when it never got there or did not quit.
+    static std::optional<ResidentAtRest> measure(const std::filesystem::path& executable,
+                                                 const std::filesystem::path& home, std::string& failure);
+};
+
+} // namespace marlet::testing
