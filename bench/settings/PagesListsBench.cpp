@@ -122,7 +122,7 @@ struct ExclusionsWindow : ListsBenchSetting {
 };
 
 // Typing a letter and taking it back, one keystroke after the other.
-const std::uint16_t keystrokes[] = {platform::KeyCode::a, platform::KeyCode::deleteKey};
+const std::uint16_t chipKeystrokes[] = {platform::KeyCode::a, platform::KeyCode::deleteKey};
 
 } // namespace
 
@@ -144,7 +144,7 @@ static void BM_ExclusionsChipsKeystrokeWith500Chips(benchmark::State& state) {
     bench::timeEach(
         state,
         [&] {
-            held = keystrokes[next++ % std::size(keystrokes)];
+            held = chipKeystrokes[next++ % std::size(chipKeystrokes)];
             window.desktop.inputEvents().pressKey(*held);
             window.clock->runUntilIdle();
             benchmark::DoNotOptimize(window.host->render(2));

@@ -50,7 +50,7 @@ struct RailBenchSetting {
 };
 
 // What a person types, one keystroke after another, and back.
-const std::vector<std::string> keystrokes{"д", "ди", "дик", "дикт", "дик", "ди", "д", ""};
+const std::vector<std::string> searchKeystrokes{"д", "ди", "дик", "дикт", "дик", "ди", "д", ""};
 
 } // namespace
 
@@ -88,7 +88,7 @@ static void BM_SearchKeystrokeRebuildLayoutAndDraw(benchmark::State& state) {
     benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     std::size_t next = 0;
     bench::timeEach(state, [&] {
-        setting.v4.setQuery(keystrokes[next++ % keystrokes.size()]);
+        setting.v4.setQuery(searchKeystrokes[next++ % searchKeystrokes.size()]);
         benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     });
 }
