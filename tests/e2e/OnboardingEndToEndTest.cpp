@@ -23,6 +23,7 @@
 #include "platform/ui/Inspection.hpp"
 #include "recognition/NativePilot.hpp"
 #include "tests/e2e/desk/OnboardingDesk.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <filesystem>
@@ -229,6 +230,8 @@ TEST_F(OnboardingEndToEndTest, TheFirstRunFromAnEmptyHomeToAFirstDictation) {
     EXPECT_EQ(launched->window(), nullptr);
     EXPECT_FALSE(logged(*launched, "onboarding: Dock icon visible"));
     launched->quit();
+    // The worker ends on its own once told to; the quit does not wait for its exit.
+    (void)marlet::testing::runMainUntil([] { return OnboardingDesk::childProcesses().size() <= 1; }, 10);
     EXPECT_THAT(OnboardingDesk::childProcesses(),
                 ::testing::ElementsAre(::testing::HasSubstr("download-server")));
 }

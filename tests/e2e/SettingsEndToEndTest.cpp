@@ -29,6 +29,7 @@
 #include "settingswindow/pages/V4Pages.hpp"
 #include "settingswindow/rail/V4Nav.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -386,6 +387,8 @@ TEST_F(SettingsWaysInEndToEndTest, BothWaysInShowHomeAndTheLastQuitLeavesNoChild
 
     desk.closeWindow();
     desk.quit();
+    // The worker ends on its own once told to; the quit does not wait for its exit.
+    (void)marlet::testing::runMainUntil([] { return AppDesk::childProcesses().empty(); }, 10);
     EXPECT_EQ(AppDesk::childProcesses(), std::vector<std::string>{});
 }
 
