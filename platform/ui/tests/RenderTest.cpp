@@ -1,4 +1,5 @@
 #include "platform/ui/Blur.hpp"
+#include "platform/ui/Button.hpp"
 #include "platform/ui/ButtonControl.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
