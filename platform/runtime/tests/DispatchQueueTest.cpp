@@ -199,15 +199,22 @@ TEST(PlatformTeardownTest, AQueueEndingOnItsOwnWorkerMayStillPostToTheMainQueueA
         ~GoesLast() { gone->signal(); }
     };
     Semaphore sharedGone;
+    Semaphore timerGone;
     std::atomic<bool> ranOnMain = false;
     std::atomic<int> synced = -1;
     {
         Platform platform(std::make_shared<ManualClock>());
         platform.shared<GoesLast>().gone = &sharedGone;
+        // A block the main queue was to run later goes with the main loop's close, before the
+        // platform waits for the worker that waits for it.
+        DispatchQueue::main().asyncAfter(60, [later = std::make_shared<GoesLast>(&timerGone)] {
+            ADD_FAILURE() << "the main queue runs nothing after its end";
+        });
         auto queue = std::make_shared<DispatchQueue>("com.marlet.test.own");
         DispatchQueue* own = queue.get();
         own->async([&, held = std::move(queue)]() mutable {
             sharedGone.wait();
+            timerGone.wait();
             // What a dropped block holds may post again as it goes.
             struct PostsWhenGone {
                 std::atomic<bool>* ran;
