@@ -75,7 +75,8 @@ bool AccountDesk::signIn() {
         return false;
     }
     app().desktop.webAuthentication().script(platform::WebAuthenticationBrowser::Behaviour::signIn);
-    return continueWithGoogle() && settle([&] { return window().find("account-sign-out") != nullptr; });
+    // The sheet closes as the sign-in's end refreshes the page.
+    return continueWithGoogle() && window().find("account-sign-out") != nullptr;
 }
 
 bool AccountDesk::relaunchWithTheKeychainAsking() {
