@@ -28,6 +28,7 @@
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 #include "settingswindow/rail/V4Nav.hpp"
+#include "tests/e2e/desk/AccountDesk.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
@@ -40,6 +41,7 @@
 #include <vector>
 
 using namespace marlet;
+using marlet::testing::AccountDesk;
 using marlet::testing::AppDesk;
 using marlet::testing::DictationDesk;
 using marlet::testing::SettingsDesk;
@@ -385,7 +387,6 @@ TEST_F(SettingsWaysInEndToEndTest, BothWaysInShowHomeAndTheLastQuitLeavesNoChild
     EXPECT_EQ(PrefsWindow::shared().v4State().page(), V4Page::home);
     EXPECT_NE(desk.window().find("settings-rail"), nullptr);
 
-    desk.closeWindow();
     desk.quit();
     // The worker ends on its own once told to; the quit does not wait for its exit.
     (void)marlet::testing::runMainUntil([] { return AppDesk::childProcesses().empty(); }, 10);
@@ -515,6 +516,46 @@ TEST_F(SettingsTwoWindowsEndToEndTest, TheStatusMenuTurnsItOffAndOnePressOnThePa
     ASSERT_TRUE(desk.app().chooseInStatusMenu(Localization::string("menu.autoLayout", "Смена раскладки")));
     ASSERT_FALSE(LayoutSwitcher::shared().isEnabled());
     ASSERT_NO_FATAL_FAILURE(pressThePageSwitchAndType());
+}
+
+TEST_F(SettingsTwoWindowsEndToEndTest, TheQuickSettingsSwitchTurnsItOffAndOnePressOnThePageLeavesItOff) {
+    ASSERT_TRUE(desk.clickInQuickSettings("details.autoLayout.switch"));
+    ASSERT_FALSE(LayoutSwitcher::shared().isEnabled());
+    EXPECT_EQ(desk.defaultsFile().value(LayoutSwitchSettings::enabledKey, true), false);
+    ASSERT_NO_FATAL_FAILURE(pressThePageSwitchAndType());
+}
+
+} // namespace
+
+namespace {
+
+class SettingsAccountEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(desk.ready()) << desk.auth().program().standardError(); }
+
+    AccountDesk desk;
+};
+
+TEST_F(SettingsAccountEndToEndTest, WithAStoredSessionTheSignedInDialogsManageShowsTheAccountPage) {
+    ASSERT_TRUE(desk.signIn()) << desk.window().dump();
+    ASSERT_TRUE(desk.relaunchWithTheKeychainAsking());
+
+    // Until the Keychain answers, the page offers the sign-in; the answer restores the stored session.
+    ASSERT_TRUE(desk.openAccountPage());
+    ASSERT_TRUE(desk.click("account-sign-in")) << desk.window().dump();
+    ASSERT_NE(desk.window().find("settings-signin"), nullptr);
+    ASSERT_TRUE(desk.allowTheKeychain());
+    desk.answerNextDialog("manage");
+    ASSERT_TRUE(desk.click("signin-google"));
+
+    EXPECT_NE(desk.lastDialog().find(AccountDesk::email), std::string::npos) << desk.lastDialog();
+    EXPECT_NE(desk.lastDialog().find(Localization::string("prefs.account.manage", "Управлять аккаунтом ›")),
+              std::string::npos);
+    EXPECT_EQ(PrefsWindow::shared().v4State().page(), V4Page::account);
+    EXPECT_EQ(desk.window().find("settings-signin"), nullptr);
+    EXPECT_NE(desk.window().find("account-sign-out"), nullptr) << desk.window().dump();
+    EXPECT_NE(desk.window().findText(AccountDesk::email), nullptr);
+    EXPECT_TRUE(desk.app().desktop.webAuthentication().starts().empty()) << "no second sign-in";
 }
 
 } // namespace

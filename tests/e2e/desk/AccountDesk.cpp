@@ -1,10 +1,13 @@
 #include "tests/e2e/desk/AccountDesk.hpp"
 
 #include "account/MarletSupabaseConfiguration.hpp"
+#include "account/MarletSupabaseKeychainStore.hpp"
 #include "common/V4Text.hpp"
 #include "feedback/FeedbackService.hpp"
 #include "feedback/FeedbackWindowController.hpp"
+#include "platform/desktop/WebAuthenticationBrowser.hpp"
 #include "platform/foundation/Http.hpp"
+#include "platform/foundation/SecretStore.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "settings/V4Page.hpp"
@@ -65,6 +68,32 @@ bool AccountDesk::openAccountPage() {
     PrefsWindow::shared().show(V4Page::account);
     app().clock.runUntilIdle();
     return PrefsWindow::shared().v4State().page() == V4Page::account;
+}
+
+bool AccountDesk::signIn() {
+    if (!openAccountPage() || !click("account-sign-in")) {
+        return false;
+    }
+    app().desktop.webAuthentication().script(platform::WebAuthenticationBrowser::Behaviour::signIn);
+    // The sheet closes as the sign-in's end refreshes the page.
+    return continueWithGoogle() && window().find("account-sign-out") != nullptr;
+}
+
+bool AccountDesk::relaunchWithTheKeychainAsking() {
+    relaunch([](DictationDesk&) {
+        platform::SecretStore::shared().requireAnswer(
+            {MarletSupabaseKeychainStore().service(), std::string(MarletSupabaseKeychainStore::account)});
+    });
+    return ready();
+}
+
+bool AccountDesk::allowTheKeychain() {
+    if (!platform::SecretStore::shared().answerDialog(platform::SecretStore::Answer::allow)) {
+        return false;
+    }
+    const std::string restored =
+        "account/session: restored the Supabase session from Keychain after macOS released it";
+    return settle([&] { return !app().logSinceMarkStarting(restored).empty(); });
 }
 
 bool AccountDesk::continueWithGoogle() {

@@ -53,6 +53,14 @@ public:
 
     // Opens the settings window from the status menu on the account page.
     bool openAccountPage();
+    // Signs in as the person does: the account page's "Sign in", then the sheet's "Continue with
+    // Google", the browser signing in; true once the page shows the account.
+    bool signIn();
+    // Quits and launches again with the stored session held back until the person answers the
+    // system's Keychain question, which stays open meanwhile; true once everything came up again.
+    bool relaunchWithTheKeychainAsking();
+    // The person allows the Keychain question; true once the app restored the session.
+    bool allowTheKeychain();
     // Clicks the sign-in sheet's "Continue with Google" and waits until the sheet closed; false when
     // it never did.
     bool continueWithGoogle();

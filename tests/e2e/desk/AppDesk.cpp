@@ -53,7 +53,11 @@ void AppDesk::launchApp(platform::ManualClock& clock, FirstRun firstRun) {
 
 void AppDesk::quitApp(platform::ManualClock& clock) {
     AppDelegate::shared().terminate();
-    clock.advance(60);
+    // The app has stopped its main loop: a window left open draws no more frames while the other
+    // threads finish their work. What they and the quit left for the main queue runs once before the
+    // platform goes, so nothing waiting there outlives what it holds.
+    clock.advance(60, platform::ManualClock::Main::blocked);
+    clock.runUntilIdle();
 }
 
 void AppDesk::launch(FirstRun firstRun) {

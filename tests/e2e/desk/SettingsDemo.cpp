@@ -1,12 +1,13 @@
-// The settings window as a person uses it, on the settings desk: opened from the status menu, every
-// page drawn at its top and, where it is taller than the window, at its end, in the light and the
-// dark window theme picked on the Appearance page; then right Control recorded as the dictation key
-// through its key cap, and one dictation tried with right Command and one made with right Control.
+// The settings window as a person uses it, on the settings desk with the account's stand-ins: signed in
+// from the account page, opened from the status menu, every page drawn at its top and, where it is
+// taller than the window, at its end, in the light and the dark window theme picked on the Appearance
+// page; then right Control recorded as the dictation key through its key cap, and one dictation tried
+// with right Command and one made with right Control.
 #include "common/V4Text.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "settings/V4Page.hpp"
 #include "settingswindow/PrefsWindow.hpp"
-#include "tests/e2e/desk/SettingsDesk.hpp"
+#include "tests/e2e/desk/AccountDesk.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
 #include <filesystem>
@@ -14,21 +15,21 @@
 #include <string>
 
 using namespace marlet;
-using marlet::testing::SettingsDesk;
+using marlet::testing::AccountDesk;
 
 namespace {
 
-// The account page shows only through a stored session's dialog, which this desk has not.
 constexpr V4Page drawnPages[] = {V4Page::home,     V4Page::keys,       V4Page::history,    V4Page::dictation,
                                  V4Page::commands, V4Page::improve,    V4Page::layout,     V4Page::meetings,
                                  V4Page::awake,    V4Page::words,      V4Page::exclusions, V4Page::general,
-                                 V4Page::stats,    V4Page::appearance, V4Page::privacy};
+                                 V4Page::stats,    V4Page::appearance, V4Page::privacy,    V4Page::account};
 constexpr double settles = 0.5; // the page's and the switches' animations are over
 
-bool drawEveryPage(SettingsDesk& desk, const std::filesystem::path& out, std::string_view theme) {
+bool drawEveryPage(AccountDesk& desk, const std::filesystem::path& out, std::string_view theme) {
     for (const V4Page page : drawnPages) {
         const std::string name(v4PageNames.rawValue(page));
-        if (!desk.showPage(page)) {
+        // The rail has no entry for the account page.
+        if (!(page == V4Page::account ? desk.openAccountPage() : desk.showPage(page))) {
             std::cerr << "the rail did not show " << name << '\n';
             return false;
         }
@@ -46,7 +47,7 @@ bool drawEveryPage(SettingsDesk& desk, const std::filesystem::path& out, std::st
     return true;
 }
 
-void printDictationLines(SettingsDesk& desk) {
+void printDictationLines(AccountDesk& desk) {
     std::cout << "editor: \"" << desk.app().editorText() << "\"\n";
     for (const std::string& line : desk.app().logSinceMark()) {
         if (line.starts_with("Dictation pipeline:") || line.starts_with("=== recording start")) {
@@ -71,11 +72,17 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argc > 1 ? argv[1] : "build/settings-scenes";
     std::filesystem::create_directories(out);
-    SettingsDesk desk;
-    if (!desk.app().ready()) {
-        std::cerr << "the recognition worker did not start\n";
+    AccountDesk desk;
+    if (!desk.ready()) {
+        std::cerr << "the recognition worker or the account's stand-ins did not start\n";
         return 1;
     }
+    if (!desk.signIn()) {
+        std::cerr << "the account page did not sign in\n";
+        return 1;
+    }
+    std::cout << "signed in on the account page as " << AccountDesk::email << '\n';
+    desk.closeWindow();
     if (!desk.openFromStatusMenu()) {
         std::cerr << "the status menu did not open Settings\n";
         return 1;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "presence/PresenceStyle.hpp"
+#include "quick/QuickFlyoutPanel.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/rail/V4Nav.hpp"
@@ -14,6 +15,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace marlet::testing {
 namespace {
@@ -58,14 +60,21 @@ void SettingsDesk::launch() {
         if (beforeLaunch_) {
             beforeLaunch_(desk);
         }
+        if (const auto once = std::exchange(beforeThisLaunch_, {})) {
+            once(desk);
+        }
     });
 }
 
 platform::ui::HostingWindow* SettingsDesk::openQuickPanel() {
     auto& desk = app();
     auto& quick = QuickPanelController::shared();
-    // The menu-bar icon opens the panel by a click; the drop, by the pointer resting on it.
+    // The menu-bar icon opens the panel by a click, the pointer on it, so the panel stays while the
+    // pointer goes from the icon into it; the drop opens it by the pointer resting on it.
     if (const auto items = desk.desktop.statusBar().items(); !items.empty()) {
+        const platform::Rect button = items.front()->buttonFrame();
+        desk.desktop.inputEvents().moveMouse(desk.desktop.screens().flipped(
+            platform::Point{button.minX() + button.size.width / 2, button.minY() + button.size.height / 2}));
         items.front()->click(platform::MouseButton::left);
     } else if (!quick.hoverZones().empty()) {
         const auto& zone = *quick.hoverZones().front();
@@ -78,18 +87,17 @@ platform::ui::HostingWindow* SettingsDesk::openQuickPanel() {
     return quick.panelWindow();
 }
 
-std::optional<platform::Point> SettingsDesk::hoverInPanel(std::string_view identifier) {
+std::optional<platform::Point> SettingsDesk::hoverIn(platform::ui::HostingWindow* host,
+                                                     std::string_view identifier) {
     auto& desk = app();
-    auto* const panel = QuickPanelController::shared().panelWindow();
     // The panel settles its size once the pointer is over the view; it is then found where it shows.
-    auto place = [panel, identifier]() -> std::optional<platform::Point> {
-        const platform::ui::Node* node = panel ? panel->find(identifier) : nullptr;
+    auto place = [host, identifier]() -> std::optional<platform::Point> {
+        const platform::ui::Node* node = host ? host->find(identifier) : nullptr;
         if (!node) {
             return std::nullopt;
         }
         const platform::Rect frame = node->frame();
-        return panel->screenPoint(
-            {frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2});
+        return host->screenPoint({frame.minX() + frame.size.width / 2, frame.minY() + frame.size.height / 2});
     };
     if (!place()) {
         return std::nullopt;
@@ -99,8 +107,8 @@ std::optional<platform::Point> SettingsDesk::hoverInPanel(std::string_view ident
     return place();
 }
 
-bool SettingsDesk::clickInPanel(std::string_view identifier) {
-    const std::optional<platform::Point> place = hoverInPanel(identifier);
+bool SettingsDesk::clickInPanel(platform::ui::HostingWindow* host, std::string_view identifier) {
+    const std::optional<platform::Point> place = hoverIn(host, identifier);
     if (!place) {
         return false;
     }
@@ -109,14 +117,34 @@ bool SettingsDesk::clickInPanel(std::string_view identifier) {
     return true;
 }
 
+platform::ui::HostingWindow* SettingsDesk::openQuickSettings() {
+    auto* const panel = openQuickPanel();
+    // The strip and the wings show the quick settings while the pointer rests on their settings control.
+    if (!panel ||
+        (!hoverIn(panel, "quick-panel-strip-settings") && !hoverIn(panel, "quick-panel-wing-settings"))) {
+        return nullptr;
+    }
+    auto& quick = QuickPanelController::shared();
+    QuickFlyoutPanel* const flyout = quick.flyoutPanel();
+    const bool shown = flyout && flyout->window().isVisible() &&
+                       quick.state().flyout().get() == QuickPanelState::FlyoutKind::quickSettings;
+    return shown ? &flyout->hosting() : nullptr;
+}
+
+bool SettingsDesk::clickInQuickSettings(std::string_view identifier) {
+    platform::ui::HostingWindow* const settings = openQuickSettings();
+    return settings && clickInPanel(settings, identifier);
+}
+
 bool SettingsDesk::openFromQuickPanel() {
     auto* const panel = openQuickPanel();
     if (!panel) {
         return false;
     }
     // The full panel's footer has the link; the compact one, its strip.
-    const bool clicked = panel->find("quick-panel-settings") ? clickInPanel("quick-panel-settings")
-                                                             : clickInPanel("quick-panel-strip-settings");
+    const bool clicked = panel->find("quick-panel-settings")
+                             ? clickInPanel(panel, "quick-panel-settings")
+                             : clickInPanel(panel, "quick-panel-strip-settings");
     return clicked && PrefsWindow::shared().host() != nullptr && PrefsWindow::shared().isVisible();
 }
 
@@ -222,9 +250,10 @@ void SettingsDesk::closeWindow() {
     app().clock.runUntilIdle();
 }
 
-void SettingsDesk::relaunch() {
+void SettingsDesk::relaunch(std::function<void(DictationDesk&)> beforeThisLaunch) {
     loginItem_ = app().desktop.launchServices().loginItemStatus();
     app_.reset();
+    beforeThisLaunch_ = std::move(beforeThisLaunch);
     launch();
 }
 

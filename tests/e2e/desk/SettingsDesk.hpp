@@ -40,6 +40,10 @@ public:
     // Opens the status item's panel by a click, or the drop's by resting the pointer on it, and
     // clicks its settings link. False when the panel showed no such link or no window showed.
     bool openFromQuickPanel();
+    // Opens the status item's panel, rests the pointer on its settings control until the quick settings
+    // show beside it and clicks their view with this identifier. False when the quick settings did not
+    // show or show no such view.
+    bool clickInQuickSettings(std::string_view identifier);
     // The settings window's host; it exists once the window was opened.
     platform::ui::HostingWindow& window();
     // Clicks the view with this identifier, or the first view showing this text, scrolling the page
@@ -63,7 +67,8 @@ public:
     // Closes the window as its close button does.
     void closeWindow();
 
-    void relaunch();
+    // `beforeThisLaunch` puts what the next launch alone finds in place, after the desk's own.
+    void relaunch(std::function<void(DictationDesk&)> beforeThisLaunch = {});
     // Quits the app; `relaunch` launches it again.
     void quit();
     // The app's defaults domain as its file holds it; empty before anything was stored.
@@ -74,13 +79,16 @@ private:
     bool clickNode(const std::function<platform::ui::Node*()>& find);
     // The panel as `openFromQuickPanel` opens it; null when none opened.
     platform::ui::HostingWindow* openQuickPanel();
-    // Rests the pointer on the panel's view with this identifier, and clicks it. Where it then shows,
-    // or nothing when the panel shows no such view.
-    std::optional<platform::Point> hoverInPanel(std::string_view identifier);
-    bool clickInPanel(std::string_view identifier);
+    // The quick settings beside the panel as `clickInQuickSettings` opens them; null when none showed.
+    platform::ui::HostingWindow* openQuickSettings();
+    // Rests the pointer on the view with this identifier in the panel or its quick settings, and clicks
+    // it. Where it then shows, or nothing when `host` shows no such view.
+    std::optional<platform::Point> hoverIn(platform::ui::HostingWindow* host, std::string_view identifier);
+    bool clickInPanel(platform::ui::HostingWindow* host, std::string_view identifier);
     void launch();
 
     std::function<void(DictationDesk&)> beforeLaunch_;
+    std::function<void(DictationDesk&)> beforeThisLaunch_;
     std::optional<DictationDesk> app_;
     // The system's login item outlives the app's launches.
     platform::LaunchServices::LoginItemStatus loginItem_ =
