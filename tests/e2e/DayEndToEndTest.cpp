@@ -60,6 +60,7 @@ TEST(DayMorningTest, TheFirstRunFetchesAndVerifiesTheModelPractisesAndTheNextLau
     EXPECT_EQ(landed(part, "model readiness"), "ready");
     EXPECT_EQ(landed(part, "permissions"), "microphone granted, Accessibility granted");
     EXPECT_EQ(landed(part, "tour steps"), "welcome, layout, permissions, ready");
+    EXPECT_EQ(landed(part, "ready step's presence picture"), "marlet-light-native-light-transparent");
     EXPECT_EQ(landed(part, "practice field"), "Привет world 2025");
     EXPECT_EQ(landed(part, "editor after the practice"), "") << "the practice is no ordinary dictation";
     EXPECT_EQ(landed(part, "first run completed"), "yes");

@@ -5,8 +5,10 @@
 #include "models/NativePilotAssets.hpp"
 #include "onboarding/FirstRunVoiceModel.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
+#include "onboarding/views/OnboardingReadyStep.hpp"
 #include "platform/desktop/Permissions.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/ui/Dump.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
 #include "tests/e2e/desk/DayRecording.hpp"
 #include "tests/support/ReadBack.hpp"
@@ -66,6 +68,20 @@ void landModel(OnboardingDesk& app, Recording& day) {
                NativePilotAssets::readiness() == NativePilotAssetReadiness::ready ? "ready" : "not ready");
 }
 
+// The name of the first image the view with this identifier draws; none when it draws none, as where
+// the bundle lacks the picture.
+std::string imageIn(platform::ui::HostingWindow& host, std::string_view identifier) {
+    const platform::ui::Node* view = host.find(identifier);
+    const std::string tree = view ? platform::ui::dumpTree(*view) : "";
+    constexpr std::string_view image = "image \"";
+    const auto from = tree.find(image);
+    if (from == std::string::npos) {
+        return "none";
+    }
+    const auto name = from + image.size();
+    return tree.substr(name, tree.find('"', name) - name);
+}
+
 // From welcome to the ready step, each step drawn; the steps the tour showed, in order.
 void walkTheTour(OnboardingDesk& app, Recording& day) {
     auto& tour = app.tour();
@@ -98,6 +114,8 @@ void walkTheTour(OnboardingDesk& app, Recording& day) {
     day.check(app.openReadyStep(), "the ready step never listened for the key");
     shown("ready");
     day.landed("tour steps", joined(steps));
+    day.landed("ready step's presence picture",
+               imageIn(*app.window(), OnboardingPresenceCard::pictureIdentifier));
 }
 
 } // namespace

@@ -60,6 +60,8 @@ OnboardingDesk::OnboardingDesk(Options options)
             bundle().copyResources(table.path(), table.path().filename());
         }
     }
+    // The pictures of where Marlet lives on the screen, which the ready step shows.
+    bundle().copyResources(MARLET_SOURCE_DIR "/app/resources/onboarding", "onboarding");
     // As the process entry starts the app: a menu-bar app without a Dock icon until a window asks.
     desktop.application().setActivationPolicy(platform::ActivationPolicy::accessory);
     if (options.consent) {

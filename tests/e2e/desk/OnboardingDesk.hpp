@@ -19,8 +19,8 @@ namespace marlet::testing {
 // in the bundle but no model on disk, which the app fetches from the stand-in model host; the
 // microphone not asked yet and answering yes, Accessibility off until the test turns Marlet on in
 // the stand-in System Settings; a Russian input source beside the U.S. one; the app's strings tables
-// in the bundle. The tour's window is
-// clicked where its controls show, and drawn in light and dark.
+// and the tour's pictures in the bundle. The tour's window is clicked where its controls show, and
+// drawn in light and dark.
 class OnboardingDesk : public DictationDesk {
 public:
     // The GPU the magic prelude draws on: none, Mesa's software one, or one whose shaders do not
