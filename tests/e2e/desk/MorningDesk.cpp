@@ -1,6 +1,8 @@
 #include "tests/e2e/desk/MorningDesk.hpp"
 
+#include "diagnostics/Health.hpp"
 #include "onboarding/FirstRunVoiceModel.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 
 namespace marlet::testing {
@@ -50,6 +52,9 @@ OnboardingDesk& MorningDesk::launch(OnboardingDesk::Options options) {
     options.beforeLaunch = [prepared = std::move(prepared)](OnboardingDesk& desk) {
         // This person's Mac speaks English, as the rest of the day does.
         platform::Environment::current().set("LANGUAGE", "en");
+        // The health monitor reads the whole machine's process table, where the scenarios run beside
+        // this one keep recognition servers of their own; the person's Mac has none of them.
+        (void)platform::Defaults::standard().set(Health::enabledKey, false);
         if (prepared) {
             prepared(desk);
         }

@@ -14,7 +14,8 @@ namespace marlet::testing {
 // The morning of the day: Marlet's first launch on a new person's Mac as the onboarding desk has it
 // (an empty home, no model on disk but the stand-in model host, both permissions still to grant), the
 // tour speaking the day's English, in a home the desk keeps so that the next launch finds what the
-// first run left. Nothing launches until the morning asks.
+// first run left; the health monitor off, as it would count the recognition servers of other runs on
+// this machine. Nothing launches until the morning asks.
 class MorningDesk {
 public:
     // The windows' PNGs go to `pictures`, the home's own folder when none is given.
