@@ -1,11 +1,14 @@
-// One person's day through the whole product on the stand-in desktop, a suite per part: each part
-// starts from a fresh home with everything a day needs, plays what the person does and checks what
-// landed, the windows drawn and a log free of warnings.
+// One person's day through the whole product on the stand-in desktop, a suite per part: the morning
+// starts from an empty home on a new person's Mac, each later part from a fresh home with everything a
+// day needs; each plays what the person does and checks what landed, the windows drawn and a log free
+// of warnings.
 #include "common/Localization.hpp"
+#include "models/NativePilotAssets.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,13 +31,41 @@ std::string landed(const DayPart& part, const std::string& what) {
 }
 
 // A part's drawings were written, and its log has no warning.
-void expectCleanPart(const DayPart& part, std::size_t pictures, const DayDesk& desk) {
-    EXPECT_THAT(part.problems, IsEmpty()) << part.name << "\n" << desk.app().logTextSinceMark();
+void expectCleanPart(const DayPart& part, std::size_t pictures, const std::string& log) {
+    EXPECT_THAT(part.problems, IsEmpty()) << part.name << "\n" << log;
     EXPECT_THAT(part.warnings, IsEmpty()) << part.name;
     EXPECT_EQ(part.pictures.size(), pictures) << part.name;
     for (const auto& picture : part.pictures) {
         EXPECT_GT(std::filesystem::file_size(picture), 0u) << picture;
     }
+}
+
+void expectCleanPart(const DayPart& part, std::size_t pictures, const DayDesk& desk) {
+    expectCleanPart(part, pictures, desk.app().logTextSinceMark());
+}
+
+// The morning starts on a new person's Mac, with no desk launched before it.
+TEST(DayMorningTest, TheFirstRunFetchesAndVerifiesTheModelPractisesAndTheNextLaunchShowsNoTour) {
+    marlet::testing::MorningDesk desk;
+    const DayPart part = marlet::testing::DayParts::morning(desk);
+    ASSERT_TRUE(desk.launched());
+    expectCleanPart(part, 6, desk.app().logTextSinceMark());
+    EXPECT_EQ(landed(part, "download choice"), "download");
+    EXPECT_EQ(landed(part, "model phases"), "downloading, verifying, loading, ready");
+    const std::string model = NativePilotAssets::modelURL().filename().string();
+    const std::string manifest = NativePilotAssets::manifestURL().filename().string();
+    EXPECT_EQ(landed(part, "model folder"), std::min(model, manifest) + ", " + std::max(model, manifest))
+        << "the model and its manifest, no partial file";
+    EXPECT_EQ(landed(part, "model is the host's"), "yes");
+    EXPECT_EQ(landed(part, "model readiness"), "ready");
+    EXPECT_EQ(landed(part, "permissions"), "microphone granted, Accessibility granted");
+    EXPECT_EQ(landed(part, "tour steps"), "welcome, layout, permissions, ready");
+    EXPECT_EQ(landed(part, "ready step's presence picture"), "marlet-light-native-light-transparent");
+    EXPECT_EQ(landed(part, "practice field"), "Привет world 2025");
+    EXPECT_EQ(landed(part, "editor after the practice"), "") << "the practice is no ordinary dictation";
+    EXPECT_EQ(landed(part, "first run completed"), "yes");
+    EXPECT_EQ(landed(part, "next launch's decision"), "onboarding: decision=none, microphone=true, AX=true");
+    EXPECT_EQ(landed(part, "tour at the next launch"), "none");
 }
 
 class DayTest : public ::testing::Test {

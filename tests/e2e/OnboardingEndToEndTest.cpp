@@ -42,10 +42,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The permission cards' button, in the app's language.
-std::string allowTitle() {
-    return marlet::Localization::string("onboard.allow", "Разрешить");
-}
 using ModelPhase = VoiceModelPreparationPhase;
 using Experiment = OnboardingMagicExperiment;
 
@@ -147,7 +143,7 @@ TEST_F(OnboardingEndToEndTest, TheFirstRunFromAnEmptyHomeToAFirstDictation) {
 
     // The microphone's card asks the system, which says yes; the recorder warms up.
     desk.markLog();
-    ASSERT_TRUE(desk.click(allowTitle()));
+    ASSERT_TRUE(desk.click(OnboardingDesk::allowTitle()));
     EXPECT_EQ(desk.desktop.permissions().microphoneStatus(),
               platform::Permissions::MicrophoneStatus::authorized);
     EXPECT_TRUE(tour.status().micGranted.get());
@@ -155,7 +151,7 @@ TEST_F(OnboardingEndToEndTest, TheFirstRunFromAnEmptyHomeToAFirstDictation) {
         << desk.logTextSinceMark();
     // Accessibility's card prompts once and hands over to System Settings, where the person turns
     // Marlet on; the tour comes back to the front.
-    ASSERT_TRUE(desk.click(allowTitle()));
+    ASSERT_TRUE(desk.click(OnboardingDesk::allowTitle()));
     desk.desktop.systemSettings().followAccessibilityPrompt();
     desk.clock.runUntilIdle();
     EXPECT_EQ(desk.desktop.permissions().accessibilityPrompts(), 1);
@@ -390,15 +386,6 @@ protected:
         ASSERT_EQ(desk.tour().state().step.get(), OnboardingStep::ready);
         ASSERT_TRUE(desk.pace([&] { return desk.tour().state().tapLive.get(); })) << desk.logTextSinceMark();
     }
-    // A whole practice attempt of the phrase; false when it did not end complete.
-    bool practise() {
-        desk.press(practicePhrase);
-        if (!desk.speakToTheEnd()) {
-            return false;
-        }
-        (void)desk.release("trial: ");
-        return desk.settle([&] { return trial.phase() == OnboardingTrialPhase::complete; });
-    }
 };
 
 // A tap of the key too short to hold any speech ends idle, leaving nothing behind; the next works.
@@ -420,7 +407,7 @@ TEST_F(OnboardingReadyStepEndToEndTest, APracticeTapUnderAThirdOfASecondLeavesNo
     EXPECT_FALSE(NativePilot::shared().session()) << "the worker's session is cancelled";
     EXPECT_TRUE(desk.logSinceMarkStarting("Dictation pipeline: phase=begin ").empty());
 
-    ASSERT_TRUE(practise()) << desk.logTextSinceMark();
+    ASSERT_TRUE(desk.practise(practicePhrase)) << desk.logTextSinceMark();
     EXPECT_EQ(trial.text(), std::string(practicePhrase));
 }
 
@@ -450,14 +437,14 @@ TEST_F(OnboardingReadyStepEndToEndTest, TrustWithdrawnOnTheReadyStepStopsTheKeyU
     ASSERT_TRUE(desk.click("onboarding-back"));
     EXPECT_EQ(tour.state().step.get(), OnboardingStep::permissions);
     desk.render("permissions-revoked", false);
-    ASSERT_TRUE(desk.click(allowTitle()));
+    ASSERT_TRUE(desk.click(OnboardingDesk::allowTitle()));
     EXPECT_EQ(desk.desktop.permissions().accessibilityPrompts(), 1);
     desk.desktop.systemSettings().followAccessibilityPrompt();
     desk.setAccessibility(true);
     desk.step(1.0);
     ASSERT_TRUE(desk.click("onboarding-next"));
     ASSERT_TRUE(desk.pace([&] { return tour.state().tapLive.get(); })) << desk.logTextSinceMark();
-    ASSERT_TRUE(practise()) << desk.logTextSinceMark();
+    ASSERT_TRUE(desk.practise(practicePhrase)) << desk.logTextSinceMark();
     EXPECT_EQ(trial.text(), std::string(practicePhrase));
 }
 
@@ -483,7 +470,7 @@ TEST_F(OnboardingEndToEndTest, AMissingPermissionAfterTheFirstRunOpensThePermiss
     EXPECT_FALSE(tour.magic()->isRunning());
     desk.render("permissions-only", false);
 
-    ASSERT_TRUE(desk.click(allowTitle()));
+    ASSERT_TRUE(desk.click(OnboardingDesk::allowTitle()));
     desk.step(1.0);
     EXPECT_TRUE(logged(desk,
                        "onboarding: microphone and Accessibility granted - the permissions screen closes by "

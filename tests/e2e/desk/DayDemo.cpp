@@ -1,6 +1,7 @@
-// One person's day on the stand-in desktop, for the run command: each part played on one desk, and
-// for each what the person did, what landed, the windows drawn and how long it took; then the real
-// app's resident memory at rest in the day's home, beside its figure after a plain launch.
+// One person's day on the stand-in desktop, for the run command: the morning's first run on a new
+// person's Mac, then each later part played on one desk, and for each what the person did, what
+// landed, the windows drawn and how long it took; then the real app's resident memory at rest in the
+// day's home, beside its figure after a plain launch.
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
@@ -61,6 +62,12 @@ void print(const marlet::testing::DayPart& part) {
 bool playTheDay(const std::filesystem::path& pictures, const std::filesystem::path& kept,
                 std::vector<marlet::testing::DayPart>& day) {
     namespace DayParts = marlet::testing::DayParts;
+    {
+        // A platform and a home of its own, gone before the later parts' desk makes its own.
+        marlet::testing::MorningDesk morning(pictures);
+        day.push_back(DayParts::morning(morning));
+        print(day.back());
+    }
     marlet::testing::DayDesk desk(pictures);
     if (!desk.app().ready()) {
         return false;

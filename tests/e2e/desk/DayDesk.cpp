@@ -17,7 +17,6 @@ namespace {
 
 // Long past the switcher's window in which keys on a source it just selected are still its own.
 constexpr double thePersonsChoice = 1.0;
-constexpr std::string_view warningSign = "⚠";
 
 } // namespace
 
@@ -86,30 +85,6 @@ void DayDesk::typeKeys(std::string_view labels) {
 void DayDesk::selectSource(std::string_view sourceID) {
     app().desktop.inputSources().select(sourceID);
     app().clock.advance(thePersonsChoice);
-}
-
-std::optional<std::filesystem::path> DayDesk::render(platform::ui::HostingWindow& host, std::string_view part,
-                                                     std::string_view window,
-                                                     platform::ui::ColorScheme scheme) {
-    const bool dark = scheme == platform::ui::ColorScheme::dark;
-    const auto path =
-        pictures_ / ("day-" + std::string(part) + "-" + std::string(window) + (dark ? "-dark" : "") + ".png");
-    const auto before = host.appearance();
-    host.setAppearance(scheme);
-    host.layoutIfNeeded();
-    const bool written = host.writePng(path.string(), 2);
-    host.setAppearance(before);
-    return written ? std::optional(path) : std::nullopt;
-}
-
-std::vector<std::string> DayDesk::warningsSinceMark() const {
-    std::vector<std::string> found;
-    for (auto& line : app().logSinceMark()) {
-        if (line.find(warningSign) != std::string::npos) {
-            found.push_back(std::move(line));
-        }
-    }
-    return found;
 }
 
 std::vector<std::string> DayDesk::appChildren() {

@@ -3,8 +3,6 @@
 #include "ai/tests/SignedInGateway.hpp"
 #include "platform/desktop/StandInApp.hpp"
 #include "platform/desktop/TextField.hpp"
-#include "platform/ui/Color.hpp"
-#include "platform/ui/HostingWindow.hpp"
 #include "tests/e2e/desk/MeetingSteps.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
 #include "tests/support/CallAppStandIn.hpp"
@@ -50,14 +48,8 @@ public:
     // The person selects a source, long enough before the next word that it is theirs.
     void selectSource(std::string_view sourceID);
 
-    // `host` drawn to `day-<part>-<window>.png` in the desk's pictures folder, in `scheme`; its path,
-    // none when it could not be written.
-    std::optional<std::filesystem::path>
-    render(platform::ui::HostingWindow& host, std::string_view part, std::string_view window,
-           platform::ui::ColorScheme scheme = platform::ui::ColorScheme::light);
-
-    // The log's lines since the last mark that carry a warning sign.
-    std::vector<std::string> warningsSinceMark() const;
+    // Where the day's windows are drawn.
+    const std::filesystem::path& pictures() const { return pictures_; }
 
     // The app's child processes that run, each as its pid and executable (the desk's own stand-ins
     // left out).

@@ -30,58 +30,22 @@
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/StatusMenuActions.hpp"
 #include "stats/MonthlyStats.hpp"
+#include "tests/e2e/desk/DayRecording.hpp"
 #include "tests/e2e/desk/DialogAnswer.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 
 namespace marlet::testing {
 namespace {
 
+using DayParts::Recording;
 using platform::ui::ColorScheme;
-using WallClock = std::chrono::steady_clock;
 
 // Long enough for a correction's source to be asked for and arrive, and for its audit to read the
 // field back.
 constexpr double correctionSettles = 0.5;
-
-// A part timed from its start and its warnings read from its first line on.
-class Recording {
-public:
-    Recording(DayDesk& desk, std::string name) : desk_(desk), started_(WallClock::now()) {
-        part_.name = std::move(name);
-        desk_.app().markLog();
-    }
-    DayPart& part() { return part_; }
-    void did(std::string line) { part_.did.push_back(std::move(line)); }
-    void landed(const std::string& what, std::string text) { part_.landed[what] = std::move(text); }
-    // False, with the step named among the part's problems, when `ok` does not hold.
-    bool check(bool ok, std::string step) {
-        if (!ok) {
-            part_.problems.push_back(std::move(step));
-        }
-        return ok;
-    }
-    void picture(platform::ui::HostingWindow& host, std::string_view window,
-                 ColorScheme scheme = ColorScheme::light) {
-        const auto path = desk_.render(host, part_.name, window, scheme);
-        if (check(path.has_value(), "drawing " + std::string(window))) {
-            part_.pictures.push_back(*path);
-        }
-    }
-    DayPart done() {
-        part_.warnings = desk_.warningsSinceMark();
-        part_.wallSeconds = std::chrono::duration<double>(WallClock::now() - started_).count();
-        return std::move(part_);
-    }
-
-private:
-    DayDesk& desk_;
-    DayPart part_;
-    WallClock::time_point started_;
-};
 
 void tap(DictationDesk& app, std::uint16_t key, std::uint64_t flags = 0) {
     app.desktop.inputEvents().tapKey(key, flags);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/e2e/desk/DayDesk.hpp"
+#include "tests/e2e/desk/MorningDesk.hpp"
 
 #include <filesystem>
 #include <map>
@@ -20,9 +21,14 @@ struct DayPart {
     double wallSeconds = 0;
 };
 
-// The parts of one person's day, each played on a desk that is ready for it.
+// The parts of one person's day, each played on a desk that is ready for it: the morning on a new
+// person's Mac, the others where the first run is over.
 namespace DayParts {
 
+// Marlet's first launch: the tour from the download question to its ready step while the model comes
+// from the host and is verified, both permissions granted, the practice and the finish; then the next
+// launch, which shows no tour.
+DayPart morning(MorningDesk& desk);
 // A dictation typed live into the editor, a Russian sentence typed on the U.S. source and corrected,
 // one correction taken back with Command-Z, and a copied text pasted again from the clipboard history.
 DayPart writing(DayDesk& desk);

@@ -2,11 +2,9 @@
 // welcome, layout, permissions and ready steps, the practice dictation, the finish and a first real
 // dictation into the stand-in editor. Each step prints what the person did, the step's lines of the
 // app log and the PNGs of the tour's window; the run ends with the milestones and the editor's text.
-#include "common/Localization.hpp"
 #include "common/OnboardingMilestones.hpp"
 #include "onboarding/FirstRunVoiceModel.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
-#include "platform/desktop/SystemSettings.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/e2e/desk/OnboardingDesk.hpp"
 #include "tools/common/ProgramUsage.hpp"
@@ -21,11 +19,6 @@ namespace {
 
 using marlet::testing::OnboardingDesk;
 namespace fs = std::filesystem;
-
-// The permission cards' button, in the app's language.
-std::string allow() {
-    return marlet::Localization::string("onboard.allow", "Разрешить");
-}
 
 const marlet::tools::ProgramUsage
     usage("usage: first-run-demo OUT\n"
@@ -66,7 +59,6 @@ bool failed(std::string_view what) {
 }
 
 bool play(OnboardingDesk& desk) {
-    auto& tour = desk.tour();
     auto& trial = marlet::OnboardingDictationTrial::shared();
     desk.step(3);
     auto pngs = desk.render("02-welcome");
@@ -86,11 +78,9 @@ bool play(OnboardingDesk& desk) {
     desk.click("onboarding-next");
     report(desk, "04 permissions", "clicked Next", desk.render("04-permissions"));
 
-    desk.click(allow());
+    desk.allowMicrophone();
     report(desk, "05 microphone", "clicked Allow on the microphone card; the system asked and got yes", {});
-    desk.click(allow());
-    desk.desktop.systemSettings().followAccessibilityPrompt();
-    desk.clock.runUntilIdle();
+    desk.allowAccessibility();
     auto handoff = desk.render("06-permissions-handoff", false);
     desk.setAccessibility(true);
     desk.step(1.0);
@@ -99,27 +89,16 @@ bool play(OnboardingDesk& desk) {
            "Settings",
            handoff);
 
-    desk.click("onboarding-next");
-    desk.pace([&] { return tour.state().tapLive.get(); });
+    desk.openReadyStep();
     report(desk, "07 ready", "clicked Next", desk.render("07-ready"));
 
-    desk.press(practicePhrase);
-    desk.speakUntil([&] { return !trial.text().empty(); });
-    desk.speakToTheEnd();
-    (void)desk.release("trial: ");
-    desk.settle([&] { return trial.phase() == marlet::OnboardingTrialPhase::complete; });
+    desk.practise(practicePhrase);
     report(desk, "08 practice",
            "held right Command while saying \"" + std::string(practicePhrase) +
                "\"; the practice field holds \"" + trial.text() + "\"",
            desk.render("08-tryout"));
 
-    desk.click("onboarding-next");
-    desk.pace(
-        [] {
-            return marlet::OnboardingMilestones::isSet(marlet::platform::Defaults::standard(),
-                                                       marlet::OnboardingMilestones::completedKey);
-        },
-        5);
+    desk.finishTour();
     report(desk, "09 finish", "clicked Next; the finale played and the tour ended", {});
 
     (void)desk.desktop.workspace().activate(desk.editor()->pid());

@@ -1,6 +1,9 @@
 #include "tests/e2e/desk/OnboardingDesk.hpp"
 
+#include "common/Localization.hpp"
+#include "common/OnboardingMilestones.hpp"
 #include "models/NativePilotAssets.hpp"
+#include "onboarding/OnboardingDictationTrial.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/Permissions.hpp"
@@ -57,6 +60,8 @@ OnboardingDesk::OnboardingDesk(Options options)
             bundle().copyResources(table.path(), table.path().filename());
         }
     }
+    // The pictures of where Marlet lives on the screen, which the ready step shows.
+    bundle().copyResources(MARLET_SOURCE_DIR "/app/resources/onboarding", "onboarding");
     // As the process entry starts the app: a menu-bar app without a Dock icon until a window asks.
     desktop.application().setActivationPolicy(platform::ActivationPolicy::accessory);
     if (options.consent) {
@@ -134,6 +139,47 @@ std::vector<std::filesystem::path> OnboardingDesk::render(std::string_view name,
 void OnboardingDesk::setAccessibility(bool on) {
     desktop.systemSettings().setAccessibilitySwitch(on);
     clock.runUntilIdle();
+}
+
+std::string OnboardingDesk::allowTitle() {
+    return Localization::string("onboard.allow", "Разрешить");
+}
+
+bool OnboardingDesk::allowMicrophone() {
+    return click(allowTitle());
+}
+
+bool OnboardingDesk::allowAccessibility() {
+    if (!click(allowTitle())) {
+        return false;
+    }
+    desktop.systemSettings().followAccessibilityPrompt();
+    clock.runUntilIdle();
+    return true;
+}
+
+bool OnboardingDesk::openReadyStep() {
+    return click("onboarding-next") && pace([&] { return tour().state().tapLive.get(); });
+}
+
+bool OnboardingDesk::practise(std::string_view phrase) {
+    auto& trial = OnboardingDictationTrial::shared();
+    press(phrase);
+    if (!speakToTheEnd()) {
+        return false;
+    }
+    (void)release("trial: ");
+    return settle([&] { return trial.phase() == OnboardingTrialPhase::complete; });
+}
+
+bool OnboardingDesk::finishTour() {
+    return click("onboarding-next") &&
+           pace(
+               [] {
+                   return OnboardingMilestones::isSet(platform::Defaults::standard(),
+                                                      OnboardingMilestones::completedKey);
+               },
+               5);
 }
 
 std::filesystem::path OnboardingDesk::defaultsFile() const {

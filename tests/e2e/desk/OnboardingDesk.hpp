@@ -19,8 +19,8 @@ namespace marlet::testing {
 // in the bundle but no model on disk, which the app fetches from the stand-in model host; the
 // microphone not asked yet and answering yes, Accessibility off until the test turns Marlet on in
 // the stand-in System Settings; a Russian input source beside the U.S. one; the app's strings tables
-// in the bundle. The tour's window is
-// clicked where its controls show, and drawn in light and dark.
+// and the tour's pictures in the bundle. The tour's window is clicked where its controls show, and
+// drawn in light and dark.
 class OnboardingDesk : public DictationDesk {
 public:
     // The GPU the magic prelude draws on: none, Mesa's software one, or one whose shaders do not
@@ -75,6 +75,22 @@ public:
 
     // Turns Marlet's switch in the stand-in System Settings' Accessibility list.
     void setAccessibility(bool on);
+
+    // The permission cards' button, in the app's language.
+    static std::string allowTitle();
+    // The steps of the tour a person takes, each false when the window did not offer it.
+    // Allow on the microphone's card: the system asks, and the desk answers as the options say.
+    bool allowMicrophone();
+    // Allow on Accessibility's card, and the prompt followed into System Settings, where Marlet's
+    // switch is still to be turned on.
+    bool allowAccessibility();
+    // Next on the permissions step, and the ready step's taps live.
+    bool openReadyStep();
+    // On the ready step: the dictation key held while `phrase` is spoken, then let go; false unless
+    // the practice ended complete.
+    bool practise(std::string_view phrase);
+    // Next on the ready step, and the finale played until the first run is stored as completed.
+    bool finishTour();
 
     // The app's defaults domain as its file holds it, the text as it stands; none before it exists.
     std::optional<std::string> defaultsText() const;
