@@ -1,6 +1,7 @@
 #include "tests/e2e/desk/AppDesk.hpp"
 
 #include "common/Log.hpp"
+#include "diagnostics/MainStallWatch.hpp"
 #include "platform/desktop/OpenMenu.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/SpellChecker.hpp"
@@ -53,11 +54,16 @@ void AppDesk::launchApp(platform::ManualClock& clock, FirstRun firstRun) {
 
 void AppDesk::quitApp(platform::ManualClock& clock) {
     AppDelegate::shared().terminate();
-    // The app has stopped its main loop: a window left open draws no more frames while the other
-    // threads finish their work. What they and the quit left for the main queue runs once before the
-    // platform goes, so nothing waiting there outlives what it holds.
-    clock.advance(60, platform::ManualClock::Main::blocked);
-    clock.runUntilIdle();
+    // The app has stopped its main loop while the other threads finish their work; a window left
+    // open would draw every frame of that minute. The main queue is served between short steps
+    // instead, each under the stall watch's threshold so the quit does not read as a hung main
+    // thread, and once more at the end, so nothing waiting there outlives what it holds when the
+    // platform goes.
+    constexpr double step = MainStallWatch::stallThreshold / 2;
+    for (double waited = 0; waited < 60; waited += step) {
+        clock.advance(step, platform::ManualClock::Main::blocked);
+        clock.runUntilIdle();
+    }
 }
 
 void AppDesk::launch(FirstRun firstRun) {
