@@ -5,6 +5,7 @@
 #include "platform/desktop/TextField.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/HostingWindow.hpp"
+#include "tests/e2e/desk/FeedbackSteps.hpp"
 #include "tests/e2e/desk/MeetingSteps.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
 #include "tests/support/CallAppStandIn.hpp"
@@ -21,19 +22,21 @@ namespace marlet::testing {
 // One person's day on the stand-in desktop: Marlet launched as the settings desk launches it, in a
 // home kept across launches, with everything the day's roads need in place before each launch (the
 // recognition worker for dictations and meetings, the voice splitter with its models, the correction
-// daemon on a token-table model, the shipped layout models with U.S. and Russian enabled, the
-// clipboard history on), the stand-in gateway reached as the real one, and the mail and call
-// applications launched when the day comes to them. The person's consent to the cloud is stored only
-// when `signIn` is called, as the day reaches its first cloud action.
+// daemon on a token-table model that also answers for the day's polished sentence, the shipped layout models
+// with U.S. and Russian enabled, the clipboard history on), the stand-in gateway and feedback endpoint
+// reached as the real ones, and the mail and call applications launched when the day comes to them. The Mac
+// speaks Russian, and so does the app until the person picks another language. The person's consent to the
+// cloud is stored only when `signIn` is called, as the day reaches its first cloud action.
 class DayDesk : public SettingsDesk {
 public:
     // The windows' PNGs go to `pictures`, the home's own folder when none is given.
     explicit DayDesk(std::optional<std::filesystem::path> pictures = std::nullopt);
     ~DayDesk();
 
-    // The person signs in and agrees to send to the cloud; again after a relaunch.
+    // The person signs in and agrees to send to the cloud; a relaunch finds them signed in.
     void signIn();
-    SignedInGateway& cloud() { return cloud_; }
+    SignedInGateway& cloud() { return *cloud_; }
+    FeedbackSteps& feedback() { return *feedback_; }
 
     // The mail application in front, a window with `letter` above an empty reply field, focused.
     void openMail(const std::string& letter);
@@ -50,6 +53,9 @@ public:
     // The person selects a source, long enough before the next word that it is theirs.
     void selectSource(std::string_view sourceID);
 
+    // The rows of the status item's menu, opened by a right click and closed again.
+    std::vector<std::string> statusMenuTitles();
+
     // `host` drawn to `day-<part>-<window>.png` in the desk's pictures folder, in `scheme`; its path,
     // none when it could not be written.
     std::optional<std::filesystem::path>
@@ -60,7 +66,7 @@ public:
     std::vector<std::string> warningsSinceMark() const;
 
     // The app's child processes that run, each as its pid and executable (the desk's own stand-ins
-    // left out).
+    // of the gateway and the feedback endpoint left out).
     static std::vector<std::string> appChildren();
     // Quits the app as the person does; its children still running afterwards.
     std::vector<std::string> quitLeavingChildren();
@@ -70,9 +76,14 @@ public:
 
 private:
     static void prepare(AppDesk& launching);
+    static void installCorrectorModel();
+    void startServices();
 
     std::filesystem::path pictures_;
-    SignedInGateway cloud_;
+    // Started in each launch, whose platform ends the processes it started.
+    std::optional<SignedInGateway> cloud_;
+    std::optional<FeedbackSteps> feedback_;
+    int launches_ = 0;
     std::optional<CallAppStandIn> call_;
     std::shared_ptr<platform::StandInApp> mail_;
     std::shared_ptr<platform::TextField> mailField_;
