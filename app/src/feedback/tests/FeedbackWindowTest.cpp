@@ -97,5 +97,23 @@ TEST_F(FeedbackWindowTest, EveryKeyTypedIntoTheEmptyEditorsReachesTheDraft) {
     EXPECT_EQ(draft.contact, "anna@example.test");
 }
 
+TEST_F(FeedbackWindowTest, ThePreviewOpenedFromTheFormShowsItsReportOnceItIsMade) {
+    controller().show();
+    clock.runUntilIdle();
+    ui::HostingWindow* host = controller().host();
+    ASSERT_NE(host, nullptr);
+    click(*host, "feedback-message");
+    typeText("The orb flickers");
+    click(*host, "feedback-preview");
+    ASSERT_NE(host->find("feedback-report"), nullptr) << host->dump();
+    EXPECT_TRUE(testing::runMainUntil(
+        [&] {
+            host->layoutIfNeeded();
+            return host->dump().find("Marlet diagnostic report v") != std::string::npos;
+        },
+        10))
+        << host->dump();
+}
+
 } // namespace
 } // namespace marlet
