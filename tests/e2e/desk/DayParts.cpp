@@ -274,7 +274,7 @@ void replyToTheLetter(DayDesk& desk, Recording& day) {
     auto& app = desk.app();
     const std::string reply = "Friday at ten works for me. I will send the agenda tonight.";
     desk.cloud().answerWithStream({"Friday at ten works for me. ", "I will send the agenda tonight."},
-                                  {{"action_title", "Reply"},
+                                  {{"action_title", "Ответ"},
                                    {"reply", reply},
                                    {"output_language", "en"},
                                    {"needs_confirmation", false},
@@ -405,6 +405,23 @@ void sendFeedback(DayDesk& desk, Recording& day) {
     day.did("opens the feedback window from the status menu");
     platform::ui::HostingWindow* window = FeedbackSteps::openWindow(app);
     if (day.check(window != nullptr, "the status menu opened no feedback window")) {
+        day.did("writes an idea there and previews it with its technical details");
+        if (const platform::ui::Node* message = window->find("feedback-message")) {
+            app.clickIn(*window, *message);
+            app.desktop.inputEvents().typeText("Show the day's words in the menu");
+            app.clock.runUntilIdle();
+        }
+        const platform::ui::Node* preview = window->find("feedback-preview");
+        if (day.check(preview != nullptr, "the feedback window offered no preview")) {
+            app.clickIn(*window, *preview);
+            const std::string preparing = V4Text::localized("Preparing the report…");
+            day.check(until(desk,
+                            [&] {
+                                window->layoutIfNeeded();
+                                return window->find("feedback-report") && !window->findText(preparing);
+                            }),
+                      "the preview's report was never ready");
+        }
         app.clock.advance(0.5);
         day.picture(*window, "feedback");
         window->window().performClose();
