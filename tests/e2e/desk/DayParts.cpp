@@ -405,7 +405,7 @@ void sendFeedback(DayDesk& desk, Recording& day) {
     day.did("opens the feedback window from the status menu");
     platform::ui::HostingWindow* window = FeedbackSteps::openWindow(app);
     if (day.check(window != nullptr, "the status menu opened no feedback window")) {
-        day.did("writes an idea there and previews it with its technical details");
+        day.did("writes a second message there and previews it with its technical details");
         if (const platform::ui::Node* message = window->find("feedback-message")) {
             app.clickIn(*window, *message);
             app.desktop.inputEvents().typeText("Show the day's words in the menu");
