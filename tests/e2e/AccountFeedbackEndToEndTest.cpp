@@ -19,6 +19,7 @@
 
 using namespace marlet;
 using marlet::testing::AccountDesk;
+using marlet::testing::FeedbackSteps;
 
 namespace {
 
@@ -30,24 +31,13 @@ std::optional<StoredSession> storedSession() {
     return item ? StoredSession::decoded(item->data) : std::nullopt;
 }
 
-// The bodies the feedback endpoint received, in order.
-std::vector<Json> submissions(AccountDesk& desk) {
-    std::vector<Json> bodies;
-    for (const Json& line : desk.feedback().journal()) {
-        if (line["route"] == "submit") {
-            bodies.push_back(Json::parse(line["body"].get<std::string>()));
-        }
-    }
-    return bodies;
-}
-
 class AccountFeedbackEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(desk.ready()) << desk.auth().program().standardError()
-                                  << desk.feedback().program().standardError();
+                                  << desk.feedback().standIn().program().standardError();
     }
-    std::vector<Json> sent() { return submissions(desk); }
+    std::vector<Json> sent() { return desk.feedback().submissions(); }
     std::string text(const char* english) { return V4Text(english).resolvedString(); }
 
     AccountDesk desk;
@@ -76,8 +66,8 @@ TEST_F(AccountFeedbackEndToEndTest, SignInSendFeedbackFromTheCardAndTheWindowAnd
 
     // The quick panel's card sends its text without a report; a new draft waits under a new id.
     const platform::Uuid cardRequest = FeedbackFormSession::shared()->snapshot().requestID;
-    ASSERT_TRUE(desk.sendFromQuickCard("The orb flickers"));
-    ASSERT_EQ(sent().size(), 1U) << desk.feedback().program().standardError();
+    ASSERT_TRUE(FeedbackSteps::sendFromQuickCard(app, "The orb flickers"));
+    ASSERT_EQ(sent().size(), 1U) << desk.feedback().standIn().program().standardError();
     EXPECT_EQ(sent()[0]["message"], "The orb flickers");
     EXPECT_EQ(sent()[0]["category"], "bug");
     EXPECT_TRUE(sent()[0].contains("diagnostics"));
@@ -89,7 +79,7 @@ TEST_F(AccountFeedbackEndToEndTest, SignInSendFeedbackFromTheCardAndTheWindowAnd
     EXPECT_NE(FeedbackFormSession::shared()->snapshot().requestID, cardRequest);
 
     // The window from the status menu: an idea with an address, previewed trimmed with its report.
-    platform::ui::HostingWindow* host = desk.openFeedbackWindow();
+    platform::ui::HostingWindow* host = FeedbackSteps::openWindow(app);
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(desk.clickIn(*host, text("Idea")));
     ASSERT_TRUE(desk.typeInto(*host, "feedback-message", "  The shortcut could show in the menu \n"));
@@ -102,7 +92,7 @@ TEST_F(AccountFeedbackEndToEndTest, SignInSendFeedbackFromTheCardAndTheWindowAnd
     EXPECT_EQ(preview.find(app.home().string()), std::string::npos) << "no home path in the report";
 
     // The endpoint refuses it first; every field stays, also across a close and a reopen.
-    desk.feedback().script({{"submit", {{{"status", 503}}, "own"}}});
+    desk.feedback().standIn().script({{"submit", {{{"status", 503}}, "own"}}});
     ASSERT_TRUE(desk.clickIn(*host, "feedback-send"));
     ASSERT_TRUE(desk.settle([&] { return !FeedbackWindowController::shared().isSending(); }));
     EXPECT_NE(host->findText(text("The server did not accept the message. Your draft is kept until you "
@@ -111,7 +101,7 @@ TEST_F(AccountFeedbackEndToEndTest, SignInSendFeedbackFromTheCardAndTheWindowAnd
         << host->dump();
     FeedbackWindowController::shared().window()->performClose();
     app.clock.runUntilIdle();
-    host = desk.openFeedbackWindow();
+    host = FeedbackSteps::openWindow(app);
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(FeedbackFormSession::shared()->snapshot().draft.message,
               "  The shortcut could show in the menu \n");

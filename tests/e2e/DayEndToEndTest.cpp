@@ -15,7 +15,9 @@
 using namespace marlet;
 using marlet::testing::DayDesk;
 using marlet::testing::DayPart;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace {
@@ -78,7 +80,8 @@ protected:
 
 using DayWritingTest = DayTest;
 
-TEST_F(DayWritingTest, TheDictationTheCorrectedLayoutItsUndoAndTheClipboardHistoryLandInTheEditor) {
+TEST_F(DayWritingTest,
+       TheDictationTheCorrectedLayoutThePolishedSelectionTheirUndoAndTheClipboardHistoryLandInTheEditor) {
     const DayPart part = marlet::testing::DayParts::writing(desk);
     expectCleanPart(part, 1, desk);
     const std::string said = "Привет world 2025";
@@ -90,6 +93,12 @@ TEST_F(DayWritingTest, TheDictationTheCorrectedLayoutItsUndoAndTheClipboardHisto
     EXPECT_EQ(landed(part, "source after the wrong-layout words"), platform::InputSources::russianID);
     EXPECT_EQ(landed(part, "editor after the flip"), "при");
     EXPECT_EQ(landed(part, "editor after the correction taken back"), "ghbdtn ");
+    // The corrector's comma and its repair of a misspelt word land; the known word it would change
+    // stays the person's, and the card keeps quiet about what the text shows.
+    EXPECT_EQ(landed(part, "editor after the polish"), "привет, как дела, я шёл домой в течении часа");
+    EXPECT_THAT(landed(part, "polish card"), StartsWith("polish/card: staying silent — visible in the text"));
+    EXPECT_EQ(landed(part, "editor after the polish taken back"),
+              "привет как дела, я шол домой в течении часа");
     EXPECT_EQ(landed(part, "clipboard history"), "See you there | Meeting room 4B at nine");
     EXPECT_EQ(landed(part, "editor after the paste from the history"), "Meeting room 4B at nine");
 }
@@ -139,19 +148,27 @@ namespace {
 // kept (the other was taken back) and the call's length.
 using DayEveningTest = DayTest;
 
-TEST_F(DayEveningTest, TheStatisticsShowWhatTheWritingAndTheCallMadeAndTheSignOutEndsTheSession) {
+TEST_F(DayEveningTest,
+       TheStatisticsShowWhatTheDayMadeTheFeedbackReachesTheEndpointAndTheSignOutEndsTheSession) {
     const DayPart writing = marlet::testing::DayParts::writing(desk);
     const DayPart call = marlet::testing::DayParts::call(desk);
+    // The day's settings come before the evening: the new key's dictation counts, the word typed with
+    // correction off does not, and the evening reads English.
+    const DayPart settings = marlet::testing::DayParts::settings(desk);
+    ASSERT_THAT(settings.problems, IsEmpty());
     desk.signIn();
     const DayPart part = marlet::testing::DayParts::evening(desk);
-    expectCleanPart(part, 3, desk);
+    expectCleanPart(part, 4, desk);
     const std::string words =
-        std::to_string(MonthlyStats::countWords(landed(writing, "editor after the dictation")));
+        std::to_string(MonthlyStats::countWords(landed(writing, "editor after the dictation")) +
+                       MonthlyStats::countWords(landed(settings, "editor after the new key")));
     EXPECT_EQ(landed(part, "dictated words"), words);
     EXPECT_THAT(landed(part, "statistics page"), ::testing::HasSubstr(words + " words"))
         << "the page shows them";
     EXPECT_EQ(landed(part, "layout corrections"), "1");
     EXPECT_EQ(landed(part, "meeting seconds"), landed(call, "meeting seconds"));
+    EXPECT_EQ(landed(part, "feedback received"), "The statistics page is a joy to read");
+    EXPECT_THAT(landed(part, "feedback card"), StartsWith("FB-")) << "the card shows the reference";
     EXPECT_EQ(landed(part, "session kept after the sign-out"), "no");
 }
 
@@ -186,14 +203,24 @@ namespace {
 using DaySettingsTest = DayTest;
 
 TEST_F(DaySettingsTest,
-       TheNewDictationKeyRecordsTheOldOneNoLongerAndTheWrongLayoutWordStaysAsTypedWithCorrectionOff) {
+       TheNewKeyRecordsTheOldOneNoLongerAWrongLayoutWordStaysWithCorrectionOffAndTheRelaunchSpeaksEnglish) {
     const DayPart part = marlet::testing::DayParts::settings(desk);
-    expectCleanPart(part, 2, desk);
-    EXPECT_EQ(landed(part, "dictation key"), "left ⌥");
+    expectCleanPart(part, 4, desk);
+    EXPECT_EQ(landed(part, "dictation key"), "левый ⌥");
     EXPECT_EQ(landed(part, "layout correction stored"), "off");
     EXPECT_EQ(landed(part, "editor after the old key"), "") << "right Command no longer records";
     EXPECT_EQ(landed(part, "editor after the new key"), "Привет world 2025");
     EXPECT_EQ(landed(part, "editor after the wrong-layout word"), "ghbdtn ");
+    // The Mac speaks Russian, and the app did until English was picked.
+    EXPECT_THAT(landed(part, "status menu before the language"), HasSubstr("Настройки…"));
+    EXPECT_EQ(landed(part, "app language stored"), "en");
+    const std::string menu = landed(part, "status menu after the relaunch");
+    EXPECT_THAT(menu, HasSubstr("Settings…"));
+    EXPECT_THAT(menu, Not(HasSubstr("Настройки"))) << "no row stays Russian";
+    const std::string rail = landed(part, "settings rail after the relaunch");
+    for (const char* title : {"Keyboard shortcuts", "Dictation", "Layout auto-fix", "General"}) {
+        EXPECT_THAT(rail, HasSubstr(title));
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
+#include <algorithm>
 #include <memory>
 
 namespace marlet::Paste {
@@ -23,6 +24,11 @@ using platform::Pasteboard;
 double now() {
     return platform::Clock::active().uptime();
 }
+
+// The restore window's end, less the Command-V's instant, can fall short of the window by less than
+// the clock can add to a later instant: waiting that remainder would wake at the same instant for
+// ever.
+constexpr double shortestRestoreWait = 0.001;
 
 std::int64_t wholeMs(double seconds) {
     return static_cast<std::int64_t>(seconds * 1000);
@@ -250,7 +256,7 @@ void ClipboardPaste::restoreTick(double delay) {
                                                                        self->pasteboard().changeCount());
         auto decision = PasteboardRestoreSchedule::decide(foreign, elapsed);
         if (decision.kind == PasteboardRestoreSchedule::Decision::Kind::wait) {
-            self->restoreTick(decision.seconds - elapsed);
+            self->restoreTick(std::max(decision.seconds - elapsed, shortestRestoreWait));
             return;
         }
         self->restoreNow(elapsed);

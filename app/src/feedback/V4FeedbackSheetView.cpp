@@ -100,8 +100,11 @@ ui::View V4FeedbackSheetView::body(ui::Context& context) const {
         content = {header(V4Text::localized("Send feedback"),
                           V4Text::localized(
                               "Report a problem, suggest an idea, or ask the Marlet team a question.")),
+                   // Each step's page is its own view, so the preview appears anew and asks for its
+                   // report.
                    ui::ScrollView(formFields(f, context))
-                       .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}),
+                       .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+                       .id("form"),
                    actionBar(f)};
         break;
     case V4FeedbackStepKind::preview:
@@ -109,7 +112,9 @@ ui::View V4FeedbackSheetView::body(ui::Context& context) const {
             header(V4Text::localized("What will be sent"),
                    V4Text::localized("Review the message, selected file, and technical details. Dictation "
                                      "history and recordings are not included.")),
-            ui::ScrollView(previewSections(f)).frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}),
+            ui::ScrollView(previewSections(f))
+                .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+                .id("preview"),
             actionBar(f)};
         break;
     case V4FeedbackStepKind::sent:

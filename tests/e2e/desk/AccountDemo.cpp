@@ -14,6 +14,7 @@
 
 using namespace marlet;
 using marlet::testing::AccountDesk;
+using marlet::testing::FeedbackSteps;
 
 namespace {
 
@@ -73,14 +74,14 @@ int main(int argc, char** argv) {
     printAccountLines(desk);
     desk.closeWindow();
 
-    if (!desk.sendFromQuickCard("The orb flickers")) {
+    if (!FeedbackSteps::sendFromQuickCard(app, "The orb flickers")) {
         return fail("the quick panel's feedback card got no answer");
     }
     std::cout << "feedback \"The orb flickers\" sent from the quick panel's card: "
               << QuickPanelController::shared().state().feedbackStep.get().text << '\n';
     printAccountLines(desk);
 
-    platform::ui::HostingWindow* host = desk.openFeedbackWindow();
+    platform::ui::HostingWindow* host = FeedbackSteps::openWindow(app);
     if (!host || !desk.clickIn(*host, text("Idea")) ||
         !desk.typeInto(*host, "feedback-message", "The shortcut could show in the menu") ||
         !desk.clickIn(*host, "feedback-send") ||

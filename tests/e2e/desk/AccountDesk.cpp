@@ -2,14 +2,10 @@
 
 #include "account/MarletSupabaseConfiguration.hpp"
 #include "account/MarletSupabaseKeychainStore.hpp"
-#include "common/V4Text.hpp"
-#include "feedback/FeedbackService.hpp"
-#include "feedback/FeedbackWindowController.hpp"
 #include "platform/desktop/WebAuthenticationBrowser.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/foundation/SecretStore.hpp"
 #include "platform/ui/Hosting.hpp"
-#include "quick/QuickPanelController.hpp"
 #include "settings/V4Page.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 
@@ -26,7 +22,7 @@ AccountEnvironment::AccountEnvironment() {
     const std::pair<const char*, std::string> variables[] = {
         {"SUPABASE_URL", "https://auth.test"},
         {"SUPABASE_PUBLISHABLE_KEY", AccountDesk::publishableKey},
-        {"MARLET_FEEDBACK_ENDPOINT", "https://feedback.test/v1/feedback"}};
+        {FeedbackSteps::endpointVariable.data(), std::string(FeedbackSteps::endpoint)}};
     for (const auto& [name, value] : variables) {
         const char* was = std::getenv(name);
         earlier_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
@@ -48,13 +44,13 @@ AccountEnvironment::~AccountEnvironment() {
 
 AccountDesk::AccountDesk()
     : auth_(AUTH_STANDIN_PATH, app().home() / "standins/auth", publishableKey),
-      feedback_(FEEDBACK_STANDIN_PATH, app().home() / "standins/feedback", {}) {
+      feedback_(app().home() / "standins/feedback") {
     auth_.script({{"user", {{"id", "4f6b0d52-9c3e-4a51-8d7e-2b1f0c9a6e13"}, {"email", std::string(email)}}}});
 }
 
 bool AccountDesk::ready() {
     platform::Http& http = platform::Http::shared();
-    return app().ready() && auth_.reachThrough(http) && feedback_.reachThrough(http);
+    return app().ready() && auth_.reachThrough(http) && feedback_.reach();
 }
 
 bool AccountDesk::settle(const std::function<bool()>& done, double seconds) {
@@ -101,23 +97,6 @@ bool AccountDesk::continueWithGoogle() {
         return false;
     }
     return settle([&] { return window().find("settings-signin") == nullptr; });
-}
-
-bool AccountDesk::sendFromQuickCard(const std::string& text) {
-    QuickPanelState& card = QuickPanelController::shared().state();
-    card.openFlyout(QuickPanelState::FlyoutKind::feedback);
-    card.setFeedbackText(text);
-    card.sendFeedback(makeFeedbackService());
-    using Step = QuickPanelState::FeedbackCardStep::Case;
-    return settle([&] { return card.feedbackStep.get().step != Step::sending; });
-}
-
-platform::ui::HostingWindow* AccountDesk::openFeedbackWindow() {
-    if (!app().chooseInStatusMenu(V4Text("Send feedback…").resolvedString())) {
-        return nullptr;
-    }
-    app().clock.runUntilIdle();
-    return FeedbackWindowController::shared().host();
 }
 
 bool AccountDesk::clickIn(platform::ui::HostingWindow& host, std::string_view identifierOrText) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/ui/HostingWindow.hpp"
+#include "tests/e2e/desk/FeedbackSteps.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
 #include "tests/support/AuthStandIn.hpp"
-#include "tests/support/FeedbackStandIn.hpp"
 
 #include <functional>
 #include <optional>
@@ -33,8 +33,7 @@ private:
 // The account's road on the settings desk: the stand-in authentication service at "auth.test" and
 // the stand-in feedback endpoint at "feedback.test", both trusted and named to the app through its
 // environment, whose browser signs in as "anna@example.test". The steps are the person's: the
-// settings window's account page and its sign-in sheet, the quick panel's feedback card, the
-// feedback window opened from the status menu.
+// settings window's account page and its sign-in sheet, and the feedback steps' card and window.
 class AccountDesk : detail::AccountEnvironment, public SettingsDesk {
 public:
     static constexpr std::string_view email = "anna@example.test";
@@ -45,7 +44,7 @@ public:
     // The app, its worker and both stand-ins came up.
     bool ready();
     AuthStandIn& auth() { return auth_; }
-    FeedbackStandIn& feedback() { return feedback_; }
+    FeedbackSteps& feedback() { return feedback_; }
 
     // Runs the app until `done` holds, the stand-ins answering in real time; false after `seconds`
     // of the manual clock.
@@ -64,10 +63,6 @@ public:
     // Clicks the sign-in sheet's "Continue with Google" and waits until the sheet closed; false when
     // it never did.
     bool continueWithGoogle();
-    // Writes `text` in the quick panel's feedback card and sends it; false when no answer came.
-    bool sendFromQuickCard(const std::string& text);
-    // Opens the feedback window from the status menu; its host, or none when no window showed.
-    platform::ui::HostingWindow* openFeedbackWindow();
     // Clicks the view with this identifier or text in `host`; false when it shows none.
     bool clickIn(platform::ui::HostingWindow& host, std::string_view identifierOrText);
     // Types `text` into the field with this identifier in `host`, after clicking it.
@@ -78,7 +73,7 @@ public:
 
 private:
     AuthStandIn auth_;
-    FeedbackStandIn feedback_;
+    FeedbackSteps feedback_;
     std::string lastDialog_;
 };
 

@@ -1,14 +1,19 @@
 #include "tests/e2e/desk/DayDesk.hpp"
 
+#include "account/MarletSupabaseKeychainStore.hpp"
 #include "clipboard/ClipboardManager.hpp"
+#include "diagnostics/Health.hpp"
 #include "platform/desktop/AXNode.hpp"
+#include "platform/desktop/OpenMenu.hpp"
 #include "platform/desktop/Permissions.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
+#include "polish/CorrectorManager.hpp"
 #include "tests/e2e/desk/LayoutDesk.hpp"
 #include "tests/e2e/desk/MeetingDesk.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/TokenizerFixture.hpp"
 
 #include <mutex>
 
@@ -22,24 +27,59 @@ constexpr double thePersonsChoice = 1.0;
 
 DayDesk::DayDesk(std::optional<std::filesystem::path> pictures)
     : SettingsDesk(std::nullopt, true, &DayDesk::prepare),
-      pictures_(pictures.value_or(app().home() / "pictures")), cloud_(app().home() / "gateway") {
+      pictures_(pictures.value_or(app().home() / "pictures")) {
     std::filesystem::create_directories(pictures_);
+    startServices();
 }
 
 DayDesk::~DayDesk() {
     app().quit();
 }
 
+void DayDesk::installCorrectorModel() {
+    if (CorrectorManager::weightsPresent()) {
+        return;
+    }
+    // The meeting desk's greeting; a misspelt word, and one the person may well have meant as written.
+    const auto s = TokenizerFixture::spell;
+    TokenizerFixture::writeModelFolder(
+        CorrectorManager::weightsFolder(),
+        {"привет", " как", " дела", " я", " шол", " шёл", " домой", " в", " течении", " течение", " часа"},
+        {{s("привет"), {s("привет"), ","}}, {s(" шол"), {s(" шёл")}}, {s(" течении"), {s(" течение")}}});
+}
+
 void DayDesk::prepare(AppDesk& launching) {
+    installCorrectorModel();
+    // The layout models the installed app ships among its resources, the word forms with them.
+    const auto shipped = launching.bundle().resources() / "layout-models";
+    std::filesystem::create_directories(shipped);
+    for (const auto& model : std::filesystem::directory_iterator(MARLET_SOURCE_DIR "/layout/models")) {
+        const auto link = shipped / model.path().filename();
+        if (model.path().extension() != ".md" &&
+            !std::filesystem::exists(std::filesystem::symlink_status(link))) {
+            std::filesystem::create_symlink(model.path(), link);
+        }
+    }
     MeetingDesk::installHelpers(launching.bundle().path(), launching.home(), MeetingDesk::Recogniser::bridge);
     LayoutDesk::prepare(launching.desktop);
-    // This person's interface speaks English.
-    platform::Environment::current().set("LANGUAGE", "en");
+    platform::Environment::current().set(std::string(FeedbackSteps::endpointVariable),
+                                         std::string(FeedbackSteps::endpoint));
     (void)platform::Defaults::standard().set(ClipboardManager::enabledKey, true);
+    // The health monitor reads the whole machine's process table, where the scenarios run beside this
+    // one keep recognition servers of their own; the person's Mac has none of them.
+    (void)platform::Defaults::standard().set(Health::enabledKey, false);
+}
+
+void DayDesk::startServices() {
+    // A folder of each launch's own: a stand-in tells its port in the output it keeps there.
+    const std::string launch = std::to_string(++launches_);
+    cloud_.emplace(app().home() / ("gateway-" + launch));
+    feedback_.emplace(app().home() / ("standins/feedback-" + launch));
+    (void)feedback_->reach();
 }
 
 void DayDesk::signIn() {
-    cloud_.signIn(app().clock);
+    cloud_->signIn(app().clock);
 }
 
 void DayDesk::openMail(const std::string& letter) {
@@ -87,10 +127,28 @@ void DayDesk::selectSource(std::string_view sourceID) {
     app().clock.advance(thePersonsChoice);
 }
 
+std::vector<std::string> DayDesk::statusMenuTitles() {
+    auto& desk = app();
+    const auto items = desk.desktop.statusBar().items();
+    if (items.empty()) {
+        return {};
+    }
+    std::vector<std::string> titles;
+    desk.desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& open) {
+        titles = open.titles();
+        open.dismiss();
+    });
+    items.front()->click(platform::MouseButton::right);
+    desk.clock.runUntilIdle();
+    return titles;
+}
+
 std::vector<std::string> DayDesk::appChildren() {
     auto children = AppDesk::childProcesses();
-    std::erase_if(children,
-                  [](const std::string& child) { return child.ends_with(" " AI_GATEWAY_STANDIN_PATH); });
+    std::erase_if(children, [](const std::string& child) {
+        return child.ends_with(" " AI_GATEWAY_STANDIN_PATH) ||
+               child.ends_with(" " + std::string(FeedbackSteps::standInExecutable()));
+    });
     return children;
 }
 
@@ -105,7 +163,15 @@ void DayDesk::relaunch() {
     mailField_.reset();
     mail_.reset();
     call_.reset();
+    feedback_.reset();
+    cloud_.reset();
     SettingsDesk::relaunch();
+    startServices();
+    // The services' addresses went with the platform; a session the Keychain's stand-in kept is
+    // the person's still.
+    if (const auto kept = MarletSupabaseKeychainStore().load(); kept && kept->has_value()) {
+        signIn();
+    }
 }
 
 } // namespace marlet::testing

@@ -3,6 +3,7 @@
 #include "ai/tests/SignedInGateway.hpp"
 #include "platform/desktop/StandInApp.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "tests/e2e/desk/FeedbackSteps.hpp"
 #include "tests/e2e/desk/MeetingSteps.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
 #include "tests/support/CallAppStandIn.hpp"
@@ -19,19 +20,21 @@ namespace marlet::testing {
 // One person's day on the stand-in desktop: Marlet launched as the settings desk launches it, in a
 // home kept across launches, with everything the day's roads need in place before each launch (the
 // recognition worker for dictations and meetings, the voice splitter with its models, the correction
-// daemon on a token-table model, the shipped layout models with U.S. and Russian enabled, the
-// clipboard history on), the stand-in gateway reached as the real one, and the mail and call
-// applications launched when the day comes to them. The person's consent to the cloud is stored only
-// when `signIn` is called, as the day reaches its first cloud action.
+// daemon on a token-table model that also answers for the day's polished sentence, the shipped layout models
+// with U.S. and Russian enabled, the clipboard history on), the stand-in gateway and feedback endpoint
+// reached as the real ones, and the mail and call applications launched when the day comes to them. The Mac
+// speaks Russian, and so does the app until the person picks another language. The person's consent to the
+// cloud is stored only when `signIn` is called, as the day reaches its first cloud action.
 class DayDesk : public SettingsDesk {
 public:
     // The windows' PNGs go to `pictures`, the home's own folder when none is given.
     explicit DayDesk(std::optional<std::filesystem::path> pictures = std::nullopt);
     ~DayDesk();
 
-    // The person signs in and agrees to send to the cloud; again after a relaunch.
+    // The person signs in and agrees to send to the cloud; a relaunch finds them signed in.
     void signIn();
-    SignedInGateway& cloud() { return cloud_; }
+    SignedInGateway& cloud() { return *cloud_; }
+    FeedbackSteps& feedback() { return *feedback_; }
 
     // The mail application in front, a window with `letter` above an empty reply field, focused.
     void openMail(const std::string& letter);
@@ -51,8 +54,11 @@ public:
     // Where the day's windows are drawn.
     const std::filesystem::path& pictures() const { return pictures_; }
 
+    // The rows of the status item's menu, opened by a right click and closed again.
+    std::vector<std::string> statusMenuTitles();
+
     // The app's child processes that run, each as its pid and executable (the desk's own stand-ins
-    // left out).
+    // of the gateway and the feedback endpoint left out).
     static std::vector<std::string> appChildren();
     // Quits the app as the person does; its children still running afterwards.
     std::vector<std::string> quitLeavingChildren();
@@ -62,9 +68,14 @@ public:
 
 private:
     static void prepare(AppDesk& launching);
+    static void installCorrectorModel();
+    void startServices();
 
     std::filesystem::path pictures_;
-    SignedInGateway cloud_;
+    // Started in each launch, whose platform ends the processes it started.
+    std::optional<SignedInGateway> cloud_;
+    std::optional<FeedbackSteps> feedback_;
+    int launches_ = 0;
     std::optional<CallAppStandIn> call_;
     std::shared_ptr<platform::StandInApp> mail_;
     std::shared_ptr<platform::TextField> mailField_;

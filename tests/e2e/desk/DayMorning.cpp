@@ -18,6 +18,7 @@
 namespace marlet::testing {
 namespace {
 
+using DayParts::joined;
 using DayParts::Recording;
 using Phase = VoiceModelPreparationPhase;
 
@@ -41,14 +42,6 @@ std::string nameOf(Phase phase) {
     return "unknown";
 }
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string all;
-    for (const auto& item : items) {
-        all += (all.empty() ? "" : ", ") + item;
-    }
-    return all;
-}
-
 bool milestoneSet(std::string_view key) {
     return OnboardingMilestones::isSet(platform::Defaults::standard(), key);
 }
@@ -61,7 +54,7 @@ void landModel(OnboardingDesk& app, Recording& day) {
         names.push_back(entry.path().filename().string());
     }
     std::ranges::sort(names);
-    day.landed("model folder", joined(names));
+    day.landed("model folder", joined(names, ", "));
     const auto onDisk = readBack(NativePilotAssets::modelURL());
     day.landed("model is the host's", onDisk && *onDisk == app.model() ? "yes" : "no");
     day.landed("model readiness",
@@ -113,7 +106,7 @@ void walkTheTour(OnboardingDesk& app, Recording& day) {
     day.did("clicks Next on the permissions step");
     day.check(app.openReadyStep(), "the ready step never listened for the key");
     shown("ready");
-    day.landed("tour steps", joined(steps));
+    day.landed("tour steps", joined(steps, ", "));
     day.landed("ready step's presence picture",
                imageIn(*app.window(), OnboardingPresenceCard::pictureIdentifier));
 }
@@ -141,7 +134,7 @@ DayPart DayParts::morning(MorningDesk& desk) {
               "the model never settled");
     std::vector<std::string> phases;
     std::ranges::transform(desk.modelPhases(), std::back_inserter(phases), nameOf);
-    day.landed("model phases", joined(phases));
+    day.landed("model phases", joined(phases, ", "));
     landModel(app, day);
 
     walkTheTour(app, day);

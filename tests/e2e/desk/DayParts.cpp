@@ -4,6 +4,7 @@
 #include "ai/tests/AIPromptCatalogueFixture.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
+#include "common/AppLanguage.hpp"
 #include "common/V4Text.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
@@ -22,9 +23,11 @@
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ViewBlueprint.hpp"
 #include "platform/ui/ViewGraph.hpp"
+#include "polish/PolishSetting.hpp"
 #include "quick/CloudResultPanel.hpp"
 #include "quick/CloudResultWindow.hpp"
 #include "quick/QuickActionPanelController.hpp"
+#include "quick/QuickPanelController.hpp"
 #include "settings/V4Page.hpp"
 #include "settings/home/V4HomeFeature.hpp"
 #include "settingswindow/PrefsWindow.hpp"
@@ -32,6 +35,7 @@
 #include "stats/MonthlyStats.hpp"
 #include "tests/e2e/desk/DayRecording.hpp"
 #include "tests/e2e/desk/DialogAnswer.hpp"
+#include "tests/e2e/desk/FeedbackSteps.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -40,12 +44,16 @@
 namespace marlet::testing {
 namespace {
 
+using DayParts::joined;
 using DayParts::Recording;
 using platform::ui::ColorScheme;
 
 // Long enough for a correction's source to be asked for and arrive, and for its audit to read the
 // field back.
 constexpr double correctionSettles = 0.5;
+// Right Shift, the polish key, and how long its tap waits for a second one.
+constexpr std::uint16_t polishKey = 60;
+constexpr double polishTapSettles = 0.3;
 
 void tap(DictationDesk& app, std::uint16_t key, std::uint64_t flags = 0) {
     app.desktop.inputEvents().tapKey(key, flags);
@@ -57,6 +65,12 @@ void clickOn(DictationDesk& app, platform::ui::HostingWindow& host, const platfo
     app.desktop.inputEvents().click(
         host.screenPoint({f.minX() + f.size.width / 2, f.minY() + f.size.height / 2}));
     app.clock.runUntilIdle();
+}
+
+// The main loop and the manual clock in small steps until `done` holds, a stand-in's answer given the
+// real time it takes.
+bool until(DayDesk& desk, const std::function<bool()>& done, double clockSeconds = 30) {
+    return desk.app().pace(done, clockSeconds);
 }
 
 // The person selects all of the editor's text and presses Command-C; the history's next poll comes.
@@ -107,6 +121,44 @@ void correctLayout(DayDesk& desk, Recording& day) {
     day.landed("editor after the correction taken back", app.editorText());
 }
 
+// The texts of the views `host` shows under the one with this identifier, in drawing order.
+std::string textsUnder(platform::ui::HostingWindow& host, std::string_view identifier) {
+    host.layoutIfNeeded();
+    platform::ui::Node* under = host.find(identifier);
+    std::string shown;
+    for (const platform::ui::Node* node :
+         under ? platform::ui::findAll(
+                     *under, [](const platform::ui::Node& n) { return n.blueprint().kind() == "text"; })
+               : std::vector<platform::ui::Node*>{}) {
+        shown += (shown.empty() ? "" : " | ") + node->blueprint().textContent(*node);
+    }
+    return shown;
+}
+
+void polishSelection(DayDesk& desk, Recording& day) {
+    auto& app = desk.app();
+    // The person asked to be shown the corrector's edits.
+    (void)platform::Defaults::standard().set(PolishSetting::cardEditsKey, true);
+    const std::string written = "привет как дела, я шол домой в течении часа";
+    desk.selectSource(platform::InputSources::russianID);
+    app.editor()->modify([&] {
+        app.editor()->focusedField()->setValue(written);
+        app.editor()->focusedField()->selectAll();
+    });
+    app.clock.runUntilIdle();
+    day.did("selects \"" + written + "\" and taps right Shift, the polish key");
+    app.desktop.inputEvents().pressKey(polishKey);
+    app.desktop.inputEvents().releaseKey(polishKey);
+    app.clock.advance(polishTapSettles);
+    day.check(until(desk, [&] { return app.editorText() != written; }), "the polish changed nothing");
+    day.landed("editor after the polish", app.editorText());
+    day.landed("polish card", joined(app.logSinceMarkStarting("polish/card: "), " | "));
+    app.clock.advance(correctionSettles);
+    day.did("takes the polish back with Command-Z");
+    tap(app, platform::KeyCode::z, platform::EventFlags::command);
+    day.landed("editor after the polish taken back", app.editorText());
+}
+
 void pasteFromHistory(DayDesk& desk, Recording& day) {
     auto& app = desk.app();
     const std::string older = "Meeting room 4B at nine";
@@ -131,12 +183,6 @@ void pasteFromHistory(DayDesk& desk, Recording& day) {
     tap(app, platform::KeyCode::returnKey);
     app.clock.advance(1.0); // the paste under the clipboard's lease
     day.landed("editor after the paste from the history", app.editorText());
-}
-
-// The main loop and the manual clock in small steps until `done` holds, a stand-in's answer given the
-// real time it takes.
-bool until(DayDesk& desk, const std::function<bool()>& done, double clockSeconds = 30) {
-    return desk.app().pace(done, clockSeconds);
 }
 
 void improveInMail(DayDesk& desk, Recording& day) {
@@ -185,7 +231,7 @@ void replyToTheLetter(DayDesk& desk, Recording& day) {
     auto& app = desk.app();
     const std::string reply = "Friday at ten works for me. I will send the agenda tonight.";
     desk.cloud().answerWithStream({"Friday at ten works for me. ", "I will send the agenda tonight."},
-                                  {{"action_title", "Reply"},
+                                  {{"action_title", "Ответ"},
                                    {"reply", reply},
                                    {"output_language", "en"},
                                    {"needs_confirmation", false},
@@ -248,25 +294,18 @@ std::string shownTexts(platform::ui::HostingWindow& host, const std::vector<std:
 // What each of the person's stores holds, as text.
 std::map<std::string, std::string> stores(DayDesk& desk) {
     std::map<std::string, std::string> held;
-    const auto joined = [](const std::vector<std::string>& texts) {
-        std::string all;
-        for (const auto& text : texts) {
-            all += (all.empty() ? "" : " | ") + text;
-        }
-        return all;
-    };
-    held["history"] = joined(DictationHistory::items());
+    held["history"] = joined(DictationHistory::items(), " | ");
     std::vector<std::string> clips;
     for (const ClipboardItem& item : ClipboardManager::shared().items()) {
         clips.push_back(item.text);
     }
-    held["clipboard"] = joined(clips);
+    held["clipboard"] = joined(clips, " | ");
     std::vector<std::string> meetings;
     for (const auto& folder : MeetingSteps::meetings()) {
         meetings.push_back(folder.name() + ": " +
                            platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("no transcript"));
     }
-    held["meetings"] = joined(meetings);
+    held["meetings"] = joined(meetings, " | ");
     const MonthlyStatsMonth month = MonthlyStats::snapshot(platform::Clock::active().now()).record;
     held["statistics"] = std::to_string(month.dictations) + " dictations, " +
                          std::to_string(month.dictatedWords) + " words, " +
@@ -280,12 +319,80 @@ std::map<std::string, std::string> stores(DayDesk& desk) {
     held["settings"] = settings.dump();
     return held;
 }
+// English picked on the General page, the restart the page asks for, and the status menu and the
+// settings window read again.
+void speakEnglish(DayDesk& desk, Recording& day) {
+    day.landed("status menu before the language", joined(desk.statusMenuTitles(), " | "));
+    day.did("picks English for the app language on the General page");
+    if (!day.check(desk.openFromStatusMenu(), "the settings window did not open again") ||
+        !day.check(desk.showPage(V4Page::general), "the rail has no General page")) {
+        return;
+    }
+    day.check(desk.pick("prefs-app-language", "English"), "the General page offered no English");
+    day.landed("app language stored", desk.defaultsFile().value(std::string(AppLanguage::defaultsKey), ""));
+    day.check(desk.window().findText(
+                  V4Text::localized("Menus and other windows change language after a restart")) != nullptr,
+              "the page did not say the change waits for a restart");
+    day.picture(desk.window(), "general");
+    desk.closeWindow();
+    day.did("quits Marlet and launches it again");
+    desk.relaunch();
+    if (!day.check(desk.app().ready(), "the relaunched app's recognition worker never said it was ready")) {
+        return;
+    }
+    day.landed("status menu after the relaunch", joined(desk.statusMenuTitles(), " | "));
+    day.did("opens Settings… from the status menu");
+    if (day.check(desk.openFromStatusMenu(), "the settings window did not open after the relaunch") &&
+        day.check(desk.showPage(V4Page::general), "the rail has no General page after the relaunch")) {
+        day.landed("settings rail after the relaunch", textsUnder(desk.window(), "settings-rail"));
+        day.picture(desk.window(), "general-english");
+        desk.closeWindow();
+    }
+}
+
+void sendFeedback(DayDesk& desk, Recording& day) {
+    auto& app = desk.app();
+    const std::string said = "The statistics page is a joy to read";
+    day.did("writes \"" + said + "\" in the quick panel's feedback card and sends it");
+    day.check(FeedbackSteps::sendFromQuickCard(app, said), "the feedback card got no answer");
+    const auto sent = desk.feedback().submissions();
+    day.check(sent.size() == 1, "the endpoint did not receive the feedback once");
+    day.landed("feedback received", sent.empty() ? std::string() : sent.back().value("message", ""));
+    day.landed("feedback card", QuickPanelController::shared().state().feedbackStep.get().text);
+    day.did("opens the feedback window from the status menu");
+    platform::ui::HostingWindow* window = FeedbackSteps::openWindow(app);
+    if (day.check(window != nullptr, "the status menu opened no feedback window")) {
+        day.did("writes a second message there and previews it with its technical details");
+        if (const platform::ui::Node* message = window->find("feedback-message")) {
+            app.clickIn(*window, *message);
+            app.desktop.inputEvents().typeText("Show the day's words in the menu");
+            app.clock.runUntilIdle();
+        }
+        const platform::ui::Node* preview = window->find("feedback-preview");
+        if (day.check(preview != nullptr, "the feedback window offered no preview")) {
+            app.clickIn(*window, *preview);
+            const std::string preparing = V4Text::localized("Preparing the report…");
+            day.check(until(desk,
+                            [&] {
+                                window->layoutIfNeeded();
+                                return window->find("feedback-report") && !window->findText(preparing);
+                            }),
+                      "the preview's report was never ready");
+        }
+        app.clock.advance(0.5);
+        day.picture(*window, "feedback");
+        window->window().performClose();
+        app.clock.runUntilIdle();
+    }
+}
+
 } // namespace
 
 DayPart DayParts::writing(DayDesk& desk) {
     Recording day(desk, "writing");
     dictateLive(desk, day);
     correctLayout(desk, day);
+    polishSelection(desk, day);
     pasteFromHistory(desk, day);
     return day.done();
 }
@@ -427,6 +534,7 @@ DayPart DayParts::settings(DayDesk& desk) {
     desk.typeKeys("ghbdtn ");
     app.clock.advance(correctionSettles);
     day.landed("editor after the wrong-layout word", app.editorText());
+    speakEnglish(desk, day);
     return day.done();
 }
 
@@ -447,6 +555,8 @@ DayPart DayParts::evening(DayDesk& desk) {
     day.picture(desk.window(), "statistics");
     day.picture(desk.window(), "statistics", ColorScheme::dark);
     day.landed("statistics page", shownTexts(desk.window(), {" words", " word"}));
+
+    sendFeedback(desk, day);
 
     day.did("signs out on the account page");
     PrefsWindow::shared().show(V4Page::account);

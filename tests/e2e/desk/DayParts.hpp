@@ -30,7 +30,8 @@ namespace DayParts {
 // launch, which shows no tour.
 DayPart morning(MorningDesk& desk);
 // A dictation typed live into the editor, a Russian sentence typed on the U.S. source and corrected,
-// one correction taken back with Command-Z, and a copied text pasted again from the clipboard history.
+// one correction taken back with Command-Z, a selection polished by the corrector with its card and
+// taken back, and a copied text pasted again from the clipboard history.
 DayPart writing(DayDesk& desk);
 // A quick action on a selected paragraph accepted into the mail's reply field, and a spoken screen
 // reply to the letter in the mail window.
@@ -39,10 +40,11 @@ DayPart mail(DayDesk& desk);
 // opened in the meetings window.
 DayPart call(DayDesk& desk);
 // The dictation key changed on the settings window's home and layout correction turned off on its
-// page: the old key, the new key and a wrong-layout word after it.
+// page: the old key, the new key and a wrong-layout word after it; then English picked for the app,
+// and the status menu and the settings window read after the relaunch.
 DayPart settings(DayDesk& desk);
-// The month's statistics as the day left them, the statistics page showing them, and the sign-out on
-// the account page.
+// The month's statistics as the day left them, the statistics page showing them, feedback sent from
+// the quick panel's card, the feedback window, and the sign-out on the account page.
 DayPart evening(DayDesk& desk);
 // The app quit and launched again in the same home: the children left and every store read back.
 DayPart quitAndRelaunch(DayDesk& desk);

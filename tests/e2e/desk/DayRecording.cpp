@@ -69,4 +69,15 @@ DayPart Recording::done() {
     return std::move(part_);
 }
 
+std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
+    std::string all;
+    for (const auto& text : texts) {
+        if (!all.empty()) {
+            all += separator;
+        }
+        all += text;
+    }
+    return all;
+}
+
 } // namespace marlet::testing::DayParts

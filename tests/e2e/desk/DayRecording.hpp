@@ -46,4 +46,7 @@ private:
     std::chrono::steady_clock::time_point started_;
 };
 
+// The texts in order with `separator` between them, as a part reports a list.
+std::string joined(const std::vector<std::string>& texts, std::string_view separator);
+
 } // namespace marlet::testing::DayParts

@@ -50,8 +50,8 @@ OnboardingDesk& MorningDesk::launch(OnboardingDesk::Options options) {
     options.pngFolder = pictures_;
     auto prepared = std::move(options.beforeLaunch);
     options.beforeLaunch = [prepared = std::move(prepared)](OnboardingDesk& desk) {
-        // This person's Mac speaks English, as the rest of the day does.
-        platform::Environment::current().set("LANGUAGE", "en");
+        // This person's Mac speaks Russian, as the rest of the day does until they pick English.
+        platform::Environment::current().set("LANGUAGE", "ru");
         // The health monitor reads the whole machine's process table, where the scenarios run beside
         // this one keep recognition servers of their own; the person's Mac has none of them.
         (void)platform::Defaults::standard().set(Health::enabledKey, false);

@@ -109,6 +109,27 @@ TEST_F(ClipboardPasteTest, TheClipboardComesBackAfterTheWindowUnlessSomeoneElseW
                          "the old clipboard is not put back over it (Editor)"));
 }
 
+// At some instants the window's end less the Command-V's instant falls short of the window by less
+// than the clock can add to the end: the restore still comes.
+TEST_F(ClipboardPasteTest, TheClipboardComesBackWhereverTheCommandVFallsOnTheClock) {
+    constexpr double settle = 0.07;
+    constexpr double window = 3.0;
+    const auto stuck = [&](double sent) {
+        const double end = sent + window;
+        return end - sent < window && end + (window - (end - sent)) == end;
+    };
+    while (!stuck(clock.uptime() + settle)) {
+        clock.advance(0.01);
+    }
+    pasteboard.writeStringFrom(writingApp, "the person's copy");
+    paste("pasted");
+    clock.advance(settle);
+    ASSERT_EQ(completed, true);
+    clock.advance(window + 0.5);
+    EXPECT_EQ(pasteboard.string(), "the person's copy");
+    EXPECT_FALSE(ClipboardManager::shared().abandonLease());
+}
+
 TEST_F(ClipboardPasteTest, ContentThatCannotComeBackIsNeverReplaced) {
     auto screenshot = PasteboardItem::make();
     screenshot->setData(std::string(Pasteboard::pngType), "");

@@ -33,6 +33,18 @@ protected:
         return count;
     }
 
+    // The window shown, with `message` typed into its editor.
+    ui::HostingWindow* showWithMessage(std::string_view message) {
+        controller().show();
+        clock.runUntilIdle();
+        ui::HostingWindow* host = controller().host();
+        if (host) {
+            click(*host, "feedback-message");
+            typeText(message);
+        }
+        return host;
+    }
+
     std::shared_ptr<testing::HeldFeedbackTransport> transport =
         std::make_shared<testing::HeldFeedbackTransport>();
 };
@@ -84,17 +96,27 @@ TEST_F(FeedbackWindowTest,
 }
 
 TEST_F(FeedbackWindowTest, EveryKeyTypedIntoTheEmptyEditorsReachesTheDraft) {
-    controller().show();
-    clock.runUntilIdle();
-    ui::HostingWindow* host = controller().host();
+    ui::HostingWindow* host = showWithMessage("The orb flickers");
     ASSERT_NE(host, nullptr);
-    click(*host, "feedback-message");
-    typeText("The orb flickers");
     click(*host, "feedback-email");
     typeText("anna@example.test");
     const FeedbackDraft draft = FeedbackFormSession::shared()->snapshot().draft;
     EXPECT_EQ(draft.message, "The orb flickers") << "the placeholder going keeps the editor focused";
     EXPECT_EQ(draft.contact, "anna@example.test");
+}
+
+TEST_F(FeedbackWindowTest, ThePreviewOpenedFromTheFormShowsItsReportOnceItIsMade) {
+    ui::HostingWindow* host = showWithMessage("The orb flickers");
+    ASSERT_NE(host, nullptr);
+    click(*host, "feedback-preview");
+    ASSERT_NE(host->find("feedback-report"), nullptr) << host->dump();
+    EXPECT_TRUE(testing::runMainUntil(
+        [&] {
+            host->layoutIfNeeded();
+            return host->dump().find("Marlet diagnostic report v") != std::string::npos;
+        },
+        10))
+        << host->dump();
 }
 
 } // namespace

@@ -53,5 +53,23 @@ TEST(ResourcesTest, EveryKeyTheAppLooksUpHasAnEnglishText) {
     EXPECT_GT(keys, 0);
 }
 
+// A key the Russian table lacks is looked up in English, so a Russian window would show it in
+// English beside its Russian texts.
+TEST(ResourcesTest, TheRussianTableHasEveryKeyOfTheEnglishOne) {
+    auto russian = StringsTable::parse(read(resources / "ru.lproj/Localizable.strings"));
+    ASSERT_TRUE(russian);
+    std::istringstream english(read(resources / "en.lproj/Localizable.strings"));
+    int keys = 0;
+    for (std::string line; std::getline(english, line);) {
+        const auto end = line.find("\" = ");
+        if (!line.starts_with('"') || end == std::string::npos) {
+            continue;
+        }
+        ++keys;
+        EXPECT_TRUE(russian->value(line.substr(1, end - 1))) << line;
+    }
+    EXPECT_GT(keys, 0);
+}
+
 } // namespace
 } // namespace marlet
