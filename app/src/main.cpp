@@ -1,5 +1,6 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/HeapMemory.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
@@ -16,6 +17,7 @@
 using namespace marlet;
 
 int main(int argc, char** argv) {
+    platform::HeapMemory::holdThresholds();
     std::vector<std::string> arguments(argv, argv + argc);
     ChildModes::run(arguments);
     // A write to a side process that died fails with EPIPE instead of ending the app. Children get

@@ -8,6 +8,7 @@
 
 #include "bench/e2e/Percentile.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/HeapMemory.hpp"
 #include "presence/PresenceStyle.hpp"
 #include "recognition/NativePilot.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
@@ -96,6 +97,8 @@ double residentMiB() {
 // (range 1). The app runs in this process with the desk, so the figures hold the desk's share too;
 // what counts is that a dictation leaves no more behind than the launch did.
 static void BM_ResidentAfterDictation(benchmark::State& state) {
+    // As the app's own start does.
+    marlet::platform::HeapMemory::holdThresholds();
     DictationDesk desk{DictationDesk::Gpu::software};
     if (!desk.ready()) {
         state.SkipWithError("the recognition worker did not start");

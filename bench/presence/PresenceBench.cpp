@@ -3,6 +3,7 @@
 #include "platform/desktop/StandInApp.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/HeapMemory.hpp"
 #include "platform/gpu/CommandBuffer.hpp"
 #include "platform/gpu/Device.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
@@ -96,6 +97,8 @@ BENCHMARK(BM_DropFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // drop on one screen at rest, its GPU let go (range 0) or still held (range 1). Median and p99 in
 // milliseconds of wall time; the goal from rest is under 100 ms.
 static void BM_RecordingFirstFrame(benchmark::State& state) {
+    // As the app's own start does.
+    platform::HeapMemory::holdThresholds();
     marlet::testing::BenchDesk desk;
     const bool warm = state.range(0) == 1;
     DropPresence presence;

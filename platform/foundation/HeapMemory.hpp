@@ -10,5 +10,12 @@ namespace HeapMemory {
 // the read kept, stay resident until this is called. It takes a few milliseconds; any thread.
 void releaseFreePages();
 
+// Holds the allocator's thresholds where they start (blocks from 128 KiB up mapped of their own, a
+// heap's free top beyond 128 KiB given back). By itself the allocator raises both as large blocks
+// are freed, up to 32 and 64 MiB, and the free top of a thread's own heap is given back only when it
+// passes the raised one: a few frame buffers freed left the GPU threads' heaps holding megabytes at
+// rest. For the start of a process, before its threads.
+void holdThresholds();
+
 } // namespace HeapMemory
 } // namespace marlet::platform

@@ -5,12 +5,6 @@
 
 namespace marlet::platform::gpu {
 
-std::array<std::uint8_t, 4> PresentedFrame::pixel(int x, int y) const {
-    const auto at =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-    return {bgra[at], bgra[at + 1], bgra[at + 2], bgra[at + 3]};
-}
-
 void Drawable::addPresentedHandler(std::function<void()> handler) {
     std::lock_guard lock(mutex_);
     handlers_.push_back(std::move(handler));
@@ -59,7 +53,12 @@ void DrawableLayer::releaseDevice() {
     device.reset();
     textures_.clear();
     std::lock_guard lock(mutex_);
-    spare_ = {};
+    // Assigning {} would keep the capacity.
+    std::vector<std::uint8_t>().swap(readBack_);
+    std::vector<std::uint8_t>().swap(spareStorage_);
+    if (contents_) {
+        contents_->fitStorage();
+    }
 }
 
 bool DrawableLayer::presentAgain() {
@@ -76,7 +75,7 @@ bool DrawableLayer::presentAgain() {
 
 std::optional<PresentedFrame> DrawableLayer::contents() const {
     std::lock_guard lock(mutex_);
-    return contents_;
+    return contents_ ? std::optional(contents_->expanded()) : std::nullopt;
 }
 
 std::uint64_t DrawableLayer::presentedFrames() const {
@@ -84,18 +83,27 @@ std::uint64_t DrawableLayer::presentedFrames() const {
     return presented_;
 }
 
+std::size_t DrawableLayer::heldBytes() const {
+    std::lock_guard lock(mutex_);
+    return (contents_ ? contents_->keptBytes() : 0) + readBack_.capacity() + spareStorage_.capacity();
+}
+
 void DrawableLayer::show(const Texture& texture) {
     std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> storage;
     {
         std::lock_guard lock(mutex_);
-        bytes.swap(spare_);
+        bytes.swap(readBack_);
+        storage.swap(spareStorage_);
     }
     texture.readBytesOnGpuThread(bytes);
+    KeptFrame kept(texture.width(), texture.height(), bytes, std::move(storage));
     std::lock_guard lock(mutex_);
+    readBack_.swap(bytes);
     if (contents_) {
-        spare_.swap(contents_->bgra);
+        spareStorage_ = contents_->takeStorage();
     }
-    contents_ = PresentedFrame{texture.width(), texture.height(), std::move(bytes)};
+    contents_ = std::move(kept);
     ++presented_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gpu/Device.hpp"
+#include "platform/gpu/KeptFrame.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -12,16 +13,6 @@
 namespace marlet::platform::gpu {
 
 class DrawableLayer;
-
-// A frame as the compositor shows it: premultiplied BGRA, 4 bytes a pixel, rows top first.
-struct PresentedFrame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgra;
-
-    // Straight alpha's premultiplied channels at a pixel: {b, g, r, a}.
-    std::array<std::uint8_t, 4> pixel(int x, int y) const;
-};
 
 // One texture to draw a frame of a layer into; presenting it hands the frame to the compositor.
 class Drawable {
@@ -64,24 +55,27 @@ public:
     // holds any more, so that asking for one never waits for the GPU.
     std::shared_ptr<Drawable> nextDrawable();
     // Lets the device, the textures kept for it and the bytes kept for the next read-back go; the
-    // last frame stays shown.
+    // last frame stays shown, holding no more than its visible pixels.
     void releaseDevice();
     // Shows the last frame once more, without the GPU; false before the first.
     bool presentAgain();
     // The last frame the compositor showed; none before the first.
     std::optional<PresentedFrame> contents() const;
     std::uint64_t presentedFrames() const;
+    // The bytes held for frames: the shown one's and those kept for the next read-back.
+    std::size_t heldBytes() const;
 
 private:
     friend class Drawable;
-    // On the GPU's thread: reads the frame back into the bytes of the frame before the last, so that
-    // a frame of a full screen costs no allocation.
+    // On the GPU's thread: reads the frame back into the bytes of the last read-back and keeps it in
+    // the storage of the frame before the last, so that a frame of a full screen costs no allocation.
     void show(const Texture& texture);
 
     std::vector<std::shared_ptr<Texture>> textures_; // main thread
     mutable std::mutex mutex_;
-    std::optional<PresentedFrame> contents_;
-    std::vector<std::uint8_t> spare_;
+    std::optional<KeptFrame> contents_;
+    std::vector<std::uint8_t> readBack_;
+    std::vector<std::uint8_t> spareStorage_;
     std::uint64_t presented_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/foundation/HeapMemory.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,6 +40,27 @@ TEST(HeapMemoryTest, TheFreePagesBeneathABlockInUseGoBackToTheSystem) {
     const long after = residentAnonymousKB();
     EXPECT_GT(before - after, 32 * 1024) << before << " kB before, " << after << " kB after";
     EXPECT_EQ(last[0], 1);
+}
+
+// A large block freed would raise the thresholds to its size; held, the free top of a heap beyond them
+// goes back as the blocks beneath it are freed, without a trim.
+TEST(HeapMemoryTest, HeldThresholdsGiveAFreedTopBackAfterALargeBlockWasFreed) {
+    HeapMemory::holdThresholds();
+    {
+        auto large = std::make_unique<char[]>(8 * 1024 * 1024);
+        static_cast<volatile char*>(large.get())[0] = 1;
+    }
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 96; ++i) {
+        blocks.push_back(std::make_unique<char[]>(64 * 1024));
+        std::fill_n(blocks.back().get(), 64 * 1024, 1);
+    }
+    const long before = residentAnonymousKB();
+    while (!blocks.empty()) {
+        blocks.pop_back();
+    }
+    const long after = residentAnonymousKB();
+    EXPECT_GT(before - after, 4 * 1024) << before << " kB before, " << after << " kB after";
 }
 
 } // namespace

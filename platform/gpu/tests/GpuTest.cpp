@@ -32,6 +32,10 @@ vec4 gainFragment(vec2 pixel) { return vec4(tint.r * gainU.gain, tint.g * gainU.
 vec4 copyFragment(vec2 pixel) { return marletSample(source, pixel / marletTargetSize); }
 vec4 beyondFragment(vec2 pixel) { return marletSample(source, vec2(-0.5, pixel.y / marletTargetSize.y)); }
 vec4 belowFragment(vec2 pixel) { return marletSample(source, vec2(pixel.x / marletTargetSize.x, 1.5)) + vec4(0.4); }
+vec4 dotFragment(vec2 pixel) {
+    return pixel.x > 2.0 && pixel.x < 4.0 && pixel.y > 1.0 && pixel.y < 2.0 ? vec4(0.0, 0.0, 0.5, 0.5) : vec4(0.0);
+}
+vec4 clearFragment(vec2 pixel) { return vec4(0.0); }
 vec4 countFragment(vec2 pixel) { return vec4(float(counts[0]) / 255.0, 0.0, 0.0, 1.0); }
 #endif
 #ifdef MARLET_COMPUTE
@@ -299,6 +303,50 @@ TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQue
 }
 
 class GpuSwitchTest : public testing::PlatformTest {};
+
+TEST_F(GpuTest, TheShownFrameKeepsOnlyItsVisiblePixelsAndAtRestNoSpareBytes) {
+    auto layer = DrawableLayer::make();
+    layer->device = device;
+    layer->drawableWidth = 6;
+    layer->drawableHeight = 3;
+    std::vector<std::uint8_t> drawn;
+    auto present = [&](const char* fragment) {
+        auto drawable = layer->nextDrawable();
+        ASSERT_TRUE(drawable);
+        auto commands = queue->makeCommandBuffer();
+        auto& pass = commands->renderPass(drawable->texture(), {0, 0, 0, 0});
+        pass.setPipeline(pipeline(fragment));
+        const float tint[4] = {0, 1, 0, 1};
+        pass.setFragmentBytes(tint, sizeof tint, 0);
+        pass.drawTriangles(3);
+        commands->present(drawable);
+        commands->commit();
+        commands->waitUntilCompleted();
+        drawn = drawable->texture()->readBytes();
+        clock.runUntilIdle();
+    };
+    const std::size_t frameBytes = 6 * 3 * 4;
+    present("dotFragment");
+    EXPECT_EQ(layer->heldBytes(), frameBytes + 2 * 4) << "the read-back's bytes and two pixels of one row";
+    ASSERT_TRUE(layer->contents());
+    EXPECT_EQ(layer->contents()->bgra, drawn);
+    EXPECT_EQ(layer->contents()->pixel(3, 1), (std::array<std::uint8_t, 4>{128, 0, 0, 128}));
+
+    present("splitFragment");
+    present("dotFragment");
+    present("dotFragment");
+    layer->releaseDevice();
+    EXPECT_EQ(layer->heldBytes(), 2u * 4) << "nothing of a whole frame is held at rest";
+    EXPECT_EQ(layer->contents()->bgra, drawn) << "the last frame stays shown";
+
+    layer->device = device;
+    present("clearFragment");
+    layer->releaseDevice();
+    EXPECT_EQ(layer->heldBytes(), 0u);
+    ASSERT_TRUE(layer->contents()) << "a clear frame is a frame shown";
+    EXPECT_EQ(layer->contents()->bgra, std::vector<std::uint8_t>(6 * 3 * 4));
+    EXPECT_TRUE(layer->presentAgain());
+}
 
 TEST_F(GpuSwitchTest, TheNoDeviceSwitchLeavesTheSystemWithoutADevice) {
     GpuSwitches::current().noDevice = true;
