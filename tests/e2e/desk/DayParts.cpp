@@ -96,14 +96,21 @@ void dictateLive(DayDesk& desk, Recording& day) {
     day.landed("editor after the dictation", app.editorText());
 }
 
-void correctLayout(DayDesk& desk, Recording& day) {
+// The editor's text after the person typed `keys` on the U.S. source into an empty editor and the
+// correction had its time.
+std::string typedOnTheUSSource(DayDesk& desk, Recording& day, std::string_view keys) {
     auto& app = desk.app();
     app.clearEditor();
     desk.selectSource(platform::InputSources::usID);
-    day.did("types the keys of \"ghbdtn vbh \" on the U.S. source");
-    desk.typeKeys("ghbdtn vbh ");
+    day.did("types the keys of \"" + std::string(keys) + "\" on the U.S. source");
+    desk.typeKeys(keys);
     app.clock.advance(correctionSettles);
-    day.landed("editor after the wrong-layout words", app.editorText());
+    return app.editorText();
+}
+
+void correctLayout(DayDesk& desk, Recording& day) {
+    auto& app = desk.app();
+    day.landed("editor after the wrong-layout words", typedOnTheUSSource(desk, day, "ghbdtn vbh "));
     day.landed("source after the wrong-layout words", app.desktop.inputSources().currentKeyboardSource().id);
 
     // A while later, on a new text.
@@ -528,12 +535,7 @@ DayPart DayParts::settings(DayDesk& desk) {
     day.check(app.dictate(said, "option"), "the new key's dictation never completed");
     day.landed("editor after the new key", app.editorText());
 
-    app.clearEditor();
-    desk.selectSource(platform::InputSources::usID);
-    day.did("types the keys of \"ghbdtn \" on the U.S. source");
-    desk.typeKeys("ghbdtn ");
-    app.clock.advance(correctionSettles);
-    day.landed("editor after the wrong-layout word", app.editorText());
+    day.landed("editor after the wrong-layout word", typedOnTheUSSource(desk, day, "ghbdtn "));
     speakEnglish(desk, day);
     return day.done();
 }
