@@ -18,8 +18,8 @@
 # the slowest batch compiles in about 18 s at -O2 and a one-file change rebuilds and relinks in at
 # most 26 s on two cores, where at 160 KB the meetings window's batch alone took 35 s.
 option(MARLET_UNITY_BUILD "Compile each target's sources in batches" ON)
-set(MARLET_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch of shipped code")
-set(MARLET_UNITY_BATCH_KB 48 CACHE STRING "Kilobytes of source per unity batch of shipped code; 0: no limit")
+set(MARLET_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per unity batch of shipped code")
+set(MARLET_UNITY_BATCH_KB 96 CACHE STRING "Kilobytes of source per unity batch of shipped code; 0: no limit")
 set(MARLET_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of tests and test helpers")
 
 # marlet_unity_build(<target>): replaces the target's C++ sources by batches of them.

@@ -106,7 +106,16 @@ struct KeyboardShortcut {
 
 // What modifiers add to a view without changing its layout: identity, accessibility, environment
 // changes for its subtree, drawing effects, the offset it is drawn at, and what it does with input.
+// Its copy and destruction are compiled once, out of line: every view kind's description copies it,
+// and inline they were compiled again in nearly every source that makes views.
 struct Attributes {
+    Attributes();
+    Attributes(const Attributes&);
+    Attributes(Attributes&&) noexcept;
+    Attributes& operator=(const Attributes&);
+    Attributes& operator=(Attributes&&) noexcept;
+    ~Attributes();
+
     std::optional<Id> id{};
     AccessibilityInfo accessibility{};
     bool hidden = false;

@@ -4,6 +4,10 @@
 
 namespace marlet::platform::ui {
 
+ViewBlueprint::ViewBlueprint() = default;
+ViewBlueprint::ViewBlueprint(const ViewBlueprint&) = default;
+ViewBlueprint::~ViewBlueprint() = default;
+
 BlueprintList ViewBlueprint::children(Node&, const Transaction&) const {
     return {};
 }

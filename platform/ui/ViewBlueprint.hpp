@@ -37,7 +37,11 @@ public:
 // input and appears in the tree dump; a node (Node) is the retained place of a description in a tree.
 class ViewBlueprint {
 public:
-    virtual ~ViewBlueprint() = default;
+    // Out of line, as the attributes' own: each kind's clone copies a description.
+    ViewBlueprint();
+    ViewBlueprint(const ViewBlueprint&);
+    ViewBlueprint& operator=(const ViewBlueprint&) = delete;
+    virtual ~ViewBlueprint();
 
     Attributes attributes;
 
