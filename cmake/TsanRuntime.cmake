@@ -25,3 +25,14 @@ function(marlet_tsan_runtime_all)
     endif()
   endforeach()
 endfunction()
+
+# marlet_uninstrumented(<source>...): sources with no threads of their own whose loops over data their
+# caller's thread owns take a large part of the tests' time under ThreadSanitizer. That build compiles
+# them without its instrumentation, each on its own, so that their callers' hand-offs are still
+# checked but the loops run at full speed.
+function(marlet_uninstrumented)
+  if(MARLET_SANITIZE STREQUAL "thread")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread
+      SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
