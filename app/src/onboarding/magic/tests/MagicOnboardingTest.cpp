@@ -1,12 +1,10 @@
-#include "onboarding/magic/MagicOnboarding.hpp"
+#include "onboarding/magic/tests/MagicOnboardingFixture.hpp"
 
-#include "onboarding/magic/tests/SmallScreen.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/ui/Hosting.hpp"
-#include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,45 +13,7 @@ namespace {
 
 using platform::gpu::GpuSwitches;
 
-class MagicOnboardingTest : public testing::AppTest {
-protected:
-    void SetUp() override {
-        useSoftwareGpu();
-        desktop.screens().setScreens({marlet::testing::smallMagicScreen()});
-        clock.runUntilIdle();
-        magic = std::make_shared<MagicOnboarding>();
-    }
-    void TearDown() override {
-        magic.reset();
-        AppTest::TearDown();
-    }
-    bool start(MagicGuidance guidance = MagicGuidance::silent, bool activate = true,
-               std::optional<platform::Rect> inlineSkip = std::nullopt) {
-        return magic->start(
-            marlet::testing::smallMagicScreen(), std::nullopt, true,
-            [this] { events.push_back("arrival " + elapsed()); }, activate, guidance, inlineSkip,
-            [this] { events.push_back("handoff " + elapsed()); },
-            [this](MagicCompletionReason reason) {
-                events.push_back("result " + std::to_string(static_cast<int>(reason)));
-            },
-            [this] { events.push_back("completion"); });
-    }
-    std::string elapsed() const {
-        char text[16];
-        std::snprintf(text, sizeof text, "%.2f", magic->view() ? magic->view()->scene().elapsed() : -9.0);
-        return text;
-    }
-    // Frames on the display link, with the GPU's work let finish now and then.
-    void runFor(double seconds) {
-        for (double t = 0; t < seconds; t += 0.1) {
-            clock.advance(0.1);
-            clock.runUntilIdle();
-        }
-    }
-
-    std::shared_ptr<MagicOnboarding> magic;
-    std::vector<std::string> events;
-};
+class MagicOnboardingTest : public testing::MagicOnboardingFixture {};
 
 TEST_F(MagicOnboardingTest, AShowingCoversItsScreenAboveTheStatusBarAndASecondStartIsRefused) {
     ASSERT_TRUE(start());
@@ -201,63 +161,6 @@ TEST_F(MagicOnboardingTest, ACommandBufferThatFailsEndsTheShowingAsARenderFailur
     GpuSwitches::current().failingCommandBuffers = true;
     runFor(0.5);
     EXPECT_EQ(events, (std::vector<std::string>{"result 3", "completion"}));
-}
-
-TEST_F(MagicOnboardingTest, TheSilentSceneWavesByItselfArrivesHandsOffAndCompletesWithPremultipliedFrames) {
-    ASSERT_TRUE(start());
-    const auto scene = magic->view()->renderer()->scene();
-    const auto metal = magic->view()->metal();
-    runFor(6.9);
-    EXPECT_FALSE(scene->automaticWaveStarted());
-    runFor(0.3);
-    ASSERT_TRUE(scene->automaticWaveStarted());
-    std::uint64_t checked = 0;
-    const double deadline = clock.uptime() + 20;
-    while (magic->isRunning() && clock.uptime() < deadline) {
-        clock.advance(1.0 / 60);
-        clock.runUntilIdle();
-        if (metal->presentedFrames() > checked) {
-            checked = metal->presentedFrames();
-            const auto frame = metal->contents();
-            ASSERT_TRUE(frame);
-            bool lit = false;
-            for (std::size_t i = 0; i < frame->bgra.size(); i += 4) {
-                const auto alpha = frame->bgra[i + 3];
-                ASSERT_LE(frame->bgra[i], alpha);
-                ASSERT_LE(frame->bgra[i + 1], alpha);
-                ASSERT_LE(frame->bgra[i + 2], alpha);
-                lit = lit || alpha > 0;
-            }
-            // The welcome has faded out by the last frames before completion.
-            EXPECT_TRUE(lit || events.size() > 1) << "frame " << checked;
-        }
-    }
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_NEAR(std::stod(events[0].substr(8)), 1.729, 0.02) << events[0];
-    EXPECT_NEAR(std::stod(events[1].substr(8)), 5.48, 0.02) << events[1];
-    EXPECT_EQ(events[2], "result 0");
-    EXPECT_EQ(events[3], "completion");
-    EXPECT_GT(checked, 10u);
-}
-
-TEST_F(MagicOnboardingTest, WithReducedMotionTheSceneCastsAfterSevenSecondsAndCompletes215SecondsLater) {
-    desktop.workspace().setReduceMotion(true);
-    ASSERT_TRUE(start());
-    const auto scene = magic->view()->renderer()->scene();
-    runFor(7.2);
-    ASSERT_TRUE(scene->started());
-    const float cast = *scene->started();
-    EXPECT_NEAR(cast, 7, 0.05);
-    const double deadline = clock.uptime() + 20;
-    while (magic->isRunning() && clock.uptime() < deadline) {
-        clock.advance(1.0 / 60);
-        clock.runUntilIdle();
-    }
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_NEAR(std::stod(events[0].substr(8)), 0.356, 0.02) << events[0];
-    EXPECT_NEAR(std::stod(events[1].substr(8)), 1.7, 0.02) << events[1];
-    EXPECT_EQ(events[2], "result 0");
-    EXPECT_NEAR(scene->time() - cast, 2.15, 0.02);
 }
 
 TEST(MagicOnboardingScreenTest, AScreenIsFoundByItsNumberAndNoNumberFindsOneWithout) {
