@@ -1,12 +1,14 @@
-# marlet_test(<name> SOURCES ... [THREADED ...] LIBS ... [SLOW]): one GoogleTest executable per area.
+# marlet_test(<name> SOURCES ... [THREADED ...] LIBS ... [SLOW] [RASTERIZER_SUITES ...]): one
+# GoogleTest executable per area.
 # THREADED names the sources whose tests run threads against each other, with the helpers those
 # need (they may be in SOURCES too). The ThreadSanitizer build compiles only these into the
 # executable and labels its tests tsan; every other build compiles all the sources. ctest runs each
 # suite of the executable as a test of its own (cmake/TestSuites.cmake). SLOW tests (whole processes
 # on the real clock) start first in a parallel run, so that none is left running alone at its end;
 # ctest otherwise starts them in the order of their numbers, which puts the scenarios last.
+# RASTERIZER_SUITES names suites that draw with the software GPU for minutes (cmake/TestSuites.cmake).
 function(marlet_test name)
-  cmake_parse_arguments(T "SLOW" "" "SOURCES;THREADED;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SLOW" "" "SOURCES;THREADED;LIBS;RASTERIZER_SUITES" ${ARGN})
   list(TRANSFORM T_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   list(TRANSFORM T_THREADED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   set(sources ${T_SOURCES} ${T_THREADED})
@@ -37,7 +39,7 @@ function(marlet_test name)
   set(arguments "[==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] [==[${suites}.txt]==]")
   file(GENERATE OUTPUT ${suites}.cmake
        CONTENT "include([==[${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake]==])
-marlet_add_test_suites(${arguments} ${label} ${cost})\n")
+marlet_add_test_suites(${arguments} ${label} ${cost} ${T_RASTERIZER_SUITES})\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites}.cmake)
 endfunction()
 

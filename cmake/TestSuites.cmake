@@ -4,9 +4,13 @@
 # ThreadSanitizer.
 include_guard(GLOBAL)
 
-# marlet_add_test_suites(<executable> <working folder> <suite list> <label> <cost>): lists the
-# executable's suites into <suite list> when the executable is newer than it, then adds their tests.
+# marlet_add_test_suites(<executable> <working folder> <suite list> <label> <cost> [<suite>...]):
+# lists the executable's suites into <suite list> when the executable is newer than it, then adds
+# their tests. The suites named after <cost> keep the software GPU's three rasteriser threads busy
+# for minutes: ctest counts them as three of its parallel jobs, so that a run of four jobs per core
+# does not starve them past their bound.
 function(marlet_add_test_suites executable directory list label cost)
+  set(rasterizer_suites ${ARGN})
   cmake_path(GET executable FILENAME name)
   if(NOT EXISTS "${executable}")
     add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
@@ -30,5 +34,10 @@ function(marlet_add_test_suites executable directory list label cost)
     add_test(${name}.${suite} "${executable}" --gtest_filter=${suite}.*)
     set_tests_properties(${name}.${suite} PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${label}
                          TIMEOUT 300 COST ${cost})
+    # ctest reads this file without the project's policies, so no IN_LIST.
+    list(FIND rasterizer_suites "${suite}" rasterizer)
+    if(rasterizer GREATER -1)
+      set_tests_properties(${name}.${suite} PROPERTIES PROCESSORS 3)
+    endif()
   endforeach()
 endfunction()
