@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Json.hpp"
 
+#include <algorithm>
+
 namespace marlet::ClipboardHistoryStore {
 
 namespace {
@@ -33,12 +35,24 @@ std::string encode(const std::vector<ClipboardItem>& items) {
     return platform::dumpJson(list);
 }
 
-std::size_t encodedSize(const ClipboardItem& item) {
-    return platform::dumpJson(encodeEntry(item)).size() + 1; // and its comma
-}
-
 Decoded decode(std::string_view bytes) {
     return StoredList::decode(bytes, decodeEntry);
+}
+
+std::size_t EntrySizes::of(const ClipboardItem& item) {
+    auto [at, added] = measures_.try_emplace(item.id);
+    Measure& measure = at->second;
+    if (added || measure.pinned != item.pinned || measure.textLength != item.text.size()) {
+        const std::size_t withComma = platform::dumpJson(encodeEntry(item)).size() + 1;
+        measure = {item.pinned, item.text.size(), withComma};
+    }
+    return measure.size;
+}
+
+void EntrySizes::keepOnly(const std::vector<ClipboardItem>& items) {
+    std::erase_if(measures_, [&items](const auto& measure) {
+        return std::ranges::find(items, measure.first, &ClipboardItem::id) == items.end();
+    });
 }
 
 } // namespace marlet::ClipboardHistoryStore

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace marlet {
@@ -19,8 +20,24 @@ using Decoded = StoredList::Decoded<ClipboardItem>;
 
 std::string encode(const std::vector<ClipboardItem>& items);
 Decoded decode(std::string_view bytes);
-// What one entry adds to the encoded list.
-std::size_t encodedSize(const ClipboardItem& item);
+
+// What each entry adds to the encoded list, measured once per entry and pin, so that a copy costs
+// the encoding of its own entry and not of the whole history. An id names one text and date for as
+// long as the entry lives; the text's length is checked too, for a damaged list that repeats an id.
+class EntrySizes {
+public:
+    std::size_t of(const ClipboardItem& item);
+    // Forgets every entry not in the list.
+    void keepOnly(const std::vector<ClipboardItem>& items);
+
+private:
+    struct Measure {
+        bool pinned = false;
+        std::size_t textLength = 0;
+        std::size_t size = 0;
+    };
+    std::unordered_map<std::string, Measure> measures_;
+};
 
 } // namespace ClipboardHistoryStore
 } // namespace marlet

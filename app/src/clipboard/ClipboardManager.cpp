@@ -114,7 +114,9 @@ void ClipboardManager::add(const std::string& text) {
     auto found = std::ranges::find(items_, text, &ClipboardItem::text);
     if (found == items_.end()) {
         ClipboardItem item{platform::Crypto::uuidString(), text, platform::Clock::active().now(), false};
-        if (const std::size_t size = ClipboardHistoryStore::encodedSize(item); size > maxEntryBytes) {
+        // Encoding never shortens a text, so a text over the bound is not encoded to learn it.
+        const std::size_t size = text.size() > maxEntryBytes ? text.size() : entrySizes_.of(item);
+        if (size > maxEntryBytes) {
             Log::write("clipboard: a copy of " + std::to_string(size / 1024) + " KB is over the history's " +
                        std::to_string(maxEntryBytes / 1024) + " KB - not recorded");
             return;
@@ -178,14 +180,14 @@ void ClipboardManager::trim() {
     std::size_t stored = 2; // the brackets
     for (const ClipboardItem& item : items_) {
         if (item.pinned) {
-            stored += ClipboardHistoryStore::encodedSize(item);
+            stored += entrySizes_.of(item);
         }
     }
     for (const ClipboardItem& item : items_) {
         if (item.pinned || kept.size() >= max) {
             continue;
         }
-        stored += ClipboardHistoryStore::encodedSize(item);
+        stored += entrySizes_.of(item);
         if (stored > maxStoredBytes) {
             break;
         }
@@ -193,6 +195,7 @@ void ClipboardManager::trim() {
     }
     std::erase_if(items_,
                   [&kept](const ClipboardItem& item) { return !item.pinned && !kept.contains(item.id); });
+    entrySizes_.keepOnly(items_);
 }
 
 void ClipboardManager::save() {
@@ -217,9 +220,7 @@ void ClipboardManager::load() {
     auto decoded = ClipboardHistoryStore::decode(stored->bytes);
     items_ = std::move(decoded.items);
     const std::size_t read = items_.size();
-    std::erase_if(items_, [](const ClipboardItem& item) {
-        return ClipboardHistoryStore::encodedSize(item) > maxEntryBytes;
-    });
+    std::erase_if(items_, [this](const ClipboardItem& item) { return entrySizes_.of(item) > maxEntryBytes; });
     trim();
     if (const std::size_t over = read - items_.size(); over > 0) {
         Log::write("clipboard: " + std::to_string(over) + " stored entries are over the history's bounds");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clipboard/ClipboardHistorySaver.hpp"
+#include "clipboard/ClipboardHistoryStore.hpp"
 #include "clipboard/ClipboardItem.hpp"
 #include "clipboard/PasteboardSnapshot.hpp"
 #include "input/TemporaryClipboardLease.hpp"
@@ -133,6 +134,7 @@ private:
     PasteboardRestore restore(PreservedPasteboardState& state);
 
     std::vector<ClipboardItem> items_;
+    ClipboardHistoryStore::EntrySizes entrySizes_;
     ClipboardHistorySaver saver_;
     std::int64_t lastChangeCount_ = 0;
     std::shared_ptr<platform::Timer> timer_;

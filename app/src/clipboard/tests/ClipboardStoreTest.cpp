@@ -151,6 +151,34 @@ TEST_F(ClipboardStoreTest, ADamagedStoreKeepsWhatDecodesAndIsSetAsideOnce) {
     }
 }
 
+// The measures a trim adds up are those of the stored form, also once an entry's pin has changed,
+// once a damaged list repeats an id with another text, and once a forgotten entry comes back.
+TEST(ClipboardEntrySizesTest, EveryMeasureIsTheStoredFormsOwn) {
+    ClipboardHistoryStore::EntrySizes sizes;
+    std::vector<ClipboardItem> items{{"A", "first \"quoted\"\n", platform::Date{1.5}, false},
+                                     {"B", "второй", platform::Date{2}, true}};
+    const auto measured = [&] {
+        std::size_t total = 1; // the brackets, less the last entry's comma
+        for (const ClipboardItem& item : items) {
+            total += sizes.of(item);
+        }
+        return total;
+    };
+    ASSERT_EQ(measured(), ClipboardHistoryStore::encode(items).size());
+
+    items[0].pinned = true;
+    EXPECT_EQ(measured(), ClipboardHistoryStore::encode(items).size()) << "true is shorter than false";
+    items[1].text = "другой текст";
+    EXPECT_EQ(measured(), ClipboardHistoryStore::encode(items).size());
+
+    // The same id, pin and length, but a text that escapes to more.
+    const std::string escapesMore = "\"\"\"\"  quoted  \n";
+    ASSERT_EQ(escapesMore.size(), items[0].text.size());
+    sizes.keepOnly({items[1]});
+    items[0].text = escapesMore;
+    EXPECT_EQ(measured(), ClipboardHistoryStore::encode(items).size());
+}
+
 // Copies far larger than a history needs are not recorded, and the history as a whole stays within
 // its bound, so the settings file it shares with every other setting still reads at the next launch.
 TEST_F(ClipboardStoreTest, LargeCopiesLeaveEverySettingReadableAtTheNextLaunch) {
@@ -164,6 +192,8 @@ TEST_F(ClipboardStoreTest, LargeCopiesLeaveEverySettingReadableAtTheNextLaunch) 
     EXPECT_EQ(
         testing::AppLog::count("clipboard: a copy of 2048 KB is over the history's 256 KB - not recorded"),
         60);
+    manager.add(std::string(ClipboardManager::maxEntryBytes, 'z'));
+    EXPECT_THAT(manager.items(), IsEmpty()) << "a text of the bound's length stores more than the bound";
 
     // Just under the entry bound: the oldest go once the list would store more than its bound.
     const std::string large(ClipboardManager::maxEntryBytes - 100, 'y');
