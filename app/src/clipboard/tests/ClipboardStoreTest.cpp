@@ -5,6 +5,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "tests/support/AppLog.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
@@ -213,6 +214,22 @@ TEST_F(ClipboardStoreTest, LargeCopiesLeaveEverySettingReadableAtTheNextLaunch) 
     EXPECT_EQ(platform::Defaults::standard().data("voiceCommands"), platform::Defaults::Data{"команды"});
     EXPECT_LE(stored().size(), ClipboardManager::maxStoredBytes);
     EXPECT_TRUE(next.items() == before) << "the same " << before.size() << " entries read back";
+}
+
+// The bound is the most an entry may store: a copy that stores exactly that much is recorded and
+// still read at the next launch.
+TEST_F(ClipboardStoreTest, ACopyThatStoresExactlyTheEntryBoundIsKeptOverALaunch) {
+    auto& manager = start();
+    const ClipboardItem empty{std::string(36, 'A'), "", platform::Clock::active().now(), false};
+    const std::size_t room = ClipboardManager::maxEntryBytes - ClipboardHistoryStore::EntrySizes{}.of(empty);
+    manager.add(std::string(room + 1, 'o'));
+    EXPECT_THAT(manager.items(), IsEmpty());
+    manager.add(std::string(room, 'e'));
+    ASSERT_EQ(manager.items().size(), 1u);
+
+    auto& next = start();
+    ASSERT_EQ(next.items().size(), 1u);
+    EXPECT_EQ(next.items().front().text.size(), room);
 }
 
 TEST_F(ClipboardStoreTest, AnotherDamagedStoreTakesTheNextFreeName) {
