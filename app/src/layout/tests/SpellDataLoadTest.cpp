@@ -1,3 +1,4 @@
+#include "common/DictationSettings.hpp"
 #include "layout/LayoutWordData.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -41,6 +42,25 @@ TEST_F(SpellDataLoadTest, LiveBeginningsAreThoseOfTwoLongerWords) {
         {7, {"абвгдеё"}},           {8, {"абвгдеёж"}},
     };
     EXPECT_EQ(LayoutWordData::buildLivePrefixes(corpus), expected);
+}
+
+// The person's own words raise the corpus count by ten per use up to 150, and never lower it; the
+// custom vocabulary's Russian words of three letters or more count 150.
+TEST_F(SpellDataLoadTest, ThePersonsWordsRaiseTheirCorpusCountsWithinTheCap) {
+    std::filesystem::path models = home() / "models";
+    std::filesystem::create_directories(models);
+    std::ofstream(models / "ru_freq.tsv") << "кошка\t500\nсобака\t30\n";
+    std::ofstream(home() / "personal.tsv") << "собака\t2\nдом\t14\nлес\t15\nмост\t40\nкошка\t40\n";
+    DictationSettings::setCustomVocabulary("Кот, ёж");
+
+    std::map<std::string, std::int64_t> counts;
+    for (const auto& [word, count] :
+         LayoutWordData::readSpellCorpus(models, {}, home() / "personal.tsv").corpusFreq) {
+        counts.emplace(word, count);
+    }
+    const std::map<std::string, std::int64_t> expected{{"кошка", 500}, {"собака", 30}, {"дом", 140},
+                                                       {"лес", 150},   {"мост", 150},  {"кот", 150}};
+    EXPECT_EQ(counts, expected);
 }
 
 // The Russian counts are read twice, with the models and with the spelling data; once the
