@@ -36,10 +36,16 @@ TEST_F(SpellDataLoadTest, TheFirstNeedStartsTheReadOffTheMainThreadAndDoesNotWai
 TEST_F(SpellDataLoadTest, LiveBeginningsAreThoseOfTwoLongerWords) {
     SpellData::Frequencies corpus{{"привет", 1},    {"привал", 0},     {"прилив", 9},
                                   {"абвгдеёжз", 1}, {"абвгдеёжзи", 1}, {"при", 5},
-                                  {"кот", 5},       {"кота", 1},       {"коты", 1}};
+                                  {"кот", 5},       {"кота", 1},       {"коты", 1},
+                                  {"жзийклмн", 1},  {"жзийклмно", 1}};
+    // An eight-letter word is no beginning of itself: "жзийклмн" has one longer word, not two.
     std::map<std::int64_t, SpellData::Words> expected{
-        {3, {"при", "абв", "кот"}}, {4, {"прив", "абвг"}}, {5, {"абвгд"}}, {6, {"абвгде"}},
-        {7, {"абвгдеё"}},           {8, {"абвгдеёж"}},
+        {3, {"при", "абв", "кот", "жзи"}},
+        {4, {"прив", "абвг", "жзий"}},
+        {5, {"абвгд", "жзийк"}},
+        {6, {"абвгде", "жзийкл"}},
+        {7, {"абвгдеё", "жзийклм"}},
+        {8, {"абвгдеёж"}},
     };
     EXPECT_EQ(LayoutWordData::buildLivePrefixes(corpus), expected);
 }
