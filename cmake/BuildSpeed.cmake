@@ -175,8 +175,10 @@ function(marlet_precompiled_donor kind test)
   target_compile_options(${donor} PRIVATE -pthread)
 endfunction()
 
-# marlet_precompile(<target> <type>): the target reuses its kind's precompiled headers. Targets with
-# sanitizer flags of their own (the fuzz targets) and those without C++ sources keep to their own.
+# marlet_precompile(<target> <type>): the target reuses its kind's precompiled headers, or, with the
+# target property MARLET_PRECOMPILED_OWN (headers in angle brackets), compiles its own: the standard
+# ones and those. Targets with sanitizer flags of their own (the fuzz targets) and those without C++
+# sources keep to their own.
 function(marlet_precompile target type)
   get_target_property(options ${target} COMPILE_OPTIONS)
   get_target_property(sources ${target} SOURCES)
@@ -210,7 +212,14 @@ function(marlet_precompile target type)
     endif()
     set(donor ${donor}_test)
   endif()
-  target_precompile_headers(${target} REUSE_FROM ${donor})
+  get_target_property(own ${target} MARLET_PRECOMPILED_OWN)
+  if(own AND NOT test)
+    set(headers ${MARLET_PRECOMPILED_STANDARD} ${own})
+    list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
+    target_precompile_headers(${target} PRIVATE ${headers})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endif()
   target_compile_options(${target} PRIVATE -pthread
     -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=stringop-overread)
 endfunction()
