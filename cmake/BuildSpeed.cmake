@@ -17,9 +17,9 @@
 # shell, the views), so a batch also closes before it passes a size in kilobytes. Each batch also
 # costs about 3 s of its own at -O2 (the headers, and the inline code every batch compiles again):
 # 64 sources or 96 KB make 60 batches of the app where 32 or 48 KB made 124, and its first build on
-# two cores takes a quarter less; the slowest batch (the shell's) compiles in about 20 s and a
-# one-file change rebuilds and relinks in at most 22 s on two cores, where at 160 KB the meetings
-# window's batch alone took 35 s.
+# two cores takes a quarter less; the slowest batch (the meetings window's) compiles in about 21 s
+# and a one-file change rebuilds and relinks in at most 26 s on two cores, where at 128 KB the same
+# change took 34 s and at 160 KB that batch alone took 35 s.
 option(MARLET_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(MARLET_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per unity batch of shipped code")
 set(MARLET_UNITY_BATCH_KB 96 CACHE STRING "Kilobytes of source per unity batch of shipped code; 0: no limit")
