@@ -140,6 +140,14 @@ function(marlet_test_target target)
   endif()
 endfunction()
 
+# marlet_precompiled_headers(<target> <header>...): the target compiles its own precompiled header of
+# these, for its C++ sources only.
+function(marlet_precompiled_headers target)
+  set(headers ${ARGN})
+  list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # marlet_precompiled_donor(<kind> <test> [benchmark]): the target whose precompiled headers every
 # target of a kind (library or executable) reuses; <test> gives it the tests' optimisation and
 # framework, benchmark the benchmarks' optimisation.
@@ -169,8 +177,7 @@ function(marlet_precompiled_donor kind test)
   elseif(ARGV2 STREQUAL "benchmark")
     marlet_benchmark_target(${donor})
   endif()
-  list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
-  target_precompile_headers(${donor} PRIVATE ${headers})
+  marlet_precompiled_headers(${donor} ${headers})
   # Some packages' flags bring -pthread: its _REENTRANT must match between the header and its users.
   target_compile_options(${donor} PRIVATE -pthread)
 endfunction()
@@ -213,10 +220,8 @@ function(marlet_precompile target type)
     set(donor ${donor}_test)
   endif()
   get_target_property(own ${target} MARLET_PRECOMPILED_OWN)
-  if(own AND NOT test)
-    set(headers ${MARLET_PRECOMPILED_STANDARD} ${own})
-    list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
-    target_precompile_headers(${target} PRIVATE ${headers})
+  if(own)
+    marlet_precompiled_headers(${target} ${MARLET_PRECOMPILED_STANDARD} ${own})
   else()
     target_precompile_headers(${target} REUSE_FROM ${donor})
   endif()
