@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <gmock/gmock.h>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace marlet {
@@ -20,7 +21,8 @@ using ProcessPointer = SidecarLauncher::ProcessPointer;
 class SidecarLauncherTest : public testing::AppTest {
 protected:
     ~SidecarLauncherTest() override {
-        for (auto& process : started) {
+        std::lock_guard lock(startedLock_);
+        for (auto& process : started_) {
             process->kill();
         }
     }
@@ -32,8 +34,19 @@ protected:
         options.arguments = {"30"};
         auto launched = Process::launch(options);
         EXPECT_TRUE(launched);
-        started.push_back(launched->process);
+        std::lock_guard lock(startedLock_);
+        started_.push_back(launched->process);
         return launched->process;
+    }
+
+    // The children spawn on the launcher's queue while the test reads them on the main thread.
+    ProcessPointer started(std::size_t index) const {
+        std::lock_guard lock(startedLock_);
+        return started_.at(index);
+    }
+    ProcessPointer lastStarted() const {
+        std::lock_guard lock(startedLock_);
+        return started_.back();
     }
 
     SidecarLauncher::ProcessCallback stopper() {
@@ -45,7 +58,8 @@ protected:
 
     std::string portFile() const { return (home() / "logs" / "side.port").string(); }
 
-    std::vector<ProcessPointer> started;
+    mutable std::mutex startedLock_;
+    std::vector<ProcessPointer> started_;
     std::vector<pid_t> stopped;
     const SidecarLauncher::Probe quietProbe = [](int, const std::function<bool()>&) {};
 };
@@ -94,12 +108,12 @@ TEST_F(SidecarLauncherTest, ASystemPortIsPublishedPrivatelyAndTheStaleFileRemove
 
     // A second raise stops the first child on the caller's thread and hands over a new one.
     launcher.raise([&](int) { return sleeper(); }, stopper(), [&](const ProcessPointer& p) { handed = p; });
-    EXPECT_THAT(stopped, ElementsAre(started[0]->processIdentifier()));
+    EXPECT_THAT(stopped, ElementsAre(started(0)->processIdentifier()));
     clock.runUntilIdle();
-    EXPECT_EQ(handed, started[1]);
+    EXPECT_EQ(handed, started(1));
 
-    EXPECT_FALSE(launcher.detachIfCurrent(*started[0]));
-    EXPECT_TRUE(launcher.detachIfCurrent(*started[1]));
+    EXPECT_FALSE(launcher.detachIfCurrent(*started(0)));
+    EXPECT_TRUE(launcher.detachIfCurrent(*started(1)));
     EXPECT_FALSE(std::filesystem::exists(portFile()));
     EXPECT_EQ(launcher.port(), 0);
     EXPECT_TRUE(logLinesStarting("whisper-server:").empty());
@@ -144,10 +158,10 @@ TEST_F(SidecarLauncherTest, ARaiseOvertakenBeforeOrDuringItsSpawnGivesUp) {
     clock.runUntilIdle();
     EXPECT_EQ(handedOver, 1);
     EXPECT_FALSE(launcher.isUpOrRaising());
-    EXPECT_THAT(stopped, ElementsAre(started.back()->processIdentifier()));
+    EXPECT_THAT(stopped, ElementsAre(lastStarted()->processIdentifier()));
     EXPECT_THAT(logLinesStarting("whisper-server:"),
                 ElementsAre("whisper-server: the raise was superseded while spawning - stopping pid " +
-                            std::to_string(started.back()->processIdentifier())));
+                            std::to_string(lastStarted()->processIdentifier())));
 }
 
 TEST_F(SidecarLauncherTest, AHungListenerCheckDelaysOneRaiseAndIsSkippedByTheNext) {
