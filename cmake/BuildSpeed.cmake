@@ -1,4 +1,5 @@
 # Compile time: unity builds and a faster linker.
+include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
 
 # Unity builds: each target's C++ sources compile in batches, so the headers they share are parsed
 # once per batch. The files of one target then share one translation unit per batch, and their
@@ -13,16 +14,15 @@
 # its whole batch: shipped code takes larger batches than the tests, whose batches are heavier per
 # source (the test framework's macros); a build nobody edits in (ThreadSanitizer, and CI's release
 # build through the ci preset) takes larger still.
-# A shipped batch's time grows with its bytes of source, faster in some areas than others (the
-# shell, the views), so a batch also closes before it passes a size in kilobytes. Each batch also
-# costs about 3 s of its own at -O2 (the headers, and the inline code every batch compiles again):
-# 64 sources or 96 KB make 60 batches of the app where 32 or 48 KB made 124, and its first build on
-# two cores takes a quarter less; the slowest batch (the meetings window's) compiles in about 21 s
-# and a one-file change rebuilds and relinks in at most 26 s on two cores, where at 128 KB the same
-# change took 34 s and at 160 KB that batch alone took 35 s.
+# Sources of the same size compile in times three times apart (a view's layout code, the shell's
+# wiring), so a shipped batch closes before its foreseen compile time passes a limit
+# (cmake/UnityBatches.cmake). At 16 s the app compiles in 44 batches of 12 to 20 s, with ~45 s less
+# CPU time than in the 60 batches of 96 KB it took before, whose slowest batch took 21 s and a
+# one-file change to it 30 s on two cores (28.7 s at most now).
 option(MARLET_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(MARLET_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per unity batch of shipped code")
-set(MARLET_UNITY_BATCH_KB 96 CACHE STRING "Kilobytes of source per unity batch of shipped code; 0: no limit")
+set(MARLET_UNITY_BATCH_SECONDS 16 CACHE STRING
+  "Foreseen compile seconds per unity batch of shipped code; 0: no limit")
 set(MARLET_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of tests and test helpers")
 
 # marlet_unity_build(<target>): replaces the target's C++ sources by batches of them.
@@ -32,16 +32,12 @@ function(marlet_unity_build target)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
   get_target_property(prologue ${target} MARLET_UNITY_PROLOGUE)
-  get_target_property(benchmark ${target} MARLET_BENCHMARK_TARGET)
-  if(benchmark)
-    set(donor ${donor}_benchmark)
-  endif()
   get_target_property(test ${target} MARLET_TEST_TARGET)
   set(size ${MARLET_UNITY_BATCH_SIZE})
-  math(EXPR bytes_limit "${MARLET_UNITY_BATCH_KB} * 1024")
+  math(EXPR time_limit "${MARLET_UNITY_BATCH_SECONDS} * 1000")
   if(test)
     set(size ${MARLET_TEST_UNITY_BATCH_SIZE})
-    set(bytes_limit 0)
+    set(time_limit 0)
   endif()
   set(batched)
   set(kept)
@@ -61,23 +57,11 @@ function(marlet_unity_build target)
     return()
   endif()
 
-  # Consecutive sources fill a batch up to the count and the size; a source larger than the size
-  # alone makes a batch of its own.
-  set(last 0)
-  set(in_batch 0)
-  set(batch_bytes 0)
-  foreach(source IN LISTS batched)
-    file(SIZE ${PROJECT_SOURCE_DIR}/${source} source_bytes)
-    math(EXPR grown "${batch_bytes} + ${source_bytes}")
-    if(in_batch EQUAL size OR (in_batch GREATER 0 AND bytes_limit GREATER 0 AND grown GREATER bytes_limit))
-      math(EXPR last "${last} + 1")
-      set(in_batch 0)
-      set(grown ${source_bytes})
-    endif()
-    string(APPEND includes_${last} "#include \"${source}\"\n")
-    math(EXPR in_batch "${in_batch} + 1")
-    set(batch_bytes ${grown})
+  marlet_unity_batch_numbers(numbers ${size} ${time_limit} ${batched})
+  foreach(source number IN ZIP_LISTS batched numbers)
+    string(APPEND includes_${number} "#include \"${source}\"\n")
   endforeach()
+  list(GET numbers -1 last)
 
   set(batches)
   foreach(number RANGE ${last})
@@ -240,6 +224,7 @@ function(marlet_build_speed_all)
       marlet_precompiled_donor(executable OFF benchmark)
     endif()
   endif()
+  marlet_compile_times()
   marlet_all_targets(targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
