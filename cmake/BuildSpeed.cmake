@@ -16,9 +16,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
 # build through the ci preset) takes larger still.
 # Sources of the same size compile in times three times apart (a view's layout code, the shell's
 # wiring), so a shipped batch closes before its foreseen compile time passes a limit
-# (cmake/UnityBatches.cmake). At 16 s the app compiles in 44 batches of 12 to 20 s, with ~45 s less
-# CPU time than in the 60 batches of 96 KB it took before, whose slowest batch took 21 s and a
-# one-file change to it 30 s on two cores (28.7 s at most now).
+# (cmake/UnityBatches.cmake). At 16 s the app compiles in 44 batches, all but the last of 11 to 20 s,
+# in 55 s less CPU time than the 60 batches of 96 KB it took before (7 to 21 s; side by side on two
+# cores); a one-file change to the slowest of those took 30 s on two cores, 28.7 s at most now.
 option(MARLET_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(MARLET_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per unity batch of shipped code")
 set(MARLET_UNITY_BATCH_SECONDS 16 CACHE STRING
