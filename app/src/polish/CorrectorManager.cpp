@@ -11,6 +11,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "polish/CorrectorModelArtifact.hpp"
 #include "polish/CorrectorModelInstaller.hpp"
 #include "polish/PolishSetting.hpp"
 #include "recognition/ServerManager.hpp"
@@ -140,8 +141,11 @@ void CorrectorManager::prepare(bool force) {
     }
     const std::string folder = weightsFolder().string();
     if (!weightsPresent()) {
-        Log::write("corrector: engine present, no weights (" + folder +
-                   ") — punctuation will appear after the model downloads");
+        // Without a source the installer's one line tells it; no download is promised here.
+        if (CorrectorModelArtifact::current().hasSource()) {
+            Log::write("corrector: engine present, no weights (" + folder +
+                       ") — punctuation will appear after the model downloads");
+        }
         CorrectorModelInstaller::shared().ensureWeights("punctuation layer enabled");
         return;
     }

@@ -27,6 +27,10 @@ CorrectorModelArtifact CorrectorModelArtifact::current() {
                                                           89702449, Downloader::defaultMinimumBytes});
 }
 
+bool CorrectorModelArtifact::hasSource() const {
+    return url.starts_with("https://") || url.starts_with("http://");
+}
+
 void CorrectorModelArtifact::useArtifactForTesting(CorrectorModelArtifact table) {
     auto& test = correctorArtifactTable();
     std::lock_guard guard(test.lock);

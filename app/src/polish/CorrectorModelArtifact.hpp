@@ -17,6 +17,9 @@ struct CorrectorModelArtifact {
 
     bool operator==(const CorrectorModelArtifact&) const = default;
 
+    // Whether the build names a place to download the archive from: an http or https address.
+    bool hasSource() const;
+
     // The shipped table, unless a test installed its own.
     static CorrectorModelArtifact current();
     // Test switch: the installer uses `table` instead of the shipped one until the platform goes.

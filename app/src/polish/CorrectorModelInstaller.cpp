@@ -102,8 +102,16 @@ void CorrectorModelInstaller::ensureWeights(std::string_view reason) {
         }
         autoTried_ = true;
     }
+    const auto artifact = CorrectorModelArtifact::current();
+    // A build without an address for the weights says so once instead of announcing a download.
+    if (!artifact.hasSource()) {
+        Log::write("corrector: weights needed (" + std::string(reason) +
+                   "), but this build has no source for them (artifact URL not set) — punctuation will NOT "
+                   "be set");
+        return;
+    }
     Log::write("corrector: weights needed (" + std::string(reason) + ") - downloading, " +
-               archiveSize(CorrectorModelArtifact::current()));
+               archiveSize(artifact));
     download(nullptr, nullptr);
 }
 
@@ -116,7 +124,7 @@ void CorrectorModelInstaller::download(Progress progress, Completion completion)
             return;
         }
     }
-    if (!artifact.url.starts_with("https://") && !artifact.url.starts_with("http://")) {
+    if (!artifact.hasSource()) {
         Log::write("corrector: " + std::string(noSource));
         if (completion) {
             completion(std::string(noSource));

@@ -269,14 +269,10 @@ TEST_F(CorrectorManagerTest, WeightsWithoutTheTokenizerAreNotInstalled) {
     EXPECT_FALSE(manager().isRaising());
     EXPECT_EQ(manager().readiness(), CorrectorReadiness::modelMissing);
     EXPECT_EQ(manager().noteText(), "Знаки появятся после загрузки модели");
-    EXPECT_THAT(
-        logLinesStarting("corrector: "),
-        ElementsAre("corrector: engine present, no weights (" + CorrectorManager::weightsFolder().string() +
-                        ") — punctuation will appear after the model downloads",
-                    "corrector: weights needed (punctuation layer enabled) - downloading, 85.5 MB",
-                    "corrector: no source for corrector weights: artifact URL not set in the build",
-                    "corrector: engine present, no weights (" + CorrectorManager::weightsFolder().string() +
-                        ") — punctuation will appear after the model downloads"));
+    EXPECT_THAT(logLinesStarting("corrector: "),
+                ElementsAre("corrector: weights needed (punctuation layer enabled), but this build has no "
+                            "source for them (artifact URL not set) — punctuation will NOT be set"))
+        << "a build without a source for the weights says so once and promises no download";
     EXPECT_THAT(
         logLinesStarting("polish: Знаки"),
         ElementsAre("polish: Знаки появятся после загрузки модели — the gesture does not wait for the "

@@ -244,11 +244,31 @@ TEST_F(CorrectorModelInstallerTest, WithoutASourceNothingIsDownloaded) {
     installer.ensureWeights("punctuation layer enabled");
     installer.ensureWeights("punctuation layer enabled");
     EXPECT_FALSE(installer.isRunning());
+    EXPECT_THAT(logLinesStarting("corrector: "),
+                ElementsAre("corrector: weights needed (punctuation layer enabled), but this build has no "
+                            "source for them (artifact URL not set) — punctuation will NOT be set"))
+        << "said once a run, without announcing a download";
+}
+
+TEST_F(CorrectorModelInstallerTest, WithASourceTheMissingWeightsAreAnnouncedAndDownloadedOnce) {
+    fs::remove_all(installed());
+    writeArchive(weights());
+    testing::LoopbackServer server;
+    serve(server);
+    const std::string missing = "corrector: engine present, no weights (" + installed().string() +
+                                ") — punctuation will appear after the model downloads";
+    CorrectorManager::shared().prepare(true);
+    CorrectorManager::shared().prepare(true);
+    ASSERT_TRUE(testing::runMainUntil(
+        [&] { return !logLinesStarting("corrector: weights in place (").empty(); }, 30));
+    EXPECT_EQ(installedText(), "new weights|new tokenizer");
     EXPECT_THAT(
         logLinesStarting("corrector: "),
-        ElementsAre(HasSubstr("corrector: weights needed (punctuation layer enabled) - downloading, "),
-                    "corrector: no source for corrector weights: artifact URL not set in the build"))
-        << "the automatic download is tried once a run";
+        ElementsAre(missing,
+                    HasSubstr("corrector: weights needed (punctuation layer enabled) - downloading, "),
+                    HasSubstr("corrector: downloading weights ("), missing,
+                    HasSubstr("corrector: weights in place (")))
+        << "each prepare tells the missing weights; the download is announced and started once";
 }
 
 } // namespace
