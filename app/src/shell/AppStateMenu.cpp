@@ -51,12 +51,17 @@ MenuItem::State checked(bool on) {
     return on ? MenuItem::State::on : MenuItem::State::off;
 }
 
+// A shortcut as the menu names it, in the interface language like the rest of the menu.
+std::string menuKeyName(const HotkeyDef& hotkey) {
+    return hotkey.binding ? hotkey.shownName() : hotkeyOffLabel();
+}
+
 std::string headerTitle(bool isSmoke) {
     if (isSmoke) {
         return Localization::string("menu.header.smoke", "Marlet — безопасная проверка Quick Actions");
     }
     return Localization::format("menu.header", "Marlet — %1$@ диктовка · %2$@ команда",
-                                {dictationHotkeyBinding().displayName(), commandHotkeyLabel()});
+                                {menuKeyName(dictationHotkeyBinding()), menuKeyName(commandHotkey())});
 }
 
 void addBuildRow(Menu& menu) {
@@ -77,7 +82,7 @@ std::string polishTitle() {
     if (!polishHotkey().binding) {
         return Localization::string("menu.polish.noKey", "Исправить ошибки — клавиша не назначена");
     }
-    return Localization::format("menu.polish", "Исправить ошибки — %1$@", {polishHotkeyLabel()});
+    return Localization::format("menu.polish", "Исправить ошибки — %1$@", {menuKeyName(polishHotkey())});
 }
 
 void addTypingRows(Menu& menu) {
@@ -95,9 +100,10 @@ void addTypingRows(Menu& menu) {
     addRow(menu, Localization::string("menu.quickActions", "Быстрые действия при выделении"),
            "selection.pin.in.out", StatusMenuActions::toggleQuickActions)
         ->setState(checked(QuickActions::isEnabled()));
-    addRow(menu,
-           Localization::format("menu.openaiKey", "AI-сервис и команды (%1$@)…", {commandHotkeyLabel()}),
-           "arrowshape.turn.up.left", [](MenuItem&) { StatusMenuActions::openQuickReplySettings(); });
+    addRow(
+        menu,
+        Localization::format("menu.openaiKey", "AI-сервис и команды (%1$@)…", {menuKeyName(commandHotkey())}),
+        "arrowshape.turn.up.left", [](MenuItem&) { StatusMenuActions::openQuickReplySettings(); });
     const bool snapshotOn = ScreenReplyOCRPolicy::isEnabled();
     addRow(menu, StatusMenuActions::screenReplyTitle(snapshotOn && !ScreenRecordingAccess::preflight()),
            "text.viewfinder", StatusMenuActions::toggleScreenReplyOCR)

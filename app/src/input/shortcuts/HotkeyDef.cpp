@@ -41,4 +41,8 @@ std::string HotkeyDef::displayName() const {
     return binding ? binding->logDescription() : std::string();
 }
 
+std::string HotkeyDef::shownName() const {
+    return fixedName ? *fixedName : ShortcutBinding::label(binding);
+}
+
 } // namespace marlet

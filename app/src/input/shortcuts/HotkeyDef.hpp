@@ -30,6 +30,9 @@ struct HotkeyDef {
 
     // The fixed name, else the binding's log description; empty when off without a name.
     std::string displayName() const;
+    // The name a person reads in menus: the fixed name, else the binding's short label in the
+    // interface language ("правый ⌘", "right ⌘").
+    std::string shownName() const;
     // The binding's modifier flags unchanged; 0 when off.
     std::uint64_t modifierMask() const { return binding ? binding->modifiersRawValue : 0; }
 };

@@ -49,7 +49,7 @@ TEST_F(SettingsWindowLinkTest, TheStatusMenusItemsOpenTheirPages) {
     };
     const Case cases[] = {
         {[](platform::OpenMenu& open) { EXPECT_TRUE(open.click("Настройки…")); }, V4Page::home},
-        {[](platform::OpenMenu& open) { EXPECT_TRUE(open.click("AI-сервис и команды (right ⌥)…")); },
+        {[](platform::OpenMenu& open) { EXPECT_TRUE(open.click("AI-сервис и команды (правый ⌥)…")); },
          V4Page::commands},
         {[](platform::OpenMenu& open) { EXPECT_TRUE(open.click("Запомненные исправления…")); },
          V4Page::words},

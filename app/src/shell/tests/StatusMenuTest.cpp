@@ -12,6 +12,7 @@
 #include "screenreply/ScreenReplyOCRPolicy.hpp"
 #include "shell/AppState.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/AppStrings.hpp"
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -88,9 +89,9 @@ protected:
             "-",
             "Смена раскладки ✓ (keyboard)",
             "└ звук при переключении ✓",
-            "Исправить ошибки — right ⇧ (wand.and.stars)",
+            "Исправить ошибки — правый ⇧ (wand.and.stars)",
             "Быстрые действия при выделении ✓ (selection.pin.in.out)",
-            "AI-сервис и команды (right ⌥)… (arrowshape.turn.up.left)",
+            "AI-сервис и команды (правый ⌥)… (arrowshape.turn.up.left)",
             "Ответ на экран: разрешить снимок окна… ✓ (text.viewfinder)",
             "-",
             "Встречи… (person.wave.2)",
@@ -103,7 +104,7 @@ protected:
 
     static std::vector<std::string> topRows() {
         return {
-            "Marlet — right ⌘ диктовка · right ⌥ команда off",
+            "Marlet — правый ⌘ диктовка · правый ⌥ команда off",
             "Модель: — off",
             "Скрытый ввод: система прячет клавиатуру — правки молчат, диктовка работает off hidden "
             "(lock.fill)",
@@ -122,6 +123,18 @@ TEST_F(StatusMenuTest, AnOrdinaryBuildShowsEveryRowButTheBuildRow) {
     expected.insert(expected.end(), common.begin(), common.end());
     EXPECT_THAT(openStatusMenu(), ElementsAreArray(expected));
     EXPECT_EQ(logCount("status menu: opened"), 1);
+}
+
+// The menu names its keys in the language of its rows, whichever that is.
+TEST_F(StatusMenuTest, TheKeysAreNamedInTheInterfaceLanguage) {
+    testing::installAppStrings(bundle, {"en"});
+    ASSERT_TRUE(Localization::setLanguage("en"));
+    build();
+    const auto rows = openStatusMenu();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), "Marlet — right ⌘ dictation · right ⌥ command off");
+    EXPECT_THAT(rows, ::testing::Contains("Fix mistakes — right ⇧ (wand.and.stars)"));
+    EXPECT_THAT(rows, ::testing::Contains("AI service and commands (right ⌥)… (arrowshape.turn.up.left)"));
 }
 
 TEST_F(StatusMenuTest, ADeveloperBuildAddsTheBuildRowWithItsCommits) {
@@ -240,11 +253,11 @@ TEST_F(StatusMenuTest, TypingRowsHideWhenNoKeyboardLanguageServesThem) {
     const auto rows = openStatusMenu();
     EXPECT_THAT(rows, ::testing::Contains("Смена раскладки ✓ hidden (keyboard)"));
     EXPECT_THAT(rows, ::testing::Contains("└ звук при переключении ✓ hidden"));
-    EXPECT_THAT(rows, ::testing::Contains("Исправить ошибки — right ⇧ hidden (wand.and.stars)"));
+    EXPECT_THAT(rows, ::testing::Contains("Исправить ошибки — правый ⇧ hidden (wand.and.stars)"));
 
     desktop.inputSources().enable(platform::InputSources::russianPCID);
     clock.runUntilIdle();
-    EXPECT_THAT(openStatusMenu(), ::testing::Contains("Исправить ошибки — right ⇧ (wand.and.stars)"));
+    EXPECT_THAT(openStatusMenu(), ::testing::Contains("Исправить ошибки — правый ⇧ (wand.and.stars)"));
 }
 
 } // namespace
