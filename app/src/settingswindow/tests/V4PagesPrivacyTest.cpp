@@ -1,11 +1,16 @@
 #include "accessibility/PrivacyPermission.hpp"
 #include "meetings/MeetingNotes.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/ViewBlueprint.hpp"
+#include "platform/ui/ViewGraph.hpp"
 #include "quick/CloudActionHistory.hpp"
 #include "quick/QuickActions.hpp"
 #include "settingswindow/tests/SettingsPageTest.hpp"
 
 #include <gmock/gmock.h>
+#include <set>
 #include <string>
 
 namespace marlet {
@@ -44,6 +49,36 @@ TEST_F(V4PagesPrivacyTest, ThePermissionRowsReadMacOSAndTheStandGrantsAllButScre
     EXPECT_EQ(count(host->dump(), "✓ allowed"), 2u);
     EXPECT_EQ(count(host->dump(), "\"Allow…\""), 1u);
     EXPECT_TRUE(has(*host, PrivacyPermission(PrivacyPermission::screenRecording).instructions()));
+}
+
+// In Russian every text of the page is Russian but the names it quotes: a key the Russian table
+// lacks would show its English between them.
+TEST_F(V4PagesPrivacyTest, InRussianThePageShowsNoEnglishButNames) {
+    desktop.permissions().setScreenCaptureGranted(false);
+    language("ru");
+    auto host = page(&V4Pages::privacy);
+    const std::set<std::string> names{"Marlet", "Local", "Applications", "app",
+                                      "Mac",    "macOS", "Finder",       "AI"};
+    host->layoutIfNeeded();
+    int texts = 0;
+    for (const platform::ui::Node* node : platform::ui::findAll(
+             *host->graph().root(), [](const auto& n) { return n.blueprint().kind() == "text"; })) {
+        const std::string text = node->blueprint().textContent(*node);
+        ++texts;
+        std::string word;
+        for (const char c : text + " ") {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+                word += c;
+                continue;
+            }
+            EXPECT_TRUE(word.empty() || names.contains(word)) << "\"" << word << "\" in \"" << text << "\"";
+            word.clear();
+        }
+    }
+    EXPECT_GT(texts, 20);
+    EXPECT_TRUE(has(*host, "Откройте Конфиденциальность и безопасность → Запись экрана и системного аудио и "
+                           "включите Marlet. Разрешение проверяется автоматически. Затем macOS попросит "
+                           "открыть Marlet заново."));
 }
 
 TEST_F(V4PagesPrivacyTest, TheCloudSwitchTurnsProcessingOffAndOnAgainWritingOnlyItsOwnKey) {
