@@ -4,9 +4,32 @@
 #include "common/StatsLocale.hpp"
 
 #include <array>
+#include <unicode/measunit.h>
 #include <unicode/numberformatter.h>
+#include <utility>
 
 namespace marlet {
+
+namespace {
+
+// `value` with the unit's name as the interface language writes it ("547,4 МБ", "3 bytes").
+std::string withUnit(double value, std::string_view unit, int maxFractionDigits, UNumberUnitWidth width) {
+    const std::string locale = Localization::localeIdentifier(StatsLocale::language());
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::MeasureUnit measure = icu::MeasureUnit::forIdentifier(std::string(unit).c_str(), status);
+    auto formatted = icu::number::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
+                         .unit(measure)
+                         .unitWidth(width)
+                         .precision(icu::number::Precision::maxFraction(maxFractionDigits))
+                         .formatDouble(value, status);
+    std::string text;
+    if (U_SUCCESS(status)) {
+        formatted.toString(status).toUTF8String(text);
+    }
+    return U_SUCCESS(status) ? text : formatLocalizedNumber(value, maxFractionDigits, locale, true);
+}
+
+} // namespace
 
 std::int64_t fileSizeOnDisk(const std::filesystem::path& file) {
     std::error_code error;
@@ -30,16 +53,14 @@ std::string formatLocalizedNumber(double value, int maxFractionDigits, std::stri
 }
 
 std::string formatByteCount(std::int64_t bytes, int style) {
-    constexpr std::array<std::string_view, 4> units = {"KB", "MB", "GB", "TB"};
+    constexpr std::array<std::string_view, 4> units = {"kilobyte", "megabyte", "gigabyte", "terabyte"};
     constexpr std::array<int, 4> fractionDigits = {0, 1, 2, 2};
     const double step = style == 1 || style == 3 ? 1024 : 1000;
-    std::string locale = Localization::localeIdentifier(StatsLocale::language());
     if (bytes == 0 && style != 3) {
         return "Zero KB";
     }
     if (bytes < step && bytes > -step) {
-        return formatLocalizedNumber(static_cast<double>(bytes), 0, locale, true) +
-               (bytes == 1 ? " byte" : " bytes");
+        return withUnit(static_cast<double>(bytes), "byte", 0, UNUM_UNIT_WIDTH_FULL_NAME);
     }
     double value = static_cast<double>(bytes) / step;
     std::size_t unit = 0;
@@ -47,7 +68,15 @@ std::string formatByteCount(std::int64_t bytes, int style) {
         value /= step;
         ++unit;
     }
-    return formatLocalizedNumber(value, fractionDigits[unit], locale, true) + " " + std::string(units[unit]);
+    std::string text = withUnit(value, units[unit], fractionDigits[unit], UNUM_UNIT_WIDTH_SHORT);
+    // Kilobytes take a capital K, as the larger units do ("KB", "КБ").
+    for (const auto& [lower, upper] :
+         {std::pair<std::string_view, std::string_view>{"kB", "KB"}, {"кБ", "КБ"}}) {
+        for (auto at = text.find(lower); at != std::string::npos; at = text.find(lower, at)) {
+            text.replace(at, lower.size(), upper);
+        }
+    }
+    return text;
 }
 
 } // namespace marlet

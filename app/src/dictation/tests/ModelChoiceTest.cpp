@@ -1,7 +1,11 @@
 #include "dictation/ModelChoice.hpp"
 
+#include "common/AppLanguage.hpp"
 #include "common/ByteCount.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "tests/support/AppStrings.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/FixtureBundle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,15 @@ TEST_F(ModelChoiceTest, ByteCountsAndFileSizes) {
     for (int style = 0; style < 4; ++style) {
         EXPECT_EQ(formatByteCount(4000, style).find("kB"), std::string::npos);
     }
+    EXPECT_EQ(formatByteCount(1, 3), "1 byte");
+    // A Russian interface names the units in Russian too, beside its own words.
+    testing::FixtureBundle bundle(home() / "Applications");
+    testing::installAppStrings(bundle, {"ru"});
+    ASSERT_TRUE(AppLanguage::select("ru", platform::Defaults::standard()));
+    EXPECT_EQ(formatByteCount(574041195, 3), "547,4 МБ");
+    EXPECT_EQ(formatByteCount(4000, 0), "4 КБ");
+    EXPECT_EQ(formatByteCount(3 * 1024 * 1024 * 1024LL, 3), "3 ГБ");
+    EXPECT_EQ(formatByteCount(5, 3), "5 байт");
     EXPECT_EQ(fileSizeOnDisk(home() / "missing"), 0);
     std::ofstream(home() / "five") << "12345";
     EXPECT_EQ(fileSizeOnDisk(home() / "five"), 5);

@@ -1,6 +1,7 @@
 #include "onboarding/views/OnboardingModelDownloadPrompt.hpp"
 
 #include "common/AppLanguage.hpp"
+#include "common/ByteCount.hpp"
 #include "common/Localization.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "onboarding/views/OnboardingModelConsentView.hpp"
@@ -8,13 +9,12 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/Thread.hpp"
 
-#include <cmath>
 #include <memory>
 
 namespace marlet::OnboardingModelDownloadPrompt {
 
-std::int64_t downloadMegabytes() {
-    return std::llround(static_cast<double>(NativePilotAssets::artifact().bytes) / 1'000'000);
+std::string downloadSize() {
+    return formatByteCount(NativePilotAssets::artifact().bytes, 3);
 }
 
 Copy copy() {
@@ -24,8 +24,7 @@ Copy copy() {
         .body = Localization::string("onboard.model.consent.body",
                                      "Для этого Marlet один раз скачает модель распознавания. Пока она "
                                      "загружается, покажем, как всё работает."),
-        .facts = {Localization::format("onboard.model.consent.fact.size", "%1$d МБ, один раз",
-                                       {downloadMegabytes()}),
+        .facts = {Localization::format("onboard.model.consent.fact.size", "%1$@, один раз", {downloadSize()}),
                   Localization::string("onboard.model.consent.fact.private",
                                        "Запись голоса никуда не отправляется"),
                   Localization::string("onboard.model.consent.fact.tour",

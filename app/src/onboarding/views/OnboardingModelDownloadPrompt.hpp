@@ -29,8 +29,9 @@ struct Copy {
     bool operator==(const Copy&) const = default;
 };
 
-// The streaming model's download in whole megabytes, halves rounded away from zero.
-std::int64_t downloadMegabytes();
+// The streaming model's download size as the download's progress writes it, unit and rounding alike
+// ("680.9 MB", "500 KB" for a small one).
+std::string downloadSize();
 // The texts in the interface language, looked up at every call.
 Copy copy();
 // Shows the card modally and returns true for download now, false for later. Main thread.

@@ -1,9 +1,14 @@
+#include "common/AppLanguage.hpp"
+#include "common/ByteCount.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "onboarding/views/OnboardingModelConsentView.hpp"
 #include "onboarding/views/OnboardingModelDownloadPrompt.hpp"
 #include "onboarding/views/tests/OnboardingViewTest.hpp"
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/ui/Hosting.hpp"
+#include "tests/support/AppStrings.hpp"
+#include "tests/support/FixtureBundle.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +39,30 @@ protected:
     }
 };
 
-TEST_F(OnboardingConsentTest, TheSizeFactRoundsTheStreamingModelToWholeMegabytes) {
-    EXPECT_EQ(Prompt::downloadMegabytes(), 714);
+// The size the question names is the size the download's progress names, small models too.
+TEST_F(OnboardingConsentTest, TheSizeFactWritesTheDownloadAsItsProgressDoes) {
     const Prompt::Copy copy = Prompt::copy();
     ASSERT_EQ(copy.facts.size(), 3u);
-    EXPECT_EQ(copy.facts[0], "714 МБ, один раз");
+    EXPECT_EQ(copy.facts[0], formatByteCount(713975456, 3) + ", один раз");
     EXPECT_EQ(copy.title, "Речь распознаётся\nпрямо на вашем Mac.");
     EXPECT_EQ(copy.later, "Не сейчас");
     EXPECT_EQ(copy.download, "Скачать и начать");
-    for (auto [bytes, megabytes] :
-         {std::pair<std::int64_t, std::int64_t>{2'500'000, 3}, {2'499'999, 2}, {499'999, 0}}) {
-        NativePilotAssets::useArtifactForTesting({"/model", "", bytes, 1});
-        EXPECT_EQ(Prompt::downloadMegabytes(), megabytes) << bytes << " bytes: halves away from zero";
+
+    testing::FixtureBundle bundle(home() / "Applications");
+    testing::installAppStrings(bundle, {"en", "ru"});
+    const struct {
+        std::string_view language;
+        std::int64_t bytes;
+        std::string_view fact;
+    } cases[] = {
+        {"en", 713975456, "680.9 MB, once"}, {"en", 512'000, "500 KB, once"},
+        {"en", 900, "900 bytes, once"},      {"ru", 713975456, "680,9 МБ, один раз"},
+        {"ru", 512'000, "500 КБ, один раз"},
+    };
+    for (const auto& c : cases) {
+        (void)AppLanguage::select(c.language, platform::Defaults::standard());
+        NativePilotAssets::useArtifactForTesting({"/model", "", c.bytes, 1});
+        EXPECT_EQ(Prompt::copy().facts[0], c.fact) << c.language << ", " << c.bytes << " bytes";
     }
 }
 
