@@ -107,13 +107,16 @@ std::string header(const MeetingStore::Folder& folder, Kind kind, std::string_vi
     if (!details.empty()) {
         text += "_" + platform::Text::joined(details, " · ") + "_\n\n";
     }
-    text += "> " +
-            Localization::format("meeting.notes.madeBy",
-                                 "Расшифровка сделана на этом компьютере. Этот текст - облачная модель %@: "
-                                 "расшифровка уходила наружу. Проверяйте имена и числа; время в скобках - "
-                                 "от начала записи.",
-                                 {std::string(shortServiceName)}) +
-            "\n\n";
+    text +=
+        "> " +
+        // One sentence in the order things happened, so the local transcript and the cloud's text
+        // do not read as two opposite claims.
+        Localization::format("meeting.notes.madeBy",
+                             "Расшифровка сделана на этом компьютере, затем отправлена облачной модели %@ — "
+                             "этот текст написала она. Проверяйте имена и числа; время в скобках - от "
+                             "начала записи.",
+                             {std::string(shortServiceName)}) +
+        "\n\n";
     return text;
 }
 

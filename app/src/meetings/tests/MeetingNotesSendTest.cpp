@@ -185,7 +185,7 @@ TEST_F(MeetingNotesSendTest, ThePersonsChatGPTWritesTheNotesAndIsNamedInThem) {
     EXPECT_TRUE(gateway.journal().empty());
     EXPECT_EQ(meta().title, "Созвон");
     EXPECT_EQ(file("summary.md"), MeetingNotes::header(meeting, Kind::summary, "ChatGPT") + "- Итог\n");
-    EXPECT_TRUE(file("summary.md").contains("облачная модель ChatGPT:"));
+    EXPECT_TRUE(file("summary.md").contains("облачной модели ChatGPT —"));
     EXPECT_EQ(logLinesStarting("meeting/summary: sending").at(0).ends_with(" chars to the person's ChatGPT"),
               true);
 }

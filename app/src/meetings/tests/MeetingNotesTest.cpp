@@ -83,8 +83,8 @@ TEST_F(MeetingNotesTest, TheHeaderTakesTitleAppOrFolderAndListsTheDetailsItHas) 
     const std::string date = MeetingTranscriber::dateText(started);
     const std::string duration = MeetingTranscriber::durationText(2712);
     const std::string disclaimer =
-        "> Расшифровка сделана на этом компьютере. Этот текст - облачная модель Marlet: расшифровка уходила "
-        "наружу. Проверяйте имена и числа; время в скобках - от начала записи.\n\n";
+        "> Расшифровка сделана на этом компьютере, затем отправлена облачной модели Marlet — этот текст "
+        "написала она. Проверяйте имена и числа; время в скобках - от начала записи.\n\n";
     struct Case {
         const char* name;
         std::optional<std::string> title, app;
@@ -108,8 +108,8 @@ TEST_F(MeetingNotesTest, TheHeaderTakesTitleAppOrFolderAndListsTheDetailsItHas) 
         EXPECT_EQ(MeetingNotes::header(made, MeetingNotes::Kind::notes, "Marlet"), c.expected);
     }
     EXPECT_EQ(MeetingNotes::header(folder("bare"), MeetingNotes::Kind::summary, "ChatGPT"),
-              "# Резюме · bare\n\n> Расшифровка сделана на этом компьютере. Этот текст - облачная модель "
-              "ChatGPT: расшифровка уходила наружу. Проверяйте имена и числа; время в скобках - от начала "
+              "# Резюме · bare\n\n> Расшифровка сделана на этом компьютере, затем отправлена облачной модели "
+              "ChatGPT — этот текст написала она. Проверяйте имена и числа; время в скобках - от начала "
               "записи.\n\n");
 }
 
