@@ -90,6 +90,9 @@ TEST_F(AccountFeedbackEndToEndTest, SignInSendFeedbackFromTheCardAndTheWindowAnd
     EXPECT_NE(preview.find("The shortcut could show in the menu\""), std::string::npos) << preview;
     EXPECT_NE(host->findText(AccountDesk::email), nullptr);
     EXPECT_EQ(preview.find(app.home().string()), std::string::npos) << "no home path in the report";
+    EXPECT_NE(preview.find("app: version=" MARLET_PROJECT_VERSION " commit="), std::string::npos)
+        << "the report names the build's version";
+    EXPECT_EQ(preview.find("commit=- "), std::string::npos) << "and its commit";
 
     // The endpoint refuses it first; every field stays, also across a close and a reopen.
     desk.feedback().standIn().script({{"submit", {{{"status", 503}}, "own"}}});

@@ -304,6 +304,9 @@ class SettingsGeneralEndToEndTest : public SettingsEndToEndTest {};
 
 TEST_F(SettingsGeneralEndToEndTest, EnglishIsStoredHintedAtOnceAndTheNextLaunchSpeaksIt) {
     ASSERT_NO_FATAL_FAILURE(openPage(V4Page::general));
+    EXPECT_NE(desk.window().findText("Marlet " MARLET_PROJECT_VERSION), nullptr)
+        << "the page names the version of the build\n"
+        << desk.window().dump();
     ASSERT_TRUE(desk.pick("prefs-app-language", "English")) << desk.window().dump();
     EXPECT_EQ(desk.defaultsFile().value(AppLanguage::defaultsKey, ""), "en");
     EXPECT_NE(

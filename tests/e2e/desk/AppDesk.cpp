@@ -7,6 +7,8 @@
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "shell/AppDelegate.hpp"
 #include "tests/support/AppTest.hpp"
@@ -22,6 +24,23 @@ namespace {
 
 constexpr int copyingApp = 4242;
 
+// The desk's Info dictionary: the app's identifier, and the version and commit the built bundle
+// keeps, so that the windows and reports name the build the run plays.
+platform::Json deskInfo() {
+    platform::Json info{{"CFBundleIdentifier", FixtureBundle::identifier}};
+    const auto text = platform::Files::read(MARLET_BUILT_INFO, 1 << 20);
+    const auto built = platform::parseJson(text.value_or(std::string()));
+    if (!built) {
+        return info;
+    }
+    for (const char* key : {"CFBundleShortVersionString", "MarletBuildVersion", "MarletBuildCommit"}) {
+        if (auto value = platform::jsonString(*built, key)) {
+            info[key] = *value;
+        }
+    }
+    return info;
+}
+
 } // namespace
 
 detail::DeskHome::DeskHome(std::optional<std::filesystem::path> kept) {
@@ -33,7 +52,7 @@ detail::DeskHome::DeskHome(std::optional<std::filesystem::path> kept) {
 }
 
 AppDesk::AppDesk(std::optional<std::filesystem::path> keptHome)
-    : DeskHome(std::move(keptHome)), bundle_(home() / "Applications") {
+    : DeskHome(std::move(keptHome)), bundle_(home() / "Applications", deskInfo()) {
     // Without a GPU the presence windows stay empty; a desk that draws them says so before launch.
     platform::gpu::GpuSwitches::current().noDevice = true;
     detail::keepRuntimeFilesIn(home());
