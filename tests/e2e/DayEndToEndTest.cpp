@@ -130,14 +130,14 @@ TEST_F(DayCallTest, TheCallIsRecordedOnBothSidesTranscribedWithItsNotesAndOpened
     // The far side is one channel: both its voices stand under its one name.
     const std::string me = Localization::string("meeting.speaker.me", "Я");
     const std::string them = Localization::string("meeting.speaker.them", "Собеседник");
-    for (const std::string& line :
-         {me + ":** then qa needs the build", them + ":** let us look at the release",
-          them + ":** i will update the notes"}) {
+    for (const std::string& line : {me + ": then qa needs the build", them + ": let us look at the release",
+                                    them + ": i will update the notes"}) {
         const std::size_t found = transcript.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << " in order, in\n" << transcript;
         at = found;
     }
-    EXPECT_THAT(landed(part, "notes"), ::testing::HasSubstr("Send the build to QA"));
+    EXPECT_THAT(landed(part, "notes"), ::testing::HasSubstr("Передать сборку в QA"));
+    EXPECT_EQ(landed(part, "names the notes warn of"), "none") << "the notes name only what was said";
 }
 
 } // namespace
@@ -213,6 +213,8 @@ TEST_F(DaySettingsTest,
     EXPECT_EQ(landed(part, "editor after the wrong-layout word"), "ghbdtn ");
     // The Mac speaks Russian, and the app did until English was picked.
     EXPECT_THAT(landed(part, "status menu before the language"), HasSubstr("Настройки…"));
+    EXPECT_THAT(landed(part, "status menu before the language"), HasSubstr("Marlet — правый ⌘ диктовка"))
+        << "its keys too";
     EXPECT_EQ(landed(part, "app language stored"), "en");
     const std::string menu = landed(part, "status menu after the relaunch");
     EXPECT_THAT(menu, HasSubstr("Settings…"));

@@ -13,8 +13,10 @@
 #include "meetings/MeetingNotes.hpp"
 #include "meetings/MeetingsWindow.hpp"
 #include "meetings/store/MeetingMeta.hpp"
+#include "meetings/views/MeetingTranscript.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
@@ -298,6 +300,30 @@ std::string shownTexts(platform::ui::HostingWindow& host, const std::vector<std:
     return shown;
 }
 
+// A meeting's transcript as its turns read, "Я: then qa needs the build | Собеседник: …".
+std::string turnsOf(const MeetingStore::Folder& folder) {
+    const std::string text = platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("");
+    std::vector<std::string> turns;
+    for (const auto& turn : MeetingTranscript::parse(MeetingTranscript::stripTitle(text)).turns) {
+        turns.push_back(turn.speaker + ": " + turn.text);
+    }
+    return turns.empty() ? "no transcript" : joined(turns, " | ");
+}
+
+// What the notes say under their header (its title, details and note), a line each.
+std::string notesBody(std::string_view notes) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < notes.size();) {
+        const std::size_t end = std::min(notes.find('\n', start), notes.size());
+        const std::string_view line = notes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && !line.starts_with("# ") && !line.starts_with('_') && !line.starts_with('>')) {
+            lines.emplace_back(line);
+        }
+    }
+    return joined(lines, " | ");
+}
+
 // What each of the person's stores holds, as text.
 std::map<std::string, std::string> stores(DayDesk& desk) {
     std::map<std::string, std::string> held;
@@ -309,8 +335,7 @@ std::map<std::string, std::string> stores(DayDesk& desk) {
     held["clipboard"] = joined(clips, " | ");
     std::vector<std::string> meetings;
     for (const auto& folder : MeetingSteps::meetings()) {
-        meetings.push_back(folder.name() + ": " +
-                           platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("no transcript"));
+        meetings.push_back(folder.name() + ": " + turnsOf(folder));
     }
     held["meetings"] = joined(meetings, " | ");
     const MonthlyStatsMonth month = MonthlyStats::snapshot(platform::Clock::active().now()).record;
@@ -323,7 +348,9 @@ std::map<std::string, std::string> stores(DayDesk& desk) {
     for (auto key = settings.begin(); key != settings.end();) {
         key = key.key().starts_with("marlet.health.") ? settings.erase(key) : std::next(key);
     }
-    held["settings"] = settings.dump();
+    // Compared whole through its digest; the dump itself, stored data and all, tells a person nothing.
+    held["settings"] = std::to_string(settings.size()) + " settings, digest " +
+                       platform::Crypto::sha256Hex(settings.dump()).substr(0, 12);
     return held;
 }
 // English picked on the General page, the restart the page asks for, and the status menu and the
@@ -420,6 +447,11 @@ DayPart DayParts::call(DayDesk& desk) {
     Recording day(desk, "call");
     auto& app = desk.app();
     desk.call();
+    // Set before the call, so the panel after the stop offers the notes it then makes.
+    day.did("is signed in and lets the cloud write meeting notes");
+    desk.signIn();
+    app.bundle().writeResource("prompt_text.json", promptCatalogueJson().dump());
+    (void)platform::Defaults::standard().set(MeetingNotes::cloudSettingKey, true);
     // The person's own words are the microphone's one source all through the call: a source changed
     // while a meeting records is a reconfigured device.
     const std::string mine = "then qa needs the build";
@@ -440,17 +472,17 @@ DayPart DayParts::call(DayDesk& desk) {
                    "no transcript after the stop")) {
         return day.done();
     }
-    day.landed("transcript", platform::Files::read(folder->transcriptURL(), 1 << 20).value_or(""));
+    day.landed("transcript", turnsOf(*folder));
     if (const auto meta = MeetingStore::readMeta(*folder)) {
         day.landed("meeting seconds", std::to_string(static_cast<std::int64_t>(std::lround(meta->seconds))));
     }
 
-    desk.signIn();
-    app.bundle().writeResource("prompt_text.json", promptCatalogueJson().dump());
-    (void)platform::Defaults::standard().set(MeetingNotes::cloudSettingKey, true);
-    desk.cloud().answerWithStream(
-        {"notes"},
-        {{"markdown", "## Action items\n- [ ] Send the build to QA (You)\n"}, {"title", "Release sync"}});
+    // What a model writes of this call, in the app's language, naming only what was said.
+    desk.cloud().answerWithStream({"notes"},
+                                  {{"markdown", "## Договорённости\n- Вместе посмотреть релиз.\n\n## Задачи\n"
+                                                "- [ ] Передать сборку в QA — я\n"
+                                                "- [ ] Обновить заметки — собеседник\n"},
+                                   {"title", "Release sync"}});
     const auto choice = MeetingChoicePanel::shared().window();
     const platform::ui::Node* notes = choice ? choice->find("meeting-choice-notes") : nullptr;
     if (!day.check(notes != nullptr, "the choice panel offered no notes")) {
@@ -470,9 +502,12 @@ DayPart DayParts::call(DayDesk& desk) {
     if (!day.check(shown, "the notes were not written or the meetings window did not open")) {
         return day.done();
     }
-    day.landed("notes", platform::Files::read(notesFile, 1 << 20).value_or(""));
+    day.landed("notes", notesBody(platform::Files::read(notesFile, 1 << 20).value_or("")));
     desk.meeting().pass(1);
     auto& window = *MeetingsWindow::shared().window();
+    window.layoutIfNeeded();
+    const platform::ui::Node* warning = window.find("meetings-ungrounded");
+    day.landed("names the notes warn of", warning ? textsUnder(window, "meetings-ungrounded") : "none");
     day.picture(window, "meetings");
     day.picture(window, "meetings", ColorScheme::dark);
     return day.done();
