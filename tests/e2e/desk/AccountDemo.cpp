@@ -1,16 +1,22 @@
 // The account's road as a person walks it, on the account desk: the settings window's account page
 // signed out, the sign-in with Google through the stand-in browser, the account shown, feedback sent
-// from the quick panel's card and from the feedback window, and the sign-out, each step printed with
-// what it showed and the account's and feedback's log lines.
+// from the quick panel's card and from the feedback window, and the sign-out, on a Mac that speaks
+// English like the run's own lines; each step printed with what it showed and the account's and
+// feedback's log lines, and the place of the whole log.
 #include "common/V4Text.hpp"
 #include "feedback/FeedbackWindowController.hpp"
 #include "platform/desktop/WebAuthenticationBrowser.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "tests/e2e/desk/AccountDesk.hpp"
+#include "tests/e2e/desk/DemoLog.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 using namespace marlet;
 using marlet::testing::AccountDesk;
@@ -42,17 +48,22 @@ int fail(const std::string& why) {
 
 int main(int argc, char** argv) {
     const marlet::tools::ProgramUsage usage(
-        "usage: account-demo\n"
+        "usage: account-demo [--log FILE]\n"
         "Signs in with Google from the settings window's account page, sends feedback from the quick "
         "panel's card and from the feedback window, and signs out, on the stand-in desktop with the "
-        "stand-in account service and feedback endpoint.\n");
+        "stand-in account service and feedback endpoint; --log FILE keeps the app's whole log there.\n");
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    if (argc > 1) {
+    std::optional<std::filesystem::path> keptLog;
+    if (argc == 3 && std::string_view(argv[1]) == "--log") {
+        keptLog = argv[2];
+    } else if (argc > 1) {
         return usage.refuse();
     }
-    AccountDesk desk;
+    // The Mac speaks English, as these lines do.
+    AccountDesk desk(
+        [](marlet::testing::DictationDesk&) { platform::Environment::current().set("LANGUAGE", "en"); });
     if (!desk.ready()) {
         return fail("the app or a stand-in service did not start");
     }
@@ -103,5 +114,11 @@ int main(int argc, char** argv) {
     std::cout << "signed out after the question \"" << text("Sign out?") << "\": \"" << text("Sign in")
               << "\" offered again\n";
     printAccountLines(desk);
+    if (keptLog) {
+        if (!marlet::testing::DemoLog::keep(*keptLog)) {
+            return 1;
+        }
+        marlet::testing::DemoLog::nameWhole(std::cout, *keptLog);
+    }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "settingswindow/PrefsWindow.hpp"
 
 #include <cstdlib>
+#include <utility>
 
 namespace marlet::testing {
 
@@ -42,8 +43,9 @@ AccountEnvironment::~AccountEnvironment() {
 
 } // namespace detail
 
-AccountDesk::AccountDesk()
-    : auth_(AUTH_STANDIN_PATH, app().home() / "standins/auth", publishableKey),
+AccountDesk::AccountDesk(std::function<void(DictationDesk&)> beforeLaunch)
+    : SettingsDesk(std::nullopt, true, std::move(beforeLaunch)),
+      auth_(AUTH_STANDIN_PATH, app().home() / "standins/auth", publishableKey),
       feedback_(app().home() / "standins/feedback") {
     auth_.script({{"user", {{"id", "4f6b0d52-9c3e-4a51-8d7e-2b1f0c9a6e13"}, {"email", std::string(email)}}}});
 }

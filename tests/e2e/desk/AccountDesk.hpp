@@ -39,7 +39,8 @@ public:
     static constexpr std::string_view email = "anna@example.test";
     static const std::string publishableKey;
 
-    AccountDesk();
+    // `beforeLaunch` puts what a road needs in place before every launch, after the desk's own.
+    explicit AccountDesk(std::function<void(DictationDesk&)> beforeLaunch = {});
 
     // The app, its worker and both stand-ins came up.
     bool ready();

@@ -5,27 +5,32 @@
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
+#include "tests/e2e/desk/DemoLog.hpp"
 #include "tests/support/ResidentAtRest.hpp"
 #include "tests/support/TempHome.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
 
 const marlet::tools::ProgramUsage
-    usage("usage: day-demo [FOLDER]\n"
+    usage("usage: day-demo [--log FILE] [FOLDER]\n"
           "Plays one person's day through Marlet on the stand-in desktop and "
-          "draws its windows into FOLDER (build/run/day when none is given).\n");
+          "draws its windows into FOLDER (build/run/day when none is given);\n"
+          "the app's whole log, both launches' of it, goes to FILE (FOLDER/day.log when none is given).\n");
 
-// A long text (a stored domain, a page's texts) cut to its start, never inside a character.
+// A long text (a status menu's rows, a page's texts) cut to its start, never inside a character.
 std::string shortened(const std::string& text) {
-    constexpr std::size_t shown = 400;
+    constexpr std::size_t shown = 240;
     if (text.size() <= shown) {
         return text;
     }
@@ -36,14 +41,36 @@ std::string shortened(const std::string& text) {
     return text.substr(0, end) + "…";
 }
 
+constexpr std::string_view beforeTheQuit = " before the quit";
+constexpr std::string_view afterTheRelaunch = " after the relaunch";
+
+// What landed, each once: a store read back as it was before the quit is told so on its line.
+void printLanded(const std::map<std::string, std::string>& landed) {
+    for (const auto& [what, text] : landed) {
+        std::string line = "  " + what + ": \"" + shortened(text) + "\"";
+        if (what.ends_with(afterTheRelaunch)) {
+            const std::string store = what.substr(0, what.size() - afterTheRelaunch.size());
+            const auto before = landed.find(store + std::string(beforeTheQuit));
+            if (before != landed.end() && before->second == text) {
+                continue;
+            }
+        } else if (what.ends_with(beforeTheQuit)) {
+            const std::string store = what.substr(0, what.size() - beforeTheQuit.size());
+            const auto after = landed.find(store + std::string(afterTheRelaunch));
+            if (after != landed.end() && after->second == text) {
+                line = "  " + store + ": \"" + shortened(text) + "\", the same after the relaunch";
+            }
+        }
+        std::cout << line << '\n';
+    }
+}
+
 void print(const marlet::testing::DayPart& part) {
     std::cout << "=== " << part.name << '\n';
     for (const auto& line : part.did) {
         std::cout << "  did: " << line << '\n';
     }
-    for (const auto& [what, text] : part.landed) {
-        std::cout << "  " << what << ": \"" << shortened(text) << "\"\n";
-    }
+    printLanded(part.landed);
     for (const auto& picture : part.pictures) {
         std::cout << "  drawn: " << picture.string() << '\n';
     }
@@ -60,13 +87,16 @@ void print(const marlet::testing::DayPart& part) {
 
 // Plays the day's parts on one desk, printing each, and leaves a copy of the day's home in `kept`.
 bool playTheDay(const std::filesystem::path& pictures, const std::filesystem::path& kept,
-                std::vector<marlet::testing::DayPart>& day) {
+                const std::filesystem::path& log, std::vector<marlet::testing::DayPart>& day) {
     namespace DayParts = marlet::testing::DayParts;
     {
         // A platform and a home of its own, gone before the later parts' desk makes its own.
         marlet::testing::MorningDesk morning(pictures);
         day.push_back(DayParts::morning(morning));
         print(day.back());
+        if (!marlet::testing::DemoLog::keep(log)) {
+            return false;
+        }
     }
     marlet::testing::DayDesk desk(pictures);
     if (!desk.app().ready()) {
@@ -78,6 +108,9 @@ bool playTheDay(const std::filesystem::path& pictures, const std::filesystem::pa
         print(day.back());
     }
     desk.app().quit();
+    if (!marlet::testing::DemoLog::keep(log, true)) {
+        return false;
+    }
     // Sockets and other special files of the run stay behind.
     std::error_code ignored;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(desk.app().home(), ignored)) {
@@ -99,15 +132,25 @@ int main(int argc, char** argv) {
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    if (argc > 2 || (argc == 2 && marlet::tools::ProgramUsage::isOption(argv[1]))) {
-        return usage.refuse();
+    std::optional<std::filesystem::path> folder;
+    std::optional<std::filesystem::path> log;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--log" && i + 1 < argc && !log) {
+            log = argv[++i];
+        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !folder) {
+            folder = argument;
+        } else {
+            return usage.refuse();
+        }
     }
-    const std::filesystem::path out = std::filesystem::absolute(argc > 1 ? argv[1] : "build/run/day");
+    const std::filesystem::path out = std::filesystem::absolute(folder.value_or("build/run/day"));
+    const std::filesystem::path kept = log.value_or(out / "day.log");
     // The day's home is copied before the desk goes: the real app measured in it is the only one.
     marlet::testing::TempHome dayHome;
     std::vector<marlet::testing::DayPart> day;
-    if (!playTheDay(out, dayHome.path(), day)) {
-        std::cerr << "the recognition worker did not start\n";
+    if (!playTheDay(out, dayHome.path(), kept, day)) {
+        std::cerr << "the recognition worker did not start, or the log could not be kept\n";
         return 1;
     }
     marlet::testing::TempHome fresh;
@@ -127,6 +170,7 @@ int main(int argc, char** argv) {
                       resident->anon, resident->file, resident->pss);
         std::cout << "resident memory of Marlet at rest " << what << ": " << figures << '\n';
     }
+    marlet::testing::DemoLog::nameWhole(std::cout, kept);
     bool clean = true;
     for (const auto& part : day) {
         clean = clean && part.problems.empty();

@@ -2,20 +2,20 @@
 // front, a phrase spoken into the stand-in microphone while right Command is held, and the editor's
 // text before, while the key is held (what live typing typed as the person spoke) and after; then
 // the few log lines that tell what happened, with the whole log copied where it can be read.
-#include "common/Log.hpp"
+#include "tests/e2e/desk/DemoLog.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
-#include <array>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace {
+
+namespace DemoLog = marlet::testing::DemoLog;
 
 constexpr double heldPastTheSpeech = 3; // seconds of real time at most
 constexpr double auditWait = 10;        // seconds of real time at most for the delivery's audit
@@ -30,7 +30,7 @@ constexpr std::string_view auditLine = "live-typing/audit: ";
 // The kinds of line that tell a newcomer the road: the key, the recording, the recognition, the
 // delivery and its audit. Each kind is shown once, at its first line, in the order the app wrote
 // them; the rest of the log (request ids, timings, drawing) stays in the whole log.
-constexpr std::array<std::string_view, 9> storyKinds{
+const std::vector<std::string_view> storyKinds{
     "dictation/trigger: ",
     "=== recording start ===",
     "delivery target: ",
@@ -41,20 +41,6 @@ constexpr std::array<std::string_view, 9> storyKinds{
     "Native live typing completed",
     auditLine,
 };
-
-std::vector<std::string> story(const std::vector<std::string>& lines) {
-    std::array<bool, storyKinds.size()> shown{};
-    std::vector<std::string> out;
-    for (const auto& line : lines) {
-        for (std::size_t kind = 0; kind < storyKinds.size(); ++kind) {
-            if (!shown[kind] && line.starts_with(storyKinds[kind])) {
-                shown[kind] = true;
-                out.push_back(line);
-            }
-        }
-    }
-    return out;
-}
 
 bool hasAudit(const std::vector<std::string>& lines) {
     for (const auto& line : lines) {
@@ -101,20 +87,14 @@ int main(int argc, char** argv) {
     // The delivery's audit reads the field back a moment after the last character.
     desk.settle([&] { return hasAudit(desk.logSinceMark()); }, auditWait);
     std::cout << "--- what happened, from the app's log\n";
-    for (const auto& line : story(desk.logSinceMark())) {
+    for (const auto& line : DemoLog::firstOfEachKind(desk.logSinceMark(), storyKinds)) {
         std::cout << line << '\n';
     }
     if (keptLog) {
-        std::error_code error;
-        std::filesystem::create_directories(keptLog->parent_path(), error);
-        std::filesystem::copy_file(marlet::Log::filePath(), *keptLog,
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        if (error) {
-            std::cerr << "dictation-demo: cannot keep the log in " << keptLog->string() << ": "
-                      << error.message() << "\n";
+        if (!DemoLog::keep(*keptLog)) {
             return 1;
         }
-        std::cout << "--- the whole log: " << keptLog->string() << "\n";
+        DemoLog::nameWhole(std::cout, *keptLog);
     }
     if (!completed) {
         std::cerr << "the dictation did not complete\n";

@@ -1,16 +1,19 @@
 // A new person's first run on the stand-in desktop, step by step: the download question, the tour's
 // welcome, layout, permissions and ready steps, the practice dictation, the finish and a first real
 // dictation into the stand-in editor. Each step prints what the person did, the step's lines of the
-// app log and the PNGs of the tour's window; the run ends with the milestones and the editor's text.
+// app log and the PNGs of the tour's window; the run ends with the milestones, the editor's text and
+// the place of the whole log.
 #include "common/OnboardingMilestones.hpp"
 #include "onboarding/FirstRunVoiceModel.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "tests/e2e/desk/DemoLog.hpp"
 #include "tests/e2e/desk/OnboardingDesk.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +24,9 @@ using marlet::testing::OnboardingDesk;
 namespace fs = std::filesystem;
 
 const marlet::tools::ProgramUsage
-    usage("usage: first-run-demo OUT\n"
-          "Plays a new person's first run and writes its PNGs to the folder OUT.\n");
+    usage("usage: first-run-demo [--log FILE] OUT\n"
+          "Plays a new person's first run and writes its PNGs to the folder OUT; --log FILE keeps the "
+          "app's whole log there.\n");
 
 constexpr std::string_view practicePhrase = "Привет world 2025";
 constexpr std::string_view firstDictation = "и ещё 42";
@@ -30,7 +34,7 @@ constexpr std::string_view firstDictation = "и ещё 42";
 // The log lines a step of the first run writes that a person would ask about.
 bool tellsTheStep(std::string_view line) {
     for (std::string_view prefix : {"onboarding", "trial:", "first-run", "voice model", "microphone granted",
-                                    "accessibility:", "Dictation pipeline: phase=completion"}) {
+                                    "accessibility:", "recognized: "}) {
         if (line.starts_with(prefix)) {
             return true;
         }
@@ -127,16 +131,35 @@ int main(int argc, char** argv) {
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    if (argc != 2 || marlet::tools::ProgramUsage::isOption(argv[1])) {
+    std::optional<fs::path> out;
+    std::optional<fs::path> keptLog;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--log" && i + 1 < argc && !keptLog) {
+            keptLog = argv[++i];
+        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !out) {
+            out = argument;
+        } else {
+            return usage.refuse();
+        }
+    }
+    if (!out) {
         return usage.refuse();
     }
     OnboardingDesk::Options options;
-    options.pngFolder = fs::absolute(argv[1]);
+    options.pngFolder = fs::absolute(*out);
     options.consentPng = "01-consent";
     OnboardingDesk desk(std::move(options));
     if (desk.modelHost().port() == 0) {
         std::cerr << "first-run-demo: the stand-in model host did not start\n";
         return 1;
     }
-    return play(desk) ? 0 : 1;
+    const bool played = play(desk);
+    if (keptLog) {
+        if (!marlet::testing::DemoLog::keep(*keptLog)) {
+            return 1;
+        }
+        marlet::testing::DemoLog::nameWhole(std::cout, *keptLog);
+    }
+    return played ? 0 : 1;
 }

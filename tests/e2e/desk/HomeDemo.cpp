@@ -1,20 +1,23 @@
 // The settings home page on the dictation desk, as a person first sees it: the settings window opened
 // on home, each feature selected in turn and drawn to a PNG, each row's title, hint and switch
-// printed; then left Option recorded through the key line as the dictation key, and a dictation made
-// with it.
+// printed; then left Option recorded through the key line as the dictation key, a dictation made
+// with it, and the place of the whole log.
 #include "common/AppLanguage.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "settingswindow/PrefsWindow.hpp"
+#include "tests/e2e/desk/DemoLog.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tests/support/AppStrings.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 using namespace marlet;
 namespace ui = platform::ui;
@@ -51,16 +54,26 @@ bool click(marlet::testing::DictationDesk& desk, ui::HostingWindow& host, std::s
 
 int main(int argc, char** argv) {
     const marlet::tools::ProgramUsage usage(
-        "usage: home-demo [OUTPUT_FOLDER]\n"
+        "usage: home-demo [--log FILE] [OUTPUT_FOLDER]\n"
         "Draws the settings home page with each feature selected into OUTPUT_FOLDER "
-        "(build/run/home when none is given), then dictates with a key recorded on it.\n");
+        "(build/run/home when none is given), then dictates with a key recorded on it; --log FILE "
+        "keeps the app's whole log there.\n");
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    if (argc > 2 || (argc == 2 && marlet::tools::ProgramUsage::isOption(argv[1]))) {
-        return usage.refuse();
+    std::optional<std::filesystem::path> folder;
+    std::optional<std::filesystem::path> keptLog;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--log" && i + 1 < argc && !keptLog) {
+            keptLog = argv[++i];
+        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !folder) {
+            folder = argument;
+        } else {
+            return usage.refuse();
+        }
     }
-    const std::filesystem::path out = argc > 1 ? argv[1] : "build/run/home";
+    const std::filesystem::path out = folder.value_or("build/run/home");
     std::filesystem::create_directories(out);
     HomeDesk desk;
     if (!desk.ready()) {
@@ -112,6 +125,12 @@ int main(int argc, char** argv) {
     std::cout << "holding left Option while the microphone hears \"" << said << "\"\n";
     const bool completed = desk.dictate(said, "option");
     std::cout << "editor after: \"" << desk.editorText() << "\"\n";
+    if (keptLog) {
+        if (!marlet::testing::DemoLog::keep(*keptLog)) {
+            return 1;
+        }
+        marlet::testing::DemoLog::nameWhole(std::cout, *keptLog);
+    }
     if (!completed) {
         std::cerr << "the dictation did not complete\n";
         return 1;

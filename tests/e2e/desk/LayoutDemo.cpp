@@ -1,6 +1,6 @@
 // The layout switcher on the stand-in desktop, as a person first sees it: the stand-in text editor in
 // front, keys pressed on the stand-in keyboard one at a time, and the editor's text, the selected
-// input source and the switcher's log lines after each step.
+// input source and the switcher's lines that tell its corrections after each step.
 //   layout-demo [--live-off]           the keys of "ghbdtn vbh" on the U.S. source, the keys of
 //                                      "hello world" on the Russian source, then one more
 //                                      correction and the Command-Z that takes it back
@@ -12,13 +12,15 @@
 //                                      held-out table (layout-eval --held-out) are followed by their
 //                                      figures
 // Live conversion is the app's default (on: words flip while they are typed); --live-off leaves
-// corrections to the word boundary.
+// corrections to the word boundary. --log FILE keeps the app's whole log there and names it last.
 #include "platform/desktop/InputSources.hpp"
 #include "platform/foundation/Text.hpp"
+#include "tests/e2e/desk/DemoLog.hpp"
 #include "tests/e2e/desk/LayoutDesk.hpp"
 #include "tools/common/ProgramUsage.hpp"
 #include "tools/layout-eval/HeldOutWords.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -35,8 +37,11 @@ using marlet::tools::HeldOutWords::Judged;
 
 constexpr double settles = 0.5; // seconds for a correction's source and audit
 
-bool isSwitcherLine(std::string_view line) {
-    return line.starts_with("layout") || line.starts_with("paste") || line.starts_with("⚠ watchdog");
+// The switcher's lines that tell what it did to the words: a flip while typing, a correction at the
+// word's end, one taken back. How it got there (bridges, gates, rules, sounds) stays in the whole log.
+bool tellsTheCorrection(std::string_view line) {
+    return line.starts_with("layout: LIVE flip ") || line.starts_with("layout: corrected [") ||
+           line.starts_with("layout: UNDO ") || line.starts_with("⚠ watchdog");
 }
 
 std::string sourceName(std::string_view id) {
@@ -69,7 +74,7 @@ void step(LayoutDesk& desk, std::string_view what, const std::function<void()>& 
     std::cout << quoted("  editor after:  ", desk.editorText()) << "  source: " << sourceName(desk.source())
               << "\n";
     for (const auto& line : desk.logSinceMark()) {
-        if (isSwitcherLine(line)) {
+        if (tellsTheCorrection(line)) {
             std::cout << "  | " << line << "\n";
         }
     }
@@ -166,7 +171,8 @@ int table(LayoutDesk& desk) {
     return failed == 0 ? 0 : 1;
 }
 
-const marlet::tools::ProgramUsage usage("usage: layout-demo [--live-off] [--table | KEYS]\n");
+const marlet::tools::ProgramUsage usage("usage: layout-demo [--live-off] [--log FILE] [--table | KEYS]\n"
+                                        "--log FILE keeps the app's whole log there.\n");
 
 } // namespace
 
@@ -177,10 +183,13 @@ int main(int argc, char** argv) {
     bool live = true;
     bool tableMode = false;
     std::optional<std::string> labels;
+    std::optional<std::filesystem::path> keptLog;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--live-off") {
             live = false;
+        } else if (argument == "--log" && i + 1 < argc && !keptLog) {
+            keptLog = argv[++i];
         } else if (argument == "--table") {
             tableMode = true;
         } else if (!argument.starts_with("--") && !labels) {
@@ -202,5 +211,12 @@ int main(int argc, char** argv) {
     }
     std::cout << "live conversion " << (live ? "on" : "off") << "; source: " << sourceName(desk.source())
               << "\n";
-    return labels ? keys(desk, *labels) : sentences(desk, live);
+    const int status = labels ? keys(desk, *labels) : sentences(desk, live);
+    if (keptLog) {
+        if (!marlet::testing::DemoLog::keep(*keptLog)) {
+            return 1;
+        }
+        marlet::testing::DemoLog::nameWhole(std::cout, *keptLog);
+    }
+    return status;
 }

@@ -1,21 +1,28 @@
-// The settings window as a person uses it, on the settings desk with the account's stand-ins: signed in
-// from the account page, opened from the status menu, every page drawn at its top and, where it is
-// taller than the window, at its end, in the light and the dark window theme picked on the Appearance
-// page; then right Control recorded as the dictation key through its key cap, and one dictation tried
-// with right Command and one made with right Control.
+// The settings window as a person uses it, on the settings desk with the account's stand-ins, on a Mac
+// that speaks English like the run's own lines: signed in from the account page, opened from the
+// status menu, every page drawn at its top and, where it is taller than the window, at its end, in
+// the light and the dark window theme picked on the Appearance page; then right Control recorded as
+// the dictation key through its key cap, and one dictation tried with right Command and one made with
+// right Control, with the few log lines that tell it and the place of the whole log.
 #include "common/V4Text.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "settings/V4Page.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "tests/e2e/desk/AccountDesk.hpp"
+#include "tests/e2e/desk/DemoLog.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace marlet;
 using marlet::testing::AccountDesk;
+namespace DemoLog = marlet::testing::DemoLog;
 
 namespace {
 
@@ -25,7 +32,14 @@ constexpr V4Page drawnPages[] = {V4Page::home,     V4Page::keys,       V4Page::h
                                  V4Page::stats,    V4Page::appearance, V4Page::privacy,    V4Page::account};
 constexpr double settles = 0.5; // the page's and the switches' animations are over
 
+// The lines of a dictation a newcomer reads: the recording, what was recognised and where it went.
+const std::vector<std::string_view> dictationKinds{
+    "=== recording start ===", "recognized: ", "delivery target: "};
+
+// Draws every page in `theme` and prints one line that names the pictures.
 bool drawEveryPage(AccountDesk& desk, const std::filesystem::path& out, std::string_view theme) {
+    std::string pages;
+    int pictures = 0;
     for (const V4Page page : drawnPages) {
         const std::string name(v4PageNames.rawValue(page));
         // The rail has no entry for the account page.
@@ -34,25 +48,27 @@ bool drawEveryPage(AccountDesk& desk, const std::filesystem::path& out, std::str
             return false;
         }
         desk.app().clock.advance(settles);
-        const auto top = out / ("settings-e2e-" + name + "-" + std::string(theme) + ".png");
-        (void)desk.window().writePng(top.string(), 2);
-        std::cout << top.string() << '\n';
+        (void)desk.window().writePng(
+            (out / ("settings-e2e-" + name + "-" + std::string(theme) + ".png")).string(), 2);
+        ++pictures;
+        pages += (pages.empty() ? "" : ", ") + name;
         if (desk.scrollPageToEnd()) {
             desk.app().clock.advance(settles);
-            const auto end = out / ("settings-e2e-" + name + "-end-" + std::string(theme) + ".png");
-            (void)desk.window().writePng(end.string(), 2);
-            std::cout << end.string() << '\n';
+            (void)desk.window().writePng(
+                (out / ("settings-e2e-" + name + "-end-" + std::string(theme) + ".png")).string(), 2);
+            ++pictures;
+            pages += " and its end";
         }
     }
+    std::cout << "  drawn: " << pictures << " pictures, " << (out / "settings-e2e-<page>[-end]-").string()
+              << theme << ".png: " << pages << '\n';
     return true;
 }
 
-void printDictationLines(AccountDesk& desk) {
+void printDictation(AccountDesk& desk) {
     std::cout << "editor: \"" << desk.app().editorText() << "\"\n";
-    for (const std::string& line : desk.app().logSinceMark()) {
-        if (line.starts_with("Dictation pipeline:") || line.starts_with("=== recording start")) {
-            std::cout << "  " << line << '\n';
-        }
+    for (const std::string& line : DemoLog::firstOfEachKind(desk.app().logSinceMark(), dictationKinds)) {
+        std::cout << "  | " << line << '\n';
     }
 }
 
@@ -60,19 +76,30 @@ void printDictationLines(AccountDesk& desk) {
 
 int main(int argc, char** argv) {
     const marlet::tools::ProgramUsage usage(
-        "usage: settings-demo [OUTPUT_FOLDER]\n"
+        "usage: settings-demo [--log FILE] [OUTPUT_FOLDER]\n"
         "Opens Settings from the status menu, draws every page in light and dark into OUTPUT_FOLDER "
         "(build/settings-scenes when none is given), records right Control as the dictation key and "
-        "dictates with right Command and with right Control.\n");
+        "dictates with right Command and with right Control; --log FILE keeps the app's whole log there.\n");
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    if (argc > 2 || (argc == 2 && marlet::tools::ProgramUsage::isOption(argv[1]))) {
-        return usage.refuse();
+    std::optional<std::filesystem::path> folder;
+    std::optional<std::filesystem::path> keptLog;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--log" && i + 1 < argc && !keptLog) {
+            keptLog = argv[++i];
+        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !folder) {
+            folder = argument;
+        } else {
+            return usage.refuse();
+        }
     }
-    const std::filesystem::path out = argc > 1 ? argv[1] : "build/settings-scenes";
+    const std::filesystem::path out = folder.value_or("build/settings-scenes");
     std::filesystem::create_directories(out);
-    AccountDesk desk;
+    // The Mac speaks English, as these lines do.
+    AccountDesk desk(
+        [](marlet::testing::DictationDesk&) { platform::Environment::current().set("LANGUAGE", "en"); });
     if (!desk.ready()) {
         std::cerr << "the recognition worker or the account's stand-ins did not start\n";
         return 1;
@@ -94,7 +121,7 @@ int main(int argc, char** argv) {
             std::cerr << "the Appearance page has no " << title << " window theme\n";
             return 1;
         }
-        std::cout << "window theme: " << title << '\n';
+        std::cout << "window theme " << title << " picked on the Appearance page\n";
         if (!drawEveryPage(desk, out, theme)) {
             return 1;
         }
@@ -118,12 +145,18 @@ int main(int argc, char** argv) {
     app.clock.advance(2.0);
     app.scenario.hold("rightcmd", false);
     app.clock.advance(2.0);
-    printDictationLines(desk);
+    printDictation(desk);
 
     app.markLog();
     std::cout << "holding right Control while the microphone hears \"" << said << "\"\n";
     const bool completed = app.dictate(said, "rightctrl");
-    printDictationLines(desk);
+    printDictation(desk);
+    if (keptLog) {
+        if (!DemoLog::keep(*keptLog)) {
+            return 1;
+        }
+        DemoLog::nameWhole(std::cout, *keptLog);
+    }
     if (!completed) {
         std::cerr << "the dictation did not complete\n";
         return 1;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet::testing::DemoLog {
+
+// Copies the running app's whole log to `kept`, its folder made when missing; with `append` it goes
+// after what `kept` already holds, as a second launch's log follows the first. False, with the
+// reason on standard error, when it could not.
+bool keep(const std::filesystem::path& kept, bool append = false);
+// The line a run command's program ends with, naming the whole log for what it did not print.
+void nameWhole(std::ostream& out, const std::filesystem::path& kept);
+// The first line of each kind (a prefix), in the order the app wrote them: what a newcomer reads of
+// the log, the rest staying in the whole log.
+std::vector<std::string> firstOfEachKind(const std::vector<std::string>& lines,
+                                         const std::vector<std::string_view>& kinds);
+
+} // namespace marlet::testing::DemoLog
