@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace marlet::testing {
 namespace {
@@ -324,6 +325,29 @@ std::string notesBody(std::string_view notes) {
     return joined(lines, " | ");
 }
 
+// The app's defaults as its file holds them, but the launch's own bookkeeping of quick restarts,
+// which is no setting of the person's.
+platform::Json personsSettings(DayDesk& desk) {
+    platform::Json settings = desk.defaultsFile();
+    for (auto key = settings.begin(); key != settings.end();) {
+        key = key.key().starts_with("marlet.health.") ? settings.erase(key) : std::next(key);
+    }
+    return settings;
+}
+
+// The settings whose values differ between two readings, by name.
+std::string changedSettings(const platform::Json& before, const platform::Json& after) {
+    std::set<std::string> changed;
+    for (const auto* reading : {&before, &after}) {
+        for (auto entry = reading->begin(); entry != reading->end(); ++entry) {
+            if (before.value(entry.key(), platform::Json()) != after.value(entry.key(), platform::Json())) {
+                changed.insert(entry.key());
+            }
+        }
+    }
+    return changed.empty() ? "none" : joined({changed.begin(), changed.end()}, ", ");
+}
+
 // What each of the person's stores holds, as text.
 std::map<std::string, std::string> stores(DayDesk& desk) {
     std::map<std::string, std::string> held;
@@ -343,11 +367,7 @@ std::map<std::string, std::string> stores(DayDesk& desk) {
                          std::to_string(month.dictatedWords) + " words, " +
                          std::to_string(month.layoutCorrections) + " layout corrections, " +
                          std::to_string(std::lround(month.meetingSeconds)) + " s of meetings";
-    // The launch's own bookkeeping of quick restarts is no setting of the person's.
-    platform::Json settings = desk.defaultsFile();
-    for (auto key = settings.begin(); key != settings.end();) {
-        key = key.key().starts_with("marlet.health.") ? settings.erase(key) : std::next(key);
-    }
+    const platform::Json settings = personsSettings(desk);
     // Compared whole through its digest; the dump itself, stored data and all, tells a person nothing.
     held["settings"] = std::to_string(settings.size()) + " settings, digest " +
                        platform::Crypto::sha256Hex(settings.dump()).substr(0, 12);
@@ -615,6 +635,7 @@ DayPart DayParts::evening(DayDesk& desk) {
 DayPart DayParts::quitAndRelaunch(DayDesk& desk) {
     Recording day(desk, "quit");
     const auto before = stores(desk);
+    const platform::Json settingsBefore = personsSettings(desk);
     const auto names = [](const std::vector<std::string>& children) {
         std::string all;
         for (const auto& child : children) {
@@ -628,6 +649,9 @@ DayPart DayParts::quitAndRelaunch(DayDesk& desk) {
     day.did("launches Marlet again in the same home");
     desk.relaunch();
     const auto after = stores(desk);
+    // What the quit itself stores, as the per-app layout counts of the last minutes, shows here.
+    day.landed("settings the quit and the relaunch wrote",
+               changedSettings(settingsBefore, personsSettings(desk)));
     for (const auto& [store, text] : before) {
         day.landed(store + " before the quit", text);
         day.landed(store + " after the relaunch", after.at(store));
