@@ -12,11 +12,8 @@
 #include "tests/e2e/desk/DemoLog.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
-#include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
-#include <string_view>
 
 using namespace marlet;
 using marlet::testing::AccountDesk;
@@ -55,10 +52,8 @@ int main(int argc, char** argv) {
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    std::optional<std::filesystem::path> keptLog;
-    if (argc == 3 && std::string_view(argv[1]) == "--log") {
-        keptLog = argv[2];
-    } else if (argc > 1) {
+    const auto arguments = marlet::testing::DemoLog::Arguments::parse(argc, argv);
+    if (!arguments || arguments->operand) {
         return usage.refuse();
     }
     // The Mac speaks English, as these lines do.
@@ -114,11 +109,5 @@ int main(int argc, char** argv) {
     std::cout << "signed out after the question \"" << text("Sign out?") << "\": \"" << text("Sign in")
               << "\" offered again\n";
     printAccountLines(desk);
-    if (keptLog) {
-        if (!marlet::testing::DemoLog::keep(*keptLog)) {
-            return 1;
-        }
-        marlet::testing::DemoLog::nameWhole(std::cout, *keptLog);
-    }
-    return 0;
+    return marlet::testing::DemoLog::keepAndName(arguments->log, std::cout) ? 0 : 1;
 }

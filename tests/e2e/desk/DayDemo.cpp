@@ -14,7 +14,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -132,20 +131,12 @@ int main(int argc, char** argv) {
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    std::optional<std::filesystem::path> folder;
-    std::optional<std::filesystem::path> log;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--log" && i + 1 < argc && !log) {
-            log = argv[++i];
-        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !folder) {
-            folder = argument;
-        } else {
-            return usage.refuse();
-        }
+    const auto arguments = marlet::testing::DemoLog::Arguments::parse(argc, argv);
+    if (!arguments) {
+        return usage.refuse();
     }
-    const std::filesystem::path out = std::filesystem::absolute(folder.value_or("build/run/day"));
-    const std::filesystem::path kept = log.value_or(out / "day.log");
+    const std::filesystem::path out = std::filesystem::absolute(arguments->operand.value_or("build/run/day"));
+    const std::filesystem::path kept = arguments->log.value_or(out / "day.log");
     // The day's home is copied before the desk goes: the real app measured in it is the only one.
     marlet::testing::TempHome dayHome;
     std::vector<marlet::testing::DayPart> day;

@@ -1,6 +1,7 @@
 #include "tests/e2e/desk/DemoLog.hpp"
 
 #include "common/Log.hpp"
+#include "tools/common/ProgramUsage.hpp"
 
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,21 @@
 #include <system_error>
 
 namespace marlet::testing::DemoLog {
+
+std::optional<Arguments> Arguments::parse(int argc, char** argv) {
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--log" && i + 1 < argc && !arguments.log) {
+            arguments.log = argv[++i];
+        } else if (!tools::ProgramUsage::isOption(argument) && !arguments.operand) {
+            arguments.operand = argument;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return arguments;
+}
 
 bool keep(const std::filesystem::path& kept, bool append) {
     std::error_code error;
@@ -26,6 +42,17 @@ bool keep(const std::filesystem::path& kept, bool append) {
 
 void nameWhole(std::ostream& out, const std::filesystem::path& kept) {
     out << "--- the whole log: " << kept.string() << "\n";
+}
+
+bool keepAndName(const std::optional<std::filesystem::path>& log, std::ostream& out) {
+    if (!log) {
+        return true;
+    }
+    if (!keep(*log)) {
+        return false;
+    }
+    nameWhole(out, *log);
+    return true;
 }
 
 std::vector<std::string> firstOfEachKind(const std::vector<std::string>& lines,

@@ -2,11 +2,21 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace marlet::testing::DemoLog {
+
+// The arguments a run command's program takes: `--log FILE` and at most one more argument that is
+// no option (a phrase, a folder); none when they are anything else.
+struct Arguments {
+    std::optional<std::filesystem::path> log;
+    std::optional<std::string> operand;
+
+    static std::optional<Arguments> parse(int argc, char** argv);
+};
 
 // Copies the running app's whole log to `kept`, its folder made when missing; with `append` it goes
 // after what `kept` already holds, as a second launch's log follows the first. False, with the
@@ -14,6 +24,8 @@ namespace marlet::testing::DemoLog {
 bool keep(const std::filesystem::path& kept, bool append = false);
 // The line a run command's program ends with, naming the whole log for what it did not print.
 void nameWhole(std::ostream& out, const std::filesystem::path& kept);
+// Keeps the whole log where `log` says and names it on `out`; true when asked for nothing.
+bool keepAndName(const std::optional<std::filesystem::path>& log, std::ostream& out);
 // The first line of each kind (a prefix), in the order the app wrote them: what a newcomer reads of
 // the log, the rest staying in the whole log.
 std::vector<std::string> firstOfEachKind(const std::vector<std::string>& lines,

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,19 +56,11 @@ int main(int argc, char** argv) {
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    std::optional<std::filesystem::path> keptLog;
-    std::optional<std::string> phrase;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--log" && i + 1 < argc && !keptLog) {
-            keptLog = argv[++i];
-        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !phrase) {
-            phrase = argument;
-        } else {
-            return usage.refuse();
-        }
+    const auto arguments = DemoLog::Arguments::parse(argc, argv);
+    if (!arguments) {
+        return usage.refuse();
     }
-    const std::string said = phrase.value_or("Привет world 2025");
+    const std::string said = arguments->operand.value_or("Привет world 2025");
     marlet::testing::DictationDesk desk;
     if (!desk.ready()) {
         std::cerr << "the recognition worker did not start\n";
@@ -90,11 +81,8 @@ int main(int argc, char** argv) {
     for (const auto& line : DemoLog::firstOfEachKind(desk.logSinceMark(), storyKinds)) {
         std::cout << line << '\n';
     }
-    if (keptLog) {
-        if (!DemoLog::keep(*keptLog)) {
-            return 1;
-        }
-        DemoLog::nameWhole(std::cout, *keptLog);
+    if (!DemoLog::keepAndName(arguments->log, std::cout)) {
+        return 1;
     }
     if (!completed) {
         std::cerr << "the dictation did not complete\n";

@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,23 +130,12 @@ int main(int argc, char** argv) {
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    std::optional<fs::path> out;
-    std::optional<fs::path> keptLog;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--log" && i + 1 < argc && !keptLog) {
-            keptLog = argv[++i];
-        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !out) {
-            out = argument;
-        } else {
-            return usage.refuse();
-        }
-    }
-    if (!out) {
+    const auto arguments = marlet::testing::DemoLog::Arguments::parse(argc, argv);
+    if (!arguments || !arguments->operand) {
         return usage.refuse();
     }
     OnboardingDesk::Options options;
-    options.pngFolder = fs::absolute(*out);
+    options.pngFolder = fs::absolute(*arguments->operand);
     options.consentPng = "01-consent";
     OnboardingDesk desk(std::move(options));
     if (desk.modelHost().port() == 0) {
@@ -155,11 +143,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool played = play(desk);
-    if (keptLog) {
-        if (!marlet::testing::DemoLog::keep(*keptLog)) {
-            return 1;
-        }
-        marlet::testing::DemoLog::nameWhole(std::cout, *keptLog);
-    }
-    return played ? 0 : 1;
+    return marlet::testing::DemoLog::keepAndName(arguments->log, std::cout) && played ? 0 : 1;
 }

@@ -15,7 +15,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,19 +60,11 @@ int main(int argc, char** argv) {
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    std::optional<std::filesystem::path> folder;
-    std::optional<std::filesystem::path> keptLog;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--log" && i + 1 < argc && !keptLog) {
-            keptLog = argv[++i];
-        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !folder) {
-            folder = argument;
-        } else {
-            return usage.refuse();
-        }
+    const auto arguments = marlet::testing::DemoLog::Arguments::parse(argc, argv);
+    if (!arguments) {
+        return usage.refuse();
     }
-    const std::filesystem::path out = folder.value_or("build/run/home");
+    const std::filesystem::path out = arguments->operand.value_or("build/run/home");
     std::filesystem::create_directories(out);
     HomeDesk desk;
     if (!desk.ready()) {
@@ -125,11 +116,8 @@ int main(int argc, char** argv) {
     std::cout << "holding left Option while the microphone hears \"" << said << "\"\n";
     const bool completed = desk.dictate(said, "option");
     std::cout << "editor after: \"" << desk.editorText() << "\"\n";
-    if (keptLog) {
-        if (!marlet::testing::DemoLog::keep(*keptLog)) {
-            return 1;
-        }
-        marlet::testing::DemoLog::nameWhole(std::cout, *keptLog);
+    if (!marlet::testing::DemoLog::keepAndName(arguments->log, std::cout)) {
+        return 1;
     }
     if (!completed) {
         std::cerr << "the dictation did not complete\n";

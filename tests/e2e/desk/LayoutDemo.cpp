@@ -212,11 +212,5 @@ int main(int argc, char** argv) {
     std::cout << "live conversion " << (live ? "on" : "off") << "; source: " << sourceName(desk.source())
               << "\n";
     const int status = labels ? keys(desk, *labels) : sentences(desk, live);
-    if (keptLog) {
-        if (!marlet::testing::DemoLog::keep(*keptLog)) {
-            return 1;
-        }
-        marlet::testing::DemoLog::nameWhole(std::cout, *keptLog);
-    }
-    return status;
+    return marlet::testing::DemoLog::keepAndName(keptLog, std::cout) ? status : 1;
 }

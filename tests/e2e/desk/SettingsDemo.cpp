@@ -15,7 +15,6 @@
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,19 +82,11 @@ int main(int argc, char** argv) {
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
-    std::optional<std::filesystem::path> folder;
-    std::optional<std::filesystem::path> keptLog;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--log" && i + 1 < argc && !keptLog) {
-            keptLog = argv[++i];
-        } else if (!marlet::tools::ProgramUsage::isOption(argument) && !folder) {
-            folder = argument;
-        } else {
-            return usage.refuse();
-        }
+    const auto arguments = DemoLog::Arguments::parse(argc, argv);
+    if (!arguments) {
+        return usage.refuse();
     }
-    const std::filesystem::path out = folder.value_or("build/settings-scenes");
+    const std::filesystem::path out = arguments->operand.value_or("build/settings-scenes");
     std::filesystem::create_directories(out);
     // The Mac speaks English, as these lines do.
     AccountDesk desk(
@@ -151,11 +142,8 @@ int main(int argc, char** argv) {
     std::cout << "holding right Control while the microphone hears \"" << said << "\"\n";
     const bool completed = app.dictate(said, "rightctrl");
     printDictation(desk);
-    if (keptLog) {
-        if (!DemoLog::keep(*keptLog)) {
-            return 1;
-        }
-        DemoLog::nameWhole(std::cout, *keptLog);
+    if (!DemoLog::keepAndName(arguments->log, std::cout)) {
+        return 1;
     }
     if (!completed) {
         std::cerr << "the dictation did not complete\n";
