@@ -13,20 +13,19 @@ namespace marlet {
 namespace {
 
 // `value` with the unit's name as the interface language writes it ("547,4 МБ", "3 bytes").
-std::string withUnit(double value, std::string_view unit, int maxFractionDigits, UNumberUnitWidth width) {
+std::string withUnit(double value, const icu::MeasureUnit& unit, int maxFractionDigits,
+                     UNumberUnitWidth width) {
     const std::string locale = Localization::localeIdentifier(StatsLocale::language());
     UErrorCode status = U_ZERO_ERROR;
-    const icu::MeasureUnit measure = icu::MeasureUnit::forIdentifier(std::string(unit).c_str(), status);
-    auto formatted = icu::number::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
-                         .unit(measure)
-                         .unitWidth(width)
-                         .precision(icu::number::Precision::maxFraction(maxFractionDigits))
-                         .formatDouble(value, status);
     std::string text;
-    if (U_SUCCESS(status)) {
-        formatted.toString(status).toUTF8String(text);
-    }
-    return U_SUCCESS(status) ? text : formatLocalizedNumber(value, maxFractionDigits, locale, true);
+    icu::number::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
+        .unit(unit)
+        .unitWidth(width)
+        .precision(icu::number::Precision::maxFraction(maxFractionDigits))
+        .formatDouble(value, status)
+        .toString(status)
+        .toUTF8String(text);
+    return text;
 }
 
 } // namespace
@@ -53,14 +52,17 @@ std::string formatLocalizedNumber(double value, int maxFractionDigits, std::stri
 }
 
 std::string formatByteCount(std::int64_t bytes, int style) {
-    constexpr std::array<std::string_view, 4> units = {"kilobyte", "megabyte", "gigabyte", "terabyte"};
+    const std::array<icu::MeasureUnit, 4> units = {
+        icu::MeasureUnit::getKilobyte(), icu::MeasureUnit::getMegabyte(), icu::MeasureUnit::getGigabyte(),
+        icu::MeasureUnit::getTerabyte()};
     constexpr std::array<int, 4> fractionDigits = {0, 1, 2, 2};
     const double step = style == 1 || style == 3 ? 1024 : 1000;
     if (bytes == 0 && style != 3) {
         return "Zero KB";
     }
     if (bytes < step && bytes > -step) {
-        return withUnit(static_cast<double>(bytes), "byte", 0, UNUM_UNIT_WIDTH_FULL_NAME);
+        return withUnit(static_cast<double>(bytes), icu::MeasureUnit::getByte(), 0,
+                        UNUM_UNIT_WIDTH_FULL_NAME);
     }
     double value = static_cast<double>(bytes) / step;
     std::size_t unit = 0;

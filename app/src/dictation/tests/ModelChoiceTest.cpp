@@ -89,6 +89,7 @@ TEST_F(ModelChoiceTest, ByteCountsAndFileSizes) {
         EXPECT_EQ(formatByteCount(4000, style).find("kB"), std::string::npos);
     }
     EXPECT_EQ(formatByteCount(1, 3), "1 byte");
+    EXPECT_EQ(formatByteCount(5'000'000'000'000'000, 0), "5,000 TB") << "terabytes are the largest unit";
     // A Russian interface names the units in Russian too, beside its own words.
     testing::FixtureBundle bundle(home() / "Applications");
     testing::installAppStrings(bundle, {"ru"});
