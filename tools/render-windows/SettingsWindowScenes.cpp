@@ -23,6 +23,7 @@
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 #include "settingswindow/pages/V4ScreenPreview.hpp"
+#include "tools/render-windows/SceneApps.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SettingsSceneWindow.hpp"
 
@@ -235,21 +236,18 @@ void addPageScenes(SceneList& scenes) {
          [](SettingsSceneWindow& scene) {
              scene.v4.open(V4Page::layout);
              scene.st.layoutEnabled.set(true);
-             scene.st.layoutExcludedApps.set(
-                 {{"com.example.code", "Code", std::nullopt, LayoutAppMode::off}});
+             scene.st.layoutExcludedApps.set(sceneAppChoices({{"com.apple.dt.Xcode", LayoutAppMode::off}}));
              scene.st.layoutWordExclusions.set({"qwerty", "kubectl"});
          }},
         {"exclusions",
          [](SettingsSceneWindow& scene) {
              scene.v4.open(V4Page::exclusions);
-             scene.st.layoutExcludedApps.set(
-                 {{"com.example.code", "Code", std::nullopt, LayoutAppMode::off},
-                  {"com.example.term", "Terminal", std::nullopt, LayoutAppMode::obvious}});
-             scene.st.layoutExclusionCandidates.set(
-                 {{"com.example.figma", "Figma", std::nullopt, LayoutAppMode::off},
-                  {"com.example.notes", "Notes", std::nullopt, LayoutAppMode::off},
-                  {"com.example.mail", "Mail", std::nullopt, LayoutAppMode::off},
-                  {"com.example.xcode", "Xcode", std::nullopt, LayoutAppMode::off}});
+             // Two apps with the icons of their bundles, one whose bundle has none.
+             scene.st.layoutExcludedApps.set(sceneAppChoices({{"com.figma.Desktop", LayoutAppMode::off},
+                                                              {"com.apple.Terminal", LayoutAppMode::obvious},
+                                                              {"com.apple.dt.Xcode", LayoutAppMode::off}}));
+             scene.st.layoutExclusionCandidates.set(sceneAppChoices(
+                 {{"com.apple.mail", LayoutAppMode::off}, {"com.apple.Notes", LayoutAppMode::off}}));
              scene.st.layoutWordExclusions.set({"kubectl", "qwerty", "sudo"});
              scene.st.layoutWordCount.set(
                  Localization::format("prefs.layout.words.count", "Слов: %1$@ из 500.", {"3"}));
