@@ -117,6 +117,20 @@ TEST_F(ReturnOfferPlatePanelTest, AnOfferShowsOnTheScreenUnderThePointerWithoutT
     EXPECT_FALSE(ReturnOfferPlatePanel::shared().hasTimer());
 }
 
+TEST_F(ReturnOfferPlatePanelTest, EachShowingIsWhollyOpaqueAndAClosedWindowComesBack) {
+    offer();
+    auto& window = host().window();
+    EXPECT_TRUE(window.becomesKeyOnlyIfNeeded());
+    EXPECT_EQ(window.alphaValue(), 1);
+    ReturnOfferPlate::shared().close(ReturnOfferPlate::Close::cross);
+    window.setAlphaValue(0); // as a fade leaves it
+    window.close();
+    offer();
+    EXPECT_EQ(&host().window(), &window) << "the same window";
+    EXPECT_TRUE(window.isVisible()) << "closing only ordered it out";
+    EXPECT_EQ(window.alphaValue(), 1);
+}
+
 TEST_F(ReturnOfferPlatePanelTest, EscapeElsewhereClosesTheOfferOtherKeysDoNotAndFifteenSecondsDo) {
     struct Case {
         const char* name;
