@@ -206,6 +206,12 @@ TEST_F(FlyoutViewTest, PlainPasteIsUnavailableWithoutPlainText) {
         c.fill();
         auto host = showFlyout(FlyoutKind::clips);
         EXPECT_EQ(disabled(*host, "clips.plainPaste"), !c.available) << c.what;
+        EXPECT_THAT(ui::dumpLine(node(*host, "clips.plainPaste")),
+                    HasSubstr(c.available
+                                  ? "hint=\"Paste the current clipboard text without fonts, colours or "
+                                    "other formatting.\""
+                                  : "hint=\"В буфере нет доступного текста\""))
+            << c.what;
         host->window().orderOut();
     }
 }
