@@ -144,7 +144,8 @@ ui::View modelSheet() {
                           .remove = [](const std::string&) {},
                           .downloadBridge = [] {},
                           .refresh = [] {},
-                          .close = [] {}};
+                          .close = [] {},
+                          .ask = [](const MarletDialogSpecification& dialog) { return dialog.cancelAction; }};
 }
 
 // The build details window of a developer build with two change lines, as its controller makes it.

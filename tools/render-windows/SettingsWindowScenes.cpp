@@ -6,8 +6,11 @@
 // over the rail.
 #include "common/Localization.hpp"
 #include "common/V4Text.hpp"
+#include "design/MarletDialogValues.hpp"
+#include "design/MarletDialogView.hpp"
 #include "dictation/DictationLearningStore.hpp"
 #include "input/DictationInputMode.hpp"
+#include "models/ModelManagerRows.hpp"
 #include "models/RecognitionStorage.hpp"
 #include "platform/desktop/WindowChrome.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -480,6 +483,35 @@ void addSettingsWindowScenes(SceneList& scenes) {
         scene.v4.open(V4Page::dictation);
         scene.v4.setOverlay(V4Overlay::models());
     });
+    // "Delete…" pressed on a model nothing uses: the dialog kit's question over the sheet, centred on
+    // the window with the panel's shadow.
+    scenes.add({.name = "settings-window-models-delete",
+                .size = V4State::windowSize,
+                .view =
+                    [] {
+                        SettingsSceneWindow& scene = settingsWindow();
+                        std::vector<RecognitionStorage::Item> items = storedModels();
+                        RecognitionStorage::Item small = items[1];
+                        small.id = "small";
+                        small.modelID = "small";
+                        small.title = "Whisper Small";
+                        small.downloaded = true;
+                        small.bytes = 487601967;
+                        items.push_back(small);
+                        scene.st.modelID.set("parakeet-tdt-v3");
+                        scene.st.modelStorageItems.set(items);
+                        scene.v4.open(V4Page::dictation);
+                        scene.v4.setOverlay(V4Overlay::models());
+                        const MarletDialogSpecification question = ModelManagerRows::deleteDialog(small);
+                        ui::View dialog =
+                            ui::View(MarletDialogView{question, question.preferredWidth(), 560,
+                                                      std::make_shared<MarletDialogValues>(question),
+                                                      [](const std::string&) {}, [](bool) {}})
+                                .fixedSize(false, true)
+                                .shadow(ui::Color::black().opacity(0.3), 24, 0, 10);
+                        return window(scene).overlay(dialog, ui::Alignment::center());
+                    },
+                .settles = true});
     addPageScenes(scenes);
     addPrivacyAndAppearanceScenes(scenes);
     // The picture of System Settings' Accessibility row, as macOS draws it light and dark.
