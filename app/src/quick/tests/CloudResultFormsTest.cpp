@@ -3,6 +3,7 @@
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "tests/support/AppUiTest.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -251,6 +252,8 @@ TEST_F(CloudResultFormsTest, TheSparkCastsACyanGlowAroundItselfThatGoesWithIt) {
         }
     }
     EXPECT_GT(greener, 1.0);
+    EXPECT_THAT(host.dump(), ::testing::HasSubstr("shadow=#72D9D461 10 0,0"))
+        << "(114, 217, 212) at 0.38, radius 10";
 }
 
 TEST(CloudResultSpark, ItKeepsToTheRightEdgeAndNeverLeavesTheLeft) {

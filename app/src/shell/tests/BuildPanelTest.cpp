@@ -51,11 +51,15 @@ TEST_F(BuildPanelTest, ADeveloperBuildShowsFourWhatsNewLinesInTheBottomRightCorn
     EXPECT_NE(host.findText("· line 3"), nullptr);
     EXPECT_EQ(host.findText("· line 4"), nullptr);
     EXPECT_NE(host.dump().find("rounded-rectangle(10"), std::string::npos) << "a plate with rounded corners";
-    const std::string dump = host.dump();
-    const auto mark = dump.find("\"xmark.circle.fill\"");
-    ASSERT_NE(mark, std::string::npos);
-    EXPECT_THAT(dump.substr(mark, dump.find('\n', mark) - mark), ::testing::HasSubstr("fg=#0000001A"))
-        << "the close mark in the faintest label tint";
+    // The close mark in the faintest label tint, light and dark.
+    for (const auto& [scheme, tint] : {std::pair{platform::ui::ColorScheme::light, "fg=#0000001A"},
+                                       std::pair{platform::ui::ColorScheme::dark, "fg=#FFFFFF1A"}}) {
+        host.setAppearance(scheme);
+        const std::string dump = host.dump();
+        const auto mark = dump.find("\"xmark.circle.fill\"");
+        ASSERT_NE(mark, std::string::npos);
+        EXPECT_THAT(dump.substr(mark, dump.find('\n', mark) - mark), ::testing::HasSubstr(tint));
+    }
 
     click(host, "build.panel.close");
     EXPECT_EQ(controller.panel(), nullptr);
