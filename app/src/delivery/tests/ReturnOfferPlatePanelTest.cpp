@@ -95,7 +95,12 @@ TEST_F(ReturnOfferPlatePanelTest, AnOfferShowsOnTheScreenUnderThePointerWithoutT
     EXPECT_FALSE(window.canBecomeMain());
     EXPECT_EQ(window.level(), platform::WindowLevel::floating);
     EXPECT_EQ(window.collectionBehavior(), 0x111u);
-    EXPECT_TRUE(host().style().acceptsFirstMouse);
+    const platform::ui::HostingWindow::Style& style = host().style();
+    EXPECT_TRUE(style.acceptsFirstMouse);
+    EXPECT_FALSE(style.opaque);
+    EXPECT_TRUE(style.hasShadow);
+    EXPECT_FALSE(style.movableByWindowBackground);
+    EXPECT_FALSE(style.hidesOnDeactivate);
     const auto monitors = desktop.inputEvents().globalMonitorCount();
     ASSERT_TRUE(ReturnOfferPlatePanel::shared().hasKeyMonitor());
 
