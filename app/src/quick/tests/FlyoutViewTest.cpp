@@ -5,6 +5,7 @@
 #include "platform/desktop/OpenMenu.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/ui/Dump.hpp"
+#include "quick/QuickPanelController.hpp"
 #include "tests/support/AppUiTest.hpp"
 
 #include <gmock/gmock.h>
@@ -31,7 +32,8 @@ protected:
         state->clips.set(clipboard.menuItems());
     }
     std::shared_ptr<ui::HostingWindow> showFlyout(FlyoutKind kind, bool numberShortcuts = false,
-                                                  std::optional<double> width = std::nullopt) {
+                                                  std::optional<double> width = std::nullopt,
+                                                  QuickPanelController* controller = nullptr) {
         FlyoutView view{.state = state,
                         .kind = kind,
                         .width = width,
@@ -41,7 +43,7 @@ protected:
                         .clipboard = &clipboard,
                         .listPaste = {},
                         .plainPaste = [this] { ++plainPastes; },
-                        .controller = nullptr};
+                        .controller = controller};
         return show(ui::View(view).frame(480, 640, ui::Alignment::top()), {{100, 100}, {480, 640}});
     }
     bool disabled(ui::HostingWindow& host, std::string_view id) {
@@ -244,6 +246,18 @@ TEST_F(FlyoutViewTest, PlainPasteRunsAndANarrowFlyoutPutsItOnASecondLine) {
     wide->window().orderOut();
     auto narrow = showFlyout(FlyoutKind::clips, true);
     EXPECT_GE(node(*narrow, "clips.plainPaste").frame().minY(), titleOf(*narrow).maxY()) << narrow->dump();
+}
+
+TEST_F(FlyoutViewTest, PlainPasteClosesTheOpenQuickPanelBeforeItPastes) {
+    desktop.pasteboard().setString("hello");
+    QuickPanelController panel;
+    panel.statusItemClick(*desktop.screens().mainScreen(), {{1200, 950}, {30, 24}});
+    clock.runUntilIdle();
+    ASSERT_TRUE(panel.isOpen());
+    auto host = showFlyout(FlyoutKind::clips, false, std::nullopt, &panel);
+    click(*host, "clips.plainPaste");
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_EQ(plainPastes, 1);
 }
 
 TEST_F(FlyoutViewTest, TheFeedbackCloseButtonKeepsItsPlaceWhileHidden) {
