@@ -5,6 +5,7 @@
 #include "platform/desktop/OpenMenu.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/Inspection.hpp"
 #include "quick/QuickPanelController.hpp"
 #include "tests/support/AppUiTest.hpp"
 
@@ -246,6 +247,25 @@ TEST_F(FlyoutViewTest, PlainPasteRunsAndANarrowFlyoutPutsItOnASecondLine) {
     wide->window().orderOut();
     auto narrow = showFlyout(FlyoutKind::clips, true);
     EXPECT_GE(node(*narrow, "clips.plainPaste").frame().minY(), titleOf(*narrow).maxY()) << narrow->dump();
+}
+
+TEST_F(FlyoutViewTest, ThePlainPasteCapsuleInsetsItsTextAndKeyAndIsAtLeast28High) {
+    desktop.pasteboard().setString("hello");
+    auto host = showFlyout(FlyoutKind::clips, true, 440);
+    ui::Node& capsule = node(*host, "clips.plainPaste");
+    const std::vector<ui::Node*> texts = ui::findAll(
+        capsule, [](const ui::Node& n) { return ui::dumpLine(n).starts_with("text \"Plain paste\""); });
+    ASSERT_EQ(texts.size(), 1u) << ui::dumpTree(capsule);
+    const ui::Rect button = capsule.frame();
+    const ui::Rect text = texts[0]->frame();
+    const ui::Rect key = node(*host, "clips.plainPaste.key").frame();
+    EXPECT_EQ(button.size.height, 28) << "taller than its text and insets";
+    EXPECT_DOUBLE_EQ(text.minX() - button.minX(), 9);
+    EXPECT_DOUBLE_EQ(key.minX() - text.maxX(), 5);
+    EXPECT_DOUBLE_EQ(button.maxX() - key.maxX(), 9);
+    // Centred, with the same 4 points above and below.
+    EXPECT_DOUBLE_EQ(text.minY() - button.minY(), button.maxY() - text.maxY());
+    EXPECT_THAT(ui::dumpTree(capsule), HasSubstr("width=0.5")) << "its outline";
 }
 
 TEST_F(FlyoutViewTest, PlainPasteClosesTheOpenQuickPanelBeforeItPastes) {

@@ -119,5 +119,22 @@ TEST_F(V4ModelManagerTest, DoneIsWhiteOnThePrimaryColourAndTheRowButtonsClearThe
     EXPECT_LE(host->find("first-model-turbo")->frame().maxX(), host->find("done")->frame().maxX() - 12);
 }
 
+TEST_F(V4ModelManagerTest, TheSheetDimsTheWindowAndEachRowSitsOnItsDivider) {
+    auto host = showSheet();
+    const std::string tree = host->dump();
+    EXPECT_NE(tree.find("fill=#08141A4D"), std::string::npos) << "0x08141A at 0.3 over the whole window";
+    // A row's stack holds the row and under it, without a gap, its half-point divider.
+    const auto dividedBy = [](const platform::ui::Node& stack) {
+        const auto& parts = stack.children();
+        return parts.size() == 2 && parts[1]->frame().size.height == 0.5 ? parts[1].get() : nullptr;
+    };
+    const platform::ui::Node* row = host->find("delete-model-turbo");
+    while (row->parent() && !dividedBy(*row->parent())) {
+        row = row->parent();
+    }
+    ASSERT_NE(row->parent(), nullptr);
+    EXPECT_EQ(row->frame().maxY(), dividedBy(*row->parent())->frame().minY());
+}
+
 } // namespace
 } // namespace marlet
