@@ -90,7 +90,8 @@ static void BM_SheetLayoutAndDrawWith20Rows(benchmark::State& state) {
                          .remove = [](const std::string&) {},
                          .downloadBridge = [] {},
                          .refresh = [] {},
-                         .close = [] {}};
+                         .close = [] {},
+                         .ask = [](const MarletDialogSpecification& dialog) { return dialog.cancelAction; }};
     for (auto _ : state) {
         platform::ui::ImageRenderer renderer(sheet);
         benchmark::DoNotOptimize(renderer.render(sheetWindowSize, 2, platform::ui::Color::windowBackground()));

@@ -53,6 +53,10 @@ Color Color::tertiaryLabel() {
     return adaptive(gray(0, 0.26), gray(1, 0.25));
 }
 
+Color Color::quaternaryLabel() {
+    return adaptive(gray(0, 0.1), gray(1, 0.1));
+}
+
 Color Color::separator() {
     return adaptive(gray(0, 0.1), gray(1, 0.1));
 }

@@ -48,6 +48,7 @@ public:
     static Color label();
     static Color secondaryLabel();
     static Color tertiaryLabel();
+    static Color quaternaryLabel();
     static Color separator();
     static Color windowBackground();
     static Color controlBackground();

@@ -1,6 +1,7 @@
 // The app's own views as render-windows draws them: a dialog of the dialog kit, the undo toast and a
-// settings page of the control kit, light and dark, the speech model sheet, the model question plate
-// and the meeting model window.
+// settings page of the control kit, light and dark, the speech model sheet, the model question plate,
+// the meeting model window and the build details window.
+#include "common/QuickPanelBuild.hpp"
 #include "design/MarletDialogSpecification.hpp"
 #include "design/MarletDialogValues.hpp"
 #include "design/MarletDialogView.hpp"
@@ -25,8 +26,10 @@
 #include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
 #include "settingswindow/models/V4ModelManager.hpp"
+#include "shell/BuildDetailsWindow.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -141,7 +144,31 @@ ui::View modelSheet() {
                           .remove = [](const std::string&) {},
                           .downloadBridge = [] {},
                           .refresh = [] {},
-                          .close = [] {}};
+                          .close = [] {},
+                          .ask = [](const MarletDialogSpecification& dialog) { return dialog.cancelAction; }};
+}
+
+// The build details window of a developer build with two change lines, as its controller makes it.
+std::optional<ui::Bitmap> buildDetails() {
+    const platform::Json info{{"CFBundleIdentifier", "com.marlet"},
+                              {"MarletBuildVersion", "0.1.0"},
+                              {"MarletBuildChannel", "developer"},
+                              {"MarletBuildBranch", "claude/status-menu-abc1234"},
+                              {"MarletBuildCommit", "abc1234"},
+                              {"MarletBuildDirty", "1"},
+                              {"MarletBuildTime", "2026-12-17 19:00"},
+                              {"MarletBuildBehindMain", "3"},
+                              {"MarletBuildChange0", "The status menu names the dictation key"},
+                              {"MarletBuildChange1", "The quick panel opens the build details"}};
+    BuildDetailsWindow& details = BuildDetailsWindow::shared();
+    details.show(QuickPanelBuildDetails(info));
+    if (!details.panel()) {
+        std::fprintf(stderr, "render-windows: the build details window did not open\n");
+        return std::nullopt;
+    }
+    std::optional<ui::Bitmap> picture = details.panel()->render(2);
+    details.panel()->window().close();
+    return picture;
 }
 
 // The meeting model window in one phase, for meetings or for a dictation language.
@@ -188,6 +215,7 @@ void addAppScenes(SceneList& scenes) {
                     .scheme = scheme});
     }
     scenes.add({.name = "model-sheet", .size = {700, 560}, .view = modelSheet});
+    scenes.add({.name = "build-details", .size = {440, 300}, .view = nullptr, .picture = buildDetails});
     using Phase = MeetingModelInstaller::Phase;
     const std::vector<std::pair<std::string, std::optional<Phase>>> phases = {
         {"offer", std::nullopt},

@@ -1,12 +1,17 @@
-// The cloud result card in its forms and the activity card, as render-windows draws them.
+// The cloud result card in its forms, the activity card and the result window arriving, as render-windows
+// draws them.
+#include "platform/runtime/ManualClock.hpp"
 #include "quick/CloudResultState.hpp"
 #include "quick/CloudResultView.hpp"
+#include "quick/CloudResultWindow.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "screenreply/ScreenReplyActivityView.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace marlet::tools {
 namespace {
@@ -68,9 +73,30 @@ ScreenReplyActivity& sceneActivity(const std::string& name) {
     return *activity;
 }
 
+// The result window arriving on the tool's desktop, a quarter of the way through its spark: the card
+// gliding in and the spark at its brightest at the card's right edge, in its cyan glow.
+std::optional<ui::Bitmap> arrival(const std::shared_ptr<platform::ManualClock>& clock) {
+    CloudResultWindow& window = CloudResultWindow::shared();
+    window.present(
+        {.title = "Reply politely", .meta = "Mail", .text = sceneAnswer, .primaryTitle = "Insert"});
+    if (!window.arrivalSpark()) {
+        std::fprintf(stderr, "render-windows: the result window played no arrival\n");
+        window.close();
+        return std::nullopt;
+    }
+    clock->advance(0.72 * 0.24);
+    std::optional<ui::Bitmap> frame = window.panel()->host().render(2);
+    window.close();
+    clock->runUntilIdle();
+    return frame;
+}
+
 } // namespace
 
-void addCloudResultScenes(SceneList& scenes) {
+void addCloudResultScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
+    scenes.add({.name = "result-window-arrival", .size = {420, 220}, .view = nullptr, .picture = [clock] {
+                    return arrival(clock);
+                }});
     addResult(scenes, "result-window-light", ui::ColorScheme::light, [](CloudResultState&) {});
     addResult(scenes, "result-window-dark", ui::ColorScheme::dark, [](CloudResultState&) {});
     addResult(scenes, "result-window-edited", ui::ColorScheme::light, [](CloudResultState& s) {

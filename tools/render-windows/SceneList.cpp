@@ -23,7 +23,7 @@ std::vector<std::function<void()>>& releases() {
 void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock) {
     addDemoScenes(scenes);
     addAppScenes(scenes);
-    addCloudResultScenes(scenes);
+    addCloudResultScenes(scenes, clock);
     addStatsScenes(scenes);
     addShareScenes(scenes);
     addAccountScenes(scenes);

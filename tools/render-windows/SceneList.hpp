@@ -73,8 +73,9 @@ void addAllScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock
 void addDemoScenes(SceneList& scenes);
 // The app's views: dialogs, toasts and settings pages.
 void addAppScenes(SceneList& scenes);
-// The cloud result card in its forms and the activity card.
-void addCloudResultScenes(SceneList& scenes);
+// The cloud result card in its forms and the activity card, and the result window's arrival on
+// `clock`.
+void addCloudResultScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The update window in every state, reason and failure.
 void addUpdateScenes(SceneList& scenes);
 // The statistics page and its charts over five years of a seeded person's statistics.

@@ -6,8 +6,11 @@
 // over the rail.
 #include "common/Localization.hpp"
 #include "common/V4Text.hpp"
+#include "design/MarletDialogValues.hpp"
+#include "design/MarletDialogView.hpp"
 #include "dictation/DictationLearningStore.hpp"
 #include "input/DictationInputMode.hpp"
+#include "models/ModelManagerRows.hpp"
 #include "models/RecognitionStorage.hpp"
 #include "platform/desktop/WindowChrome.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -23,6 +26,7 @@
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 #include "settingswindow/pages/V4ScreenPreview.hpp"
+#include "tools/render-windows/SceneApps.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SettingsSceneWindow.hpp"
 
@@ -235,21 +239,18 @@ void addPageScenes(SceneList& scenes) {
          [](SettingsSceneWindow& scene) {
              scene.v4.open(V4Page::layout);
              scene.st.layoutEnabled.set(true);
-             scene.st.layoutExcludedApps.set(
-                 {{"com.example.code", "Code", std::nullopt, LayoutAppMode::off}});
+             scene.st.layoutExcludedApps.set(sceneAppChoices({{"com.apple.dt.Xcode", LayoutAppMode::off}}));
              scene.st.layoutWordExclusions.set({"qwerty", "kubectl"});
          }},
         {"exclusions",
          [](SettingsSceneWindow& scene) {
              scene.v4.open(V4Page::exclusions);
-             scene.st.layoutExcludedApps.set(
-                 {{"com.example.code", "Code", std::nullopt, LayoutAppMode::off},
-                  {"com.example.term", "Terminal", std::nullopt, LayoutAppMode::obvious}});
-             scene.st.layoutExclusionCandidates.set(
-                 {{"com.example.figma", "Figma", std::nullopt, LayoutAppMode::off},
-                  {"com.example.notes", "Notes", std::nullopt, LayoutAppMode::off},
-                  {"com.example.mail", "Mail", std::nullopt, LayoutAppMode::off},
-                  {"com.example.xcode", "Xcode", std::nullopt, LayoutAppMode::off}});
+             // Two apps with the icons of their bundles, one whose bundle has none.
+             scene.st.layoutExcludedApps.set(sceneAppChoices({{"com.figma.Desktop", LayoutAppMode::off},
+                                                              {"com.apple.Terminal", LayoutAppMode::obvious},
+                                                              {"com.apple.dt.Xcode", LayoutAppMode::off}}));
+             scene.st.layoutExclusionCandidates.set(sceneAppChoices(
+                 {{"com.apple.mail", LayoutAppMode::off}, {"com.apple.Notes", LayoutAppMode::off}}));
              scene.st.layoutWordExclusions.set({"kubectl", "qwerty", "sudo"});
              scene.st.layoutWordCount.set(
                  Localization::format("prefs.layout.words.count", "Слов: %1$@ из 500.", {"3"}));
@@ -482,6 +483,35 @@ void addSettingsWindowScenes(SceneList& scenes) {
         scene.v4.open(V4Page::dictation);
         scene.v4.setOverlay(V4Overlay::models());
     });
+    // "Delete…" pressed on a model nothing uses: the dialog kit's question over the sheet, centred on
+    // the window with the panel's shadow.
+    scenes.add({.name = "settings-window-models-delete",
+                .size = V4State::windowSize,
+                .view =
+                    [] {
+                        SettingsSceneWindow& scene = settingsWindow();
+                        std::vector<RecognitionStorage::Item> items = storedModels();
+                        RecognitionStorage::Item small = items[1];
+                        small.id = "small";
+                        small.modelID = "small";
+                        small.title = "Whisper Small";
+                        small.downloaded = true;
+                        small.bytes = 487601967;
+                        items.push_back(small);
+                        scene.st.modelID.set("parakeet-tdt-v3");
+                        scene.st.modelStorageItems.set(items);
+                        scene.v4.open(V4Page::dictation);
+                        scene.v4.setOverlay(V4Overlay::models());
+                        const MarletDialogSpecification question = ModelManagerRows::deleteDialog(small);
+                        ui::View dialog =
+                            ui::View(MarletDialogView{question, question.preferredWidth(), 560,
+                                                      std::make_shared<MarletDialogValues>(question),
+                                                      [](const std::string&) {}, [](bool) {}})
+                                .fixedSize(false, true)
+                                .shadow(ui::Color::black().opacity(0.3), 24, 0, 10);
+                        return window(scene).overlay(dialog, ui::Alignment::center());
+                    },
+                .settles = true});
     addPageScenes(scenes);
     addPrivacyAndAppearanceScenes(scenes);
     // The picture of System Settings' Accessibility row, as macOS draws it light and dark.

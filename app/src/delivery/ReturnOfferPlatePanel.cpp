@@ -52,14 +52,17 @@ std::shared_ptr<ui::HostingWindow> ReturnOfferPlatePanel::makeWindow() {
         .collectionBehavior = platform::CollectionBehavior::canJoinAllSpaces |
                               platform::CollectionBehavior::stationary |
                               platform::CollectionBehavior::fullScreenAuxiliary,
+        .releasedWhenClosed = false,
     };
-    return ui::HostingWindow::make(options, ui::View(),
-                                   {.opaque = false,
-                                    .backgroundColor = ui::Color::clear(),
-                                    .hasShadow = true,
-                                    .movableByWindowBackground = false,
-                                    .hidesOnDeactivate = false,
-                                    .acceptsFirstMouse = true});
+    auto host = ui::HostingWindow::make(options, ui::View(),
+                                        {.opaque = false,
+                                         .backgroundColor = ui::Color::clear(),
+                                         .hasShadow = true,
+                                         .movableByWindowBackground = false,
+                                         .hidesOnDeactivate = false,
+                                         .acceptsFirstMouse = true});
+    host->window().setBecomesKeyOnlyIfNeeded(true);
+    return host;
 }
 
 platform::Rect ReturnOfferPlatePanel::cornerFrame(platform::Size size, const platform::Rect& visible,
@@ -93,6 +96,7 @@ bool ReturnOfferPlatePanel::show(ReturnOfferPlate& plate) {
     }
     window_->window().setFrame(
         cornerFrame(size, screen->visibleFrame, resultWindowFrame ? resultWindowFrame() : std::nullopt));
+    window_->window().setAlphaValue(1);
     window_->window().orderFrontRegardless();
     if (!keyMonitor_) {
         keyMonitor_ = desktop.inputEvents().addGlobalMonitor(

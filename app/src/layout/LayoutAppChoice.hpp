@@ -11,8 +11,8 @@ namespace marlet {
 struct LayoutAppChoice {
     std::string bundleID;
     std::string name;
-    // The file whose icon the row shows: the stand-in desktop draws no icons, so a row names the
-    // application file and the view layer draws its icon.
+    // The application's icon as an image file (the workspace's icon for its bundle); none when it
+    // has none, and the row shows the name's first characters instead.
     std::optional<std::string> icon;
     LayoutAppMode mode = LayoutAppMode::normal;
 

@@ -33,16 +33,28 @@ platform::Defaults::Array sortedArray(const std::set<std::string>& values) {
     return platform::Defaults::Array(values.begin(), values.end());
 }
 
-// The workspace's application file for a bundle ID: on the stand-in desktop, the bundle of a
-// running application with that ID.
+// The workspace's application file for a bundle ID: the installed application's, else the bundle of
+// a running application with that ID.
 std::optional<std::string> applicationPath(std::string_view bundleID) {
-    for (const platform::RunningApplication& app :
-         platform::Desktop::current().workspace().runningApplications()) {
+    auto& workspace = platform::Desktop::current().workspace();
+    if (auto installed = workspace.urlForApplication(bundleID)) {
+        return installed;
+    }
+    for (const platform::RunningApplication& app : workspace.runningApplications()) {
         if (app.bundleIdentifier == bundleID && app.bundlePath) {
             return app.bundlePath;
         }
     }
     return std::nullopt;
+}
+
+// The picture a row shows for an application file: the workspace's icon for it, if it has one.
+std::optional<std::string> iconFor(const std::optional<std::string>& path) {
+    if (!path) {
+        return std::nullopt;
+    }
+    auto icon = platform::Desktop::current().workspace().iconForFile(*path);
+    return icon ? std::optional(icon->string()) : std::nullopt;
 }
 
 // The file's display name with every ".app" taken out.
@@ -287,7 +299,7 @@ std::vector<LayoutAppChoice> LayoutPerAppModes::appExclusionCandidates() const {
         }
         std::optional<std::string> path = applicationPath(id);
         std::string name = app.localizedName ? *app.localizedName : path ? displayName(*path) : id;
-        byID.insert_or_assign(id, LayoutAppChoice{id, std::move(name), path, LayoutAppMode::off});
+        byID.insert_or_assign(id, LayoutAppChoice{id, std::move(name), iconFor(path), LayoutAppMode::off});
     }
     std::vector<LayoutAppChoice> choices;
     for (auto& [id, choice] : byID) {
@@ -299,8 +311,8 @@ std::vector<LayoutAppChoice> LayoutPerAppModes::appExclusionCandidates() const {
 
 LayoutAppChoice LayoutPerAppModes::appChoice(std::string_view bundleID, LayoutAppMode mode) {
     std::optional<std::string> path = applicationPath(bundleID);
-    return LayoutAppChoice{std::string(bundleID), path ? displayName(*path) : std::string(bundleID), path,
-                           mode};
+    return LayoutAppChoice{std::string(bundleID), path ? displayName(*path) : std::string(bundleID),
+                           iconFor(path), mode};
 }
 
 LayoutAppMode LayoutPerAppModes::frontmostAppMode() const {

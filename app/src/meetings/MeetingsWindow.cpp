@@ -81,9 +81,14 @@ void MeetingsWindow::makeWindow() {
         .title = Localization::string("meetings.window.title", "Встречи"),
         .frame = {{0, 0}, {940, 580}},
         .releasedWhenClosed = false,
+        .styleMask = styleMask,
     };
     window_ = ui::HostingWindow::make(options, std::move(root));
     auto& window = window_->window();
+    platform::TitleBar look;
+    look.transparent = true;
+    look.titleHidden = true;
+    window.setTitleBar(look);
     window.setFrameAutosaveName(std::string(frameAutosaveName));
     if (window.frame().origin == platform::Point{0, 0}) {
         window.center();

@@ -3,8 +3,10 @@
 #include "meetings/MeetingNotes.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "meetings/window/MeetingsState.hpp"
+#include "platform/desktop/WindowChrome.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -21,6 +23,11 @@ class MeetingsWindow {
 public:
     static constexpr std::string_view frameAutosaveName = "marlet.meetings";
     static constexpr double checkDelay = 0.4;
+    // A title bar the content reaches under, its buttons over the list pane.
+    static constexpr std::uint64_t styleMask =
+        platform::WindowStyle::titled | platform::WindowStyle::closable |
+        platform::WindowStyle::miniaturizable | platform::WindowStyle::resizable |
+        platform::WindowStyle::fullSizeContentView;
 
     static MeetingsWindow& shared();
     MeetingsWindow();

@@ -116,4 +116,11 @@ std::string deleteMessage(const RecognitionStorage::Item& item) {
     return item.title + "\n" + body.resolvedString();
 }
 
+MarletDialogSpecification deleteDialog(const RecognitionStorage::Item& item) {
+    return MarletDialogSpecification::fromButtons(
+        V4Text("Delete model?").resolvedString(), "trash", {deleteMessage(item)},
+        {{"delete", V4Text("Delete").resolvedString(), MarletDialogRole::destructive},
+         {"cancel", V4Text("Cancel").resolvedString(), MarletDialogRole::cancel}});
+}
+
 } // namespace marlet::ModelManagerRows

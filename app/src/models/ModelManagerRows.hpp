@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/V4Text.hpp"
+#include "design/MarletDialogSpecification.hpp"
 #include "models/RecognitionStorage.hpp"
 
 #include <optional>
@@ -41,6 +42,9 @@ V4Text firstButtonTitle(FirstButton kind);
 std::string totalLine(const std::vector<RecognitionStorage::Item>& items);
 // The delete confirmation's message: the title, then what the file takes and whether it comes back.
 std::string deleteMessage(const RecognitionStorage::Item& item);
+// The question asked before a row's file goes: "Delete model?" with that message, answered "delete"
+// by its destructive button and "cancel" by every way of leaving it.
+MarletDialogSpecification deleteDialog(const RecognitionStorage::Item& item);
 
 } // namespace ModelManagerRows
 } // namespace marlet

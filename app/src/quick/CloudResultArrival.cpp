@@ -25,6 +25,13 @@ std::shared_ptr<ui::Layer> sparkPiece(platform::Rect frame, double radius, doubl
     return piece;
 }
 
+// The glow around the spark: the layer draws none, so the view under it casts it from what the
+// spark draws, and it fades with the spark.
+ui::Color sparkGlow() {
+    return ui::Color::rgb(114 / 255.0, 217 / 255.0, 212 / 255.0, 0.38);
+}
+constexpr double sparkGlowRadius = 10;
+
 double sparkDegrees(double radians) {
     return radians * 180 / std::numbers::pi;
 }
@@ -34,6 +41,10 @@ double sparkDegrees(double radians) {
 platform::Rect CloudResultWindow::sparkFrame(platform::Size content) {
     // At the card's right edge, 4 points above its bottom.
     return {{std::max(0.0, content.width - 26), content.height - 4 - sparkSize}, {sparkSize, sparkSize}};
+}
+
+ui::View CloudResultWindow::sparkView() const {
+    return ui::LayerView(sparkRoot_).shadow(sparkGlow(), sparkGlowRadius).allowsHitTesting(false);
 }
 
 void CloudResultWindow::glideIn(platform::Rect frame) {

@@ -101,7 +101,7 @@ ui::View CloudResultWindow::rootView(double width) {
                                      weakly([this] { openSettings(); })})
                 .frame(width, std::nullopt);
     }
-    return content.overlay(ui::LayerView(sparkRoot_).allowsHitTesting(false))
+    return content.overlay(sparkView())
         .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                          : ui::LayoutDirection::leftToRight);
 }

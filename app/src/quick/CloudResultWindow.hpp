@@ -125,6 +125,8 @@ private:
     void refreshRootView();
     void glideIn(platform::Rect frame);
     void addArrivalSpark();
+    // The sparks over the card, each lit by its cyan glow.
+    ui::View sparkView() const;
     double measureCard(const std::string& text, double width, double maximumTextHeight);
     void cancelCopiedClose();
     void cancelStreamingLayout();

@@ -78,24 +78,26 @@ ui::View plainPasteButton(const FlyoutView& flyout, ui::Context& context, const 
     }
     const auto capsule = ui::Shape::capsule(ui::CornerStyle::continuous);
     auto button =
-        ui::Button(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 5 * s}, std::move(label))
-                       .font(type.medium13())
-                       .foreground(w.ink5())
-                       .lineLimit(1)
-                       .fixedSize()
-                       .padding({.top = 4 * s, .leading = 9 * s, .bottom = 4 * s, .trailing = 9 * s})
-                       .frame({.minHeight = 28 * s})
-                       .background(capsule.fill(w.hairline()))
-                       .overlay(capsule.stroke(w.wash(), {.lineWidth = 0.5})),
-                   [controller = flyout.controller, paste = flyout.plainPaste] {
-                       if (controller) {
-                           controller->close("plain clipboard paste");
-                       }
-                       if (paste) {
-                           paste();
-                       }
-                   })
+        ui::Button(
+            ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 5 * s}, std::move(label))
+                .font(type.medium13())
+                .foreground(w.ink5())
+                .lineLimit(1)
+                .fixedSize()
+                .padding({.top = 4 * s, .leading = 9 * s, .bottom = 4 * s, .trailing = 9 * s})
+                .frame({.minHeight = 28 * s})
+                .background(capsule.fill(w.hairline()))
+                .overlay(capsule.stroke(w.wash(), {.lineWidth = 0.5})),
+            [controller = flyout.controller, paste = flyout.plainPaste] {
+                if (controller) {
+                    controller->close("plain clipboard paste");
+                }
+                if (paste) {
+                    paste();
+                }
+            })
             .disabled(!available)
+            .accessibilityHint(plainPasteHint(available))
             .accessibilityIdentifier("clips.plainPaste");
     // The overlay stays in place while the bubble comes and goes, so the hover keeps its view.
     return ui::View(button)

@@ -224,6 +224,8 @@ public:
     void toggleStatsCollection();
     void deleteStats();
     static MarletDialogSpecification statsDeleteDialog();
+    // The chosen answer of a modal question over the window.
+    std::string runOverWindow(const MarletDialogSpecification& dialog);
 
     // The Codex sign-in state, checked unless a sign-in runs; a later check or a cancel drops the
     // answer of an earlier one.
@@ -404,8 +406,6 @@ private:
     void closeSignInSheet();
     // The account while a session is stored; else none, with the model and the summary signed out.
     std::shared_ptr<MarletSupabaseAccount> signedInAccount();
-    // The chosen answer of a modal question over the window.
-    std::string runOverWindow(const MarletDialogSpecification& dialog);
     void showAccountFailure(const std::string& paragraph);
     void showAccountFailure(MarletSupabaseAccountError error);
     // An account completion carried to the main queue, held weakly.

@@ -68,6 +68,11 @@ V4ModelManager modelManager(PrefsState& st, V4State& v4, PrefsWindow* ctl, const
                 }
             },
         .close = [state] { state->setOverlay(std::nullopt); },
+        // Without a controller nothing would be deleted, so nothing is asked.
+        .ask =
+            [ctl](const MarletDialogSpecification& dialog) {
+                return ctl ? ctl->runOverWindow(dialog) : dialog.cancelAction;
+            },
     };
 }
 

@@ -105,6 +105,7 @@ void BuildDetailsWindow::show(const QuickPanelBuildDetails& details) {
         .level = platform::WindowLevel::floating,
         .collectionBehavior = platform::CollectionBehavior::moveToActiveSpace |
                               platform::CollectionBehavior::fullScreenAuxiliary,
+        .styleMask = styleMask,
     };
     panel_ = ui::HostingWindow::make(options, std::move(content), {.hidesOnDeactivate = false});
     closeObserver_ = platform::NotificationCenter::defaultCenter().observe(

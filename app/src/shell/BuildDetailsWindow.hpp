@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/desktop/WindowChrome.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/View.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +28,9 @@ public:
     static constexpr double labelWidth = 132;
     static constexpr double rowHeight = 16;
     static constexpr double headerHeight = 15;
+    // A title bar with the title and a close button.
+    static constexpr std::uint64_t styleMask =
+        platform::WindowStyle::titled | platform::WindowStyle::closable;
 
     static BuildDetailsWindow& shared();
 

@@ -89,7 +89,7 @@ void BuildPanelController::refresh() {
     }
     auto close =
         ui::Button(ui::Image::system("xmark.circle.fill")
-                       .foreground(ui::Color::tertiaryLabel())
+                       .foreground(ui::Color::quaternaryLabel())
                        .accessibilityLabel(Localization::string("build.panel.close", "Закрыть плашку сборки"))
                        .frame(13, 13),
                    [] { BuildPanelController::shared().closeForSession(); })
@@ -123,6 +123,7 @@ void BuildPanelController::refresh() {
     panel_ =
         ui::HostingWindow::make(options, std::move(content),
                                 {.opaque = false, .backgroundColor = ui::Color::clear(), .hasShadow = true});
+    panel_->window().setAlphaValue(alpha);
     panel_->window().orderFrontRegardless();
     Log::write("build panel: shown (" + std::to_string(lines.size()) + " lines of " +
                std::to_string(allLines.size()) + ")");

@@ -22,6 +22,8 @@ public:
     static constexpr double metaHeight = 12;
     static constexpr double lineHeight = 14;
     static constexpr double cornerRadius = 10;
+    // The desktop shows faintly through the plate.
+    static constexpr double alpha = 0.96;
 
     static BuildPanelController& shared();
 

@@ -95,7 +95,12 @@ TEST_F(ReturnOfferPlatePanelTest, AnOfferShowsOnTheScreenUnderThePointerWithoutT
     EXPECT_FALSE(window.canBecomeMain());
     EXPECT_EQ(window.level(), platform::WindowLevel::floating);
     EXPECT_EQ(window.collectionBehavior(), 0x111u);
-    EXPECT_TRUE(host().style().acceptsFirstMouse);
+    const platform::ui::HostingWindow::Style& style = host().style();
+    EXPECT_TRUE(style.acceptsFirstMouse);
+    EXPECT_FALSE(style.opaque);
+    EXPECT_TRUE(style.hasShadow);
+    EXPECT_FALSE(style.movableByWindowBackground);
+    EXPECT_FALSE(style.hidesOnDeactivate);
     const auto monitors = desktop.inputEvents().globalMonitorCount();
     ASSERT_TRUE(ReturnOfferPlatePanel::shared().hasKeyMonitor());
 
@@ -115,6 +120,20 @@ TEST_F(ReturnOfferPlatePanelTest, AnOfferShowsOnTheScreenUnderThePointerWithoutT
     EXPECT_EQ(desktop.inputEvents().globalMonitorCount(), monitors - 1) << "the key monitor is removed";
     EXPECT_FALSE(ReturnOfferPlatePanel::shared().hasKeyMonitor());
     EXPECT_FALSE(ReturnOfferPlatePanel::shared().hasTimer());
+}
+
+TEST_F(ReturnOfferPlatePanelTest, EachShowingIsWhollyOpaqueAndAClosedWindowComesBack) {
+    offer();
+    auto& window = host().window();
+    EXPECT_TRUE(window.becomesKeyOnlyIfNeeded());
+    EXPECT_EQ(window.alphaValue(), 1);
+    ReturnOfferPlate::shared().close(ReturnOfferPlate::Close::cross);
+    window.setAlphaValue(0); // as a fade leaves it
+    window.close();
+    offer();
+    EXPECT_EQ(&host().window(), &window) << "the same window";
+    EXPECT_TRUE(window.isVisible()) << "closing only ordered it out";
+    EXPECT_EQ(window.alphaValue(), 1);
 }
 
 TEST_F(ReturnOfferPlatePanelTest, EscapeElsewhereClosesTheOfferOtherKeysDoNotAndFifteenSecondsDo) {

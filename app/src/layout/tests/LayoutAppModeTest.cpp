@@ -272,13 +272,51 @@ TEST_F(LayoutAppModeTest, TheAppListsOrderNamesAsTheFileBrowserDoes) {
     }
     EXPECT_THAT(candidates, ElementsAre("Editor 2 com.example.ed2", "Editor 10 com.example.ed10",
                                         "Notes com.example.notes", "Same com.a.same", "Same com.z.same"));
-    // The configured list names a running application by its file, the others by their ID.
+    // The configured list names a running application by its file, the others by their ID; a bundle
+    // that is not on disk has no icon to show.
     std::vector<std::string> configured;
     for (const LayoutAppChoice& c : modes.configuredAppChoices()) {
         configured.push_back(c.name + " " + c.icon.value_or("-") + " " + std::string(rawValue(c.mode)));
     }
-    EXPECT_THAT(configured, ElementsAre("com.example.gone - off", "Off /Applications/Off.app off",
-                                        "Tuned /Applications/Tuned.app obvious"));
+    EXPECT_THAT(configured, ElementsAre("com.example.gone - off", "Off - off", "Tuned - obvious"));
+}
+
+TEST_F(LayoutAppModeTest, EachAppRowShowsTheIconOfItsBundleWhereItHasOne) {
+    platform::Workspace& workspace = desktop.workspace();
+    const fs::path apps = home() / "Applications";
+    const auto withIcon = [&](const fs::path& bundle, std::string_view bundleID) {
+        installApp(bundle, bundleID);
+        fs::create_directories(bundle / "Contents/Resources");
+        std::ofstream(bundle / "Contents/Resources/AppIcon.png") << "png";
+        return (bundle / "Contents/Resources/AppIcon.png").string();
+    };
+    const std::string figma = withIcon(apps / "Figma.app", "com.figma.Desktop");
+    const std::string notes = withIcon(apps / "Notes.app", "com.example.notes");
+    installApp(apps / "Plain.app", "com.example.plain");
+    // An installed application that is not running is found by its identifier.
+    workspace.installApplication("com.figma.Desktop", (apps / "Figma.app").string());
+    workspace.installApplication("com.example.plain", (apps / "Plain.app").string());
+    platform::StandInApp::Profile running;
+    running.bundleIdentifier = "com.example.notes";
+    running.localizedName = "Notes";
+    running.bundlePath = (apps / "Notes.app").string();
+    workspace.launch(std::move(running), false);
+    storeExcluded({"com.figma.Desktop", "com.example.plain"});
+
+    std::vector<LayoutAppChoice> configured = modes.configuredAppChoices();
+    ASSERT_EQ(configured.size(), 2u);
+    EXPECT_EQ(configured[0], (LayoutAppChoice{"com.figma.Desktop", "Figma", figma, LayoutAppMode::off}));
+    EXPECT_EQ(configured[1],
+              (LayoutAppChoice{"com.example.plain", "Plain", std::nullopt, LayoutAppMode::off}))
+        << "a bundle without an icon image";
+    std::optional<LayoutAppChoice> candidate;
+    for (const LayoutAppChoice& c : modes.appExclusionCandidates()) {
+        if (c.bundleID == "com.example.notes") {
+            candidate = c;
+        }
+    }
+    ASSERT_TRUE(candidate);
+    EXPECT_EQ(candidate->icon, notes);
 }
 
 } // namespace

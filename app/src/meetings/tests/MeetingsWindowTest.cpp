@@ -35,6 +35,14 @@ TEST_F(MeetingsWindowTest, TheFirstWindowIsCentredAt940By580AndALaterOneTakesThe
     EXPECT_DOUBLE_EQ(frame.minX() + 470, screen.minX() + screen.size.width / 2);
     EXPECT_DOUBLE_EQ(frame.minY() + 290, screen.minY() + screen.size.height / 2);
     EXPECT_EQ(window().collectionBehavior(), 258u);
+    EXPECT_EQ(window().styleMask(), 0x800Fu);
+    EXPECT_EQ(
+        window().chromeDump(),
+        "style=titled,closable,miniaturizable,resizable,fullSizeContentView toolbarStyle=automatic "
+        "separator=automatic transparent titleHidden close=(7, 558, 14, 16) miniaturize=(27, 558, 14, 16) "
+        "zoom=(47, 558, 14, 16)")
+        << "the title bar lies over the content, without its title";
+    EXPECT_EQ(window().title(), "Встречи");
 
     window().liveResize({{120, 90}, {1000, 640}});
     MeetingsWindow later; // as after a relaunch

@@ -149,6 +149,16 @@ TEST_F(ModelManagerRowsTest, SizesTotalsAndTheConfirmation) {
     EXPECT_THAT(again, HasSubstr("You can download it again."));
     EXPECT_THAT(gone, HasSubstr("It is not in Marlet’s catalog."));
     EXPECT_THAT(gone, HasSubstr(RecognitionStorage::formatBytes(2048)));
+
+    const MarletDialogSpecification question = ModelManagerRows::deleteDialog(catalogueItem());
+    EXPECT_EQ(question.title, "Delete model?");
+    EXPECT_EQ(question.symbol, "trash");
+    EXPECT_EQ(question.paragraphs, std::vector<std::string>{again});
+    ASSERT_EQ(question.actions.size(), 1u) << "Cancel is the close mark and Escape";
+    EXPECT_EQ(question.actions[0],
+              (MarletDialogAction{.id = "delete", .title = "Delete", .destructive = true}));
+    EXPECT_EQ(question.cancelAction, "cancel");
+    EXPECT_EQ(question.defaultAction, "cancel") << "Return does not delete";
 }
 
 } // namespace

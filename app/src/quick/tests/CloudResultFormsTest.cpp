@@ -3,6 +3,7 @@
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "tests/support/AppUiTest.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -225,6 +226,34 @@ TEST_F(CloudResultFormsTest, TheSparkIsADotWithTwoBarsThatTurnsAndFades) {
     const double begin = spark->animations().at("marlet-arrival.opacity").beginTime;
     EXPECT_NEAR(spark->value("opacity", begin + 0.72 * 0.24), 0.92, 1e-6);
     EXPECT_NEAR(spark->value("opacity", begin + 0.72 * 0.68), 0, 1e-6);
+}
+
+TEST_F(CloudResultFormsTest, TheSparkCastsACyanGlowAroundItselfThatGoesWithIt) {
+    window.present(request());
+    ui::HostingWindow& host = window.panel()->host();
+    const platform::Rect spark = CloudResultWindow::sparkFrame(panel().frame().size);
+    clock.advance(0.72 * 0.24); // at its brightest, neither turned nor grown past its square
+    const ui::Bitmap lit = host.render(2);
+    clock.advance(1);
+    ASSERT_EQ(window.arrivalSpark(), nullptr);
+    const ui::Bitmap card = host.render(2);
+    // Only the glow reaches the ring of 8 points around the spark's square: how much greener than red
+    // it turned there.
+    double greener = 0;
+    for (int y = static_cast<int>(spark.minY() - 8) * 2; y < static_cast<int>(spark.maxY() + 8) * 2; ++y) {
+        for (int x = static_cast<int>(spark.minX() - 8) * 2; x < static_cast<int>(spark.maxX() + 8) * 2;
+             ++x) {
+            if (spark.contains({x / 2.0, y / 2.0}) || x >= card.width() || y >= card.height()) {
+                continue;
+            }
+            const ui::Rgba a = lit.pixel(x, y);
+            const ui::Rgba b = card.pixel(x, y);
+            greener += (a.g - a.r) - (b.g - b.r);
+        }
+    }
+    EXPECT_GT(greener, 1.0);
+    EXPECT_THAT(host.dump(), ::testing::HasSubstr("shadow=#72D9D461 10 0,0"))
+        << "(114, 217, 212) at 0.38, radius 10";
 }
 
 TEST(CloudResultSpark, ItKeepsToTheRightEdgeAndNeverLeavesTheLeft) {

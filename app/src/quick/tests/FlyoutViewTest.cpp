@@ -5,6 +5,8 @@
 #include "platform/desktop/OpenMenu.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "quick/QuickPanelController.hpp"
 #include "tests/support/AppUiTest.hpp"
 
 #include <gmock/gmock.h>
@@ -31,7 +33,8 @@ protected:
         state->clips.set(clipboard.menuItems());
     }
     std::shared_ptr<ui::HostingWindow> showFlyout(FlyoutKind kind, bool numberShortcuts = false,
-                                                  std::optional<double> width = std::nullopt) {
+                                                  std::optional<double> width = std::nullopt,
+                                                  QuickPanelController* controller = nullptr) {
         FlyoutView view{.state = state,
                         .kind = kind,
                         .width = width,
@@ -41,7 +44,7 @@ protected:
                         .clipboard = &clipboard,
                         .listPaste = {},
                         .plainPaste = [this] { ++plainPastes; },
-                        .controller = nullptr};
+                        .controller = controller};
         return show(ui::View(view).frame(480, 640, ui::Alignment::top()), {{100, 100}, {480, 640}});
     }
     bool disabled(ui::HostingWindow& host, std::string_view id) {
@@ -206,6 +209,12 @@ TEST_F(FlyoutViewTest, PlainPasteIsUnavailableWithoutPlainText) {
         c.fill();
         auto host = showFlyout(FlyoutKind::clips);
         EXPECT_EQ(disabled(*host, "clips.plainPaste"), !c.available) << c.what;
+        EXPECT_THAT(ui::dumpLine(node(*host, "clips.plainPaste")),
+                    HasSubstr(c.available
+                                  ? "hint=\"Paste the current clipboard text without fonts, colours or "
+                                    "other formatting.\""
+                                  : "hint=\"В буфере нет доступного текста\""))
+            << c.what;
         host->window().orderOut();
     }
 }
@@ -238,6 +247,37 @@ TEST_F(FlyoutViewTest, PlainPasteRunsAndANarrowFlyoutPutsItOnASecondLine) {
     wide->window().orderOut();
     auto narrow = showFlyout(FlyoutKind::clips, true);
     EXPECT_GE(node(*narrow, "clips.plainPaste").frame().minY(), titleOf(*narrow).maxY()) << narrow->dump();
+}
+
+TEST_F(FlyoutViewTest, ThePlainPasteCapsuleInsetsItsTextAndKeyAndIsAtLeast28High) {
+    desktop.pasteboard().setString("hello");
+    auto host = showFlyout(FlyoutKind::clips, true, 440);
+    ui::Node& capsule = node(*host, "clips.plainPaste");
+    const std::vector<ui::Node*> texts = ui::findAll(
+        capsule, [](const ui::Node& n) { return ui::dumpLine(n).starts_with("text \"Plain paste\""); });
+    ASSERT_EQ(texts.size(), 1u) << ui::dumpTree(capsule);
+    const ui::Rect button = capsule.frame();
+    const ui::Rect text = texts[0]->frame();
+    const ui::Rect key = node(*host, "clips.plainPaste.key").frame();
+    EXPECT_EQ(button.size.height, 28) << "taller than its text and insets";
+    EXPECT_DOUBLE_EQ(text.minX() - button.minX(), 9);
+    EXPECT_DOUBLE_EQ(key.minX() - text.maxX(), 5);
+    EXPECT_DOUBLE_EQ(button.maxX() - key.maxX(), 9);
+    // Centred, with the same 4 points above and below.
+    EXPECT_DOUBLE_EQ(text.minY() - button.minY(), button.maxY() - text.maxY());
+    EXPECT_THAT(ui::dumpTree(capsule), HasSubstr("width=0.5")) << "its outline";
+}
+
+TEST_F(FlyoutViewTest, PlainPasteClosesTheOpenQuickPanelBeforeItPastes) {
+    desktop.pasteboard().setString("hello");
+    QuickPanelController panel;
+    panel.statusItemClick(*desktop.screens().mainScreen(), {{1200, 950}, {30, 24}});
+    clock.runUntilIdle();
+    ASSERT_TRUE(panel.isOpen());
+    auto host = showFlyout(FlyoutKind::clips, false, std::nullopt, &panel);
+    click(*host, "clips.plainPaste");
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_EQ(plainPastes, 1);
 }
 
 TEST_F(FlyoutViewTest, TheFeedbackCloseButtonKeepsItsPlaceWhileHidden) {

@@ -15,7 +15,7 @@ struct V4AppIcon {
     static constexpr double side = 22;
 
     std::string name;
-    std::optional<std::string> icon; // the file the view layer draws the icon of
+    std::optional<std::string> icon; // the icon's image file
 
     // What the grey square shows.
     static std::string initials(std::string_view name);

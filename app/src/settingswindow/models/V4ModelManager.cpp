@@ -4,11 +4,9 @@
 #include "design/MarletDialogProgressBar.hpp"
 #include "design/V4Font.hpp"
 #include "models/ModelManagerRows.hpp"
-#include "platform/desktop/KeyCodes.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ForEach.hpp"
 #include "platform/ui/Image.hpp"
-#include "platform/ui/KeyPress.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Spinner.hpp"
@@ -39,8 +37,7 @@ ui::View progressLine(const V4Palette& p, double fraction, const std::string& la
          managerText(label, 12, ui::FontWeight::regular, p.sec())});
 }
 
-ui::View managerRow(const V4ModelManager& sheet, const Item& item, const ModelManagerRows::Actions& actions,
-                    const ui::State<std::optional<Item>>& pending) {
+ui::View managerRow(const V4ModelManager& sheet, const Item& item, const ModelManagerRows::Actions& actions) {
     const V4Palette& p = sheet.p;
     std::string status = ModelManagerRows::statusLine(item).resolvedString();
     std::vector<ui::View> buttons;
@@ -61,7 +58,12 @@ ui::View managerRow(const V4ModelManager& sheet, const Item& item, const ModelMa
         buttons.push_back(
             ui::Button(
                 managerText(V4Text("Delete…").resolvedString(), 12, ui::FontWeight::regular, p.ink()),
-                [pending, item] { pending.set(item); }, V4PlainButtonStyle{p})
+                [ask = sheet.ask, remove = sheet.remove, item] {
+                    if (ask && ask(ModelManagerRows::deleteDialog(item)) == "delete") {
+                        remove(item.id);
+                    }
+                },
+                V4PlainButtonStyle{p})
                 .disabled(!*deletable)
                 .opacity(*deletable ? 1.0 : 0.4)
                 .help(status)
@@ -80,55 +82,18 @@ ui::View managerRow(const V4ModelManager& sheet, const Item& item, const ModelMa
         .padding({12, 2, 12, 2});
 }
 
-// Shown while a deletion waits: Delete removes the pending row by its id, Cancel or Escape forget it.
-ui::View confirmation(const V4ModelManager& sheet, const Item& item,
-                      const ui::State<std::optional<Item>>& pending) {
-    const V4Palette& p = sheet.p;
-    auto cancel = [pending] { pending.set(std::nullopt); };
-    return ui::VStack(
-               {.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
-               {managerText(V4Text("Delete model?").resolvedString(), 13, ui::FontWeight::semibold, p.ink()),
-                managerText(ModelManagerRows::deleteMessage(item), 12, ui::FontWeight::regular, p.sec()),
-                ui::HStack({.spacing = 8}, {ui::Spacer(),
-                                            ui::Button(managerText(V4Text("Cancel").resolvedString(), 12,
-                                                                   ui::FontWeight::regular, p.ink()),
-                                                       cancel, V4ButtonStyle{p, false})
-                                                .accessibilityIdentifier("confirm-cancel"),
-                                            ui::Button(
-                                                managerText(V4Text("Delete").resolvedString(), 12,
-                                                            ui::FontWeight::regular, p.warn()),
-                                                [pending, remove = sheet.remove, id = item.id] {
-                                                    remove(id);
-                                                    pending.set(std::nullopt);
-                                                },
-                                                V4ButtonStyle{p, false})
-                                                .accessibilityIdentifier("confirm-delete")})})
-        .padding(18)
-        .frame(360, std::nullopt)
-        .background(ui::Shape::roundedRectangle(12, ui::CornerStyle::continuous).fill(p.pop()))
-        .onKeyPress([cancel](const ui::KeyPress& key) {
-            if (key.keyCode != platform::KeyCode::escape) {
-                return ui::KeyResult::ignored;
-            }
-            cancel();
-            return ui::KeyResult::handled;
-        })
-        .focusable();
-}
-
 } // namespace
 
 ui::View V4ModelManager::body(ui::Context& context) const {
     // Made once for the life of the sheet.
     auto session = context.state(std::make_shared<V4ModelManagerRefresh>(*st, refresh)).get();
-    ui::State<std::optional<Item>> pending = context.state(std::optional<Item>());
     const auto& items = st->modelStorageItems.get();
     ModelManagerRows::Actions actions{st->modelsEnabled.get(), st->nativePilotBusy.get(), st->modelID.get()};
 
     std::vector<ui::View> rows;
     for (const auto& item : items) {
         rows.push_back(
-            ui::VStack({.spacing = 0}, {managerRow(*this, item, actions, pending),
+            ui::VStack({.spacing = 0}, {managerRow(*this, item, actions),
                                         ui::Shape::rectangle().fill(p.line()).frame(std::nullopt, 0.5)})
                 .id(ui::Id(item.id)));
     }
@@ -183,14 +148,11 @@ ui::View V4ModelManager::body(ui::Context& context) const {
             .overlay(ui::Shape::roundedRectangle(18, ui::CornerStyle::continuous)
                          .strokeBorder(p.ctlLine(), {.lineWidth = 0.5})
                          .allowsHitTesting(false));
-    std::vector<ui::View> layers = {ui::Shape::rectangle()
-                                        .fill(ui::Color::hex(0x08141A, 0.3))
-                                        .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}),
-                                    card};
-    if (pending.get()) {
-        layers.push_back(confirmation(*this, *pending.get(), pending));
-    }
-    return ui::ZStack(ui::Alignment::center(), std::move(layers))
+    return ui::ZStack(ui::Alignment::center(),
+                      {ui::Shape::rectangle()
+                           .fill(ui::Color::hex(0x08141A, 0.3))
+                           .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}),
+                       card})
         .onAppear([session] { session->appeared(); })
         .onDisappear([session] { session->disappeared(); });
 }

@@ -1,6 +1,8 @@
 #include "dictation/Recordings.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Hosting.hpp"
+#include "settingswindow/V4OverlayLayer.hpp"
 #include "settingswindow/tests/PrefsWindowModelsFixture.hpp"
 #include "tests/support/TestFiles.hpp"
 
@@ -10,10 +12,12 @@
 namespace marlet {
 namespace {
 
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
 namespace fs = std::filesystem;
+namespace ui = platform::ui;
 
 // Two catalogue models on disk, "turbo" selected for dictation.
 class PrefsWindowModelStorageTest : public testing::PrefsWindowModelsTest {
@@ -72,6 +76,32 @@ TEST_F(PrefsWindowModelStorageTest, AnUnusedModelsDeletionShrinksTheListAndUpdat
     controller->deleteStoredModel("tiny");
     EXPECT_TRUE(fs::exists(models / "ggml-tiny.bin"));
     clock.runUntilIdle();
+}
+
+TEST_F(PrefsWindowModelStorageTest, TheSheetAsksInTheDialogKitBeforeItDeletesAModel) {
+    controller->refreshModelStorage();
+    clock.runUntilIdle();
+    ASSERT_THAT(listed(), UnorderedElementsAre("turbo", "tiny"));
+    auto sheet =
+        show(ui::View(V4OverlayLayer::modelManager(model(), controller->v4State(), controller.get(), light)),
+             {{100, 100}, {900, 640}});
+    for (const std::string answer : {"close", "delete"}) {
+        SCOPED_TRACE(answer);
+        std::string asked;
+        desktop.application().whenNextModalRuns([this, answer, &asked] {
+            auto key = desktop.windows().keyWindow();
+            ASSERT_NE(key, nullptr);
+            ui::HostingWindow& dialog = *ui::Hosting::current().hostOf(*key);
+            asked = dialog.dump();
+            click(dialog, "marlet-dialog-" + answer);
+        });
+        sheet->window().makeKeyAndOrderFront(); // back from the dialog before
+        click(*sheet, "delete-tiny");
+        EXPECT_THAT(asked, HasSubstr("\"Delete model?\""));
+        EXPECT_THAT(asked, HasSubstr("Tiny\\nThe model uses"));
+        EXPECT_EQ(fs::exists(models / "ggml-tiny.bin"), answer == "close");
+        clock.runUntilIdle();
+    }
 }
 
 TEST_F(PrefsWindowModelStorageTest, OnlyThePersonsOwnRecordingsAreShownInTheFileViewer) {

@@ -1,10 +1,13 @@
 #include "dictation/DictationLearningStore.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "settingswindow/tests/V4PageFixture.hpp"
 
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <tuple>
 
 namespace marlet {
 namespace {
@@ -59,6 +62,27 @@ TEST_F(V4PagesListsTest, AnAppRowShowsItsModeAndItsButtonsChangeIt) {
     clickRowControl(*host, "Code");
     EXPECT_TRUE(model().layoutExcludedApps.get().empty());
     EXPECT_TRUE(has(*host, "＋ Code"));
+}
+
+TEST_F(V4PagesListsTest, AnAppRowShowsTheIconOfItsBundleOrElseItsInitials) {
+    const std::filesystem::path bundle = home() / "Applications" / "Figma.app";
+    const std::filesystem::path icon = bundle / "Contents" / "Resources" / "AppIcon.png";
+    std::filesystem::create_directories(icon.parent_path());
+    ASSERT_TRUE(ui::Bitmap(22, 22).writePng(icon.string()));
+    for (const auto& [id, name, path] :
+         {std::tuple{"com.example.figma", "Figma", bundle.string()},
+          std::tuple{"com.example.term", "Terminal", std::string("/Applications/Terminal.app")}}) {
+        platform::StandInApp::Profile profile;
+        profile.bundleIdentifier = id;
+        profile.localizedName = name;
+        profile.bundlePath = path;
+        desktop.workspace().launch(std::move(profile), false);
+        controller->excludeApp(id);
+    }
+    const std::string drawn = dump(*page(&V4Pages::exclusions));
+    EXPECT_THAT(drawn, HasSubstr(icon.string()));
+    EXPECT_THAT(drawn, HasSubstr("\"Te\"")) << "a bundle without an icon shows the initials";
+    EXPECT_THAT(drawn, ::testing::Not(HasSubstr("Terminal.app"))) << "never the bundle folder as a picture";
 }
 
 TEST_F(V4PagesListsTest, ALongAppNameStaysOnOneLine) {

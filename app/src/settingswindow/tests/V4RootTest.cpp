@@ -1,7 +1,9 @@
 #include "settingswindow/V4Root.hpp"
 
 #include "ai/ScreenCommandRoute.hpp"
+#include "design/MarletDialog.hpp"
 #include "layout/TypingFixLanguages.hpp"
+#include "models/ModelManagerRows.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/ui/Dump.hpp"
@@ -178,6 +180,12 @@ TEST_F(V4RootTest, WithoutAControllerTheModelManagerOnlyCloses) {
         EXPECT_EQ(installs.size(), ctl ? 1u : 0u);
         EXPECT_EQ(controller->state().modelStorageError.get().empty(), !ctl) << "a row not listed stays";
         EXPECT_EQ(controller->storageGeneration(), generation + (ctl ? 1 : 0)) << "the refresh lists";
+        if (!ctl) {
+            const std::int64_t dialogs = MarletDialog::presentationCount();
+            EXPECT_EQ(manager.ask(ModelManagerRows::deleteDialog(st.modelStorageItems.get().front())),
+                      "cancel");
+            EXPECT_EQ(MarletDialog::presentationCount(), dialogs) << "nothing to delete with, nothing asked";
+        }
         manager.close();
         EXPECT_EQ(state.overlay.get(), std::nullopt);
     }

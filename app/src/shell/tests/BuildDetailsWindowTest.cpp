@@ -107,6 +107,8 @@ TEST_F(BuildDetailsWindowTest, RowsWithoutChangesMakeAFloatingPanelWithoutTheSec
     auto& window = details.panel()->window();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.title(), "Build details");
+    EXPECT_EQ(window.styleMask(), platform::WindowStyle::titled | platform::WindowStyle::closable)
+        << "a title bar with its title and a close button";
     EXPECT_TRUE(window.isNonactivatingPanel());
     EXPECT_EQ(window.level(), platform::WindowLevel::floating);
     // Five rows of 16 points with gaps of 5 between them, inside a padding of 16.

@@ -4,6 +4,7 @@
 #include "tests/support/AppTest.hpp"
 #include "tests/support/UiTest.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -43,12 +44,22 @@ TEST_F(BuildPanelTest, ADeveloperBuildShowsFourWhatsNewLinesInTheBottomRightCorn
     EXPECT_EQ(window.frame(),
               (platform::Rect{{visible.maxX() - 232 - 14, visible.minY() + 14}, {232, 61 + 17 * 4}}));
     EXPECT_EQ(window.level(), platform::WindowLevel::floating);
+    EXPECT_EQ(window.alphaValue(), 0.96) << "the desktop shows faintly through";
     EXPECT_EQ(panelLines(), std::vector<std::string>{"build panel: shown (4 lines of 6)"});
     auto& host = *controller.panel();
     EXPECT_NE(host.findText(BuildStamp::shortBranchLabel() + " ●"), nullptr) << host.dump();
     EXPECT_NE(host.findText("· line 3"), nullptr);
     EXPECT_EQ(host.findText("· line 4"), nullptr);
     EXPECT_NE(host.dump().find("rounded-rectangle(10"), std::string::npos) << "a plate with rounded corners";
+    // The close mark in the faintest label tint, light and dark.
+    for (const auto& [scheme, tint] : {std::pair{platform::ui::ColorScheme::light, "fg=#0000001A"},
+                                       std::pair{platform::ui::ColorScheme::dark, "fg=#FFFFFF1A"}}) {
+        host.setAppearance(scheme);
+        const std::string dump = host.dump();
+        const auto mark = dump.find("\"xmark.circle.fill\"");
+        ASSERT_NE(mark, std::string::npos);
+        EXPECT_THAT(dump.substr(mark, dump.find('\n', mark) - mark), ::testing::HasSubstr(tint));
+    }
 
     click(host, "build.panel.close");
     EXPECT_EQ(controller.panel(), nullptr);

@@ -1,5 +1,6 @@
 #include "settingswindow/models/V4ModelManager.hpp"
 
+#include "models/ModelManagerRows.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Node.hpp"
@@ -19,6 +20,8 @@ protected:
     std::vector<std::string> removed;
     int closes = 0;
     int refreshes = 0;
+    std::vector<MarletDialogSpecification> asked;
+    std::string answer = "cancel";
 
     static Item row(std::string id, std::optional<std::string> modelID, bool canRedownload = true) {
         Item item;
@@ -43,7 +46,12 @@ protected:
                              .remove = [this](const std::string& id) { removed.push_back(id); },
                              .downloadBridge = [] {},
                              .refresh = [this] { ++refreshes; },
-                             .close = [this] { ++closes; }};
+                             .close = [this] { ++closes; },
+                             .ask =
+                                 [this](const MarletDialogSpecification& dialog) {
+                                     asked.push_back(dialog);
+                                     return answer;
+                                 }};
         return show(sheet, {{100, 100}, {800, 640}});
     }
 };
@@ -59,18 +67,21 @@ TEST_F(V4ModelManagerTest, RowButtonsCallBackWithTheirIdsAndTheModelInUseCannotB
     EXPECT_EQ(closes, 2);
 }
 
-TEST_F(V4ModelManagerTest, ADeletionWaitsForItsConfirmationAndRemovesTheRowById) {
+TEST_F(V4ModelManagerTest, ADeletionIsAskedFirstAndOnlyItsDeleteRemovesTheRowById) {
     auto host = showSheet();
     click(*host, "delete-model-turbo");
-    ASSERT_NE(host->findText("Delete model?"), nullptr);
-    click(*host, "confirm-cancel");
-    EXPECT_EQ(host->findText("Delete model?"), nullptr);
-    EXPECT_TRUE(removed.empty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Delete model?");
+    EXPECT_EQ(asked[0].paragraphs,
+              std::vector<std::string>{ModelManagerRows::deleteMessage(row("model-turbo", "turbo"))});
+    EXPECT_TRUE(removed.empty()) << "cancelled";
 
+    answer = "delete";
     click(*host, "delete-file-old");
-    click(*host, "confirm-delete");
-    EXPECT_EQ(removed, std::vector<std::string>{"file-old"});
-    EXPECT_EQ(host->findText("Delete model?"), nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].paragraphs.at(0),
+              ModelManagerRows::deleteMessage(row("file-old", std::nullopt, false)));
+    EXPECT_EQ(removed, std::vector<std::string>{"file-old"}) << "by its row's id, not its model's";
 }
 
 TEST_F(V4ModelManagerTest, ARowButtonDoesNothingWhileACatalogueModelDownloads) {
@@ -106,6 +117,23 @@ TEST_F(V4ModelManagerTest, DoneIsWhiteOnThePrimaryColourAndTheRowButtonsClearThe
     EXPECT_NE(line.find("fg=#FFFFFF"), std::string::npos) << line;
     // Done ends at the card's trailing padding, where the list's scroll bar ends too.
     EXPECT_LE(host->find("first-model-turbo")->frame().maxX(), host->find("done")->frame().maxX() - 12);
+}
+
+TEST_F(V4ModelManagerTest, TheSheetDimsTheWindowAndEachRowSitsOnItsDivider) {
+    auto host = showSheet();
+    const std::string tree = host->dump();
+    EXPECT_NE(tree.find("fill=#08141A4D"), std::string::npos) << "0x08141A at 0.3 over the whole window";
+    // A row's stack holds the row and under it, without a gap, its half-point divider.
+    const auto dividedBy = [](const platform::ui::Node& stack) {
+        const auto& parts = stack.children();
+        return parts.size() == 2 && parts[1]->frame().size.height == 0.5 ? parts[1].get() : nullptr;
+    };
+    const platform::ui::Node* row = host->find("delete-model-turbo");
+    while (row->parent() && !dividedBy(*row->parent())) {
+        row = row->parent();
+    }
+    ASSERT_NE(row->parent(), nullptr);
+    EXPECT_EQ(row->frame().maxY(), dividedBy(*row->parent())->frame().minY());
 }
 
 } // namespace
