@@ -30,6 +30,12 @@ protected:
                          httplib::Headers headers = {{"apikey", key}}) {
         return client()->Post(target.c_str(), headers, body, "application/json");
     }
+    // The status of a refresh with `token`, and what the journal says the service made of it.
+    std::pair<int, Json> refresh(const std::string& token) {
+        const auto answer =
+            post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", token}}.dump());
+        return {answer ? answer->status : 0, auth.journalOf("refresh").back()["refreshTokenUse"]};
+    }
 };
 
 TEST_F(AuthServerTest, RefusesABadCommandLineOrCertificate) {
@@ -94,6 +100,28 @@ TEST_F(AuthServerTest, ASignInGoesThroughTheJournalBeforeEachAnswer) {
 
     auth.program().process()->terminate();
     EXPECT_EQ(auth.program().waitForExit(), (Termination{Termination::Reason::exit, 0}));
+}
+
+TEST_F(AuthServerTest, TheRefreshTokenARotationReplacedIsTakenUntilTheServiceClockIsTenSecondsOn) {
+    ASSERT_GT(auth.port(), 0) << auth.program().standardError();
+    const auto started =
+        client()->Get(("/auth/v1/authorize?provider=google&redirect_to=marlet://auth/callback"
+                       "&code_challenge=" +
+                       challenge + "&code_challenge_method=s256")
+                          .c_str());
+    ASSERT_TRUE(started);
+    const std::string location = started->get_header_value("Location");
+    const Json grant = {{"auth_code", location.substr(location.find('=') + 1)}, {"code_verifier", verifier}};
+    const auto exchanged = post("/auth/v1/token?grant_type=pkce", grant.dump());
+    ASSERT_TRUE(exchanged);
+    const std::string signedIn = Json::parse(exchanged->body)["refresh_token"];
+
+    EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{200, "rotated"}));
+    EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{200, "reused"}));
+    auth.script({{"clockAhead", 10}});
+    EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{400, "reuseRefused"}));
+    auth.script({{"answers", {{"refresh", {{{"status", 503}}}}}}});
+    EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{503, Json()})) << "a scripted answer decides nothing";
 }
 
 TEST_F(AuthServerTest, TheScriptIsReadForEachRequest) {
