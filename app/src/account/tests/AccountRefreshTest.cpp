@@ -25,6 +25,15 @@ protected:
     static std::string answered(const Json& line, const char* key) {
         return Json::parse(line["answer"]["body"].get<std::string>())[key];
     }
+    static std::string sentRefreshToken(const Json& line) {
+        return Json::parse(line["body"].get<std::string>())["refresh_token"];
+    }
+    // A refresh whose answer never comes goes out `after` seconds from now, and its quick retry, whose
+    // answer never comes either, a second after its time ran out.
+    void expectLostRefreshIn(double after) {
+        expectHangingRefreshIn(after);
+        expectHangingRefreshIn(1);
+    }
 };
 
 TEST_F(AccountRefreshTest, FiveMinutesBeforeTheExpiryOneRequestRotatesBothTokens) {
@@ -52,11 +61,16 @@ TEST_F(AccountRefreshTest, FiveMinutesBeforeTheExpiryOneRequestRotatesBothTokens
     expectHangingRefreshIn(3300);
 }
 
-TEST_F(AccountRefreshTest, AShortLifetimeRefreshesOneSecondOnAndAHeldAnswerIsRetriedAMinuteLater) {
-    signInFor(200, Json::array({hang, hang}));
-    expectHangingRefreshIn(1);
+TEST_F(AccountRefreshTest, AShortLifetimeRefreshesOneSecondOnAndAHeldAnswerIsRetriedASecondThenAMinuteLater) {
+    signInFor(200, Json::array({hang, hang, hang}));
+    expectLostRefreshIn(1);
     expectHangingRefreshIn(60);
     EXPECT_TRUE(account()->isSignedIn());
+    const auto refreshes = auth.journalOf("refresh");
+    ASSERT_EQ(refreshes.size(), 3u);
+    for (const auto& refresh : refreshes) {
+        EXPECT_EQ(sentRefreshToken(refresh), storedItem()->refreshToken) << "the session as it was";
+    }
 }
 
 TEST_F(AccountRefreshTest, CallersWithAMinuteLeftShareOneRefreshAndLaterOnesGetTheTokenAtOnce) {
@@ -115,13 +129,20 @@ TEST_F(AccountRefreshTest, ASessionExpiredAtLaunchIsRefreshedASecondAfterTheRest
 
 TEST_F(AccountRefreshTest, FailuresRetryAfterOneTwoFourEightAndFifteenMinutesAndASuccessStartsAgain) {
     const Json serverError = {{"status", 500}};
-    signInFor(3600,
-              Json::array({serverError, hang, hang, hang, hang, hang, Json::object(), serverError, hang}));
+    Json answers = Json::array({serverError});
+    for (int lost = 0; lost < 5 * 2; ++lost) {
+        answers.push_back(hang);
+    }
+    answers.push_back(Json::object());
+    answers.push_back(serverError);
+    answers.push_back(hang);
+    signInFor(3600, answers);
     clock.advance(3300);
     ASSERT_TRUE(waitForLog("account/session: Supabase refresh failed with HTTP 500; will retry"));
     ASSERT_TRUE(waitForLog("account/session: background refresh deferred (transportUnavailable)"));
+    // A status is an answer: it is not tried again at once. A lost answer is, and counts once.
     for (double delay : {60, 120, 240, 480, 900}) {
-        expectHangingRefreshIn(delay);
+        expectLostRefreshIn(delay);
     }
     clock.advance(900);
     ASSERT_TRUE(waitForLog(rotatedLine)) << "the seventh try succeeds after 15 minutes again";
@@ -179,53 +200,110 @@ TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEndWithTheirOwnLine) {
     testing::AuthStandIn other{AUTH_STANDIN_PATH, home() / "other", publishableKey, "other.test"};
     ASSERT_TRUE(other.reachThrough(platform::Http::shared()));
     const auto never = gate("never");
+    const Json cut = {{"status", 200}, {"body", R"({"access_token":)"}, {"end", "cut"}};
     struct Case {
         std::string name;
-        Json answer;
+        Json answers; // a lost answer's quick retry takes the next
         std::string line;
         Error error;
     };
     const Case cases[] = {
         {"html",
-         {{"status", 200}, {"contentType", "text/html"}, {"body", "<html>ok</html>"}},
+         {{{"status", 200}, {"contentType", "text/html"}, {"body", "<html>ok</html>"}}},
          "account/refresh: Supabase token response could not be decoded (keys: not-an-object)",
          Error::invalidResponse},
         {"2 MiB, read only to the cap",
-         {{"status", 200},
-          {"filler", 2 * 1024 * 1024},
-          {"splitAt", {100000}},
-          {"lastPieceAfter", never.string()}},
+         {{{"status", 200},
+           {"filler", 2 * 1024 * 1024},
+           {"splitAt", {100000}},
+           {"lastPieceAfter", never.string()}}},
          "account/refresh: Supabase token response exceeded the size limit",
          Error::invalidResponse},
         {"2 MiB of a 500",
-         {{"status", 500}, {"filler", 2 * 1024 * 1024}},
+         {{{"status", 500}, {"filler", 2 * 1024 * 1024}}},
          "account/session: Supabase refresh failed with HTTP 500; will retry",
          Error::transportUnavailable},
-        {"cut",
-         {{"status", 200}, {"body", R"({"access_token":)"}, {"end", "cut"}},
-         unavailableLine,
-         Error::transportUnavailable},
+        {"cut, and cut again", {cut, cut}, unavailableLine, Error::transportUnavailable},
         {"307 elsewhere",
-         {{"status", 307},
-          {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=refresh_token"}}}},
+         {{{"status", 307},
+           {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=refresh_token"}}}}},
          "account/session: Supabase refresh failed with HTTP 307; will retry",
          Error::transportUnavailable},
     };
     Json entries = Json::array();
     for (const auto& c : cases) {
-        entries.push_back(c.answer);
+        entries.insert(entries.end(), c.answers.begin(), c.answers.end());
     }
     signInFor(60, entries);
     for (const auto& c : cases) {
         const long before = logCount(c.line);
         testing::Answers<TokenResult> tokens;
         account()->withAccessToken(tokens.collector());
+        if (c.answers.size() > 1) {
+            ASSERT_TRUE(waitForLog(c.line, before + 1)) << c.name;
+            EXPECT_EQ(tokens.count(), 0u) << c.name << ": waits for the quick retry";
+            clock.advance(1);
+        }
         ASSERT_TRUE(tokens.waitFor()) << c.name;
         EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(c.error))) << c.name;
-        EXPECT_EQ(logCount(c.line), before + 1) << c.name;
+        EXPECT_EQ(logCount(c.line), before + static_cast<long>(c.answers.size())) << c.name;
         EXPECT_TRUE(account()->isSignedIn()) << c.name << ": kept for the retry";
     }
+    EXPECT_EQ(auth.journalOf("refresh").size(), entries.size());
     EXPECT_TRUE(other.journal().empty()) << "the refresh token never went elsewhere";
+}
+
+TEST_F(AccountRefreshTest, AnAnswerLostAfterTheRotationIsFetchedAgainAtOnceAndTheSessionGoesOn) {
+    signInFor(60, Json::array({{{"end", "cut"}}}));
+    const auto signedIn = storedItem();
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(waitForLog(unavailableLine));
+    EXPECT_EQ(auth.journalOf("refresh").size(), 1u);
+    EXPECT_EQ(tokens.count(), 0u);
+    clock.advance(1);
+    ASSERT_TRUE(tokens.waitFor());
+
+    const auto refreshes = auth.journalOf("refresh");
+    ASSERT_EQ(refreshes.size(), 2u);
+    EXPECT_EQ(refreshes[0]["refreshTokenUse"], "rotated") << "the service rotated, and its answer was lost";
+    EXPECT_EQ(refreshes[1]["refreshTokenUse"], "reused");
+    EXPECT_EQ(sentRefreshToken(refreshes[1]), signedIn->refreshToken);
+    EXPECT_EQ(tokens.all()[0], TokenResult(answered(refreshes[0], "access_token")));
+    const auto rotated = storedItem();
+    ASSERT_TRUE(rotated);
+    EXPECT_EQ(rotated->refreshToken, answered(refreshes[0], "refresh_token"));
+    EXPECT_EQ(logCount(rotatedLine), 1);
+    EXPECT_EQ(logCount(rejectedLine), 0);
+
+    // The session goes on from there: the next refresh rotates the refresh token it got.
+    auth.script({{"lifetime", 60}});
+    testing::Answers<TokenResult> next;
+    account()->withAccessToken(next.collector());
+    ASSERT_TRUE(next.waitFor());
+    EXPECT_EQ(auth.journalOf("refresh").back()["refreshTokenUse"], "rotated");
+}
+
+TEST_F(AccountRefreshTest, ALostAnswerWhoseRetryIsAlsoLostLeavesTheOldTokenTooLateAndTheSessionCleared) {
+    const Json lost = {{"status", 200}, {"body", ""}, {"end", "cut"}};
+    signInFor(60, Json::array({{{"end", "cut"}}, lost}));
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(waitForLog(unavailableLine));
+    clock.advance(1);
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::transportUnavailable)));
+    EXPECT_TRUE(account()->isSignedIn());
+
+    // The ordinary retry a minute on finds the service past its reuse interval.
+    auth.script({{"lifetime", 60}, {"clockAhead", 60}});
+    clock.advance(60);
+    ASSERT_TRUE(waitForLog(rejectedLine));
+    const auto refreshes = auth.journalOf("refresh");
+    ASSERT_EQ(refreshes.size(), 3u);
+    EXPECT_EQ(refreshes[2]["refreshTokenUse"], "reuseRefused");
+    EXPECT_EQ(storedItem(), std::nullopt);
+    EXPECT_FALSE(account()->isSignedIn());
 }
 
 TEST_F(AccountRefreshTest, ASignOutDuringARefreshDropsItsAnswer) {
