@@ -343,6 +343,12 @@ void MarletSupabaseAccount::refreshAnswered(const std::string& body, const Refre
         finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
         return;
     }
+    if (session->userID != TokenResponseChecks::canonicalUUID(attempt.session.userID)) {
+        // Whoever it belongs to, it is not this person's: nothing of it is kept or handed on.
+        Log::write("account/refresh: Supabase token response belonged to another user");
+        finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+        return;
+    }
     const auto stored = storeSession(*session, attempt.revision, false);
     if (!stored) {
         finishRefresh(std::unexpected(stored.error()), true);

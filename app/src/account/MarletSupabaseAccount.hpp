@@ -33,7 +33,7 @@ namespace marlet {
 // refreshes it 300 s before it expires, rotating the refresh token, with one refresh in flight at a
 // time, hands every caller a token with more than a minute left, signs in with Google and signs out.
 // A refresh whose answer is lost on the way is sent once more a second later, before the service
-// stops taking the old refresh token.
+// stops taking the old refresh token; a refreshed session of another person is refused.
 // Completions run on the thread that decides the outcome: the caller's for an answer given at once,
 // the network queue's otherwise. A revision, raised by every write or removal of the session, drops
 // the result of a refresh that started before one.
@@ -128,7 +128,7 @@ private:
     void sendRefresh(const RefreshAttempt& attempt);
     void refreshCompleted(const std::expected<platform::Http::Response, platform::Http::Error>& answer,
                           const RefreshAttempt& attempt);
-    // The answer of a 200, stored.
+    // The answer of a 200: stored when it is the refreshed person's session.
     void refreshAnswered(const std::string& body, const RefreshAttempt& attempt);
     // Sends a refresh whose answer was lost once more, soon: the service may have rotated the tokens
     // already and takes the old refresh token again for a short while after.

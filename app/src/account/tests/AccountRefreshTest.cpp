@@ -306,6 +306,49 @@ TEST_F(AccountRefreshTest, ALostAnswerWhoseRetryIsAlsoLostLeavesTheOldTokenTooLa
     EXPECT_FALSE(account()->isSignedIn());
 }
 
+TEST_F(AccountRefreshTest, ARefreshAnsweredWithAnotherPersonsSessionKeepsTheSessionAsItWas) {
+    const std::string otherUser = "0d1e2f30-4a5b-4c6d-8e7f-901a2b3c4d5e";
+    const Json theirs = {{"access_token", "their-access-token"},
+                         {"token_type", "bearer"},
+                         {"expires_in", 3600},
+                         {"refresh_token", "their-refresh-token"},
+                         {"user", {{"id", otherUser}, {"email", "someone.else@example.com"}}}};
+    signInFor(60, Json::array({{{"status", 200}, {"body", theirs.dump()}}}));
+    const auto signedIn = storedItem();
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::invalidResponse)));
+    EXPECT_EQ(logCount("account/refresh: Supabase token response belonged to another user"), 1);
+    EXPECT_EQ(storedItem(), signedIn);
+    EXPECT_EQ(account()->userID(), signedIn->userID);
+    EXPECT_EQ(account()->email(), signedIn->email);
+    EXPECT_EQ(logCount(rotatedLine), 0);
+
+    // Tried again later with the person's own refresh token, which the service rotates.
+    clock.advance(60);
+    ASSERT_TRUE(waitForLog(rotatedLine));
+    EXPECT_EQ(sentRefreshToken(auth.journalOf("refresh").back()), signedIn->refreshToken);
+    EXPECT_EQ(account()->userID(), signedIn->userID);
+}
+
+TEST_F(AccountRefreshTest, TheSamePersonWrittenInCapitalsIsTheSamePerson) {
+    auth.script({{"lifetime", 3600}});
+    ASSERT_EQ(signIn(), Outcome());
+    auto session = *storedItem();
+    session.userID = "4F6B0D52-9C3E-4A51-8D7E-2B1F0C9A6E13";
+    session.expiresAt = (clock.now() + 30).sinceReference;
+    storeItem(session);
+    // The next launch reads the item afresh.
+    auto launched = std::make_shared<MarletSupabaseAccount>(*MarletSupabaseConfiguration::current(),
+                                                            MarletSupabaseAccount::liveServices());
+    testing::Answers<TokenResult> tokens;
+    launched->withAccessToken(tokens.collector());
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_TRUE(tokens.all()[0]) << "refreshed";
+    EXPECT_EQ(launched->userID(), "4f6b0d52-9c3e-4a51-8d7e-2b1f0c9a6e13");
+}
+
 TEST_F(AccountRefreshTest, ASignOutDuringARefreshDropsItsAnswer) {
     const auto released = gate("refresh");
     signInFor(60, Json::array({{{"lastPieceAfter", released.string()}}}));
