@@ -376,8 +376,9 @@ void MarletSupabaseAccount::retryLostRefresh(RefreshAttempt attempt) {
         if (unchanged) {
             self->sendRefresh(attempt);
         } else {
-            // Signed out or replaced meanwhile: the old refresh token is nobody's to send any more.
-            self->finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
+            // Signed out or replaced meanwhile, as when a late answer is dropped: the old refresh token
+            // is nobody's to send any more, and nothing is retried.
+            self->finishRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed), false);
         }
     });
 }

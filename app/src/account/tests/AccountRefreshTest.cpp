@@ -284,6 +284,21 @@ TEST_F(AccountRefreshTest, AnAnswerLostAfterTheRotationIsFetchedAgainAtOnceAndTh
     EXPECT_EQ(auth.journalOf("refresh").back()["refreshTokenUse"], "rotated");
 }
 
+TEST_F(AccountRefreshTest, ASignOutWhileALostAnswerWaitsForItsRetrySendsNothingMore) {
+    signInFor(60, Json::array({{{"end", "cut"}}}));
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(waitForLog(unavailableLine));
+    testing::Answers<Outcome> signedOut;
+    account()->signOut(signedOut.collector());
+    ASSERT_TRUE(signedOut.waitFor());
+    clock.advance(1);
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::authorizationFailed)));
+    clock.advance(3600);
+    EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "the old refresh token goes nowhere again";
+}
+
 TEST_F(AccountRefreshTest, ALostAnswerWhoseRetryIsAlsoLostLeavesTheOldTokenTooLateAndTheSessionCleared) {
     const Json lost = {{"status", 200}, {"body", ""}, {"end", "cut"}};
     signInFor(60, Json::array({{{"end", "cut"}}, lost}));
