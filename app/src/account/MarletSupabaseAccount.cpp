@@ -311,11 +311,14 @@ void MarletSupabaseAccount::refreshCompleted(
     const std::expected<platform::Http::Response, platform::Http::Error>& answer,
     const RefreshAttempt& attempt) {
     if (!answer) {
-        Log::write("account/session: Supabase refresh is temporarily unavailable");
-        if (attempt.retriesLostAnswer) {
-            finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
-        } else {
+        // The retry is planned before the line goes out, so that whoever reads the line finds it.
+        const bool retried = !attempt.retriesLostAnswer;
+        if (retried) {
             retryLostRefresh(attempt);
+        }
+        Log::write("account/session: Supabase refresh is temporarily unavailable");
+        if (!retried) {
+            finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
         }
         return;
     }
@@ -368,12 +371,7 @@ void MarletSupabaseAccount::retryLostRefresh(RefreshAttempt attempt) {
         if (!self) {
             return;
         }
-        bool unchanged = false;
-        {
-            std::lock_guard lock(self->stateMutex_);
-            unchanged = attempt.revision == self->sessionRevision_;
-        }
-        if (unchanged) {
+        if (self->isCurrent(attempt.revision)) {
             self->sendRefresh(attempt);
         } else {
             // Signed out or replaced meanwhile, as when a late answer is dropped: the old refresh token
@@ -381,6 +379,11 @@ void MarletSupabaseAccount::retryLostRefresh(RefreshAttempt attempt) {
             self->finishRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed), false);
         }
     });
+}
+
+bool MarletSupabaseAccount::isCurrent(std::uint64_t revision) {
+    std::lock_guard lock(stateMutex_);
+    return revision == sessionRevision_;
 }
 
 bool MarletSupabaseAccount::clearRejectedSession(std::uint64_t revision) {

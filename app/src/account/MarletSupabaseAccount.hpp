@@ -134,6 +134,8 @@ private:
     // already and takes the old refresh token again for a short while after.
     void retryLostRefresh(RefreshAttempt attempt);
     void finishRefresh(const Outcome& outcome, bool retryable);
+    // Whether nothing wrote or removed the session since `revision`.
+    bool isCurrent(std::uint64_t revision);
     bool clearRejectedSession(std::uint64_t revision);
     // The session is gone: a new revision, nothing scheduled, no retries counted. `stateMutex_` held.
     void forgetSessionLocked();
