@@ -253,6 +253,39 @@ TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEndWithTheirOwnLine) {
     EXPECT_TRUE(other.journal().empty()) << "the refresh token never went elsewhere";
 }
 
+TEST_F(AccountRefreshTest, AnAnswerThatCannotBeKeptLeavesTheSessionAndIsTriedAgainAMinuteLater) {
+    struct Case {
+        std::string name;
+        Json refresh;
+        bool keychainRefuses;
+        Error error;
+    };
+    const Case cases[] = {
+        {"fails its checks", {{"status", 200}, {"body", "{}"}}, false, Error::invalidResponse},
+        {"the Keychain refuses it", Json::object(), true, Error::secureStorageUnavailable},
+    };
+    for (const auto& c : cases) {
+        signInFor(60, Json::array({c.refresh}));
+        const auto signedIn = storedItem();
+        const std::size_t sent = auth.journalOf("refresh").size() + 1;
+        const long rotated = logCount(rotatedLine);
+        if (c.keychainRefuses) {
+            platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::update,
+                                                            platform::SecretStore::ioError);
+        }
+        testing::Answers<TokenResult> tokens;
+        account()->withAccessToken(tokens.collector());
+        ASSERT_TRUE(tokens.waitFor()) << c.name;
+        EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(c.error))) << c.name;
+        EXPECT_EQ(storedItem(), signedIn) << c.name;
+        EXPECT_EQ(account()->userID(), signedIn->userID) << c.name;
+        clock.advance(59);
+        EXPECT_EQ(auth.journalOf("refresh").size(), sent) << c.name;
+        clock.advance(1);
+        ASSERT_TRUE(waitForLog(rotatedLine, rotated + 1)) << c.name << ": tried again after a minute";
+    }
+}
+
 TEST_F(AccountRefreshTest, AnAnswerLostAfterTheRotationIsFetchedAgainAtOnceAndTheSessionGoesOn) {
     signInFor(60, Json::array({{{"end", "cut"}}}));
     const auto signedIn = storedItem();
@@ -282,6 +315,43 @@ TEST_F(AccountRefreshTest, AnAnswerLostAfterTheRotationIsFetchedAgainAtOnceAndTh
     account()->withAccessToken(next.collector());
     ASSERT_TRUE(next.waitFor());
     EXPECT_EQ(auth.journalOf("refresh").back()["refreshTokenUse"], "rotated");
+}
+
+TEST_F(AccountRefreshTest, ASignInWhileARefreshIsOutKeepsTheNewSessionsOwnPlan) {
+    const auto released = gate("refresh");
+    struct Case {
+        std::string name;
+        Json refresh;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"an answer that comes after the sign-in", {{"lastPieceAfter", released.string()}}, false},
+        {"a lost answer whose retry comes after the sign-in", {{"end", "cut"}}, true},
+    };
+    for (const auto& c : cases) {
+        signInFor(60, Json::array({c.refresh}));
+        const std::size_t sent = auth.journalOf("refresh").size() + 1;
+        const long rotated = logCount(rotatedLine);
+        testing::Answers<TokenResult> tokens;
+        account()->withAccessToken(tokens.collector());
+        ASSERT_TRUE(waitForRequests("refresh", sent)) << c.name;
+        if (c.lost) {
+            ASSERT_TRUE(waitForLog(unavailableLine)) << c.name;
+        }
+        auth.script({{"lifetime", 3600}});
+        ASSERT_EQ(signIn(), Outcome()) << c.name;
+        const auto signedIn = storedItem();
+        release(released);
+        clock.advance(1);
+        ASSERT_TRUE(tokens.waitFor()) << c.name;
+        EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::authorizationFailed))) << c.name;
+        EXPECT_EQ(storedItem(), signedIn) << c.name << ": the old session's answer is dropped";
+        clock.advance(3298);
+        EXPECT_EQ(auth.journalOf("refresh").size(), sent) << c.name << ": no retry of the dropped refresh";
+        clock.advance(1);
+        ASSERT_TRUE(waitForLog(rotatedLine, rotated + 1)) << c.name << ": the new session's, 300 s before";
+        EXPECT_EQ(auth.journalOf("refresh").size(), sent + 1) << c.name;
+    }
 }
 
 TEST_F(AccountRefreshTest, ASignOutWhileALostAnswerWaitsForItsRetrySendsNothingMore) {
