@@ -99,7 +99,7 @@ TEST_F(AuthAccountsTest, ARefreshRotatesBothTokensAndTheOldOneIsDeadAfterTheReus
     EXPECT_NE(body(rotated)["refresh_token"], signedIn["refresh_token"]);
     EXPECT_NE(body(rotated)["access_token"], signedIn["access_token"]);
     EXPECT_EQ(body(rotated)["expires_in"], 60);
-    now += AuthAccounts::reuseInterval;
+    now += 10;
     const Json late = refresh(signedIn["refresh_token"]);
     EXPECT_EQ(late["status"], 400) << "rotated";
     EXPECT_EQ(late["refreshTokenUse"], "reuseRefused");
@@ -114,7 +114,7 @@ TEST_F(AuthAccountsTest, ARefreshRotatesBothTokensAndTheOldOneIsDeadAfterTheReus
 TEST_F(AuthAccountsTest, TheReplacedRefreshTokenGetsTheSameSessionAgainForTenSeconds) {
     const Json signedIn = body(exchange(code(), verifier));
     const Json rotated = refresh(signedIn["refresh_token"]);
-    now += AuthAccounts::reuseInterval - 0.5;
+    now += 9.5;
     const Json again = refresh(signedIn["refresh_token"]);
     ASSERT_EQ(again["status"], 200);
     EXPECT_EQ(again["refreshTokenUse"], "reused");
