@@ -23,6 +23,8 @@ namespace {
 constexpr long maxRedirects = 16;
 constexpr int backgroundTrafficClass = 0x20; // DSCP CS1: background traffic
 constexpr std::string_view backgroundPriority = "Priority: u=7";
+// A proxy's answer to the tunnel's CONNECT when it wants credentials.
+constexpr long proxyAuthenticationRequired = 407;
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -506,6 +508,11 @@ void Http::Transfer::completed(CURLcode result) {
     // an HTTP status line.
     if (result == CURLE_UNSUPPORTED_PROTOCOL && response_.status == 0) {
         code = Error::Code::badResponse;
+    }
+    long proxyStatus = 0;
+    curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+    if (proxyStatus == proxyAuthenticationRequired) {
+        code = Error::Code::authenticationRequired;
     }
     finishLocked(std::unexpected(Error{code, std::move(message)}));
 }

@@ -67,7 +67,10 @@ public:
             tooManyRedirects,
             badRequest,       // a method or header holding CR, LF or NUL; nothing was sent
             responseTooLarge, // the body passed `maxResponseBytes`
-            transport,        // any other failure of the connection (TLS, sockets)
+            // A proxy on the way (from the environment's https_proxy and the like) wants
+            // credentials before it opens the tunnel; none are ever given.
+            authenticationRequired,
+            transport, // any other failure of the connection (TLS, sockets)
         };
 
         Code code;

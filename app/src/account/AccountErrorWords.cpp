@@ -21,6 +21,9 @@ Kind kindOf(MarletSupabaseAccountError error) {
     }
 }
 
+// By the system loading error each code stands for. Of those the words name, the exchange never
+// meets a roaming or cellular-data refusal, and it asks nobody for credentials, so nobody cancels
+// them; an absent network shows as a host not found or a connection refused.
 Kind kindOf(const platform::Http::Error& error) {
     switch (error.code) {
     case Code::timedOut:
@@ -30,9 +33,17 @@ Kind kindOf(const platform::Http::Error& error) {
         return Kind::network;
     case Code::badResponse:
         return Kind::server;
-    default:
+    case Code::authenticationRequired:
+        return Kind::session;
+    case Code::badURL:
+    case Code::cancelled:
+    case Code::tooManyRedirects:
+    case Code::badRequest:
+    case Code::responseTooLarge:
+    case Code::transport:
         return Kind::unknown;
     }
+    return Kind::unknown;
 }
 
 Kind kindOf(const OtherError&) {

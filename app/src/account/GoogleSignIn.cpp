@@ -99,15 +99,21 @@ std::optional<std::string> GoogleSignIn::authorizeURL(std::string_view challenge
     return url->text();
 }
 
+bool GoogleSignIn::begin(const std::shared_ptr<platform::Window>& window) {
+    std::lock_guard lock(mutex_);
+    if (active_) {
+        return false;
+    }
+    active_ = true;
+    presentationWindow_ = window;
+    return true;
+}
+
 void GoogleSignIn::signIn(std::shared_ptr<platform::Window> window, Completion completion) {
-    {
-        std::lock_guard lock(mutex_);
-        if (active_) {
-            completion(std::unexpected(MarletSupabaseAccountError::signInAlreadyActive));
-            return;
-        }
-        active_ = true;
-        presentationWindow_ = window;
+    if (!begin(window)) {
+        // Told with the lock let go: the completion may sign in again or ask for the anchor.
+        completion(std::unexpected(MarletSupabaseAccountError::signInAlreadyActive));
+        return;
     }
     const std::string verifier =
         platform::Crypto::base64urlEncode(platform::Crypto::randomBytes(pkceVerifierBytes));

@@ -44,6 +44,8 @@ public:
     std::optional<std::string> authorizeURL(std::string_view challenge) const;
 
 private:
+    // Marks a sign-in active over `window`; false, and nothing changed, while one is.
+    bool begin(const std::shared_ptr<platform::Window>& window);
     void browserFinished(const platform::WebAuthenticationSession::Result& result,
                          const std::string& verifier, const Completion& completion);
     void handleCallback(const std::string& callbackURL, const std::string& verifier,

@@ -31,6 +31,9 @@ constexpr double refreshLead = 300;
 // The wait before the next try, by the failed refreshes before it.
 constexpr double retryDelays[] = {60, 120, 240, 480, 900};
 constexpr int lastRetryAttempt = 4;
+// A refresh whose answer was lost goes again this soon, well inside the time the service takes the
+// refresh token it has just rotated.
+constexpr double lostAnswerRetryDelay = 1;
 
 platform::DispatchQueue& refreshQueue() {
     return platform::DispatchQueue::global(platform::QualityOfService::utility);
@@ -207,8 +210,8 @@ void MarletSupabaseAccount::scheduleRefresh(double delay) {
     refreshQueue().asyncAfter(std::max(delay, 1.0), item);
 }
 
-MarletSupabaseAccount::RefreshStart
-MarletSupabaseAccount::joinOrStartRefresh(Waiter waiter, StoredSession& session, std::uint64_t& revision) {
+MarletSupabaseAccount::RefreshStart MarletSupabaseAccount::joinOrStartRefresh(Waiter waiter,
+                                                                              RefreshAttempt& attempt) {
     std::lock_guard lock(stateMutex_);
     if (refreshActive_) {
         refreshWaiters_.push_back(std::move(waiter));
@@ -218,28 +221,27 @@ MarletSupabaseAccount::joinOrStartRefresh(Waiter waiter, StoredSession& session,
     if (!current) {
         return RefreshStart::noSession;
     }
-    session = std::move(*current);
+    attempt.session = std::move(*current);
     refreshActive_ = true;
     refreshWaiters_ = {std::move(waiter)};
     if (refreshWorkItem_) {
         refreshWorkItem_->cancel();
         refreshWorkItem_.reset();
     }
-    revision = sessionRevision_;
+    attempt.revision = sessionRevision_;
     return RefreshStart::started;
 }
 
 void MarletSupabaseAccount::refreshSession() {
-    StoredSession session;
-    std::uint64_t revision = 0;
-    switch (joinOrStartRefresh(&MarletSupabaseAccount::logDeferredRefresh, session, revision)) {
+    RefreshAttempt attempt;
+    switch (joinOrStartRefresh(&MarletSupabaseAccount::logDeferredRefresh, attempt)) {
     case RefreshStart::joined:
         return;
     case RefreshStart::noSession:
         logDeferredRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
         return;
     case RefreshStart::started:
-        sendRefresh(session, revision);
+        sendRefresh(attempt);
         return;
     }
 }
@@ -276,63 +278,57 @@ void MarletSupabaseAccount::refreshForToken(TokenCompletion completion) {
             completion(std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable));
         }
     };
-    StoredSession session;
-    std::uint64_t revision = 0;
-    switch (joinOrStartRefresh(std::move(waiter), session, revision)) {
+    RefreshAttempt attempt;
+    switch (joinOrStartRefresh(std::move(waiter), attempt)) {
     case RefreshStart::joined:
         return;
     case RefreshStart::noSession:
         completion(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
         return;
     case RefreshStart::started:
-        sendRefresh(session, revision);
+        sendRefresh(attempt);
         return;
     }
 }
 
-void MarletSupabaseAccount::sendRefresh(const StoredSession& session, std::uint64_t revision) {
-    auto request =
-        AccountRequests::token(configuration_, "refresh_token", RefreshGrant{session.refreshToken}.encoded());
+void MarletSupabaseAccount::sendRefresh(const RefreshAttempt& attempt) {
+    auto request = AccountRequests::token(configuration_, "refresh_token",
+                                          RefreshGrant{attempt.session.refreshToken}.encoded());
     if (!request) {
         finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
         return;
     }
     AccountExchange::send(*services_.http, std::move(*request), *services_.networkQueue,
                           AccountExchange::answerReadLimit,
-                          [weak = weak_from_this(), revision](const AccountExchange::Answer& answer) {
+                          [weak = weak_from_this(), attempt](const AccountExchange::Answer& answer) {
                               if (auto self = weak.lock()) {
-                                  self->refreshCompleted(answer, revision);
+                                  self->refreshCompleted(answer, attempt);
                               }
                           });
 }
 
 void MarletSupabaseAccount::refreshCompleted(
-    const std::expected<platform::Http::Response, platform::Http::Error>& answer, std::uint64_t revision) {
+    const std::expected<platform::Http::Response, platform::Http::Error>& answer,
+    const RefreshAttempt& attempt) {
     if (!answer) {
+        // The retry is planned before the line goes out, so that whoever reads the line finds it.
+        const bool retried = !attempt.retriesLostAnswer;
+        if (retried) {
+            retryLostRefresh(attempt);
+        }
         Log::write("account/session: Supabase refresh is temporarily unavailable");
-        finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
+        if (!retried) {
+            finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
+        }
         return;
     }
     const int status = answer->status;
     if (status == 200) {
-        const auto session = decodeTokenResponse(answer->body, "refresh");
-        if (!session) {
-            finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
-            return;
-        }
-        const auto stored = storeSession(*session, revision, false);
-        if (!stored) {
-            finishRefresh(std::unexpected(stored.error()), true);
-        } else if (!*stored) {
-            finishRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed), false);
-        } else {
-            Log::write("account/session: Supabase session refreshed and rotated in Keychain");
-            finishRefresh({}, false);
-        }
+        refreshAnswered(answer->body, attempt);
         return;
     }
     if (status == 400 || status == 401 || status == 403) {
-        const bool cleared = clearRejectedSession(revision);
+        const bool cleared = clearRejectedSession(attempt.revision);
         Log::write("account/session: Supabase rejected the refresh token; local session cleared");
         finishRefresh(std::unexpected(cleared ? MarletSupabaseAccountError::authorizationFailed
                                               : MarletSupabaseAccountError::secureStorageUnavailable),
@@ -342,6 +338,52 @@ void MarletSupabaseAccount::refreshCompleted(
     Log::write("account/session: Supabase refresh failed with HTTP " + std::to_string(status) +
                "; will retry");
     finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
+}
+
+void MarletSupabaseAccount::refreshAnswered(const std::string& body, const RefreshAttempt& attempt) {
+    const auto session = decodeTokenResponse(body, "refresh");
+    if (!session) {
+        finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+        return;
+    }
+    if (session->userID != TokenResponseChecks::canonicalUUID(attempt.session.userID)) {
+        // Whoever it belongs to, it is not this person's: nothing of it is kept or handed on.
+        Log::write("account/refresh: Supabase token response belonged to another user");
+        finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+        return;
+    }
+    const auto stored = storeSession(*session, attempt.revision, false);
+    if (!stored) {
+        finishRefresh(std::unexpected(stored.error()), true);
+    } else if (!*stored) {
+        finishRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed), false);
+    } else {
+        Log::write("account/session: Supabase session refreshed and rotated in Keychain");
+        finishRefresh({}, false);
+    }
+}
+
+void MarletSupabaseAccount::retryLostRefresh(RefreshAttempt attempt) {
+    attempt.retriesLostAnswer = true;
+    // The refresh stays in flight meanwhile: its waiters hear the retry's outcome.
+    refreshQueue().asyncAfter(lostAnswerRetryDelay, [weak = weak_from_this(), attempt] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (self->isCurrent(attempt.revision)) {
+            self->sendRefresh(attempt);
+        } else {
+            // Signed out or replaced meanwhile, as when a late answer is dropped: the old refresh token
+            // is nobody's to send any more, and nothing is retried.
+            self->finishRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed), false);
+        }
+    });
+}
+
+bool MarletSupabaseAccount::isCurrent(std::uint64_t revision) {
+    std::lock_guard lock(stateMutex_);
+    return revision == sessionRevision_;
 }
 
 bool MarletSupabaseAccount::clearRejectedSession(std::uint64_t revision) {

@@ -32,6 +32,8 @@ namespace marlet {
 // the system would only release after asking the person is left to the Keychain questions),
 // refreshes it 300 s before it expires, rotating the refresh token, with one refresh in flight at a
 // time, hands every caller a token with more than a minute left, signs in with Google and signs out.
+// A refresh whose answer is lost on the way is sent once more a second later, before the service
+// stops taking the old refresh token; a refreshed session of another person is refused.
 // Completions run on the thread that decides the outcome: the caller's for an answer given at once,
 // the network queue's otherwise. A revision, raised by every write or removal of the session, drops
 // the result of a refresh that started before one.
@@ -113,13 +115,27 @@ private:
     void refreshSession();
     void refreshForToken(TokenCompletion completion);
     enum class RefreshStart { joined, noSession, started };
-    // Joins `waiter` to the refresh in flight, or starts one for the session (filling `session` and
-    // the `revision` it starts at) with `waiter` as its first.
-    RefreshStart joinOrStartRefresh(Waiter waiter, StoredSession& session, std::uint64_t& revision);
-    void sendRefresh(const StoredSession& session, std::uint64_t revision);
+    // One refresh request: the session it refreshes, the revision it started at, and whether it is
+    // the quick retry of one whose answer was lost on the way.
+    struct RefreshAttempt {
+        StoredSession session;
+        std::uint64_t revision = 0;
+        bool retriesLostAnswer = false;
+    };
+    // Joins `waiter` to the refresh in flight, or starts one for the session (filling `attempt`) with
+    // `waiter` as its first.
+    RefreshStart joinOrStartRefresh(Waiter waiter, RefreshAttempt& attempt);
+    void sendRefresh(const RefreshAttempt& attempt);
     void refreshCompleted(const std::expected<platform::Http::Response, platform::Http::Error>& answer,
-                          std::uint64_t revision);
+                          const RefreshAttempt& attempt);
+    // The answer of a 200: stored when it is the refreshed person's session.
+    void refreshAnswered(const std::string& body, const RefreshAttempt& attempt);
+    // Sends a refresh whose answer was lost once more, soon: the service may have rotated the tokens
+    // already and takes the old refresh token again for a short while after.
+    void retryLostRefresh(RefreshAttempt attempt);
     void finishRefresh(const Outcome& outcome, bool retryable);
+    // Whether nothing wrote or removed the session since `revision`.
+    bool isCurrent(std::uint64_t revision);
     bool clearRejectedSession(std::uint64_t revision);
     // The session is gone: a new revision, nothing scheduled, no retries counted. `stateMutex_` held.
     void forgetSessionLocked();

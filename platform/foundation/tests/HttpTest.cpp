@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <filesystem>
 #include <httplib.h>
 #include <map>
@@ -409,10 +410,10 @@ TEST_F(HttpTest, TimeLimitsRunOnTheActiveClock) {
     EXPECT_EQ(seen.outcome->error().code, Code::timedOut);
 }
 
-// A server that answers with something that is not HTTP, once.
-class NotHttpServer {
+// A server that answers the first request it reads with `answer`, whatever it was asked.
+class OneAnswerServer {
 public:
-    NotHttpServer() {
+    explicit OneAnswerServer(std::string answer) : answer_(std::move(answer)) {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -426,21 +427,45 @@ public:
             int connection = accept(listener_, nullptr, nullptr);
             char request[4096];
             (void)!read(connection, request, sizeof(request));
-            const char garbage[] = "SSH-2.0-OpenSSH_9.2\r\n\r\nnonsense\r\n";
-            (void)!write(connection, garbage, sizeof(garbage) - 1);
+            (void)!write(connection, answer_.data(), answer_.size());
             close(connection);
         });
     }
-    ~NotHttpServer() {
+    ~OneAnswerServer() {
         thread_.join();
         close(listener_);
     }
     int port() const { return port_; }
 
 private:
+    const std::string answer_;
     int listener_;
     int port_;
     std::thread thread_;
+};
+
+// The process environment's proxy for https, which libcurl reads for every transfer, for one test.
+class HttpsProxyInEnvironment {
+public:
+    explicit HttpsProxyInEnvironment(const std::string& proxy) {
+        for (const char* name :
+             {"https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {
+            if (const char* value = std::getenv(name)) {
+                saved_.emplace(name, value);
+            }
+            unsetenv(name);
+        }
+        setenv("https_proxy", proxy.c_str(), 1);
+    }
+    ~HttpsProxyInEnvironment() {
+        unsetenv("https_proxy");
+        for (const auto& [name, value] : saved_) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+
+private:
+    std::map<std::string, std::string> saved_;
 };
 
 TEST_F(HttpTest, FailuresOfTheExchangeAreTyped) {
@@ -450,7 +475,7 @@ TEST_F(HttpTest, FailuresOfTheExchangeAreTyped) {
     auto stream = server.stream("GET", "/cut-stream");
     stream->send("partial");
     stream->cut();
-    NotHttpServer notHttp;
+    OneAnswerServer notHttp("SSH-2.0-OpenSSH_9.2\r\n\r\nnonsense\r\n");
 
     struct Case {
         std::string url;
@@ -471,6 +496,27 @@ TEST_F(HttpTest, FailuresOfTheExchangeAreTyped) {
         Answer answer = exchange(r);
         ASSERT_FALSE(answer.has_value()) << c.url;
         EXPECT_EQ(answer.error().code, c.code) << c.url << ": " << answer.error().message;
+    }
+}
+
+TEST_F(HttpTest, AProxyThatWantsCredentialsForItsTunnelIsToldApart) {
+    struct Case {
+        std::string answer;
+        Code code;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"office\"\r\n",
+         Code::authenticationRequired},
+        {"HTTP/1.1 502 Bad Gateway\r\n", Code::connectionLost},
+    };
+    for (const auto& c : cases) {
+        OneAnswerServer proxy(c.answer + "Content-Length: 0\r\n\r\n");
+        HttpsProxyInEnvironment environment("http://127.0.0.1:" + std::to_string(proxy.port()));
+        Http::Request r;
+        r.url = "https://auth.test/auth/v1/token";
+        const Answer answer = exchange(r);
+        ASSERT_FALSE(answer.has_value()) << c.answer;
+        EXPECT_EQ(answer.error().code, c.code) << c.answer << answer.error().message;
     }
 }
 

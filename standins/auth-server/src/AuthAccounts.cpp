@@ -17,6 +17,12 @@ Json refusal(int status, const std::string& error, const std::string& descriptio
     return answer(status, {{"error", error}, {"error_description", description}});
 }
 
+// A refresh's answer, with what the service made of the refresh token it was sent.
+Json withUse(Json answer, const std::string& use) {
+    answer["refreshTokenUse"] = use;
+    return answer;
+}
+
 Json redirect(const std::string& to) {
     return {{"status", 302}, {"contentType", "text/plain"}, {"headers", {{"Location", to}}}, {"body", ""}};
 }
@@ -97,19 +103,30 @@ Json AuthAccounts::exchangeCode(const std::string& body, const Json& user, const
     return tokenAnswer(session, lifetime);
 }
 
-Json AuthAccounts::refresh(const std::string& body, const Json& lifetime) {
+Json AuthAccounts::refresh(const std::string& body, const Json& lifetime, double now) {
     const auto fields = stringFields(body, {"refresh_token"});
+    const std::string token = fields ? (*fields)[0] : std::string();
     std::lock_guard lock(mutex_);
-    auto found = std::ranges::find_if(sessions_, [&](const Session& session) {
-        return fields && session.state == Session::State::live && session.refreshToken == (*fields)[0];
-    });
-    if (found == sessions_.end()) {
-        return refusal(400, "invalid_grant", "Invalid Refresh Token");
+    const auto liveWith = [&](std::string Session::*held) {
+        return std::ranges::find_if(sessions_, [&](const Session& session) {
+            return !token.empty() && session.state == Session::State::live && session.*held == token;
+        });
+    };
+    if (auto current = liveWith(&Session::refreshToken); current != sessions_.end()) {
+        current->previousRefreshToken = token;
+        current->rotatedAt = now;
+        current->accessToken = randomToken();
+        current->refreshToken = randomToken();
+        current->accessExpired = false;
+        return withUse(tokenAnswer(*current, lifetime), "rotated");
     }
-    found->accessToken = randomToken();
-    found->refreshToken = randomToken();
-    found->accessExpired = false;
-    return tokenAnswer(*found, lifetime);
+    if (auto rotated = liveWith(&Session::previousRefreshToken); rotated != sessions_.end()) {
+        if (now - rotated->rotatedAt < reuseInterval) {
+            return withUse(tokenAnswer(*rotated, lifetime), "reused");
+        }
+        return withUse(refusal(400, "invalid_grant", "Invalid Refresh Token: Already Used"), "reuseRefused");
+    }
+    return withUse(refusal(400, "invalid_grant", "Invalid Refresh Token"), "refused");
 }
 
 Json AuthAccounts::logout(const std::string& authorization) {

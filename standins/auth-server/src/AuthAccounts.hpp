@@ -28,14 +28,19 @@ public:
     // the verifier) opens a session for `user` and answers 200 with `lifetime` as "expires_in"; else
     // 400. A code is used up by its first exchange, whatever its outcome.
     Json exchangeCode(const std::string& body, const Json& user, const Json& lifetime);
-    // {"refresh_token"}: the current refresh token of a live session rotates both tokens (200); a
-    // rotated, revoked or deleted one, or any other body, gets 400.
-    Json refresh(const std::string& body, const Json& lifetime);
+    // {"refresh_token"}: the current refresh token of a live session rotates both tokens (200). The
+    // one it replaced is taken again for `reuseInterval` seconds after (`now`, in seconds of any
+    // steady clock), answered with the session that rotation handed out, whose answer was perhaps
+    // lost; after that, and for a revoked or deleted session's or any other body, 400. The answer
+    // carries "refreshTokenUse": "rotated", "reused", "reuseRefused" or "refused".
+    Json refresh(const std::string& body, const Json& lifetime, double now);
     // The session of the bearer's access token is revoked (204); an unknown token gets 401.
     Json logout(const std::string& authorization);
     // A live bearer, an "x-region" and the body {} delete the person and every session of theirs
     // (200 {"deleted":true}); anything else gets 401.
     Json deleteAccount(const std::string& authorization, const std::string& region, const std::string& body);
+
+    static constexpr double reuseInterval = 10;
 
     void revokeAllSessions();
     void expireAllAccessTokens();
@@ -46,6 +51,8 @@ private:
         std::string userID;
         std::string accessToken;
         std::string refreshToken;
+        std::string previousRefreshToken; // the one the last rotation replaced
+        double rotatedAt = 0;
         bool accessExpired = false;
         enum class State { live, revoked, deleted } state = State::live;
     };

@@ -22,6 +22,7 @@ std::expected<AuthScript, std::string> AuthScript::parse(const std::string& json
         parsed.lifetime_ = script.value("lifetime", parsed.lifetime_);
         parsed.revokeAllSessions_ = script.value("revokeAllSessions", false);
         parsed.expireAllAccessTokens_ = script.value("expireAllAccessTokens", false);
+        parsed.clockAhead_ = script.value("clockAhead", 0.0);
         const Json answers = script.value("answers", Json::object());
         for (const auto& [route, entries] : answers.items()) {
             if (!entries.is_array()) {

@@ -15,7 +15,7 @@ namespace marlet::standins::auth {
 // The JSON script the stand-in reads again for every request:
 //
 //   {"user": {"id": "<uuid>", "email": "...", "created_at": "..."}, "lifetime": 3600,
-//    "revokeAllSessions": true, "expireAllAccessTokens": true,
+//    "revokeAllSessions": true, "expireAllAccessTokens": true, "clockAhead": 60,
 //    "answers": {"authorize" | "pkce" | "refresh" | "logout" | "delete-account": [<entry>, ...]}}
 //
 // The user and the lifetime go into token answers as they stand, so a script can make them wrong.
@@ -25,6 +25,8 @@ namespace marlet::standins::auth {
 // which then neither happens nor changes anything; any other entry takes the route's own answer and
 // puts its keys ("splitAt", "lastPieceAfter", "end", "headers", ...) in place of the own ones. While
 // the flags are set, every request first revokes every session, or expires every access token.
+// "clockAhead" puts the service's clock that many seconds ahead of the real one, so that a test
+// whose own clock jumped sees the service's time limits pass as well.
 class AuthScript {
 public:
     using Json = nlohmann::json;
@@ -35,6 +37,7 @@ public:
     const Json& lifetime() const { return lifetime_; }
     bool revokesAllSessions() const { return revokeAllSessions_; }
     bool expiresAllAccessTokens() const { return expireAllAccessTokens_; }
+    double clockAhead() const { return clockAhead_; }
 
     // The answer to the `ordinal`th request of `route` (counted from 1); `own` makes the route's own
     // answer, and is called only when the entry takes it.
@@ -48,6 +51,7 @@ private:
     Json lifetime_ = 3600;
     bool revokeAllSessions_ = false;
     bool expireAllAccessTokens_ = false;
+    double clockAhead_ = 0;
     std::map<std::string, std::vector<Json>> answers_;
 };
 

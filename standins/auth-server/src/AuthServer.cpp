@@ -2,6 +2,7 @@
 
 #include "standins/program/RequestHeaders.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <httplib.h>
@@ -47,7 +48,14 @@ Json journalledBody(const std::string& body) {
     return body.size() > journalledBodyLimit ? Json{{"bodyBytes", body.size()}} : Json{{"body", body}};
 }
 
-Json journalLine(const std::string& route, const httplib::Request& request, const ScriptedAnswer& answer) {
+// Seconds of the service's clock: the real one, ahead by what the script says.
+double serviceNow(const AuthScript& script) {
+    const auto real = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(real).count() + script.clockAhead();
+}
+
+Json journalLine(const std::string& route, const httplib::Request& request, const ScriptedAnswer& answer,
+                 const Json& refreshTokenUse) {
     Json headers = Json::object();
     for (const auto& [name, value] : sentHeaders(request)) {
         headers[name] = value;
@@ -60,6 +68,9 @@ Json journalLine(const std::string& route, const httplib::Request& request, cons
                  {"headers", headers},
                  {"answer", given}};
     line.update(journalledBody(request.body));
+    if (!refreshTokenUse.is_null()) {
+        line["refreshTokenUse"] = refreshTokenUse;
+    }
     return line;
 }
 
@@ -129,6 +140,7 @@ void AuthServer::answer(const std::string& route, const httplib::Request& reques
     std::size_t ordinal = 0;
     const auto script = this->script(route, ordinal);
     std::expected<ScriptedAnswer, std::string> answer;
+    Json refreshTokenUse; // what the service's own answer made of a refresh token
     if (!script) {
         standInLog("script unusable: " + script.error());
         answer = plainAnswer(500, R"({"error":"script unusable"})");
@@ -146,20 +158,25 @@ void AuthServer::answer(const std::string& route, const httplib::Request& reques
         if (script->expiresAllAccessTokens()) {
             accounts_.expireAllAccessTokens();
         }
-        answer = script->answerFor(
-            route, ordinal, [&] { return ownAnswer(route, request, script->user(), script->lifetime()); });
+        answer = script->answerFor(route, ordinal, [&] {
+            Json own = ownAnswer(route, request, *script);
+            refreshTokenUse = own.value("refreshTokenUse", Json());
+            return own;
+        });
         if (!answer) {
             standInLog("script unusable: " + answer.error());
             answer = plainAnswer(500, R"({"error":"script unusable"})");
         }
     }
-    journal_.record(journalLine(route, request, *answer));
+    journal_.record(journalLine(route, request, *answer, refreshTokenUse));
     answer->serve(server_, response);
 }
 
-Json AuthServer::ownAnswer(const std::string& route, const httplib::Request& request, const Json& user,
-                           const Json& lifetime) {
+Json AuthServer::ownAnswer(const std::string& route, const httplib::Request& request,
+                           const AuthScript& script) {
     const auto headers = sentHeaders(request);
+    const Json& user = script.user();
+    const Json& lifetime = script.lifetime();
     if (route == "authorize") {
         return accounts_.authorize({request.params.begin(), request.params.end()});
     }
@@ -167,7 +184,7 @@ Json AuthServer::ownAnswer(const std::string& route, const httplib::Request& req
         return accounts_.exchangeCode(request.body, user, lifetime);
     }
     if (route == "refresh") {
-        return accounts_.refresh(request.body, lifetime);
+        return accounts_.refresh(request.body, lifetime, serviceNow(script));
     }
     if (route == "logout") {
         return accounts_.logout(headerValue(headers, "Authorization"));

@@ -32,7 +32,8 @@ namespace marlet::standins::auth {
 // requests from the start again), else as the service would
 // (`AuthAccounts`); anything else gets 404. Every request goes to the journal before it is answered:
 //   {"route", "method", "target" (path and query as sent), "headers": {name: value}, "body",
-//    "answer": {"status", "headers", "body"}} (a body over 64 KiB is given as "bodyBytes").
+//    "answer": {"status", "headers", "body"}} (a body over 64 KiB is given as "bodyBytes"),
+// and for a refresh the service answered itself "refreshTokenUse" (`AuthAccounts::refresh`).
 class AuthServer final : public StandInServer {
 public:
     struct Options {
@@ -59,7 +60,7 @@ private:
     std::expected<AuthScript, std::string> script(const std::string& route, std::size_t& ordinal);
     // The service's own answer to a request of `route` under `script`.
     nlohmann::json ownAnswer(const std::string& route, const httplib::Request& request,
-                             const nlohmann::json& user, const nlohmann::json& lifetime);
+                             const AuthScript& script);
 
     Options options_;
     LoopbackHttpServer server_;

@@ -19,6 +19,7 @@ Json body(const Json& answer) {
 class AuthAccountsTest : public ::testing::Test {
 protected:
     AuthAccounts accounts;
+    double now = 1000; // the service's clock, in seconds
 
     AuthAccounts::Query authorizeQuery(const std::string& challenge) {
         return {{"provider", "google"},
@@ -38,7 +39,7 @@ protected:
                                      3600);
     }
     Json refresh(const std::string& token) {
-        return accounts.refresh(Json{{"refresh_token", token}}.dump(), 60);
+        return accounts.refresh(Json{{"refresh_token", token}}.dump(), 60, now);
     }
 };
 
@@ -90,18 +91,47 @@ TEST_F(AuthAccountsTest, ACodeGoesOnceAndOnlyWithItsVerifier) {
     EXPECT_EQ(accounts.exchangeCode("[]", user, 3600)["status"], 400);
 }
 
-TEST_F(AuthAccountsTest, ARefreshRotatesBothTokensAndTheOldOneIsDead) {
+TEST_F(AuthAccountsTest, ARefreshRotatesBothTokensAndTheOldOneIsDeadAfterTheReuseInterval) {
     const Json signedIn = body(exchange(code(), verifier));
     const Json rotated = refresh(signedIn["refresh_token"]);
     ASSERT_EQ(rotated["status"], 200);
+    EXPECT_EQ(rotated["refreshTokenUse"], "rotated");
     EXPECT_NE(body(rotated)["refresh_token"], signedIn["refresh_token"]);
     EXPECT_NE(body(rotated)["access_token"], signedIn["access_token"]);
     EXPECT_EQ(body(rotated)["expires_in"], 60);
-    EXPECT_EQ(refresh(signedIn["refresh_token"])["status"], 400) << "rotated";
+    now += 10;
+    const Json late = refresh(signedIn["refresh_token"]);
+    EXPECT_EQ(late["status"], 400) << "rotated";
+    EXPECT_EQ(late["refreshTokenUse"], "reuseRefused");
     EXPECT_EQ(accounts.logout("Bearer " + signedIn["access_token"].get<std::string>())["status"], 401)
         << "the old access token went with its rotation";
     EXPECT_EQ(accounts.logout("Bearer " + body(rotated)["access_token"].get<std::string>())["status"], 204);
-    EXPECT_EQ(refresh(body(rotated)["refresh_token"])["status"], 400) << "revoked";
+    const Json revoked = refresh(body(rotated)["refresh_token"]);
+    EXPECT_EQ(revoked["status"], 400) << "revoked";
+    EXPECT_EQ(revoked["refreshTokenUse"], "refused");
+}
+
+TEST_F(AuthAccountsTest, TheReplacedRefreshTokenGetsTheSameSessionAgainForTenSeconds) {
+    const Json signedIn = body(exchange(code(), verifier));
+    const Json rotated = refresh(signedIn["refresh_token"]);
+    now += 9.5;
+    const Json again = refresh(signedIn["refresh_token"]);
+    ASSERT_EQ(again["status"], 200);
+    EXPECT_EQ(again["refreshTokenUse"], "reused");
+    EXPECT_EQ(body(again), body(rotated)) << "the session that rotation handed out";
+    EXPECT_EQ(refresh(signedIn["refresh_token"])["status"], 200) << "as often as it comes within the time";
+
+    const Json next = refresh(body(rotated)["refresh_token"]);
+    ASSERT_EQ(next["refreshTokenUse"], "rotated") << "the session goes on from the reused answer";
+    EXPECT_EQ(refresh(signedIn["refresh_token"])["refreshTokenUse"], "refused")
+        << "only the token the last rotation replaced";
+    EXPECT_EQ(refresh(body(rotated)["refresh_token"])["refreshTokenUse"], "reused");
+    (void)exchange(code(), verifier); // a session that replaced no refresh token yet
+    EXPECT_EQ(refresh("")["refreshTokenUse"], "refused");
+
+    ASSERT_EQ(accounts.logout("Bearer " + body(next)["access_token"].get<std::string>())["status"], 204);
+    EXPECT_EQ(refresh(body(rotated)["refresh_token"])["refreshTokenUse"], "refused")
+        << "a revoked session is not taken again";
 }
 
 TEST_F(AuthAccountsTest, DeletionWantsALiveBearerARegionAndAnEmptyObject) {

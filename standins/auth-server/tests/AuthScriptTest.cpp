@@ -47,16 +47,19 @@ TEST(AuthScriptTest, TheUserLifetimeAndFlagsComeAsWritten) {
     EXPECT_EQ(empty->lifetime(), 3600);
     EXPECT_TRUE(empty->user()["id"].is_string());
     EXPECT_FALSE(empty->revokesAllSessions() || empty->expiresAllAccessTokens());
+    EXPECT_EQ(empty->clockAhead(), 0);
 
-    const auto script = AuthScript::parse(
-        R"({"user": {"id": 7}, "lifetime": "long", "revokeAllSessions": true, "expireAllAccessTokens": true})");
+    const auto script =
+        AuthScript::parse(R"({"user": {"id": 7}, "lifetime": "long", "revokeAllSessions": true,
+                                              "expireAllAccessTokens": true, "clockAhead": 60.5})");
     ASSERT_TRUE(script);
     EXPECT_EQ(script->user(), (Json{{"id", 7}}));
     EXPECT_EQ(script->lifetime(), "long");
     EXPECT_TRUE(script->revokesAllSessions() && script->expiresAllAccessTokens());
+    EXPECT_EQ(script->clockAhead(), 60.5);
 
     for (const char* bad : {"[]", "{", R"({"answers": {"pkce": {}}})", R"({"answers": {"pkce": [1]}})",
-                            R"({"revokeAllSessions": "yes"})"}) {
+                            R"({"revokeAllSessions": "yes"})", R"({"clockAhead": "soon"})"}) {
         EXPECT_FALSE(AuthScript::parse(bad)) << bad;
     }
     const auto badEntry = AuthScript::parse(R"({"answers": {"pkce": [{"status": 99}]}})");

@@ -30,6 +30,24 @@ protected:
                          httplib::Headers headers = {{"apikey", key}}) {
         return client()->Post(target.c_str(), headers, body, "application/json");
     }
+    // The code a sign-in's start hands out, through its redirect (wants no apikey).
+    std::string authorizedCode() {
+        const auto started =
+            client()->Get(("/auth/v1/authorize?provider=google&redirect_to=marlet://auth/callback"
+                           "&code_challenge=" +
+                           challenge + "&code_challenge_method=s256")
+                              .c_str());
+        EXPECT_TRUE(started && started->status == 302);
+        const std::string location = started ? started->get_header_value("Location") : "";
+        EXPECT_TRUE(location.starts_with("marlet://auth/callback?code=")) << location;
+        return location.substr(location.find('=') + 1);
+    }
+    // The status of a refresh with `token`, and what the journal says the service made of it.
+    std::pair<int, Json> refresh(const std::string& token) {
+        const auto answer =
+            post("/auth/v1/token?grant_type=refresh_token", Json{{"refresh_token", token}}.dump());
+        return {answer ? answer->status : 0, auth.journalOf("refresh").back()["refreshTokenUse"]};
+    }
 };
 
 TEST_F(AuthServerTest, RefusesABadCommandLineOrCertificate) {
@@ -57,16 +75,7 @@ TEST_F(AuthServerTest, RefusesABadCommandLineOrCertificate) {
 
 TEST_F(AuthServerTest, ASignInGoesThroughTheJournalBeforeEachAnswer) {
     ASSERT_GT(auth.port(), 0) << auth.program().standardError();
-    const auto started =
-        client()->Get(("/auth/v1/authorize?provider=google&redirect_to=marlet://auth/callback"
-                       "&code_challenge=" +
-                       challenge + "&code_challenge_method=s256")
-                          .c_str());
-    ASSERT_TRUE(started);
-    ASSERT_EQ(started->status, 302) << "no apikey wanted";
-    const std::string location = started->get_header_value("Location");
-    ASSERT_TRUE(location.starts_with("marlet://auth/callback?code=")) << location;
-    const std::string code = location.substr(location.find('=') + 1);
+    const std::string code = authorizedCode();
 
     const Json grant = {{"auth_code", code}, {"code_verifier", verifier}};
     EXPECT_EQ(post("/auth/v1/token?grant_type=pkce", grant.dump(), {})->status, 401) << "no apikey";
@@ -82,7 +91,7 @@ TEST_F(AuthServerTest, ASignInGoesThroughTheJournalBeforeEachAnswer) {
     EXPECT_EQ(journal[0]["route"], "authorize");
     EXPECT_EQ(journal[0]["method"], "GET");
     EXPECT_TRUE(journal[0]["target"].get<std::string>().starts_with("/auth/v1/authorize?provider=google&"));
-    EXPECT_EQ(journal[0]["answer"]["headers"]["Location"], location);
+    EXPECT_EQ(journal[0]["answer"]["headers"]["Location"], "marlet://auth/callback?code=" + code);
     EXPECT_EQ(journal[1]["answer"]["status"], 401);
     EXPECT_EQ(journal[3]["route"], "");
     EXPECT_EQ(journal[4]["route"], "pkce");
@@ -94,6 +103,21 @@ TEST_F(AuthServerTest, ASignInGoesThroughTheJournalBeforeEachAnswer) {
 
     auth.program().process()->terminate();
     EXPECT_EQ(auth.program().waitForExit(), (Termination{Termination::Reason::exit, 0}));
+}
+
+TEST_F(AuthServerTest, TheRefreshTokenARotationReplacedIsTakenUntilTheServiceClockIsTenSecondsOn) {
+    ASSERT_GT(auth.port(), 0) << auth.program().standardError();
+    const Json grant = {{"auth_code", authorizedCode()}, {"code_verifier", verifier}};
+    const auto exchanged = post("/auth/v1/token?grant_type=pkce", grant.dump());
+    ASSERT_TRUE(exchanged);
+    const std::string signedIn = Json::parse(exchanged->body)["refresh_token"];
+
+    EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{200, "rotated"}));
+    EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{200, "reused"}));
+    auth.script({{"clockAhead", 10}});
+    EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{400, "reuseRefused"}));
+    auth.script({{"answers", {{"refresh", {{{"status", 503}}}}}}});
+    EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{503, Json()})) << "a scripted answer decides nothing";
 }
 
 TEST_F(AuthServerTest, TheScriptIsReadForEachRequest) {

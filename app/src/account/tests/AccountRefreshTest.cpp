@@ -25,6 +25,15 @@ protected:
     static std::string answered(const Json& line, const char* key) {
         return Json::parse(line["answer"]["body"].get<std::string>())[key];
     }
+    static std::string sentRefreshToken(const Json& line) {
+        return Json::parse(line["body"].get<std::string>())["refresh_token"];
+    }
+    // A refresh whose answer never comes goes out `after` seconds from now, and its quick retry, whose
+    // answer never comes either, a second after its time ran out.
+    void expectLostRefreshIn(double after) {
+        expectHangingRefreshIn(after);
+        expectHangingRefreshIn(1);
+    }
 };
 
 TEST_F(AccountRefreshTest, FiveMinutesBeforeTheExpiryOneRequestRotatesBothTokens) {
@@ -52,11 +61,16 @@ TEST_F(AccountRefreshTest, FiveMinutesBeforeTheExpiryOneRequestRotatesBothTokens
     expectHangingRefreshIn(3300);
 }
 
-TEST_F(AccountRefreshTest, AShortLifetimeRefreshesOneSecondOnAndAHeldAnswerIsRetriedAMinuteLater) {
-    signInFor(200, Json::array({hang, hang}));
-    expectHangingRefreshIn(1);
+TEST_F(AccountRefreshTest, AShortLifetimeRefreshesOneSecondOnAndAHeldAnswerIsRetriedASecondThenAMinuteLater) {
+    signInFor(200, Json::array({hang, hang, hang}));
+    expectLostRefreshIn(1);
     expectHangingRefreshIn(60);
     EXPECT_TRUE(account()->isSignedIn());
+    const auto refreshes = auth.journalOf("refresh");
+    ASSERT_EQ(refreshes.size(), 3u);
+    for (const auto& refresh : refreshes) {
+        EXPECT_EQ(sentRefreshToken(refresh), storedItem()->refreshToken) << "the session as it was";
+    }
 }
 
 TEST_F(AccountRefreshTest, CallersWithAMinuteLeftShareOneRefreshAndLaterOnesGetTheTokenAtOnce) {
@@ -115,13 +129,20 @@ TEST_F(AccountRefreshTest, ASessionExpiredAtLaunchIsRefreshedASecondAfterTheRest
 
 TEST_F(AccountRefreshTest, FailuresRetryAfterOneTwoFourEightAndFifteenMinutesAndASuccessStartsAgain) {
     const Json serverError = {{"status", 500}};
-    signInFor(3600,
-              Json::array({serverError, hang, hang, hang, hang, hang, Json::object(), serverError, hang}));
+    Json answers = Json::array({serverError});
+    for (int lost = 0; lost < 5 * 2; ++lost) {
+        answers.push_back(hang);
+    }
+    answers.push_back(Json::object());
+    answers.push_back(serverError);
+    answers.push_back(hang);
+    signInFor(3600, answers);
     clock.advance(3300);
     ASSERT_TRUE(waitForLog("account/session: Supabase refresh failed with HTTP 500; will retry"));
     ASSERT_TRUE(waitForLog("account/session: background refresh deferred (transportUnavailable)"));
+    // A status is an answer: it is not tried again at once. A lost answer is, and counts once.
     for (double delay : {60, 120, 240, 480, 900}) {
-        expectHangingRefreshIn(delay);
+        expectLostRefreshIn(delay);
     }
     clock.advance(900);
     ASSERT_TRUE(waitForLog(rotatedLine)) << "the seventh try succeeds after 15 minutes again";
@@ -179,53 +200,238 @@ TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEndWithTheirOwnLine) {
     testing::AuthStandIn other{AUTH_STANDIN_PATH, home() / "other", publishableKey, "other.test"};
     ASSERT_TRUE(other.reachThrough(platform::Http::shared()));
     const auto never = gate("never");
+    const Json cut = {{"status", 200}, {"body", R"({"access_token":)"}, {"end", "cut"}};
     struct Case {
         std::string name;
-        Json answer;
+        Json answers; // a lost answer's quick retry takes the next
         std::string line;
         Error error;
     };
     const Case cases[] = {
         {"html",
-         {{"status", 200}, {"contentType", "text/html"}, {"body", "<html>ok</html>"}},
+         {{{"status", 200}, {"contentType", "text/html"}, {"body", "<html>ok</html>"}}},
          "account/refresh: Supabase token response could not be decoded (keys: not-an-object)",
          Error::invalidResponse},
         {"2 MiB, read only to the cap",
-         {{"status", 200},
-          {"filler", 2 * 1024 * 1024},
-          {"splitAt", {100000}},
-          {"lastPieceAfter", never.string()}},
+         {{{"status", 200},
+           {"filler", 2 * 1024 * 1024},
+           {"splitAt", {100000}},
+           {"lastPieceAfter", never.string()}}},
          "account/refresh: Supabase token response exceeded the size limit",
          Error::invalidResponse},
         {"2 MiB of a 500",
-         {{"status", 500}, {"filler", 2 * 1024 * 1024}},
+         {{{"status", 500}, {"filler", 2 * 1024 * 1024}}},
          "account/session: Supabase refresh failed with HTTP 500; will retry",
          Error::transportUnavailable},
-        {"cut",
-         {{"status", 200}, {"body", R"({"access_token":)"}, {"end", "cut"}},
-         unavailableLine,
-         Error::transportUnavailable},
+        {"cut, and cut again", {cut, cut}, unavailableLine, Error::transportUnavailable},
         {"307 elsewhere",
-         {{"status", 307},
-          {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=refresh_token"}}}},
+         {{{"status", 307},
+           {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=refresh_token"}}}}},
          "account/session: Supabase refresh failed with HTTP 307; will retry",
          Error::transportUnavailable},
     };
     Json entries = Json::array();
     for (const auto& c : cases) {
-        entries.push_back(c.answer);
+        entries.insert(entries.end(), c.answers.begin(), c.answers.end());
     }
     signInFor(60, entries);
     for (const auto& c : cases) {
         const long before = logCount(c.line);
         testing::Answers<TokenResult> tokens;
         account()->withAccessToken(tokens.collector());
+        if (c.answers.size() > 1) {
+            ASSERT_TRUE(waitForLog(c.line, before + 1)) << c.name;
+            EXPECT_EQ(tokens.count(), 0u) << c.name << ": waits for the quick retry";
+            clock.advance(1);
+        }
         ASSERT_TRUE(tokens.waitFor()) << c.name;
         EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(c.error))) << c.name;
-        EXPECT_EQ(logCount(c.line), before + 1) << c.name;
+        EXPECT_EQ(logCount(c.line), before + static_cast<long>(c.answers.size())) << c.name;
         EXPECT_TRUE(account()->isSignedIn()) << c.name << ": kept for the retry";
     }
+    EXPECT_EQ(auth.journalOf("refresh").size(), entries.size());
     EXPECT_TRUE(other.journal().empty()) << "the refresh token never went elsewhere";
+}
+
+TEST_F(AccountRefreshTest, AnAnswerThatCannotBeKeptLeavesTheSessionAndIsTriedAgainAMinuteLater) {
+    struct Case {
+        std::string name;
+        Json refresh;
+        bool keychainRefuses;
+        Error error;
+    };
+    const Case cases[] = {
+        {"fails its checks", {{"status", 200}, {"body", "{}"}}, false, Error::invalidResponse},
+        {"the Keychain refuses it", Json::object(), true, Error::secureStorageUnavailable},
+    };
+    for (const auto& c : cases) {
+        signInFor(60, Json::array({c.refresh}));
+        const auto signedIn = storedItem();
+        const std::size_t sent = auth.journalOf("refresh").size() + 1;
+        const long rotated = logCount(rotatedLine);
+        if (c.keychainRefuses) {
+            platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::update,
+                                                            platform::SecretStore::ioError);
+        }
+        testing::Answers<TokenResult> tokens;
+        account()->withAccessToken(tokens.collector());
+        ASSERT_TRUE(tokens.waitFor()) << c.name;
+        EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(c.error))) << c.name;
+        EXPECT_EQ(storedItem(), signedIn) << c.name;
+        EXPECT_EQ(account()->userID(), signedIn->userID) << c.name;
+        clock.advance(59);
+        EXPECT_EQ(auth.journalOf("refresh").size(), sent) << c.name;
+        clock.advance(1);
+        ASSERT_TRUE(waitForLog(rotatedLine, rotated + 1)) << c.name << ": tried again after a minute";
+    }
+}
+
+TEST_F(AccountRefreshTest, AnAnswerLostAfterTheRotationIsFetchedAgainAtOnceAndTheSessionGoesOn) {
+    signInFor(60, Json::array({{{"end", "cut"}}}));
+    const auto signedIn = storedItem();
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(waitForLog(unavailableLine));
+    EXPECT_EQ(auth.journalOf("refresh").size(), 1u);
+    EXPECT_EQ(tokens.count(), 0u);
+    clock.advance(1);
+    ASSERT_TRUE(tokens.waitFor());
+
+    const auto refreshes = auth.journalOf("refresh");
+    ASSERT_EQ(refreshes.size(), 2u);
+    EXPECT_EQ(refreshes[0]["refreshTokenUse"], "rotated") << "the service rotated, and its answer was lost";
+    EXPECT_EQ(refreshes[1]["refreshTokenUse"], "reused");
+    EXPECT_EQ(sentRefreshToken(refreshes[1]), signedIn->refreshToken);
+    EXPECT_EQ(tokens.all()[0], TokenResult(answered(refreshes[0], "access_token")));
+    const auto rotated = storedItem();
+    ASSERT_TRUE(rotated);
+    EXPECT_EQ(rotated->refreshToken, answered(refreshes[0], "refresh_token"));
+    EXPECT_EQ(logCount(rotatedLine), 1);
+    EXPECT_EQ(logCount(rejectedLine), 0);
+
+    // The session goes on from there: the next refresh rotates the refresh token it got.
+    auth.script({{"lifetime", 60}});
+    testing::Answers<TokenResult> next;
+    account()->withAccessToken(next.collector());
+    ASSERT_TRUE(next.waitFor());
+    EXPECT_EQ(auth.journalOf("refresh").back()["refreshTokenUse"], "rotated");
+}
+
+TEST_F(AccountRefreshTest, ASignInWhileARefreshIsOutKeepsTheNewSessionsOwnPlan) {
+    const auto released = gate("refresh");
+    struct Case {
+        std::string name;
+        Json refresh;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"an answer that comes after the sign-in", {{"lastPieceAfter", released.string()}}, false},
+        {"a lost answer whose retry comes after the sign-in", {{"end", "cut"}}, true},
+    };
+    for (const auto& c : cases) {
+        signInFor(60, Json::array({c.refresh}));
+        const std::size_t sent = auth.journalOf("refresh").size() + 1;
+        const long rotated = logCount(rotatedLine);
+        testing::Answers<TokenResult> tokens;
+        account()->withAccessToken(tokens.collector());
+        ASSERT_TRUE(waitForRequests("refresh", sent)) << c.name;
+        if (c.lost) {
+            ASSERT_TRUE(waitForLog(unavailableLine)) << c.name;
+        }
+        auth.script({{"lifetime", 3600}});
+        ASSERT_EQ(signIn(), Outcome()) << c.name;
+        const auto signedIn = storedItem();
+        release(released);
+        clock.advance(1);
+        ASSERT_TRUE(tokens.waitFor()) << c.name;
+        EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::authorizationFailed))) << c.name;
+        EXPECT_EQ(storedItem(), signedIn) << c.name << ": the old session's answer is dropped";
+        clock.advance(3298);
+        EXPECT_EQ(auth.journalOf("refresh").size(), sent) << c.name << ": no retry of the dropped refresh";
+        clock.advance(1);
+        ASSERT_TRUE(waitForLog(rotatedLine, rotated + 1)) << c.name << ": the new session's, 300 s before";
+        EXPECT_EQ(auth.journalOf("refresh").size(), sent + 1) << c.name;
+    }
+}
+
+TEST_F(AccountRefreshTest, ASignOutWhileALostAnswerWaitsForItsRetrySendsNothingMore) {
+    signInFor(60, Json::array({{{"end", "cut"}}}));
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(waitForLog(unavailableLine));
+    testing::Answers<Outcome> signedOut;
+    account()->signOut(signedOut.collector());
+    ASSERT_TRUE(signedOut.waitFor());
+    clock.advance(1);
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::authorizationFailed)));
+    clock.advance(3600);
+    EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "the old refresh token goes nowhere again";
+}
+
+TEST_F(AccountRefreshTest, ALostAnswerWhoseRetryIsAlsoLostLeavesTheOldTokenTooLateAndTheSessionCleared) {
+    const Json lost = {{"status", 200}, {"body", ""}, {"end", "cut"}};
+    signInFor(60, Json::array({{{"end", "cut"}}, lost}));
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(waitForLog(unavailableLine));
+    clock.advance(1);
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::transportUnavailable)));
+    EXPECT_TRUE(account()->isSignedIn());
+
+    // The ordinary retry a minute on finds the service past its reuse interval.
+    auth.script({{"lifetime", 60}, {"clockAhead", 60}});
+    clock.advance(60);
+    ASSERT_TRUE(waitForLog(rejectedLine));
+    const auto refreshes = auth.journalOf("refresh");
+    ASSERT_EQ(refreshes.size(), 3u);
+    EXPECT_EQ(refreshes[2]["refreshTokenUse"], "reuseRefused");
+    EXPECT_EQ(storedItem(), std::nullopt);
+    EXPECT_FALSE(account()->isSignedIn());
+}
+
+TEST_F(AccountRefreshTest, ARefreshAnsweredWithAnotherPersonsSessionKeepsTheSessionAsItWas) {
+    const std::string otherUser = "0d1e2f30-4a5b-4c6d-8e7f-901a2b3c4d5e";
+    const Json theirs = {{"access_token", "their-access-token"},
+                         {"token_type", "bearer"},
+                         {"expires_in", 3600},
+                         {"refresh_token", "their-refresh-token"},
+                         {"user", {{"id", otherUser}, {"email", "someone.else@example.com"}}}};
+    signInFor(60, Json::array({{{"status", 200}, {"body", theirs.dump()}}}));
+    const auto signedIn = storedItem();
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::invalidResponse)));
+    EXPECT_EQ(logCount("account/refresh: Supabase token response belonged to another user"), 1);
+    EXPECT_EQ(storedItem(), signedIn);
+    EXPECT_EQ(account()->userID(), signedIn->userID);
+    EXPECT_EQ(account()->email(), signedIn->email);
+    EXPECT_EQ(logCount(rotatedLine), 0);
+
+    // Tried again later with the person's own refresh token, which the service rotates.
+    clock.advance(60);
+    ASSERT_TRUE(waitForLog(rotatedLine));
+    EXPECT_EQ(sentRefreshToken(auth.journalOf("refresh").back()), signedIn->refreshToken);
+    EXPECT_EQ(account()->userID(), signedIn->userID);
+}
+
+TEST_F(AccountRefreshTest, TheSamePersonWrittenInCapitalsIsTheSamePerson) {
+    auth.script({{"lifetime", 3600}});
+    ASSERT_EQ(signIn(), Outcome());
+    auto session = *storedItem();
+    session.userID = "4F6B0D52-9C3E-4A51-8D7E-2B1F0C9A6E13";
+    session.expiresAt = (clock.now() + 30).sinceReference;
+    storeItem(session);
+    // The next launch reads the item afresh.
+    auto launched = std::make_shared<MarletSupabaseAccount>(*MarletSupabaseConfiguration::current(),
+                                                            MarletSupabaseAccount::liveServices());
+    testing::Answers<TokenResult> tokens;
+    launched->withAccessToken(tokens.collector());
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_TRUE(tokens.all()[0]) << "refreshed";
+    EXPECT_EQ(launched->userID(), "4f6b0d52-9c3e-4a51-8d7e-2b1f0c9a6e13");
 }
 
 TEST_F(AccountRefreshTest, ASignOutDuringARefreshDropsItsAnswer) {

@@ -101,14 +101,24 @@ TEST_F(GoogleSignInTest, OneSignInAtATimeAndAClosedSheetEndsIt) {
     browser.script(Behaviour::wait);
     testing::Answers<Outcome> first;
     testing::Answers<Outcome> again;
+    testing::Answers<Outcome> askedFromTheRefusal;
     testing::Answers<Outcome> restarted;
-    account()->signIn(nullptr, [&](Outcome outcome) {
+    auto settings = desktop.windows().create({.title = "Settings"});
+    account()->signIn(settings, [&](Outcome outcome) {
         first(outcome);
         // The sign-in has ended before its completion: the next one starts at once.
         account()->signIn(nullptr, restarted.collector());
     });
-    account()->signIn(nullptr, again.collector());
+    std::shared_ptr<platform::Window> anchor;
+    account()->signIn(nullptr, [&](Outcome outcome) {
+        again(outcome);
+        // The refusal comes with nothing held: asking the sign-in again from it returns.
+        account()->signIn(nullptr, askedFromTheRefusal.collector());
+        anchor = account()->presentationAnchor();
+    });
     ASSERT_EQ(again.all(), std::vector<Outcome>{std::unexpected(Error::signInAlreadyActive)}) << "at once";
+    EXPECT_EQ(askedFromTheRefusal.all(), std::vector<Outcome>{std::unexpected(Error::signInAlreadyActive)});
+    EXPECT_EQ(anchor, settings);
     EXPECT_EQ(browser.waiting(), 1u) << "the first browser stays open";
     EXPECT_EQ(first.count(), 0u);
 
