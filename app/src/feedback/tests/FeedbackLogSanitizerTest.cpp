@@ -98,6 +98,36 @@ TEST_F(FeedbackLogSanitizerTest, EachPersonalDetailBecomesItsPlaceholder) {
     }
 }
 
+TEST_F(FeedbackLogSanitizerTest, WordsALineLoggedWhileTheSettingWasOnBecomeTheirLengths) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"09:14:02 polish/line: [Купи молоко] -> [Купи молоко.]",
+         "09:14:02 polish/line: [11 chars, 2 words] -> [12 chars, 2 words]"},
+        {"layout: [[jhjij] cur=en best=ru -> convert", "layout: [6 chars] cur=en best=ru -> convert"},
+        {"layout/gate: [d]tpl]->[въезд]→[x] R17", "layout/gate: [5 chars]->[5 chars]→[1 chars] R17"},
+        {"⚠ layout/audit: a letter is left (unerased leftover, Chatter): [ok",
+         "⚠ layout/audit: a letter is left (unerased leftover, app#1(electron)): [2 chars]"},
+        {"reinsert(\"[said it]\") and «[here]»", "reinsert(«…») and «…»"},
+        {"layout: verdict reinsert(\"[said it]\") in «[here]»",
+         "layout: verdict reinsert(\"[7 chars, 2 words]\") in «[4 chars]»"},
+        {"polish/ax: nothing to fix - the field shows only its placeholder [Chatter]",
+         "polish/ax: nothing to fix - the field shows only its placeholder [app#1(electron)]"},
+        {"polish/line: taking own line [12 chars] - silent, [3 chars, 1 word] [Finder]",
+         "polish/line: taking own line [12 chars] - silent, [3 chars, 1 word] [Finder]"},
+        {"09:14:02 dictation timing 1.2 s [request 12]", "09:14:02 dictation timing 1.2 s [request 12]"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(scrubbed(macContext(), {in}), Lines{out}) << in;
+    }
+    EXPECT_THAT(scrubbed(macContext(), {"09:00:01 recognized: [first line", "second line] -> done", "",
+                                        "09:00:02 recognized: [a]", "not carried on", "09:00:03 [x"}),
+                ::testing::ElementsAre("09:00:01 recognized: [10 chars, 2 words]",
+                                       "[11 chars, 2 words] -> done", "", "09:00:02 recognized: [1 chars]",
+                                       "not carried on", "09:00:03 [x"))
+        << "a text the line break carried on ends at its bracket";
+    EXPECT_THAT(scrubbed(macContext(), {"recognized: [one", "", "two", "09:00:04 next [kept]"}),
+                ::testing::ElementsAre("recognized: [3 chars]", "", "[3 chars]", "09:00:04 next [kept]"));
+}
+
 TEST_F(FeedbackLogSanitizerTest, OneApplicationKeepsOneLabelNumberedByFirstMention) {
     const Lines lines = {"app=PaintBox", "front com.maker.chat", "app=Chatter", "org.tool.Paint",
                          "stall/neighbours: kernel_task 12.5%, Chatter Helper 3.1%, Zoom Rooms 2%"};
