@@ -312,6 +312,9 @@ std::u16string FeedbackLogSanitizer::scrubApps(std::u16string text) {
 
 std::u16string FeedbackLogSanitizer::scrubTokensAndQuotes(std::u16string text) const {
     const auto& patterns = Patterns::get();
+    const auto secret = [](const std::string&) { return std::optional<std::string>("<token>"); };
+    text = replaceMatches(patterns.secretAssignment, text, 1, secret);
+    text = replaceMatches(patterns.secretMember, text, 1, secret);
     text = replaceMatches(patterns.token, text, 0, tokenReplacement);
     return replaceMatches(
         patterns.quotedText, text, 0, [this](const std::string& quote) -> std::optional<std::string> {

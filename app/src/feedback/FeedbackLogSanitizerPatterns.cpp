@@ -28,6 +28,12 @@ constexpr std::string_view userTextAreas =
 // English layout), so one followed by a letter does not close.
 constexpr std::string_view userTextClose = R"re((?:\](?=$|[\s,;:)»"”→-])|$))re";
 
+// Keys whose values are secrets however short, in any letter case.
+constexpr std::string_view secretKeys = "(?:refresh_token|access_token|id_token|token|api_key|apikey|secret|"
+                                        "password|authorization|code_verifier)";
+// A value a step before has already replaced stays.
+constexpr std::string_view notPlaceholder = "(?!<[a-z:-]+>)";
+
 constexpr std::string_view appNamePatterns[] = {
     R"re(app=(.+?)(?=\)*\s*$|[:,] | [a-z][a-z_-]*=| nothing read))re",
     R"re(\[front: ([^,\]]+))re",
@@ -88,6 +94,13 @@ FeedbackLogSanitizerPatterns make() {
             R"re([\p{L}\p{N}]+'s\s+(?:AirPods|iPhone|iPad|MacBook|iMac|Mac|Beats|HomePod|Apple\s+Watch|)re"
             R"re(Watch|Headphones|Headset|Speakers?|Microphone|Mic|Galaxy|Buds|Pixel|Bose|Sony|Jabra|JBL))re"
             R"re((?:\s+[\p{Lu}\p{N}][\p{L}\p{N}-]*)*)re"),
+        .secretAssignment =
+            compiled(std::string("(?<![A-Za-z0-9_])") + std::string(secretKeys) + "=" +
+                         std::string(notPlaceholder) + R"re(((?:(?:bearer|basic) +)?[^\s&,;"'«»“”)\]}>]+))re",
+                     RegexOptions::caseInsensitive),
+        .secretMember = compiled(std::string("\"") + std::string(secretKeys) + R"re("\s*:\s*")re" +
+                                     std::string(notPlaceholder) + R"re(((?:[^"\\\n]|\\.)+)")re",
+                                 RegexOptions::caseInsensitive),
         .token = compiled(R"re([A-Za-z0-9+/_-]{24,}={0,2})re"),
         .quotedText = compiled(R"re(«[^«»\n]*»|"[^"\n]*"|“[^”\n]*”|„[^“”\n]*[“”])re"),
         .placeholder =

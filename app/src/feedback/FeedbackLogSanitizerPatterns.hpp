@@ -24,6 +24,8 @@ struct FeedbackLogSanitizerPatterns {
     platform::Regex meetingFolder;
     platform::Regex possessiveDevice;
     platform::Regex apostropheDevice;
+    platform::Regex secretAssignment; // the value of `key=value` whose key names a secret, in group 1
+    platform::Regex secretMember;     // the same of `"key": "value"`
     platform::Regex token;
     platform::Regex quotedText;
     platform::Regex placeholder;
