@@ -21,7 +21,8 @@ constexpr std::string_view usersFolderTail = R"re((?!Shared(?:/|\b))[^/\s"'«»�
 // a mark of warning may come first.
 constexpr std::string_view userTextAreas =
     R"re((?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?(?:[⚠⛔]\x{FE0F}? )*)re"
-    R"re((?:layout|polish|shadow/|recognized:|recognizer repeat|pasted from |result window:|Screen reply:|)re"
+    R"re((?:layout|polish|shadow/|recognized:|recognizer repeat|pasted from |paste/audit:|result window:|)re"
+    R"re(Screen reply:|)re"
     R"re(filtered at paste|substantial recording|SUSPICIOUS on|personal dictionary:|watchdog:))re";
 // A bracket closes the person's text only where the line goes on: at its end, before a blank or a
 // sign the app writes after it. Typed words hold brackets themselves ("[jhjij" is хорошо on an

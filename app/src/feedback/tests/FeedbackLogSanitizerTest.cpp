@@ -116,6 +116,10 @@ TEST_F(FeedbackLogSanitizerTest, WordsALineLoggedWhileTheSettingWasOnBecomeTheir
         {"layout/gate: [d]tpl]->[въезд]→[x] R17", "layout/gate: [5 chars]->[5 chars]→[1 chars] R17"},
         {"⚠ layout/audit: a letter is left (unerased leftover, Chatter): [ok",
          "⚠ layout/audit: a letter is left (unerased leftover, app#1(electron)): [2 chars]"},
+        {"⚠ paste/audit: the field got NOT what was typed (Chatter, expected 9 chars, tail 9) — first "
+         "mismatch at char 3: expected [ello word] got [lo, world]",
+         "⚠ paste/audit: the field got NOT what was typed (app#1(electron), expected 9 chars, tail 9) — "
+         "first mismatch at char 3: expected [9 chars, 2 words] got [9 chars, 2 words]"},
         {"reinsert(\"[said it]\") and «[here]»", "reinsert(«…») and «…»"},
         {"layout: verdict reinsert(\"[said it]\") in «[here]»",
          "layout: verdict reinsert(\"[7 chars, 2 words]\") in «[4 chars]»"},
