@@ -7,6 +7,7 @@
 #include "platform/ui/Id.hpp"
 #include "platform/ui/KeyPress.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/Transform.hpp"
 
 #include <concepts>
 #include <functional>
@@ -31,6 +32,10 @@ struct Effect {
     std::optional<Shape> shape{};         // clip
     std::optional<LinearGradient> mask{}; // its alpha over the view's frame scales what it draws
     UnitPoint anchor = UnitPoint::center();
+
+    // How a scale or a rotation moves what a view of `frame` draws (and where it takes clicks);
+    // none for the other kinds.
+    std::optional<Transform> transform(Rect frame) const;
 };
 
 // A named action an assistive technology can perform on the element, beside its default one.

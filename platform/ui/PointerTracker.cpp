@@ -13,22 +13,18 @@
 namespace marlet::platform::ui {
 namespace {
 
-// Whether the point shows through every clip around the node.
-bool visibleAt(const Node& node, Point p) {
-    for (const Node* n = &node; n; n = n->parent()) {
-        if (n->attributes().hidden) {
-            return false;
-        }
-        if (n != &node && n->blueprint().clipsContent() && !n->frame().contains(p)) {
-            return false;
-        }
-        for (const Effect& effect : n->attributes().effects) {
-            if (effect.kind == Effect::Kind::clip && !effect.shape->path(n->frame()).contains(p)) {
-                return false;
-            }
-        }
-    }
-    return true;
+// Whether the point of the window falls on the node where it is drawn, through every clip, scale
+// and turn around it.
+bool isOver(const Node& node, Point p) {
+    const std::optional<Point> inside = ViewGraph::pointIn(node, p);
+    return inside && node.frame().contains(*inside);
+}
+
+// The event as the node takes it: its location where the node lays itself out (unmoved where no
+// point of the node's space lies under it).
+MouseEvent eventFor(const Node& node, MouseEvent event) {
+    event.location = ViewGraph::pointIn(node, event.location).value_or(event.location);
+    return event;
 }
 
 void setPressed(Node& node, bool pressed) {
@@ -83,7 +79,7 @@ void PointerTracker::mouseDown(const MouseEvent& event) {
         return;
     }
     if (control) {
-        control->mouseDown(event);
+        control->mouseDown(eventFor(*target, event));
         return;
     }
     if (target->attributes().focusable) {
@@ -108,16 +104,17 @@ void PointerTracker::mouseDragged(const MouseEvent& event) {
         return;
     }
     if (selecting_) {
-        if (auto offset = pressed_->blueprint().selectableOffsetAt(*pressed_, event.location)) {
+        if (auto offset =
+                pressed_->blueprint().selectableOffsetAt(*pressed_, eventFor(*pressed_, event).location)) {
             select(pressed_,
                    TextSelection{pressed_->textSelection.value_or(TextSelection{}).anchor, *offset});
         }
         return;
     }
     if (Control* control = hostedControl(*pressed_)) {
-        control->mouseDragged(event);
+        control->mouseDragged(eventFor(*pressed_, event));
     } else {
-        setPressed(*pressed_, pressed_->frame().contains(event.location));
+        setPressed(*pressed_, isOver(*pressed_, event.location));
     }
 }
 
@@ -136,20 +133,20 @@ void PointerTracker::mouseUp(const MouseEvent& event) {
         if (target->textSelection && !target->textSelection->empty()) {
             return;
         }
-        if (auto action = target->blueprint().actionAt(*target, event.location)) {
+        if (auto action = target->blueprint().actionAt(*target, eventFor(*target, event).location)) {
             action();
         }
         return;
     }
     if (Control* control = hostedControl(*target)) {
-        control->mouseUp(event);
+        control->mouseUp(eventFor(*target, event));
         return;
     }
     setPressed(*target, false);
-    if (!target->frame().contains(event.location)) {
+    if (!isOver(*target, event.location)) {
         return;
     }
-    auto action = target->blueprint().actionAt(*target, event.location);
+    auto action = target->blueprint().actionAt(*target, eventFor(*target, event).location);
     if (!action && target->environment().isEnabled) {
         action = target->attributes().onTap;
     }
@@ -160,9 +157,8 @@ void PointerTracker::mouseUp(const MouseEvent& event) {
 
 void PointerTracker::mouseMoved(const MouseEvent& event) {
     Node* root = host_.graph().root();
-    setHovered(findAll(*root, [&](const Node& n) {
-        return n.attributes().onHover && n.frame().contains(event.location) && visibleAt(n, event.location);
-    }));
+    setHovered(
+        findAll(*root, [&](const Node& n) { return n.attributes().onHover && isOver(n, event.location); }));
     Cursor cursor = Cursor::arrow;
     for (Node* node = host_.graph().hitTest(event.location); node; node = node->parent()) {
         if (Control* control = hostedControl(*node)) {
@@ -202,9 +198,8 @@ void PointerTracker::setHovered(std::vector<Node*> inside) {
 
 // The wheel scrolls the innermost scroll view whose frame holds the pointer, content or not.
 void PointerTracker::scroll(const MouseEvent& event) {
-    auto under = findAll(*host_.graph().root(), [&](const Node& n) {
-        return n.dataIf<ScrollState>() && n.frame().contains(event.location) && visibleAt(n, event.location);
-    });
+    auto under = findAll(*host_.graph().root(),
+                         [&](const Node& n) { return n.dataIf<ScrollState>() && isOver(n, event.location); });
     if (!under.empty()) {
         under.back()->data<ScrollState>().scrollBy(event.scrollDelta);
         host_.graph().setNeedsLayout();
@@ -223,7 +218,8 @@ std::vector<Rect> PointerTracker::trackingAreas() const {
 }
 
 bool PointerTracker::beginSelection(Node* hit, const MouseEvent& event) {
-    const auto offset = hit ? hit->blueprint().selectableOffsetAt(*hit, event.location) : std::nullopt;
+    const auto offset =
+        hit ? hit->blueprint().selectableOffsetAt(*hit, eventFor(*hit, event).location) : std::nullopt;
     if (!offset) {
         select(nullptr, std::nullopt);
         return false;

@@ -5,7 +5,6 @@
 #include "platform/ui/RetainedLayer.hpp"
 
 #include <memory>
-#include <numbers>
 
 namespace marlet::platform::ui {
 namespace {
@@ -71,12 +70,6 @@ Rect subtreeDrawnBounds(const Node& node) {
     return all;
 }
 
-Transform about(Point anchor, const Transform& t) {
-    return Transform::translation(-anchor.x, -anchor.y)
-        .then(t)
-        .then(Transform::translation(anchor.x, anchor.y));
-}
-
 // The node's retained layer, when its drawing can be kept: the outermost shadow or blur of a node
 // keeps what it composites; what lies inside it is drawn into the layer only when it changes.
 RetainedLayer* retainedLayerOf(Node& node, const Canvas& canvas, bool retains) {
@@ -140,16 +133,12 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, bool retains) {
         canvas.restore();
         break;
     case Effect::Kind::scale:
-    case Effect::Kind::rotation: {
-        Transform t = effect.kind == Effect::Kind::scale
-                          ? Transform::scale(effect.amount, effect.amountY)
-                          : Transform::rotation(effect.amount * std::numbers::pi / 180);
+    case Effect::Kind::rotation:
         canvas.save();
-        canvas.concat(about(effect.anchor.in(frame), t));
+        canvas.concat(*effect.transform(frame));
         inner();
         canvas.restore();
         break;
-    }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/Geometry.hpp"
 
 #include <cmath>
+#include <optional>
 
 namespace marlet::platform::ui {
 
@@ -30,7 +31,24 @@ struct Transform {
                 tx * next.a + ty * next.c + next.tx,
                 tx * next.b + ty * next.d + next.ty};
     }
+    // `t` applied about `anchor` rather than the origin: the anchor stays where it is.
+    static Transform about(Point anchor, const Transform& t) {
+        return translation(-anchor.x, -anchor.y).then(t).then(translation(anchor.x, anchor.y));
+    }
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // What takes the transformed points back; none for a transform that flattens the plane.
+    std::optional<Transform> inverted() const {
+        const double determinant = a * d - b * c;
+        if (determinant == 0 || !std::isfinite(determinant)) {
+            return std::nullopt;
+        }
+        return Transform{d / determinant,
+                         -b / determinant,
+                         -c / determinant,
+                         a / determinant,
+                         (c * ty - d * tx) / determinant,
+                         (b * tx - a * ty) / determinant};
+    }
     bool isIdentity() const { return *this == Transform{}; }
     bool operator==(const Transform&) const = default;
 };

@@ -148,20 +148,40 @@ void ViewGraph::forEach(const std::function<void(Node&)>& visit) const {
 
 namespace {
 
-bool clippedAway(const Node& node, Point point) {
-    for (const Effect& effect : node.attributes().effects) {
-        if (effect.kind == Effect::Kind::clip && !effect.shape->path(node.frame()).contains(point)) {
-            return true;
+// The point where the node lays itself out, as its effects take it from the outermost in, the
+// order they draw in: a scale or rotation moves what the view shows, so a click is taken back
+// through it; a clip on the way leaves out what it cuts away. None when the point is cut away or an
+// effect flattens the view.
+std::optional<Point> pointInside(const Node& node, Point point) {
+    const std::vector<Effect>& effects = node.attributes().effects;
+    for (auto effect = effects.rbegin(); effect != effects.rend(); ++effect) {
+        if (effect->kind == Effect::Kind::clip && !effect->shape->path(node.frame()).contains(point)) {
+            return std::nullopt;
+        }
+        if (const std::optional<Transform> moved = effect->transform(node.frame())) {
+            const std::optional<Transform> back = moved->inverted();
+            if (!back) {
+                return std::nullopt;
+            }
+            point = back->apply(point);
         }
     }
-    return node.blueprint().clipsContent() && !node.frame().contains(point);
+    if (node.blueprint().clipsContent() && !node.frame().contains(point)) {
+        return std::nullopt;
+    }
+    return point;
 }
 
-Node* hit(Node& node, Point point) {
+Node* hit(Node& node, Point where) {
     const Attributes& a = node.attributes();
-    if (a.hidden || !a.hitTesting || clippedAway(node, point)) {
+    if (a.hidden || !a.hitTesting) {
         return nullptr;
     }
+    const std::optional<Point> inside = pointInside(node, where);
+    if (!inside) {
+        return nullptr;
+    }
+    const Point point = *inside;
     for (std::size_t i = node.children().size(); i-- > 0;) {
         if (!node.blueprint().showsChild(node, i)) {
             continue;
@@ -180,6 +200,18 @@ Node* hit(Node& node, Point point) {
 
 Node* ViewGraph::hitTest(Point point) const {
     return root_ ? hit(*root_, point) : nullptr;
+}
+
+std::optional<Point> ViewGraph::pointIn(const Node& node, Point point) {
+    std::vector<const Node*> outerFirst;
+    for (const Node* n = &node; n; n = n->parent()) {
+        outerFirst.push_back(n);
+    }
+    std::optional<Point> inside = point;
+    for (auto n = outerFirst.rbegin(); n != outerFirst.rend() && inside; ++n) {
+        inside = (*n)->attributes().hidden ? std::nullopt : pointInside(**n, *inside);
+    }
+    return inside;
 }
 
 void ViewGraph::schedule() {

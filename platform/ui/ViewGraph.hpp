@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -49,8 +50,12 @@ public:
     // Told before a node goes (the window forgets the views it tracked).
     void setOnNodeRemoved(std::function<void(Node&)> removed) { onNodeRemoved_ = std::move(removed); }
 
-    // The front-most node whose content lies under a point (window coordinates).
+    // The front-most node whose content lies under a point (window coordinates), where it is drawn:
+    // through the scales and turns of its views.
     Node* hitTest(Point point) const;
+    // A point of the window where `node` lays itself out, taken back through the scales and turns of
+    // the node and the views around it; none where one of them hides it, clips it away or flattens it.
+    static std::optional<Point> pointIn(const Node& node, Point point);
     // Every node, parents before children, in drawing order.
     void forEach(const std::function<void(Node&)>& visit) const;
 

@@ -198,6 +198,25 @@ TEST_F(SettingsShortcutEndToEndTest, TheDictationKeyRecordedAsTheVoiceCommandKey
     EXPECT_EQ(platform::ui::dumpTree(*command), before) << "the key cap keeps the old key";
 }
 
+TEST_F(SettingsShortcutEndToEndTest, CommandVTriedAsTheVoiceCommandKeyIsRefusedAndStillPastes) {
+    ASSERT_NO_FATAL_FAILURE(openPage(V4Page::keys));
+    const platform::Json stored = desk.defaultsFile();
+    ASSERT_TRUE(desk.click("prefs-keys-command"));
+    desk.app().scenario.press("cmd+v");
+    EXPECT_NE(desk.window().findText(V4Text("macOS already uses this shortcut").resolvedString()), nullptr)
+        << desk.window().dump();
+    EXPECT_EQ(desk.defaultsFile(), stored) << "nothing is stored";
+    desk.app().scenario.press("escape");
+    desk.app().clock.runUntilIdle();
+    ASSERT_NO_FATAL_FAILURE(backToTheEditor());
+
+    desk.app().scenario.copy("pasted words");
+    desk.app().scenario.press("cmd+v");
+    desk.app().clock.advance(1.0);
+    EXPECT_EQ(desk.app().editorText(), "pasted words") << log();
+    EXPECT_TRUE(desk.app().logSinceMarkStarting("=== recording start").empty()) << log();
+}
+
 class SettingsLiveTypingEndToEndTest : public SettingsEndToEndTest {};
 
 TEST_F(SettingsLiveTypingEndToEndTest,

@@ -2,10 +2,8 @@
 
 #include "clipboard/ClipboardItem.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "platform/runtime/DispatchQueue.hpp"
 
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,8 @@ namespace marlet {
 // Writes the clipboard history into the settings off the main thread: the whole settings file is
 // rewritten with it, which is too slow for a copy the person just made. Only the latest list
 // waiting is written; what was handed over before a flush (or the saver's end) is saved by then.
+// The writes run on the platform's pool, so the saver holds no thread of its own: a platform that
+// ends while a saver lives on (a scene kept past it) ends all the same, with the list written.
 class ClipboardHistorySaver {
 public:
     ClipboardHistorySaver(platform::Defaults defaults, std::string key);
@@ -26,13 +26,10 @@ public:
     void flush();
 
 private:
-    void writePending();
+    struct State;
+    struct Write;
 
-    platform::Defaults defaults_;
-    const std::string key_;
-    std::mutex mutex_;
-    std::optional<std::vector<ClipboardItem>> pending_; // guarded by mutex_
-    platform::DispatchQueue queue_{"marlet.clipboard-history", platform::QualityOfService::utility};
+    std::shared_ptr<State> state_; // shared with the writes handed to the pool
 };
 
 } // namespace marlet

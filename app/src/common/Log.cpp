@@ -231,6 +231,10 @@ std::string userText(std::string_view text) {
     if (logsUserText()) {
         return "[" + std::string(text) + "]";
     }
+    return lengthNote(text);
+}
+
+std::string lengthNote(std::string_view text) {
     TextCounts counts = textCounts(text);
     std::string characters = "[" + std::to_string(counts.characters) + " chars";
     if (counts.words < 2) {

@@ -30,6 +30,8 @@ platform::FileResult<void> checkWritable();
 // The text as it may appear inside a line: itself in brackets when "logUserText" is on, otherwise
 // only its length in characters and words.
 std::string userText(std::string_view text);
+// What `userText` gives with "logUserText" off: "[5 chars]", "[10 chars, 2 words]".
+std::string lengthNote(std::string_view text);
 void userTextLazy(const std::function<std::string()>& message);
 bool logsUserText();
 

@@ -1,5 +1,6 @@
 #include "feedback/FeedbackLogSanitizer.hpp"
 
+#include "common/Log.hpp"
 #include "feedback/FeedbackLogSanitizerPatterns.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -138,12 +139,59 @@ std::vector<std::string> FeedbackLogSanitizer::sanitize(const std::vector<std::s
 }
 
 std::string FeedbackLogSanitizer::sanitize(const std::string& line) {
-    std::u16string text = scrubPlaces(u16(line));
+    std::u16string text = scrubPlaces(scrubUserText(u16(line)));
     text = scrubAddresses(std::move(text));
     text = scrubNames(std::move(text));
     text = scrubApps(std::move(text));
     text = scrubTokensAndQuotes(std::move(text));
     return Text::toUtf8(removingControlCharacters(text));
+}
+
+// A line can hold the person's words whatever the setting says now: it may have been on when the
+// line was written, and a lost settings file leaves no line saying it went off. Each bracketed text of
+// a line of an area that logs such words, and the rest of one that a line break carried into the next
+// lines, becomes its length as the line would have given it with the setting off. This runs before
+// every other step, so the length is the person's text's and nothing of it is half replaced.
+std::u16string FeedbackLogSanitizer::scrubUserText(std::u16string text) {
+    const auto& patterns = Patterns::get();
+    const bool continued = userTextOpen_ && !patterns.timestamped.hasMatch(std::u16string_view(text));
+    userTextOpen_ = false;
+    if (!continued && !patterns.userTextLine.hasMatch(std::u16string_view(text))) {
+        return text;
+    }
+    std::vector<platform::Utf16Range> spans;
+    std::size_t from = 0;
+    if (continued) {
+        const auto rest = patterns.userTextRest.firstMatch(std::u16string_view(text));
+        spans.push_back(rest->range());
+        from = rest->range().end();
+    }
+    for (auto span : patterns.userTextSpan.matchRanges(std::u16string_view(text).substr(from))) {
+        span.location += from;
+        spans.push_back(span);
+    }
+    if (!spans.empty() && spans.back().end() == text.size()) {
+        userTextOpen_ = !text.ends_with(u"]");
+    }
+    return replaceRanges(text, spans, [this](const std::string& span) -> std::optional<std::string> {
+        std::string_view inner = span;
+        if (inner.starts_with('[')) {
+            inner.remove_prefix(1);
+        }
+        if (inner.ends_with(']')) {
+            inner.remove_suffix(1);
+        }
+        if (span.empty() || isKeptUserTextSpan(std::string(inner))) {
+            return std::nullopt;
+        }
+        return Log::lengthNote(inner);
+    });
+}
+
+// The app's own words in such brackets: a length already, or the application the line is about.
+bool FeedbackLogSanitizer::isKeptUserTextSpan(const std::string& inner) const {
+    return Patterns::get().lengthNote.matchesWhole(std::string_view(inner)) || keyByName_.contains(inner) ||
+           systemAppNames().contains(inner);
 }
 
 std::u16string FeedbackLogSanitizer::scrubPlaces(std::u16string text) const {
@@ -264,6 +312,9 @@ std::u16string FeedbackLogSanitizer::scrubApps(std::u16string text) {
 
 std::u16string FeedbackLogSanitizer::scrubTokensAndQuotes(std::u16string text) const {
     const auto& patterns = Patterns::get();
+    const auto secret = [](const std::string&) { return std::optional<std::string>("<token>"); };
+    text = replaceMatches(patterns.secretAssignment, text, 1, secret);
+    text = replaceMatches(patterns.secretMember, text, 1, secret);
     text = replaceMatches(patterns.token, text, 0, tokenReplacement);
     return replaceMatches(
         patterns.quotedText, text, 0, [this](const std::string& quote) -> std::optional<std::string> {

@@ -15,11 +15,12 @@
 
 namespace marlet {
 
-// Scrubs the newest log lines of one diagnostic report of personal and identifying details: folders,
-// volumes, addresses, names of the person, the Mac, its devices and meetings, long tokens, quoted
-// text, and applications, which become numbered labels naming their technology ("app#3(electron)").
-// N lines in give N lines out, in order. One sanitizer serves one report on one thread; its fixed
-// patterns are compiled once per process and shared.
+// Scrubs the newest log lines of one diagnostic report of personal and identifying details: text the
+// person wrote or said (lines that logged it while that was allowed), folders, volumes, addresses,
+// names of the person, the Mac, its devices and meetings, long tokens, quoted text, and applications,
+// which become numbered labels naming their technology ("app#3(electron)"). N lines in give N lines
+// out, in order, oldest first. One sanitizer serves one report on one thread; its fixed patterns are
+// compiled once per process and shared.
 class FeedbackLogSanitizer {
 public:
     struct AudioDevice {
@@ -96,6 +97,8 @@ public:
 private:
     using Transform = std::function<std::optional<std::string>(const std::string&)>;
 
+    std::u16string scrubUserText(std::u16string text);
+    bool isKeptUserTextSpan(const std::string& inner) const;
     std::u16string scrubPlaces(std::u16string text) const;
     std::u16string scrubAddresses(std::u16string text) const;
     std::u16string scrubNames(std::u16string text) const;
@@ -129,6 +132,7 @@ private:
     std::vector<std::string> computerNames_;
     std::vector<std::pair<std::u16string, std::u16string>> deviceNames_; // name, placeholder
     std::vector<std::string> userNameCandidates_;
+    bool userTextOpen_ = false; // the last line ended inside a text of the person's
 };
 
 } // namespace marlet

@@ -17,6 +17,24 @@ Regex compiled(std::string_view pattern, RegexOptions options = {}) {
 
 constexpr std::string_view usersFolderTail = R"re((?!Shared(?:/|\b))[^/\s"'«»“”,;:)\]]+)re";
 
+// The areas whose lines carry text the person wrote or said, in brackets, when "logUserText" is on;
+// a mark of warning may come first.
+constexpr std::string_view userTextAreas =
+    R"re((?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?(?:[⚠⛔]\x{FE0F}? )*)re"
+    R"re((?:layout|polish|shadow/|recognized:|recognizer repeat|pasted from |paste/audit:|result window:|)re"
+    R"re(Screen reply:|)re"
+    R"re(filtered at paste|substantial recording|SUSPICIOUS on|personal dictionary:|watchdog:))re";
+// A bracket closes the person's text only where the line goes on: at its end, before a blank or a
+// sign the app writes after it. Typed words hold brackets themselves ("[jhjij" is хорошо on an
+// English layout), so one followed by a letter does not close.
+constexpr std::string_view userTextClose = R"re((?:\](?=$|[\s,;:)»"”→-])|$))re";
+
+// Keys whose values are secrets however short, in any letter case.
+constexpr std::string_view secretKeys = "(?:refresh_token|access_token|id_token|token|api_key|apikey|secret|"
+                                        "password|authorization|code_verifier)";
+// A value a step before has already replaced stays.
+constexpr std::string_view notPlaceholder = "(?!<[a-z:-]+>)";
+
 constexpr std::string_view appNamePatterns[] = {
     R"re(app=(.+?)(?=\)*\s*$|[:,] | [a-z][a-z_-]*=| nothing read))re",
     R"re(\[front: ([^,\]]+))re",
@@ -77,6 +95,13 @@ FeedbackLogSanitizerPatterns make() {
             R"re([\p{L}\p{N}]+'s\s+(?:AirPods|iPhone|iPad|MacBook|iMac|Mac|Beats|HomePod|Apple\s+Watch|)re"
             R"re(Watch|Headphones|Headset|Speakers?|Microphone|Mic|Galaxy|Buds|Pixel|Bose|Sony|Jabra|JBL))re"
             R"re((?:\s+[\p{Lu}\p{N}][\p{L}\p{N}-]*)*)re"),
+        .secretAssignment =
+            compiled(std::string("(?<![A-Za-z0-9_])") + std::string(secretKeys) + "=" +
+                         std::string(notPlaceholder) + R"re(((?:(?:bearer|basic) +)?[^\s&,;"'«»“”)\]}>]+))re",
+                     RegexOptions::caseInsensitive),
+        .secretMember = compiled(std::string("\"") + std::string(secretKeys) + R"re("\s*:\s*")re" +
+                                     std::string(notPlaceholder) + R"re(((?:[^"\\\n]|\\.)+)")re",
+                                 RegexOptions::caseInsensitive),
         .token = compiled(R"re([A-Za-z0-9+/_-]{24,}={0,2})re"),
         .quotedText = compiled(R"re(«[^«»\n]*»|"[^"\n]*"|“[^”\n]*”|„[^“”\n]*[“”])re"),
         .placeholder =
@@ -95,6 +120,11 @@ FeedbackLogSanitizerPatterns make() {
                              RegexOptions::caseInsensitive),
         .identifier = compiled(R"re(\A[a-z0-9_.-]+\z)re"),
         .controlCharacters = compiled(R"re([\p{Cc}&&[^\t]])re"),
+        .timestamped = compiled(R"re(\A[0-9]{2}:[0-9]{2}:[0-9]{2} )re"),
+        .userTextLine = compiled(std::string("\\A") + std::string(userTextAreas)),
+        .userTextSpan = compiled(std::string("\\[.*?") + std::string(userTextClose)),
+        .userTextRest = compiled(std::string("\\A.*?") + std::string(userTextClose)),
+        .lengthNote = compiled(R"re(\A[0-9]+ chars(?:, [0-9]+ words?)?\z)re"),
         .appNames = std::move(appNames),
     };
 }

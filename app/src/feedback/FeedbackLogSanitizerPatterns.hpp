@@ -24,6 +24,8 @@ struct FeedbackLogSanitizerPatterns {
     platform::Regex meetingFolder;
     platform::Regex possessiveDevice;
     platform::Regex apostropheDevice;
+    platform::Regex secretAssignment; // the value of `key=value` whose key names a secret, in group 1
+    platform::Regex secretMember;     // the same of `"key": "value"`
     platform::Regex token;
     platform::Regex quotedText;
     platform::Regex placeholder;
@@ -36,6 +38,11 @@ struct FeedbackLogSanitizerPatterns {
     platform::Regex fileName;
     platform::Regex identifier;
     platform::Regex controlCharacters;     // the tab apart
+    platform::Regex timestamped;           // a line as the log starts one, not one a line break went on
+    platform::Regex userTextLine;          // a line of an area that logs what the person wrote
+    platform::Regex userTextSpan;          // one bracketed text of such a line, unclosed to the end
+    platform::Regex userTextRest;          // the part of an unclosed span a line break carried on
+    platform::Regex lengthNote;            // what such a span holds with "logUserText" off
     std::vector<platform::Regex> appNames; // an application's name in group 1 of the app's own lines
 
     static const FeedbackLogSanitizerPatterns& get();

@@ -66,6 +66,33 @@ TEST_F(WindowTest, ClicksReachTheActingViewUnderThePointerAndPressingShowsUntilR
     EXPECT_EQ(log, (std::vector<std::string>{"tile", "save"}));
 }
 
+TEST_F(WindowTest, AClickLandsWhereAScaledOrTurnedViewDrawsItsButtonNotWhereItIsLaidOut) {
+    // A button laid out at the bottom right of 400 × 400 points, its centre at (360, 380).
+    auto shown = [this](auto effect) {
+        return show(effect(Button(box("face", 80, 40), [this] { log.push_back("go"); })
+                               .accessibilityIdentifier("go")
+                               .frame(400, 400, Alignment::bottomTrailing())),
+                    {{100, 100}, {400, 400}});
+    };
+    auto clickAt = [this](HostingWindow& host, Point point) {
+        desktop.inputEvents().click(host.screenPoint(point));
+        clock.runUntilIdle();
+    };
+    auto scaled = shown([](const View& view) { return view.scaleEffect(0.8, 0.8); });
+    ASSERT_EQ(node(*scaled, "go").frame(), (Rect{{320, 360}, {80, 40}}));
+    clickAt(*scaled, {360, 380}); // where it would stand unscaled
+    EXPECT_TRUE(log.empty());
+    clickAt(*scaled, {200 + 0.8 * 160, 200 + 0.8 * 180}); // drawn 0.8 of the way from the centre
+    EXPECT_EQ(log, std::vector<std::string>{"go"});
+    scaled->window().close();
+
+    auto turned = shown([](const View& view) { return view.rotationEffect(90); });
+    clickAt(*turned, {360, 380});
+    EXPECT_EQ(log.size(), 1u);
+    clickAt(*turned, {200 - 180, 200 + 160}); // a quarter turn clockwise about the centre
+    EXPECT_EQ(log.size(), 2u);
+}
+
 TEST_F(WindowTest, AssistiveTechnologiesSeeTheSelectedTraitAndPerformNamedActions) {
     auto host = show(VStack(
         {Button(Text("Clips"), [this] { log.push_back("tap"); })

@@ -1,3 +1,4 @@
+#include "clipboard/ClipboardHistorySaver.hpp"
 #include "clipboard/ClipboardHistoryStore.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "common/AppIdentity.hpp"
@@ -6,13 +7,17 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Platform.hpp"
 #include "tests/support/AppLog.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
 #include "tests/support/ReadBack.hpp"
 
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace marlet {
 namespace {
@@ -255,6 +260,44 @@ TEST_F(ClipboardStoreTest, AStoreThatCannotBeSetAsideIsLeftAsItWas) {
     EXPECT_THAT(testing::AppLog::linesStarting("clipboard:"),
                 ElementsAre(::testing::StartsWith(
                     "clipboard: ⚠ stored history damaged: 0 kept, 1 dropped - it could not be set aside: ")));
+}
+
+// A saver kept past its platform, as a program's scene that outlives it keeps one.
+TEST_F(ClipboardStoreTest, APlatformEndsWhileASaverLivesOnAndTheNewestListIsKept) {
+    relaunch(launch);
+    auto saver = std::make_unique<ClipboardHistorySaver>(platform::Defaults::standard(),
+                                                         std::string(ClipboardManager::storeKey));
+    saver->save({{.id = "A1", .text = "older", .date = launch, .pinned = false}});
+    const std::vector<ClipboardItem> newest = {
+        {.id = "B2", .text = "newest", .date = launch, .pinned = true}};
+    saver->save(newest);
+    run.reset(); // returns: the saver holds no thread the platform waits for
+    EXPECT_EQ(start().items(), newest);
+    saver.reset();
+}
+
+TEST_F(ClipboardStoreTest, AWriteTheEndingPlatformNeverStartedIsWrittenAsItEnds) {
+    relaunch(launch);
+    ClipboardHistorySaver saver(platform::Defaults::standard(), std::string(ClipboardManager::storeKey));
+    // Every thread of the pool busy until the platform ends, so the write waits there and is dropped.
+    auto& pool = platform::DispatchQueue::global(platform::QualityOfService::utility);
+    const unsigned width = std::max(2u, std::thread::hardware_concurrency());
+    std::atomic<unsigned> busy = 0;
+    for (unsigned i = 0; i < width; ++i) {
+        pool.async([&busy] {
+            ++busy;
+            while (!platform::Platform::current().isEnding()) {
+                std::this_thread::yield();
+            }
+        });
+    }
+    while (busy < width) {
+        std::this_thread::yield();
+    }
+    const std::vector<ClipboardItem> items = {{.id = "C3", .text = "copied at the end", .date = launch}};
+    saver.save(items);
+    run.reset();
+    EXPECT_EQ(start().items(), items);
 }
 
 } // namespace

@@ -191,6 +191,27 @@ TEST_F(FeedbackDiagnosticReportMakeTest, AReportFromABackgroundThreadLeavesNoPla
     }
 }
 
+TEST_F(FeedbackDiagnosticReportMakeTest, WordsLoggedWhileTheSettingWasOnStayOutWhenTheSettingIsLost) {
+    platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+    const std::string line = "Купи молоко и позвони маме в пятницу";
+    Log::write("polish/line: " + Log::userText(line) + " -> " + Log::userText(line + "."));
+    Log::write("layout: corrected " + Log::userText("ghbdtn") + " -> " + Log::userText("привет") +
+               " (paste, Chatter)");
+    Log::write("recognized: " + Log::userText("first line\nsecond line"));
+    Log::write("pasted from history: " + Log::userText("lunch at [noon]"));
+    // A settings file lost or reset: the setting is gone and no line says it was turned off.
+    platform::Defaults::standard().remove(Log::userTextDefaultsKey);
+
+    const std::string text = report();
+    EXPECT_THAT(text, HasSubstr("\n--- log ---\n"));
+    for (const char* word :
+         {"Купи", "молоко", "пятницу", "ghbdtn", "привет", "first", "second", "lunch", "noon"}) {
+        EXPECT_THAT(text, Not(HasSubstr(word))) << word;
+    }
+    EXPECT_THAT(text, HasSubstr(" polish/line: [36 chars, 7 words] -> [37 chars, 7 words]\n"));
+    EXPECT_THAT(text, HasSubstr(" layout: corrected [6 chars] -> [6 chars] (paste, app#"));
+}
+
 TEST_F(FeedbackDiagnosticReportMakeTest, TheLogIsLeftOutOrUnreadableWithoutLosingTheRest) {
     platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
     writeLog("09:00:00 dictated words\n");

@@ -85,6 +85,16 @@ TEST_F(FeedbackLogSanitizerTest, EachPersonalDetailBecomesItsPlaceholder) {
         {"key aB3dE5fG7hJ9kL1mN3pQ5rS7tU9vW1", "key <token>"},
         {"key ABCDEFGHIJKLMNOPQRSTUVWXYZa1", "key <token>"},
         {"path Users1Anna/Documents/Secret", "path <token>"},
+        {"digest DeadBeefCafeBabeDeadBeefCafe", "digest <token>"},
+        {"account: refresh_token=v1.Xk9Qm2Lp7Rt rejected", "account: refresh_token=<token> rejected"},
+        {"TOKEN=a1 ApiKey=x&Secret=y; password=hunter2, code_verifier=abc) id_token=z",
+         "TOKEN=<token> ApiKey=<token>&Secret=<token>; password=<token>, code_verifier=<token>) "
+         "id_token=<token>"},
+        {"header Authorization=Bearer abc.def end", "header Authorization=<token> end"},
+        {R"(reply {"access_token": "eyJ", "API_KEY":"x\"y", "token_type": "bearer"})",
+         R"(reply {«…»: "<token>", «…»:"<token>", «…»: «…»})"},
+        {"max_tokens=512 mytoken=abc token_count=3 token= password=anna.berg@example.com",
+         "max_tokens=512 mytoken=abc token_count=3 token= password=<email>"},
         {"word this_is_a_long_identifier_xyz", "word this_is_a_long_identifier_xyz"},
         {"word AbcdefghijKlmnopqrstUvwxyzAb", "word AbcdefghijKlmnopqrstUvwxyzAb"},
         {"said «dictated words»", "said «…»"},
@@ -96,6 +106,40 @@ TEST_F(FeedbackLogSanitizerTest, EachPersonalDetailBecomesItsPlaceholder) {
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(scrubbed(macContext(), {in}), Lines{out}) << in;
     }
+}
+
+TEST_F(FeedbackLogSanitizerTest, WordsALineLoggedWhileTheSettingWasOnBecomeTheirLengths) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"09:14:02 polish/line: [Купи молоко] -> [Купи молоко.]",
+         "09:14:02 polish/line: [11 chars, 2 words] -> [12 chars, 2 words]"},
+        {"layout: [[jhjij] cur=en best=ru -> convert", "layout: [6 chars] cur=en best=ru -> convert"},
+        {"layout/gate: [d]tpl]->[въезд]→[x] R17", "layout/gate: [5 chars]->[5 chars]→[1 chars] R17"},
+        {"⚠ layout/audit: a letter is left (unerased leftover, Chatter): [ok",
+         "⚠ layout/audit: a letter is left (unerased leftover, app#1(electron)): [2 chars]"},
+        {"⚠ paste/audit: the field got NOT what was typed (Chatter, expected 9 chars, tail 9) — first "
+         "mismatch at char 3: expected [ello word] got [lo, world]",
+         "⚠ paste/audit: the field got NOT what was typed (app#1(electron), expected 9 chars, tail 9) — "
+         "first mismatch at char 3: expected [9 chars, 2 words] got [9 chars, 2 words]"},
+        {"reinsert(\"[said it]\") and «[here]»", "reinsert(«…») and «…»"},
+        {"layout: verdict reinsert(\"[said it]\") in «[here]»",
+         "layout: verdict reinsert(\"[7 chars, 2 words]\") in «[4 chars]»"},
+        {"polish/ax: nothing to fix - the field shows only its placeholder [Chatter]",
+         "polish/ax: nothing to fix - the field shows only its placeholder [app#1(electron)]"},
+        {"polish/line: taking own line [12 chars] - silent, [3 chars, 1 word] [Finder]",
+         "polish/line: taking own line [12 chars] - silent, [3 chars, 1 word] [Finder]"},
+        {"09:14:02 dictation timing 1.2 s [request 12]", "09:14:02 dictation timing 1.2 s [request 12]"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(scrubbed(macContext(), {in}), Lines{out}) << in;
+    }
+    EXPECT_THAT(scrubbed(macContext(), {"09:00:01 recognized: [first line", "second line] -> done", "",
+                                        "09:00:02 recognized: [a]", "not carried on", "09:00:03 [x"}),
+                ::testing::ElementsAre("09:00:01 recognized: [10 chars, 2 words]",
+                                       "[11 chars, 2 words] -> done", "", "09:00:02 recognized: [1 chars]",
+                                       "not carried on", "09:00:03 [x"))
+        << "a text the line break carried on ends at its bracket";
+    EXPECT_THAT(scrubbed(macContext(), {"recognized: [one", "", "two", "09:00:04 next [kept]"}),
+                ::testing::ElementsAre("recognized: [3 chars]", "", "[3 chars]", "09:00:04 next [kept]"));
 }
 
 TEST_F(FeedbackLogSanitizerTest, OneApplicationKeepsOneLabelNumberedByFirstMention) {

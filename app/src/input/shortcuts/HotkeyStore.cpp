@@ -42,14 +42,45 @@ Binding readLegacyHotkeyCode(std::string_view key, std::int64_t defaultCode, boo
     return ShortcutBinding::modifierOnly(defaultCode);
 }
 
-// The envelope, else the legacy integer key.
+constexpr std::string_view dictationRefusal = "shortcut refused: unsafe dictation binding ";
+constexpr std::string_view commandRefusal = "shortcut refused: unavailable command binding ";
+constexpr std::string_view polishRefusal = "shortcut refused: unavailable correction binding ";
+
+bool isValid(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others) {
+    return binding.validate(others).kind == ShortcutBindingValidation::Kind::valid;
+}
+
+// A stored binding of a shape no shortcut may take (a chord the system or every application uses),
+// as an older build or an edited settings file may hold it.
+Binding refusedStoredBinding(std::string_view key) {
+    auto read = ShortcutStore::read(key, defaults());
+    if (read.kind == ShortcutStoreRead::Kind::stored && read.binding && !isValid(*read.binding, {})) {
+        return read.binding;
+    }
+    return std::nullopt;
+}
+
+// The envelope, else the legacy integer key, which also stands in for a refused stored binding.
 Binding readHotkey(std::string_view key, std::string_view codeKey, std::int64_t defaultCode,
                    bool offAllowed) {
     auto read = ShortcutStore::read(key, defaults());
-    if (read.kind == ShortcutStoreRead::Kind::stored) {
+    if (read.kind == ShortcutStoreRead::Kind::stored && (!read.binding || isValid(*read.binding, {}))) {
         return read.binding;
     }
     return readLegacyHotkeyCode(codeKey, defaultCode, offAllowed);
+}
+
+// The cached definition, made on first use, that is at launch: a stored binding it does not take is
+// told in the log then.
+HotkeyDef cachedHotkey(std::optional<HotkeyDef>& cached, HotkeyDef (*read)(), std::string_view key,
+                       std::string_view refusal) {
+    if (!cached) {
+        if (const Binding refused = refusedStoredBinding(key)) {
+            Log::write(std::string(refusal) + refused->logDescription());
+        }
+        cached = read();
+    }
+    return *cached;
 }
 
 // The common write: the envelope, mirrored into the legacy key (-1 for off, the code of a lone
@@ -101,10 +132,6 @@ void setHotkeyCode(std::int64_t keyCode, std::int64_t defaultCode, std::string_v
     }
     storeHotkeyBinding(binding, key, codeKey);
     refresh();
-}
-
-bool isValid(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others) {
-    return binding.validate(others).kind == ShortcutBindingValidation::Kind::valid;
 }
 
 // A recorded binding: judged against the other shortcuts first; a refusal is only logged.
@@ -164,32 +191,21 @@ HotkeyDef polishHotkeyBinding() {
 }
 
 HotkeyDef dictationHotkey() {
-    auto& cached = hotkeyStore().dictation;
-    if (!cached) {
-        cached = dictationHotkeyBinding();
-    }
-    return *cached;
+    return cachedHotkey(hotkeyStore().dictation, dictationHotkeyBinding, HotkeyStore::dictationKey,
+                        dictationRefusal);
 }
 
 HotkeyDef commandHotkey() {
-    auto& cached = hotkeyStore().command;
-    if (!cached) {
-        cached = commandHotkeyBinding();
-    }
-    return *cached;
+    return cachedHotkey(hotkeyStore().command, commandHotkeyBinding, HotkeyStore::commandKey, commandRefusal);
 }
 
 HotkeyDef polishHotkey() {
-    auto& cached = hotkeyStore().polish;
-    if (!cached) {
-        cached = polishHotkeyBinding();
-    }
-    return *cached;
+    return cachedHotkey(hotkeyStore().polish, polishHotkeyBinding, HotkeyStore::polishKey, polishRefusal);
 }
 
 void storeDictationHotkey(const ShortcutBinding& binding) {
-    storeValidated(binding, {}, "shortcut refused: unsafe dictation binding ", HotkeyStore::dictationKey,
-                   HotkeyStore::dictationCodeKey, refreshAll);
+    storeValidated(binding, {}, dictationRefusal, HotkeyStore::dictationKey, HotkeyStore::dictationCodeKey,
+                   refreshAll);
 }
 
 void setDictationHotkeyCode(std::int64_t keyCode) {
@@ -201,8 +217,8 @@ void setDictationHotkeyCode(std::int64_t keyCode) {
 }
 
 void storeCommandHotkey(const ShortcutBinding& binding) {
-    storeValidated(binding, dictationConflict(), "shortcut refused: unavailable command binding ",
-                   HotkeyStore::commandKey, HotkeyStore::commandCodeKey, refreshCommandAndPolish);
+    storeValidated(binding, dictationConflict(), commandRefusal, HotkeyStore::commandKey,
+                   HotkeyStore::commandCodeKey, refreshCommandAndPolish);
 }
 
 void setCommandHotkeyCode(std::int64_t keyCode) {
@@ -260,9 +276,8 @@ void setCommandHotkeyEnabled(bool on) {
 }
 
 void storePolishHotkey(const ShortcutBinding& binding) {
-    storeValidated(binding, dictationConflictAnd(commandHotkeyBinding(), "commands"),
-                   "shortcut refused: unavailable correction binding ", HotkeyStore::polishKey,
-                   HotkeyStore::polishCodeKey, refreshPolish);
+    storeValidated(binding, dictationConflictAnd(commandHotkeyBinding(), "commands"), polishRefusal,
+                   HotkeyStore::polishKey, HotkeyStore::polishCodeKey, refreshPolish);
 }
 
 void setPolishHotkeyCode(std::int64_t keyCode) {

@@ -35,7 +35,8 @@ struct HotkeyStore {
 
 // Reading the settings. The dictation shortcut is never off; the command shortcut is off while it
 // equals the dictation shortcut, the polish shortcut while it equals either. Collisions never change
-// what is stored, so a hidden shortcut comes back once the other one moves.
+// what is stored, so a hidden shortcut comes back once the other one moves. A stored binding no
+// shortcut may take (a chord the system or every application uses) reads as if none were stored.
 HotkeyDef dictationHotkeyBinding();
 HotkeyDef commandHotkeyBinding();
 HotkeyDef polishHotkeyBinding();

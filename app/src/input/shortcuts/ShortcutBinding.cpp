@@ -63,6 +63,14 @@ bool isReserved(std::int64_t keyCode, std::uint64_t modifiers) {
     case 13: // W
     case 4:  // H
     case 46: // M
+    // The editing chords every application answers: a shortcut on one would take copying, pasting,
+    // undoing, selecting all or saving away from the person everywhere.
+    case 8: // C
+    case 9: // V
+    case 7: // X
+    case 6: // Z
+    case 0: // A
+    case 1: // S
         return modifiers == B::commandFlag;
     default:
         return false;

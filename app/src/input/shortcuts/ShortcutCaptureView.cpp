@@ -16,14 +16,15 @@ public:
     ShortcutCaptureNSView view;
 
     ShortcutCaptureControl() {
-        auto& desktop = platform::Desktop::current();
+        auto& center = platform::NotificationCenter::defaultCenter();
         auto& main = platform::DispatchQueue::main();
-        resignKey_ = platform::NotificationCenter::defaultCenter().observe(
+        resignKey_ = center.observe(
             std::string(platform::Windows::didResignKey),
             [this](const platform::Notification&) { resignUnlessKey(); }, nullptr, &main);
-        deactivate_ = desktop.workspace().notificationCenter().observe(
-            std::string(platform::Workspace::didDeactivateApplication),
-            [this](const platform::Notification&) { resignUnlessKey(); }, &desktop.workspace(), &main);
+        resignActive_ = center.observe(
+            std::string(platform::Application::didResignActive),
+            [this](const platform::Notification&) { view.resign(); },
+            &platform::Desktop::current().application(), &main);
     }
 
     std::string_view kind() const override { return "shortcut-capture"; }
@@ -47,16 +48,16 @@ public:
     }
 
 private:
-    // Its window stopped being the key window, or the application stopped being active.
+    // A window stopped being the key window: the recording ends when it was the control's own.
     void resignUnlessKey() {
-        if (host() && (!host()->isKeyWindow() || !platform::Desktop::current().application().isActive())) {
+        if (host() && !host()->isKeyWindow()) {
             view.resign();
         }
     }
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     platform::NotificationCenter::Token resignKey_;
-    platform::NotificationCenter::Token deactivate_;
+    platform::NotificationCenter::Token resignActive_;
 };
 
 } // namespace

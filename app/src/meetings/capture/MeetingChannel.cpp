@@ -255,22 +255,37 @@ void MeetingChannel::convert(Source& source, std::int64_t frames) {
     auto room =
         static_cast<std::uint32_t>(static_cast<double>(frames) * outputRate / source.feedFormat.sampleRate) +
         outputRoom;
+    bool handedOver = false;
+    write(source, room,
+          [&](std::uint32_t, platform::AudioConverter::InputStatus& status) -> const PCMBuffer* {
+              if (handedOver) {
+                  status = platform::AudioConverter::InputStatus::noDataNow;
+                  return nullptr;
+              }
+              handedOver = true;
+              status = platform::AudioConverter::InputStatus::haveData;
+              return &*input;
+          });
+}
+
+// The resampler holds the last few milliseconds of a block back for the next one, since the filter
+// needs what follows them; a source that ends has no next block, so they are let out.
+void MeetingChannel::finish(Source& source) {
+    write(source, outputRoom,
+          [](std::uint32_t, platform::AudioConverter::InputStatus& status) -> const PCMBuffer* {
+              status = platform::AudioConverter::InputStatus::endOfStream;
+              return nullptr;
+          });
+}
+
+void MeetingChannel::write(Source& source, std::uint32_t room,
+                           const platform::AudioConverter::InputBlock& input) {
     auto output = PCMBuffer::make(outputFormat_, room);
     if (!output) {
         return;
     }
     output->setFrameLength(room);
-    bool handedOver = false;
-    auto result = source.converter->convert(
-        *output, [&](std::uint32_t, platform::AudioConverter::InputStatus& status) -> const PCMBuffer* {
-            if (handedOver) {
-                status = platform::AudioConverter::InputStatus::noDataNow;
-                return nullptr;
-            }
-            handedOver = true;
-            status = platform::AudioConverter::InputStatus::haveData;
-            return &*input;
-        });
+    auto result = source.converter->convert(*output, input);
     if (!result || *result == platform::AudioConverter::OutputStatus::error) {
         Log::write("meeting/" + name_ + ": converter failed - " +
                    (result ? std::string("the converter answered an error") : result.error().description()));
@@ -335,6 +350,7 @@ std::expected<void, MeetingChannel::Error> MeetingChannel::replaceSource(const A
     queue_.sync([&] {
         drain();
         auto old = currentSource();
+        finish(*old);
         closeRecord(*old);
         if (!firstRunOver_) {
             firstRunOver_ = true;
@@ -356,6 +372,7 @@ double MeetingChannel::stop() {
     queue_.sync([&] {
         drain();
         auto current = currentSource();
+        finish(*current);
         closeRecord(*current);
         lost = current->ring->droppedFrames();
         writer_->close();

@@ -95,6 +95,9 @@ private:
     void drain();
     void anchor(Source& source);
     void convert(Source& source, std::int64_t frames);
+    void finish(Source& source);
+    // Converts what `input` gives into an output of `room` frames and appends it.
+    void write(Source& source, std::uint32_t room, const platform::AudioConverter::InputBlock& input);
     void closeRecord(Source& source);
     void checkOverload();
 

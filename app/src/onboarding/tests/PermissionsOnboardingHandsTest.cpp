@@ -1,5 +1,6 @@
 // The tour's permission requests with the stand-in System Settings, its dictation key and its
 // welcome demonstration.
+#include "dictationkeys/KeyWatchdog.hpp"
 #include "onboarding/OnboardingVoiceDemoTimeline.hpp"
 #include "onboarding/tests/PermissionsOnboardingTest.hpp"
 #include "platform/desktop/SystemSettings.hpp"
@@ -144,6 +145,26 @@ TEST_F(PermissionsOnboardingHandsTest, ThePressesOfTheDictationKeyBelongToTheTou
     const auto lines = logLines().size();
     EXPECT_FALSE(tour->handleDictationPress(false, key));
     EXPECT_EQ(logLines().size(), lines) << "outside a tour nothing is logged";
+}
+
+TEST_F(PermissionsOnboardingHandsTest, OnTheReadyScreenTheDictationKeyStartsThePracticeWithThatKey) {
+    startFullRun();
+    for (int step = 0; step < 3; ++step) {
+        tour->actions().next();
+    }
+    ASSERT_EQ(tour->state().step.get(), OnboardingStep::ready);
+    const auto pressed = *ShortcutBinding::modifierOnly(61);
+    ASSERT_NE(tour->state().dictationKey.get(), pressed) << "the pressed key, not the tour's default";
+    EXPECT_TRUE(tour->handleDictationPress(false, pressed));
+    EXPECT_EQ(logLinesStarting("trial: ").back(), "trial: dictation start by key on the ready screen");
+    OnboardingDictationTrial& trial = OnboardingDictationTrial::shared();
+    EXPECT_EQ(trial.phase(), OnboardingTrialPhase::listening);
+    EXPECT_TRUE(trial.isCapturing());
+    clock.advance(KeyWatchdog::firstCheck);
+    EXPECT_THAT(logLines(), Contains("key watchdog disabled: right ⌥ is not reported held; recording remains "
+                                     "untouched"))
+        << "the practice watches the key that was pressed";
+    trial.reset();
 }
 
 TEST_F(PermissionsOnboardingHandsTest, AnEarlyPressDrawsAttentionForItsMomentAndADeferredOneIsOnlyLogged) {

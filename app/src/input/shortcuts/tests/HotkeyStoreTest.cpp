@@ -117,6 +117,27 @@ TEST_F(HotkeyStoreTest, RefusedBindingsAreLoggedAndChangeNothing) {
     EXPECT_EQ(polishHotkeyLabel(), "none");
 }
 
+TEST_F(HotkeyStoreTest, AStoredChordNoShortcutMayTakeIsRefusedAtLaunchAndTheLegacyKeyStandsIn) {
+    const B paste = B::make(9, command, B::Kind::key, "v");
+    ShortcutStore::write(paste, HotkeyStore::commandKey, defaults);
+    ShortcutStore::write(B::make(8, command, B::Kind::key, "c"), HotkeyStore::dictationKey, defaults);
+    ASSERT_TRUE(defaults.set(HotkeyStore::dictationCodeKey, 63));
+    ShortcutStore::write(B::make(0, command, B::Kind::key, "a"), HotkeyStore::polishKey, defaults);
+
+    EXPECT_EQ(commandHotkey().binding, lone(61)) << "no legacy code: the default";
+    EXPECT_EQ(lastLogLine(), "shortcut refused: unavailable command binding ⌘V");
+    EXPECT_EQ(dictationHotkey().binding, lone(63));
+    EXPECT_EQ(lastLogLine(), "shortcut refused: unsafe dictation binding ⌘C");
+    EXPECT_EQ(polishHotkey().binding, lone(60));
+    EXPECT_EQ(lastLogLine(), "shortcut refused: unavailable correction binding ⌘A");
+    EXPECT_EQ(stored(HotkeyStore::commandKey), paste) << "what is stored stays";
+
+    const auto lineCount = logLines().size();
+    EXPECT_EQ(commandHotkey().binding, lone(61));
+    EXPECT_EQ(commandHotkeyBinding().binding, lone(61));
+    EXPECT_EQ(logLines().size(), lineCount) << "told once, when the shortcut is first read";
+}
+
 TEST_F(HotkeyStoreTest, AKeyDictationShortcutLeavesTheLegacyKeyAsItWas) {
     setDictationHotkeyCode(62);
     EXPECT_EQ(dictationHotkey().binding, lone(54));

@@ -2,6 +2,7 @@
 #include "input/shortcuts/ShortcutRecorderSession.hpp"
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "platform/ui/Node.hpp"
@@ -124,4 +125,20 @@ TEST_F(ShortcutRecorderViewsTest, SwitchingOffIsOfferedOnlyWhenAllowed) {
     EXPECT_EQ(popover(), nullptr);
     EXPECT_EQ(picks.size(), 2u) << "Cancel picks nothing";
     EXPECT_FALSE(ShortcutRecorderSession::isActive());
+}
+
+TEST_F(ShortcutRecorderViewsTest, ThePopoverClosesWhenTheApplicationResignsActiveThoughItsWindowStaysKey) {
+    auto host = button(lone(54), false);
+    ui::HostingWindow& shown = open(*host);
+    ASSERT_TRUE(shown.window().isKey());
+    desktop.inputEvents().pressKey(KeyCode::option);
+    clock.runUntilIdle();
+    platform::NotificationCenter::defaultCenter().post(platform::Application::didResignActive,
+                                                       &desktop.application());
+    clock.runUntilIdle();
+    EXPECT_EQ(popover(), nullptr);
+    EXPECT_FALSE(ShortcutRecorderSession::isActive());
+    desktop.inputEvents().releaseKey(KeyCode::option);
+    clock.runUntilIdle();
+    EXPECT_TRUE(picks.empty()) << "the held key was let go of with the recording";
 }

@@ -75,6 +75,19 @@ TEST_F(MeetingChannelTest, SourcesOfAnyFormatLandOnOneTimelineWithTheirGapsFille
               44 + 2 * static_cast<std::uintmax_t>(mic->writer().frames()));
 }
 
+TEST_F(MeetingChannelTest, ASourceThatEndsLeavesNothingInTheResampler) {
+    auto mic = channel("microphone", interleaved(48000, 2));
+    feedTone(*mic, interleaved(48000, 2), 1, 100.0);
+    ASSERT_TRUE(mic->replaceSource(interleaved(44100, 1)));
+    EXPECT_EQ(mic->writer().frames(), 16000) << "a changed source: the old one's second whole";
+    ASSERT_EQ(mic->closed().size(), 1u);
+    EXPECT_EQ(mic->closed()[0].endFrame, 16000);
+
+    feedTone(*mic, interleaved(44100, 1), 1, 101.0);
+    mic->stop();
+    EXPECT_NEAR(static_cast<double>(mic->writer().frames()), 32000, 1) << "a stop: the last second whole";
+}
+
 TEST_F(MeetingChannelTest, ALateSystemChannelBeginsWithTheSilenceBeforeIt) {
     auto system = channel("system", interleaved(48000, 2));
     system->setOriginIfUnset(50.0);
