@@ -2,6 +2,7 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/notices/ThirdPartyNoticesView.hpp"
 #include "settingswindow/tests/SettingsWindowTest.hpp"
@@ -100,8 +101,8 @@ TEST_F(ThirdPartyNoticesTest, ThePanelIsFixedInSizeScrollsItsCardsAndFollowsTheA
     ui::Node* scroll =
         ui::findAll(panel, [](const ui::Node& n) { return n.blueprint().kind() == "scroll"; }).front();
     EXPECT_LT(scroll->frame().size.height, scroll->child(0).frame().size.height) << "the cards scroll";
-    EXPECT_EQ(around(*host, "FluidAudio", "overlay").frame().size.width, 680 - 40)
-        << "as wide as the list offers";
+    EXPECT_EQ(around(*host, "FluidAudio", "overlay").frame().size.width, 680 - 40 - ui::scrollIndicatorLane)
+        << "as wide as the list offers beside its bar";
     EXPECT_THAT(ui::dumpTree(*around(*host, "Third-party licenses", "hstack").parent()),
                 HasSubstr("insets=20,24,20,24"));
     ui::Node& footer = node(
