@@ -16,6 +16,7 @@ namespace {
 
 namespace ui = platform::ui;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ThirdPartyNoticesTest : public testing::SettingsWindowTest {
 protected:
@@ -91,6 +92,17 @@ TEST_F(ThirdPartyNoticesTest, EscapeOrTheCloseButtonEndsTheSheetAndClearsTheFlag
         EXPECT_EQ(v4.page(), V4Page::general) << "nothing else changes";
         host->window().close();
     }
+}
+
+// The sheet is a card of its own over the window, which it dims and blurs as the other sheets do;
+// closing it leaves the window sharp again.
+TEST_F(ThirdPartyNoticesTest, TheSheetIsARoundedCardOverTheBlurredWindow) {
+    auto host = sheet();
+    EXPECT_THAT(ui::dumpTree(*host->graph().root()), HasSubstr("blur=3"));
+    EXPECT_THAT(ui::dumpTree(node(*host, "settings-notices")), HasSubstr("clip=")) << "its corners rounded";
+    click(*host, "settings-notices-close");
+    EXPECT_THAT(ui::dumpTree(*host->graph().root()), Not(HasSubstr("blur=3")));
+    host->window().close();
 }
 
 TEST_F(ThirdPartyNoticesTest, ThePanelIsFixedInSizeScrollsItsCardsAndFollowsTheAppearance) {
