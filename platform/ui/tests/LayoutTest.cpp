@@ -193,6 +193,14 @@ TEST_F(LayoutTest, AScrollViewKeepsItsBarsLaneBesideContentLongerThanItself) {
          [&] { return scroller({}, stretch("c", 60)); },
          {200.0, 100.0},
          {{"c", {{0, 0}, {200, 60}}}}},
+        {"content exactly as long as the view has no bar to make room for",
+         [&] { return scroller({}, stretch("c", 100)); },
+         {200.0, 100.0},
+         {{"c", {{0, 0}, {200, 100}}}}},
+        {"narrow content that fits is centred in the whole width",
+         [&] { return scroller({}, box("c", 100, 60)); },
+         {200.0, 100.0},
+         {{"c", {{50, 0}, {100, 60}}}}},
         {"no bar, no lane",
          [&] { return scroller({.showsIndicators = false}, stretch("c", 300)); },
          {200.0, 100.0},
@@ -210,6 +218,10 @@ TEST_F(LayoutTest, AScrollViewKeepsItsBarsLaneBesideContentLongerThanItself) {
          },
          {200.0, 100.0},
          {{"c", {{0, 0}, {400, 91}}}}},
+        {"low content is centred in what the lane leaves of the height",
+         [&] { return scroller({.axis = Axis::horizontal}, box("c", 400, 40)); },
+         {200.0, 100.0},
+         {{"c", {{0, 25.5}, {400, 40}}}}},
     };
     expectLayouts(cases);
 }

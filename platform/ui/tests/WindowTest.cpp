@@ -396,6 +396,11 @@ TEST_F(WindowTest, ATitledWindowDrawsItsTitleBarButtonsOverItsContentInBothAppea
          {WindowButton::zoom},
          ColorScheme::light,
          {"#FF5F57", grey, content}},
+        {"the same in dark",
+         titled | WindowStyle::closable,
+         {WindowButton::zoom},
+         ColorScheme::dark,
+         {"#FF5F57", Rgba{0.36, 0.36, 0.36, 1}.hex(), content}},
         {"borderless",
          WindowStyle::closable | WindowStyle::miniaturizable,
          {},
@@ -417,6 +422,8 @@ TEST_F(WindowTest, ATitledWindowDrawsItsTitleBarButtonsOverItsContentInBothAppea
                 << c.name << ", button " << i;
         }
         EXPECT_EQ(bitmap.pixel(2 * 80, 28).hex(), content) << c.name << ": beside the buttons";
+        // The 12-point disc sits in its frame's middle, 8 points below the window's top edge.
+        EXPECT_EQ(bitmap.pixel(28, 15).hex(), content) << c.name << ": above the disc";
     }
 }
 
