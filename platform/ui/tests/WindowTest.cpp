@@ -422,8 +422,9 @@ TEST_F(WindowTest, ATitledWindowDrawsItsTitleBarButtonsOverItsContentInBothAppea
                 << c.name << ", button " << i;
         }
         EXPECT_EQ(bitmap.pixel(2 * 80, 28).hex(), content) << c.name << ": beside the buttons";
-        // The 12-point disc sits in its frame's middle, 8 points below the window's top edge.
+        // The 12-point disc sits in its frame's middle: 8 points in from the window's top and leading edges.
         EXPECT_EQ(bitmap.pixel(28, 15).hex(), content) << c.name << ": above the disc";
+        EXPECT_EQ(bitmap.pixel(15, 28).hex(), content) << c.name << ": before the disc";
     }
 }
 
