@@ -5,6 +5,8 @@
 
 namespace marlet {
 
+namespace ui = platform::ui;
+
 // The orb page's orb ("cursor-orb/index.html") at rest, drawn by the view itself for a surface that
 // shows it where no page draws: this platform's web views load the page but draw nothing. The same
 // look as the page gives a mode at a level (0...1): a halo in the mode's outer colour and a lit body
