@@ -99,7 +99,9 @@ TEST_F(ThirdPartyNoticesTest, EscapeOrTheCloseButtonEndsTheSheetAndClearsTheFlag
 TEST_F(ThirdPartyNoticesTest, TheSheetIsARoundedCardOverTheBlurredWindow) {
     auto host = sheet();
     EXPECT_THAT(ui::dumpTree(*host->graph().root()), HasSubstr("blur=3"));
-    EXPECT_THAT(ui::dumpTree(node(*host, "settings-notices")), HasSubstr("clip=")) << "its corners rounded";
+    const std::string card = ui::dumpTree(node(*host, "settings-notices"));
+    EXPECT_THAT(card, HasSubstr("clip=rounded-rectangle(18 continuous)")) << "its corners rounded\n" << card;
+    EXPECT_THAT(card, HasSubstr("shadow=#0000004D 30 0,24")) << "lifted as the other sheets are";
     click(*host, "settings-notices-close");
     EXPECT_THAT(ui::dumpTree(*host->graph().root()), Not(HasSubstr("blur=3")));
     host->window().close();
