@@ -138,6 +138,16 @@ void Window::setTitleBar(TitleBar look) {
     chrome_.setTitleBar(std::move(look));
 }
 
+WindowChrome Window::chrome() const {
+    std::lock_guard lock(owner_.mutex_);
+    return chrome_;
+}
+
+void Window::setChrome(WindowChrome chrome) {
+    std::lock_guard lock(owner_.mutex_);
+    chrome_ = std::move(chrome);
+}
+
 Rect Window::frameRectForContentRect(Rect content) const {
     std::lock_guard lock(owner_.mutex_);
     return chrome_.frameRect(content);

@@ -109,6 +109,9 @@ public:
     void setStandardButtonHidden(WindowButton button, bool hidden);
     TitleBar titleBar() const;
     void setTitleBar(TitleBar look);
+    // The whole title bar at once: the style mask, the hidden buttons and the look.
+    WindowChrome chrome() const;
+    void setChrome(WindowChrome chrome);
     Rect frameRectForContentRect(Rect content) const;
     // The title bar in one line, for a test to compare.
     std::string chromeDump() const;

@@ -10,6 +10,7 @@
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Interpolation.hpp"
 #include "platform/ui/Renderer.hpp"
+#include "platform/ui/TitleBarButtons.hpp"
 
 #include <cairo.h>
 #include <cmath>
@@ -191,6 +192,7 @@ Bitmap HostingWindow::render(double scale) {
             cairo_destroy(cr);
         }
     }
+    TitleBarButtons::drawOver(bitmap, window_->chrome(), contentSize(), e, scale);
     needsDisplay_ = false;
     return bitmap;
 }

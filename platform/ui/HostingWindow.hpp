@@ -20,12 +20,12 @@
 namespace marlet::platform::ui {
 
 // A window or panel of the stand-in desktop with a view tree as its content. The content is laid out
-// for the window's size (the stand-in's windows have no chrome: the content size is the frame size),
-// again whenever that size changes, also when the window's frame is set directly;
+// for the window's size (the content size is the frame size: a titled window's content reaches under
+// its title bar), again whenever that size changes, also when the window's frame is set directly;
 // the window can also size itself to fit. Events for the window are hit-tested to its views and
 // controls; keys go through the window's own key-equivalent handling, the views' shortcuts, the first
 // responder and the views around it, then the window's key-down handling. It draws through Cairo into
-// a bitmap on request.
+// a bitmap on request, its title bar's buttons over the content.
 class HostingWindow final : public ControlHost, public std::enable_shared_from_this<HostingWindow> {
 public:
     struct Style {

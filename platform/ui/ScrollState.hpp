@@ -14,6 +14,9 @@ struct ScrollState final : NodeData {
     double offset = 0;
     Size contentSize;
     Size viewport;
+    // How much narrower than the viewport across the axis the content is laid out: the bar's lane
+    // while the content overflows and the bar shows, else 0.
+    double indicatorInset = 0;
     bool followsEnd = false;
     bool following = false;
 

@@ -13,6 +13,11 @@
 namespace marlet::platform::ui {
 namespace {
 
+// The bar: 5 points thick, 2 in from the scroll view's edge; its lane keeps 2 more clear beside it.
+constexpr double indicatorThickness = 5;
+constexpr double indicatorMargin = 2;
+static_assert(scrollIndicatorLane == indicatorThickness + 2 * indicatorMargin);
+
 class ScrollBlueprint final : public BlueprintOf<ScrollBlueprint> {
 public:
     ScrollBlueprint(ScrollOptions options, View content)
@@ -47,9 +52,17 @@ public:
         }
         auto& state = node.data<ScrollState>();
         Node& content = node.child(0);
-        ProposedSize offered = contentProposal(ProposedSize::of(node.frame().size));
-        state.contentSize = content.sizeThatFits(offered);
         state.viewport = node.frame().size;
+        state.indicatorInset = 0;
+        ProposedSize offered = contentProposal(ProposedSize::of(state.viewport));
+        state.contentSize = content.sizeThatFits(offered);
+        if (options_.showsIndicators &&
+            along(state.contentSize, options_.axis) > along(state.viewport, options_.axis)) {
+            // The bar takes a lane of its own beside the content rather than lying over its edge.
+            state.indicatorInset = scrollIndicatorLane;
+            offered = contentProposal(ProposedSize::of(insetViewport(state)));
+            state.contentSize = content.sizeThatFits(offered);
+        }
         placeContent(node, offered);
         if (auto request = options_.controller ? options_.controller->takeRequest() : std::nullopt) {
             if (Node* target = findByIdOf(content, request->first)) {
@@ -80,8 +93,10 @@ public:
         double knob = std::max(visible * visible / length, 16.0);
         double travel = visible - knob;
         double at = state.maxOffset() > 0 ? state.offset / state.maxOffset() * travel : 0;
-        Rect bar = options_.axis == Axis::vertical ? Rect{{f.maxX() - 7, f.minY() + at}, {5, knob}}
-                                                   : Rect{{f.minX() + at, f.maxY() - 7}, {knob, 5}};
+        constexpr double fromEdge = indicatorThickness + indicatorMargin;
+        Rect bar = options_.axis == Axis::vertical
+                       ? Rect{{f.maxX() - fromEdge, f.minY() + at}, {indicatorThickness, knob}}
+                       : Rect{{f.minX() + at, f.maxY() - fromEdge}, {knob, indicatorThickness}};
         Color ink = node.environment().colorScheme == ColorScheme::dark ? Color::white() : Color::black();
         canvas.fill(Shape::capsule().path(bar), ink.opacity(0.35), bar);
     }
@@ -104,15 +119,22 @@ private:
         return options_.axis == Axis::vertical ? ProposedSize{p.width, std::nullopt}
                                                : ProposedSize{std::nullopt, p.height};
     }
-    // Content narrower than the scroll view across its axis is centred across it.
+    // The room the content has across the axis: the viewport less the bar's lane while it shows.
+    Size insetViewport(const ScrollState& state) const {
+        return options_.axis == Axis::vertical
+                   ? Size{std::max(state.viewport.width - state.indicatorInset, 0.0), state.viewport.height}
+                   : Size{state.viewport.width, std::max(state.viewport.height - state.indicatorInset, 0.0)};
+    }
+    // Content narrower than that room across the axis is centred in it.
     void placeContent(Node& node, ProposedSize offered) const {
         const auto& state = node.data<ScrollState>();
         Rect f = node.frame();
+        Size room = insetViewport(state);
         Point origin = options_.axis == Axis::vertical
-                           ? Point{f.minX() + std::max(f.size.width - state.contentSize.width, 0.0) / 2,
+                           ? Point{f.minX() + std::max(room.width - state.contentSize.width, 0.0) / 2,
                                    f.minY() - state.offset}
                            : Point{f.minX() - state.offset,
-                                   f.minY() + std::max(f.size.height - state.contentSize.height, 0.0) / 2};
+                                   f.minY() + std::max(room.height - state.contentSize.height, 0.0) / 2};
         node.child(0).place({origin, state.contentSize}, offered);
     }
 

@@ -19,6 +19,10 @@ private:
     std::optional<std::pair<Id, UnitPoint>> request_;
 };
 
+// How much of a scroll view's breadth its bar keeps for itself while it shows: 5 points of bar, 2
+// clear on each side of it.
+inline constexpr double scrollIndicatorLane = 9;
+
 struct ScrollOptions {
     Axis axis = Axis::vertical;
     bool showsIndicators = true;
@@ -29,7 +33,8 @@ struct ScrollOptions {
 };
 
 // Content offered no length along the axis (its ideal length) and the scroll view's breadth across,
-// shown through the scroll view's frame at the scroll offset. The scroll view takes the space offered.
+// less the bar's lane while the content is longer than the view and its bar shows, shown through the
+// scroll view's frame at the scroll offset. The scroll view takes the space offered.
 View ScrollView(View content);
 View ScrollView(ScrollOptions options, View content);
 

@@ -296,12 +296,27 @@ void TextFieldControl::revealCaret() {
     if (!options_.multiline) {
         return;
     }
-    Rect caret = layout().caretRect(editing_.byteAt(editing_.caret()));
+    const TextLayout& shown = layout();
+    std::size_t line = shown.lineStart(editing_.byteAt(editing_.caret()));
+    Rect caret = shown.caretRect(line);
     double visible = textBox().size.height;
     if (caret.minY() < scroll_) {
         scroll_ = caret.minY();
     } else if (caret.maxY() > scroll_ + visible) {
-        scroll_ = caret.maxY() - visible;
+        // Down to the first line that keeps the caret's in sight, so that no sliver of the line above
+        // it shows at the top.
+        const double needed = caret.maxY() - visible;
+        double top = caret.minY();
+        while (line > 0) {
+            const std::size_t above = shown.lineStart(line - 1);
+            const double aboveTop = shown.caretRect(above).minY();
+            if (aboveTop < needed || aboveTop >= top) {
+                break;
+            }
+            line = above;
+            top = aboveTop;
+        }
+        scroll_ = top;
     }
 }
 

@@ -73,7 +73,8 @@ public:
     void insertText(const std::string& text, AXRange replacementRange);
     bool isMultiline() const { return options_.multiline; }
     double scrollOffset() const { return scroll_; }
-    // Scrolls a multi-line field so that its caret shows, as an edit does.
+    // Scrolls a multi-line field so that its caret shows, as an edit does; scrolling down it stops
+    // where a whole line starts at the top.
     void revealCaret();
 
     std::string_view kind() const override;

@@ -485,6 +485,9 @@ TEST_F(SettingsBadDefaultsEndToEndTest,
     EXPECT_EQ(switchOn("prefs-stay-awake-battery"), true);
     EXPECT_EQ(state.stayAwakeFloor.get(), 20);
     ASSERT_TRUE(desk.showPage(V4Page::appearance));
+    EXPECT_NE(subtree("appearance-style-light").find("marlet-light-native-dark"), std::string::npos)
+        << "the style's picture, as the installed app draws it\n"
+        << subtree("appearance-style-light");
     EXPECT_EQ(state.appearance.get(), AppAppearance::system);
     EXPECT_EQ(state.presence.get(), PresenceStyle::drop);
     for (const char* section : {"cloudActions", "clips", "meetings"}) {

@@ -1,5 +1,5 @@
 // The view layer's demonstration: a card with most of what views draw (text styles and truncation,
-// right-to-left text, a symbol placeholder on a gradient badge, continuous and circular corners,
+// right-to-left text, a symbol on a gradient badge and a close mark in a circle, continuous corners,
 // inside and dashed strokes, stacked shadows, radial glows centred outside the card, opacity, a switch
 // drawn from an animatable value, a segmented row), in light and dark.
 #include "platform/ui/ButtonControl.hpp"
@@ -72,13 +72,15 @@ View card(ColorScheme scheme) {
                 Shape::roundedRectangle(6, CornerStyle::continuous)
                     .fill(LinearGradient{Gradient::colors({Color::hex(0x2BB5C9), Color::hex(0x6A5AE0)}),
                                          UnitPoint::topLeading(), UnitPoint::bottomTrailing()}));
-    View header = HStack({.alignment = VerticalAlignment::top, .spacing = 10},
-                         {badge,
-                          Text("Delete the recording?")
-                              .font(Font::system(17, FontWeight::semibold))
-                              .foreground(ink.text)
-                              .frame({.maxWidth = infinity, .alignment = Alignment::leading()}),
-                          Shape::circle().strokeBorder(ink.line).frame(22, 22)});
+    View header = HStack(
+        {.alignment = VerticalAlignment::top, .spacing = 10},
+        {badge,
+         Text("Delete the recording?")
+             .font(Font::system(17, FontWeight::semibold))
+             .foreground(ink.text)
+             .frame({.maxWidth = infinity, .alignment = Alignment::leading()}),
+         Shape::circle().strokeBorder(ink.line).frame(22, 22).overlay(
+             Image::system("xmark").font(Font::system(10, FontWeight::semibold)).foreground(ink.secondary))});
     View paragraph =
         Text("The recording and its transcript go to the bin. Notes you wrote stay in the meeting.")
             .font(Font::system(13))

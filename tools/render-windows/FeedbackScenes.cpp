@@ -6,6 +6,7 @@
 #include "design/V4Glow.hpp"
 #include "feedback/FeedbackFormSession.hpp"
 #include "feedback/FeedbackService.hpp"
+#include "feedback/FeedbackWindowController.hpp"
 #include "feedback/V4FeedbackSheetView.hpp"
 #include "platform/ui/Stack.hpp"
 #include "tools/render-windows/SceneList.hpp"
@@ -141,7 +142,8 @@ void addFeedbackScenes(SceneList& scenes) {
                                 return inWindow(scheme, sheet, scene.rtl, size);
                             },
                         .scheme = scheme,
-                        .settles = true});
+                        .settles = true,
+                        .chrome = FeedbackWindowController::chrome()});
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "settings/home/V4HomeFeature.hpp"
 #include "settings/keys/V4ShortcutRecorderFocus.hpp"
 #include "settingswindow/PrefsState.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <cstdio>
@@ -49,7 +50,8 @@ void addHomeScene(SceneList& scenes, std::string name, ui::ColorScheme scheme,
                         });
                     },
                 .scheme = scheme,
-                .settles = true});
+                .settles = true,
+                .chrome = PrefsWindow::chrome()});
 }
 
 // The window after a click on its key line and then `keys`.
@@ -61,6 +63,7 @@ std::optional<ui::Bitmap> recordingPage(const std::shared_ptr<platform::ManualCl
     auto host =
         ui::HostingWindow::make({.identifier = "home-scene", .frame = {{40, 40}, V4State::windowSize}},
                                 settingsWindowView([](PrefsState& st, V4State&) { person(st); }), style);
+    host->window().setChrome(PrefsWindow::chrome());
     host->setAppearance(ui::ColorScheme::light);
     desktop.application().activate();
     host->window().makeKeyAndOrderFront();

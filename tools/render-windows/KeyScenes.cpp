@@ -164,12 +164,14 @@ ui::View brandPieces(double side) {
 std::optional<ui::Bitmap> recordedWindow(const std::shared_ptr<platform::ManualClock>& clock,
                                          ui::ColorScheme scheme, ui::View view, ui::Size size,
                                          const std::optional<std::string>& target,
-                                         const std::function<void()>& keys) {
+                                         const std::function<void()>& keys,
+                                         const platform::WindowChrome& chrome) {
     auto& desktop = platform::Desktop::current();
     ui::HostingWindow::Style style;
     style.backgroundColor = ui::Color::windowBackground();
     auto host = ui::HostingWindow::make({.identifier = "recorded-scene", .frame = {{200, 200}, size}},
                                         std::move(view), style);
+    host->window().setChrome(chrome);
     host->setAppearance(scheme);
     desktop.application().activate();
     host->window().makeKeyAndOrderFront();

@@ -2,10 +2,7 @@
 // as a message card and with the vector drop, as render-windows draws them.
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/ManualClock.hpp"
-#include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/HostingWindow.hpp"
-#include "platform/ui/Path.hpp"
 #include "quick/QuickActionBarMetrics.hpp"
 #include "quick/QuickActionBarView.hpp"
 #include "quick/QuickActionMessageView.hpp"
@@ -44,28 +41,6 @@ ui::View sceneBar(bool beadOnLeft, bool expanded) {
 ui::View sceneCollapsed(bool vector) {
     using namespace QuickActionBarMetrics;
     return QuickActionOrbContainer{{}, {{orbInset, orbInset}, {orbSize, orbSize}}, sceneBead(vector)};
-}
-
-// The cursor orb page's first frame as it draws it while listening at rest: a halo and a lit body.
-// The web-view stand-in runs no script, so the scene draws in its place what the page would.
-ui::View cursorOrbPageFrame() {
-    return ui::CanvasView([](ui::Canvas& canvas, const ui::Rect& r) {
-        const ui::Color inner = ui::Color::rgb(120 / 255.0, 214 / 255.0, 1);
-        const ui::Color outer = ui::Color::rgb(31 / 255.0, 170 / 255.0, 163 / 255.0);
-        const double radius = std::min(r.size.width, r.size.height) * 0.17;
-        const ui::Point c{r.minX() + r.size.width / 2, r.minY() + r.size.height / 2};
-        auto disc = [&](double d) {
-            ui::Path path;
-            path.addEllipse({{c.x - d, c.y - d}, {2 * d, 2 * d}});
-            return path;
-        };
-        canvas.fillRadial(disc(radius * 2.3), {{{outer.opacity(0.42), 0}, {outer.opacity(0), 1}}}, c,
-                          radius * 0.2, c, radius * 2.3);
-        canvas.fillRadial(
-            disc(radius),
-            {{{ui::Color::white().opacity(0.95), 0}, {inner.opacity(0.95), 0.35}, {outer.opacity(0.9), 1}}},
-            {c.x - radius * 0.3, c.y - radius * 0.35}, radius * 0.1, c, radius);
-    });
 }
 
 void addBar(SceneList& scenes, const std::string& name, ui::ColorScheme scheme, bool beadOnLeft) {
@@ -127,11 +102,7 @@ void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::Man
                 .size = QuickActionMessageView::size,
                 .view =
                     [] {
-                        // The bead's place in the card: (12, 21) from the bottom, 30 points square.
-                        const double top = QuickActionMessageView::size.height - 21 - 30;
-                        return ui::View(QuickActionMessageView{"Copied", "Notes"})
-                            .overlay(cursorOrbPageFrame().frame(30, 30).offset(12, top),
-                                     ui::Alignment::topLeading());
+                        return ui::View(QuickActionMessageView{"Copied", "Notes"});
                     },
                 .background = std::nullopt,
                 .settles = true});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/WindowChrome.hpp"
 #include "platform/ui/Bitmap.hpp"
 #include "platform/ui/View.hpp"
 
@@ -41,6 +42,9 @@ struct Scene {
     bool ownPlatform = false;
     // A picture drawn by other means (the GPU) in place of the view; none when it could not be drawn.
     std::function<std::optional<platform::ui::Bitmap>()> picture = nullptr;
+    // The title bar of the window the view fills, drawn over it as the stand-in window draws its own;
+    // none for a view that is no whole window.
+    std::optional<platform::WindowChrome> chrome = std::nullopt;
 };
 
 // The scenes render-windows knows; each area adds its own with one call per scene.
@@ -127,20 +131,20 @@ void addOnboardingWindowScenes(SceneList& scenes, const std::shared_ptr<platform
 void addKeyScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
 // The settings window: home, the rail expanded and searched, the model manager and the notices sheet.
 void addSettingsWindowScenes(SceneList& scenes);
-// The settings window as its router draws it, with the window's own title-bar buttons, over a model
-// and interface state that `arrange` sets up and that live for the whole run.
+// The settings window's content as its router draws it, over a model and interface state that
+// `arrange` sets up and that live for the whole run; its scene draws the window's title bar over it.
 platform::ui::View settingsWindowView(const std::function<void(PrefsState&, V4State&)>& arrange);
 // The home page: light and dark, roomy, each feature selected, the key line recording (with and
 // without a refusal, recorded on the tool's desktop) and the page of five rows.
 void addHomeScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);
-// `view` in a window of the tool's desktop, drawn after a click on the trailing end of the node
-// `target` (none: no click) and then `keys`; nothing when the node is missing. A recording it started
-// ends with the window.
-std::optional<platform::ui::Bitmap> recordedWindow(const std::shared_ptr<platform::ManualClock>& clock,
-                                                   platform::ui::ColorScheme scheme, platform::ui::View view,
-                                                   platform::ui::Size size,
-                                                   const std::optional<std::string>& target,
-                                                   const std::function<void()>& keys);
+// `view` in a window of the tool's desktop with the title bar `chrome`, drawn after a click on the
+// trailing end of the node `target` (none: no click) and then `keys`; nothing when the node is missing.
+// A recording it started ends with the window.
+std::optional<platform::ui::Bitmap>
+recordedWindow(const std::shared_ptr<platform::ManualClock>& clock, platform::ui::ColorScheme scheme,
+               platform::ui::View view, platform::ui::Size size, const std::optional<std::string>& target,
+               const std::function<void()>& keys,
+               const platform::WindowChrome& chrome = platform::WindowChrome(0));
 // The settings pages' controls in their moments: the streaming model offered and downloading, and a
 // shortcut cap listening after a click on the tool's desktop.
 void addSettingsControlScenes(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock);

@@ -46,7 +46,7 @@ std::optional<ui::Bitmap> listeningKeys(const std::shared_ptr<platform::ManualCl
                               st.commandKey.set(ShortcutBinding::modifierOnly(61));
                               st.punctuationKey.set(ShortcutBinding::modifierOnly(58));
                           }),
-                          V4State::windowSize, "prefs-keys-dictation", nullptr);
+                          V4State::windowSize, "prefs-keys-dictation", nullptr, PrefsWindow::chrome());
 }
 
 // Five hundred made-up words of letters only, in order.
@@ -105,7 +105,8 @@ void addCommandsScenes(SceneList& scenes, ui::ColorScheme scheme) {
                             });
                         },
                     .scheme = scheme,
-                    .settles = true});
+                    .settles = true,
+                    .chrome = PrefsWindow::chrome()});
     }
     scenes.add({.name = "settings-controls-commands-signature-example" + suffix,
                 .size = {640, 1040},
@@ -131,7 +132,8 @@ void addSettingsControlScenes(SceneList& scenes, const std::shared_ptr<platform:
                     .size = V4State::windowSize,
                     .view = [] { return settingsWindowScene(arrangeMissingModel); },
                     .scheme = scheme,
-                    .settles = true});
+                    .settles = true,
+                    .chrome = PrefsWindow::chrome()});
         scenes.add({.name = "settings-controls-dictation-progress" + suffix,
                     .size = V4State::windowSize,
                     .view =
@@ -143,12 +145,14 @@ void addSettingsControlScenes(SceneList& scenes, const std::shared_ptr<platform:
                             });
                         },
                     .scheme = scheme,
-                    .settles = true});
+                    .settles = true,
+                    .chrome = PrefsWindow::chrome()});
         scenes.add({.name = "settings-controls-words-rules-learned" + suffix,
                     .size = V4State::windowSize,
                     .view = [] { return settingsWindowScene(arrangeRulesAndLearned); },
                     .scheme = scheme,
-                    .settles = true});
+                    .settles = true,
+                    .chrome = PrefsWindow::chrome()});
         scenes.add(
             {.name = "settings-controls-exclusions-500-message" + suffix,
              .size = {640, exclusionsPageHeight},

@@ -2,8 +2,7 @@
 // expanded, searched in Russian and searched for nothing, the speech-model manager in front, the
 // notices sheet light and dark, and the pages; the Dictation page also as it is used, while models
 // download, in the press-to-toggle mode with the model offer, and with the language notice. The
-// window's own title-bar buttons are drawn where the stand-in puts them, as the system draws them
-// over the rail.
+// window's own title-bar buttons are drawn over the rail as the stand-in window draws them.
 #include "common/Localization.hpp"
 #include "common/V4Text.hpp"
 #include "design/MarletDialogValues.hpp"
@@ -12,11 +11,8 @@
 #include "input/DictationInputMode.hpp"
 #include "models/ModelManagerRows.hpp"
 #include "models/RecognitionStorage.hpp"
-#include "platform/desktop/WindowChrome.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/ui/ScrollView.hpp"
-#include "platform/ui/Shape.hpp"
-#include "platform/ui/Stack.hpp"
 #include "quick/CloudActionHistory.hpp"
 #include "settings/SystemSettingsRowPicture.hpp"
 #include "settings/V4State.hpp"
@@ -67,28 +63,8 @@ SettingsSceneWindow& settingsWindow() {
     return window;
 }
 
-// The close and miniaturise buttons of the window (its zoom button is hidden).
-ui::View titleBarButtons() {
-    std::vector<ui::View> buttons;
-    for (auto [button, color] : {std::pair{platform::WindowButton::close, 0xFF5F57u},
-                                 std::pair{platform::WindowButton::miniaturize, 0xFEBC2Eu}}) {
-        const double x = platform::WindowChrome::firstButtonX +
-                         static_cast<double>(button) *
-                             (platform::WindowChrome::buttonSize.width + platform::WindowChrome::buttonGap);
-        const double top = platform::WindowChrome::titleBarHeight / 2 - 6;
-        buttons.push_back(ui::Shape::circle()
-                              .fill(ui::Color::hex(color))
-                              .overlay(ui::Shape::circle().strokeBorder(ui::Color::black().opacity(0.12),
-                                                                        {.lineWidth = 0.5}))
-                              .frame(12, 12)
-                              .offset(x + 1, top));
-    }
-    return ui::ZStack(ui::Alignment::topLeading(), std::move(buttons)).allowsHitTesting(false);
-}
-
 ui::View window(SettingsSceneWindow& scene) {
-    return ui::View(V4Root{&scene.st, &scene.v4, nullptr, &scene.local})
-        .overlay(titleBarButtons(), ui::Alignment::topLeading());
+    return V4Root{&scene.st, &scene.v4, nullptr, &scene.local};
 }
 
 void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme, const char* language,
@@ -103,7 +79,8 @@ void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme,
                     },
                 .scheme = scheme,
                 .language = language,
-                .settles = true});
+                .settles = true,
+                .chrome = PrefsWindow::chrome()});
 }
 
 // The dictation model in use, one to download and the meetings' model.
@@ -540,7 +517,8 @@ void addSettingsWindowScenes(SceneList& scenes) {
                         },
                     .scheme = scheme,
                     .language = "ru",
-                    .settles = true});
+                    .settles = true,
+                    .chrome = PrefsWindow::chrome()});
     }
     for (auto [suffix, scheme] : {std::pair{"notices-light", ui::ColorScheme::light},
                                   std::pair{"notices-dark", ui::ColorScheme::dark}}) {

@@ -6,6 +6,7 @@
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/TitleBarButtons.hpp"
 #include "tools/common/ProgramUsage.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SceneStrings.hpp"
@@ -38,6 +39,9 @@ std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene, platform::Ma
     if (scene.elapsed > 0) {
         clock.advance(scene.elapsed);
         bitmap = renderer.render(scene.size, scene.scale, scene.background);
+    }
+    if (scene.chrome) {
+        platform::ui::TitleBarButtons::drawOver(bitmap, *scene.chrome, scene.size, environment, scene.scale);
     }
     return bitmap;
 }

@@ -2,6 +2,7 @@
 
 #include "design/F.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CustomLayout.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
@@ -101,26 +102,27 @@ ui::View TogRow::body(ui::Context& context) const {
     ui::State<bool> over = context.state(false);
     const double t = context.environment().value<QuickPanelTypographyScaleKey>();
     const double s = context.environment().value<QuickPanelGeometryScaleKey>();
-    std::vector<ui::View> parts{
-        ui::Image::system(icon)
-            .font(F::system12().sized(12 * t))
-            .frame(14 * s, std::nullopt)
-            .foreground(w.ink().opacity(0.7)),
-        ui::Text(name).font(F::regular15().sized(15 * t)).foreground(w.ink()),
-    };
+    ui::View title = ui::Text(name).font(F::regular15().sized(15 * t)).foreground(w.ink());
     if (!hint.empty()) {
-        parts.push_back(ui::Text(hint)
-                            .font(F::system12().sized(12 * t))
-                            .foreground(w.ink3())
-                            .lineLimit(1)
-                            .layoutPriority(-1));
+        // Beside the name while it fits there whole; else under it, wrapping as the panel's other
+        // second lines do.
+        ui::View shown = ui::Text(hint).font(F::system12().sized(12 * t)).foreground(w.ink3());
+        title = ui::ViewThatFits(
+            {ui::HStack({.spacing = 9 * s}, {title, shown.fixedSize()}),
+             ui::VStack(
+                 {.alignment = ui::HorizontalAlignment::leading, .spacing = s},
+                 {title, shown.multilineTextAlignment(ui::TextAlignment::leading).fixedSize(false, true)})},
+            ui::Axis::horizontal);
     }
-    parts.push_back(ui::Spacer(4 * s));
-    parts.push_back(Sw{on, w});
+    std::vector<ui::View> parts{ui::Image::system(icon)
+                                    .font(F::system12().sized(12 * t))
+                                    .frame(14 * s, std::nullopt)
+                                    .foreground(w.ink().opacity(0.7)),
+                                title, ui::Spacer(4 * s), Sw{on, w}};
     ui::View label =
         ui::HStack({.spacing = 9 * s}, parts)
             .padding(ui::EdgeInsets::horizontal(6 * s))
-            .frame(std::nullopt, 29 * s)
+            .frame({.minHeight = 29 * s})
             .background(ui::Shape::roundedRectangle(6, ui::CornerStyle::continuous)
                             .fill(over.get() ? ui::Color::white().opacity(0.05) : ui::Color::clear()))
             .contentShape(ui::Shape::rectangle());

@@ -74,8 +74,9 @@ struct Sw {
     ui::View body() const;
 };
 
-// A row with an icon, a name, an optional hint and a switch; its type follows the panel's typography
-// scale and its sizes the geometry scale, so that a shrunk panel does not cut its name.
+// A row with an icon, a name, an optional hint (beside the name, or under it when it does not fit
+// there) and a switch; its type follows the panel's typography scale and its sizes the geometry
+// scale, so that a shrunk panel does not cut its name.
 struct TogRow {
     std::string icon;
     std::string name;

@@ -40,6 +40,18 @@ ui::View V4FeedbackStandaloneRoot::body(ui::Context& context) const {
         .foreground(p.ink());
 }
 
+platform::WindowChrome FeedbackWindowController::chrome() {
+    platform::WindowChrome chrome(platform::WindowStyle::titled | platform::WindowStyle::closable |
+                                  platform::WindowStyle::fullSizeContentView);
+    chrome.setButtonHidden(platform::WindowButton::miniaturize, true);
+    chrome.setButtonHidden(platform::WindowButton::zoom, true);
+    platform::TitleBar look;
+    look.transparent = true;
+    look.titleHidden = true;
+    chrome.setTitleBar(look);
+    return chrome;
+}
+
 FeedbackWindowController& FeedbackWindowController::shared() {
     return platform::Platform::current().shared<FeedbackWindowController>();
 }
@@ -87,17 +99,10 @@ void FeedbackWindowController::makeWindow() {
         .title = V4Text::localized("Send feedback"),
         .frame = {{0, 0}, size},
         .releasedWhenClosed = false,
-        .styleMask = platform::WindowStyle::titled | platform::WindowStyle::closable |
-                     platform::WindowStyle::fullSizeContentView,
     };
     host_ = ui::HostingWindow::make(options, std::move(content));
     platform::Window& window = host_->window();
-    platform::TitleBar look;
-    look.transparent = true;
-    look.titleHidden = true;
-    window.setTitleBar(look);
-    window.setStandardButtonHidden(platform::WindowButton::miniaturize, true);
-    window.setStandardButtonHidden(platform::WindowButton::zoom, true);
+    window.setChrome(chrome());
     window.shouldClose = [this, alive] { return alive.lock() && !sending_; };
     willCloseWatch_ = platform::NotificationCenter::defaultCenter().observe(
         std::string(platform::Windows::willClose),

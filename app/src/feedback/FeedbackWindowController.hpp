@@ -25,6 +25,8 @@ struct V4FeedbackStandaloneRoot {
 class FeedbackWindowController {
 public:
     static FeedbackWindowController& shared();
+    // The window's title bar: a close button over a transparent, untitled strip.
+    static platform::WindowChrome chrome();
 
     FeedbackWindowController() = default;
     FeedbackWindowController(const FeedbackWindowController&) = delete;

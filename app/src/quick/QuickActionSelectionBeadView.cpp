@@ -4,6 +4,7 @@
 #include "platform/ui/Context.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
+#include "presence/CursorOrbLook.hpp"
 
 namespace marlet {
 namespace {
@@ -14,28 +15,33 @@ bool beadReduceMotion() {
     return platform::Desktop::current().workspace().accessibilityDisplayShouldReduceMotion();
 }
 
-// The drop at the bead's opacity, fading when the opacity changes.
-struct QuickActionBeadDrop {
+// What the bead shows at its opacity, fading when the opacity changes.
+struct QuickActionBeadFaded {
     std::shared_ptr<QuickActionSelectionBeadView> bead;
+    ui::View content;
     ui::View body(ui::Context& context) const {
         const double target = bead->dropOpacity();
         const double fade = bead->dropFade();
         const double shown =
             context.animated(target, fade > 0 ? std::optional(ui::Animation::easeInOut(fade)) : std::nullopt);
-        return ui::View(bead->drop).opacity(shown);
+        return content.opacity(shown);
     }
 };
 
-// The orb page stands for itself (nothing is drawn for it here), or the drop; it follows a change of
-// style while shown.
+// The drop, or the orb page's orb reaching out over the square around the bead; it follows a change
+// of style while shown.
 struct QuickActionBeadPresence {
     std::shared_ptr<QuickActionSelectionBeadView> bead;
     ui::View body() const {
         if (bead->shownStyle() == AppOrbStyle::water) {
-            return ui::View(QuickActionBeadDrop{bead}).accessibilityIdentifier("quick-action-bead-drop");
+            return ui::View(QuickActionBeadFaded{bead, ui::View(bead->drop)})
+                .accessibilityIdentifier("quick-action-bead-drop");
         }
-        return ui::Shape::rectangle()
-            .fill(ui::Color::clear())
+        const double side = QuickActionSelectionBeadView::orbPageSide;
+        ui::View orb = CursorOrbLook::view(CursorOrbMode::dictation, QuickActionSelectionBeadView::orbLevel)
+                           .frame(side, side);
+        return ui::View(
+                   QuickActionBeadFaded{bead, ui::Shape::rectangle().fill(ui::Color::clear()).overlay(orb)})
             .accessibilityIdentifier("quick-action-bead-orb");
     }
 };

@@ -11,6 +11,7 @@
 #include "models/NativePilotAssets.hpp"
 #include "models/NativePilotModelInstaller.hpp"
 #include "models/RecognitionStorage.hpp"
+#include "platform/desktop/WindowChrome.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "settings/V4Page.hpp"
 #include "settings/V4State.hpp"
@@ -51,6 +52,8 @@ class PrefsWindow : public V4HomeControlling {
 public:
     static constexpr platform::ui::Size windowSize = V4State::windowSize;
     static constexpr std::string_view toolbarIdentifier = "settings-title-strip";
+    // The window's title bar: close and miniaturise buttons over a transparent, untitled strip.
+    static platform::WindowChrome chrome();
     static constexpr double statsRefreshDelay = 2.0;
     static constexpr double codexCheckTimeout = 5.0;
     static constexpr std::string_view codexPageAddress = "https://openai.com/codex/";

@@ -17,10 +17,6 @@ namespace {
 
 namespace ui = platform::ui;
 
-constexpr std::uint64_t styleMask = platform::WindowStyle::titled | platform::WindowStyle::closable |
-                                    platform::WindowStyle::miniaturizable |
-                                    platform::WindowStyle::fullSizeContentView;
-
 // The screen a shown window is on: the one holding most of its frame; none for a window off every
 // screen or not on screen at all.
 std::optional<platform::Screen> screenOf(const platform::Window& window) {
@@ -49,6 +45,19 @@ bool intersects(const platform::Rect& a, const platform::Rect& b) {
 
 } // namespace
 
+platform::WindowChrome PrefsWindow::chrome() {
+    platform::WindowChrome chrome(platform::WindowStyle::titled | platform::WindowStyle::closable |
+                                  platform::WindowStyle::miniaturizable |
+                                  platform::WindowStyle::fullSizeContentView);
+    chrome.setButtonHidden(platform::WindowButton::zoom, true);
+    chrome.setTitleBar({.toolbarIdentifier = std::string(toolbarIdentifier),
+                        .toolbarStyle = platform::ToolbarStyle::unifiedCompact,
+                        .separator = platform::TitlebarSeparatorStyle::none,
+                        .transparent = true,
+                        .titleHidden = true});
+    return chrome;
+}
+
 void PrefsWindow::makeWindow() {
     ui::View root = ui::View(V4Root{&state_, &v4State_, this, nullptr})
                         .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
@@ -57,17 +66,11 @@ void PrefsWindow::makeWindow() {
         .title = Localization::string("prefs.window.title", "Настройки"),
         .frame = {{0, 0}, windowSize},
         .releasedWhenClosed = false,
-        .styleMask = styleMask,
     };
     host_ = ui::HostingWindow::make(options, std::move(root), {.movableByWindowBackground = true});
     platform::Window& window = host_->window();
-    window.setStandardButtonHidden(platform::WindowButton::zoom, true);
+    window.setChrome(chrome());
     window.setCollectionBehavior(window.collectionBehavior() | platform::CollectionBehavior::fullScreenNone);
-    window.setTitleBar({.toolbarIdentifier = std::string(toolbarIdentifier),
-                        .toolbarStyle = platform::ToolbarStyle::unifiedCompact,
-                        .separator = platform::TitlebarSeparatorStyle::none,
-                        .transparent = true,
-                        .titleHidden = true});
     window.center();
 
     auto& center = platform::NotificationCenter::defaultCenter();

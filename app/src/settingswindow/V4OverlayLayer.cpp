@@ -34,8 +34,9 @@ ui::View helpLayer(PrefsState& st, V4State& v4, const V4Overlay& help, const V4P
 
 } // namespace
 
-double blurRadius(const std::optional<V4Overlay>& overlay) {
-    return overlay && overlay->kind != V4Overlay::Kind::help ? 3 : 0;
+double blurRadius(const V4State& v4) {
+    const std::optional<V4Overlay>& overlay = v4.overlay.get();
+    return v4.licenses.get() || (overlay && overlay->kind != V4Overlay::Kind::help) ? 3 : 0;
 }
 
 V4ModelManager modelManager(PrefsState& st, V4State& v4, PrefsWindow* ctl, const V4Palette& p) {

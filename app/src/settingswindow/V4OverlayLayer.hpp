@@ -18,8 +18,9 @@ namespace V4OverlayLayer {
 ui::View view(PrefsState& st, V4State& v4, PrefsWindow* ctl, const V4Palette& p);
 // The model manager's actions: each but closing needs the window controller.
 V4ModelManager modelManager(PrefsState& st, V4State& v4, PrefsWindow* ctl, const V4Palette& p);
-// The blur of the columns behind the overlay: 3 points behind a sheet, none behind a help card.
-double blurRadius(const std::optional<V4Overlay>& overlay);
+// The blur of the columns behind the overlay or the notices sheet: 3 points behind a sheet, none
+// behind a help card.
+double blurRadius(const V4State& v4);
 
 } // namespace V4OverlayLayer
 } // namespace marlet

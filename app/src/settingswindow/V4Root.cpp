@@ -46,9 +46,9 @@ ui::View V4Root::body(ui::Context& context) const {
                         .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
                         .accessibilityIdentifier("settings-page");
     ui::View columns = ui::HStack({.spacing = 0}, {V4Rail{v4, st, p}, page});
-    ui::View mainLayer = ui::ZStack(ui::Alignment::topLeading(),
-                                    {columns.blur(V4OverlayLayer::blurRadius(state.overlay.get())),
-                                     V4OverlayLayer::view(*st, state, ctl, p)});
+    ui::View mainLayer =
+        ui::ZStack(ui::Alignment::topLeading(), {columns.blur(V4OverlayLayer::blurRadius(state)),
+                                                 V4OverlayLayer::view(*st, state, ctl, p)});
     V4RootReactions* reactions = session->reactions.get();
     const Water water(dark, MarletMaterialPalette::current(), true);
     return mainLayer

@@ -291,6 +291,9 @@ TEST_F(ControlsTest, AScrolledTextViewDrawsItsTextOnlyInsideItsContentBox) {
     };
     EXPECT_GT(inkIn(0, 20), 0.99) << "nothing above the field";
     EXPECT_GT(inkIn(20, 32), 0.99) << "nothing in its top inset";
+    EXPECT_GT(inkIn(32, 35), 0.99) << "a whole line at the top, no sliver of the one above it";
+    EXPECT_LT(inkIn(34, 54), 0.5) << "the line before the caret's";
+    EXPECT_LT(inkIn(56, 76), 0.5) << "the caret's line under it";
     EXPECT_GT(inkIn(88, 120), 0.99) << "nothing below it";
     EXPECT_LT(inkIn(32, 88), 0.5) << "the lines in sight";
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
@@ -45,6 +46,16 @@ protected:
             frames[node->attributes().accessibility.identifier] = node->frame();
         }
         return frames;
+    }
+    void expectLayouts(const std::vector<LayoutCase>& cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Frames frames = layout(c.view(), c.proposal);
+            for (const auto& [id, frame] : c.expected) {
+                ASSERT_TRUE(frames.contains(id)) << id;
+                EXPECT_EQ(frames[id], frame) << id;
+            }
+        }
     }
 };
 
@@ -164,14 +175,55 @@ TEST_F(LayoutTest, StacksFramesPaddingAndFlexibleFramesComeOutAsWorkedByHand) {
          {300.0, 300.0},
          {{"root", {{0, 0}, {10, 10}}}, {"a", {{0, 0}, {10, 10}}}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Frames frames = layout(c.view(), c.proposal);
-        for (const auto& [id, frame] : c.expected) {
-            ASSERT_TRUE(frames.contains(id)) << id;
-            EXPECT_EQ(frames[id], frame) << id;
-        }
-    }
+    expectLayouts(cases);
+}
+
+// While its content is longer than it and its bar shows, a scroll view lays the content out beside
+// the bar's lane (5 points of bar, 2 clear each side of it) rather than under the bar.
+TEST_F(LayoutTest, AScrollViewKeepsItsBarsLaneBesideContentLongerThanItself) {
+    auto scroller = [](ScrollOptions options, View content) {
+        return ScrollView(options, std::move(content)).frame(200, 100);
+    };
+    const std::vector<LayoutCase> cases = {
+        {"longer content is inset by the lane",
+         [&] { return scroller({}, stretch("c", 300)); },
+         {200.0, 100.0},
+         {{"c", {{0, 0}, {191, 300}}}}},
+        {"content that fits keeps the whole width",
+         [&] { return scroller({}, stretch("c", 60)); },
+         {200.0, 100.0},
+         {{"c", {{0, 0}, {200, 60}}}}},
+        {"content exactly as long as the view has no bar to make room for",
+         [&] { return scroller({}, stretch("c", 100)); },
+         {200.0, 100.0},
+         {{"c", {{0, 0}, {200, 100}}}}},
+        {"narrow content that fits is centred in the whole width",
+         [&] { return scroller({}, box("c", 100, 60)); },
+         {200.0, 100.0},
+         {{"c", {{50, 0}, {100, 60}}}}},
+        {"no bar, no lane",
+         [&] { return scroller({.showsIndicators = false}, stretch("c", 300)); },
+         {200.0, 100.0},
+         {{"c", {{0, 0}, {200, 300}}}}},
+        {"narrow content is centred in what the lane leaves",
+         [&] { return scroller({}, box("c", 100, 300)); },
+         {200.0, 100.0},
+         {{"c", {{45.5, 0}, {100, 300}}}}},
+        {"a horizontal scroll view keeps the lane at its bottom",
+         [&] {
+             return scroller({.axis = Axis::horizontal}, Shape::rectangle()
+                                                             .fill(Color::gray(0.5))
+                                                             .frame(400, std::nullopt)
+                                                             .accessibilityIdentifier("c"));
+         },
+         {200.0, 100.0},
+         {{"c", {{0, 0}, {400, 91}}}}},
+        {"low content is centred in what the lane leaves of the height",
+         [&] { return scroller({.axis = Axis::horizontal}, box("c", 400, 40)); },
+         {200.0, 100.0},
+         {{"c", {{0, 25.5}, {400, 40}}}}},
+    };
+    expectLayouts(cases);
 }
 
 // What the lower priorities need at least is kept for them even when that leaves nothing.

@@ -12,6 +12,8 @@
 #include "platform/ui/Text.hpp"
 #include "tests/support/UiTest.hpp"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -386,6 +388,71 @@ TEST_F(WindowTest, ReduceMotionFollowsTheWorkspaceIntoEveryWindow) {
     desktop.workspace().setReduceMotion(true);
     clock.runUntilIdle();
     EXPECT_NE(host->findText("still"), nullptr) << "a window of its own appearance follows it too";
+}
+
+TEST_F(WindowTest, ATitledWindowDrawsItsTitleBarButtonsOverItsContentInBothAppearances) {
+    using Style = std::uint64_t;
+    constexpr Style titled = WindowStyle::titled | WindowStyle::fullSizeContentView;
+    const std::string content = "#808080";
+    const std::string grey = Rgba{0.82, 0.82, 0.82, 1}.hex();
+    struct Case {
+        const char* name;
+        Style style;
+        std::vector<WindowButton> hidden;
+        ColorScheme scheme;
+        std::array<std::string, 3> centres; // close, miniaturise, zoom
+    };
+    const std::vector<Case> cases{
+        {"settings-like",
+         titled | WindowStyle::closable | WindowStyle::miniaturizable,
+         {WindowButton::zoom},
+         ColorScheme::light,
+         {"#FF5F57", "#FEBC2E", content}},
+        {"the same in dark",
+         titled | WindowStyle::closable | WindowStyle::miniaturizable,
+         {WindowButton::zoom},
+         ColorScheme::dark,
+         {"#FF5F57", "#FEBC2E", content}},
+        {"every button",
+         titled | WindowStyle::closable | WindowStyle::miniaturizable | WindowStyle::resizable,
+         {},
+         ColorScheme::light,
+         {"#FF5F57", "#FEBC2E", "#28C840"}},
+        {"one the style does not enable",
+         titled | WindowStyle::closable,
+         {WindowButton::zoom},
+         ColorScheme::light,
+         {"#FF5F57", grey, content}},
+        {"the same in dark",
+         titled | WindowStyle::closable,
+         {WindowButton::zoom},
+         ColorScheme::dark,
+         {"#FF5F57", Rgba{0.36, 0.36, 0.36, 1}.hex(), content}},
+        {"borderless",
+         WindowStyle::closable | WindowStyle::miniaturizable,
+         {},
+         ColorScheme::light,
+         {content, content, content}},
+    };
+    for (const Case& c : cases) {
+        auto host =
+            HostingWindow::make({.title = "Test", .frame = {{100, 100}, {200, 120}}, .styleMask = c.style},
+                                Shape::rectangle().fill(Color::gray(0.5)));
+        for (WindowButton button : c.hidden) {
+            host->window().setStandardButtonHidden(button, true);
+        }
+        host->setAppearance(c.scheme);
+        const Bitmap bitmap = host->render(2);
+        // The buttons' frames are 14 × 16 from 7 points in, 6 apart, centred in the top 28 points.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(bitmap.pixel(2 * (14 + 20 * i), 28).hex(), c.centres[static_cast<std::size_t>(i)])
+                << c.name << ", button " << i;
+        }
+        EXPECT_EQ(bitmap.pixel(2 * 80, 28).hex(), content) << c.name << ": beside the buttons";
+        // The 12-point disc sits in its frame's middle: 8 points in from the window's top and leading edges.
+        EXPECT_EQ(bitmap.pixel(28, 15).hex(), content) << c.name << ": above the disc";
+        EXPECT_EQ(bitmap.pixel(15, 28).hex(), content) << c.name << ": before the disc";
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
+#include "tests/support/AppPictures.hpp"
 #include "tests/support/ReadBack.hpp"
 
 namespace marlet::testing {
@@ -61,7 +62,7 @@ OnboardingDesk::OnboardingDesk(Options options)
         }
     }
     // The pictures of where Marlet lives on the screen, which the ready step shows.
-    bundle().copyResources(MARLET_SOURCE_DIR "/app/resources/onboarding", "onboarding");
+    installAppPictures(bundle());
     // As the process entry starts the app: a menu-bar app without a Dock icon until a window asks.
     desktop.application().setActivationPolicy(platform::ActivationPolicy::accessory);
     if (options.consent) {

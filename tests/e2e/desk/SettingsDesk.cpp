@@ -11,6 +11,7 @@
 #include "quick/QuickPanelController.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/rail/V4Nav.hpp"
+#include "tests/support/AppPictures.hpp"
 #include "tests/support/AppStrings.hpp"
 
 #include <fstream>
@@ -49,8 +50,10 @@ SettingsDesk::SettingsDesk(const std::optional<platform::Json>& storedDefaults, 
 void SettingsDesk::launch() {
     app_.emplace(DictationDesk::Gpu::none, home.path(), [this](DictationDesk& desk) {
         desk.desktop.launchServices().setLoginItemStatus(loginItem_);
-        // The installed app's string tables, on a Mac that speaks Russian.
+        // The installed app's string tables, on a Mac that speaks Russian, and its pictures of the
+        // presence styles, which the Appearance page shows.
         installAppStrings(desk.bundle(), {"ru", "en"});
+        installAppPictures(desk.bundle());
         platform::Environment::current().set("LANGUAGE", "ru");
         auto& sources = desk.desktop.inputSources();
         sources.enable(platform::InputSources::usID);

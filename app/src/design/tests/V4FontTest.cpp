@@ -2,12 +2,16 @@
 
 #include "design/QuickPanelPrimitives.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/ViewGraph.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/UiTest.hpp"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 using namespace marlet;
 
@@ -90,4 +94,36 @@ TEST_F(V4FontTest, TheSwitchRowAndTheCaptionFollowThePanelsScales) {
     EXPECT_NE(shrunk.find("font=11.1 regular"), std::string::npos) << shrunk;
     EXPECT_NE(shrunk.find("font=8.88"), std::string::npos) << shrunk;
     EXPECT_NE(shrunk.find(", 21.46) "), std::string::npos) << "29 × 0.74 high: " << shrunk;
+}
+
+// A hint that fits beside the name stays on its line; a longer one goes under the name whole, and
+// the row grows to hold it.
+TEST_F(V4FontTest, ASwitchRowsHintBesideTheNameOrWholeUnderIt) {
+    Water w = Water::current(ui::ColorScheme::light);
+    auto laid = [&](const std::string& hint) {
+        auto graph =
+            std::make_unique<ui::ViewGraph>(ui::View(TogRow{"zzz", "Stay awake", hint, false, w, [] {}}));
+        graph->layout({300.0, std::nullopt});
+        return graph;
+    };
+    auto frameOf = [](ui::ViewGraph& graph, const std::string& text) {
+        auto found = ui::findAll(*graph.root(), [&](const ui::Node& n) {
+            return n.blueprint().kind() == "text" && n.blueprint().textContent(n) == text;
+        });
+        EXPECT_EQ(found.size(), 1u) << text;
+        return found.empty() ? ui::Rect{} : found.front()->frame();
+    };
+    auto middle = [](const ui::Rect& r) { return r.minY() + r.size.height / 2; };
+    auto shortHint = laid("until 18:40");
+    EXPECT_EQ(shortHint->root()->frame().size.height, 29);
+    EXPECT_NEAR(middle(frameOf(*shortHint, "until 18:40")), middle(frameOf(*shortHint, "Stay awake")), 1)
+        << "on the name's line";
+
+    const std::string longer = "screen and processes, no time limit at all";
+    auto longHint = laid(longer);
+    const std::string dump = ui::dumpTree(*longHint->root());
+    EXPECT_EQ(dump.find("shown="), std::string::npos) << "nothing cut\n" << dump;
+    EXPECT_GE(frameOf(*longHint, longer).minY(), frameOf(*longHint, "Stay awake").maxY() - 0.5)
+        << "under the name";
+    EXPECT_GT(longHint->root()->frame().size.height, 29);
 }

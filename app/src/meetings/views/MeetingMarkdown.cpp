@@ -143,7 +143,8 @@ std::vector<ui::TextRun> inlineRuns(std::string_view text, const ui::Font& font,
                 styled = styled.weighted(ui::FontWeight::bold);
             }
             if (piece.code) {
-                styled.design = ui::FontDesign::monospaced;
+                // A word the notes set apart keeps the sentence's face and stands out by its weight.
+                styled = styled.weighted(ui::FontWeight::semibold);
             }
             std::optional<std::string> link;
             if (piece.link && isLiveLink(*piece.link)) {

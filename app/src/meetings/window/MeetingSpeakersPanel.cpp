@@ -159,9 +159,16 @@ ui::View MeetingSpeakersPanel::body(ui::Context& context) const {
                                        .disabled(busy)
                                        .accessibilityIdentifier("meetings-candidates-" + key));
             }
+            std::vector<ui::View> lines{
+                ui::HStack({.spacing = 6},
+                           {speakerBadge(key, MeetingSpeakers::voiceNumber(key), w),
+                            ui::Text(key).font(F::system12()).foreground(w.ink3()).lineLimit(1), ui::Spacer(4),
+                            ui::Text(MeetingTranscriber::durationText(seconds)).font(F::system11()).foreground(w.ink2())}),
+                ui::HStack({.spacing = 4}, std::move(nameLine))};
             auto guess = row.meta->recognisedVoices.find(key);
             if (guess != row.meta->recognisedVoices.end() && voiceNameBinding(st, key).get().empty()) {
-                nameLine.push_back(
+                // On a line of its own under the name field, so that the name it offers shows whole.
+                lines.push_back(
                     ui::Button(ui::Text(Localization::format("meetings.voices.guess", "узнан: %@", {guess->second}))
                                    .font(F::system11())
                                    .foreground(w.warm())
@@ -174,13 +181,7 @@ ui::View MeetingSpeakersPanel::body(ui::Context& context) const {
                                                    "Узнан по голосу с прошлых встреч. Нажмите, чтобы принять имя."))
                         .accessibilityIdentifier("meetings-guess-" + key));
             }
-            entries.push_back(ui::VStack(
-                {.alignment = ui::HorizontalAlignment::leading, .spacing = 3},
-                {ui::HStack({.spacing = 6},
-                            {speakerBadge(key, MeetingSpeakers::voiceNumber(key), w),
-                             ui::Text(key).font(F::system12()).foreground(w.ink3()).lineLimit(1), ui::Spacer(4),
-                             ui::Text(MeetingTranscriber::durationText(seconds)).font(F::system11()).foreground(w.ink2())}),
-                 ui::HStack({.spacing = 4}, std::move(nameLine))}));
+            entries.push_back(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 3}, std::move(lines)));
         }
     } else {
         entries.push_back(ui::HStack(

@@ -107,6 +107,26 @@ TEST_F(QuickActionBeadViewTest, ALightBeadFeedsTheOrbWhileShownAndKeepsItThrough
     EXPECT_EQ(page->scripts().size(), stopped);
 }
 
+// A light bead shows the orb page's orb, drawn by the view: a lit body on the bead and its halo
+// reaching out over the square around it.
+TEST_F(QuickActionBeadViewTest, ALightBeadDrawsTheOrbOverTheSquareAroundIt) {
+    auto bead = Bead::make(AppOrbStyle::light);
+    bead->setExpanded(true);
+    clock.runUntilIdle();
+    const double side = Bead::orbPageSide;
+    const ui::Bitmap drawn =
+        ui::ImageRenderer(bead->view()
+                              .frame(QuickActionBarMetrics::orbSize, QuickActionBarMetrics::orbSize)
+                              .frame(side, side))
+            .render({side, side}, 1, ui::Color::white());
+    const ui::Rgba body = drawn.pixel(48, 48);
+    EXPECT_LT(body.r, 0.8) << "the lit body on the bead: " << body.hex();
+    EXPECT_GT(body.b, 0.9) << body.hex();
+    const ui::Rgba halo = drawn.pixel(48 + 30, 48);
+    EXPECT_LT(halo.r, 0.97) << "the halo beyond the bead's square: " << halo.hex();
+    EXPECT_EQ(drawn.pixel(2, 2).hex(), "#FFFFFF") << "nothing past the halo";
+}
+
 TEST_F(QuickActionBeadViewTest, AStyleChangeRestylesTheShownBead) {
     useStyle(AppOrbStyle::light);
     showBar();

@@ -49,10 +49,11 @@ ui::View V4HomeFeatureRow::body(ui::Context& context) const {
              .frame(slotWidth, slotHeight)
              .anchorPreference<V4HomeSwitchSlot>(
                  [](const ui::GeometryProxy& g) { return std::optional(g.frame(rowSpace)); })});
+    // A line longer than the row wraps as the title does rather than losing its end.
     ui::View keyLine = V4Font::styled(line.styledText(p.ink()), {.size = 11})
                            .foreground(p.sec())
-                           .lineLimit(1)
-                           .truncationMode(ui::TruncationMode::tail)
+                           .multilineTextAlignment(ui::TextAlignment::leading)
+                           .fixedSize(false, true)
                            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
     ui::View label =
         ui::HStack({.spacing = 10}, {V4HomeFeatureIcon{std::string(symbolName(state.feature)), tint, 32, p},

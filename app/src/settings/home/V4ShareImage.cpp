@@ -5,6 +5,7 @@
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "settings/keys/V4Orb.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -105,10 +106,7 @@ ui::View V4ShareImage::body() const {
         glow(c.glowA, {0.12 * g.width, 1.02 * g.height}, 669.6),
         glow(c.glowB, {0.92 * g.width, 1.0 * g.height}, 756),
         glow(ui::Color::hex(0xFFAA50, 0.28), {0.5 * g.width, g.top + r}, 2.2 * r),
-        ui::Shape::circle()
-            .fill(ui::RadialGradient{orbStops, {0.35, 0.325}, 0, r})
-            .frame(2 * r, 2 * r)
-            .offset(g.width / 2 - r, g.top),
+        V4Orb::litDisc(orbStops, {0.35, 0.325}).frame(2 * r, 2 * r).offset(g.width / 2 - r, g.top),
         placedText(V4Text("Marlet saved me").resolvedString(), 0.042 * g.u, ui::FontWeight::medium,
                    c.secondaryInk, Placement::centred, 0, g.headlineBaseline, g.width),
         placedText(saved, 0.15 * g.u, ui::FontWeight::bold, c.primaryInk, Placement::centred, 0,

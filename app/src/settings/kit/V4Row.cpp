@@ -23,13 +23,15 @@ ui::View V4Row::body() const {
                              .fixedSize(false, true)
                              .padding({.top = 2}));
     }
+    // The label takes its own width first (wrapping when the control leaves it too little); a control
+    // that can give way, a select with a long title, takes what the label leaves free.
     std::vector<ui::View> content{
-        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, column)
-            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})};
+        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, column).layoutPriority(1),
+        ui::Spacer(control.isEmpty() ? 0 : 10)};
     if (!control.isEmpty()) {
-        content.push_back(control.fixedSize());
+        content.push_back(control.fixedSize(false, true));
     }
-    return ui::HStack({.spacing = 10}, content)
+    return ui::HStack({.spacing = 0}, content)
         .padding({10, 18, 10, 18})
         .frame({.minHeight = 52})
         .background(warn ? ui::Color::hex(0xB76027, 0.07) : ui::Color::clear());

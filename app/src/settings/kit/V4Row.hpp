@@ -9,8 +9,8 @@
 namespace marlet {
 
 // The settings pages' row: the label (with an optional view before and after it) and an optional
-// hint under it on the leading side, the control at its ideal size on the trailing side; at least 52
-// points high. A warning row colours its label and tints its background.
+// hint under it on the leading side, the control on the trailing side, at its ideal size where the
+// row has room for it; at least 52 points high. A warning row colours its label and tints its background.
 struct V4Row {
     std::string label; // resolved by the caller
     std::optional<ui::View> lead;

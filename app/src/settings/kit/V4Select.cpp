@@ -2,6 +2,9 @@
 
 #include "design/V4Font.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/TextLayout.hpp"
+
+#include <algorithm>
 
 namespace marlet {
 namespace {
@@ -16,23 +19,43 @@ ui::View chevron() {
         .frame(8, 11);
 }
 
+// Before the title, and after it the chevron's room.
+constexpr double titleInset = 12;
+constexpr double chevronRoom = 28;
+constexpr double titleSize = 12.5;
+
+// The title's width on one line with the field's margins.
+double naturalWidth(const std::string& title) {
+    ui::TextStyle style;
+    style.font = ui::Font::system(titleSize);
+    return ui::TextLayout::shared({ui::StyledRun{title}}, style, std::nullopt, std::nullopt)->size().width +
+           titleInset + chevronRoom;
+}
+
 } // namespace
 
 ui::View v4SelectField(const std::string& title, std::optional<double> fixedWidth, const V4Palette& p,
                        V4PopUp popUp) {
     ui::Shape face = ui::Shape::roundedRectangle(10);
-    return V4Font::styled(ui::Text(title), {.size = 12.5})
-        .foreground(p.ink())
-        .lineLimit(1)
-        .padding({.leading = 12, .trailing = 28})
-        .frame(fixedWidth, 30, ui::Alignment::leading())
-        .frame({.maxWidth = 240, .alignment = ui::Alignment::leading()})
-        .background(face.fill(p.ctl()))
+    ui::View field = V4Font::styled(ui::Text(title), {.size = titleSize})
+                         .foreground(p.ink())
+                         .lineLimit(1)
+                         .padding({.leading = titleInset, .trailing = chevronRoom})
+                         .frame(fixedWidth, 30, ui::Alignment::leading());
+    if (fixedWidth) {
+        field = field.frame({.maxWidth = v4SelectWidthCap, .alignment = ui::Alignment::leading()});
+    } else {
+        // As wide as its title where the row has the room, cut at its end where it has not, but never
+        // narrower than the cap.
+        field = field.frame({.minWidth = std::min(naturalWidth(title), v4SelectWidthCap),
+                             .alignment = ui::Alignment::leading()});
+    }
+    return field.background(face.fill(p.ctl()))
         .overlay(face.strokeBorder(p.ctlLine(), {.lineWidth = 0.5}))
         .overlay(chevron().padding({.trailing = 8}), ui::Alignment::trailing())
         .shadow(ui::Color::black().opacity(0.05), 0.5, 0, 1)
         .overlay(ui::View(popUp))
-        .fixedSize();
+        .fixedSize(fixedWidth.has_value(), true);
 }
 
 } // namespace marlet

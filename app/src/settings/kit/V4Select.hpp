@@ -12,7 +12,12 @@
 
 namespace marlet {
 
-// The select field's look around its shown title, with the pop-up laid over it.
+// A select with a fixed width is at most this wide; one without keeps at least this much of its
+// title's width (all of a shorter one) when its row is narrow.
+inline constexpr double v4SelectWidthCap = 240;
+
+// The select field's look around its shown title, with the pop-up laid over it: the fixed width up to
+// the cap, or the title's width within what its row offers.
 ui::View v4SelectField(const std::string& title, std::optional<double> fixedWidth, const V4Palette& p,
                        V4PopUp popUp);
 

@@ -43,8 +43,10 @@ ui::View recordingTimer(const V4SceneFrame& f) {
                               {.size = 10.5, .weight = ui::FontWeight::semibold})
             .foreground(recordingRed.opacity(opacity));
     };
-    return ui::ZStack(ui::Alignment::trailing(),
-                      {reading("● 00:04", f.shown({2}, 0.25)), reading("● 00:18", f.shown({3}, 0.25))});
+    // The later reading takes the earlier one's place at once, as a clock's digits do: the two never
+    // show over each other.
+    return ui::ZStack(ui::Alignment::trailing(), {reading("● 00:04", f.step == 3 ? 0 : f.shown({2}, 0.25)),
+                                                  reading("● 00:18", f.shown({3}, 0.25))});
 }
 
 ui::View transcriptLine(const V4SceneKit& kit, const TranscriptLine& line, const V4SceneFrame& f) {

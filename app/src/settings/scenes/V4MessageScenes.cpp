@@ -23,9 +23,11 @@ V4HomeScene V4SceneScripts::dictation(const V4SceneKit& kit, std::string message
                 ui::View placeholder = V4Font::styled(ui::Text(text("What you say shows up here.")),
                                                       {.size = 11.5, .lineHeight = 1.45})
                                            .foreground(kit.p.ter());
+                // As in a real field, the placeholder goes once the first word shows, not under it.
+                const double placeholderShown = f.since(3) > 0 ? 0 : f.shown({0, 1, 2}, 0.25);
                 ui::View body = ui::ZStack(
                     ui::Alignment::topLeading(),
-                    {sceneRise(std::move(placeholder), f.shown({0, 1, 2}, 0.25)), kit.runText(transcript)});
+                    {sceneRise(std::move(placeholder), placeholderShown), kit.runText(transcript)});
                 return V4SceneKit::sceneStack(
                     kit.window(text("Messages · Ilka"), {}, std::move(body)),
                     V4SceneKit::actionRow(

@@ -16,7 +16,7 @@ constexpr std::string_view zeroWidthSpace = "\u200B";
 void kernLastCharacter(std::vector<ui::TextRun>& runs) {
     ui::TextRun& last = runs.back();
     if (last.kerning) {
-        return; // a highlight is kerned throughout
+        return; // already held apart, as a highlight's end is
     }
     const std::vector<std::string> characters = platform::Text::graphemes(last.text);
     if (characters.size() <= 1) {
@@ -54,11 +54,13 @@ V4BeforeAfter V4BeforeAfter::markedText(std::string label, std::string_view samp
             runs.push_back({.text = std::string(zeroWidthSpace), .background = p.sel(), .kerning = kerning});
         }
         if (close > open + 1) {
+            // Held apart from what follows by its last character's kerning; its letters keep their
+            // own spacing.
             runs.push_back({.text = std::string(rest.substr(open + 1, close - open - 1)),
                             .font = ui::Font::system(textSize, ui::FontWeight::bold),
                             .color = p.acc(),
-                            .background = p.sel(),
-                            .kerning = kerning});
+                            .background = p.sel()});
+            kernLastCharacter(runs);
         }
         rest = rest.substr(close + 1);
     }

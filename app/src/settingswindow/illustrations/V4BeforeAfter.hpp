@@ -21,8 +21,9 @@ struct V4BeforeAfter {
     V4Palette p;
 
     // An "after" row whose bracketed parts are highlighted, brackets left out. Each highlight is held
-    // apart from its neighbours by a little kerning; one at the very start leans on a zero-width space
-    // that carries the highlight's background.
+    // apart from its neighbours by a little kerning on the characters at its edges (its letters keep
+    // their spacing); one at the very start leans on a zero-width space that carries the highlight's
+    // background.
     static V4BeforeAfter markedText(std::string label, std::string_view sample, const V4Palette& p);
 
     ui::View body() const;

@@ -33,9 +33,14 @@ ui::View ThirdPartyNoticesView::body(ui::Context& context) const {
             .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
             .padding({14, 24, 14, 24});
     const ui::Color backdrop = w.dark ? ui::Color::hex(0x070F17) : ui::Color::hex(0xF0F6F8);
+    // A card of its own over the dimmed window, as the window's other sheets are.
+    const ui::Shape face = ui::Shape::roundedRectangle(18, ui::CornerStyle::continuous);
     return ui::VStack({.spacing = 0}, {header(context.environment()), rule(), list, rule(), footer})
         .frame(size.width, size.height)
         .background(backdrop)
+        .clipShape(face)
+        .overlay(face.strokeBorder(w.wash(), {.lineWidth = 0.5}).allowsHitTesting(false))
+        .shadow(ui::Color::black().opacity(0.3), 30, 0, 24)
         .accessibilityIdentifier("settings-notices");
 }
 

@@ -144,8 +144,10 @@ V4ScreenPreview::OrbPlace V4ScreenPreview::orbPlace(AppOrbStyle style, PresenceS
                                                     double height) {
     const double c = width / screenWidth;
     const bool water = style == AppOrbStyle::water;
+    // The glow's own frame, laid over the wallpaper with its alpha: the dark variants are that frame
+    // already laid over a dark desktop, an opaque rectangle that would hide the wallpaper around it.
     const std::optional<std::string> picture =
-        MarletPreviewArtwork::presenceImageName(water, placement, true);
+        MarletPreviewArtwork::presenceImageName(water, placement, false);
     switch (placement) {
     case PresenceStyle::drop: {
         const double w = (water ? 214 : 560) * c;

@@ -13,7 +13,7 @@ namespace marlet {
 
 // A miniature Mac screen, 1512 by 982 as wide as it is offered: wallpaper, menu bar with the notch, a
 // window, and the orb of a design at its place, drawn from the bundle's pictures at the scale of a
-// 1512-point screen. The wallpaper is dark whatever the appearance, so the glow is its dark picture.
+// 1512-point screen. The glow picture is the one with its own alpha, laid over the wallpaper.
 struct V4ScreenPreview {
     static constexpr double screenWidth = 1512;
     static constexpr double screenHeight = 982;

@@ -48,9 +48,9 @@ ui::View chartLabel(const std::string& text, ui::FontWeight weight, ui::Color co
         .fixedSize();
 }
 
-double labelWidth(const std::string& text) {
+double labelWidth(const std::string& text, ui::FontWeight weight = ui::FontWeight::regular) {
     ui::TextStyle style;
-    style.font = ui::Font::system(labelSize, ui::FontWeight::regular);
+    style.font = ui::Font::system(labelSize, weight);
     return ui::TextLayout({ui::StyledRun{text}}, style, std::nullopt).size().width;
 }
 
@@ -104,6 +104,24 @@ V4BarChart::Geometry V4BarChart::geometry(double width, double height) const {
     g.slot = (width - axisWidth - rightInset) / static_cast<double>(std::max<std::size_t>(values.size(), 1));
     g.barWidth = std::min(0.46 * g.slot, 26.0);
     return g;
+}
+
+ui::Point V4BarChart::valueLabelCentre(double width, double height) const {
+    if (values.empty()) {
+        return {};
+    }
+    const Geometry g = geometry(width, height);
+    const std::size_t last = values.size() - 1;
+    const double half = labelWidth(valueText(shownValue(values[last])), ui::FontWeight::semibold) / 2;
+    const double x = std::clamp(g.x(last), half, std::max(width - half, half));
+    double y = g.y(shownValue(values[last])) - valueLift;
+    // A taller neighbour under the label's width lifts it clear of that bar's top.
+    for (std::size_t i = 0; i < last; ++i) {
+        if (std::abs(g.x(i) - x) < half + g.barWidth / 2 + labelGap / 2) {
+            y = std::min(y, g.y(shownValue(values[i])) - valueLift);
+        }
+    }
+    return {x, y};
 }
 
 std::vector<std::size_t> V4BarChart::shownLabels(double width) const {
@@ -189,8 +207,9 @@ ui::View V4BarChart::body() const {
             layers.push_back(placed(barShape().fill(chart.p.acc2().opacity(last ? 1.0 : 0.4)), g.barWidth,
                                     barHeight, x, (g.y(v) + topInset + g.plotHeight) / 2));
             if (last) {
+                const ui::Point at = chart.valueLabelCentre(w, h);
                 layers.push_back(placed(chartLabel(valueText(v), ui::FontWeight::semibold, chart.p.ink()),
-                                        std::max(g.slot, 80.0), labelHeight, x, g.y(v) - 10.5));
+                                        std::max(g.slot, 80.0), labelHeight, at.x, at.y));
             }
         }
         for (std::size_t i : shown) {

@@ -39,6 +39,11 @@ struct V4BarChart {
         double x(std::size_t index) const { return axisWidth + static_cast<double>(index) * slot + slot / 2; }
     };
     Geometry geometry(double width, double height) const;
+    // The centre of the last bar's value label in a frame of `width` × `height`: 10.5 points above the
+    // bar's top, and as far above every earlier bar under the label's width, kept inside the frame's
+    // width; the origin for no values.
+    static constexpr double valueLift = 10.5;
+    ui::Point valueLabelCentre(double width, double height) const;
     // The indices of the month labels shown in a frame `width` wide, in order.
     std::vector<std::size_t> shownLabels(double width) const;
 

@@ -2,6 +2,7 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/notices/ThirdPartyNoticesView.hpp"
 #include "settingswindow/tests/SettingsWindowTest.hpp"
@@ -15,6 +16,7 @@ namespace {
 
 namespace ui = platform::ui;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ThirdPartyNoticesTest : public testing::SettingsWindowTest {
 protected:
@@ -92,6 +94,19 @@ TEST_F(ThirdPartyNoticesTest, EscapeOrTheCloseButtonEndsTheSheetAndClearsTheFlag
     }
 }
 
+// The sheet is a card of its own over the window, which it dims and blurs as the other sheets do;
+// closing it leaves the window sharp again.
+TEST_F(ThirdPartyNoticesTest, TheSheetIsARoundedCardOverTheBlurredWindow) {
+    auto host = sheet();
+    EXPECT_THAT(ui::dumpTree(*host->graph().root()), HasSubstr("blur=3"));
+    const std::string card = ui::dumpTree(node(*host, "settings-notices"));
+    EXPECT_THAT(card, HasSubstr("clip=rounded-rectangle(18 continuous)")) << "its corners rounded\n" << card;
+    EXPECT_THAT(card, HasSubstr("shadow=#0000004D 30 0,24")) << "lifted as the other sheets are";
+    click(*host, "settings-notices-close");
+    EXPECT_THAT(ui::dumpTree(*host->graph().root()), Not(HasSubstr("blur=3")));
+    host->window().close();
+}
+
 TEST_F(ThirdPartyNoticesTest, ThePanelIsFixedInSizeScrollsItsCardsAndFollowsTheAppearance) {
     auto host = sheet();
     ui::Node& panel = node(*host, "settings-notices");
@@ -100,8 +115,8 @@ TEST_F(ThirdPartyNoticesTest, ThePanelIsFixedInSizeScrollsItsCardsAndFollowsTheA
     ui::Node* scroll =
         ui::findAll(panel, [](const ui::Node& n) { return n.blueprint().kind() == "scroll"; }).front();
     EXPECT_LT(scroll->frame().size.height, scroll->child(0).frame().size.height) << "the cards scroll";
-    EXPECT_EQ(around(*host, "FluidAudio", "overlay").frame().size.width, 680 - 40)
-        << "as wide as the list offers";
+    EXPECT_EQ(around(*host, "FluidAudio", "overlay").frame().size.width, 680 - 40 - ui::scrollIndicatorLane)
+        << "as wide as the list offers beside its bar";
     EXPECT_THAT(ui::dumpTree(*around(*host, "Third-party licenses", "hstack").parent()),
                 HasSubstr("insets=20,24,20,24"));
     ui::Node& footer = node(

@@ -5,6 +5,7 @@
 #include "settingswindow/tests/SettingsWindowTest.hpp"
 
 #include <gmock/gmock.h>
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -50,13 +51,15 @@ TEST_F(V4IllustrationsTest, MarkedTextHighlightsTheBracketedPartsKernedApartFrom
         std::vector<Shown> runs;
     };
     const Case cases[] = {
-        {"[Let’s] talk", {{"\u200B", false, kern}, {"Let’s", true, kern}, {" talk", false, {}}}},
+        {"[Let’s] talk",
+         {{"\u200B", false, kern}, {"Let’", true, {}}, {"s", true, kern}, {" talk", false, {}}}},
         {"ab[cd", {{"ab[cd", false, {}}}},
         {"a[]b", {{"a", false, kern}, {"b", false, {}}}},
         {"to[morrow][,] ok",
          {{"t", false, {}},
           {"o", false, kern},
-          {"morrow", true, kern},
+          {"morro", true, {}},
+          {"w", true, kern},
           {",", true, kern},
           {" ok", false, {}}}},
         {"plain", {{"plain", false, {}}}},
@@ -76,10 +79,15 @@ TEST_F(V4IllustrationsTest, TheProofreadingSampleShowsSevenHighlightsWithoutItsB
         light);
     std::string text;
     std::vector<std::string> highlights;
+    std::string highlight;
     for (const ui::TextRun& run : row.text.runs()) {
         text += run.text;
         if (run.color) {
-            highlights.push_back(run.text);
+            // A highlight ends at its kerned last character.
+            highlight += run.text;
+            if (run.kerning) {
+                highlights.push_back(std::exchange(highlight, {}));
+            }
         }
     }
     EXPECT_EQ(text,

@@ -1,4 +1,6 @@
 #include "platform/foundation/Defaults.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Inspection.hpp"
 #include "quick/QuickMenuSections.hpp"
 #include "settingswindow/pages/V4ScreenPreview.hpp"
 #include "settingswindow/tests/SettingsPageTest.hpp"
@@ -116,6 +118,30 @@ TEST_F(V4PagesAppearanceTest, WithoutAControllerOnlyTheCursorOrbActs) {
     const bool orb = local.cursorOrb();
     click(*host, "appearance-cursor-orb");
     EXPECT_EQ(local.cursorOrb(), !orb);
+}
+
+// The glow's picture is laid over the wallpaper with its own alpha: away from the glow the wallpaper
+// shows through it as it does where there is no picture.
+TEST_F(V4PagesAppearanceTest, TheGlowShowsTheWallpaperThroughItsPicture) {
+    const ui::Size size{600, 400};
+    auto render = [&](ui::ImageRenderer& renderer) { return renderer.render(size, 1, std::nullopt); };
+    ui::ImageRenderer without(ui::View(V4ScreenPreview{AppOrbStyle::light, PresenceStyle::barIcon, light}));
+    const ui::Bitmap wallpaper = render(without);
+    for (PresenceStyle placement : {PresenceStyle::drop, PresenceStyle::dropBottomRight}) {
+        ui::ImageRenderer renderer(ui::View(V4ScreenPreview{AppOrbStyle::light, placement, light}));
+        const ui::Bitmap with = render(renderer);
+        const ui::Node* picture = ui::findByIdentifier(*renderer.graph().root(), "screen-preview-orb");
+        ASSERT_NE(picture, nullptr);
+        const ui::Rect glow = picture->frame();
+        // A corner of the picture on the far side from the glow's source.
+        const bool top = placement == PresenceStyle::drop;
+        const int x = static_cast<int>(top ? glow.minX() + 2 : glow.maxX() - 2);
+        const int y = static_cast<int>(top ? glow.maxY() - 2 : glow.minY() + 2);
+        const ui::Rgba a = with.pixel(x, y);
+        const ui::Rgba b = wallpaper.pixel(x, y);
+        EXPECT_NEAR(a.r + a.g + a.b, b.r + b.g + b.b, 0.08)
+            << a.hex() << " where the wallpaper is " << b.hex();
+    }
 }
 
 TEST_F(V4PagesAppearanceTest, OnAScreen1512WideTheOrbsPicturesStandAtTheirSizes) {

@@ -83,6 +83,12 @@ TEST_F(MeetingMarkdownTest, BoldTimeMarksAndHighlightsAreStyled) {
     EXPECT_EQ(bold[0].font->resolvedWeight(), ui::FontWeight::bold);
     EXPECT_EQ(bold[1].text, " готово");
 
+    const auto code = runs("до `пятницы` включительно");
+    ASSERT_EQ(code.size(), 3u);
+    EXPECT_EQ(code[1].text, "пятницы");
+    EXPECT_EQ(code[1].font->design, ui::FontDesign::standard) << "the sentence's own face";
+    EXPECT_EQ(code[1].font->resolvedWeight(), ui::FontWeight::semibold);
+
     EXPECT_EQ(coloured(runs("Начали (12:05), вернулись (1:02:33), не 12:05 и не (123:45)"), accent),
               "(12:05)|(1:02:33)");
 

@@ -193,6 +193,22 @@ TEST_F(MeetingSpeakersPanelTest, ANameTypedIsStoredWhenTheFocusMovesAndTheGuessG
     EXPECT_EQ(transcriptions, 1);
 }
 
+// In the narrow card, beside a list of candidates, the guess keeps a line of its own under the name
+// field and shows the whole name.
+TEST_F(MeetingSpeakersPanelTest, AGuessShowsTheWholeNameOnALineUnderTheField) {
+    auto folder = transcribed({.voices = {{"voice 1", 9}, {"voice 2", 5}}});
+    MeetingStore::updateMeta(folder, [](MeetingStore::Meta& meta) {
+        meta.recognisedVoices = {{"voice 2", "Boris Orlov-Kuznetsov"}};
+        meta.nameCandidates = {"Anna Peters"};
+    });
+    state().reload();
+    auto host = openPanel(611);
+    const std::string guess = platform::ui::dumpTree(node(*host, "meetings-guess-voice 2"));
+    EXPECT_THAT(guess, HasSubstr("Boris Orlov-Kuznetsov"));
+    EXPECT_THAT(guess, Not(HasSubstr("shown="))) << "the name whole";
+    EXPECT_GE(node(*host, "meetings-guess-voice 2").frame().minY(), node(*host, "meetings-name-voice 2").frame().maxY());
+}
+
 TEST_F(MeetingSpeakersPanelTest, AGuessOrACandidateIsTakenAndStoredAtOnce) {
     auto folder = transcribed({.voices = {{"voice 1", 9}, {"voice 2", 5}}});
     MeetingStore::updateMeta(folder, [](MeetingStore::Meta& meta) {

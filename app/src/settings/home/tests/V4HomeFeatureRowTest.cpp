@@ -87,12 +87,15 @@ TEST_F(V4HomeFeatureRowTest, TheRowSpeaksItsTitleAndTheLineWithTheKeyInPlace) {
     EXPECT_LE(textNode(*host, "Hold right ⌘").frame().size.height, 11 * 1.4) << "one line";
 }
 
-TEST_F(V4HomeFeatureRowTest, ALongLineIsCutToOneLineAndALongTitleWrapsAndGrowsTheRow) {
-    const std::string longLine(200, 'w');
-    auto host = showRow(row({V4HomeFeature::dictation, true, false, false}, false, {longLine, std::nullopt}));
+TEST_F(V4HomeFeatureRowTest, ALongLineAndALongTitleWrapAndGrowTheRow) {
+    const std::string longLine = "Hold the right Option key and say a command, then let it go";
+    auto host = showRow(row({V4HomeFeature::commands, true, true, false}, false, {longLine, std::nullopt}));
     const ui::Node* text = &textNode(*host, longLine);
-    EXPECT_LE(text->frame().size.height, 11 * 1.4 + 0.5) << "one line";
-    EXPECT_LE(text->frame().maxX(), node(*host, "settings-home-feature-dict").frame().maxX());
+    EXPECT_GT(text->frame().size.height, 11 * 1.4 + 0.5) << "more than one line";
+    EXPECT_EQ(text->blueprint().textContent(*text), longLine);
+    EXPECT_EQ(dumped(*host).find("shown="), std::string::npos) << "nothing cut";
+    EXPECT_LE(text->frame().maxX(), node(*host, "settings-home-feature-cmd").frame().maxX());
+    EXPECT_GT(node(*host, "settings-home-feature-cmd").frame().size.height, V4HomeFeatureRow::minHeight);
 
     auto narrow = showRow(row({V4HomeFeature::selection, false, true, false}), 150);
     EXPECT_GT(node(*narrow, "settings-home-feature-sel").frame().size.height, V4HomeFeatureRow::minHeight)

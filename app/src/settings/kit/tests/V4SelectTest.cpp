@@ -9,8 +9,10 @@
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Published.hpp"
 #include "settings/kit/V4Badge2.hpp"
+#include "settings/kit/V4Row.hpp"
 #include "settings/kit/tests/V4KitTest.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace marlet;
@@ -77,6 +79,7 @@ TEST_F(V4SelectTest, TheShownTitleAndWidthFollowTheRules) {
     std::string longTitle(80, 'w');
     const Case cases[] = {
         {{{1, "One"}, {2, "Two"}}, 2, 150, "Two"},
+        {{{1, longTitle}}, 1, 300, longTitle},
         {{{1, longTitle}}, 1, std::nullopt, longTitle},
     };
     for (const Case& c : cases) {
@@ -84,15 +87,44 @@ TEST_F(V4SelectTest, TheShownTitleAndWidthFollowTheRules) {
             show(V4Select<int>{c.options, c.value, p, c.fixedWidth, [](const int&) {}}, {{0, 0}, {400, 60}});
         const ui::Node& field = kind(*host, "V4Select");
         EXPECT_EQ(field.frame().size.height, 30);
-        if (c.fixedWidth) {
-            EXPECT_EQ(field.frame().size.width, *c.fixedWidth);
-        }
-        EXPECT_LE(field.frame().size.width, 240);
+        EXPECT_EQ(field.frame().size.width, c.fixedWidth ? std::min(*c.fixedWidth, 240.0) : 400)
+            << "a fixed width up to the cap; else as much of the title as the offer holds";
         EXPECT_NE(host->dump().find("text \"" + c.shown + "\""), std::string::npos) << host->dump();
     }
+    auto narrow =
+        show(V4Select<int>{{{1, longTitle}}, 1, p, std::nullopt, [](const int&) {}}, {{0, 0}, {150, 60}});
+    EXPECT_EQ(kind(*narrow, "V4Select").frame().size.width, 240) << "a narrow offer still leaves the cap";
     auto empty = show(V4Select<int>{{}, 0, p, std::nullopt, [](const int&) {}}, {{0, 0}, {400, 60}});
     EXPECT_EQ(kind(*empty, "V4Select").frame().size.width, 40)
         << "an empty title, the insets and the chevron";
+}
+
+// In a settings row the select takes the width its label leaves free before it cuts its title.
+TEST_F(V4SelectTest, InARowALongTitleTakesTheFreeWidthBeforeItIsCut) {
+    const std::string title = "Automatically · Parakeet TDT v3, multilingual";
+    auto row = [&](double width) {
+        return show(
+            ui::View(V4Row{.label = "Model",
+                           .lead = std::nullopt,
+                           .labelExtra = std::nullopt,
+                           .hint = "Follows the speech language",
+                           .warn = false,
+                           .p = p,
+                           .control = V4Select<int>{{{1, title}}, 1, p, std::nullopt, [](const int&) {}}})
+                .frame(width, std::nullopt),
+            {{0, 0}, {width, 80}});
+    };
+    auto wide = row(640);
+    const ui::Node& field = kind(*wide, "V4Select");
+    EXPECT_GT(field.frame().size.width, 240);
+    EXPECT_EQ(wide->dump().find("shown="), std::string::npos) << "the title whole\n" << wide->dump();
+    EXPECT_NEAR(field.frame().maxX(), 640 - 18, 0.5) << "at the row's trailing inset";
+    EXPECT_NE(wide->findText("Follows the speech language"), nullptr);
+
+    auto tight = row(420);
+    EXPECT_GE(kind(*tight, "V4Select").frame().size.width, 240);
+    EXPECT_NE(tight->dump().find("shown="), std::string::npos) << "cut at its end where the row is full";
+    EXPECT_LE(kind(*tight, "V4Select").frame().maxX(), 420 - 18 + 0.5);
 }
 
 TEST_F(V4SelectTest, AStoredValueOfNoOptionShowsNoneSelectedAndStaysUntilAPick) {

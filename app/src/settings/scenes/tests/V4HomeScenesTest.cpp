@@ -228,6 +228,24 @@ TEST_F(V4HomeScenesTest, TheSelectedNoteIsShortenedFromTheQuickActionsRow) {
     EXPECT_NEAR(crossing.runs("Have you had").front().alpha, 0.4, 0.01);
 }
 
+// Where one piece gives way to another in the same place, a still taken at any moment of the change
+// shows one of them: the placeholder is gone before the first word shows, and the timer's later
+// reading replaces the earlier one.
+TEST_F(V4HomeScenesTest, NoTwoTextsShowOverEachOtherWhileOneGivesWayToTheOther) {
+    const V4HomeScene dictation = V4HomeScenes::make(V4HomeFeature::dictation, kit());
+    const V4HomeScene meeting = V4HomeScenes::make(V4HomeFeature::meetings, kit());
+    auto visible = [](const std::string& colour) { return colour.size() == 7 || colour.substr(7) != "00"; };
+    for (double local = 0; local <= 0.3; local += 0.01) {
+        const SceneDump typed = drawn(dictation, 3, local);
+        EXPECT_FALSE(opacityAround(typed, "What you say shows up here.") > 0 &&
+                     started(typed.runs("Hi Ilka, the build is green.")) > 0)
+            << "placeholder under words at " << local;
+        const SceneDump timer = drawn(meeting, 3, local);
+        EXPECT_FALSE(visible(foreground(timer.line("● 00:04"))) && visible(foreground(timer.line("● 00:18"))))
+            << "two readings at " << local;
+    }
+}
+
 TEST_F(V4HomeScenesTest, TheMeetingIsRecordedTranscribedAndTurnedIntoActionItems) {
     const V4HomeScene scene = V4HomeScenes::make(V4HomeFeature::meetings, kit());
     EXPECT_NE(drawn(scene, 1, 1.5).line("Start recording").find("fg=#FFFFFF"), std::string::npos);

@@ -7,6 +7,7 @@
 #include "settingswindow/stats/V4StatsMetrics.hpp"
 #include "tests/support/AppUiTest.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <set>
@@ -160,6 +161,40 @@ TEST_F(V4BarChartTest, GridLabelsAndTheLastBarsValueSitWhereTheScalePutsThem) {
                      .geometry(w, h)
                      .barWidth),
                 0.46 * (w - 42) / 60, 1e-9);
+}
+
+// Many narrow months whose last is lower than the ones before it, at widths from the compact page's
+// to the wide one's: the value label, wider than a slot, clears every bar it comes within half a
+// label gap of, and ends inside the chart.
+TEST_F(V4BarChartTest, TheLastValueClearsTallerNeighboursAndStaysInsideTheChart) {
+    const double h = 160;
+    for (const std::vector<double>& tail :
+         {std::vector<double>{9700, 5366}, {4000, 9700, 5366}, {9700, 1000, 5366}, {2000, 5366}}) {
+        std::vector<double> values(60, 3000);
+        std::copy(tail.begin(), tail.end(), values.end() - static_cast<std::ptrdiff_t>(tail.size()));
+        V4BarChart chart{values, std::vector<std::string>(60, "m"), p};
+        SCOPED_TRACE(std::to_string(tail.front()));
+        auto host = show(chart, {{0, 0}, {812, h}});
+        const ui::Rect shown = node(*host, "5,366").frame();
+        EXPECT_NEAR(shown.minX() + shown.size.width / 2, chart.valueLabelCentre(812, h).x, 1e-6)
+            << "drawn where the chart puts it";
+        for (double w = 600; w <= 900; w += 3.7) {
+            const V4BarChart::Geometry g = chart.geometry(w, h);
+            const ui::Point at = chart.valueLabelCentre(w, h);
+            const ui::Rect text{{at.x - shown.size.width / 2, at.y - shown.size.height / 2}, shown.size};
+            EXPECT_LE(text.maxX(), w + 1e-9) << w;
+            for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+                const ui::Rect bar{{g.x(i) - g.barWidth / 2, g.y(values[i])}, {g.barWidth, h}};
+                const double margin = V4BarChart::labelGap / 2 - 1e-6;
+                const bool near = bar.maxX() + margin > text.minX() && bar.minX() - margin < text.maxX();
+                EXPECT_FALSE(near && text.maxY() > bar.minY()) << "over bar " << i << " at width " << w;
+            }
+            if (*std::max_element(values.begin(), values.end() - 1) < 5366) {
+                EXPECT_NEAR(at.y, g.y(5366) - V4BarChart::valueLift, 1e-9)
+                    << "above its own bar when the neighbours are lower, at width " << w;
+            }
+        }
+    }
 }
 
 TEST_F(V4BarChartTest, ADamagedValueDrawsNoNegativeBarAndAFiniteLabel) {

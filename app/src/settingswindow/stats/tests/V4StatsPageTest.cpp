@@ -40,7 +40,9 @@ protected:
     std::shared_ptr<HostingWindow> showPage(bool compact = false, double width = 900) {
         v4.compact = compact;
         // As the settings window shows a page: scrolled, so the top of the page is in view.
-        return show(ui::ScrollView(V4StatsPage{&st, &v4, p}), {{0, 0}, {width, 640}});
+        // Without a bar, as the settings window scrolls its pages.
+        return show(ui::ScrollView({.showsIndicators = false}, V4StatsPage{&st, &v4, p}),
+                    {{0, 0}, {width, 640}});
     }
     static bool isDisabled(ui::Node& node) { return !node.environment().isEnabled; }
     // Scrolls the page until the view is in the window's upper part, as the person would.
