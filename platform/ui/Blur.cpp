@@ -203,7 +203,7 @@ void enlargeFrom(const std::uint8_t* small, int smallWidth, int smallHeight, int
 } // namespace
 
 void gaussianBlur(cairo_surface_t* image, double sigma) {
-    if (sigma < 0.3) {
+    if (!blurMovesPixels(sigma)) {
         return;
     }
     cairo_surface_flush(image);

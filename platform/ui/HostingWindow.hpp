@@ -19,13 +19,15 @@
 
 namespace marlet::platform::ui {
 
+class BackingStore;
+
 // A window or panel of the stand-in desktop with a view tree as its content. The content is laid out
 // for the window's size (the stand-in's windows have no chrome: the content size is the frame size),
 // again whenever that size changes, also when the window's frame is set directly;
 // the window can also size itself to fit. Events for the window are hit-tested to its views and
 // controls; keys go through the window's own key-equivalent handling, the views' shortcuts, the first
 // responder and the views around it, then the window's key-down handling. It draws through Cairo into
-// a bitmap on request.
+// a bitmap on request, again only where the picture changed since the last (BackingStore).
 class HostingWindow final : public ControlHost, public std::enable_shared_from_this<HostingWindow> {
 public:
     struct Style {
@@ -110,6 +112,7 @@ public:
     Point screenPoint(Point windowPoint) const;
     Point windowPoint(Point screenPoint) const;
     bool needsDisplay() const { return needsDisplay_; }
+    const BackingStore& backing() const { return *backing_; }
 
     // The hosting's side.
     void handle(const Event& event);
@@ -141,6 +144,7 @@ private:
     std::optional<ColorScheme> appearance_;
     LayoutDirection direction_ = LayoutDirection::leftToRight;
     std::unique_ptr<ViewGraph> graph_;
+    std::unique_ptr<BackingStore> backing_;
     FocusChain focus_;
     PointerTracker pointer_;
     bool sizesToFit_ = false;

@@ -3,11 +3,14 @@
 #include "platform/ui/Blur.hpp"
 #include "platform/ui/BlurredMasks.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/Damage.hpp"
 #include "platform/ui/DevicePixels.hpp"
+#include "platform/ui/LayerCache.hpp"
 
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -49,8 +52,8 @@ cairo_matrix_t layerMatrix(const cairo_matrix_t& m, const PixelBox& box) {
 }
 
 // What `content` draws, from the box's top-left pixel.
-void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
-                   const RetainedLayer::Content& content) {
+void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo_matrix_t& m,
+                        const PixelBox& box, const RetainedLayer::Content& content) {
     thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(nowhere);
     cairo_matrix_t local = layerMatrix(m, box);
@@ -64,7 +67,7 @@ void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo
 // A new image of the box with `content` drawn into it, inside `clip`; one pixel of it is one of the
 // device's until the caller gives it the device's scale.
 cairo_surface_t* drawIntoLayer(const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
-                             const std::optional<PixelBox>& clip, const RetainedLayer::Content& content) {
+                               const std::optional<PixelBox>& clip, const RetainedLayer::Content& content) {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
     cairo_t* cr = cairo_create(image);
     if (clip) {
@@ -105,18 +108,78 @@ void compositeKept(Canvas& canvas, cairo_surface_t* image, const cairo_matrix_t&
     cairo_restore(cr);
 }
 
-} // namespace
-
-RetainedLayer::~RetainedLayer() {
-    keep({}, nullptr);
+// Draws `content` again into `image` (from the box's top-left pixel) where `damage` lies within
+// `inside`: cleared there first, the rest kept. One pixel of the image is one of the device's while
+// it is drawn into, as when it was first drawn.
+void redrawDamage(cairo_surface_t* image, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+                  const PixelBox& inside, const Damage& damage, const RetainedLayer::Content& content) {
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(image, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(image, 1, 1);
+    cairo_t* cr = cairo_create(image);
+    for (const Damage::Box& d : damage.boxes()) {
+        cairo_rectangle(cr, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+    }
+    cairo_clip(cr);
+    cairo_rectangle(cr, inside.x - box.x, inside.y - box.y, inside.width, inside.height);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_matrix_t local = layerMatrix(m, box);
+    cairo_set_matrix(cr, &local);
+    Canvas layer(cr, canvas.scale());
+    layer.setEnvironment(canvas.environment());
+    content(layer);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    cairo_surface_set_device_scale(image, scaleX, scaleY);
 }
 
-void RetainedLayer::keep(DrawingRecord record, cairo_surface_t* image) {
-    if (image_) {
-        cairo_surface_destroy(image_);
+cairo_surface_t* copyOf(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    const int height = cairo_image_surface_get_height(image);
+    cairo_surface_t* copy = cairo_image_surface_create(cairo_image_surface_get_format(image),
+                                                       cairo_image_surface_get_width(image), height);
+    std::memcpy(cairo_image_surface_get_data(copy), cairo_image_surface_get_data(image),
+                static_cast<std::size_t>(cairo_image_surface_get_stride(image)) *
+                    static_cast<std::size_t>(height));
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(image, &sx, &sy);
+    cairo_surface_set_device_scale(copy, sx, sy);
+    cairo_surface_mark_dirty(copy);
+    return copy;
+}
+
+} // namespace
+
+RetainedLayer::~RetainedLayer() = default;
+
+bool RetainedLayer::holds(const DrawingRecord& record) {
+    if (kept_ && kept_->record == record) {
+        return true;
     }
-    record_ = std::move(record);
-    image_ = image;
+    if (std::shared_ptr<KeptLayer> found = LayerCache::current().find(record)) {
+        keep(std::move(found));
+        ++redraws_;
+        return true;
+    }
+    return false;
+}
+
+// A layer drawn into in place, which the cache never saw, goes there once the view moves on from it.
+void RetainedLayer::keep(std::shared_ptr<KeptLayer> layer) {
+    if (kept_ && kept_.use_count() == 1) {
+        LayerCache::current().add(kept_);
+    }
+    kept_ = std::move(layer);
+}
+
+KeptLayer& RetainedLayer::own() {
+    if (kept_.use_count() > 1) {
+        kept_ = std::make_shared<KeptLayer>(DrawingRecord(), kept_->contentBegin, copyOf(kept_->image));
+    }
+    return *kept_;
 }
 
 bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double radius, Point offset,
@@ -148,15 +211,18 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
     recordLayerBox(now, box, box);
     recordLayerBox(now, maskBox, box);
     recordLayerBox(now, shownBox, box);
+    const std::size_t contentBegin = now.size();
     recordLayerContent(now, canvas, *m, box, content);
-    if (!image_ || !(now == record_)) {
+    if (!holds(now)) {
         cairo_surface_t* drawn = drawIntoLayer(canvas, *m, box, std::nullopt, content);
-        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownBox.width, shownBox.height);
+        cairo_surface_t* layer =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownBox.width, shownBox.height);
         cairo_t* c = cairo_create(layer);
         cairo_matrix_t local = layerMatrix(*m, shownBox);
         cairo_set_matrix(c, &local);
         if (color.a > 0) {
-            cairo_surface_t* sharp = cairo_image_surface_create(CAIRO_FORMAT_A8, maskBox.width, maskBox.height);
+            cairo_surface_t* sharp =
+                cairo_image_surface_create(CAIRO_FORMAT_A8, maskBox.width, maskBox.height);
             cairo_t* toMask = cairo_create(sharp);
             cairo_set_source_surface(toMask, drawn, box.x - maskBox.x, box.y - maskBox.y);
             cairo_paint(toMask);
@@ -177,10 +243,11 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
         cairo_surface_destroy(drawn);
         cairo_surface_flush(layer);
         cairo_surface_set_device_scale(layer, m->xx, m->yy);
-        keep(std::move(now), layer);
+        keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, layer));
+        LayerCache::current().add(kept_);
         ++redraws_;
     }
-    compositeKept(canvas, image_, *m, shownBox, shown);
+    compositeKept(canvas, kept_->image, *m, shownBox, shown);
     return true;
 }
 
@@ -206,15 +273,29 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
     }
     recordLayerBox(now, box, box);
     recordLayerBox(now, inside, box);
+    const std::size_t contentBegin = now.size();
     recordLayerContent(now, canvas, *m, box, content);
-    if (!image_ || !(now == record_)) {
-        cairo_surface_t* image = drawIntoLayer(canvas, *m, box, inside, content);
-        gaussianBlur(image, radius / 2 * std::sqrt(m->xx * m->yy));
-        cairo_surface_set_device_scale(image, m->xx, m->yy);
-        keep(std::move(now), image);
+    if (!holds(now)) {
+        const double sigma = radius / 2 * std::sqrt(m->xx * m->yy);
+        // Unblurred, what was drawn before stays where the drawing did not change.
+        if (!blurMovesPixels(sigma) && kept_ && kept_->contentBegin == contentBegin &&
+            now.sameStart(kept_->record, contentBegin)) {
+            const Damage damage = Damage::between(kept_->record, now);
+            KeptLayer& layer = own();
+            redrawDamage(layer.image, canvas, *m, box, inside, damage, content);
+            layer.record = std::move(now);
+            layer.hash = layer.record.hash();
+            ++redrawsInPart_;
+        } else {
+            cairo_surface_t* image = drawIntoLayer(canvas, *m, box, inside, content);
+            gaussianBlur(image, sigma);
+            cairo_surface_set_device_scale(image, m->xx, m->yy);
+            keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, image));
+            LayerCache::current().add(kept_);
+        }
         ++redraws_;
     }
-    compositeKept(canvas, image_, *m, box, shown);
+    compositeKept(canvas, kept_->image, *m, box, shown);
     return true;
 }
 

@@ -296,6 +296,7 @@ public:
     Size size;
     double shift = 0; // the x of the leftmost line in Pango's box
     double scale = 1;
+    Rect drawn; // what the glyphs' ink and the lines' boxes cover, in Pango's box
 
 private:
     void build(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
@@ -416,8 +417,12 @@ void TextLayout::Shaped::build(const std::vector<StyledRun>& runs, const TextSty
 }
 
 void TextLayout::Shaped::measure() {
+    PangoRectangle ink;
     PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
+    pango_layout_get_extents(layout, &ink, &logical);
+    drawn =
+        unite(Rect{{points(ink.x), points(ink.y)}, {points(ink.width), points(ink.height)}},
+              Rect{{points(logical.x), points(logical.y)}, {points(logical.width), points(logical.height)}});
     double widest = 0;
     double left = INFINITY;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -446,6 +451,12 @@ double TextLayout::scale() const {
 
 Point TextLayout::startOf(Point origin) const {
     return {origin.x - shaped_->shift, origin.y};
+}
+
+// Two points more each way hold the dotted underlines, whose round dots stand past the line's end.
+Rect TextLayout::drawnRect(Point origin) const {
+    const Point start = startOf(origin);
+    return inset(offset(shaped_->drawn, start.x, start.y), -2, -2);
 }
 
 // The shared lines carry the colours of whichever layout drew them last.

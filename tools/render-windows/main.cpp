@@ -1,11 +1,15 @@
 // render-windows OUTDIR [SCENE...]: draws the named scenes (all when none is named) to OUTDIR/SCENE.png
 // at their exact pixel sizes; --list prints the scene names. Time moves only on a manual clock, as far
-// as a scene asks, so every run draws the same pixels.
+// as a scene asks, so every run draws the same pixels. With --redrawn each picture is, once drawn,
+// drawn again over itself in parts, as a window draws only what changed: the same pixels unless
+// some drawing depends on where the part it is drawn for ends.
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/ui/BackingStore.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Renderer.hpp"
 #include "tools/common/ProgramUsage.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SceneStrings.hpp"
@@ -23,7 +27,33 @@ using namespace marlet;
 
 namespace {
 
-std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock& clock) {
+namespace ui = platform::ui;
+
+// The picture drawn again over itself in two passes, each within sixteen parts of a checkerboard
+// with room between them: each part ends inside whatever is drawn across it.
+ui::Bitmap redrawnInParts(const tools::Scene& scene, ui::ImageRenderer& renderer) {
+    std::optional<ui::Rgba> fill;
+    if (scene.background) {
+        fill = renderer.graph().environment().resolve(*scene.background);
+    }
+    const auto drawing = [&](ui::Canvas& canvas) { ui::drawTree(*renderer.graph().root(), canvas, fill); };
+    ui::BackingStore store;
+    (void)store.draw(scene.size, scene.scale, drawing);
+    ui::Bitmap bitmap = store.draw(scene.size, scene.scale, drawing);
+    const double cellWidth = bitmap.width() / 8.0, cellHeight = bitmap.height() / 4.0, gap = 6;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 0; row < 4; ++row) {
+            for (int column = (row + pass) % 2; column < 8; column += 2) {
+                store.invalidate({column * cellWidth + gap, row * cellHeight + gap, (column + 1) * cellWidth - gap,
+                                  (row + 1) * cellHeight - gap});
+            }
+        }
+        bitmap = store.draw(scene.size, scene.scale, drawing);
+    }
+    return bitmap;
+}
+
+std::optional<ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock& clock, bool redrawn) {
     if (scene.picture) {
         return scene.picture();
     }
@@ -39,11 +69,12 @@ std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene, platform::Ma
         clock.advance(scene.elapsed);
         bitmap = renderer.render(scene.size, scene.scale, scene.background);
     }
-    return bitmap;
+    return redrawn ? redrawnInParts(scene, renderer) : std::move(bitmap);
 }
 
-bool render(const tools::Scene& scene, const std::filesystem::path& folder, platform::ManualClock& clock) {
-    const std::optional<platform::ui::Bitmap> bitmap = draw(scene, clock);
+bool render(const tools::Scene& scene, const std::filesystem::path& folder, platform::ManualClock& clock,
+            bool redrawn) {
+    const std::optional<platform::ui::Bitmap> bitmap = draw(scene, clock, redrawn);
     if (!bitmap) {
         return false;
     }
@@ -75,9 +106,10 @@ std::shared_ptr<platform::ManualClock> startPlatform(std::optional<platform::Pla
 
 int main(int argc, char** argv) {
     const tools::ProgramUsage usage(
-        "usage: render-windows OUTDIR [SCENE...]\n"
+        "usage: render-windows [--redrawn] OUTDIR [SCENE...]\n"
         "       render-windows --list\n"
-        "Renders the named scenes (every scene when none is named) as PNG files into OUTDIR.\n");
+        "Renders the named scenes (every scene when none is named) as PNG files into OUTDIR.\n"
+        "--redrawn: each picture is drawn again over itself in parts, as a window draws what changed.\n");
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
@@ -86,7 +118,11 @@ int main(int argc, char** argv) {
     tools::SceneList scenes;
     tools::addAllScenes(scenes, clock);
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--list") {
+    const bool redrawn = !args.empty() && args[0] == "--redrawn";
+    if (redrawn) {
+        args.erase(args.begin());
+    }
+    if (!redrawn && args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {
             std::printf("%s\n", scene.name.c_str());
         }
@@ -116,13 +152,13 @@ int main(int argc, char** argv) {
     }
     for (const tools::Scene* scene : chosen) {
         if (!scene->ownPlatform) {
-            ok = render(*scene, folder, *clock) && ok;
+            ok = render(*scene, folder, *clock, redrawn) && ok;
         }
     }
     for (const tools::Scene* scene : chosen) {
         if (scene->ownPlatform) {
             const auto own = startPlatform(platform);
-            ok = render(*scene, folder, *own) && ok;
+            ok = render(*scene, folder, *own, redrawn) && ok;
         }
     }
     tools::PlatformBound::releaseAll();

@@ -1,23 +1,24 @@
+#include "platform/ui/RetainedLayer.hpp"
+
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/LayerCache.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Paint.hpp"
 #include "platform/ui/Published.hpp"
-#include "platform/ui/RetainedLayer.hpp"
 #include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/tests/Printers.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <algorithm>
-#include <cairo.h>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,12 +37,13 @@ struct RetainedCards {
     bool operator==(const RetainedCards&) const = default;
 
     static View card(std::string text, std::string identifier) {
-        return VStack({.spacing = 6},
-                      {Text(std::move(text)).font(Font::system(13)),
-                       Shape::roundedRectangle(6)
-                           .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), Color::hex(0xCC6633)}),
-                                                UnitPoint::leading(), UnitPoint::trailing()})
-                           .frame(140, 30)})
+        return VStack(
+                   {.spacing = 6},
+                   {Text(std::move(text)).font(Font::system(13)),
+                    Shape::roundedRectangle(6)
+                        .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), Color::hex(0xCC6633)}),
+                                             UnitPoint::leading(), UnitPoint::trailing()})
+                        .frame(140, 30)})
             .padding(12)
             .frame(180, 100)
             .background(Shape::roundedRectangle(12, CornerStyle::continuous).fill(Color::white()))
@@ -50,8 +52,8 @@ struct RetainedCards {
             .accessibilityIdentifier(std::move(identifier));
     }
     View body() const {
-        return VStack({.spacing = 16}, {card("Words", "card-0"), card(label->get(), "card-1"),
-                                        card("Days", "card-2")})
+        return VStack({.spacing = 16},
+                      {card("Words", "card-0"), card(label->get(), "card-1"), card("Days", "card-2")})
             .padding(10);
     }
 };
@@ -69,20 +71,6 @@ ScrollState& scrollOf(ImageRenderer& renderer) {
 int redrawsOf(ImageRenderer& renderer, std::string_view card) {
     Node* node = findByIdentifier(*renderer.graph().root(), card);
     return node && node->retainedLayer ? node->retainedLayer->redraws() : 0;
-}
-
-// Whether two images hold the same bytes, each row of `b` taken `shift` rows further down.
-bool samePixels(const Bitmap& a, const Bitmap& b, int shift = 0) {
-    cairo_surface_flush(a.surface());
-    cairo_surface_flush(b.surface());
-    int stride = cairo_image_surface_get_stride(a.surface());
-    if (a.width() != b.width() || stride != cairo_image_surface_get_stride(b.surface()) ||
-        a.height() + shift > b.height()) {
-        return false;
-    }
-    const unsigned char* from = cairo_image_surface_get_data(a.surface());
-    const unsigned char* to = cairo_image_surface_get_data(b.surface()) + shift * stride;
-    return std::memcmp(from, to, static_cast<std::size_t>(stride) * static_cast<std::size_t>(a.height())) == 0;
 }
 
 // A page drawn, changed and drawn again shows what a first drawing of the changed page shows, and
@@ -111,6 +99,7 @@ TEST_F(RetainedLayerTest, ARedrawShowsWhatAFreshDrawingShowsAndRedrawsOnlyWhatCh
         label.set(c.label);
         Bitmap redrawn = kept.render(retainedViewport, 2, Color::white());
 
+        LayerCache::current().clear(); // a first drawing, with nothing drawn before
         Published<std::string> freshLabel{c.label};
         ImageRenderer fresh(retainedScene(freshLabel));
         fresh.graph().layout(ProposedSize::of(retainedViewport));
@@ -132,12 +121,12 @@ TEST_F(RetainedLayerTest, AShadowAtAClipEdgeIsTheWholeShapesShadow) {
     scrollOf(scrolled).offset = 60;
     Bitmap cut = scrolled.render(retainedViewport, 2, Color::white());
 
-    ImageRenderer whole(ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::clear()), RetainedCards{&label}}));
+    ImageRenderer whole(
+        ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::clear()), RetainedCards{&label}}));
     Bitmap all = whole.render({retainedViewport.width, 400}, 2, Color::white());
     EXPECT_TRUE(samePixels(cut, all, 120));
     EXPECT_EQ(redrawsOf(scrolled, "card-0"), 1);
 }
-
 
 // A picture of two pixels, red on the left and blue on the right, as a PNG file in `folder`.
 std::string halvesPicture(const testing::TempFolder& folder) {
@@ -156,9 +145,10 @@ std::string halvesPicture(const testing::TempFolder& folder) {
 // A picture file is drawn stretched over its frame, its left pixel on the left, and nowhere far from it.
 TEST_F(RetainedLayerTest, APictureFillsItsFrame) {
     testing::TempFolder folder("ui-picture");
-    ImageRenderer renderer(ZStack(Alignment::topLeading(),
-                                  {Shape::rectangle().fill(Color::white()),
-                                   Image::file(halvesPicture(folder)).resizable().frame(40, 20).offset(30, 30)}));
+    ImageRenderer renderer(
+        ZStack(Alignment::topLeading(),
+               {Shape::rectangle().fill(Color::white()),
+                Image::file(halvesPicture(folder)).resizable().frame(40, 20).offset(30, 30)}));
     Bitmap bitmap = renderer.render({100, 80}, 2);
     enum class Seen { red, blue, white };
     struct Case {
@@ -272,6 +262,7 @@ TEST_F(RetainedLayerTest, EveryChangeOfWhatACardDrawsRedrawsIt) {
         look.set(changed);
         Bitmap redrawn = kept.render(size, 2, Color::white());
 
+        LayerCache::current().clear(); // a first drawing, with nothing drawn before
         Published<RetainedLook> freshLook{changed};
         ImageRenderer fresh(RetainedLookCard{&freshLook});
         Bitmap drawn = fresh.render(size, 2, Color::white());

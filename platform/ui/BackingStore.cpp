@@ -1,0 +1,82 @@
+#include "platform/ui/BackingStore.hpp"
+
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+
+namespace marlet::platform::ui {
+namespace {
+
+// Records what `draw` draws on a context with the transform a frame at `scale` has.
+DrawingRecord recordFrame(double scale, const BackingStore::Drawing& draw) {
+    thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    DrawingRecord record;
+    cairo_t* cr = cairo_create(nowhere);
+    cairo_scale(cr, scale, scale);
+    Canvas canvas(cr, scale, record);
+    draw(canvas);
+    cairo_destroy(cr);
+    return record;
+}
+
+Bitmap copyOf(const Bitmap& pixels) {
+    Bitmap copy(pixels.width(), pixels.height());
+    cairo_surface_flush(pixels.surface());
+    cairo_surface_flush(copy.surface());
+    std::memcpy(cairo_image_surface_get_data(copy.surface()), cairo_image_surface_get_data(pixels.surface()),
+                static_cast<std::size_t>(cairo_image_surface_get_stride(pixels.surface())) *
+                    static_cast<std::size_t>(pixels.height()));
+    cairo_surface_mark_dirty(copy.surface());
+    return copy;
+}
+
+} // namespace
+
+Bitmap BackingStore::draw(Size size, double scale, const Drawing& draw) {
+    const int width = static_cast<int>(std::lround(size.width * scale));
+    const int height = static_cast<int>(std::lround(size.height * scale));
+    damage_ = Damage();
+    if (!drawnBefore_) {
+        drawnBefore_ = true;
+        damage_.add({0, 0, static_cast<double>(width), static_cast<double>(height)});
+        return drawToBitmap(size, scale, draw);
+    }
+    DrawingRecord record = recordFrame(scale, draw);
+    const bool kept = pixels_ && pixels_->width() == width && pixels_->height() == height && scale_ == scale;
+    if (kept) {
+        damage_ = Damage::between(record_, record);
+        for (const Damage::Box& box : invalid_.boxes()) {
+            damage_.add({static_cast<double>(box.x0), static_cast<double>(box.y0), static_cast<double>(box.x1),
+                         static_cast<double>(box.y1)});
+        }
+    } else {
+        pixels_.emplace(width, height);
+        scale_ = scale;
+        damage_.add({0, 0, static_cast<double>(width), static_cast<double>(height)});
+    }
+    invalid_ = Damage();
+    record_ = std::move(record);
+    if (!damage_.isEmpty()) {
+        cairo_t* cr = cairo_create(pixels_->surface());
+        for (const Damage::Box& box : damage_.boxes()) {
+            cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        }
+        cairo_clip(cr);
+        if (kept) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
+        cairo_scale(cr, scale, scale);
+        Canvas canvas(cr, scale);
+        draw(canvas);
+        cairo_destroy(cr);
+        cairo_surface_flush(pixels_->surface());
+    }
+    return copyOf(*pixels_);
+}
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,181 @@
+#include "platform/ui/BackingStore.hpp"
+
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/LayerCache.hpp"
+#include "platform/ui/Published.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/tests/Printers.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace marlet::platform::ui {
+namespace {
+
+class BackingStoreTest : public testing::PlatformTest {};
+
+constexpr Size damageSize{240, 160};
+
+// What the scene draws, each a value whose change shows somewhere.
+struct DamageLook {
+    std::string title = "Words";
+    Color titleColor = Color::black();
+    double boxX = 20;
+    Color boxColor = Color::hex(0x3366CC);
+    Color gradientEnd = Color::hex(0xCC6633);
+    bool redOnTop = false;
+    bool oneGroup = false;
+    double groupOpacity = 0.5;
+    double clipRadius = 4;
+    bool dotInsideClip = true;
+    Color shadow = Color::black().opacity(0.3);
+    std::string cardText = "Days";
+    std::string layerText = "Speech";
+    bool badgeHidden = false;
+    double strokeWidth = 1;
+    bool operator==(const DamageLook&) const = default;
+};
+
+struct DamageScene {
+    Published<DamageLook>* look;
+    bool operator==(const DamageScene&) const = default;
+
+    static View square(Color color, double x) {
+        return Shape::rectangle().fill(color).frame(30, 30).offset(x, 60);
+    }
+    View overlapping(const DamageLook& l) const {
+        View red = square(Color::hex(0xFF0000).opacity(0.8), 150);
+        View green = square(Color::hex(0x00AA00).opacity(0.8), 165);
+        return l.redOnTop ? ZStack(Alignment::topLeading(), {green, red})
+                          : ZStack(Alignment::topLeading(), {red, green});
+    }
+    // Two translucent squares over each other, composited alone each or as one group.
+    View groups(const DamageLook& l) const {
+        View a = square(Color::hex(0x8800FF), 20).offset(0, 60);
+        View b = square(Color::hex(0x8800FF), 35).offset(0, 60);
+        if (l.oneGroup) {
+            return ZStack(Alignment::topLeading(), {a, b}).opacity(l.groupOpacity);
+        }
+        return ZStack(Alignment::topLeading(), {a.opacity(l.groupOpacity), b.opacity(l.groupOpacity)});
+    }
+    View clipped(const DamageLook& l) const {
+        View dot = Shape::circle().fill(Color::hex(0xFFAA00)).frame(16, 16).offset(30, 8);
+        View box = Shape::rectangle().fill(Color::hex(0x224466)).frame(40, 30);
+        if (l.dotInsideClip) {
+            return ZStack(Alignment::topLeading(), {box, dot})
+                .clipShape(Shape::roundedRectangle(l.clipRadius))
+                .offset(80, 80);
+        }
+        return ZStack(Alignment::topLeading(), {box.clipShape(Shape::roundedRectangle(l.clipRadius)), dot})
+            .offset(80, 80);
+    }
+    View body() const {
+        const DamageLook& l = look->get();
+        return ZStack(
+            Alignment::topLeading(),
+            {Shape::rectangle().fill(LinearGradient{Gradient::colors({Color::hex(0xEEF2FF), l.gradientEnd}),
+                                                    UnitPoint::top(), UnitPoint::bottom()}),
+             Text(l.title).font(Font::system(13)).foreground(l.titleColor).offset(10, 8),
+             Shape::rectangle().fill(l.boxColor).frame(20, 12).offset(l.boxX, 32), overlapping(l), groups(l),
+             clipped(l),
+             Text(l.cardText)
+                 .font(Font::system(11))
+                 .padding(6)
+                 .background(Shape::roundedRectangle(6).fill(Color::white()))
+                 .shadow(l.shadow, 6, 0, 3)
+                 .offset(150, 110),
+             Text(l.layerText).font(Font::system(12)).blur(0).offset(10, 130),
+             Shape::capsule().fill(Color::hex(0xCC0033)).frame(24, 10).hidden(l.badgeHidden).offset(200, 10),
+             Shape::roundedRectangle(5)
+                 .stroke(Color::hex(0x112233), StrokeStyle{.lineWidth = l.strokeWidth})
+                 .frame(30, 20)
+                 .offset(200, 30)});
+    }
+};
+
+// Whatever the scene's drawing changes in (a text, its colour alone, a place, the order of two
+// shapes, groups composited alone, a clip, a shadow, a text inside a kept layer, a view hidden), the
+// next frame shows what a first drawing of the changed scene shows, and shows it changed, drawing
+// less than the whole picture unless the change covers it.
+TEST_F(BackingStoreTest, AFrameDrawnOnlyWhereItChangedShowsWhatAFirstDrawingShows) {
+    struct Case {
+        const char* name;
+        std::function<void(DamageLook&)> change;
+        bool drawsAll = false;
+    };
+    const std::vector<Case> cases = {
+        {"a text", [](DamageLook& l) { l.title = "Words typed"; }},
+        {"a text's colour alone", [](DamageLook& l) { l.titleColor = Color::hex(0xCC3300); }},
+        {"a shape's place", [](DamageLook& l) { l.boxX = 60; }},
+        {"a shape's colour", [](DamageLook& l) { l.boxColor = Color::hex(0x33CC66); }},
+        {"the background gradient", [](DamageLook& l) { l.gradientEnd = Color::hex(0x66CC33); }, true},
+        {"the order of two shapes", [](DamageLook& l) { l.redOnTop = true; }},
+        {"two groups composited as one", [](DamageLook& l) { l.oneGroup = true; }},
+        {"a group's opacity", [](DamageLook& l) { l.groupOpacity = 0.7; }},
+        {"a clip", [](DamageLook& l) { l.clipRadius = 14; }},
+        {"a shape out of a clip", [](DamageLook& l) { l.dotInsideClip = false; }},
+        {"a shadow's colour", [](DamageLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.6); }},
+        {"a shadowed card's text", [](DamageLook& l) { l.cardText = "Weeks"; }},
+        {"a text inside a kept layer", [](DamageLook& l) { l.layerText = "Voice"; }},
+        {"a view hidden", [](DamageLook& l) { l.badgeHidden = true; }},
+        {"a line's width", [](DamageLook& l) { l.strokeWidth = 3; }},
+    };
+    for (const Case& c : cases) {
+        Published<DamageLook> look{DamageLook{}};
+        ImageRenderer kept(DamageScene{&look});
+        (void)kept.render(damageSize, 2, Color::white());
+        Bitmap before = kept.render(damageSize, 2, Color::white());
+        DamageLook changed = look.get();
+        c.change(changed);
+        look.set(changed);
+        Bitmap redrawn = kept.render(damageSize, 2, Color::white());
+
+        LayerCache::current().clear(); // a first drawing, with nothing drawn before
+        Published<DamageLook> freshLook{changed};
+        ImageRenderer fresh(DamageScene{&freshLook});
+        Bitmap drawn = fresh.render(damageSize, 2, Color::white());
+
+        EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
+        EXPECT_FALSE(samePixels(redrawn, before)) << c.name;
+        EXPECT_EQ(kept.backing().lastDamage().area(480, 320) == 480L * 320, c.drawsAll) << c.name;
+    }
+}
+
+// The first two frames draw all of the picture (the first keeps nothing); then a frame that changes
+// nothing draws nothing, one whose text changes draws that text's corner of the picture alone, and a
+// new size draws all of it.
+TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
+    Published<DamageLook> look{DamageLook{}};
+    ImageRenderer renderer(DamageScene{&look});
+    const int width = 480, height = 320;
+    for (int frame = 0; frame < 2; ++frame) {
+        (void)renderer.render(damageSize, 2, Color::white());
+        EXPECT_EQ(renderer.backing().lastDamage().area(width, height), long{width} * height) << frame;
+    }
+
+    (void)renderer.render(damageSize, 2, Color::white());
+    EXPECT_TRUE(renderer.backing().lastDamage().isEmpty());
+
+    DamageLook changed = look.get();
+    changed.title = "Wards";
+    look.set(changed);
+    (void)renderer.render(damageSize, 2, Color::white());
+    const Damage& damage = renderer.backing().lastDamage();
+    ASSERT_FALSE(damage.isEmpty());
+    EXPECT_LT(damage.area(width, height), long{width} * height / 20);
+    for (const Damage::Box& box : damage.boxes()) {
+        EXPECT_LT(box.x1, 160) << "the title lies in the top left corner";
+        EXPECT_LT(box.y1, 60);
+    }
+
+    (void)renderer.render({200, 160}, 2, Color::white());
+    EXPECT_EQ(renderer.backing().lastDamage().area(400, 320), 400L * 320);
+}
+
+} // namespace
+} // namespace marlet::platform::ui
