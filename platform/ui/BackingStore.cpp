@@ -5,7 +5,6 @@
 
 #include <cairo.h>
 #include <cmath>
-#include <cstring>
 
 namespace marlet::platform::ui {
 namespace {
@@ -22,17 +21,6 @@ DrawingRecord recordFrame(double scale, const BackingStore::Drawing& draw) {
     return record;
 }
 
-Bitmap copyOf(const Bitmap& pixels) {
-    Bitmap copy(pixels.width(), pixels.height());
-    cairo_surface_flush(pixels.surface());
-    cairo_surface_flush(copy.surface());
-    std::memcpy(cairo_image_surface_get_data(copy.surface()), cairo_image_surface_get_data(pixels.surface()),
-                static_cast<std::size_t>(cairo_image_surface_get_stride(pixels.surface())) *
-                    static_cast<std::size_t>(pixels.height()));
-    cairo_surface_mark_dirty(copy.surface());
-    return copy;
-}
-
 } // namespace
 
 Bitmap BackingStore::draw(Size size, double scale, const Drawing& draw) {
@@ -41,28 +29,27 @@ Bitmap BackingStore::draw(Size size, double scale, const Drawing& draw) {
     damage_ = Damage();
     if (!drawnBefore_) {
         drawnBefore_ = true;
-        damage_.add({0, 0, static_cast<double>(width), static_cast<double>(height)});
+        damage_.add(Damage::Band{0, height});
         return drawToBitmap(size, scale, draw);
     }
     DrawingRecord record = recordFrame(scale, draw);
     const bool kept = pixels_ && pixels_->width() == width && pixels_->height() == height && scale_ == scale;
     if (kept) {
         damage_ = Damage::between(record_, record);
-        for (const Damage::Box& box : invalid_.boxes()) {
-            damage_.add({static_cast<double>(box.x0), static_cast<double>(box.y0), static_cast<double>(box.x1),
-                         static_cast<double>(box.y1)});
+        for (const Damage::Band& band : invalid_.bands()) {
+            damage_.add(band);
         }
     } else {
         pixels_.emplace(width, height);
         scale_ = scale;
-        damage_.add({0, 0, static_cast<double>(width), static_cast<double>(height)});
+        damage_.add(Damage::Band{0, height});
     }
     invalid_ = Damage();
     record_ = std::move(record);
     if (!damage_.isEmpty()) {
         cairo_t* cr = cairo_create(pixels_->surface());
-        for (const Damage::Box& box : damage_.boxes()) {
-            cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        for (const Damage::Band& band : damage_.bands()) {
+            cairo_rectangle(cr, 0, band.y0, width, band.y1 - band.y0);
         }
         cairo_clip(cr);
         if (kept) {
@@ -76,7 +63,7 @@ Bitmap BackingStore::draw(Size size, double scale, const Drawing& draw) {
         cairo_destroy(cr);
         cairo_surface_flush(pixels_->surface());
     }
-    return copyOf(*pixels_);
+    return pixels_->copy();
 }
 
 } // namespace marlet::platform::ui

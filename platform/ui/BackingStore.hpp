@@ -23,7 +23,8 @@ public:
     // A frame of `size` points at `scale`, drawn by `draw` from a transparent picture: `draw` is run
     // once to record the frame and, unless nothing changed, once more to draw its damage.
     Bitmap draw(Size size, double scale, const Drawing& draw);
-    // Marks device pixels for the next frame to draw again, whether its drawing changes there or not.
+    // Marks the rows of device pixels a box touches for the next frame to draw again, whether its
+    // drawing changes there or not.
     void invalidate(const DeviceBox& box) { invalid_.add(box); }
     // The damage the last frame drew: all of it for a first frame or a new size or scale.
     const Damage& lastDamage() const { return damage_; }

@@ -11,6 +11,10 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
 
+// A new image surface of the same format, size, device scale and pixels as `image`, written once:
+// its memory is not cleared before the pixels are copied in.
+cairo_surface_t* copyOfImage(cairo_surface_t* image);
+
 // An image of pixels (premultiplied ARGB, as Cairo keeps them) that views are drawn into.
 class Bitmap {
 public:
@@ -24,6 +28,8 @@ public:
     static std::optional<Bitmap> fromPremultipliedBgra(int width, int height,
                                                        const std::vector<std::uint8_t>& bgra);
     ~Bitmap();
+    // A new bitmap of the same pixels.
+    Bitmap copy() const;
     Bitmap(Bitmap&& other) noexcept;
     Bitmap& operator=(Bitmap&& other) noexcept;
     Bitmap(const Bitmap&) = delete;

@@ -3,24 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <unordered_map>
 
 namespace marlet::platform::ui {
 namespace {
 
-// Boxes this close are drawn as one: a clip of fewer boxes costs less than the pixels between them.
-constexpr int nearPixels = 8;
-
-Damage::Box unionOf(const Damage::Box& a, const Damage::Box& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-bool near(const Damage::Box& a, const Damage::Box& b) {
-    return a.x0 <= b.x1 + nearPixels && b.x0 <= a.x1 + nearPixels && a.y0 <= b.y1 + nearPixels &&
-           b.y0 <= a.y1 + nearPixels;
-}
+// Bands this close are drawn as one: a clip of fewer bands costs less than the rows between them.
+constexpr int nearRows = 8;
 
 int clampToInt(double value) {
     constexpr double most = 1 << 30;
@@ -58,49 +48,41 @@ private:
 } // namespace
 
 void Damage::add(const DeviceBox& box) {
-    if (box.isEmpty()) {
-        return;
+    if (!box.isEmpty()) {
+        add(Band{clampToInt(std::floor(box.y0)), clampToInt(std::ceil(box.y1))});
     }
-    merge({clampToInt(std::floor(box.x0)), clampToInt(std::floor(box.y0)), clampToInt(std::ceil(box.x1)),
-           clampToInt(std::ceil(box.y1))});
 }
 
-void Damage::merge(Box box) {
-    // A box merged may now reach others: merge until none is near.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
-            if (near(*it, box)) {
-                box = unionOf(*it, box);
-                boxes_.erase(it);
-                merged = true;
-                break;
+void Damage::add(Band band) {
+    if (band.y1 <= band.y0) {
+        return;
+    }
+    // Merged with every band it reaches, kept in order.
+    auto first =
+        std::find_if(bands_.begin(), bands_.end(), [&](const Band& b) { return b.y1 + nearRows >= band.y0; });
+    auto last = first;
+    while (last != bands_.end() && last->y0 <= band.y1 + nearRows) {
+        band = {std::min(band.y0, last->y0), std::max(band.y1, last->y1)};
+        ++last;
+    }
+    first = bands_.insert(bands_.erase(first, last), band);
+    if (bands_.size() > mostBands) {
+        // The two closest become one.
+        auto closest = bands_.begin();
+        for (auto it = bands_.begin(); it + 1 != bands_.end(); ++it) {
+            if ((it + 1)->y0 - it->y1 < (closest + 1)->y0 - closest->y1) {
+                closest = it;
             }
         }
+        closest->y1 = (closest + 1)->y1;
+        bands_.erase(closest + 1);
     }
-    if (boxes_.size() < mostBoxes) {
-        boxes_.push_back(box);
-        return;
-    }
-    auto cheapest = boxes_.begin();
-    long least = std::numeric_limits<long>::max();
-    for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
-        long growth = unionOf(*it, box).area() - it->area();
-        if (growth < least) {
-            least = growth;
-            cheapest = it;
-        }
-    }
-    Box grown = unionOf(*cheapest, box);
-    boxes_.erase(cheapest);
-    merge(grown);
 }
 
-long Damage::area(int width, int height) const {
-    long all = 0;
-    for (const Box& b : boxes_) {
-        all += static_cast<long>(std::max(0, std::min(b.x1, width) - std::max(b.x0, 0))) *
-               std::max(0, std::min(b.y1, height) - std::max(b.y0, 0));
+int Damage::rows(int height) const {
+    int all = 0;
+    for (const Band& b : bands_) {
+        all += std::max(0, std::min(b.y1, height) - std::max(b.y0, 0));
     }
     return all;
 }

@@ -6,37 +6,37 @@
 
 namespace marlet::platform::ui {
 
-// The device pixels where one drawing can differ from the one before it, in a few boxes of whole
-// pixels. The records' items are matched in their order, as many as can be (an item drawn alike in
-// both, in the same scope); every pixel that no unmatched item of either touches is covered by the same
-// items in the same order, so it comes out the same. Boxes that overlap or lie close are merged.
+// The rows of device pixels where one drawing can differ from the one before it, as a few bands of
+// whole rows. The records' items are matched in their order, as many as can be (an item drawn alike in
+// both, in the same scope); every pixel that no unmatched item of either touches is covered by the
+// same items in the same order, so it comes out the same. A band takes whole rows, as wide as what is
+// drawn: Cairo rasterises an outline cut across its rows as it does whole, but one cut down its
+// columns along other edges. Bands that overlap or lie close are merged.
 class Damage {
 public:
-    struct Box {
-        int x0 = 0;
+    // Rows from `y0` up to `y1`.
+    struct Band {
         int y0 = 0;
-        int x1 = 0;
         int y1 = 0;
-        long area() const { return static_cast<long>(x1 - x0) * (y1 - y0); }
-        bool operator==(const Box&) const = default;
+        bool operator==(const Band&) const = default;
     };
 
-    // The most boxes kept: past it, the two that grow least when merged become one.
-    static constexpr std::size_t mostBoxes = 16;
+    // The most bands kept: past it, the two closest become one.
+    static constexpr std::size_t mostBands = 16;
 
     static Damage between(const DrawingRecord& before, const DrawingRecord& after);
 
-    // Adds the whole pixels a box touches.
+    // Adds the rows a box touches.
     void add(const DeviceBox& box);
-    bool isEmpty() const { return boxes_.empty(); }
-    const std::vector<Box>& boxes() const { return boxes_; }
-    // What the boxes cover of a surface of `width` by `height` pixels, in pixels.
-    long area(int width, int height) const;
+    void add(Band band);
+    bool isEmpty() const { return bands_.empty(); }
+    // In order from the top, apart from each other.
+    const std::vector<Band>& bands() const { return bands_; }
+    // How many of the rows from 0 to `height` the bands cover.
+    int rows(int height) const;
 
 private:
-    void merge(Box box);
-
-    std::vector<Box> boxes_;
+    std::vector<Band> bands_;
 };
 
 } // namespace marlet::platform::ui

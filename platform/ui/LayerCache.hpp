@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -15,6 +16,14 @@ namespace marlet::platform::ui {
 // A shadowed or blurred drawing's pixels with the record of what drew them: the effect, its boxes,
 // then the content from `contentBegin` on.
 struct KeptLayer {
+    // Pixels from the image's top-left one.
+    struct Area {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     KeptLayer(DrawingRecord record, std::size_t contentBegin, cairo_surface_t* image);
     ~KeptLayer();
     KeptLayer(const KeptLayer&) = delete;
@@ -24,6 +33,9 @@ struct KeptLayer {
     std::size_t contentBegin;
     std::uint64_t hash;
     cairo_surface_t* image;
+    // When all it draws is opaque and fills this area (clear around it), the image holds opaque
+    // pixels (no alpha): a frame copies it, not blends it, within the area.
+    std::optional<Area> opaque;
 };
 
 // The layers drawn lately, by what drew them: a view drawn again where no layer of its own was kept

@@ -1,5 +1,6 @@
 #include "platform/ui/RetainedLayer.hpp"
 
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Blur.hpp"
 #include "platform/ui/BlurredMasks.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -10,7 +11,6 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -96,6 +96,57 @@ bool tooLargeForLayer(const PixelBox& box) {
            static_cast<double>(box.width) * static_cast<double>(box.height) > mostLayerPixels;
 }
 
+// The area that the image's drawn pixels fill when they are all opaque and fill a rectangle, the
+// rest clear; none when a pixel is translucent or the drawn pixels leave a gap.
+std::optional<KeptLayer::Area> opaqueArea(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+    std::optional<KeptLayer::Area> area;
+    for (int y = 0; y < height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t alpha = row[x] >> 24;
+            if (alpha != 0 && alpha != 0xFF) {
+                return std::nullopt;
+            }
+            if (alpha == 0xFF) {
+                first = first < 0 ? x : first;
+                if (last >= 0 && last != x - 1) {
+                    return std::nullopt; // a gap in the row
+                }
+                last = x;
+            }
+        }
+        if (first < 0) {
+            continue; // a clear row: above or below the area, or a gap a later row shows
+        }
+        if (!area) {
+            area = KeptLayer::Area{first, y, last - first + 1, 1};
+        } else if (first != area->x || last - first + 1 != area->width || y != area->y + area->height) {
+            return std::nullopt;
+        } else {
+            ++area->height;
+        }
+    }
+    return area;
+}
+
+// The same pixels in the same memory, taken as opaque.
+cairo_surface_t* asOpaque(cairo_surface_t* image) {
+    static cairo_user_data_key_t ownerKey;
+    cairo_surface_t* opaque = cairo_image_surface_create_for_data(
+        cairo_image_surface_get_data(image), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(image),
+        cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image));
+    cairo_surface_set_user_data(opaque, &ownerKey, image, [](void* owner) {
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(owner));
+    });
+    return opaque;
+}
+
 // The kept image, its top-left pixel at the box's, inside the clip and the effect's reach.
 void compositeKept(Canvas& canvas, cairo_surface_t* image, const cairo_matrix_t& m, const PixelBox& box,
                    const Rect& reach) {
@@ -108,17 +159,17 @@ void compositeKept(Canvas& canvas, cairo_surface_t* image, const cairo_matrix_t&
     cairo_restore(cr);
 }
 
-// Draws `content` again into `image` (from the box's top-left pixel) where `damage` lies within
-// `inside`: cleared there first, the rest kept. One pixel of the image is one of the device's while
-// it is drawn into, as when it was first drawn.
+// Draws `content` again into `image` (from the box's top-left pixel) in the damage's rows of `inside`:
+// cleared there first, the rest kept. One pixel of the image is one of the device's while it is
+// drawn into, as when it was first drawn.
 void redrawDamage(cairo_surface_t* image, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
                   const PixelBox& inside, const Damage& damage, const RetainedLayer::Content& content) {
     double scaleX = 1, scaleY = 1;
     cairo_surface_get_device_scale(image, &scaleX, &scaleY);
     cairo_surface_set_device_scale(image, 1, 1);
     cairo_t* cr = cairo_create(image);
-    for (const Damage::Box& d : damage.boxes()) {
-        cairo_rectangle(cr, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+    for (const Damage::Band& band : damage.bands()) {
+        cairo_rectangle(cr, inside.x - box.x, band.y0, inside.width, band.y1 - band.y0);
     }
     cairo_clip(cr);
     cairo_rectangle(cr, inside.x - box.x, inside.y - box.y, inside.width, inside.height);
@@ -134,21 +185,6 @@ void redrawDamage(cairo_surface_t* image, const Canvas& canvas, const cairo_matr
     cairo_destroy(cr);
     cairo_surface_flush(image);
     cairo_surface_set_device_scale(image, scaleX, scaleY);
-}
-
-cairo_surface_t* copyOf(cairo_surface_t* image) {
-    cairo_surface_flush(image);
-    const int height = cairo_image_surface_get_height(image);
-    cairo_surface_t* copy = cairo_image_surface_create(cairo_image_surface_get_format(image),
-                                                       cairo_image_surface_get_width(image), height);
-    std::memcpy(cairo_image_surface_get_data(copy), cairo_image_surface_get_data(image),
-                static_cast<std::size_t>(cairo_image_surface_get_stride(image)) *
-                    static_cast<std::size_t>(height));
-    double sx = 1, sy = 1;
-    cairo_surface_get_device_scale(image, &sx, &sy);
-    cairo_surface_set_device_scale(copy, sx, sy);
-    cairo_surface_mark_dirty(copy);
-    return copy;
 }
 
 } // namespace
@@ -177,7 +213,7 @@ void RetainedLayer::keep(std::shared_ptr<KeptLayer> layer) {
 
 KeptLayer& RetainedLayer::own() {
     if (kept_.use_count() > 1) {
-        kept_ = std::make_shared<KeptLayer>(DrawingRecord(), kept_->contentBegin, copyOf(kept_->image));
+        kept_ = std::make_shared<KeptLayer>(DrawingRecord(), kept_->contentBegin, copyOfImage(kept_->image));
     }
     return *kept_;
 }
@@ -278,7 +314,7 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
     if (!holds(now)) {
         const double sigma = radius / 2 * std::sqrt(m->xx * m->yy);
         // Unblurred, what was drawn before stays where the drawing did not change.
-        if (!blurMovesPixels(sigma) && kept_ && kept_->contentBegin == contentBegin &&
+        if (!blurMovesPixels(sigma) && kept_ && !kept_->opaque && kept_->contentBegin == contentBegin &&
             now.sameStart(kept_->record, contentBegin)) {
             const Damage damage = Damage::between(kept_->record, now);
             KeptLayer& layer = own();
@@ -289,11 +325,20 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
         } else {
             cairo_surface_t* image = drawIntoLayer(canvas, *m, box, inside, content);
             gaussianBlur(image, sigma);
+            const std::optional<KeptLayer::Area> opaque = opaqueArea(image);
+            if (opaque) {
+                image = asOpaque(image);
+            }
             cairo_surface_set_device_scale(image, m->xx, m->yy);
             keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, image));
+            kept_->opaque = opaque;
             LayerCache::current().add(kept_);
         }
         ++redraws_;
+    }
+    if (const std::optional<KeptLayer::Area>& opaque = kept_->opaque) {
+        const PixelBox area{box.x + opaque->x, box.y + opaque->y, opaque->width, opaque->height};
+        shown = {area.userOrigin(*m), {opaque->width / m->xx, opaque->height / m->yy}};
     }
     compositeKept(canvas, kept_->image, *m, box, shown);
     return true;

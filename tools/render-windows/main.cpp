@@ -29,8 +29,8 @@ namespace {
 
 namespace ui = platform::ui;
 
-// The picture drawn again over itself in two passes, each within sixteen parts of a checkerboard
-// with room between them: each part ends inside whatever is drawn across it.
+// The picture drawn again over itself in two passes, each within every other of sixteen bands of
+// rows, with room between them: each band ends inside whatever is drawn across it.
 ui::Bitmap redrawnInParts(const tools::Scene& scene, ui::ImageRenderer& renderer) {
     std::optional<ui::Rgba> fill;
     if (scene.background) {
@@ -40,13 +40,11 @@ ui::Bitmap redrawnInParts(const tools::Scene& scene, ui::ImageRenderer& renderer
     ui::BackingStore store;
     (void)store.draw(scene.size, scene.scale, drawing);
     ui::Bitmap bitmap = store.draw(scene.size, scene.scale, drawing);
-    const double cellWidth = bitmap.width() / 8.0, cellHeight = bitmap.height() / 4.0, gap = 6;
+    const double bandHeight = bitmap.height() / 16.0, gap = 10;
     for (int pass = 0; pass < 2; ++pass) {
-        for (int row = 0; row < 4; ++row) {
-            for (int column = (row + pass) % 2; column < 8; column += 2) {
-                store.invalidate({column * cellWidth + gap, row * cellHeight + gap, (column + 1) * cellWidth - gap,
-                                  (row + 1) * cellHeight - gap});
-            }
+        for (int band = pass; band < 16; band += 2) {
+            store.invalidate({0, band * bandHeight + gap, static_cast<double>(bitmap.width()),
+                              (band + 1) * bandHeight - gap});
         }
         bitmap = store.draw(scene.size, scene.scale, drawing);
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,12 +57,13 @@ struct DamageScene {
     }
     // Two translucent squares over each other, composited alone each or as one group.
     View groups(const DamageLook& l) const {
-        View a = square(Color::hex(0x8800FF), 20).offset(0, 60);
-        View b = square(Color::hex(0x8800FF), 35).offset(0, 60);
+        View a = Shape::rectangle().fill(Color::hex(0x8800FF)).frame(30, 30).offset(20, 0);
+        View b = Shape::rectangle().fill(Color::hex(0x8800FF)).frame(30, 30).offset(35, 0);
         if (l.oneGroup) {
-            return ZStack(Alignment::topLeading(), {a, b}).opacity(l.groupOpacity);
+            return ZStack(Alignment::topLeading(), {a, b}).opacity(l.groupOpacity).offset(0, 120);
         }
-        return ZStack(Alignment::topLeading(), {a.opacity(l.groupOpacity), b.opacity(l.groupOpacity)});
+        return ZStack(Alignment::topLeading(), {a.opacity(l.groupOpacity), b.opacity(l.groupOpacity)})
+            .offset(0, 120);
     }
     View clipped(const DamageLook& l) const {
         View dot = Shape::circle().fill(Color::hex(0xFFAA00)).frame(16, 16).offset(30, 8);
@@ -142,7 +144,7 @@ TEST_F(BackingStoreTest, AFrameDrawnOnlyWhereItChangedShowsWhatAFirstDrawingShow
 
         EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
         EXPECT_FALSE(samePixels(redrawn, before)) << c.name;
-        EXPECT_EQ(kept.backing().lastDamage().area(480, 320) == 480L * 320, c.drawsAll) << c.name;
+        EXPECT_EQ(kept.backing().lastDamage().rows(320) == 320, c.drawsAll) << c.name;
     }
 }
 
@@ -152,10 +154,10 @@ TEST_F(BackingStoreTest, AFrameDrawnOnlyWhereItChangedShowsWhatAFirstDrawingShow
 TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
     Published<DamageLook> look{DamageLook{}};
     ImageRenderer renderer(DamageScene{&look});
-    const int width = 480, height = 320;
+    const int height = 320;
     for (int frame = 0; frame < 2; ++frame) {
         (void)renderer.render(damageSize, 2, Color::white());
-        EXPECT_EQ(renderer.backing().lastDamage().area(width, height), long{width} * height) << frame;
+        EXPECT_EQ(renderer.backing().lastDamage().rows(height), height) << frame;
     }
 
     (void)renderer.render(damageSize, 2, Color::white());
@@ -167,14 +169,45 @@ TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
     (void)renderer.render(damageSize, 2, Color::white());
     const Damage& damage = renderer.backing().lastDamage();
     ASSERT_FALSE(damage.isEmpty());
-    EXPECT_LT(damage.area(width, height), long{width} * height / 20);
-    for (const Damage::Box& box : damage.boxes()) {
-        EXPECT_LT(box.x1, 160) << "the title lies in the top left corner";
-        EXPECT_LT(box.y1, 60);
+    EXPECT_LT(damage.rows(height), height / 6);
+    for (const Damage::Band& band : damage.bands()) {
+        EXPECT_LT(band.y1, 60) << "the title lies at the top";
     }
 
     (void)renderer.render({200, 160}, 2, Color::white());
-    EXPECT_EQ(renderer.backing().lastDamage().area(400, 320), 400L * 320);
+    EXPECT_EQ(renderer.backing().lastDamage().rows(320), 320);
+}
+
+// Damage keeps bands of rows far apart as they are, in whole rows and in order, merges those that
+// lie close, and past its most bands merges the two closest, so that every row added stays covered.
+TEST_F(BackingStoreTest, DamageKeepsFewBandsThatCoverAllItWasGiven) {
+    Damage apart;
+    apart.add(DeviceBox{300, 100.5, 310, 110.2});
+    apart.add(DeviceBox{0, 0.5, 10, 10});
+    EXPECT_EQ(apart.bands(), (std::vector<Damage::Band>{{0, 10}, {100, 111}}));
+
+    Damage close;
+    close.add(DeviceBox{0, 0, 10, 10});
+    close.add(DeviceBox{50, 14, 60, 20});
+    close.add(DeviceBox{5, 40, 6, 50});
+    close.add(DeviceBox{5, 18, 6, 36});
+    EXPECT_EQ(close.bands(), (std::vector<Damage::Band>{{0, 50}}));
+
+    Damage many;
+    std::vector<Damage::Band> given;
+    for (int i = 0; i < 24; ++i) {
+        const int y = i * 100 + (i % 3) * 20;
+        given.push_back({y, y + 10});
+        many.add(given.back());
+    }
+    EXPECT_EQ(many.bands().size(), Damage::mostBands);
+    for (const Damage::Band& band : given) {
+        EXPECT_TRUE(std::ranges::any_of(many.bands(), [&](const Damage::Band& kept) {
+            return kept.y0 <= band.y0 && kept.y1 >= band.y1;
+        })) << band.y0;
+    }
+    EXPECT_TRUE(std::ranges::is_sorted(many.bands(), {}, &Damage::Band::y0));
+    EXPECT_LT(many.rows(3000), 24 * 10 + 8 * 110) << "merged only as far as needed";
 }
 
 } // namespace

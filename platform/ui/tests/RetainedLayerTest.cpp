@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -270,6 +271,45 @@ TEST_F(RetainedLayerTest, EveryChangeOfWhatACardDrawsRedrawsIt) {
         EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
         EXPECT_EQ(redrawsOf(kept, "card"), 2) << c.name;
     }
+}
+
+// A layer unblurred and opaque all over (a window's background) is composited within its bounds (and
+// only a rectangle counts as all over), and drawn anew when its colours change, as a first drawing
+// shows it.
+TEST_F(RetainedLayerTest, AnOpaqueUnblurredLayerShowsOnlyWithinItsBounds) {
+    Published<Color> end{Color::hex(0x3366CC)};
+    struct Background {
+        Published<Color>* end;
+        bool operator==(const Background&) const = default;
+        View body() const {
+            return Shape::rectangle()
+                .fill(LinearGradient{Gradient::colors({Color::hex(0xFFCC33), end->get()}), UnitPoint::leading(),
+                                     UnitPoint::trailing()})
+                .frame(100, 60)
+                .blur(0)
+                .padding(20);
+        }
+    };
+    ImageRenderer kept(Background{&end});
+    (void)kept.render({140, 100}, 2, Color::white());
+    Bitmap before = kept.render({140, 100}, 2, Color::white());
+    for (auto [x, y] : {std::pair{39, 100}, std::pair{100, 39}, std::pair{241, 100}, std::pair{100, 161}}) {
+        EXPECT_EQ(before.pixel(x, y), (Rgba{1, 1, 1, 1})) << x << "," << y << " lies outside the layer";
+    }
+    // Two opaque squares with a gap between them fill no rectangle: the gap stays clear.
+    ImageRenderer apart(HStack({.spacing = 10}, {Shape::rectangle().fill(Color::black()).frame(40, 40),
+                                                 Shape::rectangle().fill(Color::black()).frame(40, 40)})
+                            .blur(0)
+                            .padding(20));
+    (void)apart.render({140, 100}, 2, Color::white());
+    EXPECT_EQ(apart.render({140, 100}, 2, Color::white()).pixel(130, 80), (Rgba{1, 1, 1, 1})) << "the gap";
+    end.set(Color::hex(0x33CC66));
+    Bitmap redrawn = kept.render({140, 100}, 2, Color::white());
+    EXPECT_FALSE(samePixels(redrawn, before));
+    LayerCache::current().clear(); // a first drawing, with nothing drawn before
+    Published<Color> freshEnd{Color::hex(0x33CC66)};
+    ImageRenderer fresh(Background{&freshEnd});
+    EXPECT_TRUE(samePixels(redrawn, fresh.render({140, 100}, 2, Color::white())));
 }
 
 } // namespace
