@@ -6,6 +6,8 @@
 namespace marlet::platform::ui {
 namespace {
 
+thread_local bool cacheEnded = false;
+
 std::size_t bytesOf(cairo_surface_t* image) {
     return static_cast<std::size_t>(cairo_image_surface_get_stride(image)) *
            static_cast<std::size_t>(cairo_image_surface_get_height(image));
@@ -25,6 +27,15 @@ LayerCache& LayerCache::current() {
     return cache;
 }
 
+bool LayerCache::exists() {
+    return !cacheEnded;
+}
+
+LayerCache::~LayerCache() {
+    clear();
+    cacheEnded = true;
+}
+
 std::shared_ptr<KeptLayer> LayerCache::find(const DrawingRecord& record) {
     const std::uint64_t hash = record.hash();
     auto [from, to] = byHash_.equal_range(hash);
@@ -40,6 +51,7 @@ std::shared_ptr<KeptLayer> LayerCache::find(const DrawingRecord& record) {
 }
 
 void LayerCache::add(const std::shared_ptr<KeptLayer>& layer) {
+    layer->cached = true;
     order_.push_front(layer);
     byHash_.emplace(layer->hash, order_.begin());
     bytes_ += bytesOf(layer->image);
@@ -57,10 +69,14 @@ void LayerCache::forget(Order::iterator it) {
         }
     }
     bytes_ -= bytesOf((*it)->image);
+    (*it)->cached = false;
     order_.erase(it);
 }
 
 void LayerCache::clear() {
+    for (const std::shared_ptr<KeptLayer>& layer : order_) {
+        layer->cached = false;
+    }
     byHash_.clear();
     order_.clear();
     bytes_ = 0;

@@ -36,20 +36,26 @@ struct KeptLayer {
     // When all it draws is opaque and fills this area (clear around it), the image holds opaque
     // pixels (no alpha): a frame copies it, not blends it, within the area.
     std::optional<Area> opaque;
+    // Whether the cache holds it.
+    bool cached = false;
 };
 
 // The layers drawn lately, by what drew them: a view drawn again where no layer of its own was kept
 // (a page shown again, another window, a card like one drawn before) takes the pixels drawn then.
-// A layer a view draws into is its own: one taken from here is copied first. Per thread, like the
-// drawing; the layers hold up to a budget of pixels, the least recently used leaving first (a view
-// that holds one keeps it).
+// It holds the layers that outlived a frame (a view showed one twice, or went with it), not those an
+// animation draws anew on every frame. A layer a view draws into is its own: one taken from here is
+// copied first. Per thread, like the drawing; the layers hold up to a budget of pixels, the least
+// recently used leaving first (a view that holds one keeps it).
 class LayerCache {
 public:
-    static constexpr std::size_t mostBytes = 48u << 20;
+    static constexpr std::size_t mostBytes = 32u << 20;
 
     static LayerCache& current();
+    // Whether the thread's cache is still there (not when its thread ends).
+    static bool exists();
 
     LayerCache() = default;
+    ~LayerCache();
     LayerCache(const LayerCache&) = delete;
     LayerCache& operator=(const LayerCache&) = delete;
 
@@ -57,8 +63,9 @@ public:
     std::shared_ptr<KeptLayer> find(const DrawingRecord& record);
     void add(const std::shared_ptr<KeptLayer>& layer);
     void clear();
-    // How many layers were found since the cache was made.
+    // How many layers were found since the cache was made, and how many it holds.
     std::uint64_t reuses() const { return reuses_; }
+    std::size_t size() const { return order_.size(); }
 
 private:
     using Order = std::list<std::shared_ptr<KeptLayer>>; // the most recently used first

@@ -64,6 +64,18 @@ void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo
     cairo_destroy(cr);
 }
 
+// Draws `content` through `cr`, whose device is the image of the box (one of its pixels one of the
+// device's), and lets `cr` go.
+void drawLayerContent(cairo_t* cr, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+                      const RetainedLayer::Content& content) {
+    cairo_matrix_t local = layerMatrix(m, box);
+    cairo_set_matrix(cr, &local);
+    Canvas layer(cr, canvas.scale());
+    layer.setEnvironment(canvas.environment());
+    content(layer);
+    cairo_destroy(cr);
+}
+
 // A new image of the box with `content` drawn into it, inside `clip`; one pixel of it is one of the
 // device's until the caller gives it the device's scale.
 cairo_surface_t* drawIntoLayer(const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
@@ -74,12 +86,7 @@ cairo_surface_t* drawIntoLayer(const Canvas& canvas, const cairo_matrix_t& m, co
         cairo_rectangle(cr, clip->x - box.x, clip->y - box.y, clip->width, clip->height);
         cairo_clip(cr);
     }
-    cairo_matrix_t local = layerMatrix(m, box);
-    cairo_set_matrix(cr, &local);
-    Canvas layer(cr, canvas.scale());
-    layer.setEnvironment(canvas.environment());
-    content(layer);
-    cairo_destroy(cr);
+    drawLayerContent(cr, canvas, m, box, content);
     cairo_surface_flush(image);
     return image;
 }
@@ -177,38 +184,34 @@ void redrawDamage(cairo_surface_t* image, const Canvas& canvas, const cairo_matr
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_matrix_t local = layerMatrix(m, box);
-    cairo_set_matrix(cr, &local);
-    Canvas layer(cr, canvas.scale());
-    layer.setEnvironment(canvas.environment());
-    content(layer);
-    cairo_destroy(cr);
+    drawLayerContent(cr, canvas, m, box, content);
     cairo_surface_flush(image);
     cairo_surface_set_device_scale(image, scaleX, scaleY);
 }
 
 } // namespace
 
-RetainedLayer::~RetainedLayer() = default;
+// The layer it holds goes to the cache with it: a page shown again, a window opened again finds it.
+RetainedLayer::~RetainedLayer() {
+    if (kept_ && !kept_->cached && LayerCache::exists()) {
+        LayerCache::current().add(kept_);
+    }
+}
 
+// A layer shown a second time has outlived a frame: the cache takes it.
 bool RetainedLayer::holds(const DrawingRecord& record) {
     if (kept_ && kept_->record == record) {
+        if (!kept_->cached) {
+            LayerCache::current().add(kept_);
+        }
         return true;
     }
     if (std::shared_ptr<KeptLayer> found = LayerCache::current().find(record)) {
-        keep(std::move(found));
+        kept_ = std::move(found);
         ++redraws_;
         return true;
     }
     return false;
-}
-
-// A layer drawn into in place, which the cache never saw, goes there once the view moves on from it.
-void RetainedLayer::keep(std::shared_ptr<KeptLayer> layer) {
-    if (kept_ && kept_.use_count() == 1) {
-        LayerCache::current().add(kept_);
-    }
-    kept_ = std::move(layer);
 }
 
 KeptLayer& RetainedLayer::own() {
@@ -279,8 +282,7 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
         cairo_surface_destroy(drawn);
         cairo_surface_flush(layer);
         cairo_surface_set_device_scale(layer, m->xx, m->yy);
-        keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, layer));
-        LayerCache::current().add(kept_);
+        kept_ = std::make_shared<KeptLayer>(std::move(now), contentBegin, layer);
         ++redraws_;
     }
     compositeKept(canvas, kept_->image, *m, shownBox, shown);
@@ -330,9 +332,8 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
                 image = asOpaque(image);
             }
             cairo_surface_set_device_scale(image, m->xx, m->yy);
-            keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, image));
+            kept_ = std::make_shared<KeptLayer>(std::move(now), contentBegin, image);
             kept_->opaque = opaque;
-            LayerCache::current().add(kept_);
         }
         ++redraws_;
     }

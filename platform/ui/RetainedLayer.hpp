@@ -46,8 +46,6 @@ public:
 private:
     // Whether the layer now holds the pixels `record` draws: its own, or the cache's.
     bool holds(const DrawingRecord& record);
-    // Keeps a layer, giving the cache the one it replaces when no one else holds it.
-    void keep(std::shared_ptr<KeptLayer> layer);
     // The kept layer, as the layer's own to draw into: copied when another holds it too.
     KeptLayer& own();
 

@@ -3,6 +3,7 @@
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/Published.hpp"
 #include "platform/ui/RetainedLayer.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
@@ -45,7 +46,7 @@ Bitmap drawn(ImageRenderer& renderer) {
     return renderer.render(cacheSize, 2, Color::hex(0xF4F4F8));
 }
 
-// A card drawn where no layer was kept takes the one another renderer drew of the same card; a card
+// A card drawn where no layer was kept takes the one another renderer showed of the same card; a card
 // changed in its fill, size, text, text colour alone or shadow is drawn anew, as a first drawing with
 // nothing kept draws it.
 TEST_F(LayerCacheTest, ALayerDrawnBeforeIsTakenOnlyForTheSameDrawing) {
@@ -64,6 +65,7 @@ TEST_F(LayerCacheTest, ALayerDrawnBeforeIsTakenOnlyForTheSameDrawing) {
         LayerCache& cache = LayerCache::current();
         cache.clear();
         ImageRenderer first(CachedCard{}.view());
+        (void)drawn(first);
         Bitmap original = drawn(first);
 
         const auto reused = cache.reuses();
@@ -95,6 +97,7 @@ TEST_F(LayerCacheTest, ALayerTakenAndDrawnIntoLeavesTheKeptOneAsItWas) {
     };
     LayerCache::current().clear();
     ImageRenderer first(layered("Words", "Days"));
+    (void)drawn(first);
     Bitmap original = drawn(first);
 
     Published<std::string> second{std::string("Days")};
@@ -120,6 +123,32 @@ TEST_F(LayerCacheTest, ALayerTakenAndDrawnIntoLeavesTheKeptOneAsItWas) {
     LayerCache::current().clear();
     ImageRenderer fresh(layered("Words", "Weeks"));
     EXPECT_TRUE(samePixels(drawn(fresh), changed));
+}
+
+// The cache holds what outlived a frame: not the layers an animation draws anew on every frame, but
+// the one a view held when it went.
+TEST_F(LayerCacheTest, ALayerIsKeptOnceItOutlivesAFrame) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    Published<int> count{0};
+    struct Counting {
+        Published<int>* count;
+        bool operator==(const Counting&) const = default;
+        View body() const { return CachedCard{.text = std::to_string(count->get())}.view(); }
+    };
+    {
+        ImageRenderer animated(Counting{&count});
+        for (int frame = 0; frame < 10; ++frame) {
+            count.set(frame);
+            (void)drawn(animated);
+        }
+        EXPECT_EQ(cache.size(), 0u) << "each frame's layer was drawn anew on the next";
+    }
+    EXPECT_EQ(cache.size(), 1u) << "the last one, as its view went";
+    const auto reused = cache.reuses();
+    ImageRenderer again(CachedCard{.text = "9"}.view());
+    (void)drawn(again);
+    EXPECT_EQ(cache.reuses(), reused + 1);
 }
 
 } // namespace
