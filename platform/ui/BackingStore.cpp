@@ -39,6 +39,7 @@ Bitmap BackingStore::draw(Size size, double scale, const Drawing& draw) {
         for (const Damage::Band& band : invalid_.bands()) {
             damage_.add(band);
         }
+        damage_.widenToWhole(record);
     } else {
         pixels_.emplace(width, height);
         scale_ = scale;
@@ -46,23 +47,11 @@ Bitmap BackingStore::draw(Size size, double scale, const Drawing& draw) {
     }
     invalid_ = Damage();
     record_ = std::move(record);
-    if (!damage_.isEmpty()) {
-        cairo_t* cr = cairo_create(pixels_->surface());
-        for (const Damage::Band& band : damage_.bands()) {
-            cairo_rectangle(cr, 0, band.y0, width, band.y1 - band.y0);
-        }
-        cairo_clip(cr);
-        if (kept) {
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        }
+    damage_.redraw(pixels_->surface(), 0, width, [&](cairo_t* cr) {
         cairo_scale(cr, scale, scale);
         Canvas canvas(cr, scale);
         draw(canvas);
-        cairo_destroy(cr);
-        cairo_surface_flush(pixels_->surface());
-    }
+    });
     return pixels_->copy();
 }
 

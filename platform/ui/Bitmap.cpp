@@ -121,6 +121,16 @@ Rgba Bitmap::pixel(int x, int y) const {
     return {channel(16), channel(8), channel(0), a};
 }
 
+bool Bitmap::operator==(const Bitmap& other) const {
+    cairo_surface_flush(surface_);
+    cairo_surface_flush(other.surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    return width() == other.width() && height() == other.height() &&
+           stride == cairo_image_surface_get_stride(other.surface_) &&
+           std::memcmp(cairo_image_surface_get_data(surface_), cairo_image_surface_get_data(other.surface_),
+                       static_cast<std::size_t>(stride) * static_cast<std::size_t>(height())) == 0;
+}
+
 bool Bitmap::writePng(const std::string& path) const {
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }

@@ -39,6 +39,8 @@ public:
     int height() const;
     // The colour at a pixel, with straight alpha.
     Rgba pixel(int x, int y) const;
+    // Whether the other is of the same size with the same pixels.
+    bool operator==(const Bitmap& other) const;
     // Writes a PNG of exactly width by height pixels; false when the file cannot be written.
     bool writePng(const std::string& path) const;
     // The same PNG's bytes in memory; none when encoding fails.

@@ -368,7 +368,7 @@ void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& sty
         }
         record_->add(style.dashPhase);
         const double reach = strokeReach(style);
-        record_->endItem(deviceBoxOf(cr_, inset(path.boundingRect(), -reach, -reach), 1));
+        record_->endItem(deviceBoxOf(cr_, inset(path.boundingRect(), -reach, -reach), 1), true);
         return;
     }
     addPath(path);

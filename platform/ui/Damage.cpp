@@ -1,8 +1,10 @@
 #include "platform/ui/Damage.hpp"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 
@@ -11,6 +13,9 @@ namespace {
 
 // Bands this close are drawn as one: a clip of fewer bands costs less than the rows between them.
 constexpr int nearRows = 8;
+// The rows drawn past each end of a band and put back: fewer than half the rows between two bands.
+constexpr int runUpRows = 2;
+static_assert(2 * runUpRows < nearRows);
 
 int clampToInt(double value) {
     constexpr double most = 1 << 30;
@@ -87,6 +92,46 @@ int Damage::rows(int height) const {
     return all;
 }
 
+void Damage::redraw(cairo_surface_t* image, int x, int width,
+                    const std::function<void(cairo_t*)>& draw) const {
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const int height = cairo_image_surface_get_height(image);
+    struct Kept {
+        int y;
+        std::vector<unsigned char> row;
+    };
+    std::vector<Kept> kept;
+    auto keep = [&](int from, int to) {
+        for (int y = std::max(from, 0); y < std::min(to, height); ++y) {
+            const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+            kept.push_back({y, std::vector<unsigned char>(row, row + stride)});
+        }
+    };
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(image, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(image, 1, 1);
+    cairo_t* cr = cairo_create(image);
+    for (const Band& band : bands_) {
+        keep(band.y0 - runUpRows, band.y0);
+        keep(band.y1, band.y1 + runUpRows);
+        cairo_rectangle(cr, x, band.y0 - runUpRows, width, band.y1 - band.y0 + 2 * runUpRows);
+    }
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    for (const Kept& row : kept) {
+        std::memcpy(data + static_cast<std::ptrdiff_t>(row.y) * stride, row.row.data(), row.row.size());
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_surface_set_device_scale(image, scaleX, scaleY);
+}
+
 // The items are matched greedily: the common beginning and end, then, between them, each item of
 // either side that the other has further on is reached by skipping the fewer items.
 Damage Damage::between(const DrawingRecord& before, const DrawingRecord& after) {
@@ -136,6 +181,27 @@ Damage Damage::between(const DrawingRecord& before, const DrawingRecord& after) 
         damage.add(b[j++].bounds);
     }
     return damage;
+}
+
+// Each item drawn only whole that a band reaches gives the band all its rows, which may reach more.
+void Damage::widenToWhole(const DrawingRecord& record) {
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const DrawingRecord::Item& item : record.items()) {
+            if (!item.drawnWhole) {
+                continue;
+            }
+            const Band rows{clampToInt(std::floor(item.bounds.y0)), clampToInt(std::ceil(item.bounds.y1))};
+            const bool reached =
+                std::ranges::any_of(bands_, [&](const Band& b) { return b.y0 < rows.y1 && rows.y0 < b.y1; });
+            const bool within = std::ranges::any_of(
+                bands_, [&](const Band& b) { return b.y0 <= rows.y0 && rows.y1 <= b.y1; });
+            if (reached && !within) {
+                add(rows);
+                grown = true;
+            }
+        }
+    }
 }
 
 } // namespace marlet::platform::ui

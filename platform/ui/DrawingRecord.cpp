@@ -95,21 +95,20 @@ void DrawingRecord::beginItem() {
 }
 
 // An item the clips leave nothing of draws nothing: it is not kept.
-void DrawingRecord::endItem(const DeviceBox& bounds) {
+void DrawingRecord::endItem(const DeviceBox& bounds, bool drawnWhole) {
     if (--itemDepth_ == 0) {
-        addItem(itemStart_, values_.size(), bounds, false);
+        addItem(itemStart_, values_.size(), bounds, drawnWhole);
     }
 }
 
-void DrawingRecord::addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool closesGroup) {
+void DrawingRecord::addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole) {
     const State& state = states_.back();
     DeviceBox shown = bounds.intersected(state.clip);
     if (shown.isEmpty()) {
         return;
     }
-    std::uint64_t hash =
-        hashOf(begin, end, scopes_[state.scope].hash) ^ (closesGroup ? 0x9e3779b97f4a7c15ull : 0);
-    items_.push_back({begin, end, state.scope, shown, hash, closesGroup});
+    std::uint64_t hash = hashOf(begin, end, scopes_[state.scope].hash);
+    items_.push_back({begin, end, state.scope, shown, hash, drawnWhole});
 }
 
 void DrawingRecord::openScope(std::size_t begin, const DeviceBox& clip) {
@@ -142,7 +141,7 @@ void DrawingRecord::beginGroup(std::size_t begin, const DeviceBox& bounds) {
     if (itemDepth_ > 0) {
         return;
     }
-    addItem(begin, values_.size(), bounds, false);
+    addItem(begin, values_.size(), bounds);
     groups_.push_back({begin, values_.size(), bounds});
     save();
     openScope(begin, bounds);
@@ -155,7 +154,7 @@ void DrawingRecord::endGroup() {
     restore();
     const OpenGroup group = groups_.back();
     groups_.pop_back();
-    addItem(group.begin, group.end, group.bounds, true);
+    addItem(group.begin, group.end, group.bounds);
 }
 
 // FNV-1a over the values' bytes, from the scope's hash.
@@ -195,8 +194,8 @@ bool DrawingRecord::sameScope(std::size_t scope, const DrawingRecord& other, std
 bool DrawingRecord::sameItem(std::size_t i, const DrawingRecord& other, std::size_t j) const {
     const Item& a = items_[i];
     const Item& b = other.items_[j];
-    return a.hash == b.hash && a.closesGroup == b.closesGroup &&
-           sameValues(a.begin, a.end, other, b.begin, b.end) && sameScope(a.scope, other, b.scope);
+    return a.hash == b.hash && sameValues(a.begin, a.end, other, b.begin, b.end) &&
+           sameScope(a.scope, other, b.scope);
 }
 
 } // namespace marlet::platform::ui

@@ -48,9 +48,9 @@ public:
         std::size_t scope = 0; // none: 0
         DeviceBox bounds;      // within the clips around it
         std::uint64_t hash = 0;
-        // The end of a group composited alone, which holds its beginning's values: that the group
-        // ends there is what it draws.
-        bool closesGroup = false;
+        // Drawn alike only when drawn whole: Cairo strokes an outline cut by a clip's edge otherwise
+        // than the whole one, even along the rows it keeps.
+        bool drawnWhole = false;
     };
 
     DrawingRecord();
@@ -73,15 +73,15 @@ public:
     // The values added between the two calls are one item that can touch `bounds`. Items inside an
     // item (the parts of a shadowed group) are part of it, and so are the scopes opened there.
     void beginItem();
-    void endItem(const DeviceBox& bounds);
+    void endItem(const DeviceBox& bounds, bool drawnWhole = false);
     // The values added since `begin` (a position, `size()`) are a clip of what follows to `clip`,
     // until the `restore` matching the `save` before it.
     void clip(std::size_t begin, const DeviceBox& clip);
     void save();
     void restore();
     // The values added since `begin` open a group composited alone within `bounds` (at an opacity,
-    // through a mask); its opening and its end are items of their own, and the group a scope of
-    // what lies between them.
+    // through a mask); its opening and its end are items of their own, both of its values, and the
+    // group a scope of what lies between them: which group each item lies in is its own.
     void beginGroup(std::size_t begin, const DeviceBox& bounds);
     void endGroup();
 
@@ -113,7 +113,7 @@ private:
         DeviceBox bounds;
     };
 
-    void addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool closesGroup);
+    void addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole = false);
     void openScope(std::size_t begin, const DeviceBox& clip);
     std::uint64_t hashOf(std::size_t begin, std::size_t end, std::uint64_t seed) const;
     bool sameValues(std::size_t begin, std::size_t end, const DrawingRecord& other, std::size_t otherBegin,

@@ -42,10 +42,9 @@ struct KeptLayer {
 
 // The layers drawn lately, by what drew them: a view drawn again where no layer of its own was kept
 // (a page shown again, another window, a card like one drawn before) takes the pixels drawn then.
-// It holds the layers that outlived a frame (a view showed one twice, or went with it), not those an
-// animation draws anew on every frame. A layer a view draws into is its own: one taken from here is
-// copied first. Per thread, like the drawing; the layers hold up to a budget of pixels, the least
-// recently used leaving first (a view that holds one keeps it).
+// A layer a view draws into is its own: one taken from here is copied first, and the cache takes
+// the copy once the view is done with it. Per thread, like the drawing; the layers hold up to a budget of
+// pixels, the least recently used leaving first (a view that holds one keeps it).
 class LayerCache {
 public:
     static constexpr std::size_t mostBytes = 32u << 20;

@@ -166,52 +166,49 @@ void compositeKept(Canvas& canvas, cairo_surface_t* image, const cairo_matrix_t&
     cairo_restore(cr);
 }
 
-// Draws `content` again into `image` (from the box's top-left pixel) in the damage's rows of `inside`:
-// cleared there first, the rest kept. One pixel of the image is one of the device's while it is
-// drawn into, as when it was first drawn.
+// Draws `content` again into `image` (from the box's top-left pixel) in the damage's rows of `inside`,
+// the rest kept, as drawIntoLayer would have drawn all of it.
 void redrawDamage(cairo_surface_t* image, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
                   const PixelBox& inside, const Damage& damage, const RetainedLayer::Content& content) {
-    double scaleX = 1, scaleY = 1;
-    cairo_surface_get_device_scale(image, &scaleX, &scaleY);
-    cairo_surface_set_device_scale(image, 1, 1);
-    cairo_t* cr = cairo_create(image);
-    for (const Damage::Band& band : damage.bands()) {
-        cairo_rectangle(cr, inside.x - box.x, band.y0, inside.width, band.y1 - band.y0);
-    }
-    cairo_clip(cr);
-    cairo_rectangle(cr, inside.x - box.x, inside.y - box.y, inside.width, inside.height);
-    cairo_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    drawLayerContent(cr, canvas, m, box, content);
-    cairo_surface_flush(image);
-    cairo_surface_set_device_scale(image, scaleX, scaleY);
+    damage.redraw(image, static_cast<int>(inside.x - box.x), inside.width, [&](cairo_t* cr) {
+        cairo_rectangle(cr, inside.x - box.x, inside.y - box.y, inside.width, inside.height);
+        cairo_clip(cr);
+        drawLayerContent(cairo_reference(cr), canvas, m, box, content);
+    });
 }
 
 } // namespace
 
 // The layer it holds goes to the cache with it: a page shown again, a window opened again finds it.
+// A layer drawn into in place, which the cache never saw, goes there once the view is done with it:
+// as the view goes (a page left, a window closed), or moves on to other pixels.
 RetainedLayer::~RetainedLayer() {
     if (kept_ && !kept_->cached && LayerCache::exists()) {
         LayerCache::current().add(kept_);
     }
 }
 
-// A layer shown a second time has outlived a frame: the cache takes it.
+void RetainedLayer::keep(std::shared_ptr<KeptLayer> layer) {
+    if (kept_ && !kept_->cached) {
+        LayerCache::current().add(kept_);
+    }
+    kept_ = std::move(layer);
+}
+
 bool RetainedLayer::holds(const DrawingRecord& record) {
     if (kept_ && kept_->record == record) {
-        if (!kept_->cached) {
-            LayerCache::current().add(kept_);
-        }
         return true;
     }
     if (std::shared_ptr<KeptLayer> found = LayerCache::current().find(record)) {
-        kept_ = std::move(found);
+        keep(std::move(found));
         ++redraws_;
         return true;
     }
     return false;
+}
+
+bool RetainedLayer::keepsOpaque() const {
+    return kept_ && kept_->opaque;
 }
 
 KeptLayer& RetainedLayer::own() {
@@ -282,7 +279,8 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
         cairo_surface_destroy(drawn);
         cairo_surface_flush(layer);
         cairo_surface_set_device_scale(layer, m->xx, m->yy);
-        kept_ = std::make_shared<KeptLayer>(std::move(now), contentBegin, layer);
+        keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, layer));
+        LayerCache::current().add(kept_);
         ++redraws_;
     }
     compositeKept(canvas, kept_->image, *m, shownBox, shown);
@@ -318,7 +316,8 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
         // Unblurred, what was drawn before stays where the drawing did not change.
         if (!blurMovesPixels(sigma) && kept_ && !kept_->opaque && kept_->contentBegin == contentBegin &&
             now.sameStart(kept_->record, contentBegin)) {
-            const Damage damage = Damage::between(kept_->record, now);
+            Damage damage = Damage::between(kept_->record, now);
+            damage.widenToWhole(now);
             KeptLayer& layer = own();
             redrawDamage(layer.image, canvas, *m, box, inside, damage, content);
             layer.record = std::move(now);
@@ -332,8 +331,9 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
                 image = asOpaque(image);
             }
             cairo_surface_set_device_scale(image, m->xx, m->yy);
-            kept_ = std::make_shared<KeptLayer>(std::move(now), contentBegin, image);
+            keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, image));
             kept_->opaque = opaque;
+            LayerCache::current().add(kept_);
         }
         ++redraws_;
     }

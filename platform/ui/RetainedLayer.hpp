@@ -42,10 +42,14 @@ public:
     int redraws() const { return redraws_; }
     // How many of those drew only the part that changed.
     int redrawsInPart() const { return redrawsInPart_; }
+    // Whether the kept drawing is opaque over a rectangle, and so copied, not blended.
+    bool keepsOpaque() const;
 
 private:
     // Whether the layer now holds the pixels `record` draws: its own, or the cache's.
     bool holds(const DrawingRecord& record);
+    // Takes a layer to hold, giving the cache the one it held when it never saw it.
+    void keep(std::shared_ptr<KeptLayer> layer);
     // The kept layer, as the layer's own to draw into: copied when another holds it too.
     KeptLayer& own();
 

@@ -96,7 +96,7 @@ struct DamageScene {
              Shape::roundedRectangle(5)
                  .stroke(Color::hex(0x112233), StrokeStyle{.lineWidth = l.strokeWidth})
                  .frame(30, 20)
-                 .offset(200, 30)});
+                 .offset(200, 70)});
     }
 };
 
@@ -207,7 +207,30 @@ TEST_F(BackingStoreTest, DamageKeepsFewBandsThatCoverAllItWasGiven) {
         })) << band.y0;
     }
     EXPECT_TRUE(std::ranges::is_sorted(many.bands(), {}, &Damage::Band::y0));
-    EXPECT_LT(many.rows(3000), 24 * 10 + 8 * 110) << "merged only as far as needed";
+    // Every third gap is 50 rows, the others 110: the seven short ones close first, then the first
+    // long one.
+    EXPECT_EQ(many.bands().front(), (Damage::Band{0, 130}));
+    EXPECT_EQ(many.rows(3000), 7 * 70 + 130 + 8 * 10);
+}
+
+// A band that reaches a stroke takes all the stroke's rows, and any other stroke those reach; a fill
+// it reaches is drawn in the band's rows alone.
+TEST_F(BackingStoreTest, ABandThatReachesAStrokeTakesAllItsRows) {
+    DrawingRecord drawn;
+    auto item = [&](DeviceBox bounds, bool stroke) {
+        drawn.beginItem();
+        drawn.add(bounds.y0);
+        drawn.endItem(bounds, stroke);
+    };
+    item({0, 100, 10, 200}, true);
+    item({20, 190, 30, 260}, true);
+    item({40, 150, 50, 400}, false);
+    item({60, 500, 70, 600}, true);
+    Damage damage;
+    damage.add(Damage::Band{150, 160});
+    damage.add(Damage::Band{700, 710});
+    damage.widenToWhole(drawn);
+    EXPECT_EQ(damage.bands(), (std::vector<Damage::Band>{{100, 260}, {700, 710}}));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
 
+#include <cairo.h>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,30 +127,64 @@ TEST_F(LayerCacheTest, ALayerTakenAndDrawnIntoLeavesTheKeptOneAsItWas) {
     EXPECT_TRUE(samePixels(drawn(fresh), changed));
 }
 
-// The cache holds what outlived a frame: not the layers an animation draws anew on every frame, but
-// the one a view held when it went.
-TEST_F(LayerCacheTest, ALayerIsKeptOnceItOutlivesAFrame) {
+// A layer drawn into in part (so the view's own, which the cache never saw) goes to the cache when its
+// view goes: a page shown again finds it.
+TEST_F(LayerCacheTest, ALayerDrawnIntoGoesToTheCacheWithItsView) {
     LayerCache& cache = LayerCache::current();
     cache.clear();
     Published<int> count{0};
     struct Counting {
         Published<int>* count;
         bool operator==(const Counting&) const = default;
-        View body() const { return CachedCard{.text = std::to_string(count->get())}.view(); }
+        View body() const {
+            return VStack({.spacing = 8}, {Text("Words").font(Font::system(13)),
+                                           Text(std::to_string(count->get())).font(Font::system(13))})
+                .frame(120, 60)
+                .blur(0)
+                .accessibilityIdentifier("layer");
+        }
     };
     {
-        ImageRenderer animated(Counting{&count});
-        for (int frame = 0; frame < 10; ++frame) {
+        ImageRenderer shown(Counting{&count});
+        for (int frame = 0; frame < 3; ++frame) {
             count.set(frame);
-            (void)drawn(animated);
+            (void)drawn(shown);
         }
-        EXPECT_EQ(cache.size(), 0u) << "each frame's layer was drawn anew on the next";
+        Node* layer = findByIdentifier(*shown.graph().root(), "layer");
+        ASSERT_TRUE(layer && layer->retainedLayer);
+        EXPECT_EQ(layer->retainedLayer->redrawsInPart(), 2);
     }
-    EXPECT_EQ(cache.size(), 1u) << "the last one, as its view went";
     const auto reused = cache.reuses();
-    ImageRenderer again(CachedCard{.text = "9"}.view());
+    ImageRenderer again(Counting{&count});
     (void)drawn(again);
     EXPECT_EQ(cache.reuses(), reused + 1);
+}
+
+// Past its budget the cache lets the least recently used layers go: eight layers of 4 MiB fill it,
+// a ninth sends away the one found least lately.
+TEST_F(LayerCacheTest, PastItsBudgetTheLeastRecentlyUsedLayersGo) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    auto recordOf = [](std::uint64_t n) {
+        DrawingRecord record;
+        record.add(n);
+        return record;
+    };
+    auto layer = [&](std::uint64_t n) {
+        return std::make_shared<KeptLayer>(recordOf(n), 0,
+                                           cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024));
+    };
+    for (std::uint64_t n = 0; n < 8; ++n) {
+        cache.add(layer(n));
+    }
+    EXPECT_EQ(cache.size(), 8u);
+    ASSERT_TRUE(cache.find(recordOf(0)));
+    cache.add(layer(8));
+    EXPECT_EQ(cache.size(), 8u);
+    EXPECT_TRUE(cache.find(recordOf(0))) << "found lately";
+    EXPECT_FALSE(cache.find(recordOf(1))) << "the least recently used";
+    EXPECT_TRUE(cache.find(recordOf(8)));
+    cache.clear();
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageRenderer.hpp"
-#include "platform/ui/LayerCache.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/LayerCache.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Paint.hpp"
 #include "platform/ui/Published.hpp"
@@ -283,10 +283,11 @@ TEST_F(RetainedLayerTest, AnOpaqueUnblurredLayerShowsOnlyWithinItsBounds) {
         bool operator==(const Background&) const = default;
         View body() const {
             return Shape::rectangle()
-                .fill(LinearGradient{Gradient::colors({Color::hex(0xFFCC33), end->get()}), UnitPoint::leading(),
-                                     UnitPoint::trailing()})
+                .fill(LinearGradient{Gradient::colors({Color::hex(0xFFCC33), end->get()}),
+                                     UnitPoint::leading(), UnitPoint::trailing()})
                 .frame(100, 60)
                 .blur(0)
+                .accessibilityIdentifier("background")
                 .padding(20);
         }
     };
@@ -296,13 +297,16 @@ TEST_F(RetainedLayerTest, AnOpaqueUnblurredLayerShowsOnlyWithinItsBounds) {
     for (auto [x, y] : {std::pair{39, 100}, std::pair{100, 39}, std::pair{241, 100}, std::pair{100, 161}}) {
         EXPECT_EQ(before.pixel(x, y), (Rgba{1, 1, 1, 1})) << x << "," << y << " lies outside the layer";
     }
+    EXPECT_TRUE(findByIdentifier(*kept.graph().root(), "background")->retainedLayer->keepsOpaque());
     // Two opaque squares with a gap between them fill no rectangle: the gap stays clear.
     ImageRenderer apart(HStack({.spacing = 10}, {Shape::rectangle().fill(Color::black()).frame(40, 40),
                                                  Shape::rectangle().fill(Color::black()).frame(40, 40)})
                             .blur(0)
+                            .accessibilityIdentifier("squares")
                             .padding(20));
     (void)apart.render({140, 100}, 2, Color::white());
     EXPECT_EQ(apart.render({140, 100}, 2, Color::white()).pixel(130, 80), (Rgba{1, 1, 1, 1})) << "the gap";
+    EXPECT_FALSE(findByIdentifier(*apart.graph().root(), "squares")->retainedLayer->keepsOpaque());
     end.set(Color::hex(0x33CC66));
     Bitmap redrawn = kept.render({140, 100}, 2, Color::white());
     EXPECT_FALSE(samePixels(redrawn, before));

@@ -7,10 +7,13 @@
 #include <array>
 #include <cairo.h>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 namespace marlet::tools {
@@ -89,6 +92,45 @@ TEST(PictureComparisonTest, FoldersFailForAPictureBeyondTheToleranceMissingOrOfA
     EXPECT_GT(far->pixel(0, 0).r, 0.8) << "the rest faded";
     EXPECT_FALSE(std::filesystem::exists(marked / "equal.png"));
     EXPECT_EQ(compareFolders(before, after, 72, {"skipped.png", "gone.png", "wide.png"}).failed, 0);
+    const FolderComparison nowhere = compareFolders(folder.path() / "none", after, 0, {});
+    EXPECT_EQ(nowhere.failed, 1);
+    EXPECT_EQ(nowhere.lines, std::vector<std::string>{"cannot read " + (folder.path() / "none").string()});
+}
+
+// The program says what the comparison found and exits 1 when a picture fails, 0 when none does (its
+// tolerance and skips taken), and 2 for a command line it cannot take.
+TEST(PictureComparisonTest, TheProgramExitsByWhetherAPictureFailed) {
+    testing::TempFolder folder("compare-pictures-run");
+    const auto before = folder.path() / "before";
+    const auto after = folder.path() / "after";
+    std::filesystem::create_directories(before);
+    std::filesystem::create_directories(after);
+    ASSERT_TRUE(picture(8, 8).writePng((before / "near.png").string()));
+    ASSERT_TRUE(picture(8, 8, {{1, 1, 131}}).writePng((after / "near.png").string()));
+    ASSERT_TRUE(picture(8, 8).writePng((before / "gone.png").string()));
+    auto run = [&](const std::string& arguments) {
+        const std::string command = std::string(COMPARE_PICTURES_PATH) + " " + before.string() + " " +
+                                    after.string() + " " + arguments + " 2>/dev/null";
+        FILE* out = ::popen(command.c_str(), "r");
+        std::string text;
+        char buffer[256];
+        while (out && std::fgets(buffer, sizeof buffer, out)) {
+            text += buffer;
+        }
+        const int status = out ? ::pclose(out) : -1;
+        return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+    };
+    const auto [failing, report] = run("");
+    EXPECT_EQ(failing, 1);
+    EXPECT_NE(report.find(
+                  "2 pictures compared, 0 equal, 1 differing, largest difference 3 (tolerance 0), 2 failed"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(run("--tolerance 3 --skip gone").first, 0);
+    EXPECT_EQ(run("--tolerance 2 --skip gone").first, 1);
+    EXPECT_EQ(run("--tolerance x").first, 2);
+    EXPECT_EQ(run("--tolerance 256").first, 2);
+    EXPECT_EQ(run("--loud").first, 2);
 }
 
 } // namespace
