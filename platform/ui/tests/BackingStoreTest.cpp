@@ -1,5 +1,6 @@
 #include "platform/ui/BackingStore.hpp"
 
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/LayerCache.hpp"
 #include "platform/ui/Published.hpp"
@@ -11,7 +12,9 @@
 #include "tests/support/PlatformTest.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,52 @@ TEST_F(BackingStoreTest, DamageKeepsFewBandsThatCoverAllItWasGiven) {
     // long one.
     EXPECT_EQ(many.bands().front(), (Damage::Band{0, 130}));
     EXPECT_EQ(many.rows(3000), 7 * 70 + 130 + 8 * 10);
+}
+
+// A picture drawn again in bands shows what it showed, wherever a band starts: across a fan of thin
+// slivers (whose edges Cairo rasterises otherwise in the row they begin in) and round-capped strokes.
+TEST_F(BackingStoreTest, APictureDrawnAgainInBandsShowsWhatItShowed) {
+    const Size size{200, 60};
+    const BackingStore::Drawing drawing = [](Canvas& canvas) {
+        for (int fan = 0; fan < 6; ++fan) {
+            const Point c{18.65 + fan * 31.37, 22.85 + fan * 1.13};
+            const double r = 13.1 + fan * 0.71;
+            for (int i = 0; i < 96; ++i) {
+                const double a0 = i * 2 * std::numbers::pi / 96, a1 = (i + 1.05) * 2 * std::numbers::pi / 96;
+                Path wedge;
+                wedge.addLines({c,
+                                {c.x + r * std::cos(a0), c.y + r * std::sin(a0)},
+                                {c.x + r * std::cos(a1), c.y + r * std::sin(a1)}});
+                wedge.closeSubpath();
+                canvas.fill(wedge, Color::rgb((i % 7) / 7.0, (i % 5) / 5.0, (i % 3) / 3.0, 0.9), {});
+            }
+        }
+        for (int orb = 0; orb < 6; ++orb) {
+            canvas.save();
+            Path circle;
+            const Rect disc{{10.3 + orb * 31.7, 37.9 + orb * 0.37}, {17.3 + orb * 0.5, 17.3 + orb * 0.5}};
+            circle.addEllipse(disc);
+            canvas.clip(circle);
+            Path square;
+            square.addRect(disc);
+            canvas.fill(square,
+                        LinearGradient{Gradient::colors({Color::hex(0xFF3366), Color::hex(0x33CCFF)})}, disc);
+            canvas.restore();
+        }
+        Path chevron;
+        chevron.addLines({{150.2, 28.1}, {156.1, 20.3}, {162.3, 28.1}});
+        canvas.stroke(chevron, Color::hex(0x222222), StrokeStyle{.lineWidth = 1.2, .lineCap = LineCap::round},
+                      {});
+    };
+    BackingStore store;
+    (void)store.draw(size, 2, drawing);
+    const Bitmap whole = store.draw(size, 2, drawing);
+    for (int y0 = 0; y0 < 120; ++y0) {
+        for (int rows : {1, 4, 7}) {
+            store.invalidate({0, static_cast<double>(y0), 400, static_cast<double>(y0 + rows)});
+            ASSERT_TRUE(store.draw(size, 2, drawing) == whole) << rows << " rows from row " << y0;
+        }
+    }
 }
 
 // A band that reaches a stroke takes all the stroke's rows, and any other stroke those reach; a fill
