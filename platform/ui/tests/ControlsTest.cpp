@@ -260,8 +260,6 @@ TEST_F(ControlsTest, StandardWindowButtonsActOnTheFirstClickAndAKindCanBeMissing
     EXPECT_NE(WindowButtonControl::standard(Kind::close), nullptr);
 }
 
-// A multi-line field scrolled down draws its text only inside its content box: the line scrolled up
-// past the top inset is cut at the box, never drawn over the field's edge or beyond it.
 // A window drawn again only where it changed shows the focus ring (drawn over its views) when a field
 // takes the keyboard, and nothing of it once the field gives it up.
 TEST_F(ControlsTest, AFocusRingShowsAndGoesInAWindowDrawnOnlyWhereItChanged) {
@@ -281,6 +279,8 @@ TEST_F(ControlsTest, AFocusRingShowsAndGoesInAWindowDrawnOnlyWhereItChanged) {
     EXPECT_TRUE(samePixels(host->render(2), unfocused));
 }
 
+// A multi-line field scrolled down draws its text only inside its content box: the line scrolled up
+// past the top inset is cut at the box, never drawn over the field's edge or beyond it.
 TEST_F(ControlsTest, AScrolledTextViewDrawsItsTextOnlyInsideItsContentBox) {
     View field = Hosted<TextFieldControl>([] {
         auto view = std::make_unique<TextFieldControl>(TextFieldControl::Options{.multiline = true});
