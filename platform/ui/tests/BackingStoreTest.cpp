@@ -12,6 +12,7 @@
 #include "tests/support/PlatformTest.hpp"
 
 #include <algorithm>
+#include <cairo.h>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -179,6 +180,40 @@ TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
 
     (void)renderer.render({200, 160}, 2, Color::white());
     EXPECT_EQ(renderer.backing().lastDamage().rows(320), 320);
+}
+
+// A bitmap drawn on a canvas (a scene's sprite) is drawn again where it moves to and as it fades,
+// with what the canvas draws after it, as a first drawing shows it.
+TEST_F(BackingStoreTest, ABitmapOnACanvasIsDrawnAgainAsItMovesOrFades) {
+    Bitmap sprite(8, 8);
+    cairo_t* cr = cairo_create(sprite.surface());
+    cairo_set_source_rgb(cr, 0.8, 0.1, 0.2);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(sprite.surface());
+    struct Place {
+        double x;
+        double alpha;
+    };
+    const auto drawing = [&](Place place) -> BackingStore::Drawing {
+        return [&sprite, place](Canvas& canvas) {
+            canvas.paint(Rgba{1, 1, 1, 1});
+            canvas.drawBitmap(sprite, {{place.x, 10}, {8, 8}}, place.alpha);
+            Path bar;
+            bar.addRect({{100, 40}, {20, 6}});
+            canvas.fill(bar, Color::hex(0x3366CC), {});
+        };
+    };
+    const Size size{140, 60};
+    for (const Place changed : {Place{60, 1}, Place{10, 0.4}}) {
+        BackingStore kept;
+        (void)kept.draw(size, 2, drawing({10, 1}));
+        const Bitmap before = kept.draw(size, 2, drawing({10, 1}));
+        const Bitmap redrawn = kept.draw(size, 2, drawing(changed));
+        BackingStore fresh;
+        EXPECT_TRUE(redrawn == fresh.draw(size, 2, drawing(changed))) << changed.x << " " << changed.alpha;
+        EXPECT_FALSE(redrawn == before) << changed.x << " " << changed.alpha;
+    }
 }
 
 // Damage keeps bands of rows far apart as they are, in whole rows and in order, merges those that
