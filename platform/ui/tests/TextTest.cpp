@@ -366,6 +366,8 @@ TEST_F(TextTest, ACachedLayoutWhoseRunsChangeDrawsAndMeasuresAsAFreshOne) {
     longer[1].text = "wrap over and over ";
     std::vector<StyledRun> plain = runs(red, blue, blue);
     plain[3].underline.reset();
+    std::vector<StyledRun> dotted = runs(red, blue, blue);
+    dotted[3].underline = UnderlineStyle::dotted;
     const Case cases[] = {
         {"the first", runs(red, blue, blue), 90},
         {"colours swapped", runs(blue, red, red), 90},
@@ -376,6 +378,7 @@ TEST_F(TextTest, ACachedLayoutWhoseRunsChangeDrawsAndMeasuresAsAFreshOne) {
         {"light colours", runs(nearWhite, blue, blue), 90},
         {"lighter colours", runs(white, blue, blue), 90},
         {"a longer run", longer, 90},
+        {"a dotted underline", dotted, 90},
         {"no underline", plain, 90},
         {"wider", runs(blue, red, red), 200},
     };
