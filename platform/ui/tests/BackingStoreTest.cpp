@@ -153,8 +153,8 @@ TEST_F(BackingStoreTest, AFrameDrawnOnlyWhereItChangedShowsWhatAFirstDrawingShow
 }
 
 // The first two frames draw all of the picture (the first keeps nothing); then a frame that changes
-// nothing draws nothing, one whose text changes draws that text's corner of the picture alone, and a
-// new size draws all of it.
+// nothing draws nothing, one whose text changes draws that text's corner of the picture alone, as do
+// two changes with the rest of the drawing between them, and a new size draws all of it.
 TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
     Published<DamageLook> look{DamageLook{}};
     ImageRenderer renderer(DamageScene{&look});
@@ -176,6 +176,17 @@ TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
     EXPECT_LT(damage.rows(height), height / 6);
     for (const Damage::Band& band : damage.bands()) {
         EXPECT_LT(band.y1, 60) << "the title lies at the top";
+    }
+
+    // The first and the last but one of the views change: those drawn between them are matched and
+    // drawn again nowhere.
+    changed.title = "Words";
+    changed.badgeHidden = true;
+    look.set(changed);
+    (void)renderer.render(damageSize, 2, Color::white());
+    ASSERT_FALSE(renderer.backing().lastDamage().isEmpty());
+    for (const Damage::Band& band : renderer.backing().lastDamage().bands()) {
+        EXPECT_LT(band.y1, 60) << "the title and the badge lie at the top";
     }
 
     (void)renderer.render({200, 160}, 2, Color::white());
