@@ -106,7 +106,8 @@ static void BM_FeedbackMessageKeystrokeRedrawn(benchmark::State& state) {
         benchmark::DoNotOptimize(window->render(2));
     });
 }
-BENCHMARK(BM_FeedbackMessageKeystrokeRedrawn)->Unit(benchmark::kMillisecond);
+// The same hundred characters typed on any machine.
+BENCHMARK(BM_FeedbackMessageKeystrokeRedrawn)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 static void BM_AccountPageFirstLayoutAndDraw(benchmark::State& state) {
     marlet::testing::TempHome home;

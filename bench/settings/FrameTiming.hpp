@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/common/MeasuredStep.hpp"
 #include "bench/e2e/Percentile.hpp"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,10 @@ inline void timeEach(
         prepare();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        step();
+        {
+            const MeasuredStep measured;
+            step();
+        }
         wall.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }

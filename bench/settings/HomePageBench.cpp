@@ -101,6 +101,7 @@ void BM_HomePageSceneTick(benchmark::State& state) {
     state.counters["bodies_per_tick"] =
         ticks ? static_cast<double>(evaluations) / static_cast<double>(ticks) : 0;
 }
-BENCHMARK(BM_HomePageSceneTick)->Unit(benchmark::kMillisecond);
+// Three seconds of the scene, whatever the machine's speed: the frames measured are the same.
+BENCHMARK(BM_HomePageSceneTick)->Unit(benchmark::kMillisecond)->Iterations(180);
 
 } // namespace

@@ -3,6 +3,7 @@
 // timed apart; and a click on each page's rail entry to that page laid out and drawn at 2×, on the
 // page's first visit in a fresh window and on a revisit. Each notes the median and the 95th and 99th
 // percentiles of its wall time, and of its layout and its draw alone.
+#include "bench/common/MeasuredStep.hpp"
 #include "bench/e2e/Percentile.hpp"
 #include "common/V4Text.hpp"
 #include "platform/desktop/Desktop.hpp"
@@ -110,6 +111,7 @@ struct PageSwitchPhases {
     }
     // `act` (the build or the click), then the window's layout and its draw at 2×, each timed.
     void time(PageSwitchSetting& setting, const std::function<void()>& act) {
+        const bench::MeasuredStep measured;
         const auto start = PageSwitchClock::now();
         act();
         first.push_back(millisecondsSince(start));

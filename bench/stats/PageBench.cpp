@@ -3,6 +3,7 @@
 // scroll view first shows it and as each frame of a scroll through it redraws it (the cards' kept
 // layers composited again), and the 60-month bar chart; the baselines are blank bitmaps of the page's
 // and the window's sizes at the same scale.
+#include "bench/common/MeasuredStep.hpp"
 #include "bench/stats/PageBenchSetting.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -40,6 +41,7 @@ void pageBenchDraw(benchmark::State& state, ui::Size size,
                    const std::function<ui::View(PageBenchSetting&)>& view) {
     PageBenchSetting setting;
     for (auto _ : state) {
+        const bench::MeasuredStep measured;
         ui::ImageRenderer renderer(view(setting));
         benchmark::DoNotOptimize(renderer.render(size, 2, ui::Color::windowBackground()));
     }

@@ -1,11 +1,31 @@
 #include "platform/ui/Bitmap.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace marlet::platform::ui {
+
+cairo_surface_t* copyOfImage(cairo_surface_t* image) {
+    static cairo_user_data_key_t pixelsKey;
+    cairo_surface_flush(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const int height = cairo_image_surface_get_height(image);
+    const std::size_t bytes =
+        static_cast<std::size_t>(stride) * static_cast<std::size_t>(std::max(height, 0));
+    auto* pixels = static_cast<unsigned char*>(std::malloc(std::max<std::size_t>(bytes, 1)));
+    std::memcpy(pixels, cairo_image_surface_get_data(image), bytes);
+    cairo_surface_t* copy = cairo_image_surface_create_for_data(
+        pixels, cairo_image_surface_get_format(image), cairo_image_surface_get_width(image), height, stride);
+    cairo_surface_set_user_data(copy, &pixelsKey, pixels, std::free);
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(image, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(copy, scaleX, scaleY);
+    return copy;
+}
 
 Bitmap::Bitmap(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
@@ -68,6 +88,10 @@ Bitmap::~Bitmap() {
     }
 }
 
+Bitmap Bitmap::copy() const {
+    return Bitmap(copyOfImage(surface_));
+}
+
 Bitmap::Bitmap(Bitmap&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
@@ -95,6 +119,16 @@ Rgba Bitmap::pixel(int x, int y) const {
     }
     auto channel = [&](int shift) { return ((argb >> shift) & 0xFF) / 255.0 / a; };
     return {channel(16), channel(8), channel(0), a};
+}
+
+bool Bitmap::operator==(const Bitmap& other) const {
+    cairo_surface_flush(surface_);
+    cairo_surface_flush(other.surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    return width() == other.width() && height() == other.height() &&
+           stride == cairo_image_surface_get_stride(other.surface_) &&
+           std::memcmp(cairo_image_surface_get_data(surface_), cairo_image_surface_get_data(other.surface_),
+                       static_cast<std::size_t>(stride) * static_cast<std::size_t>(height())) == 0;
 }
 
 bool Bitmap::writePng(const std::string& path) const {

@@ -11,6 +11,10 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
 
+// A new image surface of the same format, size, device scale and pixels as `image`, written once:
+// its memory is not cleared before the pixels are copied in.
+cairo_surface_t* copyOfImage(cairo_surface_t* image);
+
 // An image of pixels (premultiplied ARGB, as Cairo keeps them) that views are drawn into.
 class Bitmap {
 public:
@@ -24,6 +28,8 @@ public:
     static std::optional<Bitmap> fromPremultipliedBgra(int width, int height,
                                                        const std::vector<std::uint8_t>& bgra);
     ~Bitmap();
+    // A new bitmap of the same pixels.
+    Bitmap copy() const;
     Bitmap(Bitmap&& other) noexcept;
     Bitmap& operator=(Bitmap&& other) noexcept;
     Bitmap(const Bitmap&) = delete;
@@ -33,6 +39,8 @@ public:
     int height() const;
     // The colour at a pixel, with straight alpha.
     Rgba pixel(int x, int y) const;
+    // Whether the other is of the same size with the same pixels.
+    bool operator==(const Bitmap& other) const;
     // Writes a PNG of exactly width by height pixels; false when the file cannot be written.
     bool writePng(const std::string& path) const;
     // The same PNG's bytes in memory; none when encoding fails.

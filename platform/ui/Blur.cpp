@@ -202,8 +202,16 @@ void enlargeFrom(const std::uint8_t* small, int smallWidth, int smallHeight, int
 
 } // namespace
 
-void gaussianBlur(cairo_surface_t* image, double sigma) {
+bool blurMovesPixels(double sigma) {
     if (sigma < 0.3) {
+        return false;
+    }
+    const std::vector<int> sizes = boxes(sigma);
+    return std::any_of(sizes.begin(), sizes.end(), [](int box) { return box > 1; });
+}
+
+void gaussianBlur(cairo_surface_t* image, double sigma) {
+    if (!blurMovesPixels(sigma)) {
         return;
     }
     cairo_surface_flush(image);

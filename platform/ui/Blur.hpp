@@ -7,6 +7,9 @@ namespace marlet::platform::ui {
 // Blurs an image surface in place (A8 or premultiplied ARGB32) by three box blurs approximating a
 // Gaussian of standard deviation `sigma` pixels.
 void gaussianBlur(cairo_surface_t* image, double sigma);
+// Whether a blur of `sigma` pixels changes an image: below a third of a pixel's square, all three of
+// its boxes are one pixel wide, and gaussianBlur leaves the image as it is.
+bool blurMovesPixels(double sigma);
 
 // Blurs an A8 image surface in place as gaussianBlur does; from a sigma of nine pixels it blurs a copy
 // reduced by a power of two (to a sigma of 4.5 pixels or more) and enlarges it again, which stays

@@ -5,17 +5,20 @@
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/TextLayout.hpp"
 
+#include <memory>
+
 namespace marlet::platform::ui {
 namespace {
 
 constexpr double boxSide = 14;
 constexpr double boxGap = 5;
 
-TextLayout titleLayout(const ButtonControl& button) {
+// Shaped once for every frame that shows the same title.
+std::shared_ptr<const TextLayout> titleLayout(const ButtonControl& button) {
     TextStyle style;
     style.font = button.font;
     style.lineLimit = 1;
-    return TextLayout({StyledRun{button.title}}, style, std::nullopt);
+    return TextLayout::shared({StyledRun{button.title}}, style, std::nullopt, std::nullopt);
 }
 
 } // namespace
@@ -34,7 +37,7 @@ void ButtonControl::performClick() {
 }
 
 Size ButtonControl::intrinsicSize() const {
-    Size text = titleLayout(*this).size();
+    Size text = titleLayout(*this)->size();
     if (type_ == Type::checkbox) {
         return {boxSide + boxGap + text.width, std::max(boxSide, text.height)};
     }
@@ -48,7 +51,8 @@ void ButtonControl::draw(Canvas& canvas) {
     Rect f = frame();
     const Environment& environment = canvas.environment();
     Paint ink = contentTint ? Paint(*contentTint) : environment.foreground;
-    TextLayout text = titleLayout(*this);
+    const std::shared_ptr<const TextLayout> shaped = titleLayout(*this);
+    const TextLayout& text = *shaped;
     if (type_ == Type::checkbox) {
         Rect box{{f.minX(), f.minY() + (f.size.height - boxSide) / 2}, {boxSide, boxSide}};
         Path outline;

@@ -97,6 +97,30 @@ cairo_surface_t* rasterise(cairo_pattern_t* pattern, const Area& a, cairo_format
     return image;
 }
 
+// Where a rectangle of `cr`'s user space falls on the device, grown by `grow` device pixels for the
+// pixels an edge's antialiasing touches.
+DeviceBox deviceBoxOf(cairo_t* cr, const Rect& r, double grow) {
+    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
+    double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    DeviceBox box{1e300, 1e300, -1e300, -1e300};
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        box = {std::min(box.x0, xs[i]), std::min(box.y0, ys[i]), std::max(box.x1, xs[i]),
+               std::max(box.y1, ys[i])};
+    }
+    return box.grown(grow);
+}
+
+// How far a stroke reaches past its path, in user space: half its width, stretched by a miter join
+// or the corner of a square cap.
+double strokeReach(const StrokeStyle& style) {
+    double half = style.lineWidth / 2;
+    if (style.lineJoin == LineJoin::miter) {
+        return half * std::max(style.miterLimit, std::sqrt(2.0));
+    }
+    return half * std::sqrt(2.0);
+}
+
 // The operations and values a recording canvas writes.
 enum class Recorded : std::uint64_t {
     fill = 1,
@@ -119,6 +143,7 @@ enum class Recorded : std::uint64_t {
     linear,
     radial,
     mask,
+    paint,
 };
 
 void recordOperation(DrawingRecord& record, Recorded operation) {
@@ -271,6 +296,7 @@ void Canvas::setPaint(const Paint& paint, const Rect& bounds) {
 void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
                         Point endCenter, double endRadius) {
     if (record_) {
+        record_->beginItem();
         recordOperation(*record_, Recorded::radialFill);
         record_->addLinearPart(cr_);
         recordPath(path);
@@ -279,6 +305,7 @@ void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startC
         record_->add(startRadius);
         record_->addPoint(cr_, endCenter);
         record_->add(endRadius);
+        record_->endItem(deviceBoxOf(cr_, path.boundingRect(), 1));
         return;
     }
     addPath(path);
@@ -294,10 +321,12 @@ void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startC
 
 void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
     if (record_) {
+        record_->beginItem();
         recordOperation(*record_, Recorded::fill);
         record_->addLinearPart(cr_);
         recordPath(path);
         recordPaint(paint, bounds);
+        record_->endItem(deviceBoxOf(cr_, path.boundingRect(), 1));
         return;
     }
     // A glow that fades to clear adds nothing past its end circle: only the square around that
@@ -324,6 +353,7 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
 
 void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds) {
     if (record_) {
+        record_->beginItem();
         recordOperation(*record_, Recorded::stroke);
         record_->addLinearPart(cr_);
         recordPath(path);
@@ -337,6 +367,8 @@ void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& sty
             record_->add(length);
         }
         record_->add(style.dashPhase);
+        const double reach = strokeReach(style);
+        record_->endItem(deviceBoxOf(cr_, inset(path.boundingRect(), -reach, -reach), 1), true);
         return;
     }
     addPath(path);
@@ -352,25 +384,47 @@ void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& sty
 
 void Canvas::drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds) {
     if (record_) {
+        record_->beginItem();
         recordOperation(*record_, Recorded::text);
         record_->addLinearPart(cr_);
         recordPaint(paint, bounds);
         record_->add(layout.identity());
         record_->addPathPoint(cr_, layout.startOf(origin));
+        record_->endItem(deviceBoxOf(cr_, layout.drawnRect(origin), 1));
         return;
     }
     setPaint(paint, bounds);
     layout.draw(cr_, origin);
 }
 
+void Canvas::paint(const Rgba& color) {
+    if (record_) {
+        record_->beginItem();
+        recordOperation(*record_, Recorded::paint);
+        for (double channel : {color.r, color.g, color.b, color.a}) {
+            record_->add(channel);
+        }
+        record_->endItem(DeviceBox::everywhere());
+        return;
+    }
+    cairo_set_source_rgba(cr_, color.r, color.g, color.b, color.a);
+    cairo_paint(cr_);
+}
+
 void Canvas::drawSurface(cairo_surface_t* surface, Point origin, double scaleX, double scaleY) {
     if (record_) {
+        record_->beginItem();
         recordOperation(*record_, Recorded::surface);
         record_->addLinearPart(cr_);
         record_->addSurface(surface);
         record_->addPoint(cr_, origin);
         record_->add(scaleX);
         record_->add(scaleY);
+        const int width = cairo_image_surface_get_width(surface);
+        const int height = cairo_image_surface_get_height(surface);
+        record_->endItem(width > 0 && height > 0
+                             ? deviceBoxOf(cr_, {origin, {width * scaleX, height * scaleY}}, 1)
+                             : DeviceBox::everywhere());
         return;
     }
     cairo_save(cr_);
@@ -386,11 +440,13 @@ void Canvas::drawBitmap(const Bitmap& bitmap, const Rect& into, double alpha) {
         return;
     }
     if (record_) {
+        record_->beginItem();
         recordOperation(*record_, Recorded::surface);
         record_->addLinearPart(cr_);
         record_->addSurface(bitmap.surface());
         recordRect(into);
         record_->add(alpha);
+        record_->endItem(deviceBoxOf(cr_, into, 1));
         return;
     }
     cairo_save(cr_);
@@ -410,6 +466,7 @@ void Canvas::drawBitmap(const Bitmap& bitmap, const Rect& into, double alpha) {
 void Canvas::save() {
     if (record_) {
         recordOperation(*record_, Recorded::save);
+        record_->save();
     }
     cairo_save(cr_);
 }
@@ -417,14 +474,17 @@ void Canvas::save() {
 void Canvas::restore() {
     if (record_) {
         recordOperation(*record_, Recorded::restore);
+        record_->restore();
     }
     cairo_restore(cr_);
 }
 
 void Canvas::clip(const Path& path) {
     if (record_) {
+        const std::size_t begin = record_->size();
         recordOperation(*record_, Recorded::clip);
         recordPath(path);
+        record_->clip(begin, deviceBoxOf(cr_, path.boundingRect(), 1));
         return;
     }
     addPath(path);
@@ -480,10 +540,13 @@ void Canvas::drawMasked(const LinearGradient& mask, const Rect& frame, const Rec
 void Canvas::drawGrouped(const Rect& bounds, const std::function<void()>& content,
                          const std::function<void()>& composite, const std::function<void()>& recordEffect) {
     if (record_) {
+        const std::size_t begin = record_->size();
         recordEffect();
         recordRect(bounds);
+        record_->beginGroup(begin, deviceBoxOf(cr_, bounds, 1));
         content();
         recordOperation(*record_, Recorded::end);
+        record_->endGroup();
         return;
     }
     cairo_save(cr_);
@@ -512,6 +575,7 @@ Rect Canvas::blurExtent(const Rect& bounds, double radius) {
 void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                             const std::function<void()>& content) {
     if (record_) {
+        record_->beginItem();
         recordOperation(*record_, Recorded::shadow);
         record_->addLinearPart(cr_);
         record_->add(color.r);
@@ -524,6 +588,7 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
         recordRect(bounds);
         content();
         recordOperation(*record_, Recorded::end);
+        record_->endItem(deviceBoxOf(cr_, shadowExtent(bounds, radius, offset), 1));
         return;
     }
     double spread = spreadOf(radius);
@@ -552,12 +617,14 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
 
 void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content) {
     if (record_) {
+        record_->beginItem();
         recordOperation(*record_, Recorded::blur);
         record_->addLinearPart(cr_);
         record_->add(radius);
         recordRect(bounds);
         content();
         recordOperation(*record_, Recorded::end);
+        record_->endItem(deviceBoxOf(cr_, blurExtent(bounds, radius), 1));
         return;
     }
     double spread = spreadOf(radius);

@@ -38,6 +38,8 @@ public:
     void fillRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
                     Point endCenter, double endRadius);
     void drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds);
+    // Paints all the clip leaves with a colour (a window's background).
+    void paint(const Rgba& color);
     // Paints an image surface with its top-left pixel at `origin`, stretched by the factors.
     void drawSurface(cairo_surface_t* surface, Point origin, double scaleX, double scaleY);
     // Paints a bitmap stretched over exactly `into`, upright, with its alpha scaled by `alpha`, interpolated

@@ -2,11 +2,29 @@
 
 #include "platform/ui/DevicePixels.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cairo.h>
+#include <cstring>
 #include <utility>
 
 namespace marlet::platform::ui {
+
+DeviceBox DeviceBox::intersected(const DeviceBox& other) const {
+    return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
+}
+
+DeviceBox DeviceBox::united(const DeviceBox& other) const {
+    if (isEmpty()) {
+        return other;
+    }
+    if (other.isEmpty()) {
+        return *this;
+    }
+    return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
+}
+
+DrawingRecord::DrawingRecord() : scopes_(1), states_(1) {}
 
 DrawingRecord::~DrawingRecord() {
     for (cairo_surface_t* surface : surfaces_) {
@@ -15,11 +33,20 @@ DrawingRecord::~DrawingRecord() {
 }
 
 DrawingRecord::DrawingRecord(DrawingRecord&& other) noexcept
-    : values_(std::move(other.values_)), surfaces_(std::exchange(other.surfaces_, {})) {}
+    : values_(std::move(other.values_)), surfaces_(std::exchange(other.surfaces_, {})),
+      items_(std::move(other.items_)), scopes_(std::exchange(other.scopes_, std::vector<Scope>(1))),
+      states_(std::exchange(other.states_, std::vector<State>(1))), groups_(std::move(other.groups_)),
+      itemStart_(other.itemStart_), itemDepth_(std::exchange(other.itemDepth_, 0)) {}
 
 DrawingRecord& DrawingRecord::operator=(DrawingRecord&& other) noexcept {
     std::swap(values_, other.values_);
     std::swap(surfaces_, other.surfaces_);
+    std::swap(items_, other.items_);
+    std::swap(scopes_, other.scopes_);
+    std::swap(states_, other.states_);
+    std::swap(groups_, other.groups_);
+    std::swap(itemStart_, other.itemStart_);
+    std::swap(itemDepth_, other.itemDepth_);
     return *this;
 }
 
@@ -59,6 +86,116 @@ void DrawingRecord::addLinearPart(cairo_t* cr) {
 void DrawingRecord::addSurface(cairo_surface_t* surface) {
     surfaces_.push_back(cairo_surface_reference(surface));
     add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(surface)));
+}
+
+void DrawingRecord::beginItem() {
+    if (itemDepth_++ == 0) {
+        itemStart_ = values_.size();
+    }
+}
+
+// An item the clips leave nothing of draws nothing: it is not kept.
+void DrawingRecord::endItem(const DeviceBox& bounds, bool drawnWhole) {
+    if (--itemDepth_ == 0) {
+        addItem(itemStart_, values_.size(), bounds, drawnWhole);
+    }
+}
+
+void DrawingRecord::addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole) {
+    const State& state = states_.back();
+    DeviceBox shown = bounds.intersected(state.clip);
+    if (shown.isEmpty()) {
+        return;
+    }
+    std::uint64_t hash = hashOf(begin, end, scopes_[state.scope].hash);
+    items_.push_back({begin, end, state.scope, shown, hash, drawnWhole});
+}
+
+void DrawingRecord::openScope(std::size_t begin, const DeviceBox& clip) {
+    State& state = states_.back();
+    scopes_.push_back(
+        {state.scope, begin, values_.size(), hashOf(begin, values_.size(), scopes_[state.scope].hash)});
+    state.scope = scopes_.size() - 1;
+    state.clip = state.clip.intersected(clip);
+}
+
+void DrawingRecord::clip(std::size_t begin, const DeviceBox& clip) {
+    if (itemDepth_ == 0) {
+        openScope(begin, clip);
+    }
+}
+
+void DrawingRecord::save() {
+    if (itemDepth_ == 0) {
+        states_.push_back(states_.back());
+    }
+}
+
+void DrawingRecord::restore() {
+    if (itemDepth_ == 0 && states_.size() > 1) {
+        states_.pop_back();
+    }
+}
+
+void DrawingRecord::beginGroup(std::size_t begin, const DeviceBox& bounds) {
+    if (itemDepth_ > 0) {
+        return;
+    }
+    addItem(begin, values_.size(), bounds);
+    groups_.push_back({begin, values_.size(), bounds});
+    save();
+    openScope(begin, bounds);
+}
+
+void DrawingRecord::endGroup() {
+    if (itemDepth_ > 0 || groups_.empty()) {
+        return;
+    }
+    restore();
+    const OpenGroup group = groups_.back();
+    groups_.pop_back();
+    addItem(group.begin, group.end, group.bounds);
+}
+
+// FNV-1a over the values' bytes, from the scope's hash.
+std::uint64_t DrawingRecord::hashOf(std::size_t begin, std::size_t end, std::uint64_t seed) const {
+    std::uint64_t hash = seed ^ 0xcbf29ce484222325ull;
+    for (std::size_t i = begin; i < end; ++i) {
+        hash = (hash ^ values_[i]) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    return hash;
+}
+
+bool DrawingRecord::sameValues(std::size_t begin, std::size_t end, const DrawingRecord& other,
+                               std::size_t otherBegin, std::size_t otherEnd) const {
+    return end - begin == otherEnd - otherBegin &&
+           std::memcmp(values_.data() + begin, other.values_.data() + otherBegin,
+                       (end - begin) * sizeof(std::uint64_t)) == 0;
+}
+
+bool DrawingRecord::sameStart(const DrawingRecord& other, std::size_t count) const {
+    return count <= values_.size() && count <= other.values_.size() && sameValues(0, count, other, 0, count);
+}
+
+bool DrawingRecord::sameScope(std::size_t scope, const DrawingRecord& other, std::size_t otherScope) const {
+    while (scope != 0 && otherScope != 0) {
+        const Scope& a = scopes_[scope];
+        const Scope& b = other.scopes_[otherScope];
+        if (a.hash != b.hash || !sameValues(a.begin, a.end, other, b.begin, b.end)) {
+            return false;
+        }
+        scope = a.parent;
+        otherScope = b.parent;
+    }
+    return scope == otherScope;
+}
+
+bool DrawingRecord::sameItem(std::size_t i, const DrawingRecord& other, std::size_t j) const {
+    const Item& a = items_[i];
+    const Item& b = other.items_[j];
+    return a.hash == b.hash && sameValues(a.begin, a.end, other, b.begin, b.end) &&
+           sameScope(a.scope, other, b.scope);
 }
 
 } // namespace marlet::platform::ui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,14 +11,49 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
 
+// A box of device pixels, from its top-left corner to its bottom-right one (not yet whole pixels).
+struct DeviceBox {
+    double x0 = 0;
+    double y0 = 0;
+    double x1 = 0;
+    double y1 = 0;
+
+    // Larger than any surface: what an operation without bounds of its own may cover.
+    static DeviceBox everywhere() { return {-1e9, -1e9, 1e9, 1e9}; }
+    bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+    DeviceBox intersected(const DeviceBox& other) const;
+    DeviceBox united(const DeviceBox& other) const;
+    DeviceBox grown(double by) const { return {x0 - by, y0 - by, x1 + by, y1 + by}; }
+    // Moved by (dx, dy) device pixels.
+    DeviceBox moved(double dx, double dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+    bool operator==(const DeviceBox&) const = default;
+};
+
 // What a stretch of drawing puts on the screen, as plain values: each operation with its points in
 // device pixels from the drawing's own origin, so that one look drawn at two places of a window
 // records the same, and any change of what is drawn or where within the drawing records otherwise.
 // Images are recorded by the surface and kept alive while the record is, so that no other image can
 // take a recorded surface's address.
+//
+// The values fall into items, so that two records can be compared piece by piece: an item is one
+// operation, or a shadowed or blurred group as a whole (its shadow or blur reaches past each part),
+// with the device pixels it can touch and the scope it was drawn in: the clips and the groups
+// composited alone (at an opacity, through a mask) around it. Two items draw the same pixels when
+// their values and their scopes' values are the same.
 class DrawingRecord {
 public:
-    DrawingRecord() = default;
+    struct Item {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::size_t scope = 0; // none: 0
+        DeviceBox bounds;      // within the clips around it
+        std::uint64_t hash = 0;
+        // Drawn alike only when drawn whole: Cairo strokes an outline cut by a clip's edge otherwise
+        // than the whole one, even along the rows it keeps.
+        bool drawnWhole = false;
+    };
+
+    DrawingRecord();
     ~DrawingRecord();
     DrawingRecord(DrawingRecord&& other) noexcept;
     DrawingRecord& operator=(DrawingRecord&& other) noexcept;
@@ -34,12 +70,64 @@ public:
     void addLinearPart(cairo_t* cr);
     void addSurface(cairo_surface_t* surface);
 
+    // The values added between the two calls are one item that can touch `bounds`. Items inside an
+    // item (the parts of a shadowed group) are part of it, and so are the scopes opened there.
+    void beginItem();
+    void endItem(const DeviceBox& bounds, bool drawnWhole = false);
+    // The values added since `begin` (a position, `size()`) are a clip of what follows to `clip`,
+    // until the `restore` matching the `save` before it.
+    void clip(std::size_t begin, const DeviceBox& clip);
+    void save();
+    void restore();
+    // The values added since `begin` open a group composited alone within `bounds` (at an opacity,
+    // through a mask); its opening and its end are items of their own, both of its values, and the
+    // group a scope of what lies between them: which group each item lies in is its own.
+    void beginGroup(std::size_t begin, const DeviceBox& bounds);
+    void endGroup();
+
+    std::size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
+    const std::vector<Item>& items() const { return items_; }
+    // Whether item `i` of this record draws what item `j` of `other` draws.
+    bool sameItem(std::size_t i, const DrawingRecord& other, std::size_t j) const;
     bool operator==(const DrawingRecord& other) const { return values_ == other.values_; }
+    // Of all the values: equal records hash alike.
+    std::uint64_t hash() const { return hashOf(0, values_.size(), 0); }
+    // Whether the first `count` values are the same in both.
+    bool sameStart(const DrawingRecord& other, std::size_t count) const;
 
 private:
+    struct Scope {
+        std::size_t parent = 0;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::uint64_t hash = 0;
+    };
+    struct State {
+        std::size_t scope = 0;
+        DeviceBox clip = DeviceBox::everywhere();
+    };
+    struct OpenGroup {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        DeviceBox bounds;
+    };
+
+    void addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole = false);
+    void openScope(std::size_t begin, const DeviceBox& clip);
+    std::uint64_t hashOf(std::size_t begin, std::size_t end, std::uint64_t seed) const;
+    bool sameValues(std::size_t begin, std::size_t end, const DrawingRecord& other, std::size_t otherBegin,
+                    std::size_t otherEnd) const;
+    bool sameScope(std::size_t scope, const DrawingRecord& other, std::size_t otherScope) const;
+
     std::vector<std::uint64_t> values_;
     std::vector<cairo_surface_t*> surfaces_;
+    std::vector<Item> items_;
+    std::vector<Scope> scopes_; // the first stands for none
+    std::vector<State> states_;
+    std::vector<OpenGroup> groups_;
+    std::size_t itemStart_ = 0;
+    int itemDepth_ = 0;
 };
 
 } // namespace marlet::platform::ui

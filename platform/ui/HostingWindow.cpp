@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
+#include "platform/ui/BackingStore.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
@@ -19,7 +20,7 @@ namespace marlet::platform::ui {
 
 HostingWindow::HostingWindow(Window::Options options, Style style)
     : window_(Desktop::current().windows().create(std::move(options))), style_(std::move(style)),
-      focus_(*this), pointer_(*this) {}
+      backing_(std::make_unique<BackingStore>()), focus_(*this), pointer_(*this) {}
 
 std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View root, Style style) {
     auto host = std::make_shared<HostingWindow>(std::move(options), std::move(style));
@@ -178,21 +179,18 @@ Bitmap HostingWindow::render(double scale) {
     layoutIfNeeded();
     const Environment& e = graph_->environment();
     Rgba background = e.resolve(style_.backgroundColor);
-    Bitmap bitmap =
-        drawToBitmap(*graph_->root(), contentSize(), scale,
-                     style_.opaque || background.a > 0 ? std::optional(background) : std::nullopt);
+    const std::optional<Rgba> fill =
+        style_.opaque || background.a > 0 ? std::optional(background) : std::nullopt;
     Control* control = focus_.responderControl();
-    if (control && isKeyWindow()) {
-        if (auto ring = control->focusRingPath()) {
-            cairo_t* cr = cairo_create(bitmap.surface());
-            cairo_scale(cr, scale, scale);
-            Canvas canvas(cr, scale);
-            canvas.setEnvironment(e);
+    std::optional<Path> ring = control && isKeyWindow() ? control->focusRingPath() : std::nullopt;
+    Bitmap bitmap = backing_->draw(contentSize(), scale, [&](Canvas& canvas) {
+        drawTree(*graph_->root(), canvas, fill);
+        canvas.setEnvironment(e);
+        if (ring) {
             canvas.stroke(*ring, Color::accent().opacity(0.5), StrokeStyle{.lineWidth = 3}, control->frame());
-            cairo_destroy(cr);
         }
-    }
-    TitleBarButtons::drawOver(bitmap, window_->chrome(), contentSize(), e, scale);
+        TitleBarButtons::draw(canvas, window_->chrome(), contentSize());
+    });
     needsDisplay_ = false;
     return bitmap;
 }

@@ -19,13 +19,16 @@
 
 namespace marlet::platform::ui {
 
+class BackingStore;
+
 // A window or panel of the stand-in desktop with a view tree as its content. The content is laid out
 // for the window's size (the content size is the frame size: a titled window's content reaches under
 // its title bar), again whenever that size changes, also when the window's frame is set directly;
 // the window can also size itself to fit. Events for the window are hit-tested to its views and
 // controls; keys go through the window's own key-equivalent handling, the views' shortcuts, the first
 // responder and the views around it, then the window's key-down handling. It draws through Cairo into
-// a bitmap on request, its title bar's buttons over the content.
+// a bitmap on request, its title bar's buttons over the content, again only where the picture changed
+// since the last (BackingStore).
 class HostingWindow final : public ControlHost, public std::enable_shared_from_this<HostingWindow> {
 public:
     struct Style {
@@ -110,6 +113,7 @@ public:
     Point screenPoint(Point windowPoint) const;
     Point windowPoint(Point screenPoint) const;
     bool needsDisplay() const { return needsDisplay_; }
+    const BackingStore& backing() const { return *backing_; }
 
     // The hosting's side.
     void handle(const Event& event);
@@ -141,6 +145,7 @@ private:
     std::optional<ColorScheme> appearance_;
     LayoutDirection direction_ = LayoutDirection::leftToRight;
     std::unique_ptr<ViewGraph> graph_;
+    std::unique_ptr<BackingStore> backing_;
     FocusChain focus_;
     PointerTracker pointer_;
     bool sizesToFit_ = false;

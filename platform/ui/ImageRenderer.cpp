@@ -1,5 +1,6 @@
 #include "platform/ui/ImageRenderer.hpp"
 
+#include "platform/ui/BackingStore.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Renderer.hpp"
 
@@ -9,7 +10,9 @@
 namespace marlet::platform::ui {
 
 ImageRenderer::ImageRenderer(View view, Environment environment)
-    : graph_(std::move(view), std::move(environment)) {}
+    : graph_(std::move(view), std::move(environment)), backing_(std::make_unique<BackingStore>()) {}
+
+ImageRenderer::~ImageRenderer() = default;
 
 Bitmap ImageRenderer::render(Size size, double scale, std::optional<Color> background) {
     graph_.layout(ProposedSize::of(size));
@@ -17,17 +20,11 @@ Bitmap ImageRenderer::render(Size size, double scale, std::optional<Color> backg
     if (background) {
         fill = graph_.environment().resolve(*background);
     }
-    return drawToBitmap(*graph_.root(), size, scale, fill);
+    return backing_->draw(size, scale, [&](Canvas& canvas) { drawTree(*graph_.root(), canvas, fill); });
 }
 
 Bitmap drawToBitmap(Node& root, Size size, double scale, std::optional<Rgba> background) {
-    return drawToBitmap(size, scale, [&](Canvas& canvas) {
-        if (background) {
-            cairo_set_source_rgba(canvas.cairo(), background->r, background->g, background->b, background->a);
-            cairo_paint(canvas.cairo());
-        }
-        drawTree(root, canvas);
-    });
+    return drawToBitmap(size, scale, [&](Canvas& canvas) { drawTree(root, canvas, background); });
 }
 
 Bitmap drawToBitmap(Size size, double scale, const std::function<void(Canvas&)>& draw) {

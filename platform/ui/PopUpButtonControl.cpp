@@ -7,6 +7,7 @@
 #include "platform/ui/TextLayout.hpp"
 
 #include <algorithm>
+#include <memory>
 
 namespace marlet::platform::ui {
 
@@ -46,7 +47,8 @@ Size PopUpButtonControl::intrinsicSize() const {
     style.font = font;
     double widest = 0;
     for (const auto& item : items_) {
-        widest = std::max(widest, TextLayout({StyledRun{item}}, style, std::nullopt).size().width);
+        widest = std::max(
+            widest, TextLayout::shared({StyledRun{item}}, style, std::nullopt, std::nullopt)->size().width);
     }
     return {widest + 36, 22};
 }
@@ -63,8 +65,9 @@ void PopUpButtonControl::draw(Canvas& canvas) {
     TextStyle style;
     style.font = font;
     style.lineLimit = 1;
-    TextLayout title({StyledRun{textContent()}}, style, std::max(f.size.width - 32, 0.0));
-    canvas.drawText(title, {f.minX() + 10, f.minY() + (f.size.height - title.size().height) / 2},
+    const std::shared_ptr<const TextLayout> title =
+        TextLayout::shared({StyledRun{textContent()}}, style, std::max(f.size.width - 32, 0.0), std::nullopt);
+    canvas.drawText(*title, {f.minX() + 10, f.minY() + (f.size.height - title->size().height) / 2},
                     canvas.environment().foreground, f);
     Path chevrons;
     double x = f.maxX() - 14, y = f.minY() + f.size.height / 2;

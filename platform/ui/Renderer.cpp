@@ -151,4 +151,11 @@ void drawTree(Node& node, Canvas& canvas) {
     drawEffects(node, canvas, node.attributes().effects.size(), true);
 }
 
+void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background) {
+    if (background) {
+        canvas.paint(*background);
+    }
+    drawTree(root, canvas);
+}
+
 } // namespace marlet::platform::ui

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/ui/Color.hpp"
+
+#include <optional>
+
 namespace marlet::platform::ui {
 
 class Canvas;
@@ -8,5 +12,7 @@ class Node;
 // Draws a laid-out tree: each node's effects in the order they were written around its own content
 // and its children; hidden nodes are skipped.
 void drawTree(Node& root, Canvas& canvas);
+// The same over a background colour, when one is given.
+void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background);
 
 } // namespace marlet::platform::ui

@@ -1,9 +1,12 @@
 #include "platform/ui/RetainedLayer.hpp"
 
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Blur.hpp"
 #include "platform/ui/BlurredMasks.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/Damage.hpp"
 #include "platform/ui/DevicePixels.hpp"
+#include "platform/ui/LayerCache.hpp"
 
 #include <cairo.h>
 #include <cmath>
@@ -49,8 +52,8 @@ cairo_matrix_t layerMatrix(const cairo_matrix_t& m, const PixelBox& box) {
 }
 
 // What `content` draws, from the box's top-left pixel.
-void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
-                   const RetainedLayer::Content& content) {
+void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo_matrix_t& m,
+                        const PixelBox& box, const RetainedLayer::Content& content) {
     thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(nowhere);
     cairo_matrix_t local = layerMatrix(m, box);
@@ -61,22 +64,29 @@ void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo
     cairo_destroy(cr);
 }
 
-// A new image of the box with `content` drawn into it, inside `clip`; one pixel of it is one of the
-// device's until the caller gives it the device's scale.
-cairo_surface_t* drawIntoLayer(const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
-                             const std::optional<PixelBox>& clip, const RetainedLayer::Content& content) {
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
-    cairo_t* cr = cairo_create(image);
-    if (clip) {
-        cairo_rectangle(cr, clip->x - box.x, clip->y - box.y, clip->width, clip->height);
-        cairo_clip(cr);
-    }
+// Draws `content` through `cr`, whose device is the image of the box (one of its pixels one of the
+// device's), and lets `cr` go.
+void drawLayerContent(cairo_t* cr, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+                      const RetainedLayer::Content& content) {
     cairo_matrix_t local = layerMatrix(m, box);
     cairo_set_matrix(cr, &local);
     Canvas layer(cr, canvas.scale());
     layer.setEnvironment(canvas.environment());
     content(layer);
     cairo_destroy(cr);
+}
+
+// A new image of the box with `content` drawn into it, inside `clip`; one pixel of it is one of the
+// device's until the caller gives it the device's scale.
+cairo_surface_t* drawIntoLayer(const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+                               const std::optional<PixelBox>& clip, const RetainedLayer::Content& content) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
+    cairo_t* cr = cairo_create(image);
+    if (clip) {
+        cairo_rectangle(cr, clip->x - box.x, clip->y - box.y, clip->width, clip->height);
+        cairo_clip(cr);
+    }
+    drawLayerContent(cr, canvas, m, box, content);
     cairo_surface_flush(image);
     return image;
 }
@@ -93,6 +103,57 @@ bool tooLargeForLayer(const PixelBox& box) {
            static_cast<double>(box.width) * static_cast<double>(box.height) > mostLayerPixels;
 }
 
+// The area that the image's drawn pixels fill when they are all opaque and fill a rectangle, the
+// rest clear; none when a pixel is translucent or the drawn pixels leave a gap.
+std::optional<KeptLayer::Area> opaqueArea(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+    std::optional<KeptLayer::Area> area;
+    for (int y = 0; y < height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t alpha = row[x] >> 24;
+            if (alpha != 0 && alpha != 0xFF) {
+                return std::nullopt;
+            }
+            if (alpha == 0xFF) {
+                first = first < 0 ? x : first;
+                if (last >= 0 && last != x - 1) {
+                    return std::nullopt; // a gap in the row
+                }
+                last = x;
+            }
+        }
+        if (first < 0) {
+            continue; // a clear row: above or below the area, or a gap a later row shows
+        }
+        if (!area) {
+            area = KeptLayer::Area{first, y, last - first + 1, 1};
+        } else if (first != area->x || last - first + 1 != area->width || y != area->y + area->height) {
+            return std::nullopt;
+        } else {
+            ++area->height;
+        }
+    }
+    return area;
+}
+
+// The same pixels in the same memory, taken as opaque.
+cairo_surface_t* asOpaque(cairo_surface_t* image) {
+    static cairo_user_data_key_t ownerKey;
+    cairo_surface_t* opaque = cairo_image_surface_create_for_data(
+        cairo_image_surface_get_data(image), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(image),
+        cairo_image_surface_get_height(image), cairo_image_surface_get_stride(image));
+    cairo_surface_set_user_data(opaque, &ownerKey, image, [](void* owner) {
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(owner));
+    });
+    return opaque;
+}
+
 // The kept image, its top-left pixel at the box's, inside the clip and the effect's reach.
 void compositeKept(Canvas& canvas, cairo_surface_t* image, const cairo_matrix_t& m, const PixelBox& box,
                    const Rect& reach) {
@@ -105,18 +166,56 @@ void compositeKept(Canvas& canvas, cairo_surface_t* image, const cairo_matrix_t&
     cairo_restore(cr);
 }
 
-} // namespace
-
-RetainedLayer::~RetainedLayer() {
-    keep({}, nullptr);
+// Draws `content` again into `image` (from the box's top-left pixel) in the damage's rows of `inside`,
+// the rest kept, as drawIntoLayer would have drawn all of it.
+void redrawDamage(cairo_surface_t* image, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
+                  const PixelBox& inside, const Damage& damage, const RetainedLayer::Content& content) {
+    damage.redraw(image, static_cast<int>(inside.x - box.x), inside.width, [&](cairo_t* cr) {
+        cairo_rectangle(cr, inside.x - box.x, inside.y - box.y, inside.width, inside.height);
+        cairo_clip(cr);
+        drawLayerContent(cairo_reference(cr), canvas, m, box, content);
+    });
 }
 
-void RetainedLayer::keep(DrawingRecord record, cairo_surface_t* image) {
-    if (image_) {
-        cairo_surface_destroy(image_);
+} // namespace
+
+// The layer it holds goes to the cache with it: a page shown again, a window opened again finds it.
+// A layer drawn into in place, which the cache never saw, goes there once the view is done with it:
+// as the view goes (a page left, a window closed), or moves on to other pixels.
+RetainedLayer::~RetainedLayer() {
+    if (kept_ && !kept_->cached && LayerCache::exists()) {
+        LayerCache::current().add(kept_);
     }
-    record_ = std::move(record);
-    image_ = image;
+}
+
+void RetainedLayer::keep(std::shared_ptr<KeptLayer> layer) {
+    if (kept_ && !kept_->cached) {
+        LayerCache::current().add(kept_);
+    }
+    kept_ = std::move(layer);
+}
+
+bool RetainedLayer::holds(const DrawingRecord& record) {
+    if (kept_ && kept_->record == record) {
+        return true;
+    }
+    if (std::shared_ptr<KeptLayer> found = LayerCache::current().find(record)) {
+        keep(std::move(found));
+        ++redraws_;
+        return true;
+    }
+    return false;
+}
+
+bool RetainedLayer::keepsOpaque() const {
+    return kept_ && kept_->opaque;
+}
+
+KeptLayer& RetainedLayer::own() {
+    if (kept_.use_count() > 1) {
+        kept_ = std::make_shared<KeptLayer>(DrawingRecord(), kept_->contentBegin, copyOfImage(kept_->image));
+    }
+    return *kept_;
 }
 
 bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double radius, Point offset,
@@ -148,15 +247,18 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
     recordLayerBox(now, box, box);
     recordLayerBox(now, maskBox, box);
     recordLayerBox(now, shownBox, box);
+    const std::size_t contentBegin = now.size();
     recordLayerContent(now, canvas, *m, box, content);
-    if (!image_ || !(now == record_)) {
+    if (!holds(now)) {
         cairo_surface_t* drawn = drawIntoLayer(canvas, *m, box, std::nullopt, content);
-        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownBox.width, shownBox.height);
+        cairo_surface_t* layer =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownBox.width, shownBox.height);
         cairo_t* c = cairo_create(layer);
         cairo_matrix_t local = layerMatrix(*m, shownBox);
         cairo_set_matrix(c, &local);
         if (color.a > 0) {
-            cairo_surface_t* sharp = cairo_image_surface_create(CAIRO_FORMAT_A8, maskBox.width, maskBox.height);
+            cairo_surface_t* sharp =
+                cairo_image_surface_create(CAIRO_FORMAT_A8, maskBox.width, maskBox.height);
             cairo_t* toMask = cairo_create(sharp);
             cairo_set_source_surface(toMask, drawn, box.x - maskBox.x, box.y - maskBox.y);
             cairo_paint(toMask);
@@ -177,10 +279,11 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
         cairo_surface_destroy(drawn);
         cairo_surface_flush(layer);
         cairo_surface_set_device_scale(layer, m->xx, m->yy);
-        keep(std::move(now), layer);
+        keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, layer));
+        LayerCache::current().add(kept_);
         ++redraws_;
     }
-    compositeKept(canvas, image_, *m, shownBox, shown);
+    compositeKept(canvas, kept_->image, *m, shownBox, shown);
     return true;
 }
 
@@ -206,15 +309,39 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
     }
     recordLayerBox(now, box, box);
     recordLayerBox(now, inside, box);
+    const std::size_t contentBegin = now.size();
     recordLayerContent(now, canvas, *m, box, content);
-    if (!image_ || !(now == record_)) {
-        cairo_surface_t* image = drawIntoLayer(canvas, *m, box, inside, content);
-        gaussianBlur(image, radius / 2 * std::sqrt(m->xx * m->yy));
-        cairo_surface_set_device_scale(image, m->xx, m->yy);
-        keep(std::move(now), image);
+    if (!holds(now)) {
+        const double sigma = radius / 2 * std::sqrt(m->xx * m->yy);
+        // Unblurred, what was drawn before stays where the drawing did not change.
+        if (!blurMovesPixels(sigma) && kept_ && !kept_->opaque && kept_->contentBegin == contentBegin &&
+            now.sameStart(kept_->record, contentBegin)) {
+            Damage damage = Damage::between(kept_->record, now);
+            damage.widenToWhole(now);
+            KeptLayer& layer = own();
+            redrawDamage(layer.image, canvas, *m, box, inside, damage, content);
+            layer.record = std::move(now);
+            layer.hash = layer.record.hash();
+            ++redrawsInPart_;
+        } else {
+            cairo_surface_t* image = drawIntoLayer(canvas, *m, box, inside, content);
+            gaussianBlur(image, sigma);
+            const std::optional<KeptLayer::Area> opaque = opaqueArea(image);
+            if (opaque) {
+                image = asOpaque(image);
+            }
+            cairo_surface_set_device_scale(image, m->xx, m->yy);
+            keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, image));
+            kept_->opaque = opaque;
+            LayerCache::current().add(kept_);
+        }
         ++redraws_;
     }
-    compositeKept(canvas, image_, *m, box, shown);
+    if (const std::optional<KeptLayer::Area>& opaque = kept_->opaque) {
+        const PixelBox area{box.x + opaque->x, box.y + opaque->y, opaque->width, opaque->height};
+        shown = {area.userOrigin(*m), {opaque->width / m->xx, opaque->height / m->yy}};
+    }
+    compositeKept(canvas, kept_->image, *m, box, shown);
     return true;
 }
 

@@ -5,12 +5,15 @@
 #include "platform/ui/Geometry.hpp"
 
 #include <functional>
+#include <memory>
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
 
 class Canvas;
+class Damage;
+struct KeptLayer;
 
 // A view's shadowed or blurred drawing kept as pixels from one frame to the next. Each frame records
 // what the view would draw (cheap: no pixels); when that is what was drawn before, at a place a whole
@@ -18,7 +21,9 @@ class Canvas;
 // blurred anew, so a scrolled page redraws only what changed. A shadowed drawing is kept as one image
 // of the drawing over its shadow, so that a frame composites it once. The drawing is made whole, without the
 // clips of the views around it: a shadow cut by a scroll view's edge is the shadow of the whole shape.
-// Drawn anew or kept, the pixels are the same.
+// Drawn anew or kept, the pixels are the same. A drawing not kept here may have been drawn before
+// elsewhere (LayerCache). A blur too small to move a pixel keeps the drawing as it is: a change of
+// part of it draws that part alone (Damage), as a window does.
 class RetainedLayer {
 public:
     using Content = std::function<void(Canvas&)>;
@@ -33,15 +38,24 @@ public:
     bool drawWithShadow(Canvas& canvas, const Rgba& color, double radius, Point offset, const Rect& bounds,
                         const Content& content);
     bool drawBlurred(Canvas& canvas, double radius, const Rect& bounds, const Content& content);
-    // How many times the pixels were drawn anew.
+    // How many times the layer took new pixels: drawn anew, or drawn before and found in the cache.
     int redraws() const { return redraws_; }
+    // How many of those drew only the part that changed.
+    int redrawsInPart() const { return redrawsInPart_; }
+    // Whether the kept drawing is opaque over a rectangle, and so copied, not blended.
+    bool keepsOpaque() const;
 
 private:
-    void keep(DrawingRecord record, cairo_surface_t* image);
+    // Whether the layer now holds the pixels `record` draws: its own, or the cache's.
+    bool holds(const DrawingRecord& record);
+    // Takes a layer to hold, giving the cache the one it held when it never saw it.
+    void keep(std::shared_ptr<KeptLayer> layer);
+    // The kept layer, as the layer's own to draw into: copied when another holds it too.
+    KeptLayer& own();
 
-    DrawingRecord record_;
-    cairo_surface_t* image_ = nullptr; // the drawing over its shadow, or its blur
+    std::shared_ptr<KeptLayer> kept_; // the drawing over its shadow, or its blur
     int redraws_ = 0;
+    int redrawsInPart_ = 0;
 };
 
 } // namespace marlet::platform::ui

@@ -54,8 +54,10 @@ const TextLayout& TextFieldControl::layout() const {
 Size TextFieldControl::intrinsicSize() const {
     TextStyle style;
     style.font = font;
-    TextLayout natural({StyledRun{text().empty() ? placeholder : text()}}, style, std::nullopt);
-    return {natural.size().width + insets.width() + 4, natural.size().height + insets.height()};
+    const Size natural = TextLayout::shared({StyledRun{text().empty() ? placeholder : text()}}, style,
+                                            std::nullopt, std::nullopt)
+                             ->size();
+    return {natural.width + insets.width() + 4, natural.height + insets.height()};
 }
 
 void TextFieldControl::draw(Canvas& canvas) {
@@ -82,8 +84,8 @@ void TextFieldControl::draw(Canvas& canvas) {
         TextStyle style;
         style.font = font;
         style.lineLimit = 1;
-        canvas.drawText(TextLayout({StyledRun{placeholder}}, style, box.size.width), origin, placeholderColor,
-                        f);
+        canvas.drawText(*TextLayout::shared({StyledRun{placeholder}}, style, box.size.width, std::nullopt),
+                        origin, placeholderColor, f);
     } else {
         const TextLayout& shown = layout();
         AXRange selection = editing_.selection();

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <list>
 #include <pango/pangocairo.h>
 #include <unordered_map>
@@ -169,44 +169,54 @@ PangoAlignment alignment(const TextStyle& style, PangoLayout* layout) {
 
 // What a layout's lines depend on; with `colours` also what its drawing does. Without them a colour
 // only says that its attribute is there, so shaped lines that share a key split their runs alike.
+// Numbers go in as their bytes: a key is made for every text of every layout pass.
 std::string cacheKey(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
                      std::optional<double> height, bool colours) {
     std::string key;
-    char number[32];
-    auto add = [&](double v) {
-        std::snprintf(number, sizeof number, "%.17g|", v);
-        key += number;
-    };
-    auto colour = [&](const std::optional<Rgba>& c) {
-        key += c ? (colours ? c->hex() : std::string("c")) : std::string();
+    auto add = [&](auto value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    // A font by what Font::describe says of it: its size to a thousandth of a point.
+    auto addFont = [&](const Font& font) {
+        key += font.family.value_or(std::string());
         key += '\x1f';
+        const double size = std::round(font.size * 1000) / 1000;
+        add(size == 0 ? 0.0 : size);
+        add(font.weight ? static_cast<int>(*font.weight) : -1);
+        add(static_cast<int>(font.design));
+        add(static_cast<char>(font.italic));
+        add(static_cast<char>(font.monospacedDigits));
+    };
+    // A colour as its eight-bit channels, as Rgba::hex gives them.
+    auto colour = [&](const std::optional<Rgba>& c) {
+        add(static_cast<char>(c ? (colours ? 2 : 1) : 0));
+        if (c && colours) {
+            for (double channel : {c->r, c->g, c->b, c->a}) {
+                add(static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0, 1.0) * 255)));
+            }
+        }
     };
     for (const StyledRun& run : runs) {
+        add(run.text.size());
         key += run.text;
-        key += '\x1f';
-        key += run.font ? run.font->describe() : std::string();
+        add(static_cast<char>(run.font.has_value()));
+        if (run.font) {
+            addFont(*run.font);
+        }
         colour(run.color);
         colour(run.background);
-        key += run.underline ? (*run.underline == UnderlineStyle::dotted ? "d" : "u") : "";
+        add(static_cast<char>(run.underline ? (*run.underline == UnderlineStyle::dotted ? 2 : 1) : 0));
         colour(run.underlineColor);
-        key += run.strikethrough ? "s" : "";
-        if (run.kerning) {
-            key += "k";
-            add(*run.kerning);
-        }
-        if (run.image) {
-            std::snprintf(number, sizeof number, "%p", static_cast<const void*>(run.image.get()));
-            key += number;
-        }
-        key += '\x1e';
+        add(static_cast<char>(run.strikethrough));
+        add(static_cast<char>(run.kerning.has_value()));
+        add(run.kerning.value_or(0));
+        add(static_cast<const void*>(run.image.get()));
     }
-    key += style.font.describe() + "|";
+    addFont(style.font);
     add(style.tracking);
     add(style.lineSpacing);
     add(style.lineLimit.value_or(-1));
-    add(static_cast<double>(style.truncation));
-    add(static_cast<double>(style.alignment));
-    add(static_cast<double>(style.direction));
+    add(static_cast<int>(style.truncation));
+    add(static_cast<int>(style.alignment));
+    add(static_cast<int>(style.direction));
     add(style.minimumScaleFactor);
     add(width.value_or(-1));
     add(height.value_or(-1));
@@ -296,6 +306,7 @@ public:
     Size size;
     double shift = 0; // the x of the leftmost line in Pango's box
     double scale = 1;
+    Rect drawn; // what the glyphs' ink and the lines' boxes cover, in Pango's box
 
 private:
     void build(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
@@ -416,8 +427,12 @@ void TextLayout::Shaped::build(const std::vector<StyledRun>& runs, const TextSty
 }
 
 void TextLayout::Shaped::measure() {
+    PangoRectangle ink;
     PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
+    pango_layout_get_extents(layout, &ink, &logical);
+    drawn =
+        unite(Rect{{points(ink.x), points(ink.y)}, {points(ink.width), points(ink.height)}},
+              Rect{{points(logical.x), points(logical.y)}, {points(logical.width), points(logical.height)}});
     double widest = 0;
     double left = INFINITY;
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -446,6 +461,12 @@ double TextLayout::scale() const {
 
 Point TextLayout::startOf(Point origin) const {
     return {origin.x - shaped_->shift, origin.y};
+}
+
+// Two points more each way hold the dotted underlines, whose round dots stand past the line's end.
+Rect TextLayout::drawnRect(Point origin) const {
+    const Point start = startOf(origin);
+    return inset(offset(shaped_->drawn, start.x, start.y), -2, -2);
 }
 
 // The shared lines carry the colours of whichever layout drew them last.

@@ -50,6 +50,8 @@ public:
     void draw(cairo_t* cr, Point origin) const;
     // Where drawing at `origin` starts the first line's box.
     Point startOf(Point origin) const;
+    // What drawing at `origin` can touch: the glyphs' ink, the lines' boxes and their underlines.
+    Rect drawnRect(Point origin) const;
     // A number no other layout of the process has had: two drawings of the same identity show the
     // same lines.
     std::uint64_t identity() const { return identity_; }

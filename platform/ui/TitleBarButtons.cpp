@@ -60,6 +60,9 @@ void drawButton(Canvas& canvas, const Rect& frame, WindowButton button, bool ena
 }
 
 void draw(Canvas& canvas, const WindowChrome& chrome, Size windowSize) {
+    if (!chrome.has(WindowStyle::titled)) {
+        return;
+    }
     for (WindowButton button : {WindowButton::close, WindowButton::miniaturize, WindowButton::zoom}) {
         const std::optional<Rect> frame = chrome.buttonFrame(button, windowSize);
         if (!frame || chrome.isButtonHidden(button)) {
@@ -73,9 +76,6 @@ void draw(Canvas& canvas, const WindowChrome& chrome, Size windowSize) {
 
 void drawOver(Bitmap& bitmap, const WindowChrome& chrome, Size windowSize, const Environment& environment,
               double scale) {
-    if (!chrome.has(WindowStyle::titled)) {
-        return;
-    }
     cairo_t* cr = cairo_create(bitmap.surface());
     cairo_scale(cr, scale, scale);
     Canvas canvas(cr, scale);

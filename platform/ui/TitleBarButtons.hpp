@@ -18,7 +18,8 @@ inline constexpr double discDiameter = 12;
 
 // One button's disc, centred in `frame` (top-left origin).
 void drawButton(Canvas& canvas, const Rect& frame, WindowButton button, bool enabled, bool highlighted);
-// Every button of `chrome` that is not hidden at its place in a window of `windowSize`.
+// Every button of `chrome` that is not hidden at its place in a window of `windowSize`; none unless
+// the chrome is titled.
 void draw(Canvas& canvas, const WindowChrome& chrome, Size windowSize);
 // The same over a drawing of the whole window at `scale` pixels a point.
 void drawOver(Bitmap& bitmap, const WindowChrome& chrome, Size windowSize, const Environment& environment,

@@ -121,7 +121,11 @@ void ViewGraph::afterLayout() {
             }
         }
     });
+    appearing_.clear();
     for (Node* node : std::exchange(appeared_, {})) {
+        if (!node) {
+            continue;
+        }
         for (const auto& action : node->attributes().onAppear) {
             calls.push_back(action);
         }
@@ -264,6 +268,7 @@ void ViewGraph::frameTick() {
 }
 
 void ViewGraph::created(Node& node) {
+    appearing_[&node] = appeared_.size();
     appeared_.push_back(&node);
 }
 
@@ -273,9 +278,9 @@ void ViewGraph::destroying(Node& node) {
     }
     std::erase(dirty_, &node);
     std::erase(frameRequests_, &node);
-    auto wasNew = std::find(appeared_.begin(), appeared_.end(), &node);
-    if (wasNew != appeared_.end()) {
-        appeared_.erase(wasNew); // it never appeared
+    if (auto wasNew = appearing_.find(&node); wasNew != appearing_.end()) {
+        appeared_[wasNew->second] = nullptr; // it never appeared
+        appearing_.erase(wasNew);
         return;
     }
     for (const auto& action : node.attributes().onDisappear) {

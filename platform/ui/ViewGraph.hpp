@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -79,7 +80,8 @@ private:
     std::unique_ptr<Node> root_;
     std::vector<Node*> dirty_;
     std::vector<Node*> frameRequests_;
-    std::vector<Node*> appeared_;
+    std::vector<Node*> appeared_;                      // none where one went before it appeared
+    std::unordered_map<Node*, std::size_t> appearing_; // where each of appeared_ is
     std::vector<std::function<void()>> disappeared_;
     std::optional<ProposedSize> proposal_;
     Point origin_;

@@ -1,11 +1,15 @@
 // render-windows OUTDIR [SCENE...]: draws the named scenes (all when none is named) to OUTDIR/SCENE.png
 // at their exact pixel sizes; --list prints the scene names. Time moves only on a manual clock, as far
-// as a scene asks, so every run draws the same pixels.
+// as a scene asks, so every run draws the same pixels. With --redrawn each picture is, once drawn,
+// drawn again over itself in parts, as a window draws only what changed: the same pixels unless
+// some drawing depends on where the part it is drawn for ends.
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/ui/BackingStore.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Renderer.hpp"
 #include "platform/ui/TitleBarButtons.hpp"
 #include "tools/common/ProgramUsage.hpp"
 #include "tools/render-windows/SceneList.hpp"
@@ -24,7 +28,31 @@ using namespace marlet;
 
 namespace {
 
-std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock& clock) {
+namespace ui = platform::ui;
+
+// The picture drawn again over itself in two passes, each within every other of sixteen bands of
+// rows, with room between them: each band ends inside whatever is drawn across it.
+ui::Bitmap redrawnInParts(const tools::Scene& scene, ui::ImageRenderer& renderer) {
+    std::optional<ui::Rgba> fill;
+    if (scene.background) {
+        fill = renderer.graph().environment().resolve(*scene.background);
+    }
+    const auto drawing = [&](ui::Canvas& canvas) { ui::drawTree(*renderer.graph().root(), canvas, fill); };
+    ui::BackingStore store;
+    (void)store.draw(scene.size, scene.scale, drawing);
+    ui::Bitmap bitmap = store.draw(scene.size, scene.scale, drawing);
+    const double bandHeight = bitmap.height() / 16.0, gap = 10;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int band = pass; band < 16; band += 2) {
+            store.invalidate({0, band * bandHeight + gap, static_cast<double>(bitmap.width()),
+                              (band + 1) * bandHeight - gap});
+        }
+        bitmap = store.draw(scene.size, scene.scale, drawing);
+    }
+    return bitmap;
+}
+
+std::optional<ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock& clock, bool redrawn) {
     if (scene.picture) {
         return scene.picture();
     }
@@ -40,14 +68,18 @@ std::optional<platform::ui::Bitmap> draw(const tools::Scene& scene, platform::Ma
         clock.advance(scene.elapsed);
         bitmap = renderer.render(scene.size, scene.scale, scene.background);
     }
+    if (redrawn) {
+        bitmap = redrawnInParts(scene, renderer);
+    }
     if (scene.chrome) {
         platform::ui::TitleBarButtons::drawOver(bitmap, *scene.chrome, scene.size, environment, scene.scale);
     }
     return bitmap;
 }
 
-bool render(const tools::Scene& scene, const std::filesystem::path& folder, platform::ManualClock& clock) {
-    const std::optional<platform::ui::Bitmap> bitmap = draw(scene, clock);
+bool render(const tools::Scene& scene, const std::filesystem::path& folder, platform::ManualClock& clock,
+            bool redrawn) {
+    const std::optional<platform::ui::Bitmap> bitmap = draw(scene, clock, redrawn);
     if (!bitmap) {
         return false;
     }
@@ -79,9 +111,10 @@ std::shared_ptr<platform::ManualClock> startPlatform(std::optional<platform::Pla
 
 int main(int argc, char** argv) {
     const tools::ProgramUsage usage(
-        "usage: render-windows OUTDIR [SCENE...]\n"
+        "usage: render-windows [--redrawn] OUTDIR [SCENE...]\n"
         "       render-windows --list\n"
-        "Renders the named scenes (every scene when none is named) as PNG files into OUTDIR.\n");
+        "Renders the named scenes (every scene when none is named) as PNG files into OUTDIR.\n"
+        "--redrawn: each picture is drawn again over itself in parts, as a window draws what changed.\n");
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
@@ -90,7 +123,11 @@ int main(int argc, char** argv) {
     tools::SceneList scenes;
     tools::addAllScenes(scenes, clock);
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--list") {
+    const bool redrawn = !args.empty() && args[0] == "--redrawn";
+    if (redrawn) {
+        args.erase(args.begin());
+    }
+    if (!redrawn && args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {
             std::printf("%s\n", scene.name.c_str());
         }
@@ -120,13 +157,13 @@ int main(int argc, char** argv) {
     }
     for (const tools::Scene* scene : chosen) {
         if (!scene->ownPlatform) {
-            ok = render(*scene, folder, *clock) && ok;
+            ok = render(*scene, folder, *clock, redrawn) && ok;
         }
     }
     for (const tools::Scene* scene : chosen) {
         if (scene->ownPlatform) {
             const auto own = startPlatform(platform);
-            ok = render(*scene, folder, *own) && ok;
+            ok = render(*scene, folder, *own, redrawn) && ok;
         }
     }
     tools::PlatformBound::releaseAll();

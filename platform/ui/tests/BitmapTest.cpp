@@ -28,6 +28,21 @@ TEST_F(BitmapTest, PremultipliedBytesBecomeThePixelsTheyNameInTheirOrder) {
     EXPECT_FALSE(Bitmap::fromPremultipliedBgra(2, 0, {})) << "no height";
 }
 
+// A copy holds the same pixels, with its own memory; bitmaps are equal when their sizes and every
+// pixel are.
+TEST_F(BitmapTest, ACopyIsEqualUntilAPixelOfItChanges) {
+    const std::vector<std::uint8_t> bgra{0, 0, 64, 255, 255, 0, 0, 255, 0, 0, 0, 0, 0, 128, 0, 128};
+    const auto bitmap = Bitmap::fromPremultipliedBgra(2, 2, bgra);
+    ASSERT_TRUE(bitmap);
+    Bitmap copy = bitmap->copy();
+    EXPECT_TRUE(copy == *bitmap);
+    EXPECT_EQ(copy.pixel(1, 1).hex(), "#00FF0080");
+    std::vector<std::uint8_t> changed = bgra;
+    changed[12] = 1;
+    EXPECT_FALSE(*Bitmap::fromPremultipliedBgra(2, 2, changed) == *bitmap) << "one channel of one pixel";
+    EXPECT_FALSE(*Bitmap::fromPremultipliedBgra(4, 1, bgra) == *bitmap) << "the same bytes in another shape";
+}
+
 TEST_F(BitmapTest, PngBytesInMemoryAreTheFilesBytesAndReadBack) {
     const auto bitmap = Bitmap::fromPremultipliedBgra(2, 1, {0, 0, 64, 255, 0, 128, 0, 128});
     ASSERT_TRUE(bitmap);

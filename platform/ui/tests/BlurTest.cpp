@@ -86,6 +86,18 @@ TEST(BlurTest, BoxPassesRoundTheirMeansAndRepeatTheEdges) {
     }
 }
 
+// Up to a sigma of the square root of a third (0.577) every box is one pixel wide and a blur moves
+// nothing, and is said to: an unblurred layer draws only what changed on that word.
+TEST(BlurTest, ABlurOfBoxesOnePixelWideLeavesTheImageAsItIs) {
+    const std::vector<int> edge{0, 0, 255, 255, 0, 0, 255, 255};
+    for (double sigma : {0.0, 0.29, 0.3, 0.57}) {
+        EXPECT_EQ(blurredSamples(CAIRO_FORMAT_A8, 4, 2, edge, sigma), edge) << sigma;
+        EXPECT_FALSE(blurMovesPixels(sigma)) << sigma;
+    }
+    EXPECT_NE(blurredSamples(CAIRO_FORMAT_A8, 4, 2, edge, 0.58), edge);
+    EXPECT_TRUE(blurMovesPixels(0.58));
+}
+
 // A8 shapes with hard edges (a rounded card, a hairline, a disc, and bars against the left, right and
 // bottom edges when asked) on an image whose sides are no multiple of any reduction.
 cairo_surface_t* blurTestShapes(bool edgeBars) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/TextFieldControl.hpp"
 #include "platform/ui/WindowButtonControl.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/UiTest.hpp"
 
 #include <cmath>
@@ -257,6 +258,25 @@ TEST_F(ControlsTest, StandardWindowButtonsActOnTheFirstClickAndAKindCanBeMissing
     StandardWindowButtons::current().setOffered(Kind::miniaturize, false);
     EXPECT_EQ(WindowButtonControl::standard(Kind::miniaturize), nullptr);
     EXPECT_NE(WindowButtonControl::standard(Kind::close), nullptr);
+}
+
+// A window drawn again only where it changed shows the focus ring (drawn over its views) when a field
+// takes the keyboard, and nothing of it once the field gives it up.
+TEST_F(ControlsTest, AFocusRingShowsAndGoesInAWindowDrawnOnlyWhereItChanged) {
+    auto host = show(Form{&rebuilds, &log});
+    (void)host->render(2);
+    Bitmap unfocused = host->render(2);
+    ASSERT_TRUE(host->makeFirstResponder(&field(*host, "name")));
+    clock.runUntilIdle();
+    Bitmap focused = host->render(2);
+    EXPECT_FALSE(samePixels(focused, unfocused));
+    const Rect ring = inset(node(*host, "name").frame(), -3, -3);
+    EXPECT_LT(focused.pixel(static_cast<int>(ring.minX() * 2 + 40), static_cast<int>(ring.minY() * 2 + 1)).r,
+              0.95)
+        << "the ring's top edge";
+    ASSERT_TRUE(host->makeFirstResponder(nullptr));
+    clock.runUntilIdle();
+    EXPECT_TRUE(samePixels(host->render(2), unfocused));
 }
 
 // A multi-line field scrolled down draws its text only inside its content box: the line scrolled up

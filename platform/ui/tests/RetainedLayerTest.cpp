@@ -1,25 +1,27 @@
+#include "platform/ui/RetainedLayer.hpp"
+
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/LayerCache.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Paint.hpp"
 #include "platform/ui/Published.hpp"
-#include "platform/ui/RetainedLayer.hpp"
 #include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/tests/Printers.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <algorithm>
-#include <cairo.h>
-#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -36,12 +38,13 @@ struct RetainedCards {
     bool operator==(const RetainedCards&) const = default;
 
     static View card(std::string text, std::string identifier) {
-        return VStack({.spacing = 6},
-                      {Text(std::move(text)).font(Font::system(13)),
-                       Shape::roundedRectangle(6)
-                           .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), Color::hex(0xCC6633)}),
-                                                UnitPoint::leading(), UnitPoint::trailing()})
-                           .frame(140, 30)})
+        return VStack(
+                   {.spacing = 6},
+                   {Text(std::move(text)).font(Font::system(13)),
+                    Shape::roundedRectangle(6)
+                        .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), Color::hex(0xCC6633)}),
+                                             UnitPoint::leading(), UnitPoint::trailing()})
+                        .frame(140, 30)})
             .padding(12)
             .frame(180, 100)
             .background(Shape::roundedRectangle(12, CornerStyle::continuous).fill(Color::white()))
@@ -50,8 +53,8 @@ struct RetainedCards {
             .accessibilityIdentifier(std::move(identifier));
     }
     View body() const {
-        return VStack({.spacing = 16}, {card("Words", "card-0"), card(label->get(), "card-1"),
-                                        card("Days", "card-2")})
+        return VStack({.spacing = 16},
+                      {card("Words", "card-0"), card(label->get(), "card-1"), card("Days", "card-2")})
             .padding(10);
     }
 };
@@ -69,20 +72,6 @@ ScrollState& scrollOf(ImageRenderer& renderer) {
 int redrawsOf(ImageRenderer& renderer, std::string_view card) {
     Node* node = findByIdentifier(*renderer.graph().root(), card);
     return node && node->retainedLayer ? node->retainedLayer->redraws() : 0;
-}
-
-// Whether two images hold the same bytes, each row of `b` taken `shift` rows further down.
-bool samePixels(const Bitmap& a, const Bitmap& b, int shift = 0) {
-    cairo_surface_flush(a.surface());
-    cairo_surface_flush(b.surface());
-    int stride = cairo_image_surface_get_stride(a.surface());
-    if (a.width() != b.width() || stride != cairo_image_surface_get_stride(b.surface()) ||
-        a.height() + shift > b.height()) {
-        return false;
-    }
-    const unsigned char* from = cairo_image_surface_get_data(a.surface());
-    const unsigned char* to = cairo_image_surface_get_data(b.surface()) + shift * stride;
-    return std::memcmp(from, to, static_cast<std::size_t>(stride) * static_cast<std::size_t>(a.height())) == 0;
 }
 
 // A page drawn, changed and drawn again shows what a first drawing of the changed page shows, and
@@ -111,6 +100,7 @@ TEST_F(RetainedLayerTest, ARedrawShowsWhatAFreshDrawingShowsAndRedrawsOnlyWhatCh
         label.set(c.label);
         Bitmap redrawn = kept.render(retainedViewport, 2, Color::white());
 
+        LayerCache::current().clear(); // a first drawing, with nothing drawn before
         Published<std::string> freshLabel{c.label};
         ImageRenderer fresh(retainedScene(freshLabel));
         fresh.graph().layout(ProposedSize::of(retainedViewport));
@@ -132,12 +122,12 @@ TEST_F(RetainedLayerTest, AShadowAtAClipEdgeIsTheWholeShapesShadow) {
     scrollOf(scrolled).offset = 60;
     Bitmap cut = scrolled.render(retainedViewport, 2, Color::white());
 
-    ImageRenderer whole(ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::clear()), RetainedCards{&label}}));
+    ImageRenderer whole(
+        ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::clear()), RetainedCards{&label}}));
     Bitmap all = whole.render({retainedViewport.width, 400}, 2, Color::white());
     EXPECT_TRUE(samePixels(cut, all, 120));
     EXPECT_EQ(redrawsOf(scrolled, "card-0"), 1);
 }
-
 
 // A picture of two pixels, red on the left and blue on the right, as a PNG file in `folder`.
 std::string halvesPicture(const testing::TempFolder& folder) {
@@ -156,9 +146,10 @@ std::string halvesPicture(const testing::TempFolder& folder) {
 // A picture file is drawn stretched over its frame, its left pixel on the left, and nowhere far from it.
 TEST_F(RetainedLayerTest, APictureFillsItsFrame) {
     testing::TempFolder folder("ui-picture");
-    ImageRenderer renderer(ZStack(Alignment::topLeading(),
-                                  {Shape::rectangle().fill(Color::white()),
-                                   Image::file(halvesPicture(folder)).resizable().frame(40, 20).offset(30, 30)}));
+    ImageRenderer renderer(
+        ZStack(Alignment::topLeading(),
+               {Shape::rectangle().fill(Color::white()),
+                Image::file(halvesPicture(folder)).resizable().frame(40, 20).offset(30, 30)}));
     Bitmap bitmap = renderer.render({100, 80}, 2);
     enum class Seen { red, blue, white };
     struct Case {
@@ -272,6 +263,7 @@ TEST_F(RetainedLayerTest, EveryChangeOfWhatACardDrawsRedrawsIt) {
         look.set(changed);
         Bitmap redrawn = kept.render(size, 2, Color::white());
 
+        LayerCache::current().clear(); // a first drawing, with nothing drawn before
         Published<RetainedLook> freshLook{changed};
         ImageRenderer fresh(RetainedLookCard{&freshLook});
         Bitmap drawn = fresh.render(size, 2, Color::white());
@@ -279,6 +271,49 @@ TEST_F(RetainedLayerTest, EveryChangeOfWhatACardDrawsRedrawsIt) {
         EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
         EXPECT_EQ(redrawsOf(kept, "card"), 2) << c.name;
     }
+}
+
+// A layer unblurred and opaque all over (a window's background) is composited within its bounds (and
+// only a rectangle counts as all over), and drawn anew when its colours change, as a first drawing
+// shows it.
+TEST_F(RetainedLayerTest, AnOpaqueUnblurredLayerShowsOnlyWithinItsBounds) {
+    Published<Color> end{Color::hex(0x3366CC)};
+    struct Background {
+        Published<Color>* end;
+        bool operator==(const Background&) const = default;
+        View body() const {
+            return Shape::rectangle()
+                .fill(LinearGradient{Gradient::colors({Color::hex(0xFFCC33), end->get()}),
+                                     UnitPoint::leading(), UnitPoint::trailing()})
+                .frame(100, 60)
+                .blur(0)
+                .accessibilityIdentifier("background")
+                .padding(20);
+        }
+    };
+    ImageRenderer kept(Background{&end});
+    (void)kept.render({140, 100}, 2, Color::white());
+    Bitmap before = kept.render({140, 100}, 2, Color::white());
+    for (auto [x, y] : {std::pair{39, 100}, std::pair{100, 39}, std::pair{241, 100}, std::pair{100, 161}}) {
+        EXPECT_EQ(before.pixel(x, y), (Rgba{1, 1, 1, 1})) << x << "," << y << " lies outside the layer";
+    }
+    EXPECT_TRUE(findByIdentifier(*kept.graph().root(), "background")->retainedLayer->keepsOpaque());
+    // Two opaque squares with a gap between them fill no rectangle: the gap stays clear.
+    ImageRenderer apart(HStack({.spacing = 10}, {Shape::rectangle().fill(Color::black()).frame(40, 40),
+                                                 Shape::rectangle().fill(Color::black()).frame(40, 40)})
+                            .blur(0)
+                            .accessibilityIdentifier("squares")
+                            .padding(20));
+    (void)apart.render({140, 100}, 2, Color::white());
+    EXPECT_EQ(apart.render({140, 100}, 2, Color::white()).pixel(130, 80), (Rgba{1, 1, 1, 1})) << "the gap";
+    EXPECT_FALSE(findByIdentifier(*apart.graph().root(), "squares")->retainedLayer->keepsOpaque());
+    end.set(Color::hex(0x33CC66));
+    Bitmap redrawn = kept.render({140, 100}, 2, Color::white());
+    EXPECT_FALSE(samePixels(redrawn, before));
+    LayerCache::current().clear(); // a first drawing, with nothing drawn before
+    Published<Color> freshEnd{Color::hex(0x33CC66)};
+    ImageRenderer fresh(Background{&freshEnd});
+    EXPECT_TRUE(samePixels(redrawn, fresh.render({140, 100}, 2, Color::white())));
 }
 
 } // namespace

@@ -358,17 +358,27 @@ TEST_F(TextTest, ACachedLayoutWhoseRunsChangeDrawsAndMeasuresAsAFreshOne) {
     };
     std::vector<StyledRun> bolder = runs(red, blue, blue);
     bolder[2].font = Font::system(13, FontWeight::bold);
+    std::vector<StyledRun> semibold = bolder;
+    semibold[2].font = Font::system(13, FontWeight::semibold);
+    const Rgba nearWhite{0.95, 0.95, 0.95, 1};
+    const Rgba white{1, 1, 1, 1};
     std::vector<StyledRun> longer = runs(red, blue, blue);
     longer[1].text = "wrap over and over ";
     std::vector<StyledRun> plain = runs(red, blue, blue);
     plain[3].underline.reset();
+    std::vector<StyledRun> dotted = runs(red, blue, blue);
+    dotted[3].underline = UnderlineStyle::dotted;
     const Case cases[] = {
         {"the first", runs(red, blue, blue), 90},
         {"colours swapped", runs(blue, red, red), 90},
         {"the underline's colour", runs(blue, red, std::nullopt), 90},
         {"the first again", runs(red, blue, blue), 90},
         {"a bolder run", bolder, 90},
+        {"a run of another weight", semibold, 90},
+        {"light colours", runs(nearWhite, blue, blue), 90},
+        {"lighter colours", runs(white, blue, blue), 90},
         {"a longer run", longer, 90},
+        {"a dotted underline", dotted, 90},
         {"no underline", plain, 90},
         {"wider", runs(blue, red, red), 200},
     };

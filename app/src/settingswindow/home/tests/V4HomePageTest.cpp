@@ -6,7 +6,9 @@
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/ui/BackingStore.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "settings/home/V4HomeProbe.hpp"
@@ -79,6 +81,30 @@ protected:
         return raw;
     }
 };
+
+// The window draws each frame of the playing stage and a click on another row only where its
+// picture changed, and shows what the same views drawn whole show.
+TEST_F(V4HomePageTest, APlayingStageDrawnWhereItChangedShowsWhatAWholeDrawingShows) {
+    auto host = showPage();
+    auto whole = [&] {
+        return ui::drawToBitmap(*host->graph().root(), host->contentSize(), 2,
+                                host->graph().environment().resolve(host->style().backgroundColor));
+    };
+    (void)host->render(2);
+    (void)host->render(2);
+    int inPart = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        if (frame == 30) {
+            clickShown(*host, "settings-home-feature-" + std::string(rawValue(page().visibleFeatures()[1])));
+        }
+        clock.advance(1 / 20.0);
+        host->layoutIfNeeded();
+        ui::Bitmap drawn = host->render(2);
+        ASSERT_TRUE(drawn == whole()) << "frame " << frame;
+        inPart += host->backing().lastDamage().rows(1280) < 1280 ? 1 : 0;
+    }
+    EXPECT_GT(inPart, 30) << "most frames draw only a part of the window";
+}
 
 TEST_F(V4HomePageTest, TheListLeavesOutWhatThisMacCannotOfferAndAHiddenChoiceShowsDictation) {
     EXPECT_EQ(features(page().visibleFeatures()),

@@ -1,0 +1,85 @@
+#include "platform/ui/LayerCache.hpp"
+
+#include <cairo.h>
+#include <utility>
+
+namespace marlet::platform::ui {
+namespace {
+
+thread_local bool cacheEnded = false;
+
+std::size_t bytesOf(cairo_surface_t* image) {
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(image)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(image));
+}
+
+} // namespace
+
+KeptLayer::KeptLayer(DrawingRecord record, std::size_t contentBegin, cairo_surface_t* image)
+    : record(std::move(record)), contentBegin(contentBegin), hash(this->record.hash()), image(image) {}
+
+KeptLayer::~KeptLayer() {
+    cairo_surface_destroy(image);
+}
+
+LayerCache& LayerCache::current() {
+    thread_local LayerCache cache;
+    return cache;
+}
+
+bool LayerCache::exists() {
+    return !cacheEnded;
+}
+
+LayerCache::~LayerCache() {
+    clear();
+    cacheEnded = true;
+}
+
+std::shared_ptr<KeptLayer> LayerCache::find(const DrawingRecord& record) {
+    const std::uint64_t hash = record.hash();
+    auto [from, to] = byHash_.equal_range(hash);
+    for (auto it = from; it != to; ++it) {
+        Order::iterator at = it->second;
+        if ((*at)->record == record) {
+            order_.splice(order_.begin(), order_, at);
+            ++reuses_;
+            return *at;
+        }
+    }
+    return nullptr;
+}
+
+void LayerCache::add(const std::shared_ptr<KeptLayer>& layer) {
+    layer->cached = true;
+    order_.push_front(layer);
+    byHash_.emplace(layer->hash, order_.begin());
+    bytes_ += bytesOf(layer->image);
+    while (bytes_ > mostBytes && !order_.empty()) {
+        forget(std::prev(order_.end()));
+    }
+}
+
+void LayerCache::forget(Order::iterator it) {
+    auto [from, to] = byHash_.equal_range((*it)->hash);
+    for (auto entry = from; entry != to; ++entry) {
+        if (entry->second == it) {
+            byHash_.erase(entry);
+            break;
+        }
+    }
+    bytes_ -= bytesOf((*it)->image);
+    (*it)->cached = false;
+    order_.erase(it);
+}
+
+void LayerCache::clear() {
+    for (const std::shared_ptr<KeptLayer>& layer : order_) {
+        layer->cached = false;
+    }
+    byHash_.clear();
+    order_.clear();
+    bytes_ = 0;
+}
+
+} // namespace marlet::platform::ui
