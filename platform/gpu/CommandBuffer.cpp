@@ -6,6 +6,7 @@
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/runtime/Semaphore.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -39,9 +40,12 @@ std::vector<GLuint> bindUniformBytes(const std::vector<std::pair<int, std::vecto
     return made;
 }
 
-void bindStorage(const std::vector<std::pair<int, std::shared_ptr<Buffer>>>& buffers) {
+// Bound before the uniform bytes: where a pass sets bytes and a buffer at one index (for its two
+// stages), the uniform block there is the bytes.
+void bindBuffers(const std::vector<std::pair<int, std::shared_ptr<Buffer>>>& buffers) {
     for (const auto& [index, buffer] : buffers) {
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(index), buffer->name());
+        glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(index), buffer->name());
     }
 }
 
@@ -57,6 +61,10 @@ void RenderPass::setDepthStencilState(std::shared_ptr<DepthStencilState> state) 
 
 void RenderPass::setViewport(const Viewport& viewport) {
     current_.viewport = viewport;
+}
+
+void RenderPass::setScissorRect(const ScissorRect& rect) {
+    current_.scissor = rect;
 }
 
 // The stages share their slots (see `Library`).
@@ -212,6 +220,20 @@ std::array<float, 4> applyViewport(const std::optional<Viewport>& viewport, cons
             static_cast<float>(v.height)};
 }
 
+// GL's scissor box counts from the bottom-left corner too.
+void applyScissor(const std::optional<ScissorRect>& rect, const Texture& target) {
+    if (!rect) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const int left = std::clamp(rect->x, 0, target.width());
+    const int top = std::clamp(rect->y, 0, target.height());
+    const int right = std::clamp(rect->x + rect->width, left, target.width());
+    const int bottom = std::clamp(rect->y + rect->height, top, target.height());
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(left, target.height() - bottom, right - left, bottom - top);
+}
+
 } // namespace
 
 std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
@@ -248,13 +270,14 @@ std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
         applyBlending(pipeline->blending());
         applyDepth(draw.bindings.depth, pass.depth_ != nullptr);
         const auto viewport = applyViewport(draw.bindings.viewport, *pass.target_);
+        applyScissor(draw.bindings.scissor, *pass.target_);
         glProgramUniform2f(pipeline->program(), glGetUniformLocation(pipeline->program(), "marletTargetSize"),
                            static_cast<float>(pass.target_->width()),
                            static_cast<float>(pass.target_->height()));
         glProgramUniform4f(pipeline->program(), glGetUniformLocation(pipeline->program(), "marletViewport"),
                            viewport[0], viewport[1], viewport[2], viewport[3]);
+        bindBuffers(draw.bindings.buffers);
         const auto uniforms = bindUniformBytes(draw.bindings.bytes);
-        bindStorage(draw.bindings.buffers);
         for (const auto& sampled : draw.bindings.textures) {
             const auto unit = static_cast<GLuint>(sampled.index);
             glBindTextureUnit(unit, sampled.texture->name());
@@ -265,6 +288,7 @@ std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
         glDeleteBuffers(static_cast<GLsizei>(uniforms.size()), uniforms.data());
     }
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glDepthRangef(0, 1);
     glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
@@ -297,7 +321,7 @@ void CommandBuffer::run() {
                 continue;
             }
             glUseProgram(pass.pipeline_->program());
-            bindStorage(pass.buffers_);
+            bindBuffers(pass.buffers_);
             const auto uniforms = bindUniformBytes(pass.bytes_);
             glDispatchCompute(static_cast<GLuint>(pass.groups_), 1, 1);
             glMemoryBarrier(GL_ALL_BARRIER_BITS);

@@ -37,6 +37,17 @@ struct Viewport {
     double zfar = 1;
 };
 
+// The pixels a draw may touch, in target pixels from the top-left corner; the rest of the target
+// keeps what the pass cleared or loaded there.
+struct ScissorRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const ScissorRect&) const = default;
+};
+
 enum class CullMode { none };
 
 // Draws into one texture: cleared first, then each draw with the pipeline and bindings set before it.
@@ -49,6 +60,8 @@ public:
     void setCullMode(CullMode) {}
     // The whole target without one.
     void setViewport(const Viewport& viewport);
+    // The whole target without one; cut to the target.
+    void setScissorRect(const ScissorRect& rect);
     void setVertexBytes(const void* bytes, std::size_t length, int index);
     void setVertexBuffer(std::shared_ptr<Buffer> buffer, int index);
     void setFragmentBytes(const void* bytes, std::size_t length, int index);
@@ -72,6 +85,7 @@ private:
         std::vector<Sampled> textures;
         std::shared_ptr<DepthStencilState> depth;
         std::optional<Viewport> viewport;
+        std::optional<ScissorRect> scissor;
     };
     struct Draw {
         Bindings bindings;
