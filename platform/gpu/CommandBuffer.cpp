@@ -124,6 +124,7 @@ RenderPass& CommandBuffer::renderPass(std::shared_ptr<Texture> target, std::arra
 
 RenderPass& CommandBuffer::renderPass(const RenderPassDescriptor& descriptor) {
     auto& pass = renderPass(descriptor.color, descriptor.clearColor);
+    pass.area_ = descriptor.area;
     pass.resolve_ = descriptor.resolve;
     pass.load_ = descriptor.load;
     pass.depth_ = descriptor.depth;
@@ -220,18 +221,36 @@ std::array<float, 4> applyViewport(const std::optional<Viewport>& viewport, cons
             static_cast<float>(v.height)};
 }
 
-// GL's scissor box counts from the bottom-left corner too.
+// The part of both, or either one where the other is none.
+std::optional<ScissorRect> within(const std::optional<ScissorRect>& rect,
+                                  const std::optional<ScissorRect>& area) {
+    if (!rect || !area) {
+        return rect ? rect : area;
+    }
+    const int left = std::max(rect->x, area->x);
+    const int top = std::max(rect->y, area->y);
+    const int right = std::max(std::min(rect->x + rect->width, area->x + area->width), left);
+    const int bottom = std::max(std::min(rect->y + rect->height, area->y + area->height), top);
+    return ScissorRect{left, top, right - left, bottom - top};
+}
+
+// The rectangle cut to the target, as GL counts it: x, y from the bottom-left corner, width, height.
+std::array<GLint, 4> glRect(const ScissorRect& rect, const Texture& target) {
+    const int left = std::clamp(rect.x, 0, target.width());
+    const int top = std::clamp(rect.y, 0, target.height());
+    const int right = std::clamp(rect.x + rect.width, left, target.width());
+    const int bottom = std::clamp(rect.y + rect.height, top, target.height());
+    return {left, target.height() - bottom, right - left, bottom - top};
+}
+
 void applyScissor(const std::optional<ScissorRect>& rect, const Texture& target) {
     if (!rect) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const int left = std::clamp(rect->x, 0, target.width());
-    const int top = std::clamp(rect->y, 0, target.height());
-    const int right = std::clamp(rect->x + rect->width, left, target.width());
-    const int bottom = std::clamp(rect->y + rect->height, top, target.height());
+    const auto [x, y, width, height] = glRect(*rect, target);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(left, target.height() - bottom, right - left, bottom - top);
+    glScissor(x, y, width, height);
 }
 
 } // namespace
@@ -250,6 +269,7 @@ std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
     if (pass.target_->sampleCount() > 1) {
         glEnable(GL_MULTISAMPLE);
     }
+    applyScissor(pass.area_, *pass.target_);
     if (pass.load_ == LoadAction::clear) {
         glClearColor(pass.clear_[0], pass.clear_[1], pass.clear_[2], pass.clear_[3]);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -270,7 +290,7 @@ std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
         applyBlending(pipeline->blending());
         applyDepth(draw.bindings.depth, pass.depth_ != nullptr);
         const auto viewport = applyViewport(draw.bindings.viewport, *pass.target_);
-        applyScissor(draw.bindings.scissor, *pass.target_);
+        applyScissor(within(draw.bindings.scissor, pass.area_), *pass.target_);
         glProgramUniform2f(pipeline->program(), glGetUniformLocation(pipeline->program(), "marletTargetSize"),
                            static_cast<float>(pass.target_->width()),
                            static_cast<float>(pass.target_->height()));
@@ -297,9 +317,15 @@ std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
         GLuint resolved = 0;
         glCreateFramebuffers(1, &resolved);
         glNamedFramebufferTexture(resolved, GL_COLOR_ATTACHMENT0, pass.resolve_->name(), 0);
-        glBlitNamedFramebuffer(framebuffer, resolved, 0, 0, pass.target_->width(), pass.target_->height(), 0,
-                               0, pass.resolve_->width(), pass.resolve_->height(), GL_COLOR_BUFFER_BIT,
-                               GL_NEAREST);
+        if (pass.area_) {
+            const auto [x, y, width, height] = glRect(*pass.area_, *pass.target_);
+            glBlitNamedFramebuffer(framebuffer, resolved, x, y, x + width, y + height, x, y, x + width,
+                                   y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            glBlitNamedFramebuffer(framebuffer, resolved, 0, 0, pass.target_->width(), pass.target_->height(),
+                                   0, 0, pass.resolve_->width(), pass.resolve_->height(), GL_COLOR_BUFFER_BIT,
+                                   GL_NEAREST);
+        }
         glDeleteFramebuffers(1, &resolved);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -221,6 +221,55 @@ TEST_F(GpuTargetsTest, AScissoredDrawTouchesOnlyItsRectCutToTheTargetAndNoLaterP
     }
 }
 
+TEST_F(GpuTargetsTest, APassWithAnAreaClearsDrawsAndResolvesThereAloneAndKeepsTheRest) {
+    auto paint = device->makeRenderPipeline(*library, {.vertex = "quadVertex",
+                                                       .fragment = "paintFragment",
+                                                       .colorFormat = PixelFormat::bgra8Unorm,
+                                                       .blending = Blending::off,
+                                                       .depthFormat = PixelFormat::depth32Float,
+                                                       .sampleCount = 4});
+    ASSERT_TRUE(paint);
+    auto colour = device->makeTexture(8, 4, PixelFormat::bgra8Unorm, 4);
+    auto depth = device->makeTexture(8, 4, PixelFormat::depth32Float, 4);
+    auto resolved = device->makeTexture(8, 4, PixelFormat::bgra8Unorm);
+    auto again = device->makeTexture(8, 4, PixelFormat::bgra8Unorm);
+    const float red[4] = {1, 0, 0, 1};
+    auto commands = queue->makeCommandBuffer();
+    // Blue in every sample, white in the resolve target.
+    (void)commands->renderPass(
+        {.color = colour, .resolve = again, .clearColor = {0, 0, 1, 1}, .depth = nullptr});
+    (void)commands->renderPass(resolved, {1, 1, 1, 1});
+    auto& pass = commands->renderPass({.color = colour,
+                                       .resolve = resolved,
+                                       .clearColor = {0, 1, 0, 1},
+                                       .depth = depth,
+                                       .area = ScissorRect{2, 1, 3, 2}});
+    pass.setPipeline(*paint);
+    pass.setDepthStencilState(device->makeDepthStencilState(CompareFunction::lessEqual, true));
+    pass.setVertexBuffer(quad(-1, 0, 0.5f), 0);
+    pass.setFragmentBytes(red, sizeof red, 1);
+    pass.drawTriangles(6);
+    // The samples resolved whole: outside the area they still hold the blue.
+    (void)commands->renderPass(
+        {.color = colour, .resolve = again, .load = LoadAction::load, .depth = nullptr});
+    commands->commit();
+    commands->waitUntilCompleted();
+    ASSERT_FALSE(commands->error());
+    const auto bytes = resolved->readBytes();
+    const auto samples = again->readBytes();
+    const std::array<std::uint8_t, 4> white{255, 255, 255, 255};
+    const std::array<std::uint8_t, 4> blue{255, 0, 0, 255};
+    const std::array<std::uint8_t, 4> drawn{0, 0, 255, 255};
+    const std::array<std::uint8_t, 4> cleared{0, 255, 0, 255};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(at(bytes, 8, x, y), !inside ? white : x < 4 ? drawn : cleared) << x << "," << y;
+            EXPECT_EQ(at(samples, 8, x, y), !inside ? blue : x < 4 ? drawn : cleared) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(GpuTargetsTest, ABufferReadsAsTheUniformBlockAtItsIndexUnlessBytesAreSetThere) {
     auto constant =
         device->makeRenderPipeline(*library, "wholeVertex", "constantFragment", PixelFormat::bgra8Unorm);
