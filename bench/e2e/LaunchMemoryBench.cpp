@@ -1,13 +1,16 @@
-// The memory Marlet holds at rest: the real app launched in a fresh home folder, as `scripts/run
-// --launch` starts it, measured once its layout models and spelling data are read and its resident
-// size has stopped moving (longer than the presence holds the GPU after its last frame), then quit
-// with SIGTERM; with the presence's drop, and with the presence style set to the bar icon. Each figure is the
-// median over the iterations, in MiB: all resident pages, the anonymous ones (the heap), the file-backed ones
-// (code and mapped files, shared with other processes) and the proportional set size, which divides the
-// shared pages among the processes using them.
+// The memory Marlet holds at rest as a person's app rests: the real app launched in a fresh home folder
+// past its first run, as `scripts/run --launch` starts it (so it installs its taps and plays its launch
+// arrival instead of waiting at the first run's download question), measured once its layout models
+// and spelling data are read and its resident size has stopped moving (longer than the presence
+// holds the GPU after its last frame), then quit with SIGTERM; with the presence's drop, and with the
+// presence style set to the bar icon. Each figure is the median over the iterations, in MiB: all
+// resident pages, the anonymous ones (the heap), the file-backed ones (code and mapped files, shared
+// with other processes) and the proportional set size, which divides the shared pages among the
+// processes using them.
 
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ResidentAtRest.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -24,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using marlet::testing::ResidentAtRest;
 
-// One launch in a fresh home, measured once it has settled.
+// One launch in a fresh home past its first run, measured once it has settled.
 std::optional<ResidentAtRest> launchAndMeasure(bool barIcon, std::string& failure) {
     marlet::testing::TempHome home;
     if (barIcon) {
@@ -32,6 +35,7 @@ std::optional<ResidentAtRest> launchAndMeasure(bool barIcon, std::string& failur
         std::ofstream(home.path() / "Library/Preferences/com.marlet.json")
             << R"({"presenceStyle": "barIcon"})";
     }
+    marlet::testing::finishFirstRunOfInstalledApp(home.path());
     return ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home.path(), failure);
 }
 

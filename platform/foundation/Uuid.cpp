@@ -2,6 +2,9 @@
 
 #include "platform/foundation/Crypto.hpp"
 
+#include <atomic>
+#include <pthread.h>
+
 namespace marlet::platform {
 namespace {
 
@@ -24,7 +27,57 @@ std::optional<std::uint8_t> hexDigitValue(char c) {
     return std::nullopt;
 }
 
+void setVersion4(std::array<std::uint8_t, 16>& bytes) {
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+}
+
+// The process's prefix (0 until drawn) and how many unique ones it gave. A forked child lets the
+// prefix go, so that it never repeats its parent's ids; the count goes on.
+struct UniqueIds {
+    std::atomic<std::uint64_t> prefix{0};
+    std::atomic<std::uint64_t> count{0};
+
+    UniqueIds() {
+        ::pthread_atfork(nullptr, nullptr, [] { uniqueIds().prefix.store(0, std::memory_order_relaxed); });
+    }
+
+    static UniqueIds& uniqueIds() {
+        static UniqueIds ids;
+        return ids;
+    }
+
+    std::uint64_t currentPrefix() {
+        std::uint64_t current = prefix.load(std::memory_order_relaxed);
+        if (current != 0) {
+            return current;
+        }
+        std::uint64_t drawn = 0;
+        for (char byte : Crypto::randomBytes(8)) {
+            drawn = drawn << 8 | static_cast<unsigned char>(byte);
+        }
+        // The version's four bits (in the UUID's byte 6) make a drawn prefix never 0.
+        drawn = (drawn & ~std::uint64_t{0xF000}) | 0x4000;
+        // Threads that drew at once agree on the first one stored.
+        return prefix.compare_exchange_strong(current, drawn, std::memory_order_relaxed) ? drawn : current;
+    }
+};
+
 } // namespace
+
+Uuid Uuid::unique() {
+    UniqueIds& ids = UniqueIds::uniqueIds();
+    const std::uint64_t prefix = ids.currentPrefix();
+    const std::uint64_t count = ids.count.fetch_add(1, std::memory_order_relaxed);
+    Uuid uuid;
+    for (std::size_t at = 0; at < 8; ++at) {
+        uuid.bytes_[at] = static_cast<std::uint8_t>(prefix >> (56 - 8 * at));
+        uuid.bytes_[8 + at] = static_cast<std::uint8_t>(count >> (56 - 8 * at));
+    }
+    // The variant's two bits take the count's highest, which 2^62 ids never reach.
+    setVersion4(uuid.bytes_);
+    return uuid;
+}
 
 Uuid Uuid::random() {
     const std::string raw = Crypto::randomBytes(16);
@@ -32,8 +85,7 @@ Uuid Uuid::random() {
     for (std::size_t at = 0; at < uuid.bytes_.size(); ++at) {
         uuid.bytes_[at] = static_cast<std::uint8_t>(raw[at]);
     }
-    uuid.bytes_[6] = static_cast<std::uint8_t>((uuid.bytes_[6] & 0x0F) | 0x40); // version 4
-    uuid.bytes_[8] = static_cast<std::uint8_t>((uuid.bytes_[8] & 0x3F) | 0x80); // RFC 4122 variant
+    setVersion4(uuid.bytes_);
     return uuid;
 }
 

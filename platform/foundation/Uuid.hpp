@@ -16,6 +16,11 @@ public:
     Uuid() = default; // the nil UUID, all zero
     // A random (version 4) UUID from the secure generator.
     static Uuid random();
+    // A version 4 UUID for what only has to be told apart, not guessed: a prefix of 60 random bits
+    // drawn once from the secure generator (and again in a forked child) and a counter, so no two of
+    // one process are equal and those of two processes differ but by one chance in 2^60. Far cheaper
+    // than `random()`, for hot paths; never for a secret or a token.
+    static Uuid unique();
     // None for anything but the canonical text (36 characters, hyphens at 8, 13, 18 and 23).
     static std::optional<Uuid> parse(std::string_view text);
 

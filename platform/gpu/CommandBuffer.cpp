@@ -6,6 +6,7 @@
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/runtime/Semaphore.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -39,9 +40,12 @@ std::vector<GLuint> bindUniformBytes(const std::vector<std::pair<int, std::vecto
     return made;
 }
 
-void bindStorage(const std::vector<std::pair<int, std::shared_ptr<Buffer>>>& buffers) {
+// Bound before the uniform bytes: where a pass sets bytes and a buffer at one index (for its two
+// stages), the uniform block there is the bytes.
+void bindBuffers(const std::vector<std::pair<int, std::shared_ptr<Buffer>>>& buffers) {
     for (const auto& [index, buffer] : buffers) {
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, static_cast<GLuint>(index), buffer->name());
+        glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(index), buffer->name());
     }
 }
 
@@ -57,6 +61,10 @@ void RenderPass::setDepthStencilState(std::shared_ptr<DepthStencilState> state) 
 
 void RenderPass::setViewport(const Viewport& viewport) {
     current_.viewport = viewport;
+}
+
+void RenderPass::setScissorRect(const ScissorRect& rect) {
+    current_.scissor = rect;
 }
 
 // The stages share their slots (see `Library`).
@@ -116,6 +124,7 @@ RenderPass& CommandBuffer::renderPass(std::shared_ptr<Texture> target, std::arra
 
 RenderPass& CommandBuffer::renderPass(const RenderPassDescriptor& descriptor) {
     auto& pass = renderPass(descriptor.color, descriptor.clearColor);
+    pass.area_ = descriptor.area;
     pass.resolve_ = descriptor.resolve;
     pass.load_ = descriptor.load;
     pass.depth_ = descriptor.depth;
@@ -212,6 +221,38 @@ std::array<float, 4> applyViewport(const std::optional<Viewport>& viewport, cons
             static_cast<float>(v.height)};
 }
 
+// The part of both, or either one where the other is none.
+std::optional<ScissorRect> within(const std::optional<ScissorRect>& rect,
+                                  const std::optional<ScissorRect>& area) {
+    if (!rect || !area) {
+        return rect ? rect : area;
+    }
+    const int left = std::max(rect->x, area->x);
+    const int top = std::max(rect->y, area->y);
+    const int right = std::max(std::min(rect->x + rect->width, area->x + area->width), left);
+    const int bottom = std::max(std::min(rect->y + rect->height, area->y + area->height), top);
+    return ScissorRect{left, top, right - left, bottom - top};
+}
+
+// The rectangle cut to the target, as GL counts it: x, y from the bottom-left corner, width, height.
+std::array<GLint, 4> glRect(const ScissorRect& rect, const Texture& target) {
+    const int left = std::clamp(rect.x, 0, target.width());
+    const int top = std::clamp(rect.y, 0, target.height());
+    const int right = std::clamp(rect.x + rect.width, left, target.width());
+    const int bottom = std::clamp(rect.y + rect.height, top, target.height());
+    return {left, target.height() - bottom, right - left, bottom - top};
+}
+
+void applyScissor(const std::optional<ScissorRect>& rect, const Texture& target) {
+    if (!rect) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const auto [x, y, width, height] = glRect(*rect, target);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
+}
+
 } // namespace
 
 std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
@@ -228,6 +269,7 @@ std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
     if (pass.target_->sampleCount() > 1) {
         glEnable(GL_MULTISAMPLE);
     }
+    applyScissor(pass.area_, *pass.target_);
     if (pass.load_ == LoadAction::clear) {
         glClearColor(pass.clear_[0], pass.clear_[1], pass.clear_[2], pass.clear_[3]);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -248,13 +290,14 @@ std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
         applyBlending(pipeline->blending());
         applyDepth(draw.bindings.depth, pass.depth_ != nullptr);
         const auto viewport = applyViewport(draw.bindings.viewport, *pass.target_);
+        applyScissor(within(draw.bindings.scissor, pass.area_), *pass.target_);
         glProgramUniform2f(pipeline->program(), glGetUniformLocation(pipeline->program(), "marletTargetSize"),
                            static_cast<float>(pass.target_->width()),
                            static_cast<float>(pass.target_->height()));
         glProgramUniform4f(pipeline->program(), glGetUniformLocation(pipeline->program(), "marletViewport"),
                            viewport[0], viewport[1], viewport[2], viewport[3]);
+        bindBuffers(draw.bindings.buffers);
         const auto uniforms = bindUniformBytes(draw.bindings.bytes);
-        bindStorage(draw.bindings.buffers);
         for (const auto& sampled : draw.bindings.textures) {
             const auto unit = static_cast<GLuint>(sampled.index);
             glBindTextureUnit(unit, sampled.texture->name());
@@ -265,6 +308,7 @@ std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
         glDeleteBuffers(static_cast<GLsizei>(uniforms.size()), uniforms.data());
     }
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glDepthRangef(0, 1);
     glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
@@ -273,9 +317,15 @@ std::optional<GpuError> CommandBuffer::runRenderPass(const RenderPass& pass) {
         GLuint resolved = 0;
         glCreateFramebuffers(1, &resolved);
         glNamedFramebufferTexture(resolved, GL_COLOR_ATTACHMENT0, pass.resolve_->name(), 0);
-        glBlitNamedFramebuffer(framebuffer, resolved, 0, 0, pass.target_->width(), pass.target_->height(), 0,
-                               0, pass.resolve_->width(), pass.resolve_->height(), GL_COLOR_BUFFER_BIT,
-                               GL_NEAREST);
+        if (pass.area_) {
+            const auto [x, y, width, height] = glRect(*pass.area_, *pass.target_);
+            glBlitNamedFramebuffer(framebuffer, resolved, x, y, x + width, y + height, x, y, x + width,
+                                   y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            glBlitNamedFramebuffer(framebuffer, resolved, 0, 0, pass.target_->width(), pass.target_->height(),
+                                   0, 0, pass.resolve_->width(), pass.resolve_->height(), GL_COLOR_BUFFER_BIT,
+                                   GL_NEAREST);
+        }
         glDeleteFramebuffers(1, &resolved);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -297,7 +347,7 @@ void CommandBuffer::run() {
                 continue;
             }
             glUseProgram(pass.pipeline_->program());
-            bindStorage(pass.buffers_);
+            bindBuffers(pass.buffers_);
             const auto uniforms = bindUniformBytes(pass.bytes_);
             glDispatchCompute(static_cast<GLuint>(pass.groups_), 1, 1);
             glMemoryBarrier(GL_ALL_BARRIER_BITS);

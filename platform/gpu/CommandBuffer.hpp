@@ -15,8 +15,21 @@ class Drawable;
 // What a sampling shader reads beyond a texture's edge: the edge's own pixels, or nothing.
 enum class AddressMode { clampToEdge, clampToZero };
 
+// A rectangle of target pixels from the top-left corner: where a draw may touch (the rest of the
+// target keeps what the pass cleared or loaded there), or where a pass works.
+struct ScissorRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const ScissorRect&) const = default;
+};
+
 // What a pass draws into beyond one cleared texture: a multisampled colour target resolved into
-// another at the end, its earlier contents kept instead of cleared, and a depth attachment.
+// another at the end, its earlier contents kept instead of cleared, a depth attachment, and the area
+// it works in: where one is given, the pass clears, draws and resolves within it alone, and every
+// attachment and the resolve target keep what they held outside it.
 enum class LoadAction { clear, load };
 struct RenderPassDescriptor {
     std::shared_ptr<Texture> color;
@@ -25,6 +38,7 @@ struct RenderPassDescriptor {
     std::array<float, 4> clearColor{};
     std::shared_ptr<Texture> depth;
     float clearDepth = 1;
+    std::optional<ScissorRect> area = std::nullopt;
 };
 
 // A draw's rectangle in target pixels, from the top-left corner.
@@ -49,6 +63,8 @@ public:
     void setCullMode(CullMode) {}
     // The whole target without one.
     void setViewport(const Viewport& viewport);
+    // The whole target without one; cut to the target.
+    void setScissorRect(const ScissorRect& rect);
     void setVertexBytes(const void* bytes, std::size_t length, int index);
     void setVertexBuffer(std::shared_ptr<Buffer> buffer, int index);
     void setFragmentBytes(const void* bytes, std::size_t length, int index);
@@ -72,6 +88,7 @@ private:
         std::vector<Sampled> textures;
         std::shared_ptr<DepthStencilState> depth;
         std::optional<Viewport> viewport;
+        std::optional<ScissorRect> scissor;
     };
     struct Draw {
         Bindings bindings;
@@ -83,6 +100,7 @@ private:
     LoadAction load_ = LoadAction::clear;
     std::shared_ptr<Texture> depth_;
     float clearDepth_ = 1;
+    std::optional<ScissorRect> area_;
     Bindings current_;
     std::vector<Draw> draws_;
 };

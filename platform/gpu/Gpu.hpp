@@ -75,7 +75,10 @@ private:
 // sits under those. Entry signatures: vertex `vec4 name(int vertexIndex)` (clip position);
 // fragment `vec4 name(vec2 pixel)` (the pixel's centre from the target's top-left corner, y down);
 // compute `void name(uint thread)`, the source declaring its group size. Uniform bytes at index i
-// are the std140 block at binding i, buffers the storage block at binding i, textures sampler i;
+// are the std140 block at binding i, buffers the storage block at binding i, textures sampler i. A
+// buffer is the uniform block at its binding as well where no bytes are set there, so a shader may
+// read it as constant data, which the software renderer reads far quicker when every pixel reads
+// the same entries;
 // `marletSample(sampler2D, vec2 uv)` samples with uv (0, 0) at the texture's top-left corner, and
 // fragment stages see the target's size in pixels as `vec2 marletTargetSize` and the draw's viewport
 // as `vec4 marletViewport` (origin from the top-left corner and size, in pixels). The two stages of a

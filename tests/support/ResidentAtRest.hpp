@@ -15,10 +15,11 @@ struct ResidentAtRest {
     double file = 0;
     double pss = 0;
 
-    // Launches `executable` in `home` as `scripts/run --launch` starts it, measures it once its layout
-    // models and spelling data are read and its resident size has stopped moving (longer than the
-    // presence holds the GPU after its last frame), then quits it with SIGTERM. None, with `failure`
-    // saying why, when it never got there or did not quit.
+    // Launches `executable` in `home` (as the caller left it: a home past its first run for a
+    // person's app at rest), measures it once its layout models and spelling data are read and its
+    // resident size has stopped moving (longer than the presence holds the GPU after its last frame),
+    // then quits it with SIGTERM. None, with `failure` saying why, when it never got there or did not
+    // quit.
     static std::optional<ResidentAtRest> measure(const std::filesystem::path& executable,
                                                  const std::filesystem::path& home, std::string& failure);
 };

@@ -32,6 +32,78 @@ void makePrivateFile(const std::string& path) {
     }
 }
 
+// Never through a link. Appending, so that the copies of the app sharing the file never write over
+// each other's lines.
+platform::FileResult<int> openExisting(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return std::unexpected(platform::FileError{errno, path, "open"});
+    }
+    return fd;
+}
+
+// The log file kept open between lines. Before each line the path is looked at once: when the file
+// there is no longer the one open (another copy of the app rotated it, or it was moved, removed or
+// replaced), the open one is let go and the file at the path opened, never through a link. Each line
+// is one write of its own on a descriptor that appends, straight into the file: the copies of the app
+// sharing it never write over each other's lines, and a crash loses none.
+class OpenLog {
+public:
+    OpenLog() = default;
+    OpenLog(const OpenLog&) = delete;
+    OpenLog& operator=(const OpenLog&) = delete;
+    ~OpenLog() { close(); }
+
+    // Appends to the file at `path`; gives the file's end after the bytes, as far as this copy saw
+    // it (lines another copy added meanwhile leave the rotation to a later line).
+    platform::FileResult<std::uint64_t> append(const std::string& path, std::string_view bytes) {
+        struct stat atPath {};
+        const bool same = fd_ >= 0 && ::lstat(path.c_str(), &atPath) == 0 && atPath.st_dev == device_ &&
+                          atPath.st_ino == inode_;
+        if (!same) {
+            close();
+            if (auto opened = open(path); !opened) {
+                return std::unexpected(opened.error());
+            }
+            atPath = opened_;
+        }
+        ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written != static_cast<ssize_t>(bytes.size())) {
+            return std::unexpected(platform::FileError{written < 0 ? errno : EIO, path, "write"});
+        }
+        return static_cast<std::uint64_t>(std::max<off_t>(atPath.st_size, 0)) + bytes.size();
+    }
+
+    void close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+
+private:
+    platform::FileResult<void> open(const std::string& path) {
+        auto fd = openExisting(path);
+        if (!fd) {
+            return std::unexpected(fd.error());
+        }
+        if (::fstat(*fd, &opened_) != 0) {
+            platform::FileError error{errno, path, "stat"};
+            ::close(*fd);
+            return std::unexpected(error);
+        }
+        fd_ = *fd;
+        device_ = opened_.st_dev;
+        inode_ = opened_.st_ino;
+        return {};
+    }
+
+    int fd_ = -1;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    struct stat opened_ {};
+};
+
 // The paths are fixed at first use for the life of the platform; the lock serialises every write.
 struct State {
     std::mutex lock;
@@ -40,6 +112,7 @@ struct State {
     std::string directory;
     std::string runtimeFilesDirectory;
     std::string filePath;
+    OpenLog file;
 
     State() {
         auto identifier = AppIdentity::mainBundleIdentifier();
@@ -80,33 +153,6 @@ State& state() {
 
 std::string timeOfDay() {
     return LocalTime::format(platform::Clock::active().now(), "%H:%M:%S");
-}
-
-// Never through a link. Appending, so that the copies of the app sharing the file never write over
-// each other's lines.
-platform::FileResult<int> openExisting(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return std::unexpected(platform::FileError{errno, path, "open"});
-    }
-    return fd;
-}
-
-// Appends to an existing file; gives the file's end after the bytes.
-platform::FileResult<std::uint64_t> appendExisting(const std::string& path, std::string_view bytes) {
-    auto fd = openExisting(path);
-    if (!fd) {
-        return std::unexpected(fd.error());
-    }
-    ssize_t written = ::write(*fd, bytes.data(), bytes.size());
-    int error = errno;
-    // An end that cannot be told leaves the rotation to the next line.
-    off_t end = ::lseek(*fd, 0, SEEK_CUR);
-    ::close(*fd);
-    if (written != static_cast<ssize_t>(bytes.size())) {
-        return std::unexpected(platform::FileError{written < 0 ? error : EIO, path, "write"});
-    }
-    return static_cast<std::uint64_t>(std::max<off_t>(end, 0));
 }
 
 bool isSeparator(std::string_view grapheme) {
@@ -187,13 +233,14 @@ platform::FileResult<void> appendToFile(std::string_view text) {
         repaired = platform::Text::validUtf8(text);
         bytes = repaired;
     }
-    auto end = appendExisting(s.filePath, bytes);
+    auto end = s.file.append(s.filePath, bytes);
     if (end) {
         if (*end > maxFileSize) {
             std::string rotated = s.filePath + ".1";
             ::unlink(rotated.c_str());
             ::rename(s.filePath.c_str(), rotated.c_str());
             (void)Files::createPrivate(s.filePath, "");
+            s.file.close();
         }
         return {};
     }
@@ -290,7 +337,7 @@ void writeChildLogHeader(const std::string& path, std::string_view name) {
                          " " + std::string(name) + " ===\n";
     State& s = state();
     std::lock_guard lock(s.lock);
-    (void)appendExisting(path, header);
+    (void)OpenLog().append(path, header);
 }
 
 void noteTemporaryLog() {
@@ -307,7 +354,7 @@ void noteTemporaryLog() {
             return;
         }
     }
-    (void)appendExisting(legacy, timeOfDay() + " " + notice + "\n");
+    (void)OpenLog().append(legacy, timeOfDay() + " " + notice + "\n");
 }
 
 std::string copyDescription() {

@@ -12,14 +12,14 @@
 #include "layout/LayoutKeyTruth.hpp"
 #include "layout/LayoutSourceSelection.hpp"
 #include "layout/LayoutSourceWatch.hpp"
+#include "layout/LayoutText.hpp"
 #include "layout/LayoutTypingState.hpp"
 #include "layout/LayoutWordData.hpp"
 #include "layout/LayoutWordTests.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "lexicon/CardNote.hpp"
 #include "platform/desktop/KeyCodes.hpp"
-#include "platform/foundation/Crypto.hpp"
-#include "platform/foundation/Text.hpp"
+#include "platform/foundation/Uuid.hpp"
 #include "stats/MonthlyStats.hpp"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ bool isLineBreak(const std::optional<std::string>& boundary) {
 }
 
 std::int64_t characterCount(std::string_view text) {
-    return static_cast<std::int64_t>(platform::Text::graphemeCount(text));
+    return static_cast<std::int64_t>(LayoutText::graphemeCount(text));
 }
 
 // The word lower-cased with its non-letters trimmed from both ends.
@@ -180,7 +180,7 @@ bool LayoutCorrectionDelivery::applyCorrection(const std::string& word, const st
     setCorrecting(true);
     const std::optional<std::string> prevRecent = parts_.typing.recentLang();
     const std::optional<std::string> previousSource = parts_.keyTruth.currentSourceID();
-    const std::string id = platform::Crypto::uuidString();
+    const std::string id = platform::Uuid::unique().text();
     const std::optional<LeftoverLatin> leftover =
         delivery.boundaryDelivered
             ? std::nullopt

@@ -25,8 +25,8 @@
 #include "layout/LayoutWordTests.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
 #include "layout/PackJudgement.hpp"
-#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/foundation/Uuid.hpp"
 #include "stats/MonthlyStats.hpp"
 
 #include <algorithm>
@@ -186,7 +186,7 @@ bool LayoutLiveFlip::carryOutLiveFlip(const LayoutWordTests::Split& slashes, con
         return false;
     }
     const std::string replacement = action.replacement;
-    const std::string id = platform::Crypto::uuidString();
+    const std::string id = platform::Uuid::unique().text();
     const std::optional<std::string> previousSource = parts_.keyTruth.currentSourceID();
     const std::optional<LeftoverLatin> leftover =
         LeftoverLatin::find(parts_.typing, parts_.sourceWatch, parts_.words, target);

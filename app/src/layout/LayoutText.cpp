@@ -45,13 +45,22 @@ bool isSimple(char32_t c) {
 }
 
 // The byte length of the simple code point at `at`; none for anything else, and the text then goes
-// through the full normalisation and segmentation.
+// through the full normalisation and segmentation. Simple code points are below U+0500, so one or two
+// bytes (an overlong two-byte form of an ASCII one is none).
 std::optional<std::size_t> simpleLength(std::string_view text, std::size_t at) {
-    auto decoded = decode(text, at);
-    if (!decoded || !isSimple(decoded->first) || (decoded->second > 1 && decoded->first < 0x80)) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        return lead != '\r' ? std::optional<std::size_t>(1) : std::nullopt;
+    }
+    if ((lead & 0xE0) != 0xC0 || at + 1 >= text.size()) {
         return std::nullopt;
     }
-    return decoded->second;
+    const auto next = static_cast<unsigned char>(text[at + 1]);
+    const char32_t c = static_cast<char32_t>((lead & 0x1F) << 6 | (next & 0x3F));
+    if ((next & 0xC0) != 0x80 || c < 0x80 || !isSimple(c)) {
+        return std::nullopt;
+    }
+    return 2;
 }
 
 // Each simple code point of the text as a character of its own (they are one grapheme each); false,

@@ -10,6 +10,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "presence/DropPresencePipelines.hpp"
+#include "presence/DropReach.hpp"
 #include "presence/SolarPresenceMotion.hpp"
 
 #include <algorithm>
@@ -457,6 +458,7 @@ bool DropPresenceView::renderDropFrame(double now, const DropUniforms& uniforms)
     auto commands = shared_->queue->makeCommandBuffer();
     auto& pass = commands->renderPass(drawable->texture(), {0, 0, 0, 0});
     pass.setPipeline(shared_->drop);
+    pass.setScissorRect(dropReach(uniforms, metal_->drawableWidth, metal_->drawableHeight));
     pass.setFragmentBytes(&uniforms, sizeof uniforms, 0);
     pass.drawTriangles(3);
     submitFrame(*commands, drawable, now);

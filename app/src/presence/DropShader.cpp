@@ -78,21 +78,33 @@ void dropBody(out vec3 cc, out vec3 rB, out float act) {
     rB.z *= 1.0 - 0.25 * u.str;
     rB.y *= 1.0 + 0.50 * u.str;
 }
+// What every point of one frame's body shares, computed once before the pixel's marches (which ask
+// for up to 180 points).
+vec3 dropCentre;
+vec3 dropRadii;
+float dropAct;
+vec3 dropWaveDirection;
+float dropWaveEnvelope;
+void prepareDrop() {
+    float t = u.time;
+    dropBody(dropCentre, dropRadii, dropAct);
+    dropWaveDirection = normalize(vec3(0.30 * sin(0.7 * t), -0.22, 1.0));
+    dropWaveEnvelope = u.lvF * dropAct * (0.62 + 0.38 * sin(3.4 * t + 1.4 * sin(5.23 * t)));
+}
+// After `prepareDrop`.
 float mapDrop(vec3 p) {
     float t = u.time;
-    vec3 cc, rB;
-    float act;
-    dropBody(cc, rB, act);
+    vec3 cc = dropCentre;
+    vec3 rB = dropRadii;
+    float act = dropAct;
     vec3 qe = (p - cc) / rB;
     float d = (length(qe) - 1.0) * rB.y;
     vec3 qn = normalize(p - cc);
     d -= (0.5 * sin(3.0 * qn.x + 3.9 * t) * sin(2.4 * qn.y - 3.1 * t) + 0.3 * sin(3.6 * qn.z + 4.3 * t)) * 0.55 * act * PXR * u.lv;
     float wv = sin(2.6 * dot(qe, vec3(2.6, 1.8, 1.2)) - 24.0 * t) + 0.6 * sin(2.2 * dot(qe, vec3(-1.4, 2.2, 2.8)) + 17.0 * t);
     d -= wv * 1.1 * PXR * u.lvF * act;
-    vec3 wdir = normalize(vec3(0.30 * sin(0.7 * t), -0.22, 1.0));
     float frnt = 0.35 + 0.65 * smoothstep(-0.6, 0.8, qe.z);
-    float env = u.lvF * act * (0.62 + 0.38 * sin(3.4 * t + 1.4 * sin(5.23 * t)));
-    d -= sin(7.0 * dot(qe, wdir) - 26.0 * t) * 2.3 * PXR * env * frnt;
+    d -= sin(7.0 * dot(qe, dropWaveDirection) - 26.0 * t) * 2.3 * PXR * dropWaveEnvelope * frnt;
     if (u.recog > 0.001) {
         d -= sin(5.0 * qe.y - 7.5 * t) * 1.4 * PXR * u.recog * act;
     }
@@ -230,6 +242,7 @@ vec4 dropFragment(vec2 pixel) {
     float near = dropRayNear(ro, rd, max(1.6 * w, 0.0009)) ? 1.0 : 0.0;
     float rowNear = max(near, abs(dFdxFine(near)));
     if (max(rowNear, abs(dFdyFine(rowNear))) == 0.0) return vec4(0.0);
+    prepareDrop();
     float bestD, bestT;
     bool hit = marchDrop(ro, rd, vec3(0.0, YBAR - 20.0 * PXR, 0.0), 110.0 * PXR + 0.15, 0.8, bestD, bestT);
     float coverage = hit ? 1.0 : (bestD < 1.6 * w ? 1.0 - smoothstep(0.0, 1.6 * w, bestD) : 0.0);

@@ -21,18 +21,24 @@ layout(std140, binding = 0) uniform SolarU {
     float recognitionVoice; float success; float successTime; float motion;
     float variant; float cloud; float edgeSide; float visualScale; float welcome;
 } su;
+const int SOLAR_MOTES = 40;
+// 32 bytes a mote in either layout, so the kernel writes what the scene reads.
 struct SolarMote { vec2 head; vec2 wake; vec2 returnHead; vec2 returnTail; };
 #ifdef MARLET_COMPUTE
 layout(std430, binding = 0) writeonly buffer SolarMotes { SolarMote motes[]; };
 #endif
 #ifdef MARLET_FRAGMENT
+// The same bytes twice. Every pixel looks at every mote to find the near ones: as a uniform block,
+// which the software renderer loads once for the pixels it shades together, where a storage block
+// costs a load for each of them. The sparks of the near motes, which differ from pixel to pixel,
+// read the storage block, so their arithmetic stays as it was to the bit.
+layout(std140, binding = 1) uniform SolarMotesSeen { SolarMote seenMotes[SOLAR_MOTES]; };
 layout(std430, binding = 1) readonly buffer SolarMotes { SolarMote motes[]; };
 layout(std140, binding = 0) uniform SolarBlurU { float inverseWidth; float inverseHeight; float radius; float threshold; } blurU;
 layout(std140, binding = 0) uniform SolarCompositeU { float bloomStrength; float exposure; float variant; float padding; } compositeU;
 layout(binding = 0) uniform sampler2D solarTexture0;
 layout(binding = 1) uniform sampler2D solarTexture1;
 #endif
-const int SOLAR_MOTES = 40;
 )";
 
 // The functions the kernel and the scene share, so that mote positions never drift apart.
@@ -250,44 +256,50 @@ vec4 solarGraceFragment(vec2 position) {
     float shown = reveal * (1.0 - ret);
     float handOffVoice = solarVoice(su.recognitionVoice);
     float handOffTime = max(time - su.recognitionTime * motion, 0.0);
-    // The largest base size is 1.04: sparks beyond these reaches add nothing. The near ones are
-    // listed first, in order, so that the sum runs only over them: a branch skipped by some pixels
-    // of a group still costs the group, a shorter loop does not.
+    // The largest base size is 1.04: sparks beyond these reaches add nothing. The near motes are
+    // marked first, a bit each, and the sum runs over the marked ones alone, in order: a branch
+    // skipped by some pixels of a group still costs the group, a shorter loop does not. Each kind of
+    // spark is looked for only while it shows.
     float shownReach = solarSparkReach(1.04 * (0.82 + 0.76 * voice));
     float returnReach = solarSparkReach(1.04 * (0.86 + 0.70 * handOffVoice));
-    int nearMotes[SOLAR_MOTES];
-    int nearCount = 0;
-    if (shown > 0.001 || ret > 0.001) {
+    uvec2 shownNear = uvec2(0u);
+    uvec2 returnNear = uvec2(0u);
+    if (shown > 0.001) {
         for (int i = 0; i < SOLAR_MOTES; ++i) {
-            bool nearShown = shown > 0.001 && solarSparkNear(p, motes[i].head, motes[i].wake, shownReach);
-            bool nearReturn = ret > 0.001 && solarSparkNear(p, motes[i].returnHead, motes[i].returnTail, returnReach);
-            if (nearShown || nearReturn) {
-                nearMotes[nearCount] = 4 * i + (nearShown ? 1 : 0) + (nearReturn ? 2 : 0);
-                ++nearCount;
-            }
+            uint bit = solarSparkNear(p, seenMotes[i].head, seenMotes[i].wake, shownReach) ? 1u << uint(i & 31) : 0u;
+            if (i < 32) shownNear.x |= bit; else shownNear.y |= bit;
         }
-        for (int k = 0; k < nearCount; ++k) {
-            int i = nearMotes[k] / 4;
-            bool nearShown = (nearMotes[k] & 1) != 0;
-            bool nearReturn = (nearMotes[k] & 2) != 0;
-            float fi = float(i);
-            float sizeSeed = solarHash(fi + 103.0);
-            float sparkle = solarHash(fi + 149.0);
-            float base = 0.34 + 0.70 * sizeSeed * sizeSeed;
-            if (nearShown) {
-                float twinkle = 0.54 + 0.26 * sin(3.2 * time + 2.41 * fi) * motion;
-                moteLight += solarOrganicSpark(p, motes[i].head, motes[i].wake, fi + 311.0, base * (0.82 + 0.76 * voice))
-                           * shown * twinkle * (0.24 + voice * (0.34 + 0.15 * sparkle));
-            }
-            if (nearReturn) {
-                float progress = solarReturnProgress(i, su.recognitionTime);
-                float shrink = mix(1.0, 0.10, solarEase(smoothstep(0.12, 1.0, progress)));
-                returnLight += solarOrganicSpark(p, motes[i].returnHead, motes[i].returnTail, fi + 823.0,
-                                                 base * (0.86 + 0.70 * handOffVoice) * shrink)
-                             * ret * (1.0 - smoothstep(0.78, 1.0, progress))
-                             * (0.54 + 0.26 * sin(3.2 * handOffTime + 2.41 * fi) * motion)
-                             * (0.080 + handOffVoice * (0.26 + 0.12 * sparkle));
-            }
+    }
+    if (ret > 0.001) {
+        for (int i = 0; i < SOLAR_MOTES; ++i) {
+            uint bit = solarSparkNear(p, seenMotes[i].returnHead, seenMotes[i].returnTail, returnReach) ? 1u << uint(i & 31) : 0u;
+            if (i < 32) returnNear.x |= bit; else returnNear.y |= bit;
+        }
+    }
+    uvec2 near = shownNear | returnNear;
+    while (near.x != 0u || near.y != 0u) {
+        int i = near.x != 0u ? findLSB(near.x) : 32 + findLSB(near.y);
+        uint bit = 1u << uint(i & 31);
+        bool nearShown = ((i < 32 ? shownNear.x : shownNear.y) & bit) != 0u;
+        bool nearReturn = ((i < 32 ? returnNear.x : returnNear.y) & bit) != 0u;
+        if (i < 32) near.x &= ~bit; else near.y &= ~bit;
+        float fi = float(i);
+        float sizeSeed = solarHash(fi + 103.0);
+        float sparkle = solarHash(fi + 149.0);
+        float base = 0.34 + 0.70 * sizeSeed * sizeSeed;
+        if (nearShown) {
+            float twinkle = 0.54 + 0.26 * sin(3.2 * time + 2.41 * fi) * motion;
+            moteLight += solarOrganicSpark(p, motes[i].head, motes[i].wake, fi + 311.0, base * (0.82 + 0.76 * voice))
+                       * shown * twinkle * (0.24 + voice * (0.34 + 0.15 * sparkle));
+        }
+        if (nearReturn) {
+            float progress = solarReturnProgress(i, su.recognitionTime);
+            float shrink = mix(1.0, 0.10, solarEase(smoothstep(0.12, 1.0, progress)));
+            returnLight += solarOrganicSpark(p, motes[i].returnHead, motes[i].returnTail, fi + 823.0,
+                                             base * (0.86 + 0.70 * handOffVoice) * shrink)
+                         * ret * (1.0 - smoothstep(0.78, 1.0, progress))
+                         * (0.54 + 0.26 * sin(3.2 * handOffTime + 2.41 * fi) * motion)
+                         * (0.080 + handOffVoice * (0.26 + 0.12 * sparkle));
         }
     }
     edge += 0.36 * (moteLight + returnLight);

@@ -11,8 +11,8 @@
 namespace marlet::platform::gpu {
 namespace {
 
-// Quads from a buffer of clip positions with depth; the colour as bytes; a fragment that paints
-// where in its viewport it is.
+// Quads from a buffer of clip positions with depth; the colour as bytes or as a uniform block; a
+// fragment that paints where in its viewport it is.
 constexpr const char* targetsSource = R"(
 #ifdef MARLET_VERTEX
 layout(std430, binding = 0) readonly buffer Corners { vec4 corners[]; };
@@ -24,7 +24,9 @@ vec4 wholeVertex(int vertexIndex) {
 #endif
 #ifdef MARLET_FRAGMENT
 layout(std140, binding = 1) uniform Paint { vec4 colour; } paintU;
+layout(std140, binding = 2) uniform Constant { vec4 colour; } constantU;
 vec4 paintFragment(vec2 pixel) { return paintU.colour; }
+vec4 constantFragment(vec2 pixel) { return constantU.colour; }
 vec4 placeFragment(vec2 pixel) {
     vec2 uv = (pixel - marletViewport.xy) / marletViewport.zw;
     return vec4(uv, 0.0, 1.0);
@@ -171,6 +173,126 @@ TEST_F(GpuTargetsTest, ALoadingPassKeepsTheTargetAndDrawsOnlyInItsViewport) {
     // The viewport's top-left pixel sees itself at (1/8, 1/4) of it, its bottom-right at (7/8, 3/4).
     EXPECT_EQ(at(bytes, 8, 2, 1), (std::array<std::uint8_t, 4>{0, 64, 32, 255}));
     EXPECT_EQ(at(bytes, 8, 5, 2), (std::array<std::uint8_t, 4>{0, 191, 223, 255}));
+}
+
+TEST_F(GpuTargetsTest, AScissoredDrawTouchesOnlyItsRectCutToTheTargetAndNoLaterPass) {
+    auto paint =
+        device->makeRenderPipeline(*library, "wholeVertex", "paintFragment", PixelFormat::bgra8Unorm);
+    ASSERT_TRUE(paint);
+    const float red[4] = {1, 0, 0, 1};
+    // A pass painting the whole target and then one corner pixel, then one painting within `scissor`.
+    const auto draw = [&](std::optional<ScissorRect> scissor) {
+        auto target = device->makeTexture(8, 4, PixelFormat::bgra8Unorm);
+        auto commands = queue->makeCommandBuffer();
+        auto& first = commands->renderPass(target, {0, 0, 0, 0});
+        first.setPipeline(*paint);
+        first.setFragmentBytes(red, sizeof red, 1);
+        first.drawTriangles(3);
+        first.setScissorRect({7, 3, 1, 1});
+        first.drawTriangles(3);
+        auto& second = commands->renderPass(target, {0, 0, 1, 1});
+        second.setPipeline(*paint);
+        if (scissor) {
+            second.setScissorRect(*scissor);
+        }
+        second.setFragmentBytes(red, sizeof red, 1);
+        second.drawTriangles(3);
+        commands->commit();
+        commands->waitUntilCompleted();
+        return target->readBytes();
+    };
+    const std::array<std::uint8_t, 4> painted{0, 0, 255, 255};
+    const std::array<std::uint8_t, 4> cleared{255, 0, 0, 255};
+    const struct {
+        std::optional<ScissorRect> rect;
+        int left, top, right, bottom; // the painted pixels, right and bottom excluded
+    } cases[] = {{ScissorRect{2, 1, 3, 2}, 2, 1, 5, 3},
+                 {ScissorRect{6, -1, 10, 3}, 6, 0, 8, 2},
+                 {ScissorRect{0, 0, 0, 4}, 0, 0, 0, 0},
+                 {std::nullopt, 0, 0, 8, 4}};
+    for (const auto& c : cases) {
+        const auto bytes = draw(c.rect);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                EXPECT_EQ(at(bytes, 8, x, y), inside ? painted : cleared) << c.left << ": " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(GpuTargetsTest, APassWithAnAreaClearsDrawsAndResolvesThereAloneAndKeepsTheRest) {
+    auto paint = device->makeRenderPipeline(*library, {.vertex = "quadVertex",
+                                                       .fragment = "paintFragment",
+                                                       .colorFormat = PixelFormat::bgra8Unorm,
+                                                       .blending = Blending::off,
+                                                       .depthFormat = PixelFormat::depth32Float,
+                                                       .sampleCount = 4});
+    ASSERT_TRUE(paint);
+    auto colour = device->makeTexture(8, 4, PixelFormat::bgra8Unorm, 4);
+    auto depth = device->makeTexture(8, 4, PixelFormat::depth32Float, 4);
+    auto resolved = device->makeTexture(8, 4, PixelFormat::bgra8Unorm);
+    auto again = device->makeTexture(8, 4, PixelFormat::bgra8Unorm);
+    const float red[4] = {1, 0, 0, 1};
+    auto commands = queue->makeCommandBuffer();
+    // Blue in every sample, white in the resolve target.
+    (void)commands->renderPass(
+        {.color = colour, .resolve = again, .clearColor = {0, 0, 1, 1}, .depth = nullptr});
+    (void)commands->renderPass(resolved, {1, 1, 1, 1});
+    auto& pass = commands->renderPass({.color = colour,
+                                       .resolve = resolved,
+                                       .clearColor = {0, 1, 0, 1},
+                                       .depth = depth,
+                                       .area = ScissorRect{2, 1, 3, 2}});
+    pass.setPipeline(*paint);
+    pass.setDepthStencilState(device->makeDepthStencilState(CompareFunction::lessEqual, true));
+    pass.setVertexBuffer(quad(-1, 0, 0.5f), 0);
+    pass.setFragmentBytes(red, sizeof red, 1);
+    pass.drawTriangles(6);
+    // The samples resolved whole: outside the area they still hold the blue.
+    (void)commands->renderPass(
+        {.color = colour, .resolve = again, .load = LoadAction::load, .depth = nullptr});
+    commands->commit();
+    commands->waitUntilCompleted();
+    ASSERT_FALSE(commands->error());
+    const auto bytes = resolved->readBytes();
+    const auto samples = again->readBytes();
+    const std::array<std::uint8_t, 4> white{255, 255, 255, 255};
+    const std::array<std::uint8_t, 4> blue{255, 0, 0, 255};
+    const std::array<std::uint8_t, 4> drawn{0, 0, 255, 255};
+    const std::array<std::uint8_t, 4> cleared{0, 255, 0, 255};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(at(bytes, 8, x, y), !inside ? white : x < 4 ? drawn : cleared) << x << "," << y;
+            EXPECT_EQ(at(samples, 8, x, y), !inside ? blue : x < 4 ? drawn : cleared) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(GpuTargetsTest, ABufferReadsAsTheUniformBlockAtItsIndexUnlessBytesAreSetThere) {
+    auto constant =
+        device->makeRenderPipeline(*library, "wholeVertex", "constantFragment", PixelFormat::bgra8Unorm);
+    ASSERT_TRUE(constant);
+    const float green[4] = {0, 1, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    auto buffer = device->makeBuffer(green, sizeof green);
+    for (const bool bytesToo : {false, true}) {
+        auto target = device->makeTexture(2, 2, PixelFormat::bgra8Unorm);
+        auto commands = queue->makeCommandBuffer();
+        auto& pass = commands->renderPass(target, {0, 0, 0, 0});
+        pass.setPipeline(*constant);
+        if (bytesToo) {
+            pass.setVertexBytes(blue, sizeof blue, 2);
+        }
+        pass.setFragmentBuffer(buffer, 2);
+        pass.drawTriangles(3);
+        commands->commit();
+        commands->waitUntilCompleted();
+        ASSERT_FALSE(commands->error());
+        EXPECT_EQ(at(target->readBytes(), 2, 1, 1), bytesToo ? (std::array<std::uint8_t, 4>{255, 0, 0, 255})
+                                                             : (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
+    }
 }
 
 TEST_F(GpuTargetsTest, CompletionHandlersHearHowTheWorkEndedAndTheSwitchesFailIt) {

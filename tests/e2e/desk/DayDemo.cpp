@@ -6,6 +6,7 @@
 #include "platform/runtime/Platform.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
 #include "tests/e2e/desk/DemoLog.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ResidentAtRest.hpp"
 #include "tests/support/TempHome.hpp"
 #include "tools/common/ProgramUsage.hpp"
@@ -144,7 +145,9 @@ int main(int argc, char** argv) {
         std::cerr << "the recognition worker did not start, or the log could not be kept\n";
         return 1;
     }
+    // A plain launch as the launch memory benchmark makes it: a new home past its first run.
     marlet::testing::TempHome fresh;
+    marlet::testing::finishFirstRunOfInstalledApp(fresh.path());
     // The measuring launches processes, which the platform does.
     marlet::platform::Platform platform{std::make_shared<marlet::platform::ManualClock>()};
     for (const auto& [what, home] :

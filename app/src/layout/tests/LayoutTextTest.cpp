@@ -47,10 +47,28 @@ TEST(LayoutTextTest, MalformedBytesAreCharactersOfTheirOwn) {
 // segmenter does, the joining sequences (a carriage return before a line feed, marks, joiners,
 // flags) and malformed bytes included.
 TEST(LayoutTextTest, GraphemesAgreeWithTheSegmenter) {
-    for (std::string_view text :
-         {"", "word", "слово", "Ёжик, ok!", "\r\n", "a\r", "e\u0301", "и\u0306", "\u00e9",
-          "\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBD", "a\u200Db", "\xF0\x9F\x87\xB7\xF0\x9F\x87\xBA", "\u0928\u093F",
-          "\u1100\u1161", "a\200b", "ab\320", "\u0482\u0483"}) {
+    for (std::string_view text : {"",
+                                  "word",
+                                  "слово",
+                                  "Ёжик, ok!",
+                                  "\r\n",
+                                  "a\r",
+                                  "e\u0301",
+                                  "и\u0306",
+                                  "\u00e9",
+                                  "\xF0\x9F\x91\x8B\xF0\x9F\x8F\xBD",
+                                  "a\u200Db",
+                                  "\xF0\x9F\x87\xB7\xF0\x9F\x87\xBA",
+                                  "\u0928\u093F",
+                                  "\u1100\u1161",
+                                  "a\200b",
+                                  "ab\320",
+                                  "\u0482\u0483",
+                                  "\xC1\x81x",
+                                  "\u02FF\u0300",
+                                  "\u04FF\u0500",
+                                  "\u0489\u048A",
+                                  "ж\xD0\x20"}) {
         EXPECT_EQ(LayoutText::graphemes(text), platform::Text::graphemes(text)) << text;
         EXPECT_EQ(LayoutText::graphemeCount(text), platform::Text::graphemeCount(text)) << text;
     }

@@ -3,6 +3,10 @@
 #include "presence/MagicProjection.hpp"
 #include "presence/MagicShader.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace marlet {
 
 using platform::gpu::CompareFunction;
@@ -77,25 +81,68 @@ bool MagicRenderer::drawMesh(platform::gpu::RenderPass& pass, const std::vector<
     return true;
 }
 
+platform::gpu::ScissorRect
+MagicRenderer::coveredArea(const std::array<float, 16>& projection,
+                           const std::vector<const std::vector<MagicVertex>*>& meshes, int width,
+                           int height) {
+    constexpr double slack = 1;
+    double left = std::numeric_limits<double>::infinity();
+    double top = left;
+    double right = -left;
+    double bottom = -left;
+    for (const auto* mesh : meshes) {
+        for (const MagicVertex& vertex : *mesh) {
+            std::array<double, 4> clip{};
+            for (std::size_t row = 0; row < 4; ++row) {
+                for (std::size_t column = 0; column < 4; ++column) {
+                    clip[row] += static_cast<double>(projection[column * 4 + row]) * vertex.position[column];
+                }
+            }
+            if (clip[3] <= 0) {
+                return {0, 0, width, height};
+            }
+            const double x = (clip[0] / clip[3] + 1) / 2 * width;
+            const double y = (1 - clip[1] / clip[3]) / 2 * height;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < left) {
+        return {0, 0, 0, 0};
+    }
+    const auto cut = [](double value, int size) {
+        return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(size)));
+    };
+    const int x = cut(std::floor(left - slack), width);
+    const int y = cut(std::floor(top - slack), height);
+    return {x, y, cut(std::ceil(right + slack), width) - x, cut(std::ceil(bottom + slack), height) - y};
+}
+
 bool MagicRenderer::encode(const std::shared_ptr<platform::gpu::Texture>& target,
                            platform::gpu::CommandBuffer& commands) {
     if (!target || !makeTargets(target->width(), target->height())) {
         return false;
     }
-    auto& pass = commands.renderPass({.color = multisampleColor_,
-                                      .resolve = target,
-                                      .load = platform::gpu::LoadAction::clear,
-                                      .clearColor = {0, 0, 0, 0},
-                                      .depth = multisampleDepth_,
-                                      .clearDepth = 1});
     const MagicUniforms u = uniforms();
+    const std::vector<MagicVertex> wand = scene_->wandMesh();
+    const std::vector<MagicVertex> effects = scene_->effectsMesh();
+    (void)commands.renderPass(target, {0, 0, 0, 0});
+    auto& pass = commands.renderPass(
+        {.color = multisampleColor_,
+         .resolve = target,
+         .load = platform::gpu::LoadAction::clear,
+         .clearColor = {0, 0, 0, 0},
+         .depth = multisampleDepth_,
+         .clearDepth = 1,
+         .area = coveredArea(u.projection, {&wand, &effects}, target->width(), target->height())});
     pass.setPipeline(pipeline_);
     pass.setCullMode(platform::gpu::CullMode::none);
     pass.setVertexBytes(&u, sizeof u, 1);
     pass.setFragmentBytes(&u, sizeof u, 0);
     lastVertexCount_ = 0;
-    if (!drawMesh(pass, scene_->wandMesh(), solidDepth_) ||
-        !drawMesh(pass, scene_->effectsMesh(), glowDepth_)) {
+    if (!drawMesh(pass, wand, solidDepth_) || !drawMesh(pass, effects, glowDepth_)) {
         return false;
     }
     return light_->encode(target, commands, *scene_);

@@ -13,8 +13,9 @@
 namespace marlet {
 
 // Draws the magic scene: the wand solid, its glow blended over it without writing depth, both 4×
-// multisampled and resolved into the drawable, then the light reveal over them. One per showing,
-// used on the main thread.
+// multisampled and resolved into the drawable (only where the meshes can reach: the rest of the
+// drawable is cleared alone, far cheaper than its samples), then the light reveal over them. One per
+// showing, used on the main thread.
 class MagicRenderer {
 public:
     static constexpr int sampleCount = 4;
@@ -36,6 +37,12 @@ public:
     const std::shared_ptr<platform::gpu::Texture>& multisampleColor() const { return multisampleColor_; }
     // The frame's uniforms as the scene stands now.
     MagicUniforms uniforms() const;
+    // The pixels of a `width` × `height` target the meshes' triangles can cover, projected as the
+    // vertex stage does: the box of their corners with a pixel more each way for the arithmetic, the
+    // whole target when a corner lies at the eye or behind it, nothing for no triangle.
+    static platform::gpu::ScissorRect coveredArea(const std::array<float, 16>& projection,
+                                                  const std::vector<const std::vector<MagicVertex>*>& meshes,
+                                                  int width, int height);
 
 private:
     MagicRenderer() = default;

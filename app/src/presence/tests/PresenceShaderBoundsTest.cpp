@@ -1,5 +1,6 @@
 #include "platform/gpu/CommandBuffer.hpp"
 #include "platform/gpu/Device.hpp"
+#include "presence/DropReach.hpp"
 #include "presence/DropShader.hpp"
 #include "presence/DropUniforms.hpp"
 #include "presence/SolarPresenceMotion.hpp"
@@ -37,10 +38,12 @@ protected:
         return made ? *made : nullptr;
     }
 
-    // One pass of `fragment` over a target, after the solar kernel when it is given.
+    // One pass of `fragment` over a target (within `scissor` when it is given), after the solar
+    // kernel when it is given.
     std::vector<std::uint8_t> draw(const std::shared_ptr<platform::gpu::RenderPipeline>& with,
                                    const void* bytes, std::size_t length, int width, int height,
-                                   const std::shared_ptr<platform::gpu::ComputePipeline>& kernel = nullptr) {
+                                   const std::shared_ptr<platform::gpu::ComputePipeline>& kernel = nullptr,
+                                   std::optional<platform::gpu::ScissorRect> scissor = std::nullopt) {
         auto target = device->makeTexture(width, height, PixelFormat::rgba8Unorm);
         auto commands = device->makeCommandQueue()->makeCommandBuffer();
         if (kernel) {
@@ -52,6 +55,9 @@ protected:
         }
         auto& pass = commands->renderPass(target, {0, 0, 0, 0});
         pass.setPipeline(with);
+        if (scissor) {
+            pass.setScissorRect(*scissor);
+        }
         pass.setFragmentBytes(bytes, length, 0);
         pass.setFragmentBuffer(motes, 1);
         pass.drawTriangles(3);
@@ -114,6 +120,11 @@ TEST_F(PresenceShaderBoundsTest, TheDropsReachLeavesEveryPixelAsTheFullMarchDraw
         const auto got = draw(bounded, &c.uniforms, sizeof c.uniforms, 428, 254);
         EXPECT_GT(lit(want), c.atLeastLit) << c.name;
         EXPECT_TRUE(got == want) << c.name;
+        // Only the reach is shaded, the rest cleared: the same picture, from a part of the frame.
+        const auto reach = dropReach(c.uniforms, 428, 254);
+        const auto scissored = draw(bounded, &c.uniforms, sizeof c.uniforms, 428, 254, nullptr, reach);
+        EXPECT_TRUE(scissored == want) << c.name;
+        EXPECT_LT(reach.width * reach.height, 428 * 254 * 3 / 4) << c.name;
     }
 }
 

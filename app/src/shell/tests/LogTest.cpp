@@ -2,13 +2,16 @@
 
 #include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/ForkedWriters.hpp"
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -121,6 +124,60 @@ TEST_F(LogTest, LinesOfAnotherCopyWritingAtTheSameTimeAreAllKept) {
     other.join();
     EXPECT_EQ(distinctLines("(first|(own|other) line [0-9]+)").size(),
               static_cast<std::size_t>(1 + 2 * linesEach));
+}
+
+// Two copies share the file, one rotates it while the other writes: no line of either is lost, split
+// or written over, and once the rotation is done this copy's lines go to the new file at the path.
+TEST_F(LogTest, AfterAnotherCopyRotatedTheSharedLogLinesGoToTheNewFile) {
+    constexpr int linesEach = 400;
+    Log::write("before");
+    // Filled to just under the limit, so that one line of the copies rotates it.
+    const std::uint64_t room = Log::maxFileSize - fs::file_size(logFile()) - 100;
+    std::string filler;
+    while (filler.size() + 40 < room) {
+        filler += std::string(39, 'f') + "\n";
+    }
+    std::ofstream(logFile(), std::ios::app) << filler;
+    ASSERT_TRUE(testing::twoProcessesWrite(
+        linesEach, [](const std::string& name, int) { return Log::write(name).has_value(); }));
+    Log::write("after");
+    ASSERT_TRUE(fs::exists(Log::rotatedFilePath()));
+    std::multiset<std::string> lines;
+    for (const fs::path& file : {fs::path(Log::rotatedFilePath()), logFile()}) {
+        std::istringstream text(read(file));
+        for (std::string line; std::getline(text, line);) {
+            if (!line.starts_with("fff")) {
+                EXPECT_THAT(line, MatchesRegex("[0-9:]{8} ([ab][0-9]+|before|after)")) << file;
+                lines.insert(line.substr(9));
+            }
+        }
+    }
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(2 + 2 * linesEach));
+    for (const char* writer : {"a", "b"}) {
+        for (int i = 0; i < linesEach; ++i) {
+            EXPECT_EQ(lines.count(writer + std::to_string(i)), 1u) << writer << i;
+        }
+    }
+    EXPECT_THAT(read(logFile()), ::testing::EndsWith(" after\n"));
+    EXPECT_THAT(read(Log::rotatedFilePath()), ::testing::HasSubstr(" before\n"));
+}
+
+// Each line is in the file once written: a copy killed right after its lines loses none of them.
+TEST_F(LogTest, LinesWrittenBeforeACrashAreAllInTheFile) {
+    constexpr int lineCount = 200;
+    Log::write("first");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0; i < lineCount; ++i) {
+            Log::write("line " + std::to_string(i));
+        }
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(distinctLines("(first|line [0-9]+)").size(), static_cast<std::size_t>(1 + lineCount));
 }
 
 TEST_F(LogTest, ALogThatCannotBeOpenedIsNeverReplaced) {

@@ -97,6 +97,43 @@ TEST_F(MagicRendererTest, TargetsAreMadeAgainOnlyWhenTheDrawableChangesSize) {
     EXPECT_FALSE(drawer->encode(nullptr, *drawer->queue()->makeCommandBuffer()));
 }
 
+// The samples are cleared, drawn and resolved only where the meshes reach: that must hold every
+// pixel their triangles touch, a vertex's pixel a pixel wide each way at most.
+TEST_F(MagicRendererTest, TheAreaItDrawsInHoldsEveryCornerOfTheMeshesAsTheVertexStageProjectsThem) {
+    const auto projection = MagicProjection::matrix({1440, 900});
+    const auto vertex = [](float x, float y, float z) {
+        MagicVertex v;
+        v.position = {x, y, z, 1};
+        return v;
+    };
+    // The plane z = 0 fills the target, scene y up: (100, 100) is pixel (200, 1600) at 2×.
+    const std::vector<MagicVertex> wand{vertex(100, 100, 0), vertex(200, 100, 0), vertex(150, 300, 0)};
+    const std::vector<MagicVertex> glow{vertex(120, 250, 0)};
+    const auto area = MagicRenderer::coveredArea(projection, {&wand, &glow}, 2880, 1800);
+    EXPECT_GE(area.x, 198);
+    EXPECT_LE(area.x, 199);
+    EXPECT_GE(area.y, 1198);
+    EXPECT_LE(area.y, 1199);
+    EXPECT_GE(area.x + area.width, 401);
+    EXPECT_LE(area.x + area.width, 402);
+    EXPECT_GE(area.y + area.height, 1601);
+    EXPECT_LE(area.y + area.height, 1602);
+    // Nearer the eye a point spreads out from the centre.
+    const std::vector<MagicVertex> near{vertex(100, 100, 950)};
+    EXPECT_LT(MagicRenderer::coveredArea(projection, {&near}, 2880, 1800).x, 200 - 100);
+    // Cut to the target; the whole target for a corner at the eye; nothing for no triangle.
+    const std::vector<MagicVertex> beyond{vertex(-50, 1000, 0), vertex(100, 100, 0)};
+    EXPECT_EQ(MagicRenderer::coveredArea(projection, {&beyond}, 2880, 1800).x, 0);
+    EXPECT_EQ(MagicRenderer::coveredArea(projection, {&beyond}, 2880, 1800).y, 0);
+    const std::vector<MagicVertex> atTheEye{vertex(100, 100, 0),
+                                            vertex(720, 450, MagicProjection::cameraDistance)};
+    EXPECT_EQ(MagicRenderer::coveredArea(projection, {&atTheEye}, 2880, 1800),
+              (platform::gpu::ScissorRect{0, 0, 2880, 1800}));
+    const std::vector<MagicVertex> none;
+    EXPECT_EQ(MagicRenderer::coveredArea(projection, {&none, &none}, 2880, 1800),
+              (platform::gpu::ScissorRect{}));
+}
+
 TEST_F(MagicRendererTest, AnEmptyFrameStillClearsTheTargetToTransparent) {
     auto scene = sceneAt(3.0f, 2.0f, true);
     scene->setPresenceIsTop(false);
