@@ -13,6 +13,7 @@
 #include "recognition/ServerManager.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
 #include "tests/e2e/desk/AppDesk.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TokenizerFixture.hpp"
@@ -130,13 +131,8 @@ std::optional<MeetingStore::Folder> MeetingDesk::stop() {
     return steps().stop();
 }
 
-bool MeetingDesk::settle(const std::function<bool()>& done, double realSeconds) {
-    return runMainUntil(
-        [&] {
-            run_->clock.advance(deskStep);
-            return done();
-        },
-        realSeconds);
+bool MeetingDesk::settle(const std::function<bool()>& done, double clockSeconds) {
+    return advanceClockUntil(run_->clock, done, {deskStep, clockSeconds});
 }
 
 std::vector<MeetingStore::Folder> MeetingDesk::meetings() {

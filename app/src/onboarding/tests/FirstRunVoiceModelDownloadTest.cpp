@@ -73,10 +73,9 @@ protected:
         return "http://127.0.0.1:" + std::to_string(host.port()) + path;
     }
 
-    bool settles(double realSeconds = 30) {
+    bool settles() {
         return testing::advanceClockUntil(
-            clock, [this] { return model->phase() == Phase::ready || model->phase() == Phase::failed; },
-            realSeconds);
+            clock, [this] { return model->phase() == Phase::ready || model->phase() == Phase::failed; });
     }
     bool requested() const {
         return OnboardingMilestones::isSet(platform::Defaults::standard(), FirstRunVoiceModel::requestedKey);

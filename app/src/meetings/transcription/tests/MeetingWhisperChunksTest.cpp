@@ -3,6 +3,7 @@
 #include "meetings/transcription/MeetingWhisperForm.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/LoopbackServer.hpp"
@@ -255,10 +256,7 @@ TEST_F(MeetingWhisperChunkRefusedTest, ARefusedChunkRaisesTheSidecarAndGoesOnceM
             result = MeetingWhisperChunks::outcome(body, failure);
         },
         false);
-    ASSERT_TRUE(testing::runMainUntil([&] {
-        clock.advance(0.5);
-        return result.has_value();
-    }));
+    ASSERT_TRUE(testing::advanceClockUntil(clock, [&] { return result.has_value(); }, {0.5, 600}));
     EXPECT_EQ(result, Outcome::failed("whisper-gone"));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(logCount("meeting whisper: the sidecar did not answer on a chunk - raising it and resending"),
