@@ -409,6 +409,27 @@ TEST_F(HttpTest, TimeLimitsRunOnTheActiveClock) {
     EXPECT_EQ(seen.outcome->error().code, Code::timedOut);
 }
 
+// An exchange is awaited from the outside while it lasts, its address without the query, and a
+// test's clock runs in real time meanwhile; the wait ends with the exchange.
+TEST_F(HttpTest, AnExchangeIsAnAwaitedAnswerWhileItLasts) {
+    auto awaited = [&] {
+        std::vector<std::pair<std::string, bool>> found;
+        for (const auto& answer : platform.activity().awaitedAnswers()) {
+            found.emplace_back(answer.what, answer.holdsClock);
+        }
+        return found;
+    };
+    auto stream = server.stream("GET", "/slow");
+    std::optional<Answer> answer;
+    http.send(request("/slow?key=secret"), DispatchQueue::main(), [&](Answer a) { answer = std::move(a); });
+    EXPECT_THAT(awaited(),
+                ::testing::ElementsAre(std::pair{"the answer to GET " + server.url("/slow"), false}));
+    stream->send("done");
+    stream->finish();
+    ASSERT_TRUE(testing::runMainUntil([&] { return answer.has_value() && awaited().empty(); }));
+    EXPECT_EQ((*answer)->body, "done");
+}
+
 // A server that answers with something that is not HTTP, once.
 class NotHttpServer {
 public:

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +149,37 @@ TEST_F(ProcessTest, TimedWaitRunsOnTheActiveClock) {
     EXPECT_FALSE(result->has_value());
     launched.input.close();
     EXPECT_EQ(launched.process->waitUntilExit(), (Termination{Reason::exit, 0}));
+}
+
+// Waiting for a child's exit or for all it writes is awaiting an answer from outside, in whose wait
+// a test's clock runs in real time; each wait ends with what it waited for.
+TEST_F(ProcessTest, WaitsForAChildsExitOrWholeOutputAreAwaitedAnswers) {
+    auto awaited = [&] {
+        std::vector<std::pair<std::string, bool>> found;
+        for (const auto& answer : platform.activity().awaitedAnswers()) {
+            found.emplace_back(answer.what, answer.holdsClock);
+        }
+        return found;
+    };
+    auto launched = waitingSh("echo said");
+    const std::string pid = std::to_string(launched.process->processIdentifier());
+    const std::string fd = std::to_string(launched.output.fd());
+    DispatchQueue waiter("com.marlet.test.process-exit");
+    DispatchQueue reader("com.marlet.test.process-output");
+    std::optional<std::optional<Termination>> exit;
+    std::optional<std::string> output;
+    waiter.async([&] { exit = launched.process->waitUntilExit(5.0); });
+    reader.async([&] { output = launched.output.readToEnd().value_or("<failed>"); });
+    ASSERT_TRUE(testing::runMainUntil([&] { return awaited().size() == 2; }));
+    EXPECT_THAT(awaited(), ::testing::UnorderedElementsAre(
+                               std::pair{"the exit of child process " + pid, false},
+                               std::pair{"the whole output behind descriptor " + fd, false}));
+    (void)launched.input.write("go\n");
+    launched.input.close();
+    ASSERT_TRUE(
+        testing::runMainUntil([&] { return output.has_value() && exit.has_value() && awaited().empty(); }));
+    EXPECT_EQ(*exit, (Termination{Reason::exit, 0}));
+    EXPECT_EQ(output, "said\n");
 }
 
 TEST_F(ProcessTest, WritingToAChildThatIsGoneFailsWithoutKillingUs) {

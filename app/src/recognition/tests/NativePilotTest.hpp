@@ -79,6 +79,17 @@ protected:
     void killWorker() const { ::kill(-launches().back(), SIGKILL); }
 
     bool waitFor(const std::function<bool()>& done) { return runMainUntil(done, 30); }
+    // What is awaited from outside as a test's clock sees it: the answers it waits for
+    // (`holdingTheClock`), or those in whose wait it runs in real time.
+    static std::vector<std::string> awaited(bool holdingTheClock) {
+        std::vector<std::string> found;
+        for (const auto& answer : platform::Platform::current().activity().awaitedAnswers()) {
+            if (answer.holdsClock == holdingTheClock) {
+                found.push_back(answer.what);
+            }
+        }
+        return found;
+    }
     bool startWorker() {
         pilot->launchWorker();
         return waitFor([&] { return pilot->ready(); });
