@@ -20,8 +20,8 @@ public:
     enum class Main { runs, blocked };
 
     // The real time the work of one instant may take before the process stops, naming the threads
-    // still at it: far past any work of a loaded machine, it only ends a hang, and within the five
-    // minutes a test suite is given.
+    // still at it: far past any work of a loaded machine, it only ends a hang, well within the
+    // twenty minutes a test suite is given.
     static constexpr double workCeilingSeconds = 240;
 
     explicit ManualClock(double uptime = 1000.0, Date now = Date{800000000.0});
