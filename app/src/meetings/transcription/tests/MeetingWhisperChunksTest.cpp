@@ -3,7 +3,6 @@
 #include "meetings/transcription/MeetingWhisperForm.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/LoopbackServer.hpp"
@@ -256,7 +255,12 @@ TEST_F(MeetingWhisperChunkRefusedTest, ARefusedChunkRaisesTheSidecarAndGoesOnceM
             result = MeetingWhisperChunks::outcome(body, failure);
         },
         false);
-    ASSERT_TRUE(testing::advanceClockUntil(clock, [&] { return result.has_value(); }, {0.5, 600}));
+    // Nobody listens on the sidecar's port: no answer is on its way, so the clock moves on the app's
+    // own time alone, without waiting out the raise's polls in real time.
+    for (int step = 0; step < 1200 && !result; ++step) {
+        clock.advance(0.5);
+    }
+    ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result, Outcome::failed("whisper-gone"));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(logCount("meeting whisper: the sidecar did not answer on a chunk - raising it and resending"),
