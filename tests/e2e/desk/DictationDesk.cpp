@@ -12,9 +12,8 @@
 namespace marlet::testing {
 namespace {
 
-constexpr double clockStep = 0.01;            // seconds of the manual clock per step of `pace`
-constexpr double workerReadyRealSeconds = 60; // the worker loads its model in real time
-constexpr double speechTail = 0.2;            // the key stays down this long after the speech
+constexpr double clockStep = 0.01; // seconds of the manual clock per step of `pace`
+constexpr double speechTail = 0.2; // the key stays down this long after the speech
 // One tone frame of audio, the step of the clock while the microphone speaks.
 constexpr double toneFrameSeconds =
     static_cast<double>(tone::ToneSpeech::frameLength) / tone::ToneSpeech::sampleRate;
@@ -45,7 +44,7 @@ DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptH
     auto& pilot = NativePilot::shared();
     // With live typing off no worker starts, so there is nothing to wait for.
     ready_ = !NativePilot::isEnabledSetting() ||
-             runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);
+             runMainUntil([&] { return pilot.ready(); }); // it loads its model in real time
     markLog();
 }
 

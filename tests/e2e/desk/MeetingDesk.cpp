@@ -25,8 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double deskStep = 0.05;             // seconds of the manual clock per step of `settle`
-constexpr double workerReadyRealSeconds = 60; // the worker loads its model in real time
+constexpr double deskStep = 0.05; // seconds of the manual clock per step of `settle`
 constexpr double scenarioIdleMinutes = 60;
 
 void linkOnce(const fs::path& target, const fs::path& link) {
@@ -87,7 +86,7 @@ void MeetingDesk::launch() {
     installHelpers(run_->bundle.path(), home(), recogniser_);
     AppDesk::launchApp(run_->clock);
     if (recogniser_ == Recogniser::bridge &&
-        !runMainUntil([] { return NativePilot::shared().ready(); }, workerReadyRealSeconds)) {
+        !runMainUntil([] { return NativePilot::shared().ready(); })) { // it loads its model in real time
         ADD_FAILURE() << "the recognition worker did not get ready";
     }
 }
