@@ -4,6 +4,7 @@
 #include "platform/foundation/MultipartBody.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -412,21 +413,15 @@ TEST_F(HttpTest, TimeLimitsRunOnTheActiveClock) {
 // An exchange is awaited from the outside while it lasts, its address without the query, and a
 // test's clock runs in real time meanwhile; the wait ends with the exchange.
 TEST_F(HttpTest, AnExchangeIsAnAwaitedAnswerWhileItLasts) {
-    auto awaited = [&] {
-        std::vector<std::pair<std::string, bool>> found;
-        for (const auto& answer : platform.activity().awaitedAnswers()) {
-            found.emplace_back(answer.what, answer.holdsClock);
-        }
-        return found;
-    };
     auto stream = server.stream("GET", "/slow");
     std::optional<Answer> answer;
     http.send(request("/slow?key=secret"), DispatchQueue::main(), [&](Answer a) { answer = std::move(a); });
-    EXPECT_THAT(awaited(),
+    EXPECT_THAT(testing::awaitedAnswers(),
                 ::testing::ElementsAre(std::pair{"the answer to GET " + server.url("/slow"), false}));
     stream->send("done");
     stream->finish();
-    ASSERT_TRUE(testing::runMainUntil([&] { return answer.has_value() && awaited().empty(); }));
+    ASSERT_TRUE(
+        testing::runMainUntil([&] { return answer.has_value() && testing::awaitedAnswers().empty(); }));
     EXPECT_EQ((*answer)->body, "done");
 }
 

@@ -12,6 +12,7 @@
 #include "recognition/NativePilot.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <csignal>
@@ -83,9 +84,9 @@ protected:
     // (`holdingTheClock`), or those in whose wait it runs in real time.
     static std::vector<std::string> awaited(bool holdingTheClock) {
         std::vector<std::string> found;
-        for (const auto& answer : platform::Platform::current().activity().awaitedAnswers()) {
-            if (answer.holdsClock == holdingTheClock) {
-                found.push_back(answer.what);
+        for (const auto& [what, holdsClock] : awaitedAnswers()) {
+            if (holdsClock == holdingTheClock) {
+                found.push_back(what);
             }
         }
         return found;
