@@ -11,6 +11,10 @@ include_guard(GLOBAL)
 # does not starve them past their bound.
 function(marlet_add_test_suites executable directory list label cost)
   set(rasterizer_suites ${ARGN})
+  # Only a hang runs this long: a suite of app launches under ThreadSanitizer on two loaded cores
+  # takes over five minutes, and a wait of the manual clock that never ends stops at its own ceiling
+  # first (four minutes), naming what it waited for.
+  set(suite_ceiling 1200)
   cmake_path(GET executable FILENAME name)
   if(NOT EXISTS "${executable}")
     add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
@@ -33,7 +37,7 @@ function(marlet_add_test_suites executable directory list label cost)
   foreach(suite IN LISTS suites)
     add_test(${name}.${suite} "${executable}" --gtest_filter=${suite}.*)
     set_tests_properties(${name}.${suite} PROPERTIES WORKING_DIRECTORY "${directory}" LABELS ${label}
-                         TIMEOUT 300 COST ${cost})
+                         TIMEOUT ${suite_ceiling} COST ${cost})
     # ctest reads this file without the project's policies, so no IN_LIST.
     list(FIND rasterizer_suites "${suite}" rasterizer)
     if(rasterizer GREATER -1)

@@ -1,13 +1,14 @@
 #include "platform/foundation/FileHandle.hpp"
 
+#include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/Wait.hpp"
 
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
-#include <pthread.h>
 #include <optional>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace marlet::platform {
@@ -94,6 +95,9 @@ std::expected<std::string, std::error_code> FileHandle::read(std::size_t maxByte
 }
 
 std::expected<std::string, std::error_code> FileHandle::readToEnd() {
+    // A child's whole answer, which it writes in real time.
+    AwaitedAnswer whole("the whole output behind descriptor " + std::to_string(fd_),
+                        AwaitedAnswer::Pace::realTime);
     std::string all;
     for (;;) {
         auto chunk = read();

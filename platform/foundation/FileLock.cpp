@@ -1,5 +1,6 @@
 #include "platform/foundation/FileLock.hpp"
 
+#include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/Wait.hpp"
 
 #include <cerrno>
@@ -16,7 +17,10 @@ FileResult<FileLock> FileLock::exclusive(const std::filesystem::path& path) {
     }
     int locked;
     {
-        ScopedBlockingCall blocking; // another process holds it
+        // Another process holds it, or another thread of this one that saves in real time. Awaited
+        // before the thread looks idle, so that a test's clock never runs on unpaced between.
+        AwaitedAnswer released("the lock of " + path.string(), AwaitedAnswer::Pace::realTime);
+        ScopedBlockingCall blocking;
         do {
             locked = ::flock(fd, LOCK_EX);
         } while (locked != 0 && errno == EINTR);

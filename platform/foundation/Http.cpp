@@ -1,5 +1,6 @@
 #include "platform/foundation/Http.hpp"
 
+#include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
@@ -294,6 +295,8 @@ private:
     double lastActivity_ = 0;
     std::shared_ptr<WorkItem> timeout_;
     std::shared_ptr<WorkItem> idle_;
+    // From the start until the transfer ends, after what its end posts.
+    std::optional<AwaitedAnswer> answer_;
 };
 
 std::optional<Http::Error> Http::Transfer::prepare(const std::vector<std::string>& connectTo,
@@ -383,6 +386,11 @@ void Http::Transfer::start(Engine& engine) {
         std::lock_guard lock(mutex_);
         engine_ = &engine;
         lastActivity_ = Clock::active().uptime();
+        // A server answers in real time, piece by piece for a stream, while the app's own timers run
+        // on; the address goes without its query, which may carry a key.
+        answer_.emplace("the answer to " + request_.method + " " +
+                            request_.url.substr(0, request_.url.find_first_of("?#")),
+                        AwaitedAnswer::Pace::realTime);
         std::weak_ptr<Transfer> weak = shared_from_this();
         timeout_ = WorkItem::make([weak] {
             if (auto self = weak.lock()) {
@@ -551,6 +559,8 @@ bool Http::Transfer::finishLocked(std::expected<void, Error> outcome) {
     if (std::exchange(finished_, true)) {
         return false;
     }
+    // Ends when this returns, after the handlers were posted to the transfer's queue.
+    std::optional<AwaitedAnswer> answer = std::exchange(answer_, std::nullopt);
     engine_ = nullptr;
     if (timeout_) {
         timeout_->cancel();
@@ -577,6 +587,7 @@ void Http::Transfer::abandon() {
     std::lock_guard lock(mutex_);
     finished_ = true;
     engine_ = nullptr;
+    answer_.reset();
     if (timeout_) {
         timeout_->cancel();
     }

@@ -1,5 +1,6 @@
 #include "platform/foundation/PipeCapture.hpp"
 
+#include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/Wait.hpp"
 
 #include <cerrno>
@@ -44,6 +45,8 @@ bool take(Stream& stream, bool& overflowed) {
 PipeCapture::PipeCapture() : wake_(::eventfd(0, EFD_CLOEXEC)) {}
 
 PipeCapture::Captured PipeCapture::read(FileHandle output, FileHandle error, Limits limits) {
+    // A child's whole answer, which it writes in real time.
+    AwaitedAnswer whole("the output of a child", AwaitedAnswer::Pace::realTime);
     Captured captured;
     Stream streams[2] = {{std::move(output), &captured.output, limits.output},
                          {std::move(error), &captured.error, limits.error}};

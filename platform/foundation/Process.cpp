@@ -1,5 +1,6 @@
 #include "platform/foundation/Process.hpp"
 
+#include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
@@ -294,12 +295,15 @@ void Process::ended(Termination termination, bool notify) {
 }
 
 Process::Termination Process::waitUntilExit() {
+    AwaitedAnswer exit("the exit of child process " + std::to_string(pid_), AwaitedAnswer::Pace::realTime);
     std::unique_lock lock(mutex_);
     exited_.wait(lock, [&] { return termination_.has_value(); });
     return *termination_;
 }
 
 std::optional<Process::Termination> Process::waitUntilExit(double seconds) {
+    // In real time: the deadline may be what the caller waits for, as when the child is stopped after it.
+    AwaitedAnswer exit("the exit of child process " + std::to_string(pid_), AwaitedAnswer::Pace::realTime);
     std::unique_lock lock(mutex_);
     exited_.waitUntil(lock, Clock::active().uptime() + seconds, [&] { return termination_.has_value(); });
     return termination_;

@@ -5,6 +5,10 @@
 #include "platform/runtime/Wait.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace marlet::platform {
 
@@ -64,13 +68,39 @@ void ManualClock::wakeSleepersDueAt(double time) {
     }
 }
 
+namespace {
+
+[[noreturn]] void stopAtHang(double ceiling, double uptime, const Activity& activity) {
+    std::string running;
+    for (const auto& name : activity.runningThreads()) {
+        running += (running.empty() ? "" : ", ") + name;
+    }
+    std::fprintf(stderr,
+                 "the manual clock waited %g s of real time for the work due at uptime %.3f; still "
+                 "running: %s\n",
+                 ceiling, uptime, running.empty() ? "the main loop" : running.c_str());
+    std::abort();
+}
+
+} // namespace
+
 void ManualClock::runUntilIdle(Main main) {
     auto& platform = Platform::current();
     auto& loop = platform.mainLoop();
+    using RealTime = std::chrono::steady_clock;
+    const double ceilingSeconds = workCeiling_;
+    const auto ceiling = RealTime::now() + std::chrono::duration_cast<RealTime::duration>(
+                                               std::chrono::duration<double>(ceilingSeconds));
+    auto checkCeiling = [&] {
+        if (RealTime::now() >= ceiling) {
+            stopAtHang(ceilingSeconds, uptime(), platform.activity());
+        }
+    };
     for (;;) {
         if (main == Main::runs) {
             auto mode = loop.currentMode().value_or(RunLoopMode::defaultMode);
             while (loop.runReady(mode)) {
+                checkCeiling();
             }
             if (platform.activity().running() == 0 && !loop.hasReadyBlocks(mode)) {
                 return;
@@ -78,7 +108,8 @@ void ManualClock::runUntilIdle(Main main) {
         } else if (platform.activity().running() == 0) {
             return;
         }
-        platform.activity().waitIdleOrMainWork();
+        platform.activity().waitIdleOrMainWork(ceiling);
+        checkCeiling();
     }
 }
 

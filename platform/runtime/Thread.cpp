@@ -10,21 +10,21 @@ namespace marlet::platform {
 namespace {
 
 thread_local std::string currentThreadName;
-thread_local bool currentThreadTracked = false;
+thread_local std::optional<Activity::ThreadKey> currentThreadKey;
 
 } // namespace
 
 Thread::Thread(std::string name, std::function<void()> body) : name_(std::move(name)) {
     Activity& activity = Platform::current().activity();
-    activity.threadStarted();
-    thread_ = std::thread([name = name_, &activity, body = std::move(body)] {
+    const Activity::ThreadKey key = activity.threadStarted(name_);
+    thread_ = std::thread([name = name_, &activity, key, body = std::move(body)] {
         currentThreadName = name;
-        currentThreadTracked = true;
+        currentThreadKey = key;
         // The kernel keeps 15 characters; the end of a dotted label is the telling part.
         std::string shortName = name.size() > 15 ? name.substr(name.size() - 15) : name;
         pthread_setname_np(pthread_self(), shortName.c_str());
         body();
-        activity.threadEnded();
+        activity.threadEnded(key);
     });
 }
 
@@ -49,8 +49,8 @@ const std::string& Thread::currentName() {
     return isMainThread() ? mainName : currentThreadName;
 }
 
-bool Thread::currentIsTracked() {
-    return currentThreadTracked;
+std::optional<Activity::ThreadKey> Thread::currentActivityKey() {
+    return currentThreadKey;
 }
 
 bool Thread::isMainThread() {

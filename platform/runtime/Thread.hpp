@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/runtime/Activity.hpp"
+
 #include <functional>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <thread>
@@ -24,8 +27,9 @@ public:
 
     // The name of the calling thread ("main" for the main thread, "" for threads made elsewhere).
     static const std::string& currentName();
-    // Whether the calling thread is counted by the runtime's activity.
-    static bool currentIsTracked();
+    // The calling thread's place in the runtime's activity; none for a thread the runtime did not
+    // make (the main thread included).
+    static std::optional<Activity::ThreadKey> currentActivityKey();
     static bool isMainThread();
 
 private:

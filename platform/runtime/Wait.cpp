@@ -7,7 +7,7 @@
 
 namespace marlet::platform {
 
-Waiter::Waiter() : tracked_(Thread::currentIsTracked()), activity_(&Platform::current().activity()) {}
+Waiter::Waiter() : thread_(Thread::currentActivityKey()), activity_(&Platform::current().activity()) {}
 
 bool Waiter::release(State to) {
     std::lock_guard lock(mutex_);
@@ -17,7 +17,7 @@ bool Waiter::release(State to) {
     state_ = to;
     if (counted_) {
         counted_ = false;
-        activity_->resumed();
+        activity_->resumed(*thread_);
     }
     cv_.notify_one();
     return true;
@@ -25,9 +25,9 @@ bool Waiter::release(State to) {
 
 void Waiter::stopCounting() {
     // Only now, when the clock already knows the deadline, may the thread look idle.
-    if (tracked_ && state_ == State::parked) {
+    if (thread_ && state_ == State::parked) {
         counted_ = true;
-        activity_->parked();
+        activity_->parked(*thread_);
     }
 }
 
@@ -88,15 +88,16 @@ void WaitList::wakeAll() {
 }
 
 ScopedBlockingCall::ScopedBlockingCall() {
-    if (Thread::currentIsTracked()) {
+    if (auto thread = Thread::currentActivityKey()) {
         activity_ = &Platform::current().activity();
-        activity_->parked();
+        thread_ = *thread;
+        activity_->parked(thread_);
     }
 }
 
 ScopedBlockingCall::~ScopedBlockingCall() {
     if (activity_) {
-        activity_->resumed();
+        activity_->resumed(thread_);
     }
 }
 

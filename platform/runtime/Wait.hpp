@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/runtime/Activity.hpp"
+
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -7,8 +10,6 @@
 #include <optional>
 
 namespace marlet::platform {
-
-class Activity;
 
 // One parked thread. A runtime thread leaves the activity count only once it really waits, and
 // whoever moves it out of `parked` (a waker or the clock) counts it as running again, so the count
@@ -34,8 +35,8 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     State state_ = State::parked;
-    bool tracked_;
-    bool counted_ = false; // the thread was taken off the activity count while parked
+    std::optional<Activity::ThreadKey> thread_; // the parking thread, when the activity counts it
+    bool counted_ = false;                      // the thread was taken off the activity count while parked
     Activity* activity_;
 };
 
@@ -88,6 +89,7 @@ public:
 
 private:
     Activity* activity_ = nullptr;
+    Activity::ThreadKey thread_ = 0;
 };
 
 } // namespace marlet::platform

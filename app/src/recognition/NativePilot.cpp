@@ -161,6 +161,7 @@ void NativePilot::startWorker(const Path& executable, const Path& library, const
                 output = std::make_shared<platform::FileHandle>(std::move(launched->output))] {
             readWorkerOutput(weak, process, output);
         });
+    readinessAwaited_.emplace("the recognition worker's readiness");
     after(startupTimeoutSeconds, [process](NativePilot& self) {
         if (self.isWorker(process) && !self.ready_) {
             self.shutDownWorker(true);
@@ -243,6 +244,7 @@ void NativePilot::shutDownWorker(bool failed) {
     platform::assertMainThread();
     auto taken = std::exchange(session_, std::nullopt);
     ready_ = false;
+    readinessAwaited_.reset();
     runningEngine_.reset();
     auto process = std::exchange(process_, nullptr);
     for (auto& [id, draft] : std::exchange(drafts_, {})) {
@@ -262,6 +264,7 @@ void NativePilot::shutDownWorker(bool failed) {
 
 void NativePilot::markReady() {
     ready_ = true;
+    readinessAwaited_.reset();
     Log::write("Native pilot ready: " +
                std::string(runningEngine_ ? NativePilotEngines::rawValue(*runningEngine_) : "unknown") +
                "; confidence unavailable");

@@ -11,6 +11,7 @@
 #include "platform/foundation/FileHandle.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
+#include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "recognition/NativePilotSession.hpp"
 #include "recognition/NativePilotStretch.hpp"
@@ -199,6 +200,8 @@ private:
     std::shared_ptr<platform::Process> process_;
     std::shared_ptr<platform::FileHandle> input_;
     bool ready_ = false;
+    // Held from the worker's start until it says it is ready or is shut down.
+    std::optional<platform::AwaitedAnswer> readinessAwaited_;
     std::optional<NativePilotEngine> runningEngine_;
     std::optional<Session> session_;
     std::optional<LiveAbsence> liveAbsence_;

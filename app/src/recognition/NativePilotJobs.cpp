@@ -19,7 +19,7 @@ void NativePilot::enqueueStretch(const std::string& path, std::int64_t offset, s
                                  StretchCompletion completion) {
     platform::assertMainThread();
     stretchQueue_.push_back(Stretch{platform::Crypto::uuidString(), path, offset, bytes, sha256, false,
-                                    std::move(sent), std::move(completion)});
+                                    std::move(sent), std::move(completion), std::nullopt});
     launchWorker();
     if (process_) {
         sendDecode();
@@ -39,6 +39,7 @@ void NativePilot::sendDecode() {
     const std::string id = job.id;
     const std::int64_t bytes = job.bytes;
     auto sent = job.sent;
+    stretchInFlight_->answerAwaited.emplace("the recognition worker's decode of stretch " + id);
     writeRequest(NativePilotProtocol::decode(id, job.path, job.offset, job.bytes, job.sha256));
     if (sent) {
         sent();

@@ -3,6 +3,7 @@
 #include "delivery/NativeLiveTypingReceipt.hpp"
 #include "dictation/DictationWorkerBusy.hpp"
 #include "dictation/ModelChoice.hpp"
+#include "platform/runtime/AwaitedAnswer.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +46,9 @@ struct NativePilotSession {
     std::optional<double> firstHypothesisAt;
     // Set by `finish`; called once. Its presence means a final is awaited.
     std::function<void(NativePilotCompletion)> completion;
+    // What the session awaits of the worker until it closes: the hypotheses of the audio as it is
+    // captured, in real time, then its final.
+    std::optional<platform::AwaitedAnswer> awaited;
     std::optional<std::string> audio; // the whole WAV given at `finish`
     bool savedFile = false;
     bool deferredTarget = false;

@@ -84,6 +84,8 @@ void NativePilot::sendStart(const Path& file, const std::optional<std::string>& 
     session.dictationEngine = engine;
     session.startedAt = start.useNow ? sessionUptime() : start.startUptime;
     session.deferredTarget = start.deferredTarget;
+    session.awaited.emplace("the recognition worker's hypotheses of the dictation it reads",
+                            platform::AwaitedAnswer::Pace::realTime);
     const std::string id = session.id;
     session_ = std::move(session);
     if (!liveTyping) {
@@ -246,6 +248,9 @@ double NativePilot::finalWaitSeconds(bool ready, std::int64_t bytes) {
 }
 
 void NativePilot::scheduleFinalTimeout(const std::string& id, double seconds) {
+    if (session_ && session_->id == id) {
+        session_->awaited.emplace("the recognition worker's final of session " + id);
+    }
     after(seconds, [id](NativePilot& self) {
         if (self.session_ && self.session_->id == id) {
             self.session_->repeated = true;

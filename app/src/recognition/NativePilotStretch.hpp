@@ -2,9 +2,11 @@
 
 #include "NativeASRBackend.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/runtime/AwaitedAnswer.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -48,6 +50,8 @@ struct NativePilotStretch {
     // Called right after the `decode` request was written.
     std::function<void()> sent;
     std::function<void(NativePilotStretchOutcome)> completion;
+    // Held from the decode request until the job ends.
+    std::optional<platform::AwaitedAnswer> answerAwaited;
 };
 
 // What becomes of the job a worker stop hit: sent again once on a fresh worker, or failed.

@@ -2,6 +2,7 @@
 
 #include "common/Log.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Semaphore.hpp"
 #include "recognition/Orphans.hpp"
@@ -282,6 +283,8 @@ bool SidecarLauncher::pollUntilAnswering(double seconds,
                                          const std::function<bool(const platform::Http::Response&)>& accepts) {
     const auto uptime = [] { return platform::Clock::active().uptime(); };
     const double start = uptime();
+    // A sidecar comes up in real time, whatever the clock; its polls go on between on the clock.
+    platform::AwaitedAnswer coming("a sidecar's first answer", platform::AwaitedAnswer::Pace::realTime);
     while (uptime() < start + seconds) {
         if (const std::optional<std::string> url = target()) {
             platform::Http::Request request;

@@ -4,6 +4,7 @@
 #include "platform/foundation/MultipartBody.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -408,6 +409,21 @@ TEST_F(HttpTest, TimeLimitsRunOnTheActiveClock) {
     clock.advance(1);
     ASSERT_TRUE(seen.outcome.has_value());
     EXPECT_EQ(seen.outcome->error().code, Code::timedOut);
+}
+
+// An exchange is awaited from the outside while it lasts, its address without the query, and a
+// test's clock runs in real time meanwhile; the wait ends with the exchange.
+TEST_F(HttpTest, AnExchangeIsAnAwaitedAnswerWhileItLasts) {
+    auto stream = server.stream("GET", "/slow");
+    std::optional<Answer> answer;
+    http.send(request("/slow?key=secret"), DispatchQueue::main(), [&](Answer a) { answer = std::move(a); });
+    EXPECT_THAT(testing::awaitedAnswers(),
+                ::testing::ElementsAre(std::pair{"the answer to GET " + server.url("/slow"), false}));
+    stream->send("done");
+    stream->finish();
+    ASSERT_TRUE(
+        testing::runMainUntil([&] { return answer.has_value() && testing::awaitedAnswers().empty(); }));
+    EXPECT_EQ((*answer)->body, "done");
 }
 
 // A server that answers the first request it reads with `answer`, whatever it was asked.

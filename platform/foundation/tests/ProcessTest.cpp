@@ -1,8 +1,10 @@
 #include "platform/foundation/Process.hpp"
 
 #include "platform/foundation/LineReader.hpp"
+#include "platform/foundation/PipeCapture.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +151,53 @@ TEST_F(ProcessTest, TimedWaitRunsOnTheActiveClock) {
     EXPECT_FALSE(result->has_value());
     launched.input.close();
     EXPECT_EQ(launched.process->waitUntilExit(), (Termination{Reason::exit, 0}));
+}
+
+// Waiting for a child's exit or for all it writes, its output alone or with its errors, is awaiting
+// an answer from outside, in whose wait a test's clock runs in real time; each wait ends with what it
+// waited for.
+TEST_F(ProcessTest, WaitsForAChildsExitOrWholeOutputAreAwaitedAnswers) {
+    auto launched = waitingSh("echo said");
+    const std::string pid = std::to_string(launched.process->processIdentifier());
+    const std::string fd = std::to_string(launched.output.fd());
+    auto options = shellOptions("read line; echo said; echo warned >&2");
+    options.standardInput = Process::Stdio::pipe();
+    options.standardError = Process::Stdio::pipe();
+    auto captured = launch(options);
+    DispatchQueue waiter("com.marlet.test.process-exit");
+    DispatchQueue reader("com.marlet.test.process-output");
+    DispatchQueue capturer("com.marlet.test.process-capture");
+    std::optional<std::optional<Termination>> exit;
+    std::optional<std::string> output;
+    PipeCapture capture;
+    std::optional<PipeCapture::Captured> both;
+    // Each answer is handed to the main thread, which reads them.
+    auto answer = [](auto& into, auto value) {
+        DispatchQueue::main().async([&into, value] { into = value; });
+    };
+    waiter.async([&] { answer(exit, launched.process->waitUntilExit(5.0)); });
+    reader.async([&] { answer(output, launched.output.readToEnd().value_or("<failed>")); });
+    capturer.async([&] {
+        answer(both, capture.read(std::move(captured.output), std::move(captured.error), {64, 64}));
+    });
+    clock.runUntilIdle(); // each waits in the system
+    EXPECT_THAT(testing::awaitedAnswers(),
+                ::testing::UnorderedElementsAre(std::pair{"the exit of child process " + pid, false},
+                                                std::pair{"the whole output behind descriptor " + fd, false},
+                                                std::pair{std::string("the output of a child"), false}));
+    for (auto* input : {&launched.input, &captured.input}) {
+        (void)input->write("go\n");
+        input->close();
+    }
+    ASSERT_TRUE(testing::runMainUntil([&] {
+        return output.has_value() && exit.has_value() && both.has_value() &&
+               testing::awaitedAnswers().empty();
+    }));
+    EXPECT_EQ(*exit, (Termination{Reason::exit, 0}));
+    EXPECT_EQ(output, "said\n");
+    EXPECT_EQ(both->output, "said\n");
+    EXPECT_EQ(both->error, "warned\n");
+    EXPECT_EQ(captured.process->waitUntilExit(), (Termination{Reason::exit, 0}));
 }
 
 TEST_F(ProcessTest, WritingToAChildThatIsGoneFailsWithoutKillingUs) {

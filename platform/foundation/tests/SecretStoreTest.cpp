@@ -1,10 +1,13 @@
 #include "platform/foundation/SecretStore.hpp"
 
+#include "platform/foundation/FileLock.hpp"
 #include "platform/runtime/Thread.hpp"
+#include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/ForkedWriters.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -118,6 +121,24 @@ TEST_F(SecretStoreTest, AnOpenDialogBlocksOnlyItsReaderUntilTheTestAnswers) {
     EXPECT_EQ(asked.data, "token");
     EXPECT_EQ(store.openDialogs(), 0);
     EXPECT_FALSE(store.answerDialog(Store::Answer::allow));
+}
+
+// A save that waits for another's lock of the folder awaits an answer from outside, in whose wait a
+// test's clock runs in real time, until the lock is released.
+TEST_F(SecretStoreTest, ASaveWaitingForTheFoldersLockAwaitsItsRelease) {
+    Store& store = Store::shared();
+    ASSERT_TRUE(Files::createPrivateFolder(file().parent_path()));
+    auto held = std::make_optional(FileLock::exclusive(file().parent_path()));
+    ASSERT_TRUE(held->has_value());
+    Store::Status added = Store::param;
+    Thread saver("com.marlet.test.keychain", [&] { added = store.add(session, {"token"}); });
+    clock.runUntilIdle(); // it waits in the system
+    EXPECT_THAT(marlet::testing::awaitedAnswers(),
+                ::testing::ElementsAre(std::pair{"the lock of " + file().parent_path().string(), false}));
+    held.reset();
+    saver.join();
+    EXPECT_EQ(added, Store::success);
+    EXPECT_TRUE(marlet::testing::awaitedAnswers().empty());
 }
 
 TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {

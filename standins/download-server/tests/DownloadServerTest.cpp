@@ -119,8 +119,7 @@ TEST_F(DownloadServerTest, AStalledAnswerSendsItsFirstBytesAndThenNothing) {
     Seen seen;
     fetch("/m/model.bin", seen, 5);
     ASSERT_TRUE(testing::runMainUntil([&] { return seen.body.size() == 300; }, 30));
-    clock.advance(4.9);
-    testing::runMainUntil([&] { return seen.outcome.has_value(); }, 0.2);
+    clock.advance(4.9); // and the work due on the way
     EXPECT_FALSE(seen.outcome.has_value());
     clock.advance(0.1);
     ASSERT_TRUE(testing::runMainUntil([&] { return seen.outcome.has_value(); }, 30));

@@ -88,13 +88,14 @@ protected:
                           home.path() / ("streams" + std::to_string(++runs)));
         return tool.waitForExit().value();
     }
-    json lastJournal() const {
+    // The last line of the journal; with `exceptions` false, a line not yet whole is discarded.
+    json lastJournal(bool exceptions = true) const {
         std::ifstream in(home.path() / "voice-splitter-journal.jsonl");
         std::string line, last;
         while (std::getline(in, line)) {
             last = line;
         }
-        return json::parse(last);
+        return json::parse(last, nullptr, exceptions);
     }
     json answer() const {
         std::ifstream in(output());
@@ -183,7 +184,8 @@ TEST_F(VoiceSplitterStandInTest, AToolIgnoringTerminationWithAChildIsStoppedOnly
     ChildProgram tool(VOICE_SPLITTER_STANDIN_PATH, arguments(), {{"HOME", home.path().string()}},
                       home.path() / "streams");
     ASSERT_TRUE(tool.process());
-    const auto journalled = [&] { return fs::exists(home.path() / "voice-splitter-journal.jsonl"); };
+    // The journal's line, whole: the file exists from its opening, before the line is written.
+    const auto journalled = [&] { return lastJournal(false).contains("child"); };
     for (int i = 0; i < 6000 && !journalled(); ++i) {
         ::usleep(10000);
     }

@@ -5,20 +5,18 @@
 #include "platform/gpu/GpuSwitches.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
 
 namespace marlet::testing {
 namespace {
 
-constexpr double clockStep = 0.01;            // seconds of the manual clock per step of `settle`
-constexpr double workerReadyRealSeconds = 60; // the worker loads its model in real time
-constexpr double speechTail = 0.2;            // the key stays down this long after the speech
-// One tone frame of audio, and the wall time in which the worker, polling every 20 ms, reads what
-// the microphone wrote and answers.
+constexpr double clockStep = 0.01; // seconds of the manual clock per step of `pace`
+constexpr double speechTail = 0.2; // the key stays down this long after the speech
+// One tone frame of audio, the step of the clock while the microphone speaks.
 constexpr double toneFrameSeconds =
     static_cast<double>(tone::ToneSpeech::frameLength) / tone::ToneSpeech::sampleRate;
-constexpr double workerTurnsSeconds = 0.08;
 
 double spokenSeconds(std::string_view said) {
     const auto samples = tone::ToneSpeech::encode(said);
@@ -46,7 +44,7 @@ DictationDesk::DictationDesk(Gpu gpu, std::optional<std::filesystem::path> keptH
     auto& pilot = NativePilot::shared();
     // With live typing off no worker starts, so there is nothing to wait for.
     ready_ = !NativePilot::isEnabledSetting() ||
-             runMainUntil([&] { return pilot.ready(); }, workerReadyRealSeconds);
+             runMainUntil([&] { return pilot.ready(); }); // it loads its model in real time
     markLog();
 }
 
@@ -91,52 +89,32 @@ void DictationDesk::watchTheWorkerFinal() {
     DictationPipeline::useServices(std::move(services));
 }
 
-bool DictationDesk::settle(const std::function<bool()>& done, double realSeconds) {
-    const auto deadline = WallClock::now() + std::chrono::duration<double>(realSeconds);
+bool DictationDesk::settle(const std::function<bool()>& done, double clockSeconds) {
     const std::string before = editorText();
-    auto awaitingWorker = [this] { return timeline_.finishSent && !timeline_.finalReceived; };
-    auto noteField = [&] {
-        if (!timeline_.textInField && editorText() != before) {
-            timeline_.textInField = WallClock::now();
-            timeline_.textInFieldUptime = clock.uptime();
-        }
-    };
-    for (;;) {
-        noteField();
-        if (done()) {
-            return true;
-        }
-        const std::chrono::duration<double> left = deadline - WallClock::now();
-        if (left.count() <= 0) {
-            return false;
-        }
-        if (awaitingWorker()) {
-            runMainUntil([&] { return !awaitingWorker(); }, left.count());
-        } else {
-            clock.advance(clockStep);
-        }
-    }
+    return pace(
+        [&] {
+            if (!timeline_.textInField && editorText() != before) {
+                timeline_.textInField = WallClock::now();
+                timeline_.textInFieldUptime = clock.uptime();
+            }
+            return done();
+        },
+        clockSeconds);
 }
 
 bool DictationDesk::pace(const std::function<bool()>& done, double clockSeconds) {
-    for (double passed = 0; passed < clockSeconds; passed += clockStep) {
-        if (runMainUntil(done, 0.003)) {
-            return true;
-        }
-        clock.advance(clockStep);
-    }
-    return done();
+    return advanceClockUntil(clock, done, {clockStep, clockSeconds});
 }
 
 bool DictationDesk::dictate(std::string_view said, std::string_view key,
                             const std::function<void()>& whileHeld, std::string_view until,
-                            double realSeconds) {
+                            double clockSeconds) {
     press(said, key);
     clock.advanceTo(speechEndsAt_);
     if (whileHeld) {
         whileHeld();
     }
-    return release(until, realSeconds);
+    return release(until, clockSeconds);
 }
 
 void DictationDesk::press(std::string_view said, std::string_view key) {
@@ -154,23 +132,12 @@ void DictationDesk::speak(std::string_view said) {
     speechEndsAt_ = clock.uptime() + spokenSeconds(said) + speechTail;
 }
 
-bool DictationDesk::speakUntil(const std::function<bool()>& done, double realSeconds) {
-    const auto deadline = WallClock::now() + std::chrono::duration<double>(realSeconds);
-    for (;;) {
-        if (done()) {
-            return true;
-        }
-        if (WallClock::now() >= deadline) {
-            return false;
-        }
-        clock.advance(toneFrameSeconds);
-        const std::string before = latestHypothesis();
-        runMainUntil([&] { return latestHypothesis() != before; }, workerTurnsSeconds);
-    }
+bool DictationDesk::speakUntil(const std::function<bool()>& done, double clockSeconds) {
+    return advanceClockUntil(clock, done, {toneFrameSeconds, clockSeconds});
 }
 
-bool DictationDesk::speakToTheEnd(double realSeconds) {
-    return speakUntil([this] { return clock.uptime() >= speechEndsAt_; }, realSeconds);
+bool DictationDesk::speakToTheEnd(double clockSeconds) {
+    return speakUntil([this] { return clock.uptime() >= speechEndsAt_; }, clockSeconds);
 }
 
 std::string DictationDesk::latestHypothesis() const {
@@ -178,7 +145,7 @@ std::string DictationDesk::latestHypothesis() const {
     return session ? session->lastPartialText : std::string();
 }
 
-bool DictationDesk::release(std::string_view until, double realSeconds) {
+bool DictationDesk::release(std::string_view until, double clockSeconds) {
     timeline_.keyUp = WallClock::now();
     scenario.hold(heldKey_, false);
     // A line the held key's steps wrote counts too.
@@ -197,7 +164,7 @@ bool DictationDesk::release(std::string_view until, double realSeconds) {
             checked = size;
             return false;
         },
-        realSeconds);
+        clockSeconds);
 }
 
 } // namespace marlet::testing

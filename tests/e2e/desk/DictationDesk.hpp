@@ -14,9 +14,10 @@ namespace marlet::testing {
 
 // Marlet launched on the app desk with the stand-in streaming model installed and the real
 // recognition worker as its helper. A dictation holds a trigger key while the stand-in
-// microphone plays tone speech and runs until its request completes. The worker runs in real time:
-// while the app waits for it the desk runs the main loop, otherwise it moves the manual clock on, so
-// the app's own waits cost no wall time.
+// microphone plays tone speech and runs until its request completes. The desk moves the manual
+// clock with `advanceClockUntil`, so the worker's answers come before the clock moves on, while it
+// streams a dictation the clock runs in real time, and otherwise the app's own waits cost no wall
+// time.
 class DictationDesk : public AppDesk {
 public:
     using WallClock = std::chrono::steady_clock;
@@ -48,32 +49,29 @@ public:
     static constexpr std::string_view completionLine = "Dictation pipeline: phase=completion ";
 
     // Holds `key` ("rightcmd", "rightoption") while the microphone plays `said` as tone speech, lets it
-    // go and runs until a log line starting with `until` is written, or until `realSeconds` of real
-    // time passed. `whileHeld` runs with the key still down, after the speech. False when the line
-    // never came.
+    // go and runs until a log line starting with `until` is written, or until `clockSeconds` of the
+    // manual clock passed. `whileHeld` runs with the key still down, after the speech. False when the
+    // line never came.
     bool dictate(std::string_view said, std::string_view key = "rightcmd",
                  const std::function<void()>& whileHeld = {}, std::string_view until = completionLine,
-                 double realSeconds = 30);
+                 double clockSeconds = 30);
     // The same in steps, so that a test can act mid-phrase: `press` holds the key and starts the
-    // speech; `speakUntil` moves the clock on one tone frame at a time, after each step giving the
-    // worker a few of its turns to answer for the audio so far, until `done` holds (false when
-    // `realSeconds` pass first); `release` lets the key go and runs as `dictate` does.
+    // speech; `speakUntil` moves the clock on one tone frame at a time until `done` holds (false when
+    // `clockSeconds` pass first); `release` lets the key go and runs as `dictate` does.
     void press(std::string_view said, std::string_view key = "rightcmd");
     // The microphone starts playing `said`, no key held: for a capture the test starts itself.
     void speak(std::string_view said);
-    bool speakUntil(const std::function<bool()>& done, double realSeconds = 20);
+    bool speakUntil(const std::function<bool()>& done, double clockSeconds = 20);
     // Speaks on until the whole speech has played.
-    bool speakToTheEnd(double realSeconds = 20);
-    bool release(std::string_view until = completionLine, double realSeconds = 30);
+    bool speakToTheEnd(double clockSeconds = 20);
+    bool release(std::string_view until = completionLine, double clockSeconds = 30);
     // The worker's latest hypothesis of the dictation in progress; empty before the first.
     std::string latestHypothesis() const;
-    // Runs main-loop events and timers until `done` holds: the main loop while the worker has a
-    // final to give, the manual clock in small steps otherwise. False when `realSeconds` pass first.
-    bool settle(const std::function<bool()>& done, double realSeconds = 30);
-    // The main loop for what answers in real time (a stand-in server, the field's reads), the
-    // manual clock in steps of 0.01 s for the app's own waits, each after up to 3 ms of real time:
-    // a server's answer is not outrun by the time limit of its request. False when `clockSeconds`
-    // of the manual clock pass first.
+    // Moves the clock on as `pace` does until `done` holds, noting when the editor's text changed.
+    bool settle(const std::function<bool()>& done, double clockSeconds = 300);
+    // Moves the manual clock on in steps of 0.01 s (`advanceClockUntil`) until `done` holds: what
+    // answers from outside (the worker, a stand-in server) comes before each step. False when
+    // `clockSeconds` of the manual clock pass first.
     bool pace(const std::function<bool()>& done, double clockSeconds = 30);
     const Timeline& timeline() const { return timeline_; }
 

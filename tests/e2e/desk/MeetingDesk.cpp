@@ -13,6 +13,7 @@
 #include "recognition/ServerManager.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
 #include "tests/e2e/desk/AppDesk.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TokenizerFixture.hpp"
@@ -24,8 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double deskStep = 0.05;             // seconds of the manual clock per step of `settle`
-constexpr double workerReadyRealSeconds = 60; // the worker loads its model in real time
+constexpr double deskStep = 0.05; // seconds of the manual clock per step of `settle`
 constexpr double scenarioIdleMinutes = 60;
 
 void linkOnce(const fs::path& target, const fs::path& link) {
@@ -86,7 +86,7 @@ void MeetingDesk::launch() {
     installHelpers(run_->bundle.path(), home(), recogniser_);
     AppDesk::launchApp(run_->clock);
     if (recogniser_ == Recogniser::bridge &&
-        !runMainUntil([] { return NativePilot::shared().ready(); }, workerReadyRealSeconds)) {
+        !runMainUntil([] { return NativePilot::shared().ready(); })) { // it loads its model in real time
         ADD_FAILURE() << "the recognition worker did not get ready";
     }
 }
@@ -130,13 +130,8 @@ std::optional<MeetingStore::Folder> MeetingDesk::stop() {
     return steps().stop();
 }
 
-bool MeetingDesk::settle(const std::function<bool()>& done, double realSeconds) {
-    return runMainUntil(
-        [&] {
-            run_->clock.advance(deskStep);
-            return done();
-        },
-        realSeconds);
+bool MeetingDesk::settle(const std::function<bool()>& done, double clockSeconds) {
+    return advanceClockUntil(run_->clock, done, {deskStep, clockSeconds});
 }
 
 std::vector<MeetingStore::Folder> MeetingDesk::meetings() {

@@ -79,9 +79,9 @@ public:
     void pass(double seconds);
     // Presses the meeting hotkey to stop; the folder of the finished recording, if one was running.
     std::optional<MeetingStore::Folder> stop();
-    // Runs the clock in small steps and the main loop until `done` holds; false when `realSeconds` of
-    // real time pass first.
-    bool settle(const std::function<bool()>& done, double realSeconds = 120);
+    // Moves the clock on in steps of 0.05 s (`advanceClockUntil`) until `done` holds; false when
+    // `clockSeconds` of the manual clock pass first.
+    bool settle(const std::function<bool()>& done, double clockSeconds = 600);
     // What the run's devices have handed out since its launch.
     HandedOut handedOut() const;
     // Drops the running app without its termination, as a crash does; what its devices had handed out.

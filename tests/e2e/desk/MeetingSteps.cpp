@@ -4,8 +4,7 @@
 #include "meetings/capture/MeetingConsent.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
 #include "tests/e2e/desk/DialogAnswer.hpp"
-
-#include <algorithm>
+#include "tests/support/AdvanceClockUntil.hpp"
 
 namespace marlet::testing {
 
@@ -24,9 +23,7 @@ bool MeetingSteps::record(std::string_view consent, const std::function<void()>&
 
 void MeetingSteps::pass(double seconds) {
     constexpr double drainPeriod = 0.5;
-    for (double left = seconds; left > 1e-9; left -= drainPeriod) {
-        clock_.advance(std::min(left, drainPeriod));
-    }
+    advanceClockBy(clock_, seconds, drainPeriod);
 }
 
 std::optional<MeetingStore::Folder> MeetingSteps::stop() {

@@ -19,6 +19,7 @@
 #include "recognition/tests/NativePilotBundle.hpp"
 #include "standins/sherpa/src/ToneParakeetFolder.hpp"
 #include "standins/whisper-server/src/Recognizer.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/FixtureBundle.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -115,11 +116,9 @@ protected:
             "application/json");
     }
 
-    // The worker client's completion, counted while it is awaited.
-    NativePilot::Completion awaited(Services::WorkerCompletion completion) {
-        ++workerCalls;
-        return [this, completion = std::move(completion)](NativePilotCompletion done) {
-            --workerCalls;
+    // The worker client's completion as the pipeline's services hand it on.
+    static NativePilot::Completion handedOn(Services::WorkerCompletion completion) {
+        return [completion = std::move(completion)](NativePilotCompletion done) {
             completion(std::move(done.text), std::move(done.liveTyping));
         };
     }
@@ -131,18 +130,13 @@ protected:
         services.finishSession = [this](const Services::Path& file, const std::string& wav,
                                         const std::optional<std::string>& language,
                                         Services::WorkerCompletion completion) {
-            const bool asked = pilot->finishSession(file, wav, language, awaited(std::move(completion)));
-            workerCalls -= asked ? 0 : 1;
-            return asked;
+            return pilot->finishSession(file, wav, language, handedOn(std::move(completion)));
         };
         services.cancelSession = [this](const Services::Path& file) { pilot->cancelSession(file); };
         services.askBridge = [this](const Services::Path& file, const std::string& wav,
                                     const std::optional<std::string>& language, bool wholeFile,
                                     Services::WorkerCompletion completion) {
-            const bool asked =
-                pilot->askBridge(file, wav, language, wholeFile, awaited(std::move(completion)));
-            workerCalls -= asked ? 0 : 1;
-            return asked;
+            return pilot->askBridge(file, wav, language, wholeFile, handedOn(std::move(completion)));
         };
         services.forcedLanguage = [this] { return language; };
         services.selectedModel = [this] { return model; };
@@ -183,7 +177,7 @@ protected:
     }
 
     // Begins the dictation and runs the clock past every timer; while the worker is asked, its
-    // answer is awaited with the clock standing still.
+    // answer is awaited with the clock standing still (`advanceClockUntil`).
     void dictate(DictationPipeline::Request made) {
         finishes.clear();
         DictationPipeline::useServices(services);
@@ -191,15 +185,7 @@ protected:
         runToTheEnd();
     }
     void runToTheEnd() {
-        for (int round = 0; round < 400 && finishes.empty(); ++round) {
-            if (workerCalls > 0) {
-                EXPECT_TRUE(runMainUntil([&] { return workerCalls == 0; }, 30))
-                    << "the worker never answered";
-                continue;
-            }
-            clock.advance(0.1);
-            runMainUntil([&] { return !finishes.empty() || workerCalls > 0; }, 0.02);
-        }
+        (void)advanceClockUntil(clock, [&] { return !finishes.empty(); }, {0.1, 40});
         clock.advance(30);
     }
 
@@ -224,7 +210,6 @@ protected:
     std::optional<std::string> language;
     std::optional<ModelChoice> model = modelOf(ASREngine::sherpa);
     DictationFinalRoute::Destination route = DictationFinalRoute::Destination::sherpa;
-    std::atomic<int> workerCalls = 0;
     std::atomic<int> sidecarRequests = 0;
     int captures = 0;
     std::vector<Visual> finishes;

@@ -5,7 +5,7 @@
 #include "dictation/DictationPipeline.hpp"
 #include "dictation/DictationTiming.hpp"
 #include "platform/runtime/ManualClock.hpp"
-#include "tests/support/RunMainUntil.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 
 #include <filesystem>
 #include <vector>
@@ -25,14 +25,11 @@ pipelineRequest(const std::filesystem::path& file, platform::ManualClock& clock,
     return made;
 }
 
-// Moves the clock in 0.1 s steps, letting the main loop answer between them, until the dictation
-// finished (at most 30 s), then past every timer it left.
+// Moves the clock in 0.1 s steps (`advanceClockUntil`) until the dictation finished (at most 30 s),
+// then past every timer it left.
 inline void runUntilFinished(platform::ManualClock& clock,
                              const std::vector<DictationVisualCompletion>& finishes) {
-    for (int round = 0; round < 300 && finishes.empty(); ++round) {
-        clock.advance(0.1);
-        runMainUntil([&] { return !finishes.empty(); }, 0.01);
-    }
+    (void)advanceClockUntil(clock, [&] { return !finishes.empty(); }, {0.1, 30});
     clock.advance(30);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Json.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -84,12 +85,7 @@ protected:
         if (jump > 0) {
             clock.advance(jump);
         }
-        EXPECT_TRUE(testing::runMainUntil([&] {
-            if (!finished) {
-                clock.advance(0.01);
-            }
-            return finished.has_value();
-        }));
+        EXPECT_TRUE(testing::advanceClockUntil(clock, [&] { return finished.has_value(); }, {0.01, 600}));
         return finished.value_or(Finished{CommandResult::failed("no result"), -1});
     }
 
@@ -142,10 +138,7 @@ TEST_F(VoiceCommandsRunTest, AShellThatCannotStartFailsAsNotLaunched) {
     std::optional<CommandResult> result;
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
     VoiceCommands::run("'" MARLET_RECORDER_PATH "'", "x", [&](CommandResult r) { result = std::move(r); });
-    const bool finished = testing::runMainUntil([&] {
-        clock.advance(0.01);
-        return result.has_value();
-    });
+    const bool finished = testing::advanceClockUntil(clock, [&] { return result.has_value(); });
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
     ASSERT_TRUE(finished);
     EXPECT_EQ(result->kind, CommandResult::Kind::failed);

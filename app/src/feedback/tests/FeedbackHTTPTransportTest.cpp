@@ -306,8 +306,8 @@ TEST_F(FeedbackHTTPTransportTest, AnAnswerHeldPastTwentySecondsIsANetworkFailure
         return outcome.has_value();
     };
     ASSERT_TRUE(testing::runMainUntil([&] { return !standIn.journal().empty(); }));
-    clock.advance(19.5);
-    EXPECT_FALSE(testing::runMainUntil(came, 0.3)) << "not before its time";
+    clock.advance(19.5); // and the work due on the way
+    EXPECT_FALSE(came()) << "not before its time";
     clock.advance(0.5);
     ASSERT_TRUE(testing::runMainUntil(came));
     EXPECT_EQ(*outcome, std::unexpected(FeedbackError::of(FeedbackError::Kind::network)));

@@ -10,9 +10,9 @@
 #include "meetings/transcription/MeetingTranscriptionActivity.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "stats/MonthlyStats.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/FileMode.hpp"
 #include "tests/support/LoopbackServer.hpp"
-#include "tests/support/RunMainUntil.hpp"
 
 #include <cmath>
 #include <gmock/gmock.h>
@@ -168,10 +168,8 @@ TEST_F(MeetingTranscriberTest, AStoppedRecordingIsTranscribedOnceHoweverOftenItB
     EXPECT_TRUE(MeetingAfterStop::isPending(folder.url));
     EXPECT_FALSE(MeetingAfterStop::isPending(home()));
     MeetingAfterStop::waitUntilDone(home());
-    ASSERT_TRUE(testing::runMainUntil([&] {
-        clock.advance(0.5);
-        return !MeetingAfterStop::isPending(folder.url);
-    }));
+    ASSERT_TRUE(testing::advanceClockUntil(clock, [&] { return !MeetingAfterStop::isPending(folder.url); },
+                                           {0.5, 3600}));
     MeetingAfterStop::waitUntilDone(folder.url);
     EXPECT_EQ(logCount("meeting: transcript saved — 2026-03-05 14-07/transcript.md"), 1);
     EXPECT_EQ(std::ranges::count(whisper.requests(), "POST", &testing::LoopbackServer::Request::method), 1);

@@ -11,8 +11,10 @@
 #include "meetings/transcription/MeetingEngineRoute.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
@@ -24,7 +26,6 @@
 #include <mutex>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 #ifdef MARLET_WORKER_PATH
@@ -549,11 +550,9 @@ TEST_F(MeetingWorkerCallTest, ACrashedRecordingIsRecoveredThroughItsLastPhrase) 
         << tone::ToneWave::header(static_cast<std::uint32_t>(pcm.size() - 2 * 32000)) << pcm;
 
     std::atomic<int> recovered = -1;
-    std::thread thread([&] { recovered = MeetingRecovery::run(MeetingRecovery::longRecording); });
-    EXPECT_TRUE(testing::runMainUntil([&] {
-        clock.advance(0.05);
-        return recovered.load() >= 0;
-    }));
+    platform::Thread thread("com.marlet.test.recovery",
+                            [&] { recovered = MeetingRecovery::run(MeetingRecovery::longRecording); });
+    EXPECT_TRUE(testing::advanceClockUntil(clock, [&] { return recovered.load() >= 0; }, {0.05, 3600}));
     thread.join();
     EXPECT_EQ(recovered.load(), 1);
     EXPECT_TRUE(heardInOrder(callWordList(first + " " + last), transcriptWords()))

@@ -73,10 +73,9 @@ protected:
         return "http://127.0.0.1:" + std::to_string(host.port()) + path;
     }
 
-    bool settles(double realSeconds = 30) {
+    bool settles() {
         return testing::advanceClockUntil(
-            clock, [this] { return model->phase() == Phase::ready || model->phase() == Phase::failed; },
-            realSeconds);
+            clock, [this] { return model->phase() == Phase::ready || model->phase() == Phase::failed; });
     }
     bool requested() const {
         return OnboardingMilestones::isSet(platform::Defaults::standard(), FirstRunVoiceModel::requestedKey);
@@ -111,20 +110,26 @@ protected:
         testing::writeTar(host.root() / "parakeet/model.tar.gz", entries, testing::TarCompression::gzip);
         catalogue = {whisper, parakeet};
     }
+    // The streaming runtime and the worker in the bundle, and its weights on the host.
+    std::string serveStreamingWeights() {
+        testing::installWorkerHelper(bundle.path(), MARLET_WORKER_PATH);
+        fs::create_directories(bundle.path() / "Contents/Frameworks");
+        fs::create_directory_symlink(MARLET_NATIVE_PILOT_DIR,
+                                     bundle.path() / "Contents/Frameworks/NativePilot");
+        const std::string weights =
+            testing::readBack(fs::path(MARLET_TONE_MODELS_DIR) / "parakeet-q8.gguf").value_or("");
+        EXPECT_FALSE(weights.empty());
+        NativePilotAssets::useArtifactForTesting({weightsPath, platform::Crypto::sha256Hex(weights),
+                                                  static_cast<std::int64_t>(weights.size()), 1});
+        host.serve(weightsPath, weights);
+        EXPECT_TRUE(platform::Defaults::standard().set(NativePilotAssets::modelHostKey, url("")));
+        return weights;
+    }
 };
 
 TEST_F(FirstRunVoiceModelDownloadTest, TheStreamingWeightsLandAndTheWorkerAnswers) {
     ASSERT_GT(host.port(), 0) << host.program().standardError();
-    testing::installWorkerHelper(bundle.path(), MARLET_WORKER_PATH);
-    fs::create_directories(bundle.path() / "Contents/Frameworks");
-    fs::create_directory_symlink(MARLET_NATIVE_PILOT_DIR, bundle.path() / "Contents/Frameworks/NativePilot");
-    const std::string weights =
-        testing::readBack(fs::path(MARLET_TONE_MODELS_DIR) / "parakeet-q8.gguf").value_or("");
-    ASSERT_FALSE(weights.empty());
-    NativePilotAssets::useArtifactForTesting(
-        {weightsPath, platform::Crypto::sha256Hex(weights), static_cast<std::int64_t>(weights.size()), 1});
-    host.serve(weightsPath, weights);
-    ASSERT_TRUE(platform::Defaults::standard().set(NativePilotAssets::modelHostKey, url("")));
+    const std::string weights = serveStreamingWeights();
     ASSERT_EQ(NativePilotAssets::readiness(), NativePilotAssetReadiness::modelMissing);
 
     EXPECT_TRUE(model->needsDownloadConsent());
@@ -137,6 +142,18 @@ TEST_F(FirstRunVoiceModelDownloadTest, TheStreamingWeightsLandAndTheWorkerAnswer
     EXPECT_EQ(NativePilotAssets::readiness(), NativePilotAssetReadiness::ready);
     EXPECT_FALSE(requested()) << "a ready model clears the request";
     EXPECT_FALSE(model->isPending());
+}
+
+// A host that pauses between its pieces, as one does on a loaded machine, is not outrun by the
+// download's limit on silence: the clock runs no faster than real time while the answer comes.
+TEST_F(FirstRunVoiceModelDownloadTest, AHostThatPausesBetweenPiecesIsNotOutrunByTheLimitOnSilence) {
+    ASSERT_GT(host.port(), 0) << host.program().standardError();
+    (void)serveStreamingWeights();
+    host.script({{weightsPath, {{"throttle", {{"bytes", 200}, {"milliseconds", 400}}}}}});
+    model->requestPreparation(false);
+    ASSERT_TRUE(settles()) << ::testing::PrintToString(logLines());
+    EXPECT_THAT(phases, ElementsAre(Phase::downloading, Phase::verifying, Phase::loading, Phase::ready))
+        << model->errorText();
 }
 
 TEST_F(FirstRunVoiceModelDownloadTest, AWhisperFileLandsAndItsServerAnswers) {

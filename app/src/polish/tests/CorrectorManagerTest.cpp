@@ -5,6 +5,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "polish/PolishSetting.hpp"
 #include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
@@ -19,7 +20,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 #ifdef FIXUP_DAEMON_PATH
@@ -63,7 +63,7 @@ protected:
     // Runs a blocking wait on its own thread while the clock moves.
     bool waitReady() {
         std::atomic<bool> done = false;
-        std::thread waiter([&] {
+        platform::Thread waiter("com.marlet.test.waiter", [&] {
             manager().ensureReady();
             done = true;
         });
@@ -85,7 +85,7 @@ protected:
         hold();
         std::atomic<double> began = -1;
         std::atomic<bool> done = false;
-        std::thread waiter([&] {
+        platform::Thread waiter("com.marlet.test.waiter", [&] {
             began = clock.uptime();
             manager().ensureReady();
             done = true;
@@ -107,7 +107,7 @@ protected:
     bool probeWhileClockMoves(double timeout) {
         std::atomic<bool> done = false;
         bool answered = false;
-        std::thread prober([&] {
+        platform::Thread prober("com.marlet.test.prober", [&] {
             answered = manager().probe(timeout);
             done = true;
         });

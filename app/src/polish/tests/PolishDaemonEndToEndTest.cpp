@@ -160,12 +160,7 @@ TEST_F(PolishFixedPortEndToEndTest, NobodyOnTheFixedPortMeansNoAnswer) {
     launchForPolish();
     tapPolishKey();
     clock.advance(0.3);
-    ASSERT_TRUE(marlet::testing::runMainUntil(
-        [&] {
-            clock.advance(0.01);
-            return !switcher.isCorrecting;
-        },
-        20));
+    ASSERT_TRUE(marlet::testing::advanceClockUntil(clock, [&] { return !switcher.isCorrecting; }));
     EXPECT_EQ(fieldValue(), written);
     EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
     EXPECT_THAT(logLinesStarting("corrector: nothing is sent"),

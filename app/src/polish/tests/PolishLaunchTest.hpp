@@ -4,6 +4,7 @@
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/PasteboardItem.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "polish/CorrectorManager.hpp"
 #include "polish/PolishSetting.hpp"
 #include "tests/support/AdvanceClockUntil.hpp"
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -69,7 +69,7 @@ protected:
     // The readiness wait on its own thread while the manual clock moves.
     bool daemonAnswers() {
         std::atomic<bool> done = false;
-        std::thread waiter([&] {
+        platform::Thread waiter("com.marlet.test.waiter", [&] {
             CorrectorManager::shared().ensureReady();
             done = true;
         });

@@ -54,6 +54,33 @@ TEST_F(NativePilotFinalTest, TheFinalOfTheFinishedAudioIsDelivered) {
                                  std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
 }
 
+// A test's clock waits for the worker's readiness and for a final it was asked until each came;
+// while a dictation streams, the clock runs in real time.
+TEST_F(NativePilotFinalTest, TheReadinessAndAFinalHoldATestsClockUntilTheyCome) {
+    using ::testing::ElementsAre;
+    using ::testing::IsEmpty;
+    shim("hold final");
+    pilot->launchWorker();
+    EXPECT_THAT(awaited(true), ElementsAre("the recognition worker's readiness"));
+    ASSERT_TRUE(waitFor([&] { return pilot->ready(); }));
+    EXPECT_THAT(awaited(true), IsEmpty());
+    file = capture("marlet_rec_1_1.wav", recording.wav());
+    ASSERT_TRUE(pilot->beginSession(file));
+    const std::string session = pilot->session()->id;
+    EXPECT_THAT(awaited(false), ElementsAre("the recognition worker's hypotheses of the dictation it reads"));
+    ASSERT_TRUE(pilot->finishSession(file, recording.wav(), std::nullopt, [this](NativePilotCompletion c) {
+        ++completions;
+        text = std::move(c.text);
+    }));
+    EXPECT_THAT(awaited(true), ElementsAre("the recognition worker's final of session " + session));
+    EXPECT_THAT(awaited(false), IsEmpty());
+    ASSERT_TRUE(finishWritten(0));
+    shim("release final");
+    ASSERT_TRUE(waitFor([&] { return completions == 1; }));
+    EXPECT_EQ(text, recording.text);
+    EXPECT_THAT(awaited(true), IsEmpty());
+}
+
 TEST_F(NativePilotFinalTest, AVerifiedFinalReachesTheCompletionWithoutControlCharacters) {
     shim(R"(set final text "\u0000\u001b[2J\u202e a final\r\n")");
     finish();

@@ -93,6 +93,9 @@ TEST_F(NativePilotJobsTest, AJobWithoutAnAnswerTimesOutAndReplacesTheWorker) {
     shim("hold decoded");
     queueStretch();
     ASSERT_TRUE(waitFor([&] { return requestsOf("decode").size() == 1; }));
+    EXPECT_THAT(awaited(true), ::testing::ElementsAre("the recognition worker's decode of stretch " +
+                                                      requestsOf("decode")[0]["id"].get<std::string>()))
+        << "a test's clock waits for the answer";
     const double wait = NativePilot::stretchWaitSeconds(recording.bytes());
     clock.advance(wait - 0.1);
     EXPECT_TRUE(outcomes.empty());
@@ -100,6 +103,7 @@ TEST_F(NativePilotJobsTest, AJobWithoutAnAnswerTimesOutAndReplacesTheWorker) {
     EXPECT_EQ(reasons(), std::vector<std::string>{"stretch-timeout"});
     EXPECT_EQ(logCount("Native pilot stretch timed out; replacing the worker"), 1);
     EXPECT_FALSE(pilot->hasWorker());
+    EXPECT_THAT(awaited(true), ::testing::IsEmpty());
 }
 
 // With no worker to be had, queued jobs fail at once instead of waiting for one that never starts.

@@ -12,6 +12,7 @@
 #include "recognition/NativePilot.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <csignal>
@@ -79,6 +80,17 @@ protected:
     void killWorker() const { ::kill(-launches().back(), SIGKILL); }
 
     bool waitFor(const std::function<bool()>& done) { return runMainUntil(done, 30); }
+    // What is awaited from outside as a test's clock sees it: the answers it waits for
+    // (`holdingTheClock`), or those in whose wait it runs in real time.
+    static std::vector<std::string> awaited(bool holdingTheClock) {
+        std::vector<std::string> found;
+        for (const auto& [what, holdsClock] : awaitedAnswers()) {
+            if (holdsClock == holdingTheClock) {
+                found.push_back(what);
+            }
+        }
+        return found;
+    }
     bool startWorker() {
         pilot->launchWorker();
         return waitFor([&] { return pilot->ready(); });

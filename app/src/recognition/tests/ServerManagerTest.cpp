@@ -12,6 +12,7 @@
 #include "recognition/WhisperCodeSwitchingRecovery.hpp"
 #include "recognition/WhisperEndpoint.hpp"
 #include "recognition/WhisperRequest.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -19,11 +20,9 @@
 #include "tone/ToneWave.hpp"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
-#include <thread>
 
 #ifdef WHISPER_SERVER_PATH
 namespace marlet {
@@ -61,18 +60,10 @@ protected:
         platform::Environment::current().set("MARLET_WHISPER_STANDIN_SCRIPT", script.string());
     }
 
-    // Moves the manual clock on in small steps while the world outside (the server, its sockets)
-    // catches up, until `done` holds; false after 30 s of real time.
+    // Moves the manual clock on in small steps (`advanceClockUntil`), the server's answers let come,
+    // until `done` holds.
     bool advanceUntil(const std::function<bool()>& done, double step = 0.01) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            clock.advance(step);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return testing::advanceClockUntil(clock, done, {step, 300});
     }
 
     bool logged(std::string_view prefix, std::size_t count = 1) {

@@ -3,8 +3,8 @@
 #include "platform/desktop/TextField.hpp"
 #include "platform/foundation/Text.hpp"
 #include "screenreply/ScreenReplyLiveDraft.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
-#include "tests/support/RunMainUntil.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,17 +26,10 @@ protected:
         live.physicalInputEpoch = [this] { return epoch; };
         return live;
     }
-    // The main loop and the manual clock in small steps until `done` holds; the field's reads run on
-    // the draft's own queue in real time.
+    // The manual clock in steps of 0.01 s until `done` holds; the field's reads on the draft's own
+    // queue finish within each step.
     bool settle(const std::function<bool()>& done, double clockSeconds = 10) {
-        for (double passed = 0; passed < clockSeconds; passed += 0.01) {
-            marlet::testing::runMainUntil(done, 0.002);
-            if (done()) {
-                return true;
-            }
-            clock.advance(0.01);
-        }
-        return done();
+        return marlet::testing::advanceClockUntil(clock, done, {0.01, clockSeconds});
     }
     std::string fieldText() const { return editor->fieldValue(); }
     static std::string words(int count) {

@@ -7,16 +7,15 @@
 #include "recognition/ServerManager.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
 #include "shell/tests/StandInWhisperHost.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/UiTest.hpp"
 
-#include <chrono>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <mutex>
-#include <thread>
 
 #if defined(DOWNLOAD_SERVER_PATH) && defined(WHISPER_SERVER_PATH) && defined(MARLET_TONE_MODELS_DIR)
 namespace marlet {
@@ -94,18 +93,18 @@ TEST_F(MeetingModelScenarioTest, TheOfferedModelLandsTheServerAnswersAndTheWaiti
     const auto landed = ServerManager::shared().modelsDir() + "/ggml-large-v3-turbo-q5_0.bin";
     EXPECT_EQ(testing::readBack(landed).value_or(""), model);
 
-    // The manual clock moves in small steps while the server and its sockets catch up in real
-    // time; the window's close is read off the step at which it goes.
+    // The manual clock moves in small steps, the server's answers let come; the window's close is read
+    // off the step at which it goes.
     std::optional<double> closedAt;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((!closedAt || logCount("meeting model: transcripts made after the model landed: 2") == 0) &&
-           std::chrono::steady_clock::now() < deadline) {
-        clock.advance(0.01);
-        if (!closedAt && window.window() == nullptr) {
-            closedAt = clock.uptime();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    (void)testing::advanceClockUntil(
+        clock,
+        [&] {
+            if (!closedAt && window.window() == nullptr) {
+                closedAt = clock.uptime();
+            }
+            return closedAt && logCount("meeting model: transcripts made after the model landed: 2") > 0;
+        },
+        {0.01, 300});
     ASSERT_TRUE(closedAt) << "the window stayed";
     EXPECT_GE(*closedAt - readyAt, MeetingModelWindow::closeAfterReady);
     EXPECT_LT(*closedAt - readyAt, MeetingModelWindow::closeAfterReady + 0.05);

@@ -20,15 +20,14 @@
 #include "settings/models/MeetingModelWindow.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/tests/StandInWhisperHost.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TestFiles.hpp"
 #include "tests/support/UiTest.hpp"
 
-#include <chrono>
 #include <filesystem>
 #include <gmock/gmock.h>
-#include <thread>
 
 #if defined(DOWNLOAD_SERVER_PATH) && defined(WHISPER_SERVER_PATH) && defined(MARLET_TONE_MODELS_DIR)
 namespace marlet {
@@ -72,14 +71,9 @@ protected:
             [index](platform::OpenMenu& menu) { menu.click("#" + std::to_string(index)); });
         click(settings, "prefs-dictation-language");
     }
-    // The manual clock in small steps while the side processes answer in real time.
-    bool paceUntil(const std::function<bool()>& done, double realSeconds = 60) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            clock.advance(0.01);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+    // The manual clock in small steps (`advanceClockUntil`), the side processes' answers let come.
+    bool paceUntil(const std::function<bool()>& done) {
+        return testing::advanceClockUntil(clock, done, {0.01, 120});
     }
 };
 

@@ -2,13 +2,13 @@
 
 #include "dictation/EngineIdle.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "polish/PolishSetting.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
-#include "tests/support/RunMainUntil.hpp"
 
 #include <atomic>
 #include <gmock/gmock.h>
-#include <thread>
 
 namespace marlet {
 namespace {
@@ -22,14 +22,12 @@ protected:
     bool prepareOffMain() {
         std::atomic<bool> done = false;
         bool taken = false;
-        std::thread thread([&] {
+        platform::Thread thread("com.marlet.test.prepare", [&] {
             taken = MeetingPolish::prepare();
             done = true;
         });
-        EXPECT_TRUE(testing::runMainUntil([&] {
-            clock.advance(MeetingPolish::correctorPollSeconds);
-            return done.load();
-        }));
+        EXPECT_TRUE(testing::advanceClockUntil(clock, [&] { return done.load(); },
+                                               {MeetingPolish::correctorPollSeconds, 600}));
         thread.join();
         return taken;
     }

@@ -1,14 +1,14 @@
 #include "meetings/transcription/MeetingSavedAudio.hpp"
 
 #include "platform/foundation/Crypto.hpp"
+#include "platform/runtime/Thread.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/LoopbackServer.hpp"
-#include "tests/support/RunMainUntil.hpp"
 
 #include <cmath>
 #include <fstream>
 #include <gmock/gmock.h>
-#include <thread>
 
 namespace marlet {
 namespace {
@@ -61,14 +61,11 @@ protected:
     template <class Work> auto offMain(Work work) {
         std::optional<decltype(work())> result;
         std::atomic<bool> done = false;
-        std::thread thread([&] {
+        platform::Thread thread("com.marlet.test.transcription", [&] {
             result = work();
             done = true;
         });
-        const bool finished = testing::runMainUntil([&] {
-            clock.advance(0.5);
-            return done.load();
-        });
+        const bool finished = testing::advanceClockUntil(clock, [&] { return done.load(); }, {0.5, 3600});
         thread.join();
         EXPECT_TRUE(finished);
         return *result;

@@ -255,10 +255,12 @@ TEST_F(MeetingWhisperChunkRefusedTest, ARefusedChunkRaisesTheSidecarAndGoesOnceM
             result = MeetingWhisperChunks::outcome(body, failure);
         },
         false);
-    ASSERT_TRUE(testing::runMainUntil([&] {
+    // Nobody listens on the sidecar's port: no answer is on its way, so the clock moves on the app's
+    // own time alone, without waiting out the raise's polls in real time.
+    for (int step = 0; step < 1200 && !result; ++step) {
         clock.advance(0.5);
-        return result.has_value();
-    }));
+    }
+    ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result, Outcome::failed("whisper-gone"));
     EXPECT_EQ(started, 1);
     EXPECT_EQ(logCount("meeting whisper: the sidecar did not answer on a chunk - raising it and resending"),

@@ -6,8 +6,8 @@
 #include "meetings/transcription/MeetingWhisperChunks.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "recognition/ServerManager.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/AppTest.hpp"
-#include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 
@@ -36,12 +36,9 @@ protected:
         clock.advance(60);
     }
 
-    // The clock turns while the server and its sockets catch up.
+    // The clock turns, the server's answers let come (`advanceClockUntil`).
     bool until(const std::function<bool()>& done) {
-        return testing::runMainUntil([&] {
-            clock.advance(0.01);
-            return done();
-        });
+        return testing::advanceClockUntil(clock, done, {0.01, 600});
     }
 };
 
