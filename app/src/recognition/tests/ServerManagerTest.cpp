@@ -299,10 +299,11 @@ TEST_F(ServerManagerTest, AMixedDictationWrittenWrongIsRepairedByRealCropRequest
                       std::string(2 * 4800, '\0') +
                       tone::ToneWave::pcm16(tone::ToneSpeech::encode("hello my good friends today").value());
     const std::string wav = wavHeader(static_cast<std::int64_t>(pcm.size())).value() + pcm;
+    // Answered on the main queue, where the test reads what they bring.
     auto post = [](platform::Http::Request request,
                    std::function<void(WhisperCodeSwitchingRecovery::Reply)> done) {
         platform::Http::shared().send(
-            std::move(request), platform::DispatchQueue::global(), [done](auto result) {
+            std::move(request), platform::DispatchQueue::main(), [done](auto result) {
                 done(result ? WhisperCodeSwitchingRecovery::Reply{result->body, result->status, false}
                             : WhisperCodeSwitchingRecovery::Reply{std::nullopt, std::nullopt, true});
             });
