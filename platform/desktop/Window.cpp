@@ -153,6 +153,11 @@ Rect Window::frameRectForContentRect(Rect content) const {
     return chrome_.frameRect(content);
 }
 
+Rect Window::contentRectForFrameRect(Rect frame) const {
+    std::lock_guard lock(owner_.mutex_);
+    return chrome_.contentRect(frame);
+}
+
 std::string Window::chromeDump() const {
     std::lock_guard lock(owner_.mutex_);
     return chrome_.dump(options_.frame.size);

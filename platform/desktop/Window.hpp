@@ -113,6 +113,7 @@ public:
     WindowChrome chrome() const;
     void setChrome(WindowChrome chrome);
     Rect frameRectForContentRect(Rect content) const;
+    Rect contentRectForFrameRect(Rect frame) const;
     // The title bar in one line, for a test to compare.
     std::string chromeDump() const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RawValues.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace marlet::platform {
@@ -50,6 +51,13 @@ Rect WindowChrome::frameRect(Rect content) const {
         return content;
     }
     return {content.origin, {content.size.width, content.size.height + titleBarHeight}};
+}
+
+Rect WindowChrome::contentRect(Rect frame) const {
+    if (!has(WindowStyle::titled) || has(WindowStyle::fullSizeContentView)) {
+        return frame;
+    }
+    return {frame.origin, {frame.size.width, std::max(0.0, frame.size.height - titleBarHeight)}};
 }
 
 std::string WindowChrome::dump(Size windowSize) const {

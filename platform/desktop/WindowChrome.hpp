@@ -62,6 +62,8 @@ public:
     // The frame a content rectangle of this size needs: the same, unless a titled window keeps its
     // content below the title bar.
     Rect frameRect(Rect content) const;
+    // The content rectangle of a frame: the frame less its title bar where the content stays below it.
+    Rect contentRect(Rect frame) const;
 
     // One line for a test: the style, the look and each button ("zoom=hidden" or its frame).
     std::string dump(Size windowSize) const;

@@ -11,12 +11,40 @@
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Interpolation.hpp"
 #include "platform/ui/Renderer.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "platform/ui/TitleBarButtons.hpp"
 
 #include <cairo.h>
 #include <cmath>
 
 namespace marlet::platform::ui {
+
+namespace {
+
+// Room for the buttons at either end, so that the title stays centred.
+constexpr double titleInset = 76;
+
+// A title bar the content stays below: the window's background shows through it, the title centred
+// in it and its separator, unless it has none, along its lower edge.
+void drawTitleBar(Canvas& canvas, const WindowChrome& chrome, const std::string& title, Size bar) {
+    if (!title.empty()) {
+        const auto layout = TextLayout::shared({StyledRun{.text = title}},
+                                               {.font = Font::system(13, FontWeight::semibold),
+                                                .lineLimit = 1,
+                                                .truncation = TruncationMode::middle},
+                                               bar.width - 2 * titleInset, std::nullopt);
+        const Size size = layout->size();
+        const Point origin{(bar.width - size.width) / 2, (bar.height - size.height) / 2};
+        canvas.drawText(*layout, origin, Color::label(), {origin, size});
+    }
+    if (chrome.titleBar().separator != TitlebarSeparatorStyle::none && !chrome.titleBar().transparent) {
+        Path line;
+        line.addRect({{0, bar.height - 1}, {bar.width, 1}});
+        canvas.fill(line, Color::separator(), {{0, bar.height - 1}, {bar.width, 1}});
+    }
+}
+
+} // namespace
 
 HostingWindow::HostingWindow(Window::Options options, Style style)
     : window_(Desktop::current().windows().create(std::move(options))), style_(std::move(style)),
@@ -83,12 +111,11 @@ void HostingWindow::displayOptionsChanged() {
 }
 
 void HostingWindow::setContentSize(Size size) {
-    const Rect frame = window_->frame();
-    if (size == frame.size) {
+    if (size == contentSize()) {
         resized();
         return;
     }
-    window_->setFrame({frame.origin, size});
+    window_->setFrame(window_->frameRectForContentRect({window_->frame().origin, size}));
 }
 
 void HostingWindow::resized() {
@@ -156,8 +183,7 @@ void HostingWindow::updated() {
     if (sizesToFit_) {
         Size fitting = fittingSize(fitWidth_);
         if (fitting != contentSize()) {
-            Rect frame = window_->frame();
-            window_->setFrame({frame.origin, fitting});
+            window_->setFrame(window_->frameRectForContentRect({window_->frame().origin, fitting}));
         }
     }
 }
@@ -183,13 +209,23 @@ Bitmap HostingWindow::render(double scale) {
         style_.opaque || background.a > 0 ? std::optional(background) : std::nullopt;
     Control* control = focus_.responderControl();
     std::optional<Path> ring = control && isKeyWindow() ? control->focusRingPath() : std::nullopt;
-    Bitmap bitmap = backing_->draw(contentSize(), scale, [&](Canvas& canvas) {
+    const Size frameSize = window_->frame().size;
+    const double titleBar = frameSize.height - contentSize().height;
+    const WindowChrome chrome = window_->chrome();
+    const std::string title = chrome.titleBar().titleHidden ? "" : window_->title();
+    Bitmap bitmap = backing_->draw(frameSize, scale, [&](Canvas& canvas) {
+        canvas.save();
+        canvas.concat(Transform::translation(0, titleBar));
         drawTree(*graph_->root(), canvas, fill);
         canvas.setEnvironment(e);
         if (ring) {
             canvas.stroke(*ring, Color::accent().opacity(0.5), StrokeStyle{.lineWidth = 3}, control->frame());
         }
-        TitleBarButtons::draw(canvas, window_->chrome(), contentSize());
+        canvas.restore();
+        if (titleBar > 0) {
+            drawTitleBar(canvas, chrome, title, {frameSize.width, titleBar});
+        }
+        TitleBarButtons::draw(canvas, chrome, frameSize);
     });
     needsDisplay_ = false;
     return bitmap;
@@ -229,8 +265,8 @@ Node* HostingWindow::findText(std::string_view text) {
 }
 
 Point HostingWindow::screenPoint(Point p) const {
-    Rect frame = window_->frame();
-    Point topLeft = Desktop::current().screens().flipped({frame.minX(), frame.maxY()});
+    const Rect content = window_->contentRectForFrameRect(window_->frame());
+    Point topLeft = Desktop::current().screens().flipped({content.minX(), content.maxY()});
     return {topLeft.x + p.x, topLeft.y + p.y};
 }
 

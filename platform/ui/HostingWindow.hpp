@@ -22,13 +22,14 @@ namespace marlet::platform::ui {
 class BackingStore;
 
 // A window or panel of the stand-in desktop with a view tree as its content. The content is laid out
-// for the window's size (the content size is the frame size: a titled window's content reaches under
-// its title bar), again whenever that size changes, also when the window's frame is set directly;
+// for the window's content size (the frame less the title bar of a titled window whose content stays
+// below it; the whole frame otherwise), again whenever that size changes, also when the window's frame
+// is set directly;
 // the window can also size itself to fit. Events for the window are hit-tested to its views and
 // controls; keys go through the window's own key-equivalent handling, the views' shortcuts, the first
 // responder and the views around it, then the window's key-down handling. It draws through Cairo into
-// a bitmap on request, its title bar's buttons over the content, again only where the picture changed
-// since the last (BackingStore).
+// a bitmap of the whole frame on request, the title bar's title and buttons over the content, again
+// only where the picture changed since the last (BackingStore).
 class HostingWindow final : public ControlHost, public std::enable_shared_from_this<HostingWindow> {
 public:
     struct Style {
@@ -61,7 +62,7 @@ public:
     std::optional<ColorScheme> appearance() const { return appearance_; }
     void setLayoutDirection(LayoutDirection direction);
 
-    Size contentSize() const { return window_->frame().size; }
+    Size contentSize() const { return window_->contentRectForFrameRect(window_->frame()).size; }
     // Keeps the frame's origin (its bottom-left corner), as the platform does.
     void setContentSize(Size size);
     // The size the content chooses when offered `width` (none: its ideal width) and no height.

@@ -1,5 +1,6 @@
 // The meetings window over a few stored meetings in both schemes, at its narrowest with the speakers
 // card, while a meeting records, and with nothing stored; and the tab row of a meeting's documents.
+#include "meetings/MeetingsWindow.hpp"
 #include "meetings/live/MeetingLiveFeed.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/window/MeetingTabRow.hpp"
@@ -106,7 +107,8 @@ void addMeetingsScenes(SceneList& scenes) {
                     .size = {940, 580},
                     .view = [] { return meetingsWindow({}); },
                     .scheme = scheme,
-                    .settles = true});
+                    .settles = true,
+                    .chrome = MeetingsWindow::chrome()});
         scenes.add({.name = "meetings-tab-row" + suffix,
                     .size = {560, 40},
                     .view =
@@ -121,16 +123,19 @@ void addMeetingsScenes(SceneList& scenes) {
                 .size = {860, 580},
                 .view = [] { return meetingsWindow({.speakersOpen = true}); },
                 .settles = true,
-                .ownPlatform = true});
+                .ownPlatform = true,
+                .chrome = MeetingsWindow::chrome()});
     scenes.add({.name = "meetings-window-live",
                 .size = {940, 580},
                 .view = [] { return meetingsWindow({.live = true}); },
                 .settles = true,
-                .ownPlatform = true});
+                .ownPlatform = true,
+                .chrome = MeetingsWindow::chrome()});
     scenes.add({.name = "meetings-window-empty",
                 .size = {940, 580},
                 .view = [] { return meetingsWindow({.withMeetings = false}); },
-                .settles = true});
+                .settles = true,
+                .chrome = MeetingsWindow::chrome()});
 }
 
 } // namespace marlet::tools

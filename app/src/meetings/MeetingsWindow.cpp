@@ -73,6 +73,15 @@ void MeetingsWindow::checkShown() {
                " activeSpace=" + flag(window.isOnActiveSpace()));
 }
 
+platform::WindowChrome MeetingsWindow::chrome() {
+    platform::WindowChrome chrome(styleMask);
+    platform::TitleBar look;
+    look.transparent = true;
+    look.titleHidden = true;
+    chrome.setTitleBar(look);
+    return chrome;
+}
+
 void MeetingsWindow::makeWindow() {
     ui::View root = ui::View(MeetingsView{state_})
                         .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
@@ -85,10 +94,7 @@ void MeetingsWindow::makeWindow() {
     };
     window_ = ui::HostingWindow::make(options, std::move(root));
     auto& window = window_->window();
-    platform::TitleBar look;
-    look.transparent = true;
-    look.titleHidden = true;
-    window.setTitleBar(look);
+    window.setChrome(chrome());
     window.setFrameAutosaveName(std::string(frameAutosaveName));
     if (window.frame().origin == platform::Point{0, 0}) {
         window.center();

@@ -29,6 +29,9 @@ public:
         platform::WindowStyle::miniaturizable | platform::WindowStyle::resizable |
         platform::WindowStyle::fullSizeContentView;
 
+    // The style with a transparent title bar and no title shown.
+    static platform::WindowChrome chrome();
+
     static MeetingsWindow& shared();
     MeetingsWindow();
     ~MeetingsWindow();

@@ -98,7 +98,7 @@ void BuildDetailsWindow::show(const QuickPanelBuildDetails& details) {
                                                         : ui::LayoutDirection::leftToRight);
     platform::Window::Options options{
         .title = V4Text("Build details").resolvedString(),
-        .frame = centred({width, height}),
+        .frame = centred(platform::WindowChrome(styleMask).frameRect({{0, 0}, {width, height}}).size),
         .panel = true,
         .nonactivating = true,
         .canBecomeMain = false,

@@ -455,5 +455,47 @@ TEST_F(WindowTest, ATitledWindowDrawsItsTitleBarButtonsOverItsContentInBothAppea
     }
 }
 
+// A titled window whose content does not reach under its title bar: the content gets the frame less
+// the bar, a click lands on what is drawn at its place on the screen, and the picture is the whole
+// frame, the title centred in the bar above the content.
+TEST_F(WindowTest, ATitledWindowKeepsItsContentBelowItsTitleBarUnlessItReachesUnder) {
+    auto host = HostingWindow::make(
+        {.title = "Details",
+         .frame = {{100, 100}, {200, 148}},
+         .styleMask = WindowStyle::titled | WindowStyle::closable},
+        VStack({.spacing = 0}, {Button(box("top", 200, 20), [this] { log.push_back("top"); }), Spacer()})
+            .background(Color::gray(0.5)));
+    desktop.application().activate();
+    host->window().makeKeyAndOrderFront();
+    clock.runUntilIdle();
+    EXPECT_EQ(host->contentSize(), (Size{200, 120}));
+    EXPECT_EQ(host->graph().root()->frame().size, (Size{200, 120}));
+    host->setContentSize({200, 100});
+    EXPECT_EQ(host->window().frame(), (Rect{{100, 100}, {200, 128}})) << "the frame grows by the bar";
+
+    // The frame's top-left corner on the screen, whose origin is at the top.
+    const Point corner = desktop.screens().flipped({100, 228});
+    desktop.inputEvents().click({corner.x + 100, corner.y + 14}); // in the title bar
+    clock.runUntilIdle();
+    EXPECT_TRUE(log.empty());
+    desktop.inputEvents().click({corner.x + 100, corner.y + 28 + 10});
+    clock.runUntilIdle();
+    EXPECT_EQ(log, std::vector<std::string>{"top"});
+
+    const Bitmap bitmap = host->render(2);
+    ASSERT_EQ(bitmap.height(), 2 * 128);
+    EXPECT_EQ(bitmap.pixel(2 * 150, 2 * 60).hex(), "#808080") << "the content below the bar";
+    EXPECT_NE(bitmap.pixel(2 * 150, 2 * 14).hex(), "#808080") << "the bar is not the content";
+    bool titleInk = false;
+    for (int x = 2 * 80; x < 2 * 120 && !titleInk; ++x) {
+        titleInk = bitmap.pixel(x, 2 * 14).hex() != bitmap.pixel(2 * 150, 2 * 14).hex();
+    }
+    EXPECT_TRUE(titleInk) << "the title in the middle of the bar";
+
+    host->window().setChrome(
+        WindowChrome(WindowStyle::titled | WindowStyle::closable | WindowStyle::fullSizeContentView));
+    EXPECT_EQ(host->contentSize(), (Size{200, 128})) << "content that reaches under the bar fills the frame";
+}
+
 } // namespace
 } // namespace marlet::platform::ui

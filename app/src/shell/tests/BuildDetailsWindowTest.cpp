@@ -111,8 +111,9 @@ TEST_F(BuildDetailsWindowTest, RowsWithoutChangesMakeAFloatingPanelWithoutTheSec
         << "a title bar with its title and a close button";
     EXPECT_TRUE(window.isNonactivatingPanel());
     EXPECT_EQ(window.level(), platform::WindowLevel::floating);
-    // Five rows of 16 points with gaps of 5 between them, inside a padding of 16.
-    EXPECT_EQ(window.frame().size, (platform::Size{440, 32 + 5 * 16 + 4 * 5}));
+    // Five rows of 16 points with gaps of 5 between them, inside a padding of 16, below the title bar.
+    EXPECT_EQ(details.panel()->contentSize(), (platform::Size{440, 32 + 5 * 16 + 4 * 5}));
+    EXPECT_EQ(window.frame().size.height, 28 + 32 + 5 * 16 + 4 * 5);
     const auto visible = desktop.screens().mainScreen()->visibleFrame;
     EXPECT_DOUBLE_EQ(window.frame().minX() + 220, visible.minX() + visible.size.width / 2) << "centred";
     EXPECT_EQ(details.panel()->findText("This build"), nullptr);
@@ -126,7 +127,7 @@ TEST_F(BuildDetailsWindowTest, ChangeLinesFollowTheSectionHeader) {
     ASSERT_NE(details.panel(), nullptr);
     auto& host = *details.panel();
     // The header keeps the section gap of 14 above it instead of a row gap.
-    EXPECT_EQ(host.window().frame().size.height, 132 + 24 + 5 + 2 * (16 + 5));
+    EXPECT_EQ(host.contentSize().height, 132 + 24 + 5 + 2 * (16 + 5));
     const auto* header = host.findText("This build");
     const auto* first = host.findText("· first");
     ASSERT_NE(header, nullptr) << host.dump();
