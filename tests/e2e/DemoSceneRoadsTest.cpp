@@ -337,7 +337,7 @@ TEST_F(DemoScenePolishRoadTest, ThePolishKeyOnTheDraftLandsWhatTheAppCorrectsInL
 
     tapPolishKey();
     clock.advance(0.3);
-    ASSERT_TRUE(marlet::testing::runMainUntil([&] { return fieldValue() != draft; }, 20))
+    ASSERT_TRUE(marlet::testing::runMainUntil([&] { return fieldValue() != draft; }))
         << ::testing::PrintToString(polishLines());
     // What the app cannot close: it never changes the spelling of a word in Latin letters, keeps the
     // person's lower case in the middle of a sentence and adds no sentence end the person did not type.

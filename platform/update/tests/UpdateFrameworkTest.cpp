@@ -109,7 +109,7 @@ TEST_F(UpdateFrameworkTest, AutomaticChecksRunDailyWhenTheAnswerToThePermissionR
         EXPECT_FALSE(framework->sessionInProgress()) << answer;
         clock.advance(1);
         EXPECT_EQ(framework->sessionInProgress() || !delegate.aborted.empty(), answer);
-        ASSERT_TRUE(testing::runMainUntil([&] { return !framework->sessionInProgress(); }, 20));
+        ASSERT_TRUE(testing::runMainUntil([&] { return !framework->sessionInProgress(); }));
         EXPECT_EQ(delegate.aborted,
                   answer ? std::vector{static_cast<int>(UpdateErrorCode::feedFetch)} : std::vector<int>{});
         EXPECT_EQ(driver.checkingShown, 0) << "an automatic check shows no checking window";

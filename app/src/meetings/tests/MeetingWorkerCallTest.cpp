@@ -230,8 +230,7 @@ protected:
             [&] {
                 clock.runUntilIdle();
                 return askedCount() >= count && sent.load() >= count;
-            },
-            5);
+            });
     }
     // The worker behind worker-shim from now on, which holds back or lets through its events as
     // `shim` commands say; false when it does not come up.

@@ -247,7 +247,7 @@ TEST_F(DownloaderTest, ProgressIsAFractionOfTheAnnouncedLength) {
         };
         downloader->onDone = [&](bool, std::optional<std::string>) { finished = true; };
         downloader->start(server.url(c.path), dest, std::nullopt, 1);
-        ASSERT_TRUE(testing::runMainUntil([&] { return finished; }, 10));
+        ASSERT_TRUE(testing::runMainUntil([&] { return finished; }));
         clock.runUntilIdle();
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back(), std::make_pair(c.expected, c.lastFraction));

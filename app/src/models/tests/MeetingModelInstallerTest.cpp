@@ -139,7 +139,7 @@ protected:
 
     void installAndWait(Purpose purpose = Purpose::meetings) {
         installer->install(purpose);
-        ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }, 20));
+        ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }));
         clock.runUntilIdle();
     }
 
@@ -243,14 +243,14 @@ TEST_F(MeetingModelInstallerTest, AModelThatLandsDuringARecordingLeavesTheListFo
     recording = true;
     server.reply("GET", "/q5.bin", Reply(200, model, "application/octet-stream"));
     installAndWait();
-    ASSERT_TRUE(testing::runMainUntil([this] { return sidecarStarts == 1; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([this] { return sidecarStarts == 1; }));
     installer->transcribeWaitingMeetings();
     EXPECT_EQ(installer->waitingCount(), 1U);
     EXPECT_TRUE(transcribedNow().empty());
 
     recording = false;
     installer->noteRecordedMeeting(meeting("Later"), Need::ready("q5"));
-    ASSERT_TRUE(testing::runMainUntil([this] { return transcribedNow().size() == 1; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([this] { return transcribedNow().size() == 1; }));
     EXPECT_THAT(transcribedNow(), ElementsAre("Early"));
     EXPECT_EQ(installer->waitingCount(), 0U);
 }
@@ -340,7 +340,7 @@ TEST_F(MeetingModelInstallerTest, DictationFetchesTheModelBesideAnotherWhisperMo
     auto stream = server.stream("GET", "/q5.bin", 200, "application/octet-stream", model.size());
     stream->send(model.substr(0, 100));
     installer->install(Purpose::dictation);
-    ASSERT_TRUE(testing::runMainUntil([this] { return installer->phase().received == 100; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([this] { return installer->phase().received == 100; }));
     EXPECT_EQ(installer->phase(), MeetingModelInstaller::Phase::downloading(
                                       100.0 / 4000, 100, static_cast<std::int64_t>(model.size())));
     EXPECT_TRUE(installer->isBusy());
@@ -349,7 +349,7 @@ TEST_F(MeetingModelInstallerTest, DictationFetchesTheModelBesideAnotherWhisperMo
     EXPECT_EQ(logCount("meeting model: transfer already running - not starting a second one"), 1);
     stream->send(model.substr(100));
     stream->finish();
-    ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }, 20));
+    ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }));
     clock.runUntilIdle();
     EXPECT_EQ(installer->phase().kind, Kind::ready);
     EXPECT_EQ(server.requests().size(), 1U);
@@ -428,9 +428,9 @@ TEST_F(MeetingModelInstallerHostTest, ACancelDuringAStallWritesNothingAndARetryA
     host.script({{"/stall.bin", {{"stallAfter", 1000}}}, {"/q5.bin", {{"firstStatus", 503}}}});
     fetchFrom("/stall.bin", digest);
     installer->install();
-    ASSERT_TRUE(testing::runMainUntil([this] { return installer->phase().received == 1000; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([this] { return installer->phase().received == 1000; }));
     installer->cancel();
-    ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }, 20));
+    ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }));
     clock.runUntilIdle();
     EXPECT_EQ(installer->phase().kind, Kind::cancelled);
     EXPECT_EQ(logCount("meeting model: transfer cancelled by the person - nothing written"), 1);
@@ -452,9 +452,9 @@ TEST_F(MeetingModelInstallerTest, ACancelMidwayWritesNothing) {
     auto stream = server.stream("GET", "/q5.bin", 200, "application/octet-stream", model.size());
     stream->send(model.substr(0, 1000));
     installer->install();
-    ASSERT_TRUE(testing::runMainUntil([this] { return installer->phase().received == 1000; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([this] { return installer->phase().received == 1000; }));
     installer->cancel();
-    ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }, 20));
+    ASSERT_TRUE(testing::runMainUntil([this] { return ended(); }));
     stream->cut();
     clock.runUntilIdle();
     EXPECT_EQ(installer->phase().kind, Kind::cancelled);

@@ -30,7 +30,7 @@ protected:
     std::optional<bool> checkOnce() {
         std::optional<bool> read;
         UpdateCheck::shared().check([&](bool ok) { read = ok; });
-        EXPECT_TRUE(testing::runMainUntil([&] { return read.has_value(); }, 20));
+        EXPECT_TRUE(testing::runMainUntil([&] { return read.has_value(); }));
         return read;
     }
 };
@@ -199,7 +199,7 @@ TEST_F(UpdateCheckSiteTest, TheTimerChecksAfterAMinuteThenDailyAndOnlyWhileAutom
     clock.advance(UpdateCheck::firstCheckDelay - 1);
     EXPECT_EQ(checkLines(), 0);
     clock.advance(1);
-    ASSERT_TRUE(testing::runMainUntil([] { return checkLines() == 1; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([] { return checkLines() == 1; }));
 
     UpdateCheck::setAutomatic(false);
     clock.advance(UpdateCheck::checkInterval - 1);
@@ -208,7 +208,7 @@ TEST_F(UpdateCheckSiteTest, TheTimerChecksAfterAMinuteThenDailyAndOnlyWhileAutom
     clock.advance(UpdateCheck::checkInterval - 1);
     EXPECT_EQ(checkLines(), 1);
     clock.advance(1);
-    ASSERT_TRUE(testing::runMainUntil([] { return checkLines() == 2; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([] { return checkLines() == 2; }));
     EXPECT_EQ(logCount("update check: latest 1.3, installed 1.2 - newer available"), 2);
     EXPECT_EQ(UpdateCheck::availableVersion(), "1.3");
 }

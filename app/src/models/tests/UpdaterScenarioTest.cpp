@@ -182,7 +182,7 @@ TEST_F(UpdaterScenarioTest, TheStableChannelInstallsTheNewestReleaseAndRelaunche
     // The daily check reads the tool's latest.json from the same site.
     std::optional<bool> read;
     UpdateCheck::shared().check([&](bool ok) { read = ok; });
-    ASSERT_TRUE(testing::runMainUntil([&] { return read.has_value(); }, 20));
+    ASSERT_TRUE(testing::runMainUntil([&] { return read.has_value(); }));
     EXPECT_TRUE(*read);
     EXPECT_EQ(logCount("update check: latest 1.3, installed 1.2 - newer available"), 1);
     answer("install");

@@ -82,7 +82,7 @@ protected:
             failure = std::move(answer);
             ended = true;
         });
-        EXPECT_TRUE(testing::runMainUntil([&] { return ended; }, 30));
+        EXPECT_TRUE(testing::runMainUntil([&] { return ended; }));
         return failure;
     }
 };
@@ -181,15 +181,15 @@ TEST_F(CorrectorModelInstallerTest, WhileTheWeightsDownloadTheNoteSaysHowFarAndT
     // Between 42 and 43 hundredths of the archive.
     const std::size_t part = bytes.size() * 425 / 1000;
     stream->send(bytes.substr(0, part));
-    ASSERT_TRUE(testing::runMainUntil([&] { return installer.progress() > 0; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([&] { return installer.progress() > 0; }));
     EXPECT_TRUE(installer.isRunning());
     EXPECT_EQ(CorrectorManager::shared().noteText(), "Загружаю модель знаков: 42%");
 
     stream->send(bytes.substr(part));
     stream->finish();
-    ASSERT_TRUE(testing::runMainUntil([&] { return ended; }, 30));
+    ASSERT_TRUE(testing::runMainUntil([&] { return ended; }));
     EXPECT_FALSE(installer.isRunning());
-    EXPECT_TRUE(testing::runMainUntil([&] { return !logLinesStarting("fixup-daemon start").empty(); }, 20))
+    EXPECT_TRUE(testing::runMainUntil([&] { return !logLinesStarting("fixup-daemon start").empty(); }))
         << "the weights in place, the server is started";
     EXPECT_THAT(logLinesStarting("fixup-daemon start"), ElementsAre(HasSubstr("model " + installed().string())));
     CorrectorManager::shared().stop();

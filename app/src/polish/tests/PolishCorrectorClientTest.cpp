@@ -38,7 +38,7 @@ protected:
             answer = std::move(corrected);
             done = true;
         });
-        EXPECT_TRUE(testing::runMainUntil([&] { return done; }, 20));
+        EXPECT_TRUE(testing::runMainUntil([&] { return done; }));
         return answer;
     }
 
@@ -92,7 +92,7 @@ TEST_F(PolishCorrectorClientTest, ASlowAnswerIsLoggedWithItsSize) {
     clock.advance(0.125);
     stream->send("раз, два");
     stream->finish();
-    ASSERT_TRUE(testing::runMainUntil([&] { return done; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([&] { return done; }));
     EXPECT_THAT(logLinesStarting("polish/corrector:"), ElementsAre("polish/corrector: answer 125 ms for 7 chars"));
     ASSERT_EQ(PolishLatency::samples().size(), 1u);
     EXPECT_EQ(PolishLatency::samples().front().chars, 7);

@@ -39,7 +39,7 @@ protected:
              {s(" шол"), {s(" шёл")}}});
     }
     // The daemon answers in real time; the manual clock stands still meanwhile.
-    bool settleUntil(const std::function<bool()>& done) { return marlet::testing::runMainUntil(done, 20); }
+    bool settleUntil(const std::function<bool()>& done) { return marlet::testing::runMainUntil(done); }
 };
 
 TEST_F(PolishDaemonEndToEndTest, TheSelectionComesBackPolishedWithThePersonsWordsKept) {

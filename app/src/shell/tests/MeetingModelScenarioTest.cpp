@@ -85,7 +85,7 @@ TEST_F(MeetingModelScenarioTest, TheOfferedModelLandsTheServerAnswersAndTheWaiti
     click(*window.window(), "accept");
     // This one got its transcript another way while the model came.
     ASSERT_TRUE(platform::Files::writeAtomically(review / "transcript.md", "# done"));
-    ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().kind == ScenarioPhase::ready; }, 60))
+    ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().kind == ScenarioPhase::ready; }))
         << ::testing::PrintToString(logLines());
     const double readyAt = clock.uptime();
     EXPECT_THAT(shown,

@@ -107,7 +107,7 @@ TEST_F(SettingsModelChoiceScenarioTest, AnOutrunOfferSwitchesNothingAndTheAnswer
     // The later picks go straight to the decision the page's pop-up calls.
     controller.confirmModelForLanguage("pl");
     EXPECT_EQ(st.recogLangNotice.get(), "I recognize this language on my own, no need to pick it");
-    ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().kind == Phase::ready; }, 60))
+    ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().kind == Phase::ready; }))
         << ::testing::PrintToString(logLines());
     EXPECT_THAT(shown, Contains(Phase::verifying));
     EXPECT_EQ(logCount("model choice: automatic - q5 arrived after a later language pick, not switching"), 1);

@@ -35,7 +35,7 @@ protected:
         return line("status").find('"' + text + '"') != std::string::npos;
     }
     void waitFor(Kind kind) {
-        ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().kind == kind; }, 20));
+        ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().kind == kind; }));
         clock.runUntilIdle();
     }
 };
@@ -49,7 +49,7 @@ TEST_F(MeetingModelWindowTest, TheOfferFollowsTheDownloadToReadyAndClosesSixSeco
 
     click(*window.window(), "accept");
     stream->send(model.substr(0, 1500));
-    ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().received == 1500; }, 20));
+    ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().received == 1500; }));
     clock.runUntilIdle();
     EXPECT_NE(window.window()->find("progress"), nullptr);
     EXPECT_NE(window.window()->find("stop"), nullptr);
