@@ -2,6 +2,7 @@
 
 #include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Semaphore.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "platform/runtime/Wait.hpp"
@@ -16,6 +17,15 @@ namespace {
 
 using ::testing::ElementsAre;
 using ActivityTest = testing::PlatformTest;
+
+// Until every counted thread is parked, within the clock's ceiling: a queue's thread parks a moment
+// after the block a `sync` waited for has run.
+bool parked(Activity& activity) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(ManualClock::workCeilingSeconds));
+    return activity.waitIdleOrMainWork(until) == Activity::Wake::idle;
+}
 
 // A queue whose block waits on a mutex the test holds: running to the runtime, which cannot see
 // into a plain mutex.
@@ -35,10 +45,11 @@ struct StuckQueue {
 };
 
 TEST_F(ActivityTest, TheThreadsStillRunningAreNamedAndParkedOnesAreNot) {
+    auto& activity = platform.activity();
     DispatchQueue idle("com.marlet.test.idle");
     idle.sync([] {});
+    ASSERT_TRUE(parked(activity));
     StuckQueue stuck;
-    auto& activity = platform.activity();
     EXPECT_THAT(activity.runningThreads(), ElementsAre("com.marlet.test.stuck"));
     EXPECT_EQ(activity.waitIdleOrMainWork(std::chrono::steady_clock::now() + std::chrono::milliseconds(20)),
               Activity::Wake::expired);
@@ -69,7 +80,7 @@ TEST_F(ActivityTest, ABlockingCallInsideAnotherKeepsTheThreadIdleUntilBothEnd) {
     EXPECT_EQ(platform.activity().running(), 0) << "the outer call still blocks";
     outer.signal();
     queue.sync([] {});
-    EXPECT_EQ(platform.activity().running(), 0);
+    EXPECT_TRUE(parked(platform.activity())) << "both calls ended";
 }
 
 TEST_F(ActivityTest, AnAwaitedAnswerIsListedWithItsPaceUntilItEnds) {
