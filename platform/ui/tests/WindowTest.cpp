@@ -84,15 +84,18 @@ TEST_F(WindowTest, AClickLandsWhereAScaledOrTurnedViewDrawsItsButtonNotWhereItIs
     ASSERT_EQ(node(*scaled, "go").frame(), (Rect{{320, 360}, {80, 40}}));
     clickAt(*scaled, {360, 380}); // where it would stand unscaled
     EXPECT_TRUE(log.empty());
+    log.clear();
     clickAt(*scaled, {200 + 0.8 * 160, 200 + 0.8 * 180}); // drawn 0.8 of the way from the centre
     EXPECT_EQ(log, std::vector<std::string>{"go"});
     scaled->window().close();
 
     auto turned = shown([](const View& view) { return view.rotationEffect(90); });
+    log.clear();
     clickAt(*turned, {360, 380});
-    EXPECT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log.empty());
+    log.clear();
     clickAt(*turned, {200 - 180, 200 + 160}); // a quarter turn clockwise about the centre
-    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(log, std::vector<std::string>{"go"});
 }
 
 TEST_F(WindowTest, AssistiveTechnologiesSeeTheSelectedTraitAndPerformNamedActions) {
