@@ -4,10 +4,12 @@
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/FreePort.hpp"
 #include "tests/support/LoopbackServer.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 
@@ -255,9 +257,15 @@ TEST_F(MeetingWhisperChunkRefusedTest, ARefusedChunkRaisesTheSidecarAndGoesOnceM
             result = MeetingWhisperChunks::outcome(body, failure);
         },
         false);
-    // Nobody listens on the sidecar's port: no answer is on its way, so the clock moves on the app's
-    // own time alone, without waiting out the raise's polls in real time.
+    // Nobody listens on the sidecar's port, so each request is refused at once; the clock moves on
+    // the app's own time, without waiting out the raise's polls in real time, but only once the
+    // refusal in flight came back: a step past the request's time limit would end it as timed out.
     for (int step = 0; step < 1200 && !result; ++step) {
+        ASSERT_TRUE(testing::runMainUntil([] {
+            return std::ranges::none_of(testing::awaitedAnswers(), [](const auto& answer) {
+                return answer.first.starts_with("the answer to "); // an HTTP exchange, not the raise
+            });
+        }));
         clock.advance(0.5);
     }
     ASSERT_TRUE(result.has_value());
