@@ -235,7 +235,9 @@ TEST_F(FirstRunVoiceModelDownloadTest, AFailedDownloadLeavesNothingBehindAndKeep
 
 TEST_F(FirstRunVoiceModelDownloadTest, ACancelledDownloadFailsAskingToTryAgain) {
     ASSERT_GT(host.port(), 0) << host.program().standardError();
-    host.script({{whisperPath, {{"throttle", {{"bytes", 64}, {"milliseconds", 20}}}}}});
+    // The host stops after a first piece, so the download is still in flight when it is cancelled,
+    // however slowly the test gets there; a throttled one could end first on a loaded machine.
+    host.script({{whisperPath, {{"stallAfter", 32}}}});
     ModelChoice::storeSelectedID(whisper.id);
     model->requestPreparation(true);
     ASSERT_TRUE(testing::advanceClockUntil(clock, [this] { return model->receivedBytes() > 0; }));
