@@ -559,8 +559,13 @@ bool Http::Transfer::finishLocked(std::expected<void, Error> outcome) {
     if (std::exchange(finished_, true)) {
         return false;
     }
-    // Ends when this returns, after the handlers were posted to the transfer's queue.
-    std::optional<AwaitedAnswer> answer = std::exchange(answer_, std::nullopt);
+    // The answer is awaited until its last handler has run on the transfer's queue, not only until
+    // it was posted there: a block still queued is work the app has yet to do with the answer.
+    std::shared_ptr<AwaitedAnswer> awaited;
+    if (answer_) {
+        awaited = std::make_shared<AwaitedAnswer>(std::move(*answer_));
+        answer_.reset();
+    }
     engine_ = nullptr;
     if (timeout_) {
         timeout_->cancel();
@@ -571,14 +576,24 @@ bool Http::Transfer::finishLocked(std::expected<void, Error> outcome) {
     if (completion_) {
         std::expected<Response, Error> answer = outcome ? std::expected<Response, Error>(std::move(response_))
                                                         : std::unexpected(std::move(outcome.error()));
-        post([completion = completion_, answer = std::move(answer)] { completion(answer); });
+        post([completion = completion_, answer = std::move(answer), awaited] {
+            completion(answer);
+            if (awaited) {
+                awaited->end();
+            }
+        });
         return true;
     }
     if (outcome) {
         deliverHeadLocked();
     }
     if (handlers_.onComplete) {
-        post([onComplete = handlers_.onComplete, outcome = std::move(outcome)] { onComplete(outcome); });
+        post([onComplete = handlers_.onComplete, outcome = std::move(outcome), awaited] {
+            onComplete(outcome);
+            if (awaited) {
+                awaited->end();
+            }
+        });
     }
     return true;
 }

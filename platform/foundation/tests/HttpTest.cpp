@@ -3,6 +3,7 @@
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/MultipartBody.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Semaphore.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/FreePort.hpp"
@@ -13,6 +14,7 @@
 #include "tests/support/TestCertificate.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <filesystem>
@@ -424,6 +426,22 @@ TEST_F(HttpTest, AnExchangeIsAnAwaitedAnswerWhileItLasts) {
     ASSERT_TRUE(
         testing::runMainUntil([&] { return answer.has_value() && testing::awaitedAnswers().empty(); }));
     EXPECT_EQ((*answer)->body, "done");
+}
+
+// An exchange that ended is still awaited while its completion waits on its queue: the app has yet
+// to do what the answer asks, so a test's clock must not step past it.
+TEST_F(HttpTest, AnEndedExchangeIsAwaitedUntilItsCompletionHasRun) {
+    auto stream = server.stream("GET", "/slow");
+    DispatchQueue queue("com.marlet.test.answers");
+    Semaphore gate;
+    queue.async([&] { gate.wait(); });
+    std::atomic<bool> completed = false;
+    auto task = http.send(request("/slow"), queue, [&](Answer) { completed = true; });
+    task->cancel();
+    EXPECT_EQ(testing::awaitedAnswers().size(), 1u) << "its completion is still queued";
+    gate.signal();
+    EXPECT_TRUE(testing::runMainUntil([&] { return completed.load() && testing::awaitedAnswers().empty(); }));
+    stream->finish();
 }
 
 // A server that answers the first request it reads with `answer`, whatever it was asked.
