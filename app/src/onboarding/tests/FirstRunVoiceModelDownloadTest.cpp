@@ -250,7 +250,9 @@ TEST_F(FirstRunVoiceModelDownloadTest, ACancelledDownloadFailsAskingToTryAgain) 
     ASSERT_TRUE(settles());
     EXPECT_EQ(model->phase(), Phase::failed);
     EXPECT_EQ(model->errorText(), "Проверьте подключение и попробуйте ещё раз.");
-    EXPECT_THAT(modelFolder(), IsEmpty());
+    // The partial file goes on the downloader's queue, beside the failure told on the main one.
+    EXPECT_TRUE(testing::advanceClockUntil(clock, [this] { return modelFolder().empty(); }))
+        << ::testing::PrintToString(modelFolder());
     EXPECT_TRUE(requested());
 }
 
