@@ -489,15 +489,41 @@ TEST_F(WindowTest, ATitledWindowKeepsItsContentBelowItsTitleBarUnlessItReachesUn
     ASSERT_EQ(bitmap.height(), 2 * 128);
     EXPECT_EQ(bitmap.pixel(2 * 150, 2 * 60).hex(), "#808080") << "the content below the bar";
     EXPECT_NE(bitmap.pixel(2 * 150, 2 * 14).hex(), "#808080") << "the bar is not the content";
-    bool titleInk = false;
-    for (int x = 2 * 80; x < 2 * 120 && !titleInk; ++x) {
-        titleInk = bitmap.pixel(x, 2 * 14).hex() != bitmap.pixel(2 * 150, 2 * 14).hex();
+    // The title's ink: centred in the bar, of a title's size, the bar's last row its separator.
+    const std::string bar = bitmap.pixel(2 * 190, 2 * 6).hex();
+    int left = bitmap.width(), right = -1, top = bitmap.height(), bottom = -1;
+    for (int y = 0; y < 2 * 27; ++y) {
+        for (int x = 2 * 70; x < 2 * 170; ++x) {
+            if (bitmap.pixel(x, y).hex() != bar) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
     }
-    EXPECT_TRUE(titleInk) << "the title in the middle of the bar";
+    ASSERT_GE(right, left) << "the title in the middle of the bar";
+    EXPECT_NEAR((left + right) / 2.0, 2 * 100, 2) << "centred across the bar";
+    EXPECT_NEAR((top + bottom) / 2.0, 2 * 14, 3) << "centred down the bar";
+    EXPECT_LT(bottom - top, 2 * 14) << "a title's 13 points, not larger";
+    EXPECT_GT(bottom - top, 2 * 8);
+    EXPECT_NE(bitmap.pixel(2 * 190, 2 * 28 - 1).hex(), bar) << "the separator under the bar";
+    EXPECT_NE(bitmap.pixel(2 * 190, 2 * 28 - 1).hex(), "#808080");
+
+    // Sized to fit, the frame takes the bar above what the content asks for.
+    Published<double> height{40};
+    struct Tall {
+        Published<double>* height;
+        View body() const { return box("tall", 200, height->get()); }
+    };
+    host->setRootView(Tall{&height});
+    host->setSizesToFit(true);
+    EXPECT_EQ(host->window().frame().size, (Size{200, 28 + 40}));
+    height.set(60);
+    clock.runUntilIdle();
+    EXPECT_EQ(host->window().frame().size, (Size{200, 28 + 60})) << "again after an update";
 
     host->window().setChrome(
         WindowChrome(WindowStyle::titled | WindowStyle::closable | WindowStyle::fullSizeContentView));
-    EXPECT_EQ(host->contentSize(), (Size{200, 128})) << "content that reaches under the bar fills the frame";
+    EXPECT_EQ(host->contentSize(), (Size{200, 88})) << "content that reaches under the bar fills the frame";
 }
 
 } // namespace
