@@ -9,6 +9,7 @@
 #include "tests/support/PlatformTest.hpp"
 
 #include <chrono>
+#include <functional>
 #include <gmock/gmock.h>
 #include <mutex>
 
@@ -123,6 +124,20 @@ TEST_F(ActivityTest, WorkThatNeverEndsStopsTheClockAfterItsCeilingNamingItsThrea
         },
         "the manual clock waited 0.2 s of real time for the work due at uptime 1000.000; still running: "
         "com.marlet.test.stuck");
+}
+
+// A main loop that never runs out of work is a hang too, though no thread of the runtime runs.
+TEST_F(ActivityTest, MainWorkThatPostsItselfForeverStopsTheClockAfterItsCeilingNamingTheMainLoop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            std::function<void()> again = [&again] { DispatchQueue::main().async(again); };
+            DispatchQueue::main().async(again);
+            clock.setWorkCeiling(0.2);
+            clock.advance(1);
+        },
+        "the manual clock waited 0.2 s of real time for the work due at uptime 1000.000; still running: "
+        "the main loop");
 }
 
 } // namespace
