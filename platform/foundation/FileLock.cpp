@@ -16,7 +16,10 @@ FileResult<FileLock> FileLock::exclusive(const std::filesystem::path& path) {
         return std::unexpected(FileError{errno, path, "open"});
     }
     int locked;
-    {
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0 && errno == EWOULDBLOCK) {
         // Another process holds it, or another thread of this one that saves in real time. Awaited
         // before the thread looks idle, so that a test's clock never runs on unpaced between.
         AwaitedAnswer released("the lock of " + path.string(), AwaitedAnswer::Pace::realTime);
