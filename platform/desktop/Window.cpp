@@ -144,8 +144,16 @@ WindowChrome Window::chrome() const {
 }
 
 void Window::setChrome(WindowChrome chrome) {
-    std::lock_guard lock(owner_.mutex_);
-    chrome_ = std::move(chrome);
+    Windows::Notes notes;
+    {
+        std::lock_guard lock(owner_.mutex_);
+        // Another bar can change the content's size inside the same frame; its content follows.
+        if (chrome.contentRect(options_.frame).size != chrome_.contentRect(options_.frame).size) {
+            notes.emplace_back(Windows::didResize, this);
+        }
+        chrome_ = std::move(chrome);
+    }
+    owner_.post(std::move(notes));
 }
 
 Rect Window::frameRectForContentRect(Rect content) const {

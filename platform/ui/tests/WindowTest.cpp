@@ -521,9 +521,16 @@ TEST_F(WindowTest, ATitledWindowKeepsItsContentBelowItsTitleBarUnlessItReachesUn
     clock.runUntilIdle();
     EXPECT_EQ(host->window().frame().size, (Size{200, 28 + 60})) << "again after an update";
 
+    // Content that fills a frame kept as it is takes what the bar gives back.
+    host->setSizesToFit(false);
+    host->setRootView(Shape::rectangle().fill(Color::gray(0.5)));
+    clock.runUntilIdle();
+    ASSERT_EQ(host->graph().root()->frame().size, (Size{200, 60}));
     host->window().setChrome(
         WindowChrome(WindowStyle::titled | WindowStyle::closable | WindowStyle::fullSizeContentView));
     EXPECT_EQ(host->contentSize(), (Size{200, 88})) << "content that reaches under the bar fills the frame";
+    clock.runUntilIdle();
+    EXPECT_EQ(host->graph().root()->frame().size, (Size{200, 88})) << "laid out again in the new chrome";
 }
 
 } // namespace
