@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,9 +59,7 @@ public:
     // it (lines another copy added meanwhile leave the rotation to a later line).
     platform::FileResult<std::uint64_t> append(const std::string& path, std::string_view bytes) {
         struct stat atPath {};
-        const bool same = fd_ >= 0 && ::lstat(path.c_str(), &atPath) == 0 && atPath.st_dev == device_ &&
-                          atPath.st_ino == inode_;
-        if (!same) {
+        if (!isAt(path, &atPath)) {
             close();
             if (auto opened = open(path); !opened) {
                 return std::unexpected(opened.error());
@@ -72,6 +71,36 @@ public:
             return std::unexpected(platform::FileError{written < 0 ? errno : EIO, path, "write"});
         }
         return static_cast<std::uint64_t>(std::max<off_t>(atPath.st_size, 0)) + bytes.size();
+    }
+
+    // Moves the open file to `rotated` and starts an empty one at `path`, unless another copy moved
+    // it first: the file it moved holds this copy's lines too. Copies that saw the same file fill up
+    // take its lock in turn, so only the first one moves it.
+    void rotate(const std::string& path, const std::string& rotated) {
+        if (fd_ < 0) {
+            return;
+        }
+        int locked;
+        do {
+            locked = ::flock(fd_, LOCK_EX);
+        } while (locked != 0 && errno == EINTR);
+        if (locked == 0 && isAt(path)) {
+            ::unlink(rotated.c_str());
+            ::rename(path.c_str(), rotated.c_str());
+            (void)Files::createPrivate(path, "");
+        }
+        close(); // lets the lock go
+    }
+
+    // Whether the file open is still the one at `path`, whose status goes to `seen`.
+    bool isAt(const std::string& path, struct stat* seen = nullptr) const {
+        struct stat atPath {};
+        const bool same = fd_ >= 0 && ::lstat(path.c_str(), &atPath) == 0 && atPath.st_dev == device_ &&
+                          atPath.st_ino == inode_;
+        if (seen) {
+            *seen = atPath;
+        }
+        return same;
     }
 
     void close() {
@@ -236,11 +265,7 @@ platform::FileResult<void> appendToFile(std::string_view text) {
     auto end = s.file.append(s.filePath, bytes);
     if (end) {
         if (*end > maxFileSize) {
-            std::string rotated = s.filePath + ".1";
-            ::unlink(rotated.c_str());
-            ::rename(s.filePath.c_str(), rotated.c_str());
-            (void)Files::createPrivate(s.filePath, "");
-            s.file.close();
+            s.file.rotate(s.filePath, s.filePath + ".1");
         }
         return {};
     }
@@ -248,7 +273,15 @@ platform::FileResult<void> appendToFile(std::string_view text) {
     if (!end.error().isNotFound()) {
         return std::unexpected(end.error());
     }
-    return Files::createPrivate(s.filePath, bytes);
+    auto created = Files::createPrivate(s.filePath, bytes);
+    if (!created && created.error().code == EEXIST) {
+        // Another copy started the file meanwhile, as after its rotation: the line goes there.
+        if (auto again = s.file.append(s.filePath, bytes); !again) {
+            return std::unexpected(again.error());
+        }
+        return {};
+    }
+    return created;
 }
 
 void writeFatal(std::string_view message) {
