@@ -171,7 +171,7 @@ DispatchQueue::DispatchQueue(MainTag)
 
 DispatchQueue::DispatchQueue(GlobalTag, QualityOfService qos)
     : label_(std::string("global.") + qosName(qos)), qos_(qos),
-      executor_(std::make_unique<PoolExecutor>(*this, std::max(2u, std::thread::hardware_concurrency()))) {}
+      executor_(std::make_unique<PoolExecutor>(*this, globalWidth())) {}
 
 DispatchQueue::~DispatchQueue() = default;
 
@@ -185,6 +185,10 @@ DispatchQueue& DispatchQueue::main() {
 
 DispatchQueue& DispatchQueue::global(QualityOfService qos) {
     return Platform::current().globalQueue(qos);
+}
+
+unsigned DispatchQueue::globalWidth() {
+    return std::max(2u, std::thread::hardware_concurrency());
 }
 
 void DispatchQueue::async(std::function<void()> block) {

@@ -60,6 +60,8 @@ public:
 
     static DispatchQueue& main();
     static DispatchQueue& global(QualityOfService qos = QualityOfService::defaultQoS);
+    // How many blocks a global queue runs at once.
+    static unsigned globalWidth();
 
     const std::string& label() const { return label_; }
     QualityOfService qos() const { return qos_; }

@@ -281,7 +281,7 @@ TEST_F(ClipboardStoreTest, AWriteTheEndingPlatformNeverStartedIsWrittenAsItEnds)
     ClipboardHistorySaver saver(platform::Defaults::standard(), std::string(ClipboardManager::storeKey));
     // Every thread of the pool busy until the platform ends, so the write waits there and is dropped.
     auto& pool = platform::DispatchQueue::global(platform::QualityOfService::utility);
-    const unsigned width = std::max(2u, std::thread::hardware_concurrency());
+    const unsigned width = platform::DispatchQueue::globalWidth();
     std::atomic<unsigned> busy = 0;
     for (unsigned i = 0; i < width; ++i) {
         pool.async([&busy] {
