@@ -23,13 +23,13 @@ ui::View V4Row::body() const {
                              .fixedSize(false, true)
                              .padding({.top = 2}));
     }
-    // The label takes its own width first (wrapping when the control leaves it too little); a control
-    // that can give way, a select with a long title, takes what the label leaves free.
+    // The label takes the width the control leaves, wrapping in it; a control that gives way takes
+    // only what the label leaves free.
     std::vector<ui::View> content{
         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, column).layoutPriority(1),
         ui::Spacer(control.isEmpty() ? 0 : 10)};
     if (!control.isEmpty()) {
-        content.push_back(control.fixedSize(false, true));
+        content.push_back(control.fixedSize(!controlGivesWay, true));
     }
     return ui::HStack({.spacing = 0}, content)
         .padding({10, 18, 10, 18})

@@ -9,8 +9,9 @@
 namespace marlet {
 
 // The settings pages' row: the label (with an optional view before and after it) and an optional
-// hint under it on the leading side, the control on the trailing side, at its ideal size where the
-// row has room for it; at least 52 points high. A warning row colours its label and tints its background.
+// hint under it on the leading side, the control on the trailing side at its ideal size (or, for a
+// control that gives way, at what the label leaves free); at least 52 points high. A warning row
+// colours its label and tints its background.
 struct V4Row {
     std::string label; // resolved by the caller
     std::optional<ui::View> lead;
@@ -18,7 +19,8 @@ struct V4Row {
     std::optional<std::string> hint;
     bool warn = false;
     V4Palette p;
-    ui::View control; // empty: no control, no spacing for it
+    ui::View control;             // empty: no control, no spacing for it
+    bool controlGivesWay = false; // a select with a long title, which cuts it rather than the label
 
     ui::View body() const;
 };

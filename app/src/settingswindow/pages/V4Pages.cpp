@@ -40,6 +40,18 @@ ui::View V4Pages::row(std::string label, std::optional<std::string> hint, ui::Vi
                  .control = std::move(control)};
 }
 
+ui::View V4Pages::selectRow(std::string label, std::optional<std::string> hint, ui::View select,
+                            std::optional<ui::View> lead) const {
+    return V4Row{.label = std::move(label),
+                 .lead = std::move(lead),
+                 .labelExtra = std::nullopt,
+                 .hint = std::move(hint),
+                 .warn = false,
+                 .p = p,
+                 .control = std::move(select),
+                 .controlGivesWay = true};
+}
+
 ui::View V4Pages::group(std::optional<std::string_view> title, std::vector<ui::View> rows,
                         std::optional<std::string> foot) const {
     std::optional<ui::Text> footText;

@@ -85,6 +85,9 @@ struct V4Pages {
     std::function<void()> act(void (PrefsWindow::*action)()) const;
     ui::View row(std::string label, std::optional<std::string> hint, ui::View control,
                  std::optional<ui::View> lead = std::nullopt, bool warn = false) const;
+    // A row whose select cuts its own title before the row's label.
+    ui::View selectRow(std::string label, std::optional<std::string> hint, ui::View select,
+                       std::optional<ui::View> lead = std::nullopt) const;
     ui::View switchRow(std::string label, std::optional<std::string> hint, bool on,
                        void (PrefsWindow::*action)(), bool disabled = false) const;
     // The switch alone, showing `on` and running the controller's `action` once per flip.

@@ -293,17 +293,17 @@ ui::View V4Pages::dictation() const {
 
     // Recognition.
     std::vector<ui::View> recognition;
-    recognition.push_back(row(V4Text::localized("Speech language"),
-                              V4Text::localized("You can mix languages in one sentence"),
-                              speechLanguageChoice()));
+    recognition.push_back(selectRow(V4Text::localized("Speech language"),
+                                    V4Text::localized("You can mix languages in one sentence"),
+                                    speechLanguageChoice()));
     if (!st->recogLangNotice.get().empty()) {
         recognition.push_back(row(st->recogLangNotice.get(), std::nullopt, ui::View()));
     }
-    recognition.push_back(row(V4Text::localized("Model"),
-                              st->modelAutomatic.get()
-                                  ? std::optional(V4Text::localized("Follows the speech language"))
-                                  : std::nullopt,
-                              modelChoice()));
+    recognition.push_back(selectRow(V4Text::localized("Model"),
+                                    st->modelAutomatic.get()
+                                        ? std::optional(V4Text::localized("Follows the speech language"))
+                                        : std::nullopt,
+                                    modelChoice()));
     if (std::optional<std::string> speed =
             ModelPerformance::estimateText(st->modelID.get(), st->modelUsesBridge.get())) {
         recognition.push_back(
@@ -338,10 +338,11 @@ ui::View V4Pages::dictation() const {
                                                     "leaves it there"),
             micInputLevelSwitch()));
     if (st->micInputLevelOn.get() && adjustable != false) {
-        microphone.push_back(row(V4Text::localized("Raise up to"),
-                                 V4Text::localized("The position of the system slider; some microphones "
-                                                   "distort at the maximum"),
-                                 micInputLevelTargetChoice()));
+        microphone.push_back(
+            selectRow(V4Text::localized("Raise up to"),
+                      V4Text::localized("The position of the system slider; some microphones "
+                                        "distort at the maximum"),
+                      micInputLevelTargetChoice()));
     }
     microphone.push_back(row(V4Text::localized("Lower Mac volume while dictating"), std::nullopt,
                              switchControl(st->audioDuckingOn.get(), &PrefsWindow::toggleAudioDucking)

@@ -88,7 +88,8 @@ ui::View V4Pages::general() const {
     std::vector<ui::View> groups;
     groups.push_back(group(
         "Language and startup",
-        {row(V4Text::localized("App language"),
+        {selectRow(
+             V4Text::localized("App language"),
              st->appLanguageRestartNeeded.get()
                  ? std::optional(V4Text::localized("Menus and other windows change language after a restart"))
                  : std::nullopt,

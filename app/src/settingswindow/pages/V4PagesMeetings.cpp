@@ -35,19 +35,19 @@ ui::View V4Pages::meetingNotesRow() const {
 // choice offers joins them, so the field names what the store keeps.
 ui::View V4Pages::meetingStorageRow() const {
     const std::int64_t days = st->meetingAudioDays.get();
-    return row(V4Text::localized("Delete audio"),
-               V4Text::localized("An hour of audio is about 230 MB. The transcript is kept"),
-               ui::View(V4Select<std::int64_t>{.options = V4MeetingAudioRetention::options(days),
-                                               .value = V4MeetingAudioRetention::shownValue(days),
-                                               .p = p,
-                                               .fixedWidth = std::nullopt,
-                                               .pick =
-                                                   [c = ctl](const std::int64_t& picked) {
-                                                       if (c) {
-                                                           c->setMeetingAudioDays(picked);
-                                                       }
-                                                   }})
-                   .accessibilityIdentifier("prefs-meeting-audio"));
+    return selectRow(V4Text::localized("Delete audio"),
+                     V4Text::localized("An hour of audio is about 230 MB. The transcript is kept"),
+                     ui::View(V4Select<std::int64_t>{.options = V4MeetingAudioRetention::options(days),
+                                                     .value = V4MeetingAudioRetention::shownValue(days),
+                                                     .p = p,
+                                                     .fixedWidth = std::nullopt,
+                                                     .pick =
+                                                         [c = ctl](const std::int64_t& picked) {
+                                                             if (c) {
+                                                                 c->setMeetingAudioDays(picked);
+                                                             }
+                                                         }})
+                         .accessibilityIdentifier("prefs-meeting-audio"));
 }
 
 ui::View V4Pages::meetings() const {

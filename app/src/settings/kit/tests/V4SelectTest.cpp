@@ -10,6 +10,7 @@
 #include "platform/ui/Published.hpp"
 #include "settings/kit/V4Badge2.hpp"
 #include "settings/kit/V4Row.hpp"
+#include "settings/kit/V4TextButtonStyle.hpp"
 #include "settings/kit/tests/V4KitTest.hpp"
 
 #include <algorithm>
@@ -110,7 +111,8 @@ TEST_F(V4SelectTest, InARowALongTitleTakesTheFreeWidthBeforeItIsCut) {
                            .hint = "Follows the speech language",
                            .warn = false,
                            .p = p,
-                           .control = V4Select<int>{{{1, title}}, 1, p, std::nullopt, [](const int&) {}}})
+                           .control = V4Select<int>{{{1, title}}, 1, p, std::nullopt, [](const int&) {}},
+                           .controlGivesWay = true})
                 .frame(width, std::nullopt),
             {{0, 0}, {width, 80}});
     };
@@ -125,6 +127,26 @@ TEST_F(V4SelectTest, InARowALongTitleTakesTheFreeWidthBeforeItIsCut) {
     EXPECT_GE(kind(*tight, "V4Select").frame().size.width, 240);
     EXPECT_NE(tight->dump().find("shown="), std::string::npos) << "cut at its end where the row is full";
     EXPECT_LE(kind(*tight, "V4Select").frame().maxX(), 420 - 18 + 0.5);
+}
+
+// Any other control keeps its whole title: the label and its hint wrap in the width it leaves.
+TEST_F(V4SelectTest, InARowAControlThatDoesNotGiveWayKeepsItsWholeTitleBesideALongHint) {
+    auto row = show(
+        ui::View(V4Row{.label = "Check for updates automatically",
+                       .lead = std::nullopt,
+                       .labelExtra = std::nullopt,
+                       .hint = "Once a day Marlet asks the Marlet website for the number of the "
+                               "latest version",
+                       .warn = false,
+                       .p = p,
+                       .control = ui::Button(
+                           ui::Text("Check now").font(ui::Font::system(13)), [] {}, V4TextButtonStyle{p})})
+            .frame(500, std::nullopt),
+        {{0, 0}, {500, 120}});
+    EXPECT_EQ(row->dump().find("shown="), std::string::npos) << "nothing cut\n" << row->dump();
+    const ui::Node* control = row->findText("Check now");
+    ASSERT_NE(control, nullptr);
+    EXPECT_NEAR(control->frame().maxX(), 500 - 18, 0.5) << "at the row's trailing inset";
 }
 
 TEST_F(V4SelectTest, AStoredValueOfNoOptionShowsNoneSelectedAndStaysUntilAPick) {
