@@ -488,7 +488,8 @@ void addSettingsWindowScenes(SceneList& scenes) {
                                 .shadow(ui::Color::black().opacity(0.3), 24, 0, 10);
                         return window(scene).overlay(dialog, ui::Alignment::center());
                     },
-                .settles = true});
+                .settles = true,
+                .chrome = PrefsWindow::chrome()});
     addPageScenes(scenes);
     addPrivacyAndAppearanceScenes(scenes);
     // The picture of System Settings' Accessibility row, as macOS draws it light and dark.
