@@ -559,8 +559,9 @@ bool Http::Transfer::finishLocked(std::expected<void, Error> outcome) {
     if (std::exchange(finished_, true)) {
         return false;
     }
-    // The answer is awaited until its last handler has run on the transfer's queue, not only until
-    // it was posted there: a block still queued is work the app has yet to do with the answer.
+    // The answer is awaited until its completion (or a stream's `onComplete`) has run on the
+    // transfer's queue, not only until it was posted there: a block still queued is work the app
+    // has yet to do with the answer. A stream without `onComplete` ends it here.
     std::shared_ptr<AwaitedAnswer> awaited;
     if (answer_) {
         awaited = std::make_shared<AwaitedAnswer>(std::move(*answer_));

@@ -311,7 +311,7 @@ void MarletSupabaseAccount::refreshCompleted(
     const std::expected<platform::Http::Response, platform::Http::Error>& answer,
     const RefreshAttempt& attempt) {
     if (!answer) {
-        // The retry is planned before the line goes out, so that whoever reads the line finds it.
+        // Planned before the failure is logged: whatever that line wakes finds the retry on its way.
         const bool retried = !attempt.retriesLostAnswer;
         if (retried) {
             retryLostRefresh(attempt);

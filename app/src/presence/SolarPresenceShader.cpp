@@ -30,8 +30,8 @@ layout(std430, binding = 0) writeonly buffer SolarMotes { SolarMote motes[]; };
 #ifdef MARLET_FRAGMENT
 // The same bytes twice. Every pixel looks at every mote to find the near ones: as a uniform block,
 // which the software renderer loads once for the pixels it shades together, where a storage block
-// costs a load for each of them. The sparks of the near motes, which differ from pixel to pixel,
-// read the storage block, so their arithmetic stays as it was to the bit.
+// costs a load for each of them. The sparks of the near motes are indexed by a mote that differs
+// from pixel to pixel, which a uniform block makes dear: they read the storage block.
 layout(std140, binding = 1) uniform SolarMotesSeen { SolarMote seenMotes[SOLAR_MOTES]; };
 layout(std430, binding = 1) readonly buffer SolarMotes { SolarMote motes[]; };
 layout(std140, binding = 0) uniform SolarBlurU { float inverseWidth; float inverseHeight; float radius; float threshold; } blurU;
