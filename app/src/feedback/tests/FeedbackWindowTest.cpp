@@ -68,6 +68,10 @@ TEST_F(FeedbackWindowTest,
     EXPECT_EQ(feedbackWindows(), 1U);
     ASSERT_NE(controller().window(), nullptr);
     platform::Window* window = controller().window();
+    EXPECT_EQ(window->chromeDump(),
+              "style=titled,closable,fullSizeContentView toolbarStyle=automatic separator=automatic "
+              "transparent titleHidden close=(7, 554, 14, 16) miniaturize=hidden zoom=hidden")
+        << "a close button alone, in a clear bar";
 
     FeedbackDraft draft = FeedbackFormSession::shared()->snapshot().draft;
     draft.message = "The orb flickers";
