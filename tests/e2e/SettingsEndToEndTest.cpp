@@ -198,14 +198,18 @@ TEST_F(SettingsShortcutEndToEndTest, TheDictationKeyRecordedAsTheVoiceCommandKey
     EXPECT_EQ(platform::ui::dumpTree(*command), before) << "the key cap keeps the old key";
 }
 
-TEST_F(SettingsShortcutEndToEndTest, CommandVTriedAsTheVoiceCommandKeyIsRefusedAndStillPastes) {
+TEST_F(SettingsShortcutEndToEndTest, CommandVAndRedoTriedAsTheVoiceCommandKeyAreRefusedAndPasteStillWorks) {
     ASSERT_NO_FATAL_FAILURE(openPage(V4Page::keys));
     const platform::Json stored = desk.defaultsFile();
     ASSERT_TRUE(desk.click("prefs-keys-command"));
-    desk.app().scenario.press("cmd+v");
-    EXPECT_NE(desk.window().findText(V4Text("macOS already uses this shortcut").resolvedString()), nullptr)
-        << desk.window().dump();
-    EXPECT_EQ(desk.defaultsFile(), stored) << "nothing is stored";
+    for (const char* chord : {"cmd+v", "cmd+shift+z"}) {
+        desk.app().scenario.press(chord);
+        EXPECT_NE(desk.window().findText(V4Text("Apps use this shortcut for editing").resolvedString()),
+                  nullptr)
+            << chord << "\n"
+            << desk.window().dump();
+        EXPECT_EQ(desk.defaultsFile(), stored) << chord << ": nothing is stored";
+    }
     desk.app().scenario.press("escape");
     desk.app().clock.runUntilIdle();
     ASSERT_NO_FATAL_FAILURE(backToTheEditor());

@@ -52,7 +52,9 @@ constexpr std::array<std::string_view, 51> usLayoutKeys{
     "I", "P", "",  "L", "J", "'", "K", ";", "\\", ",", "/", "N", "M", ".", "",  "",  "`",
 };
 
-bool isReserved(std::int64_t keyCode, std::uint64_t modifiers) {
+// What the system takes for itself: switching and quitting applications, closing, hiding and
+// minimising windows, Spotlight and the input sources.
+bool isSystemChord(std::int64_t keyCode, std::uint64_t modifiers) {
     using B = ShortcutBinding;
     switch (keyCode) {
     case 48: // Tab
@@ -63,15 +65,28 @@ bool isReserved(std::int64_t keyCode, std::uint64_t modifiers) {
     case 13: // W
     case 4:  // H
     case 46: // M
-    // The editing chords every application answers: a shortcut on one would take copying, pasting,
-    // undoing, selecting all or saving away from the person everywhere.
+        return modifiers == B::commandFlag;
+    default:
+        return false;
+    }
+}
+
+// The editing chords every application answers: a shortcut on one would take copying, pasting (as
+// it is or matching the style around it), cutting, undoing, redoing, selecting all or saving away
+// from the person everywhere.
+bool isEditingChord(std::int64_t keyCode, std::uint64_t modifiers) {
+    using B = ShortcutBinding;
+    switch (keyCode) {
     case 8: // C
-    case 9: // V
     case 7: // X
-    case 6: // Z
     case 0: // A
     case 1: // S
         return modifiers == B::commandFlag;
+    case 6: // Z
+        return modifiers == B::commandFlag || modifiers == (B::commandFlag | B::shiftFlag);
+    case 9: // V
+        return modifiers == B::commandFlag || modifiers == (B::commandFlag | B::shiftFlag) ||
+               modifiers == (B::commandFlag | B::optionFlag | B::shiftFlag);
     default:
         return false;
     }
@@ -165,8 +180,11 @@ ShortcutBindingValidation ShortcutBinding::validate(const std::vector<ShortcutCo
         if ((modifiersRawValue & commandControlOption) == 0 && !functionKeyNumber(keyCode)) {
             return {V::needsCommandControlOrOption};
         }
-        if (isReserved(keyCode, modifiersRawValue)) {
+        if (isSystemChord(keyCode, modifiersRawValue)) {
             return {V::reserved};
+        }
+        if (isEditingChord(keyCode, modifiersRawValue)) {
+            return {V::editing};
         }
     } else if (modifierFlag(keyCode) != modifiersRawValue) {
         return {V::needsPrimaryKey};

@@ -15,7 +15,8 @@ namespace marlet {
 enum class ShortcutModifierSide { left, right };
 
 struct ShortcutBindingValidation {
-    enum class Kind { conflict, valid, needsPrimaryKey, needsCommandControlOrOption, reserved };
+    // `reserved`: the system takes the chord; `editing`: applications edit text with it.
+    enum class Kind { conflict, valid, needsPrimaryKey, needsCommandControlOrOption, reserved, editing };
 
     Kind kind = Kind::valid;
     std::string conflictName; // the shortcut that already uses the keys, for `conflict`

@@ -19,6 +19,8 @@ std::optional<ShortcutRecorderRefusal> refusalFor(const ShortcutBindingValidatio
         return ShortcutRecorderRefusal{Refusal::needsModifier};
     case Validation::reserved:
         return ShortcutRecorderRefusal{Refusal::reserved};
+    case Validation::editing:
+        return ShortcutRecorderRefusal{Refusal::editing};
     case Validation::conflict:
         return ShortcutRecorderRefusal{Refusal::conflict, validation.conflictName};
     }
@@ -67,6 +69,9 @@ std::optional<std::string> ShortcutRecorderState::message() const {
                                     "Этой клавише нужен ⌘, ⌥ или ⌃. Зажмите его и нажмите её ещё раз.");
     case Refusal::reserved:
         return Localization::string("shortcut.recorder.reserved", "Это сочетание занято системой.");
+    case Refusal::editing:
+        return Localization::string("shortcut.recorder.editing",
+                                    "Это сочетание приложения используют для правки текста.");
     case Refusal::conflict:
         return Localization::format("shortcut.recorder.conflict", "Уже используется: %1$@.",
                                     {refusal->conflictName});

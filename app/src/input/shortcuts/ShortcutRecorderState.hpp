@@ -13,7 +13,8 @@ namespace marlet {
 
 // Why a recorder does not take what it heard.
 struct ShortcutRecorderRefusal {
-    enum class Kind { conflict, modifiersOnly, needsModifier, reserved };
+    // `reserved`: the system takes the chord; `editing`: applications edit text with it.
+    enum class Kind { conflict, modifiersOnly, needsModifier, reserved, editing };
 
     Kind kind = Kind::modifiersOnly;
     std::string conflictName; // the shortcut that already uses the combination, for `conflict`

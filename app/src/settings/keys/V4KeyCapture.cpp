@@ -45,6 +45,8 @@ std::string V4KeyCapture::refusalMessage(const ShortcutRecorderRefusal& refusal)
         return V4Text("Hold ⌘, ⌥ or ⌃ first, then the key").resolvedString();
     case Kind::reserved:
         return V4Text("macOS already uses this shortcut").resolvedString();
+    case Kind::editing:
+        return V4Text("Apps use this shortcut for editing").resolvedString();
     case Kind::conflict:
         break;
     }

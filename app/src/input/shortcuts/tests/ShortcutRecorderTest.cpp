@@ -127,6 +127,12 @@ TEST_F(ShortcutRecorderTest, KeyCombinationsCommitOnTheKeyDownOrAreRefused) {
         {"⌘Tab", {48, command}, "Это сочетание занято системой."},
         {"⌘Space", {49, command}, "Это сочетание занято системой."},
         {"⌃Space", {49, control}, "Это сочетание занято системой."},
+        {"⌘V", {9, command, "v"}, "Это сочетание приложения используют для правки текста."},
+        {"⌘⇧Z", {6, command | shift, "z"}, "Это сочетание приложения используют для правки текста."},
+        {"⌘⇧V", {9, command | shift, "v"}, "Это сочетание приложения используют для правки текста."},
+        {"⌘⌥⇧V",
+         {9, command | option | shift, "◊"},
+         "Это сочетание приложения используют для правки текста."},
         {"taken", {40, control | option, "k"}, "Уже используется: диктовка."},
     };
     const std::vector<ShortcutConflict> conflicts{

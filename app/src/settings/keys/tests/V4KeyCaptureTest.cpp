@@ -1,9 +1,12 @@
 #include "settings/keys/V4KeyCapture.hpp"
 
+#include "common/Localization.hpp"
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "settings/tests/SettingsTextTest.hpp"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 
 using namespace marlet;
 using namespace marlet::testing;
@@ -45,6 +48,11 @@ TEST_F(V4KeyCaptureTest, EachEventIsJudgedByItselfAndOnlyAnAcceptedShortcutIsPic
         {"⌘Space", Event::finished(key(49, command)), problem("macOS already uses this shortcut")},
         {"⌃Space", Event::finished(key(49, control)), problem("macOS already uses this shortcut")},
         {"⌘Q", Event::finished(key(12, command)), problem("macOS already uses this shortcut")},
+        {"⌘V", Event::finished(key(9, command)), problem("Apps use this shortcut for editing")},
+        {"redo", Event::finished(key(6, command | shift)), problem("Apps use this shortcut for editing")},
+        {"⌘⇧V", Event::finished(key(9, command | shift)), problem("Apps use this shortcut for editing")},
+        {"⌘⌥⇧V", Event::finished(key(9, command | option | shift)),
+         problem("Apps use this shortcut for editing")},
         {"the same shortcut", Event::finished(key(40, command)), problem("Already used by Voice commands")},
         {"right ⌘ taken", Event::finished(lone(54)), problem("Already used by Dictation")},
     };
@@ -73,7 +81,32 @@ TEST_F(V4KeyCaptureTest, RefusalsReadInTheInterfaceLanguage) {
     EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::needsModifier}),
               "Сначала зажмите ⌘, ⌥ или ⌃, потом клавишу");
     EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::reserved}), "Это сочетание уже занято macOS");
+    EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::editing}),
+              "Это сочетание приложения используют для правки");
     EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::conflict, "Диктовка"}), "Уже занято: Диктовка");
+}
+
+// A table without the text would show it in English to a reader of that language.
+TEST_F(V4KeyCaptureTest, TheEditingChordsReasonReadsInEveryLanguageTheAppShips) {
+    const auto& languages = InterfaceLocalization::supportedLanguageCodes;
+    for (std::string_view code : languages) {
+        installAppStrings(bundle, {code});
+    }
+    const ShortcutRecorderState refused{
+        std::nullopt, ShortcutRecorderRefusal{ShortcutRecorderRefusal::Kind::editing}, false};
+    useLanguage("en");
+    const std::string keycapEnglish = V4KeyCapture::refusalMessage(*refused.refusal);
+    const std::string lineEnglish = refused.message().value();
+    EXPECT_EQ(lineEnglish, "Apps use this combination for editing text.");
+    std::set<std::string> keycapTexts, lineTexts;
+    for (std::string_view code : languages) {
+        SCOPED_TRACE(code);
+        useLanguage(code);
+        keycapTexts.insert(V4KeyCapture::refusalMessage(*refused.refusal));
+        lineTexts.insert(refused.message().value());
+    }
+    EXPECT_EQ(keycapTexts.size(), std::size(languages)) << "each language its own text";
+    EXPECT_EQ(lineTexts.size(), std::size(languages));
 }
 
 TEST_F(V4KeyCaptureTest, EveryEventOverwritesBothTextsAndOnlyTheEndCallsDone) {
