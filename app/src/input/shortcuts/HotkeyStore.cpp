@@ -46,12 +46,15 @@ constexpr std::string_view dictationRefusal = "shortcut refused: unsafe dictatio
 constexpr std::string_view commandRefusal = "shortcut refused: unavailable command binding ";
 constexpr std::string_view polishRefusal = "shortcut refused: unavailable correction binding ";
 
+// A stored binding is judged as a recorded one, which is never damaged: a damaged one would stand as
+// a key no press can match.
 bool isValid(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others) {
-    return binding.validate(others).kind == ShortcutBindingValidation::Kind::valid;
+    return binding.isWellFormed() && binding.validate(others).kind == ShortcutBindingValidation::Kind::valid;
 }
 
-// A stored binding of a shape no shortcut may take (a chord the system or every application uses),
-// as an older build or an edited settings file may hold it.
+// A stored binding of a shape no shortcut may take (a chord the system or every application uses,
+// modifier bits no key event is matched on, a key code no key event carries), as an older build or
+// an edited settings file may hold it.
 Binding refusedStoredBinding(std::string_view key) {
     auto read = ShortcutStore::read(key, defaults());
     if (read.kind == ShortcutStoreRead::Kind::stored && read.binding && !isValid(*read.binding, {})) {
@@ -231,7 +234,8 @@ void clearCommandHotkey() {
 }
 
 std::optional<ShortcutBinding> lastEnabledCommandHotkeyBinding() {
-    if (auto remembered = ShortcutStore::read(HotkeyStore::commandLastEnabledKey, defaults()).binding) {
+    auto remembered = ShortcutStore::read(HotkeyStore::commandLastEnabledKey, defaults()).binding;
+    if (remembered && isValid(*remembered, {})) {
         return remembered;
     }
     if (auto code = defaults().integer(HotkeyStore::commandLastEnabledCodeKey)) {

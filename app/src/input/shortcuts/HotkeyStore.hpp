@@ -36,7 +36,8 @@ struct HotkeyStore {
 // Reading the settings. The dictation shortcut is never off; the command shortcut is off while it
 // equals the dictation shortcut, the polish shortcut while it equals either. Collisions never change
 // what is stored, so a hidden shortcut comes back once the other one moves. A stored binding no
-// shortcut may take (a chord the system or every application uses) reads as if none were stored.
+// shortcut may take (a chord the system or every application uses) or a damaged one (modifier bits
+// outside the relevant ones, a key code no key event carries) reads as if none were stored.
 HotkeyDef dictationHotkeyBinding();
 HotkeyDef commandHotkeyBinding();
 HotkeyDef polishHotkeyBinding();
@@ -55,8 +56,8 @@ void setCommandHotkeyCode(std::int64_t keyCode);
 void clearCommandHotkey();
 // Off remembers the shortcut; on takes it back, or the first free preset.
 void setCommandHotkeyEnabled(bool on);
-// The command shortcut remembered when it was last switched off: its envelope, else its legacy code;
-// none when neither is stored.
+// The command shortcut remembered when it was last switched off: its envelope when a shortcut may take
+// it, else its legacy code; none when neither is stored.
 std::optional<ShortcutBinding> lastEnabledCommandHotkeyBinding();
 // The key that switching the command shortcut on would take; none when every candidate collides.
 std::optional<ShortcutBinding> commandHotkeyReenableCandidate();

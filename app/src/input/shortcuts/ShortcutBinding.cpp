@@ -197,6 +197,10 @@ ShortcutBindingValidation ShortcutBinding::validate(const std::vector<ShortcutCo
     return {V::valid};
 }
 
+bool ShortcutBinding::isWellFormed() const {
+    return (modifiersRawValue & ~relevantModifierMask) == 0 && keyCode >= 0 && keyCode <= largestKeyCode;
+}
+
 std::uint64_t ShortcutBinding::displayModifiers() const {
     if (kind == Kind::key && (functionKeyNumber(keyCode) || isNavigationKey(keyCode))) {
         return modifiersRawValue & ~fnFlag;

@@ -138,6 +138,84 @@ TEST_F(HotkeyStoreTest, AStoredChordNoShortcutMayTakeIsRefusedAtLaunchAndTheLega
     EXPECT_EQ(logLines().size(), lineCount) << "told once, when the shortcut is first read";
 }
 
+// A damaged stored shortcut would stand as a key no press matches; it is judged as a recorded one.
+TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhileGoodOnesReadAsStored) {
+    namespace EventFlags = platform::EventFlags;
+    struct Shortcut {
+        std::string_view key;
+        HotkeyDef (*cached)();
+        B fallback;
+        std::string refusal;
+    };
+    const Shortcut shortcuts[] = {
+        {HotkeyStore::dictationKey, dictationHotkey, lone(54), "shortcut refused: unsafe dictation binding "},
+        {HotkeyStore::commandKey, commandHotkey, lone(61), "shortcut refused: unavailable command binding "},
+        {HotkeyStore::polishKey, polishHotkey, lone(60), "shortcut refused: unavailable correction binding "},
+    };
+    constexpr std::uint64_t everyBit = ~std::uint64_t{0};
+    struct Stored {
+        const char* name;
+        B binding;
+    };
+    const Stored refused[] = {
+        {"Caps Lock", {40, command | EventFlags::alphaShift, B::Kind::key, "k"}},
+        {"a side bit", {40, command | EventFlags::leftCommandDevice, B::Kind::key, "k"}},
+        {"the non-coalesced bit", {40, command | EventFlags::nonCoalesced, B::Kind::key, "k"}},
+        {"the numeric pad bit", {123, control | option | EventFlags::numericPad, B::Kind::key, std::nullopt}},
+        {"key code -1", {-1, control | option, B::Kind::key, std::nullopt}},
+        {"key code 2^40", {std::int64_t{1} << 40, control | option, B::Kind::key, std::nullopt}},
+        {"a key code past 16 bits", {0x10000, control | option, B::Kind::key, std::nullopt}},
+        {"every bit set", {40, everyBit, B::Kind::key, "k"}},
+        {"a lone modifier with every bit set", {58, everyBit, B::Kind::modifierOnly, std::nullopt}},
+        {"redo", key(6, command | shift, "z")},
+        {"paste and match style", key(9, command | shift, "v")},
+        {"paste and match style with Option", key(9, command | option | shift, "v")},
+    };
+    for (const Shortcut& shortcut : shortcuts) {
+        for (const Stored& row : refused) {
+            SCOPED_TRACE(std::string(shortcut.key) + ": " + row.name);
+            platform.shared<HotkeyStore>() = {};
+            ShortcutStore::write(row.binding, shortcut.key, defaults);
+            EXPECT_EQ(shortcut.cached().binding, shortcut.fallback);
+            EXPECT_EQ(lastLogLine(), shortcut.refusal + row.binding.logDescription());
+            ASSERT_TRUE(defaults.remove(shortcut.key));
+        }
+    }
+
+    // What the recorders stored before reads as it was.
+    const B good[] = {
+        lone(55),
+        lone(63),
+        key(2, control | option, "d"),
+        key(96, fn),                   // F5, recorded with the Fn bit the system sets
+        key(12, command | shift, "q"), // ⌘⇧Q
+        key(123, control | fn),        // ⌃←
+        key(93, command),              // a key the tables do not name
+        key(0, control | option, "a"), // the smallest key code
+        key(0xFFFF, control | option), // the largest a key event carries
+        key(6, command | option, "z"), // ⌥⌘Z
+    };
+    for (const Shortcut& shortcut : shortcuts) {
+        for (const B& binding : good) {
+            SCOPED_TRACE(std::string(shortcut.key) + ": " + binding.logDescription());
+            platform.shared<HotkeyStore>() = {};
+            const auto lineCount = logLines().size();
+            ShortcutStore::write(binding, shortcut.key, defaults);
+            ASSERT_TRUE(shortcut.cached().binding);
+            EXPECT_EQ(*shortcut.cached().binding, binding);
+            EXPECT_EQ(shortcut.cached().binding->capturedKeyLabel, binding.capturedKeyLabel);
+            EXPECT_EQ(logLines().size(), lineCount);
+            ASSERT_TRUE(defaults.remove(shortcut.key));
+        }
+    }
+
+    // The command shortcut remembered while it is off is a stored one too.
+    ShortcutStore::write(refused[0].binding, HotkeyStore::commandLastEnabledKey, defaults);
+    EXPECT_EQ(lastEnabledCommandHotkeyBinding(), std::nullopt);
+    ASSERT_TRUE(defaults.set(HotkeyStore::commandLastEnabledCodeKey, 58));
+    EXPECT_EQ(lastEnabledCommandHotkeyBinding(), lone(58)) << "its legacy code stands in";
+}
+
 TEST_F(HotkeyStoreTest, AKeyDictationShortcutLeavesTheLegacyKeyAsItWas) {
     setDictationHotkeyCode(62);
     EXPECT_EQ(dictationHotkey().binding, lone(54));
