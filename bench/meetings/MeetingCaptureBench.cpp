@@ -108,17 +108,17 @@ BENCHMARK(BM_MicrophoneFeedPerBuffer)->Unit(benchmark::kMicrosecond);
 // system channel.
 void BM_SystemTapCallback(benchmark::State& state) {
     marlet::testing::BenchDesk desk;
-    const auto channel = MeetingChannel::create("system", desk.home.path() / "system.wav",
-                                                platform::AudioFormat::standard(48000, 2));
+    const auto format = platform::AudioFormat::standard(48000, 2);
+    const auto channel = MeetingChannel::create("system", desk.home.path() / "system.wav", format);
     if (!channel) {
         state.SkipWithError("no channel");
         return;
     }
     (*channel)->startTimer();
-    const SystemAudioTap::Handler handler = [channel = *channel](const float* samples, std::uint32_t count,
-                                                                 double hostTime) {
-        channel->feed(samples, count / 2, 2, true, hostTime);
-    };
+    const SystemAudioTap::Handler handler =
+        [channel = *channel, format](const float* samples, std::uint32_t count, double hostTime) {
+            channel->feed(samples, count / 2, format, hostTime);
+        };
     constexpr std::uint32_t frames = platform::ProcessTaps::blockFrames;
     std::vector<float> block(frames * 2);
     for (std::size_t i = 0; i < block.size(); ++i) {

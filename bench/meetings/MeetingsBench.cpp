@@ -198,7 +198,7 @@ void BM_FeedAndDrainSecond48kStereo(benchmark::State& state) {
     double host = 0;
     for (auto _ : state) {
         for (int chunk = 0; chunk < 100; ++chunk) {
-            channel->feed(samples.data() + chunk * 960, 480, 2, false, host);
+            channel->feed(samples.data() + chunk * 960, 480, format, host);
             host += 0.01;
         }
         (void)channel->replaceSource(format);

@@ -257,7 +257,7 @@ void MeetingCapture::startSystemChannel(const std::filesystem::path& url, const 
         if (!alive->load() || !systemChannel_ || !format || format->channelCount == 0) {
             return;
         }
-        systemChannel_->feed(samples, count / format->channelCount, format->channelCount, true, hostTime);
+        systemChannel_->feed(samples, count / format->channelCount, *format, hostTime);
     };
     std::optional<std::string> failure;
     if (auto started = tap_->start(handler); !started) {
@@ -297,31 +297,29 @@ void MeetingCapture::feedMicrophone(const platform::PCMBuffer& buffer, const pla
         return;
     }
     const auto& format = buffer.format();
-    if (!channel->matches(format.channelCount, format.sampleRate)) {
-        channel->addMismatched(frames);
-        platform::DispatchQueue::main().async([this, alive = alive_, format, channel] {
-            if (alive->load()) {
-                followTapFormat(format, channel);
-            }
-        });
-        return;
-    }
     const double host = when.hostTimeValid
                             ? when.hostSeconds
                             : platform::Clock::active().uptime() - frames / std::max(format.sampleRate, 1.0);
-    if (format.interleaved || format.channelCount == 1) {
-        channel->feed(first, frames, format.channelCount, false, host);
-        return;
-    }
-    thread_local std::vector<float> interleaved;
-    interleaved.resize(std::size_t{frames} * format.channelCount);
-    for (std::uint32_t c = 0; c < format.channelCount; ++c) {
-        const float* samples = buffer.floatChannelData(c);
-        for (std::uint32_t f = 0; f < frames; ++f) {
-            interleaved[std::size_t{f} * format.channelCount + c] = samples[f];
+    const float* samples = first;
+    if (!format.interleaved && format.channelCount > 1) {
+        thread_local std::vector<float> interleaved;
+        interleaved.resize(std::size_t{frames} * format.channelCount);
+        for (std::uint32_t c = 0; c < format.channelCount; ++c) {
+            const float* channelSamples = buffer.floatChannelData(c);
+            for (std::uint32_t f = 0; f < frames; ++f) {
+                interleaved[std::size_t{f} * format.channelCount + c] = channelSamples[f];
+            }
         }
+        samples = interleaved.data();
     }
-    channel->feed(interleaved.data(), frames, format.channelCount, false, host);
+    const auto fed = channel->feed(samples, frames, format, host);
+    if (fed != MeetingChannel::Fed::kept) {
+        platform::DispatchQueue::main().async([alive = alive_, format, fed] {
+            if (alive->load()) {
+                tellTapFormat(format, fed == MeetingChannel::Fed::startedSource);
+            }
+        });
+    }
 }
 
 std::optional<MeetingCapture::Session> MeetingCapture::stop() {

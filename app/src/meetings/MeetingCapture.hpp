@@ -129,7 +129,9 @@ private:
     void scheduleRestart();
     void restartAttempt();
     std::expected<std::string, std::string> restartMicrophone(int attempt);
-    void followTapFormat(const platform::AudioFormat& format, const std::shared_ptr<MeetingChannel>& channel);
+    // The log line of a microphone buffer in another format than the channel's source: the
+    // channel followed it, or no converter takes it.
+    static void tellTapFormat(const platform::AudioFormat& format, bool followed);
     double recordingSeconds() const;
     void installMicrophoneTap(const platform::AudioFormat& format);
 

@@ -1,5 +1,5 @@
 // The recorder's health watch: once a second it checks that both files grow, brings a lost
-// microphone back with a back-off, follows a tap that changed its format, and every fifth second
+// microphone back with a back-off, tells of a tap that changed its format, and every fifth second
 // probes the disk reserve.
 #include "audio/AudioRoute.hpp"
 #include "common/Log.hpp"
@@ -250,15 +250,8 @@ std::expected<std::string, std::string> MeetingCapture::restartMicrophone(int at
     return "input " + watchFormatText(format) + " (" + device + ")";
 }
 
-void MeetingCapture::followTapFormat(const platform::AudioFormat& format,
-                                     const std::shared_ptr<MeetingChannel>& channel) {
-    if (!session_ || channel != micChannel_ || !watchUsable(format)) {
-        return;
-    }
-    if (channel->matches(format.channelCount, format.sampleRate)) {
-        return;
-    }
-    if (channel->replaceSource(format)) {
+void MeetingCapture::tellTapFormat(const platform::AudioFormat& format, bool followed) {
+    if (followed) {
         Log::write("meeting/mic: the tap delivers " + watchFormatText(format) +
                    ", not the format asked for - the channel follows it");
     } else {

@@ -32,6 +32,10 @@ struct MeetingChannel::Source {
     std::int32_t writtenPeak = 0;
     bool wrote = false;
     MeetingRunLevel level{std::nullopt, 1};
+
+    bool takes(const AudioFormat& chunk) const {
+        return chunk.channelCount == channels && chunk.sampleRate == rate;
+    }
 };
 
 namespace {
@@ -49,7 +53,7 @@ float decibelsOf(float value) {
 } // namespace
 
 std::expected<std::shared_ptr<MeetingChannel::Source>, MeetingChannel::Error>
-MeetingChannel::makeSource(const AudioFormat& format, std::optional<float> baseline) {
+MeetingChannel::makeSource(const AudioFormat& format) {
     auto source = std::make_shared<Source>();
     source->format = format;
     source->channels = format.channelCount;
@@ -67,13 +71,12 @@ MeetingChannel::makeSource(const AudioFormat& format, std::optional<float> basel
     for (std::uint32_t c = 0; c < source->channels; ++c) {
         source->peaks[c].store(0, std::memory_order_relaxed);
     }
-    source->level = MeetingRunLevel(baseline, source->rate);
     return source;
 }
 
 std::expected<std::shared_ptr<MeetingChannel>, MeetingChannel::Error>
 MeetingChannel::create(std::string name, const std::filesystem::path& url, const AudioFormat& format) {
-    auto source = makeSource(format, std::nullopt);
+    auto source = makeSource(format);
     if (!source) {
         return std::unexpected(source.error());
     }
@@ -105,20 +108,12 @@ void MeetingChannel::startTimer() {
     });
 }
 
-void MeetingChannel::feed(const float* samples, std::uint32_t frames, std::uint32_t channels, bool force,
-                          double hostTime) {
-    std::shared_ptr<Source> source;
-    {
-        std::lock_guard held(lock_);
-        if (!force && channels != source_->channels) {
-            mismatched_ += frames;
-            return;
-        }
-        if (!source_->firstHost) {
-            source_->firstHost = hostTime;
-        }
-        source_->received += frames;
-        source = source_;
+MeetingChannel::Fed MeetingChannel::feed(const float* samples, std::uint32_t frames,
+                                         const AudioFormat& format, double hostTime) {
+    bool started = false;
+    const std::shared_ptr<Source> source = admit(format, frames, hostTime, started);
+    if (!source) {
+        return Fed::refused;
     }
     std::size_t count = static_cast<std::size_t>(frames) * source->channels;
     float loudest = 0;
@@ -129,21 +124,43 @@ void MeetingChannel::feed(const float* samples, std::uint32_t frames, std::uint3
     }
     raisePeak(rawPeak_, loudest);
     source->ring->write(samples, count);
+    return started ? Fed::startedSource : Fed::kept;
+}
+
+std::shared_ptr<MeetingChannel::Source> MeetingChannel::admit(const AudioFormat& format, std::uint32_t frames,
+                                                              double hostTime, bool& started) {
+    std::unique_lock held(lock_);
+    if (!source_->takes(format)) {
+        // Built here, on the feeding thread, so that the chunk is kept: a format changes seldom (at
+        // the start when the device reported another, after a device change), and the tap thread
+        // is not the device's own.
+        held.unlock();
+        auto made = makeSource(format);
+        held.lock();
+        if (!source_->takes(format)) {
+            if (!made) {
+                mismatched_ += frames;
+                return nullptr;
+            }
+            adopt(std::move(*made));
+            started = true;
+        }
+    }
+    if (!source_->firstHost) {
+        source_->firstHost = hostTime;
+    }
+    source_->received += frames;
+    return source_;
+}
+
+void MeetingChannel::adopt(std::shared_ptr<Source> source) {
+    ended_.push_back(std::move(source_));
+    source_ = std::move(source);
 }
 
 std::shared_ptr<MeetingChannel::Source> MeetingChannel::currentSource() const {
     std::lock_guard held(lock_);
     return source_;
-}
-
-bool MeetingChannel::matches(std::uint32_t channels, double rate) const {
-    std::lock_guard held(lock_);
-    return source_->channels == channels && source_->rate == rate;
-}
-
-void MeetingChannel::addMismatched(std::int64_t frames) {
-    std::lock_guard held(lock_);
-    mismatched_ += frames;
 }
 
 std::int64_t MeetingChannel::received() const {
@@ -180,8 +197,10 @@ void MeetingChannel::setOnGap(std::function<void(std::int64_t, std::int64_t)> on
     queue_.sync([&] { onGap_ = std::move(onGap); });
 }
 
+// Its level is matched against the baseline known by now: the sources before it have ended.
 void MeetingChannel::anchor(Source& source) {
     source.anchored = true;
+    source.level = MeetingRunLevel(baseline_, source.rate);
     std::optional<double> firstHost;
     {
         std::lock_guard held(lock_);
@@ -209,29 +228,52 @@ void MeetingChannel::anchor(Source& source) {
 }
 
 void MeetingChannel::drain() {
-    auto source = currentSource();
-    source->ring->takeAll(drained_);
+    std::vector<std::shared_ptr<Source>> ended;
+    std::shared_ptr<Source> current;
+    {
+        std::lock_guard held(lock_);
+        ended.swap(ended_);
+        current = source_;
+    }
+    for (const auto& source : ended) {
+        drain(*source);
+        end(*source);
+    }
+    drain(*current);
+}
+
+void MeetingChannel::drain(Source& source) {
+    source.ring->takeAll(drained_);
     if (drained_.empty()) {
         return;
     }
-    if (!source->anchored) {
-        anchor(*source);
+    if (!source.anchored) {
+        anchor(source);
     }
-    std::int64_t frames = static_cast<std::int64_t>(drained_.size() / source->channels);
+    std::int64_t frames = static_cast<std::int64_t>(drained_.size() / source.channels);
     for (std::int64_t f = 0; f < frames; ++f) {
-        float* frame = drained_.data() + f * source->channels;
+        float* frame = drained_.data() + f * source.channels;
         float sum = 0;
-        for (std::uint32_t c = 0; c < source->channels; ++c) {
+        for (std::uint32_t c = 0; c < source.channels; ++c) {
             sum += frame[c];
         }
-        float gain = source->level.process(sum / static_cast<float>(source->channels));
+        float gain = source.level.process(sum / static_cast<float>(source.channels));
         if (gain != 1) {
-            for (std::uint32_t c = 0; c < source->channels; ++c) {
+            for (std::uint32_t c = 0; c < source.channels; ++c) {
                 frame[c] *= gain;
             }
         }
     }
-    convert(*source, frames);
+    convert(source, frames);
+}
+
+void MeetingChannel::end(Source& source) {
+    finish(source);
+    closeRecord(source);
+    if (!firstRunOver_ && source.anchored) {
+        firstRunOver_ = true;
+        baseline_ = source.level.baselineCandidate();
+    }
 }
 
 void MeetingChannel::convert(Source& source, std::int64_t frames) {
@@ -343,22 +385,16 @@ void MeetingChannel::closeRecord(Source& source) {
 }
 
 std::expected<void, MeetingChannel::Error> MeetingChannel::replaceSource(const AudioFormat& format) {
-    auto fresh = makeSource(format, std::nullopt);
+    auto fresh = makeSource(format);
     if (!fresh) {
         return std::unexpected(fresh.error());
     }
     queue_.sync([&] {
-        drain();
-        auto old = currentSource();
-        finish(*old);
-        closeRecord(*old);
-        if (!firstRunOver_) {
-            firstRunOver_ = true;
-            baseline_ = old->level.baselineCandidate();
+        {
+            std::lock_guard held(lock_);
+            adopt(std::move(*fresh));
         }
-        (*fresh)->level = MeetingRunLevel(baseline_, (*fresh)->rate);
-        std::lock_guard held(lock_);
-        source_ = *fresh;
+        drain();
     });
     return {};
 }
@@ -372,8 +408,7 @@ double MeetingChannel::stop() {
     queue_.sync([&] {
         drain();
         auto current = currentSource();
-        finish(*current);
-        closeRecord(*current);
+        end(*current);
         lost = current->ring->droppedFrames();
         writer_->close();
     });

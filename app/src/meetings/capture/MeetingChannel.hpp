@@ -22,9 +22,9 @@ namespace marlet {
 
 // One audio source of a meeting turned into one growing 16 kHz mono file: the audio thread hands
 // float samples with their host time to a ring; every 0.5 s the channel's queue drains it, evens
-// the level across source changes, converts and appends. Each source's first block is placed on
-// the file's host-time timeline, a gap before it filled with silence; each source run leaves a
-// record.
+// the level across source changes, converts and appends. A chunk of another format than the
+// source's starts a source of its own format; each source's first block is placed on the file's
+// host-time timeline, a gap before it filled with silence; each source run leaves a record.
 class MeetingChannel : public std::enable_shared_from_this<MeetingChannel> {
 public:
     static constexpr double outputRate = 16000;
@@ -60,12 +60,15 @@ public:
     create(std::string name, const std::filesystem::path& url, const platform::AudioFormat& format);
     ~MeetingChannel();
 
+    // What became of a chunk: it went to the current source, it started a source of its format,
+    // or no converter takes its format and it was dropped (counted in `mismatched`).
+    enum class Fed { kept, startedSource, refused };
+
     void startTimer();
-    // Audio thread: `frames` interleaved frames of `channels` samples, the first at `hostTime`.
-    void feed(const float* samples, std::uint32_t frames, std::uint32_t channels, bool force,
-              double hostTime);
-    bool matches(std::uint32_t channels, double rate) const;
-    void addMismatched(std::int64_t frames);
+    // Audio thread: `frames` interleaved frames of `format`'s channels, the first at `hostTime`.
+    Fed feed(const float* samples, std::uint32_t frames, const platform::AudioFormat& format,
+             double hostTime);
+    // The current source's frames.
     std::int64_t received() const;
     std::int64_t mismatched() const;
     // Drains the old source, closes its record and goes on with a new one.
@@ -89,10 +92,20 @@ private:
     struct Source;
 
     MeetingChannel(std::string name, std::unique_ptr<MeetingWAV> writer, std::shared_ptr<Source> source);
-    static std::expected<std::shared_ptr<Source>, Error> makeSource(const platform::AudioFormat& format,
-                                                                    std::optional<float> baseline);
+    static std::expected<std::shared_ptr<Source>, Error> makeSource(const platform::AudioFormat& format);
+    // The source a chunk of `format` goes to, its frames counted: the current one, else a new one
+    // of that format, which ends the current one; none when no converter takes the format.
+    std::shared_ptr<Source> admit(const platform::AudioFormat& format, std::uint32_t frames, double hostTime,
+                                  bool& started);
+    // Under the lock.
+    void adopt(std::shared_ptr<Source> source);
     std::shared_ptr<Source> currentSource() const;
+    // Drains the sources that ended, oldest first, then the current one.
     void drain();
+    void drain(Source& source);
+    // Lets out what the source's resampler holds and closes its record; the first source that
+    // heard anything gives the baseline of every later one.
+    void end(Source& source);
     void anchor(Source& source);
     void convert(Source& source, std::int64_t frames);
     void finish(Source& source);
@@ -106,8 +119,9 @@ private:
     platform::AudioFormat outputFormat_;
     platform::DispatchQueue queue_;
     std::shared_ptr<platform::DispatchTimer> timer_;
-    mutable std::mutex lock_; // the source reference, its firstHost and received, and mismatched
+    mutable std::mutex lock_; // the source references, the sources' firstHost and received, and mismatched
     std::shared_ptr<Source> source_;
+    std::vector<std::shared_ptr<Source>> ended_; // not yet drained to their end
     std::int64_t mismatched_ = 0;
     // On the queue:
     std::optional<double> originHost_;

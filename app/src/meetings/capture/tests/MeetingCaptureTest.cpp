@@ -6,6 +6,7 @@
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "platform/audio/Audio.hpp"
+#include "platform/audio/AudioConverter.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <iterator>
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -43,6 +45,35 @@ protected:
         std::vector<std::int16_t> out((bytes.size() - std::min<std::size_t>(bytes.size(), 44)) / 2);
         std::memcpy(out.data(), bytes.data() + 44, out.size() * 2);
         return out;
+    }
+    // The 16 kHz frames in a meeting file as its size tells, header or not.
+    static std::int64_t fileFrames(const std::filesystem::path& wav) {
+        return (static_cast<std::int64_t>(std::filesystem::file_size(wav)) - 44) / 2;
+    }
+    // The 16 kHz frames the platform's converter makes of `frames` at 48 kHz: while the stream goes
+    // on its resampler holds the last few back for what follows; at its end it lets them out.
+    static std::int64_t resampled(std::int64_t frames, bool ended) {
+        const auto from = platform::AudioFormat::standard(48000, 1);
+        const auto to = platform::AudioFormat::standard(16000, 1);
+        auto converter = platform::AudioConverter::makeUnscripted(from, to);
+        auto input = platform::PCMBuffer::make(from, static_cast<std::uint32_t>(frames));
+        auto output = platform::PCMBuffer::make(to, static_cast<std::uint32_t>(frames / 3 + 1024));
+        const std::vector<float> silence(static_cast<std::size_t>(frames));
+        input->assign(silence.data(), static_cast<std::uint32_t>(frames));
+        output->setFrameLength(output->frameCapacity());
+        using Status = platform::AudioConverter::InputStatus;
+        bool given = false;
+        const auto converted =
+            converter->convert(*output, [&](std::uint32_t, Status& status) -> const platform::PCMBuffer* {
+                if (std::exchange(given, true)) {
+                    status = ended ? Status::endOfStream : Status::noDataNow;
+                    return nullptr;
+                }
+                status = Status::haveData;
+                return &*input;
+            });
+        EXPECT_TRUE(converted);
+        return output->frameLength();
     }
     bool logged(std::string_view part) {
         const auto lines = logLines();
@@ -186,6 +217,26 @@ TEST_F(MeetingCaptureTest, ARefusedTapRecordsTheMicrophoneAlone) {
     EXPECT_TRUE(MeetingStore::readMeta(MeetingStore::Folder{finished->folder()})->micOnly);
     EXPECT_FALSE(std::filesystem::exists(finished->folder() / "system.wav"));
     EXPECT_EQ(logLinesStarting("=== meeting recording stop (microphone only) === 5.").size(), 1u);
+}
+
+TEST_F(MeetingCaptureTest, ATapInAnotherFormatThanTheDeviceReportedLosesNoFrameAtAStopNorAtAKill) {
+    audio.scriptEngines({.inputFormat = platform::AudioFormat::standard(44100, 1)});
+    audio.play(recorderMic, platform::MicrophoneSource::noise(1, 0.3f, 48000, 2).dies(7));
+    ASSERT_TRUE(recorder.start());
+    clock.advance(7.6); // past the drain after the last buffer
+    const std::int64_t handed = audio.tappedFrames(recorderMic);
+    ASSERT_GT(handed, 7 * 47000);
+    const auto mic = recorder.session()->micURL;
+    EXPECT_EQ(fileFrames(mic), resampled(handed, false))
+        << "a kill now loses only what the resampler holds for the next block";
+    EXPECT_LT(resampled(handed, true) - fileFrames(mic), 32) << "under 2 ms";
+
+    const auto finished = recorder.stop();
+    EXPECT_EQ(fileFrames(finished->micURL), resampled(handed, true)) << "a stop loses nothing";
+    EXPECT_EQ(logLinesStarting("meeting/mic: the tap delivers "),
+              std::vector<std::string>{"meeting/mic: the tap delivers 48000 Hz 2 ch, not the format asked "
+                                       "for - the channel follows it"});
+    EXPECT_FALSE(logged("frames dropped as cut for another format"));
 }
 
 TEST_F(MeetingCaptureTest, ALateTapIsPlacedOnTheMicrophoneTimelineAfterSilence) {

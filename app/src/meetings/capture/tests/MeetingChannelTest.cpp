@@ -1,5 +1,6 @@
 #include "meetings/capture/MeetingChannel.hpp"
 
+#include "platform/audio/Audio.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <cmath>
@@ -25,7 +26,7 @@ protected:
     }
     // `seconds` of a quiet tone, fed from another thread in chunks of 10 ms from host time `host`.
     static void feedTone(MeetingChannel& channel, const AudioFormat& format, double seconds, double host,
-                         float amplitude = 0.1f, bool force = false) {
+                         float amplitude = 0.1f) {
         std::thread feeder([&] {
             auto chunk = static_cast<std::uint32_t>(format.sampleRate / 100);
             std::vector<float> samples(static_cast<std::size_t>(chunk) * format.channelCount);
@@ -36,7 +37,7 @@ protected:
                         amplitude *
                         static_cast<float>(std::sin(0.05 * static_cast<double>(i + n * samples.size())));
                 }
-                channel.feed(samples.data(), chunk, format.channelCount, force, host + n * 0.01);
+                channel.feed(samples.data(), chunk, format, host + n * 0.01);
             }
         });
         feeder.join();
@@ -92,22 +93,58 @@ TEST_F(MeetingChannelTest, ALateSystemChannelBeginsWithTheSilenceBeforeIt) {
     auto system = channel("system", interleaved(48000, 2));
     system->setOriginIfUnset(50.0);
     system->setOriginIfUnset(99.0);
-    feedTone(*system, interleaved(48000, 2), 1, 50.4, 0.1f, true);
+    feedTone(*system, interleaved(48000, 2), 1, 50.4, 0.1f);
     system->stop();
     EXPECT_EQ(system->originHost(), 50.0) << "set once";
     EXPECT_EQ(system->paddedFrames(), 6400);
     EXPECT_EQ(system->closed().at(0).startFrame, 6400);
 }
 
-TEST_F(MeetingChannelTest, SixChannelsAreMixedAndAWrongChannelCountIsCounted) {
-    auto mic = channel("microphone", interleaved(48000, 6));
-    EXPECT_TRUE(mic->matches(6, 48000));
-    EXPECT_FALSE(mic->matches(2, 48000));
-    feedTone(*mic, interleaved(48000, 6), 1, 10.0);
+TEST_F(MeetingChannelTest, AChunkOfAnotherFormatStartsASourceAtItsPlaceAndIsKept) {
+    // The device reported one format and the tap delivers another from its first buffer on.
+    auto mic = channel("microphone", interleaved(44100, 1));
+    std::vector<float> stereo(960, 0.25f);
+    EXPECT_EQ(mic->feed(stereo.data(), 480, interleaved(48000, 2), 100.0),
+              MeetingChannel::Fed::startedSource);
+    EXPECT_EQ(mic->feed(stereo.data(), 480, interleaved(48000, 2), 100.01), MeetingChannel::Fed::kept);
+    feedTone(*mic, interleaved(48000, 2), 1.98, 100.02);
+    EXPECT_EQ(mic->received(), 96000);
+    // A device change half a second after the file's end: its source follows that silence.
+    feedTone(*mic, interleaved(16000, 1), 1, 102.5);
+    EXPECT_NEAR(mic->stop(), 3.5, 1.0 / 16000);
+    EXPECT_EQ(mic->mismatched(), 0);
+    EXPECT_EQ(mic->originHost(), 100.0) << "the file begins at the first buffer";
+    EXPECT_EQ(mic->paddedFrames(), 8000);
+    const auto parts = mic->closed();
+    ASSERT_EQ(parts.size(), 2u) << "the reported format heard nothing and leaves no record";
+    EXPECT_EQ(parts[0].rate, 48000);
+    EXPECT_EQ(parts[0].channels, 2u);
+    EXPECT_EQ(parts[0].startFrame, 0);
+    EXPECT_EQ(parts[0].endFrame, 32000) << "every frame handed out";
+    EXPECT_NEAR(parts[0].rawPeaks.at(0), 0.25f, 1e-6);
+    EXPECT_EQ(parts[1].rate, 16000);
+    EXPECT_EQ(parts[1].startFrame, 40000);
+    EXPECT_EQ(parts[1].endFrame, 56000);
+}
+
+TEST_F(MeetingChannelTest, AChunkOfAFormatNoConverterTakesIsCountedAndTheSourceStays) {
+    auto mic = channel("microphone", interleaved(48000, 1));
+    feedTone(*mic, interleaved(48000, 1), 1, 10.0);
+    platform.shared<platform::Audio>().scriptConverters(platform::AudioConverter::Script::refusing());
     std::vector<float> stereo(960, 0.5f);
-    mic->feed(stereo.data(), 480, 2, false, 11.0);
+    EXPECT_EQ(mic->feed(stereo.data(), 480, interleaved(44100, 2), 11.0), MeetingChannel::Fed::refused);
     EXPECT_EQ(mic->mismatched(), 480);
     EXPECT_EQ(mic->received(), 48000);
+    feedTone(*mic, interleaved(48000, 1), 1, 11.01);
+    EXPECT_EQ(mic->received(), 96000) << "the source goes on";
+    mic->stop();
+    ASSERT_EQ(mic->closed().size(), 1u);
+    EXPECT_EQ(mic->closed()[0].endFrame, 32000);
+}
+
+TEST_F(MeetingChannelTest, SixChannelsAreMixed) {
+    auto mic = channel("microphone", interleaved(48000, 6));
+    feedTone(*mic, interleaved(48000, 6), 1, 10.0);
     mic->stop();
     auto parts = mic->closed();
     ASSERT_EQ(parts.size(), 1u);
@@ -117,18 +154,23 @@ TEST_F(MeetingChannelTest, SixChannelsAreMixedAndAWrongChannelCountIsCounted) {
 }
 
 TEST_F(MeetingChannelTest, ALaterQuieterSourceIsRaisedToTheFirstSourcesFloor) {
-    auto mic = channel("microphone", interleaved(16000, 1));
-    feedTone(*mic, interleaved(16000, 1), 3, 0, 0.01f);
-    ASSERT_TRUE(mic->replaceSource(interleaved(16000, 1)));
-    feedTone(*mic, interleaved(16000, 1), 1, 3, 0.001f);
-    mic->stop();
-    auto parts = mic->closed();
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(parts[0].gainDB, 0) << "the first run only measures";
-    ASSERT_TRUE(parts[0].floorDB);
-    EXPECT_NEAR(*parts[0].floorDB, -43, 0.5);
-    EXPECT_NEAR(parts[1].gainDB, 20, 0.5) << "20 dB quieter: raised by 20 dB";
-    EXPECT_FALSE(parts[1].gainLimited);
+    // The first run is the first source that heard anything: a reported format the tap never
+    // delivered is none.
+    for (const AudioFormat& reported : {interleaved(16000, 1), interleaved(44100, 2)}) {
+        SCOPED_TRACE(reported.description());
+        auto mic = channel("microphone", reported);
+        feedTone(*mic, interleaved(16000, 1), 3, 0, 0.01f);
+        ASSERT_TRUE(mic->replaceSource(interleaved(16000, 1)));
+        feedTone(*mic, interleaved(16000, 1), 1, 3, 0.001f);
+        mic->stop();
+        auto parts = mic->closed();
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(parts[0].gainDB, 0) << "the first run only measures";
+        ASSERT_TRUE(parts[0].floorDB);
+        EXPECT_NEAR(*parts[0].floorDB, -43, 0.5);
+        EXPECT_NEAR(parts[1].gainDB, 20, 0.5) << "20 dB quieter: raised by 20 dB";
+        EXPECT_FALSE(parts[1].gainLimited);
+    }
 }
 
 TEST_F(MeetingChannelTest, OverloadIsReportedOnceAfterTenSeconds) {
