@@ -105,9 +105,10 @@ void CorrectorModelInstaller::ensureWeights(std::string_view reason) {
     const auto artifact = CorrectorModelArtifact::current();
     // A build without an address for the weights says so once instead of announcing a download.
     if (!artifact.hasSource()) {
-        Log::write("corrector: weights needed (" + std::string(reason) +
-                   "), but this build has no source for them (artifact URL not set) — punctuation will NOT "
-                   "be set");
+        Log::write(
+            "corrector: weights needed (" + std::string(reason) +
+            "), but this build has no source for them (artifact URL not set), so the corrector sets no "
+            "punctuation in this build");
         return;
     }
     Log::write("corrector: weights needed (" + std::string(reason) + ") - downloading, " +

@@ -271,7 +271,8 @@ TEST_F(CorrectorManagerTest, WeightsWithoutTheTokenizerAreNotInstalled) {
     EXPECT_EQ(manager().noteText(), "Знаки появятся после загрузки модели");
     EXPECT_THAT(logLinesStarting("corrector: "),
                 ElementsAre("corrector: weights needed (punctuation layer enabled), but this build has no "
-                            "source for them (artifact URL not set) — punctuation will NOT be set"))
+                            "source for them (artifact URL not set), so the corrector sets no punctuation in "
+                            "this build"))
         << "a build without a source for the weights says so once and promises no download";
     EXPECT_THAT(
         logLinesStarting("polish: Знаки"),

@@ -246,7 +246,8 @@ TEST_F(CorrectorModelInstallerTest, WithoutASourceNothingIsDownloaded) {
     EXPECT_FALSE(installer.isRunning());
     EXPECT_THAT(logLinesStarting("corrector: "),
                 ElementsAre("corrector: weights needed (punctuation layer enabled), but this build has no "
-                            "source for them (artifact URL not set) — punctuation will NOT be set"))
+                            "source for them (artifact URL not set), so the corrector sets no punctuation in "
+                            "this build"))
         << "said once a run, without announcing a download";
 }
 
