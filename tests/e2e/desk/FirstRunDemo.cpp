@@ -32,8 +32,9 @@ constexpr std::string_view firstDictation = "и ещё 42";
 
 // The log lines a step of the first run writes that a person would ask about.
 bool tellsTheStep(std::string_view line) {
-    for (std::string_view prefix : {"onboarding", "trial:", "first-run", "voice model", "microphone granted",
-                                    "accessibility:", "recognized: "}) {
+    for (std::string_view prefix :
+         {"onboarding", "trial:", "first-run", "voice model", "Native pilot model installed",
+          "Native pilot ready", "microphone granted", "accessibility:", "recognized: "}) {
         if (line.starts_with(prefix)) {
             return true;
         }
@@ -56,6 +57,24 @@ void report(OnboardingDesk& desk, std::string_view step, std::string_view did,
     desk.markLog();
 }
 
+// A milestone and, where its value would leave a reader asking, what that value means.
+struct Milestone {
+    std::string_view key;
+    std::string_view whenTrue;
+    std::string_view whenFalse;
+};
+constexpr Milestone milestones[] = {
+    {marlet::OnboardingMilestones::shownKey, "", ""},
+    {marlet::OnboardingMilestones::startedKey, "", ""},
+    {marlet::OnboardingMilestones::completedKey, "", ""},
+    {marlet::OnboardingMilestones::voiceModelRequestedKey,
+     "a model download is still outstanding and resumes at the next launch",
+     "no model download outstanding: it was set while the model came down and cleared once it was ready"},
+    {marlet::OnboardingMilestones::downloadChoiceKey, "the answer to the download question: download now",
+     "the answer to the download question: later, or none asked"},
+    {marlet::OnboardingMilestones::accessibilityPromptedKey, "", ""},
+};
+
 bool failed(std::string_view what) {
     std::cerr << "first-run-demo: " << what << '\n';
     return false;
@@ -63,16 +82,17 @@ bool failed(std::string_view what) {
 
 bool play(OnboardingDesk& desk) {
     auto& trial = marlet::OnboardingDictationTrial::shared();
-    desk.step(3);
-    auto pngs = desk.render("02-welcome");
-    pngs.insert(pngs.begin(), desk.pngFolder() / "01-consent.png");
-    report(desk, "01 launch", "answered the download question with Return; the tour opened on welcome", pngs);
+    report(desk, "01 launch",
+           "answered the download question with Return; the tour opened on welcome and the voice model "
+           "began to come down from the stand-in host",
+           {desk.pngFolder() / "01-consent.png"});
 
+    desk.step(3);
     if (!desk.settle([] { return marlet::FirstRunVoiceModel::shared().isReady(); })) {
         return failed("the voice model never became ready");
     }
-    report(desk, "02 model", "nothing: the model downloaded from the stand-in host while the tour showed",
-           {});
+    report(desk, "02 model", "waited on welcome until the voice model was in place and loaded",
+           desk.render("02-welcome"));
 
     if (!desk.click("onboarding-next")) {
         return failed("no Next button on welcome");
@@ -82,9 +102,10 @@ bool play(OnboardingDesk& desk) {
     report(desk, "04 permissions", "clicked Next", desk.render("04-permissions"));
 
     desk.allowMicrophone();
-    report(desk, "05 microphone", "clicked Allow on the microphone card; the system asked and got yes", {});
+    report(desk, "05 microphone", "clicked Allow on the microphone card; the system asked and got yes",
+           desk.render("05-microphone"));
     desk.allowAccessibility();
-    auto handoff = desk.render("06-permissions-handoff", false);
+    auto handoff = desk.render("06-permissions-handoff");
     desk.setAccessibility(true);
     desk.step(1.0);
     report(desk, "06 accessibility",
@@ -111,16 +132,14 @@ bool play(OnboardingDesk& desk) {
            "held right Command in the editor while saying \"" + std::string(firstDictation) + "\"", {});
 
     auto& defaults = marlet::platform::Defaults::standard();
-    std::cout << "milestones:";
-    for (std::string_view key :
-         {marlet::OnboardingMilestones::shownKey, marlet::OnboardingMilestones::startedKey,
-          marlet::OnboardingMilestones::completedKey, marlet::OnboardingMilestones::voiceModelRequestedKey,
-          marlet::OnboardingMilestones::downloadChoiceKey,
-          marlet::OnboardingMilestones::accessibilityPromptedKey}) {
-        std::cout << ' ' << key << '='
-                  << (marlet::OnboardingMilestones::isSet(defaults, key) ? "true" : "false");
+    std::cout << "milestones:\n";
+    for (const Milestone& milestone : milestones) {
+        const bool set = marlet::OnboardingMilestones::isSet(defaults, milestone.key);
+        const std::string_view why = set ? milestone.whenTrue : milestone.whenFalse;
+        std::cout << "    " << milestone.key << '=' << (set ? "true" : "false") << (why.empty() ? "" : ": ")
+                  << why << '\n';
     }
-    std::cout << "\neditor after the first dictation: \"" << desk.editorText() << "\"\n";
+    std::cout << "editor after the first dictation: \"" << desk.editorText() << "\"\n";
     return dictated || failed("the first dictation did not complete");
 }
 

@@ -92,9 +92,14 @@ int main(int argc, char** argv) {
         const ui::AccessibilityInfo& spoken =
             shown(host, "settings-home-feature-" + raw)->attributes().accessibility;
         const ui::Node* toggle = shown(host, "settings-home-switch-" + raw);
-        std::cout << spoken.label << " | " << spoken.value.value_or("") << " | switch "
-                  << (toggle ? toggle->attributes().accessibility.value.value_or("") : std::string("none"))
-                  << " | " << png.string() << '\n';
+        std::string switched = "no switch";
+        if (toggle) {
+            switched = "switch " + toggle->attributes().accessibility.value.value_or("");
+        } else if (feature == V4HomeFeature::dictation) {
+            switched = "always on, no switch";
+        }
+        std::cout << spoken.label << " | " << spoken.value.value_or("") << " | " << switched << " | "
+                  << png.string() << '\n';
     }
 
     settings.v4State().homeFeature.set(V4HomeFeature::dictation);

@@ -64,8 +64,14 @@ bool drawEveryPage(AccountDesk& desk, const std::filesystem::path& out, std::str
     return true;
 }
 
-void printDictation(AccountDesk& desk) {
-    std::cout << "editor: \"" << desk.app().editorText() << "\"\n";
+// `empty` says why an editor left empty is what the try meant to show.
+void printDictation(AccountDesk& desk, std::string_view empty = {}) {
+    const std::string text = desk.app().editorText();
+    std::cout << "editor: \"" << text << '"';
+    if (text.empty() && !empty.empty()) {
+        std::cout << ", " << empty;
+    }
+    std::cout << '\n';
     for (const std::string& line : DemoLog::firstOfEachKind(desk.app().logSinceMark(), dictationKinds)) {
         std::cout << "  | " << line << '\n';
     }
@@ -122,21 +128,21 @@ int main(int argc, char** argv) {
         std::cerr << "the Keyboard shortcuts page has no dictation key cap\n";
         return 1;
     }
-    std::cout << "recorded dictation key: " << ShortcutBinding::label(dictationHotkeyBinding().binding)
-              << '\n';
+    const std::string key = ShortcutBinding::label(dictationHotkeyBinding().binding);
+    std::cout << "recorded dictation key: " << key << '\n';
     desk.closeWindow();
     auto& app = desk.app();
     (void)app.scenario.click(app.editor(), 0);
     const std::string said = "Привет world 2025";
 
     app.markLog();
-    std::cout << "holding right Command while the microphone hears \"" << said << "\"\n";
+    std::cout << "holding right Command, the key before, while the microphone hears \"" << said << "\"\n";
     app.speak(said);
     app.scenario.hold("rightcmd", true);
     app.clock.advance(2.0);
     app.scenario.hold("rightcmd", false);
     app.clock.advance(2.0);
-    printDictation(desk);
+    printDictation(desk, "nothing typed: the dictation key moved to " + key);
 
     app.markLog();
     std::cout << "holding right Control while the microphone hears \"" << said << "\"\n";
