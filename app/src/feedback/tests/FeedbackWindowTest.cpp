@@ -123,5 +123,26 @@ TEST_F(FeedbackWindowTest, ThePreviewOpenedFromTheFormShowsItsReportOnceItIsMade
         << host->dump();
 }
 
+TEST_F(FeedbackWindowTest, ThePreviewSaysTheReportStaysOnTheMacOnlyWhileNoReportIsSent) {
+    const std::string note =
+        "Prepared on this Mac and not sent yet: the server does not accept it yet. Names, "
+        "paths, apps, and devices are replaced.";
+    for (const bool sent : {false, true}) {
+        FeedbackService::factory() = [transport = transport, sent] {
+            FeedbackService::Providers providers;
+            providers.reportSent = sent;
+            return std::make_shared<FeedbackService>(transport, providers);
+        };
+        ui::HostingWindow* host = showWithMessage("The orb flickers");
+        ASSERT_NE(host, nullptr);
+        click(*host, "feedback-preview");
+        ASSERT_NE(host->find("feedback-report"), nullptr) << host->dump();
+        EXPECT_EQ(host->findText(note) != nullptr, !sent)
+            << (sent ? "a report that goes" : "a report that stays");
+        host->window().performClose();
+        clock.runUntilIdle();
+    }
+}
+
 } // namespace
 } // namespace marlet
