@@ -64,7 +64,8 @@ TEST(DayMorningTest, TheFirstRunFetchesAndVerifiesTheModelPractisesAndTheNextLau
     EXPECT_EQ(landed(part, "tour steps"), "welcome, layout, permissions, ready");
     EXPECT_EQ(landed(part, "ready step's presence picture"), "marlet-light-native-light-transparent");
     EXPECT_EQ(landed(part, "practice field"), "Привет world 2025");
-    EXPECT_EQ(landed(part, "editor after the practice"), "") << "the practice is no ordinary dictation";
+    EXPECT_EQ(landed(part, "editor after the practice (the practice writes in the tour's own field)"), "")
+        << "the practice is no ordinary dictation";
     EXPECT_EQ(landed(part, "first run completed"), "yes");
     EXPECT_EQ(landed(part, "next launch's decision"), "onboarding: decision=none, microphone=true, AX=true");
     EXPECT_EQ(landed(part, "tour at the next launch"), "none");
@@ -96,7 +97,9 @@ TEST_F(DayWritingTest,
     // The corrector's comma and its repair of a misspelt word land; the known word it would change
     // stays the person's, and the card keeps quiet about what the text shows.
     EXPECT_EQ(landed(part, "editor after the polish"), "привет, как дела, я шёл домой в течении часа");
-    EXPECT_THAT(landed(part, "polish card"), StartsWith("polish/card: staying silent — visible in the text"));
+    EXPECT_EQ(landed(part, "polish card"),
+              "not shown: its fixes show in the text themselves or are typo fixes")
+        << "a silence without edits of the summary's kinds names none";
     EXPECT_EQ(landed(part, "editor after the polish taken back"),
               "привет как дела, я шол домой в течении часа");
     EXPECT_EQ(landed(part, "clipboard history"), "See you there | Meeting room 4B at nine");
@@ -168,6 +171,8 @@ TEST_F(DayEveningTest,
     EXPECT_EQ(landed(part, "layout corrections"), "1");
     EXPECT_EQ(landed(part, "meeting seconds"), landed(call, "meeting seconds"));
     EXPECT_EQ(landed(part, "feedback received"), "The statistics page is a joy to read");
+    EXPECT_EQ(landed(part, "feedback's diagnostic report"), "kept on this Mac, not sent")
+        << "as the feedback window's preview says";
     EXPECT_THAT(landed(part, "feedback card"), StartsWith("FB-")) << "the card shows the reference";
     EXPECT_EQ(landed(part, "session kept after the sign-out"), "no");
 }
@@ -188,7 +193,10 @@ TEST_F(DayQuitTest, TheQuitLeavesNoChildAndTheRelaunchFindsEveryStoreAsTheDayLef
     const std::string running = landed(part, "children before the quit");
     EXPECT_THAT(running, ::testing::HasSubstr("MarletNativeASRWorker")) << "the recogniser runs as a child";
     EXPECT_THAT(running, ::testing::HasSubstr("fixup-daemon")) << "the corrector runs as a child";
-    EXPECT_EQ(landed(part, "children left after the quit"), "");
+    EXPECT_EQ(landed(part, "children left after the quit"), "none");
+    EXPECT_THAT(landed(part, "statistics before the quit"),
+                StartsWith("1 dictation, 3 words, 1 layout correction, "))
+        << "a count of one is told in the singular";
     for (const std::string store : {"history", "clipboard", "meetings", "statistics", "settings"}) {
         const std::string before = landed(part, store + " before the quit");
         EXPECT_NE(before, "") << store << " held nothing: the day wrote to it";
@@ -208,7 +216,8 @@ TEST_F(DaySettingsTest,
     expectCleanPart(part, 4, desk);
     EXPECT_EQ(landed(part, "dictation key"), "левый ⌥");
     EXPECT_EQ(landed(part, "layout correction stored"), "off");
-    EXPECT_EQ(landed(part, "editor after the old key"), "") << "right Command no longer records";
+    EXPECT_EQ(landed(part, "editor after the old key (the dictation key moved to left Option)"), "")
+        << "right Command no longer records";
     EXPECT_EQ(landed(part, "editor after the new key"), "Привет world 2025");
     EXPECT_EQ(landed(part, "editor after the wrong-layout word"), "ghbdtn ");
     // The Mac speaks Russian, and the app did until English was picked.

@@ -143,7 +143,7 @@ DayPart DayParts::morning(MorningDesk& desk) {
     day.did("holds right Command and says \"" + std::string(practicePhrase) + "\" on the ready step");
     day.check(app.practise(practicePhrase), "the practice never completed");
     day.landed("practice field", trial.text());
-    day.landed("editor after the practice", app.editorText());
+    day.landed("editor after the practice (the practice writes in the tour's own field)", app.editorText());
     day.picture(*app.window(), "tryout");
 
     day.did("clicks Next; the finale plays");

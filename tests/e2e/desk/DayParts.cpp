@@ -5,6 +5,7 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
 #include "common/AppLanguage.hpp"
+#include "common/StatsPlural.hpp"
 #include "common/V4Text.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
@@ -145,6 +146,23 @@ std::string textsUnder(platform::ui::HostingWindow& host, std::string_view ident
     return shown;
 }
 
+// What the polish card did, told from its log lines: a card kept back names the kinds of its edits
+// that show in the text, when there are any.
+std::string polishCardAccount(const std::vector<std::string>& lines) {
+    constexpr std::string_view silent = "polish/card: staying silent — visible in the text or a typo fix (";
+    std::vector<std::string> told;
+    for (const std::string& line : lines) {
+        if (!line.starts_with(silent) || !line.ends_with(')')) {
+            told.push_back(line);
+            continue;
+        }
+        const std::string kinds = line.substr(silent.size(), line.size() - silent.size() - 1);
+        told.push_back("not shown: its fixes show in the text themselves or are typo fixes" +
+                       (kinds.empty() ? std::string() : " (" + kinds + ")"));
+    }
+    return joined(told, " | ");
+}
+
 void polishSelection(DayDesk& desk, Recording& day) {
     auto& app = desk.app();
     // The person asked to be shown the corrector's edits.
@@ -162,7 +180,7 @@ void polishSelection(DayDesk& desk, Recording& day) {
     app.clock.advance(polishTapSettles);
     day.check(until(desk, [&] { return app.editorText() != written; }), "the polish changed nothing");
     day.landed("editor after the polish", app.editorText());
-    day.landed("polish card", joined(app.logSinceMarkStarting("polish/card: "), " | "));
+    day.landed("polish card", polishCardAccount(app.logSinceMarkStarting("polish/card: ")));
     app.clock.advance(correctionSettles);
     day.did("takes the polish back with Command-Z");
     tap(app, platform::KeyCode::z, platform::EventFlags::command);
@@ -363,9 +381,12 @@ std::map<std::string, std::string> stores(DayDesk& desk) {
     }
     held["meetings"] = joined(meetings, " | ");
     const MonthlyStatsMonth month = MonthlyStats::snapshot(platform::Clock::active().now()).record;
-    held["statistics"] = std::to_string(month.dictations) + " dictations, " +
-                         std::to_string(month.dictatedWords) + " words, " +
-                         std::to_string(month.layoutCorrections) + " layout corrections, " +
+    const auto counted = [](std::int64_t count, std::string_view one, std::string_view other) {
+        return std::to_string(count) + " " + StatsPlural::english(count, one, other);
+    };
+    held["statistics"] = counted(month.dictations, "dictation", "dictations") + ", " +
+                         counted(month.dictatedWords, "word", "words") + ", " +
+                         counted(month.layoutCorrections, "layout correction", "layout corrections") + ", " +
                          std::to_string(std::lround(month.meetingSeconds)) + " s of meetings";
     const platform::Json settings = personsSettings(desk);
     // Compared whole through its digest; the dump itself, stored data and all, tells a person nothing.
@@ -412,6 +433,10 @@ void sendFeedback(DayDesk& desk, Recording& day) {
     const auto sent = desk.feedback().submissions();
     day.check(sent.size() == 1, "the endpoint did not receive the feedback once");
     day.landed("feedback received", sent.empty() ? std::string() : sent.back().value("message", ""));
+    // The feedback window's preview tells the person whether the report goes with it.
+    day.landed("feedback's diagnostic report", !sent.empty() && sent.back().contains("diagnostic_report")
+                                                   ? "sent"
+                                                   : "kept on this Mac, not sent");
     day.landed("feedback card", QuickPanelController::shared().state().feedbackStep.get().text);
     day.did("opens the feedback window from the status menu");
     platform::ui::HostingWindow* window = FeedbackSteps::openWindow(app);
@@ -585,7 +610,7 @@ DayPart DayParts::settings(DayDesk& desk) {
     app.scenario.hold("rightcmd", false);
     until(
         desk, [] { return false; }, 2);
-    day.landed("editor after the old key", app.editorText());
+    day.landed("editor after the old key (the dictation key moved to left Option)", app.editorText());
     day.did("holds left Option, the new key, and speaks");
     day.check(app.dictate(said, "option"), "the new key's dictation never completed");
     day.landed("editor after the new key", app.editorText());
@@ -641,7 +666,7 @@ DayPart DayParts::quitAndRelaunch(DayDesk& desk) {
         for (const auto& child : children) {
             all += (all.empty() ? "" : ", ") + child.substr(child.rfind('/') + 1);
         }
-        return all;
+        return all.empty() ? std::string("none") : all;
     };
     day.landed("children before the quit", names(DayDesk::appChildren()));
     day.did("quits Marlet");
