@@ -1,6 +1,9 @@
 #include "platform/foundation/Json.hpp"
 
 #include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Text.hpp"
+
+#include <array>
 
 namespace marlet::platform {
 namespace {
@@ -174,6 +177,65 @@ std::expected<Json, JsonError> parseJson(std::string_view text) {
 
 std::string dumpJson(const Json& value, int indent) {
     return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
+namespace {
+
+// The bytes each byte of a string takes beyond its own once dumped: a quote and a backslash get a
+// backslash before them, the controls with a short escape (\n) one more byte, the other controls
+// \u00XX. Every other byte is written as it is.
+constexpr std::array<std::uint8_t, 256> escapeExtra = [] {
+    std::array<std::uint8_t, 256> extra{};
+    for (std::size_t c = 0; c < 0x20; ++c) {
+        extra[c] = 5;
+    }
+    for (const char c : {'\b', '\t', '\n', '\f', '\r', '"', '\\'}) {
+        extra[static_cast<unsigned char>(c)] = 1;
+    }
+    return extra;
+}();
+
+std::size_t dumpedStringLength(const std::string& text) {
+    std::size_t length = text.size() + 2;
+    unsigned char bits = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        length += escapeExtra[byte];
+        bits |= byte;
+    }
+    // Bytes that are not UTF-8 are dumped as U+FFFD, which is rare enough to be written to be counted.
+    if ((bits & 0x80) != 0 && !Text::isValidUtf8(text)) {
+        return dumpJson(Json(text)).size();
+    }
+    return length;
+}
+
+// The commas between `count` parts and the brackets around them.
+std::size_t bracketsAndCommas(std::size_t count) {
+    return 2 + (count == 0 ? 0 : count - 1);
+}
+
+} // namespace
+
+std::size_t dumpedJsonLength(const Json& value) {
+    if (value.is_string()) {
+        return dumpedStringLength(value.get_ref<const std::string&>());
+    }
+    if (value.is_array()) {
+        std::size_t length = bracketsAndCommas(value.size());
+        for (const Json& element : value) {
+            length += dumpedJsonLength(element);
+        }
+        return length;
+    }
+    if (value.is_object()) {
+        std::size_t length = bracketsAndCommas(value.size());
+        for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+            length += dumpedStringLength(key) + 1 + dumpedJsonLength(member);
+        }
+        return length;
+    }
+    return dumpJson(value).size(); // a number or a literal, a few bytes
 }
 
 std::optional<std::string> jsonString(const Json& object, std::string_view key) {

@@ -48,6 +48,8 @@ std::optional<JsonContainer> splitJsonContainer(std::string_view text);
 // Compact (indent < 0) or indented text. Invalid UTF-8 in strings becomes U+FFFD rather than an
 // exception, so writing never fails.
 std::string dumpJson(const Json& value, int indent = -1);
+// The length of `dumpJson(value)` (compact), counted without writing the text.
+std::size_t dumpedJsonLength(const Json& value);
 
 // Members of an object by type; absent when `object` is not an object, the key is missing or its
 // value has another type.

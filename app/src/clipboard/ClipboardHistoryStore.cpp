@@ -43,7 +43,7 @@ std::size_t EntrySizes::of(const ClipboardItem& item) {
     auto [at, added] = measures_.try_emplace(item.id);
     Measure& measure = at->second;
     if (added || measure.pinned != item.pinned || measure.textLength != item.text.size()) {
-        const std::size_t withComma = platform::dumpJson(encodeEntry(item)).size() + 1;
+        const std::size_t withComma = platform::dumpedJsonLength(encodeEntry(item)) + 1;
         measure = {item.pinned, item.text.size(), withComma};
     }
     return measure.size;

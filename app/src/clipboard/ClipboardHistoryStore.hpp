@@ -21,9 +21,10 @@ using Decoded = StoredList::Decoded<ClipboardItem>;
 std::string encode(const std::vector<ClipboardItem>& items);
 Decoded decode(std::string_view bytes);
 
-// What each entry adds to the encoded list, measured once per entry and pin, so that a copy costs
-// the encoding of its own entry and not of the whole history. An id names one text and date for as
-// long as the entry lives; the text's length is checked too, for a damaged list that repeats an id.
+// What each entry adds to the encoded list, counted without writing it and once per entry and pin,
+// so that a copy costs a count of its own entry and not of the whole history, and a load writes
+// nothing of what it parsed. An id names one text and date for as long as the entry lives; the
+// text's length is checked too, for a damaged list that repeats an id.
 class EntrySizes {
 public:
     std::size_t of(const ClipboardItem& item);

@@ -37,6 +37,39 @@ TEST(Json, DumpNeverThrowsOnInvalidUtf8) {
     EXPECT_EQ(dumpJson(value), "{\"text\":\"ok \xef\xbf\xbd end\"}");
 }
 
+// Every kind of byte a string may hold, each kind of value, and text that is not UTF-8, which the
+// dump writes as U+FFFD.
+TEST(Json, TheDumpedLengthIsTheLengthOfTheDump) {
+    std::string everyByte;
+    for (int c = 0; c < 0x80; ++c) {
+        everyByte += static_cast<char>(c);
+    }
+    const Json cases[] = {
+        "",
+        everyByte,
+        "\xc2\x80 \x7f \xef\xbf\xbf \xf4\x8f\xbf\xbf «Привет» 😀",
+        std::string(
+            "stray \x80, cut \xe2\x82, overlong \xc0\xaf, surrogate \xed\xa0\x80, past \xf4\x90\x80\x80"),
+        std::string("\xff"),
+        nullptr,
+        true,
+        false,
+        0,
+        -42,
+        18446744073709551615ull,
+        700000000.1234567,
+        1e300,
+        Json::array(),
+        Json::object(),
+        Json::array({1, "two", Json::array({3.5, nullptr}), Json::object()}),
+        Json{{"date", 1700000000.5}, {"id", "A\"B"}, {"pinned", false}, {"text", "line\n\ttab"}},
+        Json{{"key \"quoted\"\n", Json{{"\xff", Json::array({"\x01"})}}}},
+    };
+    for (const Json& value : cases) {
+        EXPECT_EQ(dumpedJsonLength(value), dumpJson(value).size()) << dumpJson(value);
+    }
+}
+
 TEST(Json, TypedMembersReadOnlyTheirOwnType) {
     Json object = {
         {"s", "text"},         {"b", true},         {"i", 7}, {"d", 2.5}, {"big", 18446744073709551615ull},

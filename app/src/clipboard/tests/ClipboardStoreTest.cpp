@@ -185,6 +185,35 @@ TEST(ClipboardEntrySizesTest, EveryMeasureIsTheStoredFormsOwn) {
     EXPECT_EQ(measured(), ClipboardHistoryStore::encode(items).size());
 }
 
+// Each entry's measure, of a copy as made and of the entry a load decodes from the stored list, is
+// what it stores: escapes of every kind, text that is not UTF-8 (stored as U+FFFD), dates whose
+// digits do not come back as they were written.
+TEST(ClipboardEntrySizesTest, AnEntrysMeasureIsWhatItStores) {
+    std::string controls;
+    for (char c = 0; c < 0x20; ++c) {
+        controls += c;
+    }
+    const std::vector<ClipboardItem> items{
+        {"A", "plain", platform::Date::fromUnix(1700000000), false},
+        {"B", "pinned, a date of many digits", platform::Date::fromUnix(1700000000.1234567), true},
+        {"C", controls + "\"quoted\" \\ back\x7f", platform::Date{0.5}, false},
+        {"D", "Привет 😀 «мир»", platform::Date{-1e9}, true},
+        {"E", "caf\xe9 \xed\xa0\x80 cut \xe2\x82", platform::Date{1}, false},
+        {"F", "", platform::Date{2}, false},
+        {"id \"with\" a quote", "text", platform::Date{3}, false},
+        {"H", std::string(200 * 1024, '"'), platform::Date{4}, false},
+    };
+    for (const ClipboardItem& item : items) {
+        SCOPED_TRACE(item.id);
+        const std::string stored = ClipboardHistoryStore::encode({item});
+        const std::size_t withComma = stored.size() - 1; // less the brackets, with a comma
+        EXPECT_EQ(ClipboardHistoryStore::EntrySizes{}.of(item), withComma);
+        const auto decoded = ClipboardHistoryStore::decode(stored);
+        ASSERT_EQ(decoded.items.size(), 1u);
+        EXPECT_EQ(ClipboardHistoryStore::EntrySizes{}.of(decoded.items.front()), withComma);
+    }
+}
+
 // Copies far larger than a history needs are not recorded, and the history as a whole stays within
 // its bound, so the settings file it shares with every other setting still reads at the next launch.
 TEST_F(ClipboardStoreTest, LargeCopiesLeaveEverySettingReadableAtTheNextLaunch) {
