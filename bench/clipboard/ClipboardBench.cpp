@@ -61,24 +61,31 @@ static void BM_StoreAndReadRawBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreAndReadRawBytes)->Unit(benchmark::kMillisecond);
 
-// Installing the fullest list saves it whole.
+// Installing the fullest list saves it whole: the hand-off to the saver and its write.
 static void BM_Save60EntriesOf10KB(benchmark::State& state) {
     marlet::testing::BenchDesk desk;
     ClipboardManager& manager = ClipboardManager::shared();
     const auto items = fullList();
     for (auto _ : state) {
         manager.replaceItems(items);
+        manager.waitForSaves();
     }
 }
 BENCHMARK(BM_Save60EntriesOf10KB)->Unit(benchmark::kMillisecond);
 
-// A launch's load of the fullest list.
+// A launch's load of the fullest list, once it is in the settings.
 static void BM_Load60EntriesOf10KB(benchmark::State& state) {
     marlet::testing::BenchDesk desk;
-    ClipboardManager::shared().replaceItems(fullList());
+    ClipboardManager& manager = ClipboardManager::shared();
+    manager.replaceItems(fullList());
+    manager.waitForSaves();
+    std::size_t loadedEntries = 0;
     for (auto _ : state) {
         ClipboardManager loaded;
-        benchmark::DoNotOptimize(loaded.items().size());
+        loadedEntries = loaded.items().size();
+    }
+    if (loadedEntries != manager.items().size()) {
+        state.SkipWithError("the load did not read the saved list");
     }
 }
 BENCHMARK(BM_Load60EntriesOf10KB)->Unit(benchmark::kMillisecond);
