@@ -1,10 +1,12 @@
 // The pipeline's overhead in one dictation: the wall time from the key-up to the text in the stand-in
 // editor (with live typing, to the dictation's completion, its first words typed while the key was
-// held), minus the wall time the worker client waited for the worker's final (the recognition of
-// the audio itself). The app's own waits (the capture tail, the paste settle) run on the manual
-// clock and cost no wall time. Each figure is reported as its median and 95th percentile; the whole
-// wait and the worker's share are the baseline beside it. Beside them, what this process holds at
-// rest after the launch and 10 s after a dictation ended, the presence drawn on the software GPU.
+// held), less two waits that are not the app's work: the capture tail, which the desk paces in real
+// time while the worker streams, as its 0.12 s pass for the person; and the wall time the worker
+// client waited for the worker's final (the recognition of the audio itself). The app's work at the
+// tail's instant and after it counts whole. Each figure is reported as its median and 95th
+// percentile, with the first dictation after the launch beside them; the whole wait, the paced tail
+// and the worker's share are the baselines. Beside them, what this process holds at rest after the
+// launch and 10 s after a dictation ended, the presence drawn on the software GPU.
 
 #include "bench/e2e/Percentile.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -52,6 +54,7 @@ void dictateRepeatedly(benchmark::State& state, const std::string& said, bool li
     }
     std::vector<double> overhead;
     std::vector<double> whole;
+    std::vector<double> tail;
     std::vector<double> worker;
     for (auto _ : state) {
         desk.clearEditor();
@@ -66,8 +69,9 @@ void dictateRepeatedly(benchmark::State& state, const std::string& said, bool li
             return;
         }
         whole.push_back(milliseconds((live ? completed : *t.textInField) - t.keyUp));
+        tail.push_back(milliseconds(t.tailPaced));
         worker.push_back(milliseconds(*t.finalReceived - *t.finishSent));
-        overhead.push_back(whole.back() - worker.back());
+        overhead.push_back(whole.back() - tail.back() - worker.back());
         state.SetIterationTime(overhead.back() / 1000);
         // The pasteboard comes back and the recording goes into the hold before the next dictation.
         desk.clock.advance(4);
@@ -77,6 +81,7 @@ void dictateRepeatedly(benchmark::State& state, const std::string& said, bool li
     state.counters["overhead_median_ms"] = percentile(overhead, 0.5);
     state.counters["overhead_p95_ms"] = percentile(overhead, 0.95);
     state.counters["keyup_to_field_median_ms"] = percentile(whole, 0.5);
+    state.counters["tail_paced_median_ms"] = percentile(tail, 0.5);
     state.counters["worker_final_median_ms"] = percentile(worker, 0.5);
 }
 

@@ -1,6 +1,8 @@
 #include "tests/e2e/desk/DictationDesk.hpp"
 
 #include "dictation/DictationPipelineServices.hpp"
+#include "dictationkeys/DictationKeyRelease.hpp"
+#include "dictationkeys/DictationKeyState.hpp"
 #include "platform/audio/MicrophoneSource.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "recognition/NativePilot.hpp"
@@ -89,14 +91,18 @@ void DictationDesk::watchTheWorkerFinal() {
     DictationPipeline::useServices(std::move(services));
 }
 
+void DictationDesk::noteTextChange(const std::string& before) {
+    if (!timeline_.textInField && editorText() != before) {
+        timeline_.textInField = WallClock::now();
+        timeline_.textInFieldUptime = clock.uptime();
+    }
+}
+
 bool DictationDesk::settle(const std::function<bool()>& done, double clockSeconds) {
     const std::string before = editorText();
     return pace(
         [&] {
-            if (!timeline_.textInField && editorText() != before) {
-                timeline_.textInField = WallClock::now();
-                timeline_.textInFieldUptime = clock.uptime();
-            }
+            noteTextChange(before);
             return done();
         },
         clockSeconds);
@@ -145,9 +151,36 @@ std::string DictationDesk::latestHypothesis() const {
     return session ? session->lastPartialText : std::string();
 }
 
+// The capture tail's steps wait in real time while the worker streams, as the tail passes for the
+// person; the timeline keeps that wait apart. The step onto the tail's own instant waits none, so
+// what the wall clock counts from there on is the app's work.
+bool DictationDesk::passCaptureTail(const std::string& before) {
+    if (!pendingCaptureTail()) {
+        return true;
+    }
+    const double due = clock.uptime() + DictationKeyState::captureTailSeconds;
+    const auto pacedFrom = WallClock::now();
+    const bool paced = pace(
+        [&] {
+            noteTextChange(before);
+            return clock.uptime() > due - 1.5 * clockStep;
+        },
+        DictationKeyState::captureTailSeconds);
+    timeline_.tailPaced = WallClock::now() - pacedFrom;
+    if (!paced) {
+        return false;
+    }
+    clock.advanceTo(due);
+    noteTextChange(before);
+    return true;
+}
+
 bool DictationDesk::release(std::string_view until, double clockSeconds) {
     timeline_.keyUp = WallClock::now();
     scenario.hold(heldKey_, false);
+    if (!passCaptureTail(editorText())) {
+        return false;
+    }
     // A line the held key's steps wrote counts too.
     std::size_t checked = logAtPress_;
     return settle(

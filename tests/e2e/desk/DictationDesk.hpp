@@ -16,8 +16,8 @@ namespace marlet::testing {
 // recognition worker as its helper. A dictation holds a trigger key while the stand-in
 // microphone plays tone speech and runs until its request completes. The desk moves the manual
 // clock with `advanceClockUntil`, so the worker's answers come before the clock moves on, while it
-// streams a dictation the clock runs in real time, and otherwise the app's own waits cost no wall
-// time.
+// streams a dictation the clock runs in real time (the capture tail after the key-up too), and
+// otherwise the app's own waits cost no wall time.
 class DictationDesk : public AppDesk {
 public:
     using WallClock = std::chrono::steady_clock;
@@ -26,6 +26,9 @@ public:
     // manual clock (its uptime).
     struct Timeline {
         WallClock::time_point keyUp;
+        // The wall time of the capture tail's wait after the key-up, paced in real time while the
+        // worker streams: the pacing's, not the app's work.
+        WallClock::duration tailPaced{};
         std::optional<WallClock::time_point> finishSent;    // the worker client was asked for the final
         std::optional<WallClock::time_point> finalReceived; // it handed the final back
         std::optional<WallClock::time_point> textInField;   // the editor's text first changed
@@ -83,6 +86,10 @@ protected:
 
 private:
     void watchTheWorkerFinal();
+    // Notes when the editor's text first differs from `before`.
+    void noteTextChange(const std::string& before);
+    // Paces the clock up to the capture tail's instant, then runs the tail without a real step.
+    bool passCaptureTail(const std::string& before);
     std::string heldKey_;
     std::size_t logAtPress_ = 0;
     double speechEndsAt_ = 0; // uptime when the speech and its tail have played
