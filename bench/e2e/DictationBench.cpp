@@ -1,12 +1,14 @@
 // The pipeline's overhead in one dictation: the wall time from the key-up to the text in the stand-in
 // editor (with live typing, to the dictation's completion, its first words typed while the key was
-// held), less two waits that are not the app's work: the capture tail, which the desk paces in real
-// time while the worker streams, as its 0.12 s pass for the person; and the wall time the worker
-// client waited for the worker's final (the recognition of the audio itself). The app's work at the
-// tail's instant and after it counts whole. Each figure is reported as its median and 95th
-// percentile, with the first dictation after the launch beside them; the whole wait, the paced tail
-// and the worker's share are the baselines. Beside them, what this process holds at rest after the
-// launch and 10 s after a dictation ended, the presence drawn on the software GPU.
+// held), less two waits that are not the app's work: the capture tail's, which the desk paces in
+// real time while the worker streams, as the tail passes for the person, and the worker client's
+// for the worker's final (the recognition of the audio itself). What the app does at the key-up, at
+// the tail's instant and after it counts whole. Each figure is reported as its median and 95th
+// percentile, beside that of the first dictation after the desk's launch; what the app builds once
+// per process stays from one benchmark to the next, so that figure is a launch's first only for a
+// benchmark run alone (--benchmark_filter). The whole wait, the paced tail and the worker's share
+// are the baselines. Beside them, what this process holds at rest after the launch and 10 s after a
+// dictation ended, the presence drawn on the software GPU.
 
 #include "bench/e2e/Percentile.hpp"
 #include "platform/foundation/Defaults.hpp"
