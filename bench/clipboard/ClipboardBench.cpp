@@ -79,13 +79,12 @@ static void BM_Load60EntriesOf10KB(benchmark::State& state) {
     ClipboardManager& manager = ClipboardManager::shared();
     manager.replaceItems(fullList());
     manager.waitForSaves();
-    std::size_t loadedEntries = 0;
     for (auto _ : state) {
         ClipboardManager loaded;
-        loadedEntries = loaded.items().size();
-    }
-    if (loadedEntries != manager.items().size()) {
-        state.SkipWithError("the load did not read the saved list");
+        if (loaded.items().size() != manager.items().size()) {
+            state.SkipWithError("the load did not read the saved list");
+            break;
+        }
     }
 }
 BENCHMARK(BM_Load60EntriesOf10KB)->Unit(benchmark::kMillisecond);
