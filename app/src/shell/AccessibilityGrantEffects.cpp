@@ -135,8 +135,8 @@ AccessibilityRelaunchPolicy::Situation AccessibilityRelaunchPolicy::currentSitua
 bool AccessibilityRelaunchPolicy::relaunch() {
     // Stored first, so that a start that fails also keeps the next relaunch 600 s away.
     (void)platform::Defaults::standard().set(relaunchedAtKey, platform::Clock::active().now());
-    bool started = AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(),
-                                      std::string(AppRelaunch::openTool), AppRelaunch::waitSteps);
+    bool started =
+        AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(), AppRelaunch::waitSteps);
     if (started) {
         AppQuit::serviceExit("accessibility was granted while running; restarting once");
     }

@@ -188,8 +188,7 @@ void AppDelegate::finishLaunching() {
     };
     Updater::shared().noteServiceExit = AppQuit::markServiceExit;
     Updater::shared().relaunch = [](const std::filesystem::path& bundle) {
-        return AppRelaunch::start(bundle, getpid(), std::string(AppRelaunch::openTool),
-                                  AppRelaunch::waitSteps);
+        return AppRelaunch::start(bundle, getpid(), AppRelaunch::waitSteps);
     };
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();

@@ -5,23 +5,22 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Process.hpp"
 
+#include <optional>
+#include <string>
+
 namespace marlet::AppRelaunch {
 namespace {
 
 // Every value reaches the script as a positional parameter, never as script text, so paths with
 // spaces, quotes or "$" pass unchanged.
 constexpr std::string_view script = "n=0\n"
-                                    "while /bin/kill -0 \"$1\" 2>/dev/null && [ \"$n\" -lt \"$4\" ]; do "
+                                    "while /bin/kill -0 \"$1\" 2>/dev/null && [ \"$n\" -lt \"$2\" ]; do "
                                     "/bin/sleep 0.1; n=$((n+1)); done\n"
-                                    "if [ -x \"$3\" ]; then exec \"$3\" -n \"$2\"; fi\n"
-                                    "exec \"$5\" -n \"$2\"";
+                                    "exec \"$3\"";
 
-std::string executableOf(const std::filesystem::path& bundle) {
+std::optional<std::filesystem::path> executableOf(const std::filesystem::path& bundle) {
     auto opened = platform::Bundle::open(bundle);
-    if (!opened) {
-        return {};
-    }
-    return opened->executablePath().value_or(std::filesystem::path()).string();
+    return opened ? opened->executablePath() : std::nullopt;
 }
 
 } // namespace
@@ -30,17 +29,21 @@ std::string_view waitScript() {
     return script;
 }
 
-bool start(const std::filesystem::path& bundle, int pid, const std::string& openTool, int steps) {
+bool start(const std::filesystem::path& bundle, int pid, int steps) {
+    const auto executable = executableOf(bundle);
+    if (!executable) {
+        Log::write("relaunch: the waiting shell could not be started (" + bundle.string() +
+                   " names no executable)");
+        return false;
+    }
     platform::Process::Options options;
     options.executable = "/bin/sh";
     options.arguments = {"-c",
                          std::string(script),
                          "marlet-relaunch",
                          std::to_string(pid),
-                         bundle.string(),
-                         openTool,
                          std::to_string(steps),
-                         executableOf(bundle)};
+                         executable->string()};
     options.environment = platform::Environment::current().all();
     options.outlivesPlatform = true;
     auto launched = platform::Process::launch(options);

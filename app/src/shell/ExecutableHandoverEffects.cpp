@@ -23,7 +23,7 @@ ExecutableHandover::Effects ExecutableHandover::Effects::live() {
         .startRelaunch =
             [] {
                 return AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(),
-                                          std::string(AppRelaunch::openTool), AppRelaunch::waitSteps);
+                                          AppRelaunch::waitSteps);
             },
         .remainderRecordCount = DictationRemainder::recordCount,
         .serviceExit = AppQuit::serviceExit,
