@@ -222,8 +222,8 @@ TEST_F(DaySettingsTest,
     EXPECT_EQ(landed(part, "editor after the wrong-layout word"), "ghbdtn ");
     // The Mac speaks Russian, and the app did until English was picked.
     EXPECT_THAT(landed(part, "status menu before the language"), HasSubstr("Настройки…"));
-    EXPECT_THAT(landed(part, "status menu before the language"), HasSubstr("Marlet — правый ⌘ диктовка"))
-        << "its keys too";
+    EXPECT_THAT(landed(part, "status menu before the language"), HasSubstr("Marlet — левый ⌥ диктовка"))
+        << "its keys too, the new one named at once";
     EXPECT_EQ(landed(part, "app language stored"), "en");
     const std::string menu = landed(part, "status menu after the relaunch");
     EXPECT_THAT(menu, HasSubstr("Settings…"));

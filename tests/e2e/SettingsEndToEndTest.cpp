@@ -32,6 +32,7 @@
 #include "tests/e2e/desk/SettingsDesk.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -174,6 +175,30 @@ TEST_F(SettingsShortcutEndToEndTest,
     app.markLog();
     ASSERT_TRUE(app.dictate("Привет world 2025", "rightctrl")) << log();
     EXPECT_EQ(app.editorText(), "Привет world 2025") << log();
+}
+
+// The status menu built at launch names each key as it is recorded, without a relaunch.
+TEST_F(SettingsShortcutEndToEndTest, TheStatusMenuNamesEachRecordedKeyAtOnce) {
+    struct Case {
+        const char* line;
+        const char* key;
+        std::vector<std::string> rows; // that the menu then shows
+    };
+    const std::vector<Case> cases{
+        {"prefs-keys-dictation", "rightctrl", {"Marlet — правый ⌃ диктовка · правый ⌥ команда"}},
+        {"prefs-keys-command",
+         "option",
+         {"Marlet — правый ⌃ диктовка · левый ⌥ команда", "AI-сервис и команды (левый ⌥)…"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(openPage(V4Page::keys));
+        ASSERT_TRUE(desk.recordKey(c.line, c.key)) << desk.window().dump();
+        desk.closeWindow();
+        const std::vector<std::string> titles = desk.app().statusMenuTitles();
+        for (const std::string& row : c.rows) {
+            EXPECT_NE(std::ranges::find(titles, row), titles.end()) << c.key << " → " << row;
+        }
+    }
 }
 
 TEST_F(SettingsShortcutEndToEndTest, TheDictationKeyRecordedAsTheVoiceCommandKeyIsRefusedUnderItsName) {

@@ -13,6 +13,7 @@
 #include "dictationkeys/DictationKeyPress.hpp"
 #include "input/KeyboardKeys.hpp"
 #include "input/SecureInput.hpp"
+#include "input/shortcuts/HotkeyStore.hpp"
 #include "input/shortcuts/ShortcutRecorderSession.hpp"
 #include "input/tap/InputRivals.hpp"
 #include "input/tap/TapFuse.hpp"
@@ -111,6 +112,7 @@ void AppState::observeLowerAreas() {
     observe(DictationIndicator::changedNotification, &AppState::updateDictationIndicator);
     observe(DictationHistory::didChangeNotification, &AppState::rebuildHistoryMenu);
     observe(PrefsWindow::modelMenuNeedsUpdate, &AppState::updateModelMenuItem);
+    observe(HotkeyStore::changedNotification, &AppState::updateShortcutItems);
 }
 
 std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) const {

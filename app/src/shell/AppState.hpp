@@ -60,6 +60,8 @@ public:
     // The status menu with every row, fixed at launch; the rows that change later are kept here.
     void buildStatusMenu(bool isSmoke);
     void updateModelMenuItem();
+    // The rows that name a shortcut (the header, polish and the AI service), named anew.
+    void updateShortcutItems();
     void rememberFrontAppBeforeMenu();
 
     // The indicator states; each bumps the indicator generation that deferred indicator work compares.
@@ -117,6 +119,9 @@ private:
 
     std::shared_ptr<platform::StatusItem> item_;
     std::shared_ptr<platform::Menu> appMenu_;
+    std::shared_ptr<platform::MenuItem> headerItem_; // none in the smoke mode, whose header names no key
+    std::shared_ptr<platform::MenuItem> polishItem_;
+    std::shared_ptr<platform::MenuItem> aiServiceItem_;
     std::shared_ptr<platform::MenuItem> modelItem_;
     std::shared_ptr<platform::MenuItem> secureInputItem_;
     std::shared_ptr<platform::MenuItem> tapFuseItem_;

@@ -18,6 +18,9 @@
 #include "shell/StatusMenuActions.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"
 
+#include <tuple>
+#include <utility>
+
 namespace marlet {
 
 namespace {
@@ -56,10 +59,7 @@ std::string menuKeyName(const HotkeyDef& hotkey) {
     return hotkey.binding ? hotkey.shownName() : hotkeyOffLabel();
 }
 
-std::string headerTitle(bool isSmoke) {
-    if (isSmoke) {
-        return Localization::string("menu.header.smoke", "Marlet — безопасная проверка Quick Actions");
-    }
+std::string headerTitle() {
     return Localization::format("menu.header", "Marlet — %1$@ диктовка · %2$@ команда",
                                 {menuKeyName(dictationHotkeyBinding()), menuKeyName(commandHotkey())});
 }
@@ -85,7 +85,14 @@ std::string polishTitle() {
     return Localization::format("menu.polish", "Исправить ошибки — %1$@", {menuKeyName(polishHotkey())});
 }
 
-void addTypingRows(Menu& menu) {
+std::string aiServiceTitle() {
+    return Localization::format("menu.openaiKey", "AI-сервис и команды (%1$@)…",
+                                {menuKeyName(commandHotkey())});
+}
+
+// The rows of the typing features; the polish and AI service rows, which name shortcuts, are handed
+// back.
+std::pair<std::shared_ptr<MenuItem>, std::shared_ptr<MenuItem>> addTypingRows(Menu& menu) {
     auto layout = addRow(menu, Localization::string("menu.autoLayout", "Смена раскладки"), "keyboard",
                          StatusMenuActions::toggleLayoutSwitch);
     layout->setState(checked(LayoutSwitcher::shared().isEnabled()));
@@ -100,14 +107,13 @@ void addTypingRows(Menu& menu) {
     addRow(menu, Localization::string("menu.quickActions", "Быстрые действия при выделении"),
            "selection.pin.in.out", StatusMenuActions::toggleQuickActions)
         ->setState(checked(QuickActions::isEnabled()));
-    addRow(
-        menu,
-        Localization::format("menu.openaiKey", "AI-сервис и команды (%1$@)…", {menuKeyName(commandHotkey())}),
-        "arrowshape.turn.up.left", [](MenuItem&) { StatusMenuActions::openQuickReplySettings(); });
+    auto aiService = addRow(menu, aiServiceTitle(), "arrowshape.turn.up.left",
+                            [](MenuItem&) { StatusMenuActions::openQuickReplySettings(); });
     const bool snapshotOn = ScreenReplyOCRPolicy::isEnabled();
     addRow(menu, StatusMenuActions::screenReplyTitle(snapshotOn && !ScreenRecordingAccess::preflight()),
            "text.viewfinder", StatusMenuActions::toggleScreenReplyOCR)
         ->setState(checked(snapshotOn));
+    return {polish, aiService};
 }
 
 } // namespace
@@ -123,7 +129,12 @@ std::shared_ptr<platform::MenuItem> AppState::addSubmenuRow(Menu& menu, std::str
 
 void AppState::buildStatusMenu(bool isSmoke) {
     auto menu = Menu::make();
-    addDisabled(*menu, headerTitle(isSmoke));
+    if (isSmoke) {
+        addDisabled(*menu,
+                    Localization::string("menu.header.smoke", "Marlet — безопасная проверка Quick Actions"));
+    } else {
+        headerItem_ = addDisabled(*menu, headerTitle());
+    }
     modelItem_ = addDisabled(*menu, Localization::string("menu.model.placeholder", "Модель: —"));
     secureInputItem_ = addWarningRow(*menu, SecureInput::statusText(), "lock.fill");
     tapFuseItem_ = addWarningRow(*menu, "", "exclamationmark.triangle");
@@ -150,7 +161,7 @@ void AppState::buildStatusMenu(bool isSmoke) {
            "text.badge.checkmark", [](MenuItem&) { StatusMenuActions::openLearnedCorrections(); });
     menu->addItem(MenuItem::separator());
 
-    addTypingRows(*menu);
+    std::tie(polishItem_, aiServiceItem_) = addTypingRows(*menu);
     menu->addItem(MenuItem::separator());
 
     addRow(*menu, Localization::string("meetings.menu", "Встречи…"), "person.wave.2",
@@ -178,6 +189,18 @@ void AppState::buildStatusMenu(bool isSmoke) {
         .didClose = [](Menu& opened) { AppState::shared().menuDidClose(opened); },
     });
     appMenu_ = menu;
+}
+
+void AppState::updateShortcutItems() {
+    if (headerItem_) {
+        headerItem_->setTitle(headerTitle());
+    }
+    if (polishItem_) {
+        polishItem_->setTitle(polishTitle());
+    }
+    if (aiServiceItem_) {
+        aiServiceItem_->setTitle(aiServiceTitle());
+    }
 }
 
 } // namespace marlet

@@ -142,6 +142,21 @@ bool AppDesk::chooseInStatusMenu(std::string_view title) {
     return chosen;
 }
 
+std::vector<std::string> AppDesk::statusMenuTitles() {
+    const auto items = desktop.statusBar().items();
+    if (items.empty()) {
+        return {};
+    }
+    std::vector<std::string> titles;
+    desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& open) {
+        titles = open.titles();
+        open.dismiss();
+    });
+    items.front()->click(platform::MouseButton::right);
+    clock.runUntilIdle();
+    return titles;
+}
+
 void AppDesk::anotherAppCopies() {
     using platform::Pasteboard;
     auto picture = platform::PasteboardItem::make();

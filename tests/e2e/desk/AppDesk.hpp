@@ -73,6 +73,8 @@ public:
     // Opens the status item's menu by a right click, as the person does, and clicks the row with this
     // title; false when the menu had no such row.
     bool chooseInStatusMenu(std::string_view title);
+    // The rows of the status item's menu, opened by a right click and closed again.
+    std::vector<std::string> statusMenuTitles();
 
     // Another application's copy on the pasteboard: a PNG item and a string item.
     void anotherAppCopies();

@@ -4,7 +4,6 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "diagnostics/Health.hpp"
 #include "platform/desktop/AXNode.hpp"
-#include "platform/desktop/OpenMenu.hpp"
 #include "platform/desktop/Permissions.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -125,22 +124,6 @@ void DayDesk::typeKeys(std::string_view labels) {
 void DayDesk::selectSource(std::string_view sourceID) {
     app().desktop.inputSources().select(sourceID);
     app().clock.advance(thePersonsChoice);
-}
-
-std::vector<std::string> DayDesk::statusMenuTitles() {
-    auto& desk = app();
-    const auto items = desk.desktop.statusBar().items();
-    if (items.empty()) {
-        return {};
-    }
-    std::vector<std::string> titles;
-    desk.desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& open) {
-        titles = open.titles();
-        open.dismiss();
-    });
-    items.front()->click(platform::MouseButton::right);
-    desk.clock.runUntilIdle();
-    return titles;
 }
 
 std::vector<std::string> DayDesk::appChildren() {

@@ -54,9 +54,6 @@ public:
     // Where the day's windows are drawn.
     const std::filesystem::path& pictures() const { return pictures_; }
 
-    // The rows of the status item's menu, opened by a right click and closed again.
-    std::vector<std::string> statusMenuTitles();
-
     // The app's child processes that run, each as its pid and executable (the desk's own stand-ins
     // of the gateway and the feedback endpoint left out).
     static std::vector<std::string> appChildren();

@@ -397,7 +397,7 @@ std::map<std::string, std::string> stores(DayDesk& desk) {
 // English picked on the General page, the restart the page asks for, and the status menu and the
 // settings window read again.
 void speakEnglish(DayDesk& desk, Recording& day) {
-    day.landed("status menu before the language", joined(desk.statusMenuTitles(), " | "));
+    day.landed("status menu before the language", joined(desk.app().statusMenuTitles(), " | "));
     day.did("picks English for the app language on the General page");
     if (!day.check(desk.openFromStatusMenu(), "the settings window did not open again") ||
         !day.check(desk.showPage(V4Page::general), "the rail has no General page")) {
@@ -415,7 +415,7 @@ void speakEnglish(DayDesk& desk, Recording& day) {
     if (!day.check(desk.app().ready(), "the relaunched app's recognition worker never said it was ready")) {
         return;
     }
-    day.landed("status menu after the relaunch", joined(desk.statusMenuTitles(), " | "));
+    day.landed("status menu after the relaunch", joined(desk.app().statusMenuTitles(), " | "));
     day.did("opens Settings… from the status menu");
     if (day.check(desk.openFromStatusMenu(), "the settings window did not open after the relaunch") &&
         day.check(desk.showPage(V4Page::general), "the rail has no General page after the relaunch")) {

@@ -4,6 +4,7 @@
 #include "common/Log.hpp"
 #include "input/shortcuts/ShortcutStore.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <vector>
@@ -119,6 +120,11 @@ void refreshCommandAndPolish() {
     refreshPolish();
 }
 
+void refreshAndTell(void (*refresh)()) {
+    refresh();
+    platform::NotificationCenter::defaultCenter().post(HotkeyStore::changedNotification);
+}
+
 // The legacy-code setters, not validated: right Control gives the default, -1 switches off, a code
 // that is no modifier key changes nothing.
 void setHotkeyCode(std::int64_t keyCode, std::int64_t defaultCode, std::string_view key,
@@ -134,7 +140,7 @@ void setHotkeyCode(std::int64_t keyCode, std::int64_t defaultCode, std::string_v
         }
     }
     storeHotkeyBinding(binding, key, codeKey);
-    refresh();
+    refreshAndTell(refresh);
 }
 
 // A recorded binding: judged against the other shortcuts first; a refusal is only logged.
@@ -146,7 +152,7 @@ void storeValidated(const ShortcutBinding& binding, const std::vector<ShortcutCo
         return;
     }
     storeHotkeyBinding(binding, key, codeKey);
-    refresh();
+    refreshAndTell(refresh);
 }
 
 void refreshAll() {

@@ -25,6 +25,9 @@ struct HotkeyStore {
     static constexpr std::string_view commandLastEnabledCodeKey = "marlet.commandHotkeyLastEnabledCode";
     static constexpr std::string_view polishKey = "marlet.polishHotkey.v2";
     static constexpr std::string_view polishCodeKey = "marlet.polishHotkeyCode";
+    // Posted on the default center once a write below has replaced the cached definitions, so that
+    // whatever names a shortcut follows it at once.
+    static constexpr std::string_view changedNotification = "HotkeyStore.changed";
 
     // The cached definitions, each made on first use and replaced only by the writes below; a
     // change made to the settings by another route is seen at the next write or launch.
