@@ -1,6 +1,7 @@
 #include "platform/vision/TextRecognizer.hpp"
 
 #include "platform/runtime/Clock.hpp"
+#include "platform/vision/ScriptLookAlikes.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,19 @@ std::vector<std::uint8_t> scaledDown(const TextRecognizer::Image& image, TextRec
         }
     }
     return scaled;
+}
+
+// The engine reads both scripts letter by letter; what the Mac's recogniser gets from its language
+// correction, one script per word, is settled here.
+void settleLookAlikes(std::vector<RecognizedLine>& lines) {
+    std::vector<std::string> texts;
+    for (const RecognizedLine& line : lines) {
+        texts.push_back(line.text);
+    }
+    texts = ScriptLookAlikes::settled(texts);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i].text = std::move(texts[i]);
+    }
 }
 
 } // namespace
@@ -201,6 +215,7 @@ TextRecognizer::readLocked(const Image& image, std::optional<double> deadline) {
         TessResultIteratorDelete(it);
     }
     TessBaseAPIClear(engine);
+    settleLookAlikes(lines);
     return lines;
 }
 

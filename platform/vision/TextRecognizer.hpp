@@ -26,9 +26,9 @@ struct TextRecognizerError {
     bool pastDeadline = false; // the recognition stopped at the deadline it was given
 };
 
-// Text recognition on the Mac's stand-in: Tesseract over its C interface, in Russian and English. The
-// engine starts once, on first use, and recognitions run one after the other under its lock, each on
-// its caller's thread.
+// Text recognition on the Mac's stand-in: Tesseract over its C interface, in Russian and English,
+// each word's look-alike letters in one script (ScriptLookAlikes). The engine starts once, on first
+// use, and recognitions run one after the other under its lock, each on its caller's thread.
 class TextRecognizer {
 public:
     static constexpr const char* languages = "rus+eng";

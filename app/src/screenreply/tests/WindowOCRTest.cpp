@@ -1,7 +1,8 @@
 #include "screenreply/WindowOCR.hpp"
 
-#include "platform/runtime/Thread.hpp"
+#include "platform/desktop/AXNode.hpp"
 #include "platform/desktop/StandInApps.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -184,6 +185,38 @@ TEST_F(WindowOCRTest, AnEditorWindowCapturedAtTwiceItsSizeReadsBackExactly) {
     ASSERT_EQ(desktop.screenCapture().captures().size(), 1u);
     EXPECT_EQ(desktop.screenCapture().captures()[0].width, 1280);
     EXPECT_EQ(desktop.screenCapture().captures()[0].height, 720);
+}
+
+// Letters in Mail as the capture draws them: an English word comes back in Latin letters, those
+// that Cyrillic has look-alikes for included, and a Russian word of look-alikes in Cyrillic ones.
+TEST_F(WindowOCRTest, EachWordReadsBackInTheScriptOfItsLine) {
+    platform::ui::WindowCaptureDrawer::install();
+    desktop.permissions().setScreenCaptureGranted(true);
+    struct Case {
+        std::string letter;
+        std::string read; // found in the reading
+    };
+    const std::vector<Case> cases{
+        {"Hello Ilka, can we move our meeting to Friday at ten? Please confirm and send me the agenda.",
+         "send me the agenda"},
+        {"Мы все ждали этого сто лет, спасибо за письмо.", "Мы все ждали этого сто лет"},
+    };
+    for (const Case& c : cases) {
+        auto mail = launch("com.apple.mail", "Mail");
+        auto window = mail->addWindow("Mail", platform::Rect{{0, 0}, {900, 600}});
+        mail->modify([&] {
+            auto text = platform::AXNode::make("AXStaticText");
+            text->set("AXValue", platform::AXValue(c.letter));
+            text->setFrame(platform::Rect{{40, 60}, {820, 120}});
+            window->addChild(text);
+        });
+        auto answer = std::make_shared<Answer>();
+        WindowOCR::recognizeFrontWindow(mail->pid(), std::nullopt, recordInto(answer));
+        ASSERT_TRUE(testing::runMainUntil([&] { return answer->arrived; }, 600));
+        ASSERT_TRUE(*answer->result) << answer->result->error().description();
+        EXPECT_NE(answer->result->value().find(c.read), std::string::npos) << **answer->result;
+        desktop.workspace().terminate(mail->pid());
+    }
 }
 
 } // namespace
