@@ -9,8 +9,8 @@ namespace marlet {
 
 namespace ui = platform::ui;
 
-// An application's icon on a small rounded square; without one, the first two characters of its name
-// (whole characters, as written) on grey.
+// An application's icon on a small rounded square; without one, or with a file that cannot be read as
+// an image, the first two characters of its name (whole characters, as written) on grey.
 struct V4AppIcon {
     static constexpr double side = 22;
 

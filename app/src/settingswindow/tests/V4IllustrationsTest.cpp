@@ -3,7 +3,10 @@
 #include "settingswindow/illustrations/V4AppIcon.hpp"
 #include "settingswindow/illustrations/V4BeforeAfter.hpp"
 #include "settingswindow/tests/SettingsWindowTest.hpp"
+#include "tests/support/TestFiles.hpp"
 
+#include <cstdint>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <utility>
 
@@ -111,6 +114,30 @@ TEST_F(V4IllustrationsTest, AnAppWithoutIconShowsTheFirstTwoWholeCharactersOfIts
     EXPECT_THAT(drawn, HasSubstr("\"fi\"")) << "not upper-cased";
     EXPECT_THAT(drawn, HasSubstr("#6B7280"));
     EXPECT_THAT(drawn, ::testing::StartsWith("V4AppIcon (0, 0, 22, 22)")) << "a fixed square";
+}
+
+// A bundle's folder, a file that is no picture or one that is gone shows the initials as no icon
+// does; a picture that can be read covers them.
+TEST_F(V4IllustrationsTest, WhateverCannotBeReadAsAnImageShowsTheInitials) {
+    auto drawn = [&](std::optional<std::string> icon) {
+        return show(V4AppIcon{"Code", std::move(icon)}, {{100, 100}, {60, 60}})->render(2);
+    };
+    const ui::Bitmap initials = drawn(std::nullopt);
+    const std::filesystem::path bundle = home() / "Applications" / "Code.app";
+    std::filesystem::create_directories(bundle / "Contents");
+    const std::filesystem::path text = home() / "icon.png";
+    testing::writeFile(text, "not a picture");
+    for (const std::filesystem::path& icon : {bundle, text, home() / "gone.png"}) {
+        EXPECT_TRUE(drawn(icon.string()) == initials) << icon;
+    }
+    std::vector<std::uint8_t> bgra;
+    for (int i = 0; i < 8 * 8; ++i) {
+        bgra.insert(bgra.end(), {0, 0, 255, 255});
+    }
+    const auto red = ui::Bitmap::fromPremultipliedBgra(8, 8, bgra);
+    const std::filesystem::path picture = home() / "red.png";
+    ASSERT_TRUE(red && red->writePng(picture.string()));
+    EXPECT_FALSE(drawn(picture.string()) == initials);
 }
 
 } // namespace
