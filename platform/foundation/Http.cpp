@@ -204,9 +204,13 @@ public:
     Engine();
     ~Engine();
 
+    // A transfer added once the engine has stopped ends at once, without a word.
     void add(std::shared_ptr<Transfer> transfer);
     // Takes a transfer that ended early (cancelled, timed out) off the wire.
     void retire(std::shared_ptr<Transfer> transfer);
+    // Ends the thread and every transfer with it, none calling back, and closes their connections.
+    // On the main thread, once.
+    void stop();
 
 private:
     void run();
@@ -217,6 +221,7 @@ private:
     std::mutex mutex_;
     std::vector<std::shared_ptr<Transfer>> added_;
     std::vector<std::shared_ptr<Transfer>> retired_;
+    bool stopped_ = false;                              // guarded by mutex_; then no one wakes `multi_`
     std::map<CURL*, std::shared_ptr<Transfer>> active_; // the engine thread's alone
     std::atomic<bool> stopping_ = false;
     std::unique_ptr<Thread> thread_;
@@ -617,12 +622,24 @@ Http::Engine::Engine() : multi_(curl_multi_init()) {
 }
 
 Http::Engine::~Engine() {
+    stop();
+}
+
+void Http::Engine::stop() {
+    if (!thread_) {
+        return;
+    }
     stopping_ = true;
-    curl_multi_wakeup(multi_);
+    {
+        std::lock_guard lock(mutex_);
+        curl_multi_wakeup(multi_);
+    }
     thread_->join();
+    thread_.reset();
     std::vector<std::shared_ptr<Transfer>> left;
     {
         std::lock_guard lock(mutex_);
+        stopped_ = true;
         left.swap(added_);
         retired_.clear();
     }
@@ -635,22 +652,27 @@ Http::Engine::~Engine() {
         transfer->abandon();
     }
     curl_multi_cleanup(multi_);
+    multi_ = nullptr;
 }
 
 void Http::Engine::add(std::shared_ptr<Transfer> transfer) {
     {
         std::lock_guard lock(mutex_);
-        added_.push_back(std::move(transfer));
+        if (!stopped_) {
+            added_.push_back(std::move(transfer));
+            curl_multi_wakeup(multi_);
+            return;
+        }
     }
-    curl_multi_wakeup(multi_);
+    transfer->abandon();
 }
 
 void Http::Engine::retire(std::shared_ptr<Transfer> transfer) {
-    {
-        std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex_);
+    if (!stopped_) {
         retired_.push_back(std::move(transfer));
+        curl_multi_wakeup(multi_);
     }
-    curl_multi_wakeup(multi_);
 }
 
 void Http::Engine::run() {
@@ -707,7 +729,14 @@ void Http::Engine::collectFinished() {
 
 Http::Http() {
     initCurlOnce();
-    engine_ = std::make_unique<Engine>();
+    engine_ = std::make_shared<Engine>();
+    if (Platform::exists()) {
+        Platform::current().whenEnding([engine = std::weak_ptr<Engine>(engine_)] {
+            if (auto running = engine.lock()) {
+                running->stop();
+            }
+        });
+    }
 }
 
 Http::~Http() = default;

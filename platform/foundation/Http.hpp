@@ -122,6 +122,9 @@ public:
         int toPort;
     };
 
+    // What is still in flight when the platform begins to end is cancelled then, before any queue
+    // it would answer on can go, and nobody is called back; a request made after that ends the same
+    // way at once.
     Http();
     ~Http(); // ends what is in flight without calling anyone back
     Http(const Http&) = delete;
@@ -170,7 +173,7 @@ private:
     std::vector<ConnectTo> connectTo_;
     std::string trustedCertificates_; // PEM
     std::shared_ptr<const HeadWatcher> headWatcher_;
-    std::unique_ptr<Engine> engine_;
+    std::shared_ptr<Engine> engine_;
 };
 
 } // namespace marlet::platform

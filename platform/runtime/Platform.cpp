@@ -25,10 +25,21 @@ Platform::Platform(std::shared_ptr<Clock> clock)
 
 Platform::~Platform() {
     // Blocks still running on the global queues may use shared instances, so the queues stop (and
-    // their running blocks end) first; a long block that sees the platform ending ends early. Shared
+    // their running blocks end) first; a long block that sees the platform ending ends early. The
+    // services' own threads stop next, while every queue they may answer on is still there. Shared
     // instances then go in reverse order of making; one that starts a global queue again on its way
     // out has that queue stopped before the next goes.
     ending_ = true;
+    stopGlobalQueues();
+    std::vector<std::function<void()>> stops;
+    {
+        std::lock_guard lock(sharedMutex_);
+        stops.swap(stops_);
+        stopped_ = true;
+    }
+    for (auto stop = stops.rbegin(); stop != stops.rend(); ++stop) {
+        (*stop)();
+    }
     for (;;) {
         stopGlobalQueues();
         std::shared_ptr<void> instance;
@@ -88,6 +99,17 @@ DispatchQueue& Platform::globalQueue(QualityOfService qos) {
         queue.reset(new DispatchQueue(DispatchQueue::GlobalTag{}, qos));
     }
     return *queue;
+}
+
+void Platform::whenEnding(std::function<void()> stop) {
+    {
+        std::lock_guard lock(sharedMutex_);
+        if (!stopped_) {
+            stops_.push_back(std::move(stop));
+            return;
+        }
+    }
+    stop();
 }
 
 void Platform::keep(std::type_index type, std::shared_ptr<void> instance) {

@@ -62,6 +62,11 @@ public:
         keep(typeid(T), std::move(instance));
         return ref;
     }
+    // Runs `stop` on the main thread once the platform has begun to end and its global queues have
+    // stopped, before any shared instance goes, the last given first: a service whose own thread
+    // answers on queues it was given (which other shared instances may own, and take with them)
+    // stops that thread there. One given while the platform ends runs at once.
+    void whenEnding(std::function<void()> stop);
 
 private:
     void keep(std::type_index type, std::shared_ptr<void> instance);
@@ -79,6 +84,8 @@ private:
     // a global queue it was given while it shuts down.
     std::vector<std::unique_ptr<DispatchQueue>> stoppedGlobalQueues_;
     std::recursive_mutex sharedMutex_;
+    std::vector<std::function<void()>> stops_; // guarded by sharedMutex_
+    bool stopped_ = false;                     // guarded by sharedMutex_
     std::map<std::type_index, std::shared_ptr<void>> shared_;
     std::vector<std::shared_ptr<void>> sharedInOrder_;
 };

@@ -14,8 +14,8 @@
 #include "tests/support/TestCertificate.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <httplib.h>
@@ -644,6 +644,38 @@ TEST(HttpTeardownTest, WhatIsInFlightEndsSilentlyWithThePlatform) {
         task.reset();
     }
     EXPECT_FALSE(called);
+}
+
+// A service made after the client goes before it, and the queue its answers come on with it: what is
+// still in flight when the platform begins to end is cancelled then, so nothing reaches that queue,
+// and a request made later in the end goes nowhere either.
+TEST(HttpTeardownTest, WhatIsInFlightIsCancelledBeforeAQueueItAnswersOnGoes) {
+    testing::LoopbackServer server;
+    auto late = server.stream("GET", "/late");
+    std::atomic<int> called = 0;
+    std::vector<std::pair<std::string, bool>> awaitedAtItsEnd{{"not yet ended", true}};
+    {
+        Platform platform(std::make_shared<ManualClock>());
+        Http& http = Http::shared();
+        struct Service {
+            DispatchQueue answers{"com.marlet.test.answers"};
+            std::function<void()> atItsEnd;
+            ~Service() { atItsEnd(); }
+        };
+        auto& service = platform.shared<Service>();
+        Http::Request request;
+        request.url = server.url("/late");
+        http.send(request, service.answers, [&](Answer) { ++called; });
+        ASSERT_TRUE(server.waitForRequests(1));
+        service.atItsEnd = [&] {
+            http.send(request, service.answers, [&](Answer) { ++called; });
+            awaitedAtItsEnd = testing::awaitedAnswers();
+            late->send("the answer, late");
+            late->finish();
+        };
+    }
+    EXPECT_TRUE(awaitedAtItsEnd.empty()) << awaitedAtItsEnd.front().first;
+    EXPECT_EQ(called, 0);
 }
 
 } // namespace

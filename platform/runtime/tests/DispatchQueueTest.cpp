@@ -234,6 +234,31 @@ TEST(PlatformTeardownTest, AQueueEndingOnItsOwnWorkerMayStillPostToTheMainQueueA
     EXPECT_FALSE(ranOnMain);
 }
 
+// A service's thread may answer on a queue another shared instance owns: it stops when the platform
+// begins to end, after the global queues and before any shared instance goes.
+TEST(PlatformTeardownTest, TheServicesStopsRunBeforeAnySharedInstanceGoesTheLastGivenFirst) {
+    std::vector<std::string> order;
+    struct Owner {
+        std::vector<std::string>* order = nullptr;
+        ~Owner() { order->push_back("shared instance"); }
+    };
+    {
+        Platform platform(std::make_shared<ManualClock>());
+        platform.shared<Owner>().order = &order;
+        platform.whenEnding([&] {
+            order.push_back("first given");
+            EXPECT_TRUE(platform.isEnding());
+        });
+        platform.whenEnding([&] {
+            order.push_back("last given");
+            platform.whenEnding([&] { order.push_back("given while ending"); });
+        });
+        EXPECT_TRUE(order.empty()) << "nothing stops before the end";
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"last given", "given while ending", "first given",
+                                               "shared instance"}));
+}
+
 TEST(PlatformTeardownTest, ASharedInstanceGoingAwayMayStillPostToTheGlobalQueueItWasGiven) {
     // A service whose own thread answers on a global queue (as the HTTP engine does) may finish
     // its last answer while the platform takes it down, after the global queues have stopped.

@@ -2,7 +2,6 @@
 
 #include "common/Log.hpp"
 #include "diagnostics/MainStallWatch.hpp"
-#include "models/UpdateCheck.hpp"
 #include "platform/desktop/OpenMenu.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/SpellChecker.hpp"
@@ -57,9 +56,6 @@ AppDesk::AppDesk(std::optional<std::filesystem::path> keptHome)
     // Without a GPU the presence windows stay empty; a desk that draws them says so before launch.
     platform::gpu::GpuSwitches::current().noDevice = true;
     detail::keepRuntimeFilesIn(home());
-    // The build's version makes the app an installed one, which would ask the website for a newer
-    // version; the stand-in desktop has none, so the person has the automatic check off.
-    UpdateCheck::setAutomatic(false);
 }
 
 AppDesk::~AppDesk() {
