@@ -12,9 +12,10 @@ namespace marlet::AppRelaunch {
 namespace {
 
 // Every value reaches the script as a positional parameter, never as script text, so paths with
-// spaces, quotes or "$" pass unchanged.
+// spaces, quotes or "$" pass unchanged. The shell's own kill asks after the process: a kill program
+// may be missing from the host, and then the wait would end at once.
 constexpr std::string_view script = "n=0\n"
-                                    "while /bin/kill -0 \"$1\" 2>/dev/null && [ \"$n\" -lt \"$2\" ]; do "
+                                    "while kill -0 \"$1\" 2>/dev/null && [ \"$n\" -lt \"$2\" ]; do "
                                     "/bin/sleep 0.1; n=$((n+1)); done\n"
                                     "exec \"$3\"";
 
@@ -24,10 +25,6 @@ std::optional<std::filesystem::path> executableOf(const std::filesystem::path& b
 }
 
 } // namespace
-
-std::string_view waitScript() {
-    return script;
-}
 
 bool start(const std::filesystem::path& bundle, int pid, int steps) {
     const auto executable = executableOf(bundle);

@@ -1,15 +1,11 @@
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 
 // Opening the application again once this process has ended.
 namespace marlet::AppRelaunch {
 
 inline constexpr int waitSteps = 200;
-
-// $1 the process to wait for, $2 the number of 0.1 s waits, $3 the bundle's executable.
-std::string_view waitScript();
 
 // Starts a shell that waits for the process `pid` to end (at most `steps` waits of 0.1 s) and then
 // opens a new instance of the bundle, as this platform opens an application: its own executable,
