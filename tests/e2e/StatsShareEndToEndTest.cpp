@@ -11,7 +11,6 @@
 #include "settings/home/V4HelpCard.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/V4RootStatistics.hpp"
-#include "stats/MonthlyStats.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "tests/e2e/desk/AppDesk.hpp"
 #include "tools/stats-fixture/StatsFixture.hpp"
@@ -69,20 +68,6 @@ protected:
         desk.clock.runUntilIdle();
     }
     bool shows(std::string_view text) { return window->findText(text) != nullptr; }
-    // The fixture types about as fast as it dictates, so more dictation would save nothing: the
-    // statistics override shows its current month with speech four times as quick.
-    void showQuickerSpeech() {
-        MonthlyStatsSnapshot snapshot = MonthlyStats::snapshot(tools::StatsFixture::defaultNow());
-        for (auto* seconds : {&snapshot.record.measuredCappedSpeechWorkSeconds,
-                              &snapshot.record.measuredCappedProcessingSeconds}) {
-            if (*seconds) {
-                **seconds /= 4;
-            }
-        }
-        st.statsSnapshotOverride = snapshot;
-        st.statsMonth.set(snapshot.month);
-        desk.clock.runUntilIdle();
-    }
     std::optional<ui::Bitmap> pasted() {
         auto items = desk.desktop.pasteboard().items();
         EXPECT_EQ(items.size(), 1u);
@@ -100,7 +85,6 @@ protected:
 };
 
 TEST_F(StatsShareEndToEndTest, ThePotentialCardOpensUnderItsButtonAndItsSliderDoublesTheEstimate) {
-    showQuickerSpeech();
     scrollTo("help-potential");
     ui::Rect button = node("help-potential").frame();
     click("help-potential");

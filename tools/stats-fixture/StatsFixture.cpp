@@ -24,6 +24,8 @@ private:
     std::mt19937_64 engine_;
 };
 
+constexpr double keySeconds = 0.25;
+
 } // namespace
 
 platform::Date StatsFixture::defaultNow() {
@@ -63,7 +65,9 @@ bool StatsFixture::write(const std::filesystem::path& file, std::uint64_t seed, 
                 continue;
             }
             platform::Date morning = *month + static_cast<double>(day - 1) * 86400.0 + 9 * 3600.0;
-            // A few keys at a time at about 240 characters a minute, now and then after a pause.
+            // A few keys at a time, a key every quarter of a second (240 a minute), now and then one
+            // that corrects and now and then after a pause. The saved-time meter sees each key
+            // press alone, with the gap since the key before it; the day's first has none.
             platform::Date at = morning;
             for (int sample = 0, samples = static_cast<int>(dice.between(100, 300)); sample < samples;
                  ++sample) {
@@ -72,13 +76,21 @@ bool StatsFixture::write(const std::filesystem::path& file, std::uint64_t seed, 
                 if (dice.chance(5)) {
                     pause = static_cast<double>(dice.between(1000, 4500)) / 1000;
                 }
-                double seconds = static_cast<double>(typed) * 0.25 + pause.value_or(0);
+                std::int64_t edits = dice.between(0, 1);
+                std::int64_t corrections = dice.chance(10) ? edits : 0;
+                std::int64_t keys = typed + edits;
+                double seconds = static_cast<double>(keys) * keySeconds + pause.value_or(0);
                 at = at + seconds;
-                store->recordTypingGap(at, static_cast<double>(dice.between(120, 320)) / 1000);
-                store->recordTypingActivity(typed, typed + dice.between(0, 1), dice.chance(10) ? 1 : 0,
-                                            sample == 0, at, seconds);
-                store->recordBenefitSample(typed, typed + dice.between(0, 1), dice.chance(10) ? 1 : 0, pause,
-                                           at);
+                store->recordTypingGap(at, static_cast<double>(dice.between(150, 350)) / 1000);
+                store->recordTypingActivity(typed, keys, corrections, sample == 0, at, seconds);
+                for (std::int64_t key = 0; key < keys; ++key) {
+                    std::optional<double> gap = keySeconds;
+                    if (key == 0) {
+                        gap = sample == 0 ? std::nullopt : std::optional(keySeconds + pause.value_or(0));
+                    }
+                    bool edit = key >= typed;
+                    store->recordBenefitSample(edit ? 0 : 1, 1, edit ? corrections : 0, gap, at);
+                }
             }
             for (int take = 0, takes = static_cast<int>(dice.between(1, 3 + growth / 10)); take < takes;
                  ++take) {
