@@ -39,7 +39,9 @@ public:
     Size layout(ProposedSize proposal, Point origin = {});
     // Rebuilds what changed, lays out again and runs the pass after layout.
     void update();
-    bool needsUpdate() const { return !dirty_.empty(); }
+    // Something waits for the next turn's update: nodes to rebuild, or nodes a new root or
+    // environment rebuilt at once and left to be laid out.
+    bool needsUpdate() const { return !dirty_.empty() || scheduled_; }
     // Called after each update that laid the tree out.
     void setOnUpdate(std::function<void()> onUpdate) { onUpdate_ = std::move(onUpdate); }
     // Bodies evaluated so far, for tests and benchmarks.

@@ -393,6 +393,25 @@ TEST_F(WindowTest, ReduceMotionFollowsTheWorkspaceIntoEveryWindow) {
     EXPECT_NE(host->findText("still"), nullptr) << "a window of its own appearance follows it too";
 }
 
+// A window drawn right after its appearance changed, before the run loop turns: the views the new
+// appearance built in place of others are laid out first, not drawn at no size.
+TEST_F(WindowTest, ViewsANewAppearanceBuildsAreLaidOutBeforeTheWindowIsDrawnOrSearched) {
+    struct Backdrop {
+        View body(Context& context) const {
+            if (context.environment().colorScheme == ColorScheme::dark) {
+                return Shape::rectangle().fill(Color::gray(0.6)).accessibilityIdentifier("dark");
+            }
+            return Text("light");
+        }
+    };
+    auto host = show(Backdrop{}, {{100, 100}, {200, 120}});
+    host->setAppearance(ColorScheme::dark);
+    EXPECT_EQ(host->render().pixel(100, 60).hex(), (Rgba{0.6, 0.6, 0.6, 1}.hex()));
+    host->setAppearance(ColorScheme::light);
+    host->setAppearance(ColorScheme::dark);
+    EXPECT_EQ(node(*host, "dark").frame().size, (Size{200, 120})) << host->dump();
+}
+
 TEST_F(WindowTest, ATitledWindowDrawsItsTitleBarButtonsOverItsContentInBothAppearances) {
     using Style = std::uint64_t;
     constexpr Style titled = WindowStyle::titled | WindowStyle::fullSizeContentView;
