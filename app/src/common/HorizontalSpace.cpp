@@ -37,4 +37,13 @@ std::string_view trimmedHorizontalSpace(std::string_view text) {
     return text;
 }
 
+std::string unbrokenSpaces(std::string_view text) {
+    std::string unbroken;
+    unbroken.reserve(text.size());
+    for (char c : text) {
+        unbroken += c == ' ' ? std::string_view("\u00A0") : std::string_view(&c, 1);
+    }
+    return unbroken;
+}
+
 } // namespace marlet

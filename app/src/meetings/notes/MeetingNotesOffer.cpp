@@ -1,6 +1,7 @@
 #include "meetings/notes/MeetingNotesOffer.hpp"
 
 #include "ai/CloudConsent.hpp"
+#include "common/HorizontalSpace.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "common/StatsFormat.hpp"
@@ -70,11 +71,7 @@ std::string countText(std::int64_t count) {
     if (text.empty()) {
         text = std::to_string(count);
     }
-    std::string unbroken;
-    for (char c : text) {
-        unbroken += c == ' ' ? std::string("\u00A0") : std::string(1, c);
-    }
-    return unbroken;
+    return unbrokenSpaces(text);
 }
 
 std::string previewFileName() {

@@ -1,5 +1,6 @@
 #include "meetings/window/MeetingsListPane.hpp"
 
+#include "common/HorizontalSpace.hpp"
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
 #include "design/F.hpp"
@@ -194,9 +195,10 @@ std::string MeetingsListPane::footerSummary() const {
                        : days == 0
                            ? Localization::string("meetings.keep.none", "аудио стирается сразу")
                            : Localization::format("meetings.keep.days", "Хранение аудио, дней: %d", {days});
-    return Localization::format(
-        "meetings.footer", "Встречи: %1$d · %2$.0f МБ · %3$@",
-        {static_cast<std::int64_t>(st.listedRows().size()), static_cast<double>(bytes) / 1048576.0, keep});
+    // The retention reads as one phrase: a narrow footer breaks before it, never inside it.
+    return Localization::format("meetings.footer", "Встречи: %1$d · %2$.0f МБ · %3$@",
+                                {static_cast<std::int64_t>(st.listedRows().size()),
+                                 static_cast<double>(bytes) / 1048576.0, unbrokenSpaces(keep)});
 }
 
 ui::View MeetingsListPane::footer(const Water& w) const {

@@ -1,5 +1,6 @@
 #include "settings/home/V4HelpCard.hpp"
 
+#include "common/HorizontalSpace.hpp"
 #include "common/StatsFormat.hpp"
 #include "common/V4Text.hpp"
 #include "design/MarletCloseIcon.hpp"
@@ -189,7 +190,8 @@ ui::View V4HelpCard::potential(double cpm, double share, ui::State<double> share
     std::int64_t dayCount = days(record);
     V4Text::Interpolation caption;
     caption.appendLiteral("a month on top of your current ");
-    caption.appendInterpolation(V4StatsModel::durationText(model.savedSeconds()));
+    // A wrapping caption moves the whole duration to its next line, never its "min" alone.
+    caption.appendInterpolation(unbrokenSpaces(V4StatsModel::durationText(model.savedSeconds())));
     V4Text::Interpolation over;
     over.appendLiteral("over ");
     over.appendInterpolation(std::to_string(dayCount));

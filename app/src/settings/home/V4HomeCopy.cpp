@@ -1,5 +1,6 @@
 #include "settings/home/V4HomeCopy.hpp"
 
+#include "common/HorizontalSpace.hpp"
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
 #include "common/V4Text.hpp"
@@ -151,11 +152,7 @@ std::string howAreYou() {
 }
 
 std::string keyLabel(const ShortcutBinding& binding) {
-    std::string label = binding.keyLabel();
-    for (std::size_t at = label.find(' '); at != std::string::npos; at = label.find(' ', at)) {
-        label.replace(at, 1, "\u00A0");
-    }
-    return label;
+    return unbrokenSpaces(binding.keyLabel());
 }
 
 std::string languageBadge(std::string_view code) {

@@ -1,4 +1,5 @@
 #include "common/AppLanguage.hpp"
+#include "common/HorizontalSpace.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
@@ -172,12 +173,14 @@ TEST_F(MeetingsListPaneTest, TheFooterCountsListedMeetingsAllAudioAndTheRetentio
     for (const Case& c : std::vector<Case>{{-1, "аудио навсегда"}, {0, "аудио стирается сразу"}, {30, "Хранение аудио, дней: 30"}}) {
         (void)platform::Defaults::standard().set(MeetingStore::audioDaysKey, c.days);
         auto host = view();
-        EXPECT_TRUE(shows(*host, std::string("Встречи: 2 · 4 МБ · ") + c.keep)) << host->dump();
+        // The retention wraps whole.
+        const std::string summary = "Встречи: 2 · 4 МБ · " + unbrokenSpaces(c.keep);
+        EXPECT_TRUE(shows(*host, summary)) << host->dump();
         EXPECT_TRUE(shows(*host, "короче 10 с, не в списке: 3"));
         state().query.set("nothing matches this");
         clock.runUntilIdle();
         EXPECT_EQ(host->find("meetings-row-2026-03-05 14-07"), nullptr);
-        EXPECT_TRUE(shows(*host, std::string("Встречи: 2 · 4 МБ · ") + c.keep));
+        EXPECT_TRUE(shows(*host, summary));
         state().query.set("");
     }
 }
@@ -186,7 +189,7 @@ TEST_F(MeetingsListPaneTest, HalfAMegabyteRoundsUpAndNothingHiddenGivesNoHiddenL
     writeAudio(meeting("2026-03-05 14-07").micURL(), 1572864 - 44);
     (void)platform::Defaults::standard().set(MeetingStore::audioDaysKey, -1);
     auto host = view();
-    EXPECT_TRUE(shows(*host, "Встречи: 1 · 2 МБ · аудио навсегда")) << host->dump();
+    EXPECT_TRUE(shows(*host, "Встречи: 1 · 2 МБ · " + unbrokenSpaces("аудио навсегда"))) << host->dump();
     EXPECT_THAT(host->dump(), Not(HasSubstr("не в списке")));
 }
 

@@ -1,5 +1,6 @@
 #include "settings/home/V4HelpCard.hpp"
 
+#include "common/HorizontalSpace.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Node.hpp"
@@ -115,6 +116,9 @@ TEST_F(V4HelpCardTest, ThePotentialCardShowsTheEstimateAndItsSliderDoublesIt) {
     EXPECT_TRUE(shows(*host, "How much more you could save"));
     EXPECT_TRUE(shows(*host, "Dictate 25%"));
     EXPECT_TRUE(shows(*host, "+20 min"));
+    EXPECT_TRUE(shows(*host, "a month on top of your current " +
+                                 unbrokenSpaces(V4StatsModel::durationText(model(month()).savedSeconds()))))
+        << "the duration wraps whole";
     EXPECT_TRUE(shows(*host, "over 10 days"));
     EXPECT_TRUE(shows(*host, "12,000 chars"));
     EXPECT_TRUE(shows(*host, "0.200 s"));
