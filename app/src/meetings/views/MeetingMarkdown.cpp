@@ -3,6 +3,7 @@
 #include "common/V4Text.hpp"
 #include "design/F.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/InlineMarkdown.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
@@ -121,6 +122,17 @@ std::vector<Block> parse(std::string_view text) {
     return blocks;
 }
 
+std::optional<Task> task(std::string_view bullet) {
+    for (const auto& [mark, done] :
+         {std::pair{"[ ]", false}, std::pair{"[x]", true}, std::pair{"[X]", true}}) {
+        const std::string_view box = mark;
+        if (bullet.starts_with(box) && (bullet.size() == box.size() || bullet[box.size()] == ' ')) {
+            return Task{done, trimmedLine(bullet.substr(box.size()))};
+        }
+    }
+    return std::nullopt;
+}
+
 bool isLiveLink(std::string_view destination) {
     const auto colon = destination.find(':');
     if (colon == std::string_view::npos) {
@@ -198,12 +210,17 @@ platform::ui::View MeetingMarkdownView::body(platform::ui::Context&) const {
                                .tracking(0.7)
                                .padding({i == 0 ? 0.0 : 20.0, 0, 6, 0}));
             break;
-        case Kind::bullet:
+        case Kind::bullet: {
+            // A task the notes hold is drawn as its box, ticked when done, never as its markdown.
+            const std::optional<MeetingMarkdown::Task> task = MeetingMarkdown::task(block.text);
+            ui::View mark = task ? ui::View(ui::Image::system(task->done ? "checkmark.square" : "square"))
+                                 : ui::View(ui::Text("•"));
             rows.push_back(ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8},
-                                      {ui::Text("•").font(F::system13()).foreground(w.accent()),
-                                       styled(block.text, F::system13(), w.ink())})
+                                      {mark.font(F::system13()).foreground(w.accent()),
+                                       styled(task ? task->text : block.text, F::system13(), w.ink())})
                                .padding({0, 0, 9, 0}));
             break;
+        }
         case Kind::quote:
             rows.push_back(styled(block.text, F::system12(), w.ink3())
                                .padding({0, 10, 0, 0})

@@ -4,6 +4,7 @@
 #include "platform/ui/Context.hpp"
 #include "platform/ui/Text.hpp"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ struct Block {
 };
 
 std::vector<Block> parse(std::string_view text);
+// A bullet that is a task ("[ ] …" open, "[x] …" done): whether it is done and its words; none for
+// any other bullet.
+struct Task {
+    bool done = false;
+    std::string text;
+    bool operator==(const Task&) const = default;
+};
+std::optional<Task> task(std::string_view bullet);
 // Without the spaces (any space separator) and tabs at both ends.
 std::string trimmedLine(std::string_view line);
 // Whether a link may open: https, http and mailto only.

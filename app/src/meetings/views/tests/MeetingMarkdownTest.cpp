@@ -14,6 +14,7 @@ namespace ui = platform::ui;
 using Block = MeetingMarkdown::Block;
 using BlockKind = MeetingMarkdown::Block::Kind;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(MeetingMarkdownParse, EachLineIsOneBlockByItsFirstCharacters) {
     const std::vector<std::pair<std::string, std::vector<Block>>> cases{
@@ -124,6 +125,35 @@ TEST_F(MeetingMarkdownTest, TheViewStacksHeadingsBulletsQuotesAndMeta) {
     EXPECT_EQ(node(*window, "ссылка").frame().minY(), node(*window, "Решили всё (03:10)").frame().maxY() + 9);
     EXPECT_GE(node(*window, "ДАЛЬШЕ").frame().minY() - node(*window, "ссылка").frame().maxY(), 8 + 20);
     EXPECT_TRUE(window->writePng((home() / "meeting-notes.png").string(), 2));
+}
+
+// The task items the model writes into notes show as boxes, ticked when done, with their words; a
+// bullet that only looks like one stays a bullet.
+TEST_F(MeetingMarkdownTest, TaskItemsAreDrawnAsTheirBoxesNotAsMarkdown) {
+    struct Case {
+        std::string line;
+        std::string mark; // the symbol drawn, or the bullet glyph
+        std::string words;
+    };
+    const Case cases[] = {
+        {"- [ ] Передать сборку в QA — я", "image \"square\"", "\"Передать сборку в QA — я\""},
+        {"- [x] Обновить заметки", "image \"checkmark.square\"", "\"Обновить заметки\""},
+        {"- [X] Done", "image \"checkmark.square\"", "\"Done\""},
+        {"- [ ]", "image \"square\"", ""},
+        {"- [y] not a task", "\"•\"", "\"[y] not a task\""},
+        {"- [ ]tight", "\"•\"", "\"[ ]tight\""},
+    };
+    for (const Case& c : cases) {
+        auto window = ui::HostingWindow::make({.frame = {{0, 0}, {420, 100}}},
+                                              ui::View(MeetingMarkdownView{c.line, water, {}}));
+        const std::string dump = window->dump();
+        EXPECT_THAT(dump, HasSubstr(c.mark)) << c.line << "\n" << dump;
+        EXPECT_THAT(dump, HasSubstr(c.words)) << c.line;
+        if (c.mark != "\"•\"") {
+            EXPECT_THAT(dump, Not(HasSubstr("[ ]"))) << c.line;
+            EXPECT_THAT(dump, Not(HasSubstr("•"))) << c.line;
+        }
+    }
 }
 
 TEST_F(MeetingMarkdownTest, EveryBlocksTextCanBeSelected) {
