@@ -16,7 +16,7 @@ constexpr std::string_view zeroWidthSpace = "\u200B";
 void kernLastCharacter(std::vector<ui::TextRun>& runs) {
     ui::TextRun& last = runs.back();
     if (last.kerning) {
-        return; // already held apart, as a highlight's end is
+        return; // already held apart, as a highlight is throughout
     }
     const std::vector<std::string> characters = platform::Text::graphemes(last.text);
     if (characters.size() <= 1) {
@@ -54,13 +54,12 @@ V4BeforeAfter V4BeforeAfter::markedText(std::string label, std::string_view samp
             runs.push_back({.text = std::string(zeroWidthSpace), .background = p.sel(), .kerning = kerning});
         }
         if (close > open + 1) {
-            // Held apart from what follows by its last character's kerning; its letters keep their
-            // own spacing.
+            // Spaced out letter by letter, which also holds it apart from what follows.
             runs.push_back({.text = std::string(rest.substr(open + 1, close - open - 1)),
                             .font = ui::Font::system(textSize, ui::FontWeight::bold),
                             .color = p.acc(),
-                            .background = p.sel()});
-            kernLastCharacter(runs);
+                            .background = p.sel(),
+                            .kerning = kerning});
         }
         rest = rest.substr(close + 1);
     }

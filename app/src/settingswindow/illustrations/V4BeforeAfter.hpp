@@ -20,10 +20,10 @@ struct V4BeforeAfter {
     bool first = false;
     V4Palette p;
 
-    // An "after" row whose bracketed parts are highlighted, brackets left out. Each highlight is held
-    // apart from its neighbours by a little kerning on the characters at its edges (its letters keep
-    // their spacing); one at the very start leans on a zero-width space that carries the highlight's
-    // background.
+    // An "after" row whose bracketed parts are highlighted, brackets left out. Each highlight is spaced
+    // out by a little kerning on every one of its characters and held apart from the text before it by
+    // the same kerning on that text's last character; one at the very start leans on a zero-width
+    // space that carries the highlight's background.
     static V4BeforeAfter markedText(std::string label, std::string_view sample, const V4Palette& p);
 
     ui::View body() const;

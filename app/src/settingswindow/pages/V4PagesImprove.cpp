@@ -33,8 +33,9 @@ std::vector<ui::View> V4Pages::improveExample() const {
                           "lets talk tomorow if that works for you ill send the link and the presentaion")),
                       true, p},
         V4BeforeAfter::markedText(V4Text::localized("After"),
-                                  V4Text::localized("[Let’s] talk [tomorrow][,] if that works for you[.] "
-                                                    "[I’ll] send the link and the [presentation][.]"),
+                                  // Each fix marks its whole word, its punctuation with it.
+                                  V4Text::localized("[Let’s] talk [tomorrow,] if that works for [you.] "
+                                                    "[I’ll] send the link and the [presentation.]"),
                                   p)};
 }
 

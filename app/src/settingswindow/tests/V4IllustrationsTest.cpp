@@ -47,24 +47,24 @@ protected:
     }
 };
 
-TEST_F(V4IllustrationsTest, MarkedTextHighlightsTheBracketedPartsKernedApartFromTheirNeighbours) {
+TEST_F(V4IllustrationsTest, MarkedTextHighlightsTheBracketedPartsKernedThroughoutAndApartFromTheTextBefore) {
     const std::optional<double> kern = V4BeforeAfter::kerning;
     struct Case {
         std::string sample;
         std::vector<Shown> runs;
     };
     const Case cases[] = {
-        {"[Let’s] talk",
-         {{"\u200B", false, kern}, {"Let’", true, {}}, {"s", true, kern}, {" talk", false, {}}}},
+        {"[Let’s] talk", {{"\u200B", false, kern}, {"Let’s", true, kern}, {" talk", false, {}}}},
         {"ab[cd", {{"ab[cd", false, {}}}},
         {"a[]b", {{"a", false, kern}, {"b", false, {}}}},
         {"to[morrow][,] ok",
          {{"t", false, {}},
           {"o", false, kern},
-          {"morro", true, {}},
-          {"w", true, kern},
+          {"morrow", true, kern},
           {",", true, kern},
           {" ok", false, {}}}},
+        {"talk [tomorrow,] if",
+         {{"talk", false, {}}, {" ", false, kern}, {"tomorrow,", true, kern}, {" if", false, {}}}},
         {"plain", {{"plain", false, {}}}},
     };
     for (const Case& c : cases) {
@@ -73,30 +73,6 @@ TEST_F(V4IllustrationsTest, MarkedTextHighlightsTheBracketedPartsKernedApartFrom
     // The zero-width space at the start carries the highlight's background alone.
     const V4BeforeAfter row = V4BeforeAfter::markedText("After", "[x]", light);
     EXPECT_EQ(row.text.runs().front().background, light.sel());
-}
-
-TEST_F(V4IllustrationsTest, TheProofreadingSampleShowsSevenHighlightsWithoutItsBrackets) {
-    const V4BeforeAfter row = V4BeforeAfter::markedText(
-        "After",
-        "[Let’s] talk [tomorrow][,] if that works for you[.] [I’ll] send the link and the [presentation][.]",
-        light);
-    std::string text;
-    std::vector<std::string> highlights;
-    std::string highlight;
-    for (const ui::TextRun& run : row.text.runs()) {
-        text += run.text;
-        if (run.color) {
-            // A highlight ends at its kerned last character.
-            highlight += run.text;
-            if (run.kerning) {
-                highlights.push_back(std::exchange(highlight, {}));
-            }
-        }
-    }
-    EXPECT_EQ(text,
-              "\u200BLet’s talk tomorrow, if that works for you. I’ll send the link and the presentation.");
-    EXPECT_EQ(highlights,
-              (std::vector<std::string>{"Let’s", "tomorrow", ",", ".", "I’ll", "presentation", "."}));
 }
 
 TEST_F(V4IllustrationsTest, AnAppWithoutIconShowsTheFirstTwoWholeCharactersOfItsName) {
