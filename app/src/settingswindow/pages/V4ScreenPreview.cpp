@@ -131,11 +131,14 @@ ui::View previewOrb(AppOrbStyle style, PresenceStyle placement, double width, do
         return ui::View();
     }
     const double pictureHeight = place.width * picture->height() / picture->width();
-    return ui::View(
-               ui::Image::bitmap(picture, *place.picture, MarletPreviewArtwork::pixelsPerPoint).resizable())
-        .frame(place.width, pictureHeight)
-        .offset(place.origin.x, place.origin.y)
-        .accessibilityIdentifier("screen-preview-orb");
+    ui::View shown =
+        ui::View(ui::Image::bitmap(picture, *place.picture, MarletPreviewArtwork::pixelsPerPoint).resizable())
+            .frame(place.width, pictureHeight)
+            .accessibilityIdentifier("screen-preview-orb");
+    if (place.height) {
+        shown = shown.frame(place.width, *place.height, ui::Alignment::bottom());
+    }
+    return shown.offset(place.origin.x, place.origin.y);
 }
 
 } // namespace
@@ -151,16 +154,16 @@ V4ScreenPreview::OrbPlace V4ScreenPreview::orbPlace(AppOrbStyle style, PresenceS
     switch (placement) {
     case PresenceStyle::drop: {
         const double w = (water ? 214 : 560) * c;
-        return {picture, w, {(width - w) / 2, 0}};
+        return {picture, w, {(width - w) / 2, 0}, std::nullopt};
     }
     case PresenceStyle::dropBottomLeft:
     case PresenceStyle::dropBottomRight: {
         const double w = (water ? 82.5 : 360) * c;
-        const double y = height - (water ? 127 : 360) * c;
-        return {picture, w, {placement == PresenceStyle::dropBottomLeft ? 0 : width - w, y}};
+        const double h = (water ? 127 : 360) * c;
+        return {picture, w, {placement == PresenceStyle::dropBottomLeft ? 0 : width - w, height - h}, h};
     }
     case PresenceStyle::barIcon:
-        return {std::nullopt, 0.016 * width, {0.58 * width, 0.0045 * height}};
+        return {std::nullopt, 0.016 * width, {0.58 * width, 0.0045 * height}, std::nullopt};
     }
     return {};
 }

@@ -24,11 +24,14 @@ struct V4ScreenPreview {
     V4Palette p;
 
     // Where the orb's picture goes on a screen W by H points: its name (none for the menu bar's small
-    // orb), its width and its top-leading corner.
+    // orb), its width and the top-leading corner of its place. A place in a bottom corner has a height,
+    // the picture standing on the place's bottom edge, which is the screen's, whatever its own
+    // proportions.
     struct OrbPlace {
         std::optional<std::string> picture;
         double width = 0;
         platform::ui::Point origin;
+        std::optional<double> height;
         bool operator==(const OrbPlace&) const = default;
     };
     static OrbPlace orbPlace(AppOrbStyle style, PresenceStyle placement, double width, double height);

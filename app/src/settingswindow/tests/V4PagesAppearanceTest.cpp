@@ -153,7 +153,7 @@ TEST_F(V4PagesAppearanceTest, OnAScreen1512WideTheOrbsPicturesStandAtTheirSizes)
     ASSERT_TRUE(water);
     EXPECT_DOUBLE_EQ(water->size.width, 82.5);
     EXPECT_DOUBLE_EQ(water->origin.x, 1429.5);
-    EXPECT_NEAR(water->origin.y, height - 127, 1e-9);
+    EXPECT_NEAR(water->maxY(), height, 1e-9) << "the flat-based drop stands on the screen's bottom edge";
     const std::optional<ui::Rect> glow = onScreen(AppOrbStyle::light, PresenceStyle::drop, offered);
     ASSERT_TRUE(glow);
     EXPECT_DOUBLE_EQ(glow->size.width, 560);
@@ -163,6 +163,17 @@ TEST_F(V4PagesAppearanceTest, OnAScreen1512WideTheOrbsPicturesStandAtTheirSizes)
     ASSERT_TRUE(left);
     EXPECT_DOUBLE_EQ(left->origin.x, 0);
     EXPECT_NEAR(left->origin.y, height - 360, 1e-9);
+
+    // At the page's own sizes too, in either corner.
+    for (const double shown : {600.0, 300.0}) {
+        const double screen =
+            shown * V4ScreenPreview::screenHeight / V4ScreenPreview::screenWidth - 2 * V4ScreenPreview::bezel;
+        for (const PresenceStyle corner : {PresenceStyle::dropBottomLeft, PresenceStyle::dropBottomRight}) {
+            const std::optional<ui::Rect> drop = onScreen(AppOrbStyle::water, corner, shown);
+            ASSERT_TRUE(drop) << shown;
+            EXPECT_NEAR(drop->maxY(), screen, 1e-9) << shown;
+        }
+    }
 
     const std::optional<ui::Rect> notch =
         onScreen(AppOrbStyle::water, PresenceStyle::barIcon, offered, "screen-preview-notch");
