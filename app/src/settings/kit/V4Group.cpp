@@ -27,7 +27,7 @@ ui::View V4Group::body() const {
                             .padding({.top = 8, .leading = 16, .trailing = 16}));
     }
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, parts)
-        .padding({.bottom = 22});
+        .padding({.bottom = spacing});
 }
 
 } // namespace marlet

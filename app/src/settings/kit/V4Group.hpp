@@ -12,6 +12,9 @@ namespace marlet {
 // A group of a settings page: an optional upper-case heading (with a badge after it), the rows in
 // their box, an optional footnote, and the space before the next group.
 struct V4Group {
+    // The space below each group, which keeps the page's column apart.
+    static constexpr double spacing = 22;
+
     std::optional<std::string> title;   // resolved by the caller; shown upper-cased
     std::optional<ui::View> titleBadge; // shown only with a title
     std::optional<ui::Text> foot;

@@ -6,6 +6,7 @@
 #include "platform/runtime/Date.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "settings/kit/V4Group.hpp"
 #include "settings/kit/V4Seg.hpp"
 #include "settings/kit/V4Switch.hpp"
 #include "settingswindow/PrefsWindow.hpp"
@@ -140,10 +141,12 @@ ui::View V4Pages::awake() const {
             .opacity(usable ? 1 : 0.45)));
 
     if (!st->stayAwakeError.get().empty()) {
+        // Kept apart from the card below it as the page's groups keep apart from each other.
         groups.push_back(V4Font::styled(ui::Text(st->stayAwakeError.get()), {.size = 12.5})
                              .foreground(p.danger())
                              .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
-                             .accessibilityIdentifier("prefs-stay-awake-error"));
+                             .accessibilityIdentifier("prefs-stay-awake-error")
+                             .padding({.bottom = V4Group::spacing}));
     }
 
     if (!usable || st->stayAwakeOrphan.get()) {

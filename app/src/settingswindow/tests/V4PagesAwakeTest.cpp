@@ -1,4 +1,7 @@
 #include "platform/desktop/Power.hpp"
+#include "platform/ui/Dump.hpp"
+#include "platform/ui/Node.hpp"
+#include "settings/kit/V4Group.hpp"
 #include "settingswindow/tests/SettingsPageTest.hpp"
 #include "stayawake/StayAwake.hpp"
 
@@ -52,6 +55,22 @@ TEST_F(V4PagesAwakeTest, TurningOnArmsWithTheEndInTheTitleAndTheDisplayChoiceApp
     click(*host, "Let it sleep");
     EXPECT_FALSE(StayAwake::hasDisplayAssertion());
     EXPECT_THAT(logLines(), Contains("stay-awake: display may sleep"));
+}
+
+// The error line keeps to its own place in the page's column: the card under it starts as far below
+// it as one group starts below another.
+TEST_F(V4PagesAwakeTest, TheErrorLineStandsApartFromTheCardBelowIt) {
+    model().stayAwakeUsable.set(false);
+    model().stayAwakeStatus.set("Off: the Mac sleeps by its usual power settings.");
+    model().stayAwakeError.set("The charge of 15% has already reached the chosen floor of 20%.");
+    auto host = page(&V4Pages::awake);
+    const ui::Node* card = host->findText("Off: the Mac sleeps by its usual power settings.");
+    while (card && !ui::dumpLine(*card).starts_with("V4Box ")) {
+        card = card->parent();
+    }
+    ASSERT_NE(card, nullptr) << host->dump();
+    EXPECT_GE(card->frame().minY() - node(*host, "prefs-stay-awake-error").frame().maxY(), V4Group::spacing)
+        << host->dump();
 }
 
 TEST_F(V4PagesAwakeTest, WithoutAControllerNothingIsStored) {
