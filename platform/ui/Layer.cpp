@@ -24,6 +24,9 @@ std::optional<double> KeyframeAnimation::valueAt(double elapsed) const {
     }
     double cycle = duration > 0 ? std::fmod(elapsed, duration * (autoreverses ? 2 : 1)) / duration : 1;
     double t = cycle > 1 ? 2 - cycle : cycle;
+    if (pace) {
+        t = pace->progress(t * pace->totalDuration());
+    }
     std::size_t n = values.size();
     auto timeOf = [&](std::size_t i) {
         return keyTimes.size() == n ? keyTimes[i]

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct KeyframeAnimation {
     std::vector<double> values;
     std::vector<double> keyTimes{};
     std::vector<Animation> timing{}; // a segment's curve: its progress over a unit of time
+    // The whole run's curve, as a group's timing is: how far through the key frames each moment of a
+    // run is, before the segments' own curves; none runs them evenly.
+    std::optional<Animation> pace{};
     double duration = 0;
     double beginTime = 0; // 0: when added
     double repeatCount = 1;

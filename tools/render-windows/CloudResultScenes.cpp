@@ -73,8 +73,8 @@ ScreenReplyActivity& sceneActivity(const std::string& name) {
     return *activity;
 }
 
-// The result window arriving on the tool's desktop, a quarter of the way through its spark: the card
-// gliding in and the spark at its brightest at the card's right edge, in its cyan glow.
+// The result window arriving on the tool's desktop as its spark is at its brightest, early in its
+// flash: the card gliding in and the spark at the card's right edge, in its cyan glow.
 std::optional<ui::Bitmap> arrival(const std::shared_ptr<platform::ManualClock>& clock) {
     CloudResultWindow& window = CloudResultWindow::shared();
     window.present(
@@ -84,7 +84,16 @@ std::optional<ui::Bitmap> arrival(const std::shared_ptr<platform::ManualClock>& 
         window.close();
         return std::nullopt;
     }
-    clock->advance(0.72 * 0.24);
+    // The frame of its flash, at 120 a second, where the spark shows brightest.
+    const auto spark = window.arrivalSpark();
+    const double now = clock->uptime();
+    int brightest = 0;
+    for (int frame = 1; frame < 120; ++frame) {
+        if (spark->value("opacity", now + frame / 120.0) > spark->value("opacity", now + brightest / 120.0)) {
+            brightest = frame;
+        }
+    }
+    clock->advance(brightest / 120.0);
     std::optional<ui::Bitmap> frame = window.panel()->host().render(2);
     window.close();
     clock->runUntilIdle();

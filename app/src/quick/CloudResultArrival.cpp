@@ -71,18 +71,23 @@ void CloudResultWindow::addArrivalSpark() {
     spark->addSublayer(sparkPiece({{3.5, 10.5}, {15, 1}}, 0.5, 0.72));
     spark->addSublayer(sparkPiece({{10.5, 3.5}, {1, 15}}, 0.5, 0.72));
     const std::vector<double> turnTimes{0, 0.12, 0.24, 0.52, 1};
+    // The three run as one group on one curve: a quick flash that lingers as it fades and grows.
+    const ui::Animation pace = ui::Animation::timingCurve(0.2, 0.75, 0.25, 1, sparkDuration);
     spark->add("marlet-arrival.opacity", {.property = "opacity",
                                           .values = {0, 0.72, 0.92, 0.28, 0, 0},
                                           .keyTimes = {0, 0.12, 0.24, 0.52, 0.68, 1},
+                                          .pace = pace,
                                           .duration = sparkDuration});
     spark->add("marlet-arrival.scale", {.property = "scale",
                                         .values = {0.35, 0.82, 1, 1.35, 1.55},
                                         .keyTimes = turnTimes,
+                                        .pace = pace,
                                         .duration = sparkDuration});
     spark->add("marlet-arrival.rotation",
                {.property = "rotation",
                 .values = {0, sparkDegrees(0.1), sparkDegrees(0.17), sparkDegrees(0.24), sparkDegrees(0.28)},
                 .keyTimes = turnTimes,
+                .pace = pace,
                 .duration = sparkDuration});
     sparkRoot_->addSublayer(spark);
     arrivalSparkLayer_ = spark;

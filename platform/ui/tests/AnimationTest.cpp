@@ -203,6 +203,18 @@ TEST_F(AnimationTest, LayersMoveThroughTheirKeyframes) {
     EXPECT_EQ(layer->value("opacity", start + 0.5), 1);
     EXPECT_NEAR(layer->value("opacity", start + 1.25), 1 - 0.5 * Animation::easeIn(1).progress(0.5), 1e-9);
     EXPECT_EQ(layer->value("opacity", start + 2.5), 1); // removed on completion: the model value again
+    // A run's own curve moves it through its key frames unevenly; each segment keeps its curve.
+    layer->add("paced", KeyframeAnimation{.property = "scale",
+                                          .values = {0, 1, 0.5},
+                                          .keyTimes = {0, 0.25, 1},
+                                          .timing = {Animation::linear(1), Animation::easeIn(1)},
+                                          .pace = Animation::easeOut(2),
+                                          .duration = 2});
+    const double through = Animation::easeOut(2).progress(1); // halfway in time, further in frames
+    EXPECT_NEAR(layer->value("scale", start + 1),
+                1 - 0.5 * Animation::easeIn(1).progress((through - 0.25) / 0.75), 1e-9);
+    EXPECT_NEAR(layer->value("scale", start + 0.1), Animation::easeOut(2).progress(0.1) / 0.25, 1e-9);
+    layer->removeAnimation("paced");
     clock.runUntilIdle();                               // adding the animation starts the frames
     std::uint64_t before = DisplayLink::current().frames();
     clock.advance(1);

@@ -27,6 +27,18 @@ protected:
     CloudResultRequest request(std::string text = "Ответ") {
         return {.title = "Ответ", .text = std::move(text), .primaryTitle = "Вставить"};
     }
+    // Seconds into the spark's run at which its curve has brought it `through` its key frames.
+    static double momentOf(const ui::Layer& spark, double through) {
+        const ui::KeyframeAnimation& run = spark.animations().at("marlet-arrival.opacity");
+        const ui::Animation pace = run.pace.value_or(ui::Animation::linear(run.duration));
+        double early = 0;
+        double late = pace.totalDuration();
+        for (int step = 0; step < 60; ++step) {
+            const double middle = (early + late) / 2;
+            (pace.progress(middle) < through ? early : late) = middle;
+        }
+        return early;
+    }
     // Runs the clock in small steps and answers the frame at each.
     platform::Rect after(double seconds) {
         clock.advance(seconds);
@@ -181,6 +193,32 @@ TEST_F(CloudResultFormsTest, AHiddenPanelGlidesInWithASparkThatIsGoneAfterItsCle
     EXPECT_EQ(window.arrivalSpark(), nullptr) << "a visible panel plays no arrival";
 }
 
+// The spark's flash runs on its group's curve, quick at first: it is brightest well before a quarter
+// of its time, when it is already fading and grown.
+TEST_F(CloudResultFormsTest, TheSparkFlashesEarlyOnItsGroupsCurve) {
+    window.present(request());
+    auto spark = window.arrivalSpark();
+    ASSERT_NE(spark, nullptr);
+    const double begin = spark->animations().at("marlet-arrival.opacity").beginTime;
+    double brightest = 0;
+    double brightestAt = 0;
+    for (double at = 0; at <= 0.72; at += 0.002) {
+        const double opacity = spark->value("opacity", begin + at);
+        if (opacity > brightest) {
+            brightest = opacity;
+            brightestAt = at;
+        }
+    }
+    EXPECT_NEAR(brightest, 0.92, 0.01);
+    EXPECT_LT(brightestAt, 0.72 * 0.12);
+    EXPECT_LT(spark->value("opacity", begin + 0.72 * 0.24), 0.6);
+    EXPECT_GT(spark->value("scale", begin + 0.72 * 0.24), 1.2);
+    for (const char* key : {"marlet-arrival.opacity", "marlet-arrival.scale", "marlet-arrival.rotation"}) {
+        EXPECT_EQ(spark->animations().at(key).pace, spark->animations().at("marlet-arrival.opacity").pace)
+            << key << ": one curve for the group";
+    }
+}
+
 TEST_F(CloudResultFormsTest, ASecondArrivalReplacesTheSparkAndOutlivesTheFirstCleanUp) {
     window.present(request());
     auto first = window.arrivalSpark();
@@ -224,15 +262,16 @@ TEST_F(CloudResultFormsTest, TheSparkIsADotWithTwoBarsThatTurnsAndFades) {
     EXPECT_EQ(turn.keyTimes, (std::vector<double>{0, 0.12, 0.24, 0.52, 1}));
     EXPECT_EQ(turn.values, (std::vector<double>{0.35, 0.82, 1, 1.35, 1.55}));
     const double begin = spark->animations().at("marlet-arrival.opacity").beginTime;
-    EXPECT_NEAR(spark->value("opacity", begin + 0.72 * 0.24), 0.92, 1e-6);
-    EXPECT_NEAR(spark->value("opacity", begin + 0.72 * 0.68), 0, 1e-6);
+    EXPECT_NEAR(spark->value("opacity", begin + momentOf(*spark, 0.24)), 0.92, 1e-6);
+    EXPECT_NEAR(spark->value("opacity", begin + momentOf(*spark, 0.68)), 0, 1e-6);
 }
 
 TEST_F(CloudResultFormsTest, TheSparkCastsACyanGlowAroundItselfThatGoesWithIt) {
     window.present(request());
     ui::HostingWindow& host = window.panel()->host();
     const platform::Rect spark = CloudResultWindow::sparkFrame(panel().frame().size);
-    clock.advance(0.72 * 0.24); // at its brightest, neither turned nor grown past its square
+    // At its brightest, neither turned nor grown past its square.
+    clock.advance(momentOf(*window.arrivalSpark(), 0.24));
     const ui::Bitmap lit = host.render(2);
     clock.advance(1);
     ASSERT_EQ(window.arrivalSpark(), nullptr);
