@@ -2,10 +2,12 @@
 
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
+#include "platform/foundation/Text.hpp"
 
 #include <array>
 #include <unicode/measunit.h>
 #include <unicode/numberformatter.h>
+#include <unicode/rbnf.h>
 #include <utility>
 
 namespace marlet {
@@ -26,6 +28,29 @@ std::string withUnit(double value, const icu::MeasureUnit& unit, int maxFraction
         .toString(status)
         .toUTF8String(text);
     return text;
+}
+
+// Zero kilobytes with the zero spelled out in the interface language ("Zero KB", "Ноль кБ"); the
+// figure as it stands when the language has no words for it.
+std::string spelledZeroKilobytes() {
+    const std::string locale = Localization::localeIdentifier(StatsLocale::language());
+    const std::string figure = withUnit(0, icu::MeasureUnit::getKilobyte(), 0, UNUM_UNIT_WIDTH_SHORT);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RuleBasedNumberFormat spellout(icu::URBNF_SPELLOUT, icu::Locale(locale.c_str()), status);
+    icu::UnicodeString word;
+    spellout.format(static_cast<int32_t>(0), word, status);
+    std::string digit;
+    icu::number::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
+        .formatDouble(0, status)
+        .toString(status)
+        .toUTF8String(digit);
+    std::string zero;
+    word.toUTF8String(zero);
+    const std::size_t at = figure.find(digit);
+    if (U_FAILURE(status) || zero.empty() || digit.empty() || at == std::string::npos) {
+        return figure;
+    }
+    return figure.substr(0, at) + platform::Text::titlecased(zero) + figure.substr(at + digit.size());
 }
 
 } // namespace
@@ -57,20 +82,22 @@ std::string formatByteCount(std::int64_t bytes, int style) {
         icu::MeasureUnit::getTerabyte()};
     constexpr std::array<int, 4> fractionDigits = {0, 1, 2, 2};
     const double step = style == 1 || style == 3 ? 1024 : 1000;
-    if (bytes == 0 && style != 3) {
-        return "Zero KB";
-    }
-    if (bytes < step && bytes > -step) {
+    if (bytes < step && bytes > -step && (bytes != 0 || style == 3)) {
         return withUnit(static_cast<double>(bytes), icu::MeasureUnit::getByte(), 0,
                         UNUM_UNIT_WIDTH_FULL_NAME);
     }
-    double value = static_cast<double>(bytes) / step;
-    std::size_t unit = 0;
-    while ((value >= step || value <= -step) && unit + 1 < units.size()) {
-        value /= step;
-        ++unit;
+    std::string text;
+    if (bytes == 0) {
+        text = spelledZeroKilobytes();
+    } else {
+        double value = static_cast<double>(bytes) / step;
+        std::size_t unit = 0;
+        while ((value >= step || value <= -step) && unit + 1 < units.size()) {
+            value /= step;
+            ++unit;
+        }
+        text = withUnit(value, units[unit], fractionDigits[unit], UNUM_UNIT_WIDTH_SHORT);
     }
-    std::string text = withUnit(value, units[unit], fractionDigits[unit], UNUM_UNIT_WIDTH_SHORT);
     // Kilobytes take a capital K, as the larger units do ("KB", "КБ").
     for (const auto& [lower, upper] :
          {std::pair<std::string_view, std::string_view>{"kB", "KB"}, {"кБ", "КБ"}}) {

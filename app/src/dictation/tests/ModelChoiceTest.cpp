@@ -98,6 +98,8 @@ TEST_F(ModelChoiceTest, ByteCountsAndFileSizes) {
     EXPECT_EQ(formatByteCount(4000, 0), "4 КБ");
     EXPECT_EQ(formatByteCount(3 * 1024 * 1024 * 1024LL, 3), "3 ГБ");
     EXPECT_EQ(formatByteCount(5, 3), "5 байт");
+    EXPECT_EQ(formatByteCount(0, 0), "Ноль КБ") << "zero spelled out in the interface language";
+    EXPECT_EQ(formatByteCount(0, 3), "0 байт");
     EXPECT_EQ(fileSizeOnDisk(home() / "missing"), 0);
     std::ofstream(home() / "five") << "12345";
     EXPECT_EQ(fileSizeOnDisk(home() / "five"), 5);
