@@ -343,6 +343,11 @@ std::string CorrectorManager::noteText() const {
     if (weightsPresent()) {
         return Localization::string("polish.note.noCorrector", "Корректор не отвечает");
     }
+    // Without a source for its weights the build has no corrector to wait for, and says so rather
+    // than promise a download.
+    if (!CorrectorModelArtifact::current().hasSource()) {
+        return Localization::string("polish.note.engineMissing", "В этой сборке нет корректора знаков");
+    }
     const auto& installer = CorrectorModelInstaller::shared();
     if (installer.isRunning()) {
         return Localization::format("polish.note.modelDownloading", "Загружаю модель знаков: %1$d%%",

@@ -268,16 +268,15 @@ TEST_F(CorrectorManagerTest, WeightsWithoutTheTokenizerAreNotInstalled) {
     EXPECT_FALSE(manager().isSidecarProcessRunning());
     EXPECT_FALSE(manager().isRaising());
     EXPECT_EQ(manager().readiness(), CorrectorReadiness::modelMissing);
-    EXPECT_EQ(manager().noteText(), "Знаки появятся после загрузки модели");
+    EXPECT_EQ(manager().noteText(), "В этой сборке нет корректора знаков") << "no download is promised";
     EXPECT_THAT(logLinesStarting("corrector: "),
                 ElementsAre("corrector: weights needed (punctuation layer enabled), but this build has no "
                             "source for them (artifact URL not set), so the corrector sets no punctuation in "
                             "this build"))
         << "a build without a source for the weights says so once and promises no download";
-    EXPECT_THAT(
-        logLinesStarting("polish: Знаки"),
-        ElementsAre("polish: Знаки появятся после загрузки модели — the gesture does not wait for the "
-                    "sidecar"));
+    EXPECT_THAT(logLinesStarting("polish: В этой"),
+                ElementsAre("polish: В этой сборке нет корректора знаков — the gesture does not wait for the "
+                            "sidecar"));
 }
 
 TEST_F(CorrectorManagerTest, WithPolishOffOnlyAForcedPrepareStartsTheDaemon) {

@@ -258,6 +258,8 @@ TEST_F(CorrectorModelInstallerTest, WithASourceTheMissingWeightsAreAnnouncedAndD
     serve(server);
     const std::string missing = "corrector: engine present, no weights (" + installed().string() +
                                 ") — punctuation will appear after the model downloads";
+    EXPECT_EQ(CorrectorManager::shared().noteText(), "Знаки появятся после загрузки модели")
+        << "with a source, the note promises the download";
     CorrectorManager::shared().prepare(true);
     CorrectorManager::shared().prepare(true);
     ASSERT_TRUE(testing::runMainUntil(
