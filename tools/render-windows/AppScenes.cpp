@@ -107,7 +107,8 @@ ui::View recorder() {
                                    [] {}};
 }
 
-// Rows in the sheet's statuses, with a failed deletion under the list.
+// Rows in the sheet's statuses, with a failed deletion under the list. The model whose download
+// stopped half way comes second, in sight with its status: on disk, not ready, to download again.
 ui::View modelSheet() {
     using RecognitionStorage::Item;
     using RecognitionStorage::Protection;
@@ -126,10 +127,10 @@ ui::View modelSheet() {
         item.canRedownload = true;
         return item;
     };
-    std::vector<Item> rows = {row("q5", Protection::dictation, 574041195), row("turbo", std::nullopt, 0),
-                              row("tiny", Protection::meeting, 77691713),
-                              row("large-v3-q5", std::nullopt, 1080000000)};
-    rows.back().downloaded = false;
+    std::vector<Item> rows = {row("q5", Protection::dictation, 574041195),
+                              row("large-v3-q5", std::nullopt, 540000000), row("turbo", std::nullopt, 0),
+                              row("tiny", Protection::meeting, 77691713)};
+    rows[1].downloaded = false;
     Item old = row("ggml-old.bin", std::nullopt, 31000000);
     old.modelID.reset();
     old.canRedownload = false;

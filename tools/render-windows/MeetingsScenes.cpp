@@ -6,7 +6,9 @@
 #include "meetings/window/MeetingTabRow.hpp"
 #include "meetings/window/MeetingsView.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Date.hpp"
+#include "platform/runtime/ManualClock.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <cstdlib>
@@ -36,13 +38,14 @@ struct SceneStore {
     std::filesystem::path root;
     std::unique_ptr<MeetingsState> state;
 
-    explicit SceneStore(bool withMeetings) {
+    // With `recording`, the newest meeting is the one being recorded: no transcript and no length yet.
+    SceneStore(bool withMeetings, bool recording) {
         std::string pattern = (platform::Files::temporaryDirectory() / "render-meetings-XXXXXX").string();
         root = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
         if (withMeetings) {
             for (const StoredMeeting& m : std::vector<StoredMeeting>{
-                     {"2026-03-05 14-07 zoom.us", 0, 1830, "zoom.us", "Budget planning meeting", true,
-                      58'000'000},
+                     {"2026-03-05 14-07 zoom.us", 0, recording ? 0.0 : 1830, "zoom.us",
+                      "Budget planning meeting", !recording, 58'000'000},
                      {"2026-03-04 11-30 Telegram", 1440, 610, "Telegram", std::nullopt, true, 19'000'000},
                      {"2026-03-03 09-15", 2900, 95, std::nullopt, std::nullopt, false, 3'000'000},
                      {"2026-03-02 18-00", 4300, 4, std::nullopt, std::nullopt, false, 100'000},
@@ -76,11 +79,20 @@ struct WindowScene {
 };
 
 ui::View meetingsWindow(WindowScene scene) {
-    auto store = std::make_shared<SceneStore>(scene.withMeetings);
+    auto store = std::make_shared<SceneStore>(scene.withMeetings, scene.live);
     if (scene.live) {
-        MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {},
-                                        store->root / "2026-03-05 14-07 zoom.us",
-                                        platform::Date::fromUnix(march5At1407));
+        // Twelve minutes into the call, on the scene's own platform, with the lines heard so far.
+        if (auto* clock = dynamic_cast<platform::ManualClock*>(&platform::Clock::active())) {
+            clock->setNow(platform::Date::fromUnix(march5At1407 + 12 * 60));
+        }
+        MeetingLiveFeed& feed = MeetingLiveFeed::shared();
+        feed.begin([](MeetingLiveFeed::Delivery) {}, store->root / "2026-03-05 14-07 zoom.us",
+                   platform::Date::fromUnix(march5At1407));
+        feed.text().lines.set(
+            {{.id = 1, .start = 4, .mine = true, .text = "Good morning, let's go over the budget."},
+             {.id = 2, .start = 9, .mine = false, .text = "Sure, I have the numbers for March."},
+             {.id = 3, .start = 705, .mine = true, .text = "Then we keep the travel line as it is."}});
+        feed.text().draft.drafts.set({{.mine = false, .start = 712, .text = "Agreed, and the hardware"}});
     }
     store->state->reload();
     if (scene.speakersOpen) {

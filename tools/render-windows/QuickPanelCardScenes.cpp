@@ -30,6 +30,8 @@ struct CardSceneSetup {
 };
 
 const ui::Size cardSceneSize{408, 820};
+// The card grows by its three notices, as its window does.
+const ui::Size noticesSceneSize{408, 940};
 
 // What one scene's card reads, kept for as long as the scene list lives.
 struct CardScene {
@@ -100,7 +102,7 @@ void addCard(SceneList& scenes, const std::string& name, CardSceneSetup setup,
     CardScene scene{std::make_shared<QuickPanelState>(ClipboardManager::shared())};
     fillCardScene(*scene.state, setup);
     scenes.add({.name = name,
-                .size = cardSceneSize,
+                .size = setup.notices ? noticesSceneSize : cardSceneSize,
                 .view = [scene, setup] { return cardSceneView(scene, setup); },
                 .scheme = scheme,
                 .background = ui::Color::gray(0.55),

@@ -446,6 +446,8 @@ void addSettingsWindowScenes(SceneList& scenes) {
     addWindowScene(scenes, "home-dark", ui::ColorScheme::dark, "en", [](SettingsSceneWindow&) {});
     addWindowScene(scenes, "rail-expanded", ui::ColorScheme::light, "en", [](SettingsSceneWindow& scene) {
         scene.v4.open(V4Page::dictation);
+        // The model a fresh install selects, as the controller reads it in: the automatic choice names it.
+        scene.st.modelID.set("parakeet-tdt-v3");
         // Keep-awake on, and the statistics' achievements never shown: both rows carry their dots.
         scene.st.stayAwakeOn.set(true);
         scene.st.statsAchSeenOverride = std::set<std::string>{};
