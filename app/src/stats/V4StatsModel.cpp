@@ -1,5 +1,6 @@
 #include "stats/V4StatsModel.hpp"
 
+#include "common/HorizontalSpace.hpp"
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
 #include "common/StatsNumbers.hpp"
@@ -138,9 +139,12 @@ std::string V4HowWeCount::voiceLine() const {
     text.appendLiteral(" at \u2248");
     text.appendInterpolation(std::to_string(speed));
     text.appendLiteral(" characters/min: ");
-    text.appendInterpolation(V4StatsModel::durationText(static_cast<double>(byHandMinutes) * 60));
+    // The durations wrap whole, never leaving their "min" alone on a line.
+    text.appendInterpolation(
+        unbrokenSpaces(V4StatsModel::durationText(static_cast<double>(byHandMinutes) * 60)));
     text.appendLiteral(" by hand \u2212 ");
-    text.appendInterpolation(V4StatsModel::durationText(static_cast<double>(voiceMinutes) * 60));
+    text.appendInterpolation(
+        unbrokenSpaces(V4StatsModel::durationText(static_cast<double>(voiceMinutes) * 60)));
     text.appendLiteral(" of speech and processing");
     return std::move(text).text().resolvedString();
 }

@@ -78,12 +78,13 @@ TEST_F(V4StatsPageModelTest, TheHowWeCountSentenceInEnglishAndRussian) {
     EXPECT_EQ(*how.counted, (MonthlyStatsMonth::CountedVoiceBenefit{1200, 400, 130, 270}));
     EXPECT_EQ(how.voice, 270);
     EXPECT_EQ(how.total, 270);
+    // Its durations held together, so that a narrow card breaks before them.
     EXPECT_EQ(how.voiceLine(),
-              "1,200 chars at \u2248180 characters/min: 7 min by hand \u2212 2 min of speech and processing");
+              "1,200 chars at \u2248180 characters/min: 7\u00A0min by hand \u2212 2\u00A0min of "
+              "speech and processing");
     useLanguage("ru");
-    EXPECT_EQ(
-        how.voiceLine(),
-        "1\u00A0200 символов при \u2248180 символов/мин: 7 мин вручную \u2212 2 мин на речь и обработку");
+    EXPECT_EQ(how.voiceLine(), "1\u00A0200 символов при \u2248180 символов/мин: 7\u00A0мин вручную \u2212 "
+                               "2\u00A0мин на речь и обработку");
 
     useLanguage("en");
     MonthlyStatsMonth one = record;
