@@ -8,6 +8,7 @@
 #include "screenreply/ScreenReplyActivityView.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -73,6 +74,9 @@ ScreenReplyActivity& sceneActivity(const std::string& name) {
     return *activity;
 }
 
+// How far the tool's clock moves in the arrival scene.
+constexpr double arrivalSceneSeconds = 0.72 * 0.24;
+
 // The result window arriving on the tool's desktop as its spark is at its brightest, early in its
 // flash: the card gliding in and the spark at the card's right edge, in its cyan glow.
 std::optional<ui::Bitmap> arrival(const std::shared_ptr<platform::ManualClock>& clock) {
@@ -95,6 +99,9 @@ std::optional<ui::Bitmap> arrival(const std::shared_ptr<platform::ManualClock>& 
     }
     clock->advance(brightest / 120.0);
     std::optional<ui::Bitmap> frame = window.panel()->host().render(2);
+    // The tool's clock then stands where it always has after this scene, so the moving parts of the
+    // scenes drawn after it keep their moment.
+    clock->advance(std::max(arrivalSceneSeconds - brightest / 120.0, 0.0));
     window.close();
     clock->runUntilIdle();
     return frame;
