@@ -22,19 +22,19 @@ Kind kindOf(MarletSupabaseAccountError error) {
 }
 
 // By the system loading error each code stands for. Of those the words name, the exchange never
-// meets a roaming or cellular-data refusal, and it asks nobody for credentials, so nobody cancels
-// them; an absent network shows as a host not found or a connection refused.
+// meets a roaming or cellular-data refusal, and it gives no credentials, so none are cancelled; an
+// absent network shows as a host not found or a connection refused. A proxy on the way that wants
+// credentials is the person's network failing, not their sign-in: signing in again changes nothing.
 Kind kindOf(const platform::Http::Error& error) {
     switch (error.code) {
     case Code::timedOut:
     case Code::cannotFindHost:
     case Code::connectionRefused:
     case Code::connectionLost:
+    case Code::authenticationRequired:
         return Kind::network;
     case Code::badResponse:
         return Kind::server;
-    case Code::authenticationRequired:
-        return Kind::session;
     case Code::badURL:
     case Code::cancelled:
     case Code::tooManyRedirects:

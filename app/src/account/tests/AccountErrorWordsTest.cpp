@@ -52,7 +52,7 @@ TEST_F(AccountErrorWordsTest, FailuresAreToldByTheirKind) {
         {platform::Http::Error{Code::connectionRefused, "refused"}, Kind::network},
         {platform::Http::Error{Code::connectionLost, "lost"}, Kind::network},
         {platform::Http::Error{Code::badResponse, "not HTTP"}, Kind::server},
-        {platform::Http::Error{Code::authenticationRequired, "proxy wants credentials"}, Kind::session},
+        {platform::Http::Error{Code::authenticationRequired, "proxy wants credentials"}, Kind::network},
         {platform::Http::Error{Code::cancelled, "cancelled"}, Kind::unknown},
         {platform::Http::Error{Code::badURL, "not http(s)"}, Kind::unknown},
         {platform::Http::Error{Code::tooManyRedirects, "17 redirects"}, Kind::unknown},
