@@ -176,6 +176,7 @@ MarletSupabaseAccount::storeSession(const StoredSession& session, std::uint64_t 
     if (!data) {
         return std::unexpected(MarletSupabaseAccountError::invalidResponse);
     }
+    std::vector<Waiter> letGo;
     {
         std::lock_guard lock(stateMutex_);
         if (!force && expectedRevision != sessionRevision_) {
@@ -186,8 +187,12 @@ MarletSupabaseAccount::storeSession(const StoredSession& session, std::uint64_t 
         }
         cache_.store(session);
         ++sessionRevision_;
+        if (force) {
+            letGo = letGoOfRefreshLocked(); // a refresh of the session this one replaces
+        }
     }
     scheduleRefresh(std::max(remaining(session) - refreshLead, 1.0));
+    tellLetGo(letGo);
     return true;
 }
 
@@ -223,6 +228,7 @@ MarletSupabaseAccount::RefreshStart MarletSupabaseAccount::joinOrStartRefresh(Wa
     }
     attempt.session = std::move(*current);
     refreshActive_ = true;
+    attempt.refresh = ++refreshNumber_;
     refreshWaiters_ = {std::move(waiter)};
     if (refreshWorkItem_) {
         refreshWorkItem_->cancel();
@@ -295,7 +301,7 @@ void MarletSupabaseAccount::sendRefresh(const RefreshAttempt& attempt) {
     auto request = AccountRequests::token(configuration_, "refresh_token",
                                           RefreshGrant{attempt.session.refreshToken}.encoded());
     if (!request) {
-        finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+        finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
         return;
     }
     AccountExchange::send(*services_.http, std::move(*request), *services_.networkQueue,
@@ -318,7 +324,8 @@ void MarletSupabaseAccount::refreshCompleted(
         }
         Log::write("account/session: Supabase refresh is temporarily unavailable");
         if (!retried) {
-            finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
+            finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::transportUnavailable),
+                          true);
         }
         return;
     }
@@ -330,36 +337,38 @@ void MarletSupabaseAccount::refreshCompleted(
     if (status == 400 || status == 401 || status == 403) {
         const bool cleared = clearRejectedSession(attempt.revision);
         Log::write("account/session: Supabase rejected the refresh token; local session cleared");
-        finishRefresh(std::unexpected(cleared ? MarletSupabaseAccountError::authorizationFailed
+        finishRefresh(attempt.refresh,
+                      std::unexpected(cleared ? MarletSupabaseAccountError::authorizationFailed
                                               : MarletSupabaseAccountError::secureStorageUnavailable),
                       false);
         return;
     }
     Log::write("account/session: Supabase refresh failed with HTTP " + std::to_string(status) +
                "; will retry");
-    finishRefresh(std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
+    finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
 }
 
 void MarletSupabaseAccount::refreshAnswered(const std::string& body, const RefreshAttempt& attempt) {
     const auto session = decodeTokenResponse(body, "refresh");
     if (!session) {
-        finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+        finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
         return;
     }
     if (session->userID != TokenResponseChecks::canonicalUUID(attempt.session.userID)) {
         // Whoever it belongs to, it is not this person's: nothing of it is kept or handed on.
         Log::write("account/refresh: Supabase token response belonged to another user");
-        finishRefresh(std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+        finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
         return;
     }
     const auto stored = storeSession(*session, attempt.revision, false);
     if (!stored) {
-        finishRefresh(std::unexpected(stored.error()), true);
+        finishRefresh(attempt.refresh, std::unexpected(stored.error()), true);
     } else if (!*stored) {
-        finishRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed), false);
+        finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::authorizationFailed),
+                      false);
     } else {
         Log::write("account/session: Supabase session refreshed and rotated in Keychain");
-        finishRefresh({}, false);
+        finishRefresh(attempt.refresh, {}, false);
     }
 }
 
@@ -367,23 +376,28 @@ void MarletSupabaseAccount::retryLostRefresh(RefreshAttempt attempt) {
     attempt.retriesLostAnswer = true;
     // The refresh stays in flight meanwhile: its waiters hear the retry's outcome.
     refreshQueue().asyncAfter(lostAnswerRetryDelay, [weak = weak_from_this(), attempt] {
-        auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        if (self->isCurrent(attempt.revision)) {
+        // Signed out or replaced meanwhile, the refresh was let go: the old refresh token is nobody's
+        // to send any more.
+        if (auto self = weak.lock(); self && self->isInFlight(attempt.refresh)) {
             self->sendRefresh(attempt);
-        } else {
-            // Signed out or replaced meanwhile, as when a late answer is dropped: the old refresh token
-            // is nobody's to send any more, and nothing is retried.
-            self->finishRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed), false);
         }
     });
 }
 
-bool MarletSupabaseAccount::isCurrent(std::uint64_t revision) {
+bool MarletSupabaseAccount::isInFlight(std::uint64_t refresh) {
     std::lock_guard lock(stateMutex_);
-    return revision == sessionRevision_;
+    return refreshActive_ && refresh == refreshNumber_;
+}
+
+std::vector<MarletSupabaseAccount::Waiter> MarletSupabaseAccount::letGoOfRefreshLocked() {
+    refreshActive_ = false;
+    return std::exchange(refreshWaiters_, {});
+}
+
+void MarletSupabaseAccount::tellLetGo(const std::vector<Waiter>& waiters) {
+    for (const auto& waiter : waiters) {
+        waiter(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
+    }
 }
 
 bool MarletSupabaseAccount::clearRejectedSession(std::uint64_t revision) {
@@ -408,11 +422,14 @@ void MarletSupabaseAccount::forgetSessionLocked() {
     refreshRetryAttempt_ = 0;
 }
 
-void MarletSupabaseAccount::finishRefresh(const Outcome& outcome, bool retryable) {
+void MarletSupabaseAccount::finishRefresh(std::uint64_t refresh, const Outcome& outcome, bool retryable) {
     std::vector<Waiter> waiters;
     std::optional<double> retryDelay;
     {
         std::lock_guard lock(stateMutex_);
+        if (!refreshActive_ || refresh != refreshNumber_) {
+            return; // let go: its waiters heard, and what it ended with is no session's any more
+        }
         refreshActive_ = false;
         waiters.swap(refreshWaiters_);
         if (outcome) {
@@ -439,6 +456,7 @@ void MarletSupabaseAccount::logDeferredRefresh(const Outcome& outcome) {
 
 void MarletSupabaseAccount::signOut(Completion completion) {
     std::optional<std::string> oldToken;
+    std::vector<Waiter> letGo;
     {
         std::unique_lock lock(stateMutex_);
         if (auto session = cachedSession()) {
@@ -450,7 +468,9 @@ void MarletSupabaseAccount::signOut(Completion completion) {
             return;
         }
         forgetSessionLocked();
+        letGo = letGoOfRefreshLocked();
     }
+    tellLetGo(letGo);
     auto request = oldToken ? AccountRequests::logout(configuration_, *oldToken) : std::nullopt;
     if (!request) {
         completion({});

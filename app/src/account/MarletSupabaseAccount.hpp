@@ -36,7 +36,9 @@ namespace marlet {
 // stops taking the old refresh token; a refreshed session of another person is refused.
 // Completions run on the thread that decides the outcome: the caller's for an answer given at once,
 // the network queue's otherwise. A revision, raised by every write or removal of the session, drops
-// the result of a refresh that started before one.
+// the result of a refresh that started before one; a sign-out or a new sign-in also lets go of the
+// refresh in flight, whose waiters hear so at once, so that the next session's callers start their
+// own.
 class MarletSupabaseAccount : public std::enable_shared_from_this<MarletSupabaseAccount> {
 public:
     using TokenResult = std::expected<std::string, MarletSupabaseAccountError>;
@@ -115,11 +117,12 @@ private:
     void refreshSession();
     void refreshForToken(TokenCompletion completion);
     enum class RefreshStart { joined, noSession, started };
-    // One refresh request: the session it refreshes, the revision it started at, and whether it is
-    // the quick retry of one whose answer was lost on the way.
+    // One refresh request: the session it refreshes, the revision it started at, the refresh it is
+    // part of, and whether it is the quick retry of one whose answer was lost on the way.
     struct RefreshAttempt {
         StoredSession session;
         std::uint64_t revision = 0;
+        std::uint64_t refresh = 0;
         bool retriesLostAnswer = false;
     };
     // Joins `waiter` to the refresh in flight, or starts one for the session (filling `attempt`) with
@@ -133,9 +136,14 @@ private:
     // Sends a refresh whose answer was lost once more, soon: the service may have rotated the tokens
     // already and takes the old refresh token again for a short while after.
     void retryLostRefresh(RefreshAttempt attempt);
-    void finishRefresh(const Outcome& outcome, bool retryable);
-    // Whether nothing wrote or removed the session since `revision`.
-    bool isCurrent(std::uint64_t revision);
+    // Ends `refresh` with its outcome for its waiters; nothing when it was let go already.
+    void finishRefresh(std::uint64_t refresh, const Outcome& outcome, bool retryable);
+    // Whether `refresh` is still the one in flight.
+    bool isInFlight(std::uint64_t refresh);
+    // The refresh in flight is of a session that is gone: it is let go, and its waiters, returned,
+    // hear `authorizationFailed`. `stateMutex_` held.
+    std::vector<Waiter> letGoOfRefreshLocked();
+    static void tellLetGo(const std::vector<Waiter>& waiters);
     bool clearRejectedSession(std::uint64_t revision);
     // The session is gone: a new revision, nothing scheduled, no retries counted. `stateMutex_` held.
     void forgetSessionLocked();
@@ -150,6 +158,7 @@ private:
     std::mutex stateMutex_;  // before the cache's
     bool maintenanceStarted_ = false;
     bool refreshActive_ = false;
+    std::uint64_t refreshNumber_ = 0; // of the refresh in flight, or of the last one
     std::vector<Waiter> refreshWaiters_;
     std::shared_ptr<platform::WorkItem> refreshWorkItem_;
     int refreshRetryAttempt_ = 0; // failed refreshes in a row, at most 4

@@ -1,4 +1,6 @@
 #include "account/tests/AuthServiceTest.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "tests/support/AdvanceClockUntil.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@ protected:
         ASSERT_EQ(signIn(), Outcome());
     }
     Json lastRefresh() const { return auth.journalOf("refresh").back(); }
+    static platform::Activity& activity() { return platform::Platform::current().activity(); }
     static std::string answered(const Json& line, const char* key) {
         return Json::parse(line["answer"]["body"].get<std::string>())[key];
     }
@@ -460,6 +463,55 @@ TEST_F(AccountRefreshTest, ASignOutDuringARefreshDropsItsAnswer) {
     EXPECT_EQ(logCount(rotatedLine), 0);
     clock.advance(3600);
     EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "no retry";
+}
+
+TEST_F(AccountRefreshTest, ASessionThatGoesEndsItsRefreshInFlightAndTheNextPersonRefreshesTheirOwn) {
+    const Json other = {{"id", "0d1e2f30-4a5b-4c6d-8e7f-901a2b3c4d5e"},
+                        {"email", "someone.else@example.com"}};
+    for (const bool signsOutFirst : {true, false}) {
+        const std::string name = signsOutFirst ? "signed out, then in" : "signed in over it";
+        const auto firstGate = gate(signsOutFirst ? "out-first" : "over-first");
+        const auto secondGate = gate(signsOutFirst ? "out-second" : "over-second");
+        signInFor(60, Json::array({{{"lastPieceAfter", firstGate.string()}}}));
+        const std::size_t sent = auth.journalOf("refresh").size() + 1;
+        const long rotated = logCount(rotatedLine);
+        testing::Answers<TokenResult> first;
+        account()->withAccessToken(first.collector());
+        ASSERT_TRUE(waitForRequests("refresh", sent)) << name;
+        if (signsOutFirst) {
+            testing::Answers<Outcome> signedOut;
+            account()->signOut(signedOut.collector());
+            ASSERT_TRUE(signedOut.waitFor()) << name;
+        }
+        auth.script({{"user", other},
+                     {"lifetime", 60},
+                     {"answers", {{"refresh", {{{"lastPieceAfter", secondGate.string()}}}}}}});
+        ASSERT_EQ(signIn(), Outcome()) << name;
+        EXPECT_EQ(first.all(), std::vector<TokenResult>{std::unexpected(Error::authorizationFailed)})
+            << name << ": told as the session went, not when the held answer comes";
+        const auto theirs = storedItem();
+        ASSERT_TRUE(theirs) << name;
+        testing::Answers<TokenResult> second;
+        account()->withAccessToken(second.collector());
+        // Joined to the first refresh, they would not be sent, and would hear its end at its time limit.
+        ASSERT_TRUE(testing::advanceClockUntil(clock, [&] {
+            return auth.journalOf("refresh").size() > sent || second.count() > 0;
+        })) << name;
+
+        // The first person's late answer ends neither the second refresh nor the session.
+        release(firstGate);
+        ASSERT_TRUE(testing::runMainUntil([] { return activity().awaitedAnswers().size() <= 1; })) << name;
+        EXPECT_EQ(second.count(), 0u) << name;
+        release(secondGate);
+        ASSERT_TRUE(second.waitFor()) << name;
+        const auto refreshes = auth.journalOf("refresh");
+        ASSERT_EQ(refreshes.size(), sent + 1) << name;
+        EXPECT_EQ(sentRefreshToken(refreshes.back()), theirs->refreshToken) << name;
+        EXPECT_EQ(second.all()[0], TokenResult(answered(refreshes.back(), "access_token"))) << name;
+        EXPECT_EQ(account()->userID(), other["id"]) << name;
+        EXPECT_EQ(storedItem()->refreshToken, answered(refreshes.back(), "refresh_token")) << name;
+        EXPECT_EQ(logCount(rotatedLine), rotated + 1) << name;
+    }
 }
 
 TEST_F(AccountRefreshTest, ASignOutTellsTheServiceUnlessTheSessionCannotBeRemoved) {
