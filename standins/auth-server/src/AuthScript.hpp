@@ -19,14 +19,15 @@ namespace marlet::standins::auth {
 //    "answers": {"authorize" | "pkce" | "refresh" | "logout" | "delete-account": [<entry>, ...]}}
 //
 // The user and the lifetime go into token answers as they stand, so a script can make them wrong.
-// The Nth request of a route since the script last changed gets its Nth entry; once they run out,
-// the route answers on its own.
+// The Nth request of a route since the script last changed (in more than its "clockAhead") gets its
+// Nth entry; once they run out, the route answers on its own.
 // An entry with a "status", "body" or "filler" is a scripted answer in place of the route's own,
 // which then neither happens nor changes anything; any other entry takes the route's own answer and
 // puts its keys ("splitAt", "lastPieceAfter", "end", "headers", ...) in place of the own ones. While
 // the flags are set, every request first revokes every session, or expires every access token.
 // "clockAhead" puts the service's clock that many seconds ahead of the real one, so that a test
-// whose own clock jumped sees the service's time limits pass as well.
+// whose own clock jumped sees the service's time limits pass as well, or keeps the two in step as
+// its clock moves on.
 class AuthScript {
 public:
     using Json = nlohmann::json;

@@ -48,6 +48,17 @@ Json journalledBody(const std::string& body) {
     return body.size() > journalledBodyLimit ? Json{{"bodyBytes", body.size()}} : Json{{"body", body}};
 }
 
+// What of a script decides which entry a request gets: all but the service's clock, which a test
+// moves on in step with its own while the entries go on being used.
+std::string countedPart(const std::string& text) {
+    Json script = Json::parse(text, nullptr, false);
+    if (!script.is_object()) {
+        return text;
+    }
+    script.erase("clockAhead");
+    return script.dump();
+}
+
 // Seconds of the service's clock: the real one, ahead by what the script says.
 double serviceNow(const AuthScript& script) {
     const auto real = std::chrono::steady_clock::now().time_since_epoch();
@@ -126,8 +137,8 @@ std::expected<AuthScript, std::string> AuthServer::script(const std::string& rou
     }
     {
         std::lock_guard lock(mutex_);
-        if (text != scriptText_) {
-            scriptText_ = text;
+        if (auto counted = countedPart(text); counted != countedScript_) {
+            countedScript_ = std::move(counted);
             requests_.clear();
         }
         ordinal = route.empty() ? 0 : ++requests_[route];

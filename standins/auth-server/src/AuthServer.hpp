@@ -28,8 +28,8 @@ namespace marlet::standins::auth {
 //   POST /auth/v1/logout                          route "logout"
 //   POST /functions/v1/billing/delete-account     route "delete-account"
 // Every route but authorize wants the publishable key as "apikey" (else 401). Each request is
-// answered as the script says (read again for every request; a changed script counts each route's
-// requests from the start again), else as the service would
+// answered as the script says (read again for every request; a script changed in more than its
+// "clockAhead" counts each route's requests from the start again), else as the service would
 // (`AuthAccounts`); anything else gets 404. Every request goes to the journal before it is answered:
 //   {"route", "method", "target" (path and query as sent), "headers": {name: value}, "body",
 //    "answer": {"status", "headers", "body"}} (a body over 64 KiB is given as "bodyBytes"),
@@ -67,7 +67,7 @@ private:
     RequestJournal journal_;
     AuthAccounts accounts_;
     std::mutex mutex_; // the count of requests per route since the script last changed
-    std::string scriptText_;
+    std::string countedScript_;
     std::map<std::string, std::size_t> requests_;
 };
 

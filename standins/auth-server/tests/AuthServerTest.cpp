@@ -131,6 +131,20 @@ TEST_F(AuthServerTest, TheScriptIsReadForEachRequest) {
         << "then its own answer";
     EXPECT_EQ(auth.journal()[0]["answer"]["bodyBytes"], 70000);
 
+    // A script that moves only the service's clock goes on with its entries; any other change starts
+    // them again.
+    const Json entries = {{"logout", {{{"status", 503}}, {{"status", 502}}}}};
+    const auto logoutStatus = [&] {
+        const auto answer = post("/auth/v1/logout", "", {{"apikey", key}, {"Authorization", "Bearer x"}});
+        return answer ? answer->status : 0;
+    };
+    auth.script({{"answers", entries}});
+    EXPECT_EQ(logoutStatus(), 503);
+    auth.script({{"answers", entries}, {"clockAhead", 5}});
+    EXPECT_EQ(logoutStatus(), 502);
+    auth.script({{"answers", entries}, {"clockAhead", 5}, {"lifetime", 60}});
+    EXPECT_EQ(logoutStatus(), 503);
+
     folder.write("auth/script.json", "{");
     const auto unusable = post("/auth/v1/logout", "");
     ASSERT_TRUE(unusable);
