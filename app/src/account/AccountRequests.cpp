@@ -29,8 +29,8 @@ std::optional<platform::Http::Request> post(const MarletSupabaseConfiguration& c
 } // namespace
 
 std::optional<platform::Http::Request> token(const MarletSupabaseConfiguration& configuration,
-                                             std::string_view grantType, std::string body) {
-    auto request = post(configuration, "auth/v1/token", {{"grant_type", std::string(grantType)}}, 15);
+                                             std::string_view grantType, std::string body, double timeout) {
+    auto request = post(configuration, "auth/v1/token", {{"grant_type", std::string(grantType)}}, timeout);
     if (request) {
         request->headers.insert(request->headers.begin(),
                                 {{"Accept", "application/json"}, {"Content-Type", "application/json"}});

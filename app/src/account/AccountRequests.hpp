@@ -11,9 +11,10 @@
 // when the project's address cannot be formed into one.
 namespace marlet::AccountRequests {
 
-// POST "auth/v1/token?grant_type=<grantType>" with a JSON body, 15 s, without an Authorization.
+// POST "auth/v1/token?grant_type=<grantType>" with a JSON body, within `timeout` s, without an
+// Authorization.
 std::optional<platform::Http::Request> token(const MarletSupabaseConfiguration& configuration,
-                                             std::string_view grantType, std::string body);
+                                             std::string_view grantType, std::string body, double timeout);
 // POST "auth/v1/logout" with the bearer and no body, 10 s.
 std::optional<platform::Http::Request> logout(const MarletSupabaseConfiguration& configuration,
                                               const std::string& accessToken);

@@ -17,6 +17,7 @@ namespace marlet {
 namespace {
 
 constexpr std::size_t pkceVerifierBytes = 32;
+constexpr double codeExchangeTimeLimit = 15;
 
 bool isSchemeLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -181,8 +182,8 @@ void GoogleSignIn::handleCallback(const std::string& callbackURL, const std::str
 
 void GoogleSignIn::exchangeCode(const std::string& code, const std::string& verifier,
                                 const Completion& completion) {
-    auto request =
-        AccountRequests::token(account_.configuration(), "pkce", PKCEGrant{code, verifier}.encoded());
+    auto request = AccountRequests::token(account_.configuration(), "pkce",
+                                          PKCEGrant{code, verifier}.encoded(), codeExchangeTimeLimit);
     if (!request) {
         finish(completion, std::unexpected(MarletSupabaseAccountError::invalidResponse));
         return;

@@ -31,9 +31,41 @@ constexpr double refreshLead = 300;
 // The wait before the next try, by the failed refreshes before it.
 constexpr double retryDelays[] = {60, 120, 240, 480, 900};
 constexpr int lastRetryAttempt = 4;
-// A refresh whose answer was lost goes again this soon, well inside the time the service takes the
-// refresh token it has just rotated.
+// The service takes the refresh token a rotation replaced again for 10 s after it, so a refresh whose
+// answer was lost on the way is sent again a second later while that lasts, counted from when the
+// refresh went out (the service rotated then or later): its own time limit is short enough for an
+// answer held to it, and the last resend goes with time left to get there.
+constexpr double refreshTimeLimit = 5;
 constexpr double lostAnswerRetryDelay = 1;
+constexpr double lastResendAfter = 8;
+static_assert(lostAnswerRetryDelay + refreshTimeLimit + lostAnswerRetryDelay <= lastResendAfter,
+              "a cut answer's resend held to its limit is sent once more");
+
+// How an answer was lost, when it may have been: the request may have reached the service, which
+// may have rotated the tokens. None for a request that cannot have got there.
+std::optional<std::string_view> lossOf(const platform::Http::Error& error) {
+    using Code = platform::Http::Error::Code;
+    switch (error.code) {
+    case Code::timedOut:
+        return "held to the time limit";
+    case Code::connectionLost:
+        return "connection cut";
+    case Code::badResponse:
+        return "not HTTP";
+    case Code::cancelled:
+    case Code::tooManyRedirects:
+    case Code::responseTooLarge:
+    case Code::transport:
+        return "transport failed";
+    case Code::badURL:
+    case Code::cannotFindHost:
+    case Code::connectionRefused:
+    case Code::badRequest:
+    case Code::authenticationRequired: // the proxy opened no tunnel
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 platform::DispatchQueue& refreshQueue() {
     return platform::DispatchQueue::global(platform::QualityOfService::utility);
@@ -229,6 +261,7 @@ MarletSupabaseAccount::RefreshStart MarletSupabaseAccount::joinOrStartRefresh(Wa
     attempt.session = std::move(*current);
     refreshActive_ = true;
     attempt.refresh = ++refreshNumber_;
+    attempt.startedAt = platform::Clock::active().uptime();
     refreshWaiters_ = {std::move(waiter)};
     if (refreshWorkItem_) {
         refreshWorkItem_->cancel();
@@ -298,8 +331,9 @@ void MarletSupabaseAccount::refreshForToken(TokenCompletion completion) {
 }
 
 void MarletSupabaseAccount::sendRefresh(const RefreshAttempt& attempt) {
-    auto request = AccountRequests::token(configuration_, "refresh_token",
-                                          RefreshGrant{attempt.session.refreshToken}.encoded());
+    auto request =
+        AccountRequests::token(configuration_, "refresh_token",
+                               RefreshGrant{attempt.session.refreshToken}.encoded(), refreshTimeLimit);
     if (!request) {
         finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
         return;
@@ -317,12 +351,18 @@ void MarletSupabaseAccount::refreshCompleted(
     const std::expected<platform::Http::Response, platform::Http::Error>& answer,
     const RefreshAttempt& attempt) {
     if (!answer) {
-        // Planned before the failure is logged: whatever that line wakes finds the retry on its way.
-        const bool retried = !attempt.retriesLostAnswer;
+        const auto loss = lossOf(answer.error());
+        const bool retried = loss && platform::Clock::active().uptime() + lostAnswerRetryDelay <=
+                                         attempt.startedAt + lastResendAfter;
+        // Planned before the failure is logged: whatever those lines wake finds the retry on its way.
         if (retried) {
             retryLostRefresh(attempt);
         }
         Log::write("account/session: Supabase refresh is temporarily unavailable");
+        if (loss) {
+            Log::write("account/session: Supabase refresh answer lost (" + std::string(*loss) + "); " +
+                       (retried ? "sending it again" : "too late to send it again"));
+        }
         if (!retried) {
             finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::transportUnavailable),
                           true);
@@ -372,8 +412,7 @@ void MarletSupabaseAccount::refreshAnswered(const std::string& body, const Refre
     }
 }
 
-void MarletSupabaseAccount::retryLostRefresh(RefreshAttempt attempt) {
-    attempt.retriesLostAnswer = true;
+void MarletSupabaseAccount::retryLostRefresh(const RefreshAttempt& attempt) {
     // The refresh stays in flight meanwhile: its waiters hear the retry's outcome.
     refreshQueue().asyncAfter(lostAnswerRetryDelay, [weak = weak_from_this(), attempt] {
         // Signed out or replaced meanwhile, the refresh was let go: the old refresh token is nobody's

@@ -32,8 +32,9 @@ namespace marlet {
 // the system would only release after asking the person is left to the Keychain questions),
 // refreshes it 300 s before it expires, rotating the refresh token, with one refresh in flight at a
 // time, hands every caller a token with more than a minute left, signs in with Google and signs out.
-// A refresh whose answer is lost on the way is sent once more a second later, before the service
-// stops taking the old refresh token; a refreshed session of another person is refused.
+// A refresh whose answer is lost on the way is sent again a second later, as long as the service
+// still takes the refresh token it replaced, counted from when the refresh went out; a refreshed
+// session of another person is refused.
 // Completions run on the thread that decides the outcome: the caller's for an answer given at once,
 // the network queue's otherwise. A revision, raised by every write or removal of the session, drops
 // the result of a refresh that started before one; a sign-out or a new sign-in also lets go of the
@@ -118,12 +119,12 @@ private:
     void refreshForToken(TokenCompletion completion);
     enum class RefreshStart { joined, noSession, started };
     // One refresh request: the session it refreshes, the revision it started at, the refresh it is
-    // part of, and whether it is the quick retry of one whose answer was lost on the way.
+    // part of and when that went out (uptime), which its retries after lost answers keep.
     struct RefreshAttempt {
         StoredSession session;
         std::uint64_t revision = 0;
         std::uint64_t refresh = 0;
-        bool retriesLostAnswer = false;
+        double startedAt = 0;
     };
     // Joins `waiter` to the refresh in flight, or starts one for the session (filling `attempt`) with
     // `waiter` as its first.
@@ -133,9 +134,9 @@ private:
                           const RefreshAttempt& attempt);
     // The answer of a 200: stored when it is the refreshed person's session.
     void refreshAnswered(const std::string& body, const RefreshAttempt& attempt);
-    // Sends a refresh whose answer was lost once more, soon: the service may have rotated the tokens
+    // Sends a refresh whose answer was lost again, soon: the service may have rotated the tokens
     // already and takes the old refresh token again for a short while after.
-    void retryLostRefresh(RefreshAttempt attempt);
+    void retryLostRefresh(const RefreshAttempt& attempt);
     // Ends `refresh` with its outcome for its waiters; nothing when it was let go already.
     void finishRefresh(std::uint64_t refresh, const Outcome& outcome, bool retryable);
     // Whether `refresh` is still the one in flight.

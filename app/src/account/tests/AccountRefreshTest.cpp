@@ -2,6 +2,7 @@
 #include "platform/runtime/Platform.hpp"
 #include "tests/support/AdvanceClockUntil.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -13,15 +14,47 @@ const std::string rotatedLine = "account/session: Supabase session refreshed and
 const std::string unavailableLine = "account/session: Supabase refresh is temporarily unavailable";
 const std::string rejectedLine =
     "account/session: Supabase rejected the refresh token; local session cleared";
-// An answer whose body never comes: the request's time limit (15 s on the test's clock) ends it.
+const std::string lostLine = "account/session: Supabase refresh answer lost (";
+// An answer whose body never comes: the request's time limit ends it.
 const Json hang = {{"status", 200}, {"body", ""}, {"end", "hang"}};
+// The service's own answer, after it rotated the tokens, lost: cut as it goes.
+const Json cut = {{"end", "cut"}};
 
 class AccountRefreshTest : public testing::AuthServiceTest {
 protected:
     // Signed in with tokens of the service lasting `lifetime`; later refreshes answer as `refreshes`.
     void signInFor(double lifetime, const Json& refreshes = Json::array()) {
-        auth.script({{"lifetime", lifetime}, {"answers", {{"refresh", refreshes}}}});
+        script_ = {{"lifetime", lifetime},
+                   {"answers", {{"refresh", refreshes}}},
+                   {"clockAhead", serviceAheadAt(clock.uptime())}};
+        auth.script(script_);
         ASSERT_EQ(signIn(), Outcome());
+    }
+    // Moves the test's clock on a second at a time with the service's in step, until `done` holds:
+    // how far it moved, or none after `seconds`. Before each step every refresh the app sent has
+    // reached the service (those it ended, each with one line, and the one it awaits), and an answer
+    // on its way is given a second of real time to come: a held one keeps the clock to real time.
+    std::optional<double> advanceInStepUntil(const std::function<bool()>& done, double seconds = 100) {
+        const auto awaiting = [] { return !activity().awaitedAnswers().empty(); };
+        const auto allArrived = [&] {
+            const long ended = logCount(unavailableLine) + logCount(rotatedLine) + logCount(rejectedLine);
+            return static_cast<long>(auth.journalOf("refresh").size()) >= ended + (awaiting() ? 1 : 0);
+        };
+        for (double moved = 0;; ++moved) {
+            if (!testing::runMainUntil(allArrived)) {
+                return std::nullopt;
+            }
+            (void)testing::runMainUntil([&] { return done() || !awaiting(); }, 1);
+            if (done()) {
+                return moved;
+            }
+            if (moved >= seconds) {
+                return std::nullopt;
+            }
+            script_["clockAhead"] = serviceAheadAt(clock.uptime() + 1);
+            auth.script(script_);
+            clock.advance(1);
+        }
     }
     Json lastRefresh() const { return auth.journalOf("refresh").back(); }
     static platform::Activity& activity() { return platform::Platform::current().activity(); }
@@ -32,11 +65,23 @@ protected:
         return Json::parse(line["body"].get<std::string>())["refresh_token"];
     }
     // A refresh whose answer never comes goes out `after` seconds from now, and its quick retry, whose
-    // answer never comes either, a second after its time ran out.
+    // answer never comes either, a second after its time ran out; then it is too late for another.
     void expectLostRefreshIn(double after) {
         expectHangingRefreshIn(after);
         expectHangingRefreshIn(1);
     }
+
+private:
+    // How far the service's clock is set ahead of the real one, so that at the test's `uptime` it has
+    // moved on as far as the test's clock since the start.
+    double serviceAheadAt(double uptime) const {
+        const std::chrono::duration<double> real = std::chrono::steady_clock::now() - startedReal_;
+        return uptime - startedUptime_ - real.count();
+    }
+
+    Json script_;
+    const double startedUptime_ = clock.uptime();
+    const std::chrono::steady_clock::time_point startedReal_ = std::chrono::steady_clock::now();
 };
 
 TEST_F(AccountRefreshTest, FiveMinutesBeforeTheExpiryOneRequestRotatesBothTokens) {
@@ -203,10 +248,9 @@ TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEndWithTheirOwnLine) {
     testing::AuthStandIn other{AUTH_STANDIN_PATH, home() / "other", publishableKey, "other.test"};
     ASSERT_TRUE(other.reachThrough(platform::Http::shared()));
     const auto never = gate("never");
-    const Json cut = {{"status", 200}, {"body", R"({"access_token":)"}, {"end", "cut"}};
     struct Case {
         std::string name;
-        Json answers; // a lost answer's quick retry takes the next
+        Json answers;
         std::string line;
         Error error;
     };
@@ -226,7 +270,6 @@ TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEndWithTheirOwnLine) {
          {{{"status", 500}, {"filler", 2 * 1024 * 1024}}},
          "account/session: Supabase refresh failed with HTTP 500; will retry",
          Error::transportUnavailable},
-        {"cut, and cut again", {cut, cut}, unavailableLine, Error::transportUnavailable},
         {"307 elsewhere",
          {{{"status", 307},
            {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=refresh_token"}}}}},
@@ -242,11 +285,6 @@ TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEndWithTheirOwnLine) {
         const long before = logCount(c.line);
         testing::Answers<TokenResult> tokens;
         account()->withAccessToken(tokens.collector());
-        if (c.answers.size() > 1) {
-            ASSERT_TRUE(waitForLog(c.line, before + 1)) << c.name;
-            EXPECT_EQ(tokens.count(), 0u) << c.name << ": waits for the quick retry";
-            clock.advance(1);
-        }
         ASSERT_TRUE(tokens.waitFor()) << c.name;
         EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(c.error))) << c.name;
         EXPECT_EQ(logCount(c.line), before + static_cast<long>(c.answers.size())) << c.name;
@@ -372,26 +410,80 @@ TEST_F(AccountRefreshTest, ASignOutWhileALostAnswerWaitsForItsRetrySendsNothingM
     EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "the old refresh token goes nowhere again";
 }
 
-TEST_F(AccountRefreshTest, ALostAnswerWhoseRetryIsAlsoLostLeavesTheOldTokenTooLateAndTheSessionCleared) {
-    const Json lost = {{"status", 200}, {"body", ""}, {"end", "cut"}};
-    signInFor(60, Json::array({{{"end", "cut"}}, lost}));
+TEST_F(AccountRefreshTest, ALostAnswerIsSentAgainWhileTheServiceTakesTheReplacedTokenWhicheverWayItWasLost) {
+    const Json held = {{"lastPieceAfter", gate("never").string()}};
+    struct Case {
+        std::string name;
+        Json answers; // then the service's own
+        std::vector<std::string> losses;
+    };
+    const Case cases[] = {
+        {"held to the time limit", {held}, {"held to the time limit"}},
+        {"cut, then held", {cut, held}, {"connection cut", "held to the time limit"}},
+        {"cut at once", {cut}, {"connection cut"}},
+    };
+    for (const auto& c : cases) {
+        signInFor(60, c.answers);
+        const auto signedIn = storedItem();
+        const std::size_t sent = auth.journalOf("refresh").size();
+        const std::size_t lost = logLinesStarting(lostLine).size();
+        testing::Answers<TokenResult> tokens;
+        account()->withAccessToken(tokens.collector());
+        ASSERT_TRUE(advanceInStepUntil([&] { return tokens.count() > 0; })) << c.name;
+
+        const auto refreshes = auth.journalOf("refresh");
+        ASSERT_EQ(refreshes.size(), sent + c.answers.size() + 1) << c.name;
+        EXPECT_EQ(refreshes[sent]["refreshTokenUse"], "rotated") << c.name;
+        ASSERT_EQ(refreshes.back()["refreshTokenUse"], "reused") << c.name;
+        EXPECT_EQ(sentRefreshToken(refreshes.back()), signedIn->refreshToken) << c.name;
+        EXPECT_EQ(tokens.all()[0], TokenResult(answered(refreshes.back(), "access_token"))) << c.name;
+        EXPECT_EQ(storedItem()->refreshToken, answered(refreshes.back(), "refresh_token")) << c.name;
+        std::vector<std::string> told;
+        for (const auto& way : c.losses) {
+            told.push_back(lostLine + way + "); sending it again");
+        }
+        const auto losses = logLinesStarting(lostLine);
+        EXPECT_EQ(std::vector<std::string>(losses.begin() + static_cast<long>(lost), losses.end()), told)
+            << c.name;
+    }
+    EXPECT_EQ(logCount(rejectedLine), 0);
+}
+
+TEST_F(AccountRefreshTest, AnswersLostUntilTheServiceStopsTakingTheReplacedTokenLeaveTheSessionToBeCleared) {
+    signInFor(60, Json(std::vector<Json>(9, cut))); // then the service answers on its own
     testing::Answers<TokenResult> tokens;
     account()->withAccessToken(tokens.collector());
-    ASSERT_TRUE(waitForLog(unavailableLine));
-    clock.advance(1);
-    ASSERT_TRUE(tokens.waitFor());
-    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::transportUnavailable)));
+    EXPECT_EQ(advanceInStepUntil([&] { return tokens.count() > 0; }), 8) << "sent again each second for 8 s";
+    EXPECT_EQ(tokens.all(), std::vector<TokenResult>{std::unexpected(Error::transportUnavailable)});
+    EXPECT_EQ(auth.journalOf("refresh").size(), 9u);
+    EXPECT_EQ(logLinesStarting(lostLine).back(), lostLine + "connection cut); too late to send it again");
     EXPECT_TRUE(account()->isSignedIn());
 
     // The ordinary retry a minute on finds the service past its reuse interval.
-    auth.script({{"lifetime", 60}, {"clockAhead", 60}});
-    clock.advance(60);
-    ASSERT_TRUE(waitForLog(rejectedLine));
+    EXPECT_EQ(advanceInStepUntil([&] { return logCount(rejectedLine) > 0; }), 60);
     const auto refreshes = auth.journalOf("refresh");
-    ASSERT_EQ(refreshes.size(), 3u);
-    EXPECT_EQ(refreshes[2]["refreshTokenUse"], "reuseRefused");
+    ASSERT_EQ(refreshes.size(), 10u);
+    EXPECT_EQ(refreshes[8]["refreshTokenUse"], "reused");
+    EXPECT_EQ(refreshes[9]["refreshTokenUse"], "reuseRefused");
     EXPECT_EQ(storedItem(), std::nullopt);
     EXPECT_FALSE(account()->isSignedIn());
+}
+
+TEST_F(AccountRefreshTest, ARefreshThatCannotHaveReachedTheServiceIsTriedAgainOnlyAMinuteLater) {
+    signInFor(60);
+    auth.program().process()->terminate();
+    auth.program().waitForExit();
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(testing::advanceClockUntil(clock, [&] { return tokens.count() > 0; }));
+    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::transportUnavailable)));
+    EXPECT_EQ(logCount(unavailableLine), 1) << "refused: nothing of it was lost, nothing sent again";
+    EXPECT_TRUE(logLinesStarting(lostLine).empty());
+    clock.advance(59);
+    EXPECT_EQ(logCount(unavailableLine), 1);
+    clock.advance(1);
+    ASSERT_TRUE(waitForLog(unavailableLine, 2));
+    EXPECT_TRUE(account()->isSignedIn());
 }
 
 TEST_F(AccountRefreshTest, ARefreshAnsweredWithAnotherPersonsSessionKeepsTheSessionAsItWas) {

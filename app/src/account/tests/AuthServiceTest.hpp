@@ -85,13 +85,15 @@ protected:
     bool waitForRequests(const std::string& route, std::size_t count) const {
         return runMainUntil([&] { return auth.journalOf(route).size() >= count; });
     }
+    // A refresh's time limit, on the test's clock.
+    static constexpr double refreshTimeLimit = 5;
     // The refresh that goes out `after` seconds from now hangs (the script answers it so): its time
-    // limit, 15 s on the test's clock, writes the unavailable line then and not a second before.
+    // limit writes the unavailable line then and not a second before.
     void expectHangingRefreshIn(double after) {
         const std::string unavailable = "account/session: Supabase refresh is temporarily unavailable";
         const long before = logCount(unavailable);
         const std::size_t sent = auth.journalOf("refresh").size();
-        clock.advance(after + 14);
+        clock.advance(after + refreshTimeLimit - 1);
         EXPECT_EQ(logCount(unavailable), before) << "went out before " << after << " s";
         // It reaches the service before its time runs out, so the script's count stays true.
         EXPECT_TRUE(waitForRequests("refresh", sent + 1)) << "not out at " << after << " s";
