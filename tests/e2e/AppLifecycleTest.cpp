@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace marlet {
 namespace {
@@ -157,6 +158,59 @@ TEST_F(AppLifecycleTest, ALaunchThatCannotStartEndsWithAFailureAndSaysWhy) {
         if (!c.logged.empty()) {
             EXPECT_THAT(logText(), HasSubstr(c.logged));
             EXPECT_THAT(logText(), Not(HasSubstr("=== Marlet launched ===")));
+        }
+    }
+}
+
+// Something else at the log's path never holds the app, nor is it changed: the runtime starts without
+// its file log, standard error says so once, and SIGTERM quits the app as always.
+TEST_F(AppLifecycleTest, SomethingElseAtTheLogsPathLeavesTheAppRunningWithoutItsFileLog) {
+    const fs::path notes = home / "notes.txt";
+    const fs::path health = log.parent_path() / "health.log";
+    struct Case {
+        std::string name;
+        std::function<void()> plant;
+        fs::file_type kind;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a FIFO", [&] { ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0); }, fs::file_type::fifo},
+             {"a folder", [&] { fs::create_directory(log); }, fs::file_type::directory},
+             {"a link to the person's file",
+              [&] {
+                  std::ofstream(notes) << "kept\n";
+                  fs::permissions(notes, fs::perms(0644));
+                  fs::create_symlink(notes, log);
+              },
+              fs::file_type::symlink},
+         }) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(log.parent_path());
+        fs::create_directories(log.parent_path());
+        c.plant();
+        auto app = launch();
+        const bool started = testing::runMainUntil([&] {
+            return testing::readBack(health).value_or("").find(" START ") != std::string::npos ||
+                   !app.process->isRunning();
+        });
+        if (!started || !app.process->isRunning()) {
+            app.process->kill();
+            ADD_FAILURE() << "the runtime did not start";
+            continue;
+        }
+        app.process->terminate();
+        const bool quit = testing::runMainUntil([&] { return !app.process->isRunning(); });
+        if (!quit) {
+            app.process->kill();
+        }
+        EXPECT_TRUE(quit) << "SIGTERM did not quit the app";
+        EXPECT_EQ(app.process->waitUntilExit(), cleanExit);
+        EXPECT_THAT(app.error.readToEnd().value_or(""),
+                    ::testing::MatchesRegex("⚠ log off: open " + log.string() +
+                                            ": [^\n]+ \\(only a file of the log's own is written\\)\n"));
+        EXPECT_EQ(fs::symlink_status(log).type(), c.kind);
+        if (c.kind == fs::file_type::symlink) {
+            EXPECT_EQ(testing::readBack(notes), "kept\n");
+            EXPECT_EQ(fs::status(notes).permissions(), fs::perms(0644));
         }
     }
 }

@@ -26,21 +26,65 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Files;
 
-// An existing file is made 0600; a missing one is created empty with that mode.
-void makePrivateFile(const std::string& path) {
-    if (::chmod(path.c_str(), Files::privateFileMode) != 0 && errno == ENOENT) {
-        (void)Files::createPrivate(path, "");
-    }
-}
-
-// Never through a link. Appending, so that the copies of the app sharing the file never write over
-// each other's lines.
-platform::FileResult<int> openExisting(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+// Opens the file at `path` for writing only when it is a regular file of this process's user: never
+// through a link, and never waiting, since a FIFO nobody reads would hold the opening thread, and every
+// thread that logs after it, for good.
+platform::FileResult<int> openOwnFile(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags,
+                          Files::privateFileMode);
     if (fd < 0) {
+        if (errno == ENXIO) { // a FIFO with no reader
+            return std::unexpected(
+                platform::FileError{0, path, "open", platform::FileError::Refusal::notRegularFile});
+        }
         return std::unexpected(platform::FileError{errno, path, "open"});
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        platform::FileError error{errno, path, "stat"};
+        ::close(fd);
+        return std::unexpected(error);
+    }
+    using Refusal = platform::FileError::Refusal;
+    const Refusal refusal = !S_ISREG(info.st_mode)       ? Refusal::notRegularFile
+                            : info.st_uid != ::geteuid() ? Refusal::notOwnFile
+                                                         : Refusal::none;
+    if (refusal != Refusal::none) {
+        ::close(fd);
+        return std::unexpected(platform::FileError{0, path, "open", refusal});
+    }
     return fd;
+}
+
+// Appending, so that the copies of the app sharing the file never write over each other's lines.
+platform::FileResult<int> openExisting(const std::string& path) {
+    return openOwnFile(path, O_APPEND);
+}
+
+// Whether something other than a regular file of this user stands at `path`: a link, a FIFO, a
+// device, a folder or another user's file. The log never writes there.
+bool holdsSomethingElse(const std::string& path) {
+    auto status = Files::status(path);
+    return status && !status->isOwnRegularFile();
+}
+
+// Runs `make`, and once more after making the file's folder again (0700) when that folder is gone.
+template <class Make> auto remakingFolder(const std::string& path, Make make) {
+    auto made = make();
+    if (!made && made.error().isNotFound() && Files::createPrivateFolder(fs::path(path).parent_path())) {
+        made = make();
+    }
+    return made;
+}
+
+// An existing file is made 0600 through its own descriptor, so a link's target never changes; a
+// missing one is created empty with that mode.
+void makePrivateFile(const std::string& path) {
+    auto fd = remakingFolder(path, [&] { return openOwnFile(path, O_CREAT); });
+    if (fd) {
+        (void)::fchmod(*fd, Files::privateFileMode);
+        ::close(*fd);
+    }
 }
 
 // The log file kept open between lines. Before each line the path is looked at once: when the file
@@ -142,6 +186,7 @@ struct State {
     std::string runtimeFilesDirectory;
     std::string filePath;
     OpenLog file;
+    bool toldSomethingElse = false;
 
     State() {
         auto identifier = AppIdentity::mainBundleIdentifier();
@@ -173,6 +218,21 @@ struct State {
         prepared = true;
         (void)Files::createPrivateFolder(runtimeFilesDirectory);
         makePrivateFile(filePath);
+    }
+
+    // Whether something else holds the log's path, which leaves the file log off while it does: said
+    // once, with the failure that showed it, on standard error, where whoever started the app sees it.
+    bool tellWhenOff(const platform::FileError& failure) {
+        if (!holdsSomethingElse(filePath)) {
+            return false;
+        }
+        if (!toldSomethingElse) {
+            toldSomethingElse = true;
+            const std::string line =
+                "⚠ log off: " + failure.message() + " (only a file of the log's own is written)\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
+        return true;
     }
 };
 
@@ -271,9 +331,10 @@ platform::FileResult<void> appendToFile(std::string_view text) {
     }
     // A log that cannot be opened is never replaced: only a missing one is created, with this line.
     if (!end.error().isNotFound()) {
+        (void)s.tellWhenOff(end.error());
         return std::unexpected(end.error());
     }
-    auto created = Files::createPrivate(s.filePath, bytes);
+    auto created = remakingFolder(s.filePath, [&] { return Files::createPrivate(s.filePath, bytes); });
     if (!created && created.error().code == EEXIST) {
         // Another copy started the file meanwhile, as after its rotation: the line goes there.
         if (auto again = s.file.append(s.filePath, bytes); !again) {
@@ -291,12 +352,15 @@ void writeFatal(std::string_view message) {
     }
 }
 
-platform::FileResult<void> checkWritable() {
+platform::FileResult<void> checkUsable() {
     State& s = state();
     std::lock_guard lock(s.lock);
     s.prepare();
     auto fd = openExisting(s.filePath);
     if (!fd) {
+        if (s.tellWhenOff(fd.error())) {
+            return {};
+        }
         return std::unexpected(fd.error());
     }
     ::close(*fd);

@@ -24,8 +24,11 @@ platform::FileResult<void> appendToFile(std::string_view text);
 // A line that says why the process stops: written like any other, and on standard error as well
 // when the log cannot take it, so whoever started the process learns why.
 void writeFatal(std::string_view message);
-// Whether a line could be written now: the log file opens for writing (a missing one is made).
-platform::FileResult<void> checkWritable();
+// Whether the runtime may start with this log: its file opens for writing (a missing one is made), or
+// something that is not the log's own file holds its path (a link, a FIFO, a device, a folder), which
+// leaves the file log off while it does, said once on standard error. The log never writes to anything
+// but a regular file of this user, and never waits for what is at its path.
+platform::FileResult<void> checkUsable();
 
 // The text as it may appear inside a line: itself in brackets when "logUserText" is on, otherwise
 // only its length in characters and words.

@@ -10,6 +10,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace marlet {
@@ -54,17 +55,23 @@ std::string_view lineFor(int signal) {
     }
 }
 
-// One line, appended with its own open and write: no log lock, no time prefix.
+// One line, appended with its own open and write: no log lock, no time prefix. As the log does, only
+// into a regular file of this user, never through a link and never waiting for what is at the path,
+// or a FIFO there would hold the process at its end for good.
 void writeLine(std::string_view line) {
     if (!logPathKnown.load() || line.empty()) {
         return;
     }
-    int fd = ::open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    int fd =
+        ::open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
         return;
     }
-    ssize_t ignored = ::write(fd, line.data(), line.size());
-    (void)ignored;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+        ssize_t ignored = ::write(fd, line.data(), line.size());
+        (void)ignored;
+    }
     ::close(fd);
 }
 

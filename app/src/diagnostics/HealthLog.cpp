@@ -21,10 +21,13 @@ struct LogLock {
     std::mutex lock;
 };
 
-// Appends the line; the offset it was written at, or none when the file could not be written.
+// Appends the line; the offset it was written at, or none when the file could not be written. Opened
+// without waiting: a FIFO at the path would hold the writer, the main thread at launch among them, for
+// good (one that is read is no file to seek in, so it takes no line either).
 std::optional<std::uint64_t> append(const std::string& path, std::string_view line) {
     int fd =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, Files::privateFileMode);
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+               Files::privateFileMode);
     if (fd < 0) {
         return std::nullopt;
     }

@@ -148,7 +148,7 @@ void AppDelegate::finishLaunching() {
         return;
     }
     // A runtime without its log would fail unseen.
-    if (!Log::checkWritable()) {
+    if (!Log::checkUsable()) {
         Log::writeFatal("⛔ the log cannot be written; Marlet will not start its runtime");
         return AppQuit::failedServiceExit("log unavailable");
     }

@@ -7,6 +7,7 @@
 #include "platform/foundation/Process.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/allocation/ReplacedAllocation.hpp"
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -138,6 +140,40 @@ TEST_F(DeathInstrumentationTest, ANormalExitAndAnUncaughtExceptionLeaveTheirLine
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT);
     EXPECT_THAT(log(), EndsWith("Marlet: uncaught NSException; inspect the system crash report\n"
                                 "⚰ Marlet died: SIGABRT (abort / std::terminate / precondition)\n"));
+}
+
+// The last line goes only to the log's own file: a FIFO at its path never holds the process at its
+// end, and a link there is never followed into the file it names.
+TEST_F(DeathInstrumentationTest, TheLastLineNeitherWaitsForNorFollowsWhatIsAtTheLogsPath) {
+    const fs::path notes = home() / "notes.txt";
+    const std::string path = Log::filePath();
+    fs::create_directories(fs::path(path).parent_path());
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        fs::remove(path);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            ASSERT_TRUE(platform::Files::writeAtomically(notes, "kept\n"));
+            fs::create_symlink(notes, path);
+        }
+        // Not `inChild`: the test outlives a child that waits.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DeathInstrumentation::install();
+            std::exit(0);
+        }
+        int status = 0;
+        const bool ended = testing::runMainUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+        if (!ended) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "the exit waits for what is at the path";
+        EXPECT_EQ(fs::symlink_status(path).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink);
+    }
+    EXPECT_EQ(testing::readBack(notes), "kept\n");
 }
 
 TEST_F(DeathInstrumentationTest, WritingToADeadChildsPipeDoesNotEndTheApp) {

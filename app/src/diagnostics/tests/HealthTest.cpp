@@ -6,10 +6,14 @@
 #include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
+#include <csignal>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace marlet {
@@ -211,6 +215,27 @@ TEST_F(HealthTest, TheLogMovesAsideOnceItPassesFourMebibytes) {
     EXPECT_EQ(fs::file_size(Health::logPath()), 0u);
     Health::writeLog("next");
     EXPECT_THAT(healthLines(), ElementsAre("next"));
+}
+
+// A FIFO at the health log's path that nobody reads holds no writer: the line is dropped at once.
+TEST_F(HealthTest, AFifoAtTheLogsPathHoldsNoWriter) {
+    fs::create_directories(fs::path(Health::logPath()).parent_path());
+    ASSERT_EQ(::mkfifo(Health::logPath().c_str(), 0600), 0);
+    // In a child the test outlives, should the line wait.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Health::writeLog("START first known launch");
+        ::_exit(0);
+    }
+    int status = 0;
+    const bool returned = testing::runMainUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    if (!returned) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(returned) << "the line waits for a reader";
+    EXPECT_EQ(fs::symlink_status(Health::logPath()).type(), fs::file_type::fifo);
 }
 
 TEST_F(HealthTest, APulseIsDroppedWhileOneIsInFlight) {

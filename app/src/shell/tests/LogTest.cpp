@@ -3,6 +3,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"
 #include "tests/support/ForkedWriters.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <csignal>
 #include <fcntl.h>
@@ -10,7 +11,9 @@
 #include <gmock/gmock.h>
 #include <set>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -138,6 +141,10 @@ TEST_F(LogTest, AfterAnotherCopyRotatedTheSharedLogLinesGoToTheNewFile) {
         filler += std::string(39, 'f') + "\n";
     }
     std::ofstream(logFile(), std::ios::app) << filler;
+    // A copy in the place of the file open here, so that each copy opens it for itself, as two
+    // copies of the app do, and its lock keeps them apart.
+    fs::copy_file(logFile(), home() / "copy.log");
+    fs::rename(home() / "copy.log", logFile());
     ASSERT_TRUE(testing::twoProcessesWrite(
         linesEach, [](const std::string& name, int) { return Log::write(name).has_value(); }));
     Log::write("after");
@@ -162,6 +169,62 @@ TEST_F(LogTest, AfterAnotherCopyRotatedTheSharedLogLinesGoToTheNewFile) {
     EXPECT_THAT(read(Log::rotatedFilePath()), ::testing::HasSubstr(" before\n"));
 }
 
+// Two copies whose lines both take the shared log past its limit before either rotates it: one of them
+// moves the file aside, the other leaves it, and only the older generation is let go. The test holds
+// the file's lock, which a rotation takes, until both lines are in.
+TEST_F(LogTest, TwoCopiesThatFillTheSharedLogAtOnceRotateItOnce) {
+    Log::write("first");
+    write(Log::rotatedFilePath(), "older generation\n");
+    // Any line takes it past the limit.
+    std::string filled = "before\n";
+    while (filled.size() + 80 < Log::maxFileSize) {
+        filled += std::string(39, 'f') + "\n";
+    }
+    filled += std::string(Log::maxFileSize - 5 - filled.size() - 1, 'f') + "\n";
+    // A new file in the place of the one open here, so that each copy opens it for itself.
+    write(home() / "filled.log", filled);
+    fs::rename(home() / "filled.log", logFile());
+    const int held = ::open(logFile().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::vector<pid_t> children;
+    for (const char* writer : {"a", "b"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(held); // the lock stays the test's alone
+            bool written = true;
+            for (int i = 0; i < 3; ++i) {
+                written = Log::write(writer + std::to_string(i)).has_value() && written;
+            }
+            ::_exit(written ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    const std::uint64_t bothIn = filled.size() + 2 * std::string("00:00:00 a0\n").size();
+    const bool crossed = testing::runMainUntil([&] { return fs::file_size(logFile()) >= bothIn; });
+    ::close(held);
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    ASSERT_TRUE(crossed);
+    const std::string rotated = read(Log::rotatedFilePath());
+    EXPECT_TRUE(rotated.starts_with(filled)) << "the filled file is the one generation kept";
+    const auto linesOf = [](const std::string& text) {
+        std::istringstream in(text);
+        std::multiset<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.insert(line.substr(9));
+        }
+        return lines;
+    };
+    EXPECT_EQ(linesOf(rotated.substr(std::min(filled.size(), rotated.size()))),
+              (std::multiset<std::string>{"a0", "b0"}));
+    EXPECT_EQ(linesOf(read(logFile())), (std::multiset<std::string>{"a1", "a2", "b1", "b2"}));
+}
+
 // Each line is in the file once written: a copy killed right after its lines loses none of them.
 TEST_F(LogTest, LinesWrittenBeforeACrashAreAllInTheFile) {
     constexpr int lineCount = 200;
@@ -180,19 +243,102 @@ TEST_F(LogTest, LinesWrittenBeforeACrashAreAllInTheFile) {
     EXPECT_EQ(distinctLines("(first|line [0-9]+)").size(), static_cast<std::size_t>(1 + lineCount));
 }
 
-TEST_F(LogTest, ALogThatCannotBeOpenedIsNeverReplaced) {
+// A link at the log's path, or at a child log's, is never followed: the file it names keeps its mode
+// and its contents, and the runtime starts without its file log.
+TEST_F(LogTest, ALinkAtALogsPathIsNeverFollowedNorReplaced) {
     fs::create_directories(logFile().parent_path());
     write(home() / "elsewhere.txt", "kept lines\n");
+    fs::permissions(home() / "elsewhere.txt", fs::perms(0644));
     fs::create_symlink(home() / "elsewhere.txt", logFile());
+    const std::string child = Log::pathInLogDirectory("corrector.log");
+    fs::create_symlink(home() / "elsewhere.txt", child);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(Log::checkUsable());
     EXPECT_EQ(Log::write("refused").error().code, ELOOP);
+    Log::prepareChildLog(child);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "⚠ log off: open " + logFile().string() +
+                  ": Too many levels of symbolic links (only a file of the log's own is written)\n");
     EXPECT_TRUE(fs::is_symlink(logFile()));
+    EXPECT_TRUE(fs::is_symlink(child));
     EXPECT_EQ(read(home() / "elsewhere.txt"), "kept lines\n");
+    EXPECT_EQ(mode(home() / "elsewhere.txt"), 0644u);
+}
+
+// A FIFO or a folder at the log's path: each line returns at once without writing there, the runtime
+// may start without its file log, and standard error says so once.
+TEST_F(LogTest, SomethingElseAtTheLogsPathIsNeitherWaitedForNorWritten) {
+    struct Case {
+        std::string name;
+        fs::file_type kind;
+        bool read = false;
+    };
+    const std::string path = logFile().string();
+    for (const Case& c : std::vector<Case>{{"a FIFO nobody reads", fs::file_type::fifo},
+                                           {"a FIFO that is read", fs::file_type::fifo, true},
+                                           {"a folder", fs::file_type::directory}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(logFile().parent_path());
+        fs::create_directories(logFile().parent_path());
+        if (c.kind == fs::file_type::fifo) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            fs::create_directory(path);
+        }
+        const int reader = c.read ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        ::testing::internal::CaptureStderr();
+        // In a child of its own, whose log has told nothing yet, and which the test outlives should a
+        // line wait for a reader.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool refused = !Log::write("first") && !Log::write("second");
+            ::_exit(refused && Log::checkUsable() ? 0 : 1);
+        }
+        int status = 0;
+        const bool returned =
+            testing::runMainUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+        if (!returned) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        const std::string error = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(returned) << "a line waits for what is at the path";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_THAT(error, MatchesRegex("⚠ log off: open " + logFile().string() +
+                                        ": [^\n]+ \\(only a file of the log's own is written\\)\n"));
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing reaches the reader";
+            ::close(reader);
+        }
+        EXPECT_EQ(fs::symlink_status(logFile()).type(), c.kind);
+        if (c.kind == fs::file_type::directory) {
+            EXPECT_TRUE(fs::is_empty(logFile()));
+        }
+    }
+}
+
+// The folder made again, with its mode, holds a log of the lines written after it went.
+TEST_F(LogTest, ALogWhoseFolderWasRemovedStartsAgainInANewFolder) {
+    Log::write("first");
+    fs::remove_all(logFile().parent_path());
+    EXPECT_TRUE(Log::write("second"));
+    EXPECT_THAT(read(logFile()), MatchesRegex("[0-9:]{8} second\n"));
+    EXPECT_EQ(mode(logFile()), 0600u);
+    EXPECT_EQ(mode(logFile().parent_path()), 0700u);
+
+    fs::remove_all(logFile().parent_path());
+    const std::string child = Log::pathInLogDirectory("corrector.log");
+    Log::prepareChildLog(child);
+    EXPECT_EQ(mode(child), 0600u);
+    EXPECT_EQ(mode(logFile().parent_path()), 0700u);
 }
 
 // Why the process stops reaches standard error only when the log cannot take it.
 TEST_F(LogTest, AFatalLineTheLogCannotTakeGoesToStandardError) {
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(Log::checkWritable());
+    EXPECT_TRUE(Log::checkUsable());
     Log::writeFatal("⛔ stopping");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_THAT(read(logFile()), ::testing::EndsWith(" ⛔ stopping\n"));
@@ -203,7 +349,7 @@ TEST_F(LogTest, AFatalLineTheLogCannotTakeGoesToStandardError) {
     auto written = Log::write("lost");
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message(), failure);
-    auto writable = Log::checkWritable();
+    auto writable = Log::checkUsable();
     ASSERT_FALSE(writable);
     EXPECT_EQ(writable.error().message(), failure);
     ::testing::internal::CaptureStderr();
