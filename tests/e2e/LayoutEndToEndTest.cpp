@@ -133,8 +133,8 @@ TEST_P(LayoutEndToEndTest, OneCommandZTakesTheCorrectionBack) {
     correctAndUndo();
     EXPECT_EQ(desk.editorText(), "ghbdtn ") << "the editor's own undo would have left another text";
     EXPECT_EQ(desk.source(), InputSources::usID) << log();
-    EXPECT_THAT(lines(live() ? "layout: disagreement -> [ghb] (live flip undo)"
-                             : "layout: disagreement -> [ghbdtn] (gesture undo, en)"),
+    EXPECT_THAT(lines(live() ? "layout: disagreement -> [3 chars: ghb] (live flip undo)"
+                             : "layout: disagreement -> [6 chars: ghbdtn] (gesture undo, en)"),
                 SizeIs(1))
         << log();
     desk.clock.advance(5.0); // the pasteboard comes back from the undo's paste
@@ -145,7 +145,7 @@ TEST_P(LayoutEndToEndTest, TheSecondUndoOfAWordArmsTheVetoAndTheThirdStaysAsType
     correctAndUndo();
     newLineOn(InputSources::usID);
     correctAndUndo();
-    EXPECT_THAT(lines("layout: disagreement veto -> [ghbdtn]"), SizeIs(1)) << log();
+    EXPECT_THAT(lines("layout: disagreement veto -> [6 chars: ghbdtn]"), SizeIs(1)) << log();
     newLineOn(InputSources::usID);
     desk.markLog();
     typeAndSettle("ghbdtn ");

@@ -302,6 +302,37 @@ TextCounts textCounts(std::string_view text) {
     return counts;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The length of what `userText` puts before the person's text with "logUserText" on, "[6 chars: " or
+// "[11 chars, 2 words: ", when `text` starts with it; 0 otherwise.
+std::size_t userTextOpenerLength(std::string_view text) {
+    std::size_t at = 1;
+    const auto number = [&] {
+        const std::size_t from = at;
+        while (at < text.size() && isDigit(text[at])) {
+            ++at;
+        }
+        return at > from;
+    };
+    const auto word = [&](std::string_view expected) {
+        if (text.substr(at).starts_with(expected)) {
+            at += expected.size();
+            return true;
+        }
+        return false;
+    };
+    if (!text.starts_with('[') || !number() || !word(" chars")) {
+        return 0;
+    }
+    if (word(", ") && !(number() && word(" words"))) {
+        return 0;
+    }
+    return word(": ") ? at : 0;
+}
+
 } // namespace
 
 platform::FileResult<void> write(std::string_view message) {
@@ -372,10 +403,55 @@ bool logsUserText() {
 }
 
 std::string userText(std::string_view text) {
-    if (logsUserText()) {
-        return "[" + std::string(text) + "]";
+    std::string note = lengthNote(text);
+    if (!logsUserText()) {
+        return note;
     }
-    return lengthNote(text);
+    note.back() = ':';
+    note += ' ';
+    for (char c : text) {
+        switch (c) {
+        case '\\':
+            note += "\\\\";
+            break;
+        case ']':
+            note += "\\]";
+            break;
+        case '\n':
+            note += "\\n";
+            break;
+        case '\r':
+            note += "\\r";
+            break;
+        default:
+            note += c;
+        }
+    }
+    return note + "]";
+}
+
+std::string userTextAsLengths(std::string_view line) {
+    std::string result;
+    std::size_t copied = 0;
+    for (std::size_t at = line.find('['); at != std::string_view::npos; at = line.find('[', at + 1)) {
+        const std::size_t opener = userTextOpenerLength(line.substr(at));
+        if (opener == 0) {
+            continue;
+        }
+        // The text ends at its first bracket that no backslash escapes, or with the line when cut.
+        std::size_t end = at + opener;
+        while (end < line.size() && line[end] != ']') {
+            end += line[end] == '\\' ? 2 : 1;
+        }
+        result.append(line, copied, at - copied);
+        result.append(line.substr(at, opener - 2)).append("]");
+        copied = std::min(end + 1, line.size());
+        at = copied - 1;
+    }
+    if (copied == 0) {
+        return std::string(line);
+    }
+    return result.append(line.substr(copied));
 }
 
 std::string lengthNote(std::string_view text) {

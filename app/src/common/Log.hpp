@@ -16,6 +16,8 @@ namespace Log {
 
 inline constexpr std::uint64_t maxFileSize = 8 * 1024 * 1024;
 inline constexpr std::string_view userTextDefaultsKey = "logUserText";
+// The line each launch of the app's runtime writes first.
+inline constexpr std::string_view launchedLine = "=== Marlet launched ===";
 
 // Never fails for the caller; the result tells whether the line reached the file.
 platform::FileResult<void> write(std::string_view message);
@@ -30,11 +32,15 @@ void writeFatal(std::string_view message);
 // but a regular file of this user, and never waits for what is at its path.
 platform::FileResult<void> checkUsable();
 
-// The text as it may appear inside a line: itself in brackets when "logUserText" is on, otherwise
-// only its length in characters and words.
+// The text as it may appear inside a line: only its length in characters and words, and with
+// "logUserText" on the text itself after them, escaped so that nothing in it ends it early or starts
+// another line ("\\", "\]", "\n", "\r"): "[3 chars: a\]b]", "[11 chars, 2 words: Купи молоко]".
 std::string userText(std::string_view text);
 // What `userText` gives with "logUserText" off: "[5 chars]", "[10 chars, 2 words]".
 std::string lengthNote(std::string_view text);
+// The line with every text that `userText` wrote into it with "logUserText" on replaced by its length
+// note, as the line reads with the setting off; the rest of the line stays as it is.
+std::string userTextAsLengths(std::string_view line);
 void userTextLazy(const std::function<std::string()>& message);
 bool logsUserText();
 

@@ -139,7 +139,14 @@ std::vector<std::string> FeedbackLogSanitizer::sanitize(const std::vector<std::s
 }
 
 std::string FeedbackLogSanitizer::sanitize(const std::string& line) {
-    std::u16string text = scrubPlaces(scrubUserText(u16(line)));
+    if (earlierLaunches_ > 0 && Patterns::get().launched.matchesWhole(std::string_view(line))) {
+        --earlierLaunches_;
+    }
+    std::u16string text = u16(Log::userTextAsLengths(line));
+    if (earlierLaunches_ > 0) {
+        text = scrubBracketedUserText(std::move(text));
+    }
+    text = scrubPlaces(std::move(text));
     text = scrubAddresses(std::move(text));
     text = scrubNames(std::move(text));
     text = scrubApps(std::move(text));
@@ -148,11 +155,15 @@ std::string FeedbackLogSanitizer::sanitize(const std::string& line) {
 }
 
 // A line can hold the person's words whatever the setting says now: it may have been on when the
-// line was written, and a lost settings file leaves no line saying it went off. Each bracketed text of
-// a line of an area that logs such words, and the rest of one that a line break carried into the next
-// lines, becomes its length as the line would have given it with the setting off. This runs before
-// every other step, so the length is the person's text's and nothing of it is half replaced.
-std::u16string FeedbackLogSanitizer::scrubUserText(std::u16string text) {
+// line was written, and a lost settings file leaves no line saying it went off. This app writes them
+// so that `Log::userTextAsLengths` finds them whole; before it, the app wrote them in plain brackets,
+// whose end a bracket inside them could fake. A line of a launch before the newest one in the report
+// may be of that kind: each bracketed text of a line of an area that logged such words, and the rest of
+// one that a line break carried into the next lines, becomes its length as the line would have given
+// it with the setting off. Lines of the newest launch are the running app's own, whose brackets are
+// its own context. This runs before every other step, so the length is the person's text's and
+// nothing of it is half replaced.
+std::u16string FeedbackLogSanitizer::scrubBracketedUserText(std::u16string text) {
     const auto& patterns = Patterns::get();
     const bool continued = userTextOpen_ && !patterns.timestamped.hasMatch(std::u16string_view(text));
     userTextOpen_ = false;

@@ -97,7 +97,7 @@ public:
 private:
     using Transform = std::function<std::optional<std::string>(const std::string&)>;
 
-    std::u16string scrubUserText(std::u16string text);
+    std::u16string scrubBracketedUserText(std::u16string text);
     bool isKeptUserTextSpan(const std::string& inner) const;
     std::u16string scrubPlaces(std::u16string text) const;
     std::u16string scrubAddresses(std::u16string text) const;
@@ -132,7 +132,8 @@ private:
     std::vector<std::string> computerNames_;
     std::vector<std::pair<std::u16string, std::u16string>> deviceNames_; // name, placeholder
     std::vector<std::string> userNameCandidates_;
-    bool userTextOpen_ = false; // the last line ended inside a text of the person's
+    bool userTextOpen_ = false; // the last line ended inside a bracketed text of the person's
+    int earlierLaunches_ = 0;   // launch lines still ahead of the line being scrubbed
 };
 
 } // namespace marlet

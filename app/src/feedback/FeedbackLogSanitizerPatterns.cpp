@@ -1,6 +1,7 @@
 #include "feedback/FeedbackLogSanitizerPatterns.hpp"
 
 #include "common/AppIdentity.hpp"
+#include "common/Log.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
@@ -121,6 +122,8 @@ FeedbackLogSanitizerPatterns make() {
         .identifier = compiled(R"re(\A[a-z0-9_.-]+\z)re"),
         .controlCharacters = compiled(R"re([\p{Cc}&&[^\t]])re"),
         .timestamped = compiled(R"re(\A[0-9]{2}:[0-9]{2}:[0-9]{2} )re"),
+        .launched = compiled(R"re(\A(?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?)re" +
+                             Regex::escapedPattern(Log::launchedLine) + R"re(\z)re"),
         .userTextLine = compiled(std::string("\\A") + std::string(userTextAreas)),
         .userTextSpan = compiled(std::string("\\[.*?") + std::string(userTextClose)),
         .userTextRest = compiled(std::string("\\A.*?") + std::string(userTextClose)),

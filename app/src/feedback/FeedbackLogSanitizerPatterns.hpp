@@ -39,6 +39,7 @@ struct FeedbackLogSanitizerPatterns {
     platform::Regex identifier;
     platform::Regex controlCharacters;     // the tab apart
     platform::Regex timestamped;           // a line as the log starts one, not one a line break went on
+    platform::Regex launched;              // the line a launch of the app writes first
     platform::Regex userTextLine;          // a line of an area that logs what the person wrote
     platform::Regex userTextSpan;          // one bracketed text of such a line, unclosed to the end
     platform::Regex userTextRest;          // the part of an unclosed span a line break carried on

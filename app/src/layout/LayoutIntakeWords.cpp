@@ -220,8 +220,9 @@ bool LayoutIntake::judgeClosedWord(const std::string& ch, bool boundaryDelivered
         if (std::optional<std::string> language = parts_.tests.languageOfWord(word)) {
             parts_.typing.setRecentLang(language);
         }
-        Log::userTextLazy(
-            [&] { return "layout: [" + word + "] tail correction (≤2 chars after Backspace) → keep"; });
+        Log::userTextLazy([&] {
+            return "layout: " + Log::userText(word) + " tail correction (≤2 chars after Backspace) → keep";
+        });
         if (ch == " " && parts_.starter.soloLetterReading(word)) {
             (void)parts_.starter.beginStarterCheck(word, ch, start, true);
         }

@@ -243,7 +243,7 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
     }
     if (language_ == "en" && LayoutWordTests::isCommandForm(word_)) {
         commit(core);
-        Log::userTextLazy([&] { return "layout: [" + word_ + "] command form -> keep"; });
+        Log::userTextLazy([&] { return "layout: " + Log::userText(word_) + " command form -> keep"; });
         return keep("command-form");
     }
     LayoutWordVerdict pack = LayoutLanguagePacks::applyKeepRules(packs_, word_, boundary_.has_value());
@@ -260,7 +260,10 @@ std::optional<bool> WordEvaluation::earlyRules(const std::optional<std::string>&
         if (russian >= 2 && LayoutWordTests::isRussianWordOrHyphen(rest) &&
             (!words_.corpusFreq().contains(lower(rest)) || !tests_.isRussianContext())) {
             if (std::optional<std::string> reading = words_.readingOf(word_, "ru", "en")) {
-                Log::userTextLazy([&] { return "layout: [" + word_ + "] hyphen flag in ru -> " + *reading; });
+                Log::userTextLazy([&] {
+                    return "layout: " + Log::userText(word_) + " hyphen flag in ru -> " +
+                           Log::userText(*reading);
+                });
                 return convert(*reading, "en", clean(), "hyphen-flag");
             }
         }
@@ -278,7 +281,9 @@ std::optional<bool> WordEvaluation::coreRules() {
     if (words_.isExceptionWord(lowerCore) ||
         tests_.isRussianAbbreviation(lowerCore, LayoutRules::ruAbbreviations())) {
         commit(core);
-        Log::userTextLazy([&] { return "layout: [" + word_ + "] core [" + core + "] known -> keep"; });
+        Log::userTextLazy([&] {
+            return "layout: " + Log::userText(word_) + " core " + Log::userText(core) + " known -> keep";
+        });
         return keep("known-core");
     }
     if (!EditRights{start_}.allowsCoreCheck(length(core))) {
@@ -614,9 +619,9 @@ std::optional<std::string> WordEvaluation::phraseStartReading() const {
 
 void WordEvaluation::decisionLine(std::string_view code) const {
     Log::userTextLazy([&] {
-        return "layout: [" + word_ + "] cur=" + language_ + " best=" + best_ + " m=" + twoDecimals(margin_) +
-               " ctx=" + recentLang_.value_or("-") + " st=" + std::string(rawValue(start_)) + " -> " +
-               std::string(code);
+        return "layout: " + Log::userText(word_) + " cur=" + language_ + " best=" + best_ +
+               " m=" + twoDecimals(margin_) + " ctx=" + recentLang_.value_or("-") +
+               " st=" + std::string(rawValue(start_)) + " -> " + std::string(code);
     });
 }
 

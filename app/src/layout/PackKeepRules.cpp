@@ -71,7 +71,7 @@ struct Recorder {
     }
     void line(std::string_view cur, std::string_view reason) const {
         Log::userTextLazy([&] {
-            return "layout/R68: [" + std::string(word) + "] cur=" + std::string(cur) + " → keep (" +
+            return "layout/R68: " + Log::userText(word) + " cur=" + std::string(cur) + " → keep (" +
                    std::string(reason) + ")";
         });
     }

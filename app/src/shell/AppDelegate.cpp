@@ -156,7 +156,7 @@ void AppDelegate::finishLaunching() {
     IdentityMigrationReport migration = IdentityMigration::run(defaults);
     ownsRuntimeInstance_ = true;
     RuntimePeerGuard::shared().start();
-    Log::write("=== Marlet launched ===");
+    Log::write(Log::launchedLine);
     FeedbackReportReadings::install();
     CursorDictationOrb::shared().setHooks({.recordingActive = isDictationRecording, .hideQuickActionBar = [] {
                                                QuickActionPanelController::shared().hide();

@@ -60,7 +60,8 @@ TEST_F(CorrectionDeliveryTest, AWordOnTheWrongLayoutIsRetypedAndTheSourceFollows
     EXPECT_EQ(switcher.typing().recentLang(), "ru");
     EXPECT_EQ(switcher.typing().prevWord(), "привет");
     EXPECT_THAT(logLinesStarting("layout: corrected"),
-                ElementsAre("layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for exact "
+                ElementsAre("layout: corrected [6 chars: ghbdtn] -> [6 chars: привет] (ru, layout scheduled: "
+                            "waiting for exact "
                             "receipt, Editor)"));
     clock.advance(1);
     EXPECT_THAT(logLinesStarting("⚠ layout/audit:"), IsEmpty()) << "the audit found the word";
@@ -151,9 +152,10 @@ TEST_F(CorrectionDeliveryTest, RefusedCorrectionsLeaveTheFieldAndTheRecords) {
     launch("com.apple.ScreenSharing", "Screen Sharing");
     clock.runUntilIdle();
     EXPECT_FALSE(correct("ghbdtn", "привет"));
-    EXPECT_THAT(logLinesStarting("layout: correction"),
-                ElementsAre("layout: correction [ghbdtn] skipped — remote desktop (synthetic input does not "
-                            "reach it)"));
+    EXPECT_THAT(
+        logLinesStarting("layout: correction"),
+        ElementsAre("layout: correction [6 chars: ghbdtn] skipped — remote desktop (synthetic input does not "
+                    "reach it)"));
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(editor.field->value(), "ghbdtn");
     EXPECT_FALSE(switcher.typing().lastCorrection());
@@ -167,8 +169,9 @@ TEST_F(CorrectionDeliveryTest, AWriteThatDidNotHappenIsNeitherRecordedNorFollowe
     EXPECT_FALSE(correct("ghbdtn", "привет")) << "the space goes on to the field";
     clock.advance(1);
     EXPECT_THAT(logLinesStarting("layout: corrected"), IsEmpty());
-    EXPECT_THAT(logLinesStarting("layout: correction [ghbdtn] -> [привет] did not reach the field"),
-                ::testing::SizeIs(1));
+    EXPECT_THAT(
+        logLinesStarting("layout: correction [6 chars: ghbdtn] -> [6 chars: привет] did not reach the field"),
+        ::testing::SizeIs(1));
     EXPECT_FALSE(switcher.typing().lastCorrection());
     EXPECT_FALSE(switcher.typing().lastConversionForVeto());
     EXPECT_EQ(switcher.typing().recentLang(), std::nullopt);

@@ -59,13 +59,13 @@ TEST_F(DeliveryAuditTest, TheFieldsTailMustHoldTheTextAfterTheDelay) {
         {"one letter changed in a short text", thirty, "the quick brown fox jumps ovXr",
          "⚠ paste/audit: the field got NOT what was typed (Editor, expected 30 chars, tail 30) — first "
          "mismatch at "
-         "char 28: expected [fox jumps over] got [fox jumps ovXr]"},
+         "char 28: expected [14 chars, 3 words: fox jumps over] got [14 chars, 3 words: fox jumps ovXr]"},
         {"two letters changed in a long one", ninety, edited,
          "paste/audit: text is in the field, off by 2 chars of 90 — the app's own edit, not a loss (Editor)"},
         {"cut short at the fifth", "abcdefgh", "abcde",
          "⚠ paste/audit: the field got NOT what was typed (Editor, expected 8 chars, tail 5) — first "
          "mismatch at "
-         "char 5: expected [abcdefgh] got [abcde]"},
+         "char 5: expected [8 chars: abcdefgh] got [5 chars: abcde]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,8 +93,8 @@ TEST_F(DeliveryAuditTest, TheExcerptsBeginTwelveCharactersBeforeAFarMismatch) {
     clock.advance(0.5);
     ASSERT_FALSE(auditLines().empty());
     EXPECT_THAT(auditLines().front(),
-                HasSubstr("first mismatch at char 40: expected [" + std::string(12, 'a') +
-                          "bcdefghijklmnopq] got [" + std::string(12, 'a') + "]"));
+                HasSubstr("first mismatch at char 40: expected [28 chars: " + std::string(12, 'a') +
+                          "bcdefghijklmnopq] got [12 chars: " + std::string(12, 'a') + "]"));
 }
 
 TEST_F(DeliveryAuditTest, AKeyTypedMeanwhileEndsTheAuditUnjudged) {
@@ -170,7 +170,7 @@ TEST_F(TypedTextAuditTest, OnlyALetterOfTheErasedWordLeftBeforeTheRetypedOneIsAM
          "say gпривет",
          {"⚠ layout/audit: a letter is left before the typed text — unerased leftover (class: unerased "
           "leftover, "
-          "Editor): [gпривет]",
+          "Editor): [7 chars: gпривет]",
           "layout/learn: Editor — correction did not reach the field (miss 1 of 2)"}},
         {"the person's letters before a clicked-in word", "dogпривет", {}},
         {"after a blank", "dog привет", {}},

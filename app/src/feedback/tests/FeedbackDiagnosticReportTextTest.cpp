@@ -199,15 +199,27 @@ TEST_F(FeedbackDiagnosticReportMakeTest, WordsLoggedWhileTheSettingWasOnStayOutW
                " (paste, Chatter)");
     Log::write("recognized: " + Log::userText("first line\nsecond line"));
     Log::write("pasted from history: " + Log::userText("lunch at [noon]"));
+    // Texts whose brackets, line breaks and times of day look like the line's own, beside the app's
+    // own context in brackets.
+    for (const std::string typed :
+         {"8 chars] хлеб, пункт [1] сыр", "alphaword]", "bravoword] charlieword", "[x] deltaword",
+          "arr[i] = echoword", "foxtrotword\n09:30:00 созвон с Анной", "\\] [3 chars: golfword] hotelword"}) {
+        Log::write("layout: corrected " + Log::userText(typed) + " [front: Chatter, run loop mode: default]");
+    }
     // A settings file lost or reset: the setting is gone and no line says it was turned off.
     platform::Defaults::standard().remove(Log::userTextDefaultsKey);
 
     const std::string text = report();
     EXPECT_THAT(text, HasSubstr("\n--- log ---\n"));
-    for (const char* word :
-         {"Купи", "молоко", "пятницу", "ghbdtn", "привет", "first", "second", "lunch", "noon"}) {
+    for (const char* word : {"Купи",      "молоко",      "пятницу",   "ghbdtn",   "привет",   "first",
+                             "second",    "lunch",       "noon",      "хлеб",     "сыр",      "alphaword",
+                             "bravoword", "charlieword", "deltaword", "arr[i]",   "echoword", "foxtrotword",
+                             "созвон",    "Анной",       "golfword",  "hotelword"}) {
         EXPECT_THAT(text, Not(HasSubstr(word))) << word;
     }
+    EXPECT_THAT(text,
+                HasSubstr(" layout: corrected [28 chars, 6 words] [front: app#1(electron), run loop mode: "
+                          "default]\n"));
     EXPECT_THAT(text, HasSubstr(" polish/line: [36 chars, 7 words] -> [37 chars, 7 words]\n"));
     EXPECT_THAT(text, HasSubstr(" layout: corrected [6 chars] -> [6 chars] (paste, app#"));
 }

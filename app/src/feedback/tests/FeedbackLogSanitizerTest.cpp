@@ -1,5 +1,7 @@
 #include "feedback/FeedbackLogSanitizer.hpp"
 
+#include "common/Log.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -45,6 +47,17 @@ Lines scrubbed(FeedbackLogSanitizer::Context context, const Lines& lines) {
     FeedbackLogSanitizer sanitizer(std::move(context));
     sanitizer.learn(lines);
     return sanitizer.sanitize(lines);
+}
+
+const std::string launched = "09:30:00 === Marlet launched ===";
+
+// Lines of a launch before the newest one in the report, which an earlier version may have written.
+Lines scrubbedAsEarlierLaunch(const Lines& lines) {
+    Lines withLaunch = lines;
+    withLaunch.push_back(launched);
+    Lines out = scrubbed(macContext(), withLaunch);
+    out.pop_back();
+    return out;
 }
 
 class FeedbackLogSanitizerTest : public testing::AppTest {};
@@ -108,7 +121,28 @@ TEST_F(FeedbackLogSanitizerTest, EachPersonalDetailBecomesItsPlaceholder) {
     }
 }
 
-TEST_F(FeedbackLogSanitizerTest, WordsALineLoggedWhileTheSettingWasOnBecomeTheirLengths) {
+// The person's texts as the log writes them with the setting on, whatever they hold, become their
+// lengths whole, in a line of any area; the app's own brackets around them stay.
+TEST_F(FeedbackLogSanitizerTest, WordsTheLogWroteWithTheSettingOnBecomeTheirLengthsAndNothingElseDoes) {
+    (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+    const std::string context = " (paste, Chatter) [front: Chatter, run loop mode: default]";
+    for (const std::string text : {"8 chars] молоко, пункт [1] хлеб", "done] next", "[x] box", "arr[i] = 3",
+                                   "first\n09:30:00 созвон", "\\] [3 chars: fake] x"}) {
+        for (const std::string area : {"layout: corrected ", "meeting: said "}) {
+            const std::string line = "09:14:02 " + area + Log::userText(text) + context;
+            EXPECT_EQ(scrubbed(macContext(), {line}),
+                      Lines{"09:14:02 " + area + Log::lengthNote(text) +
+                            " (paste, app#1(electron)) [front: app#1(electron), run loop mode: default]"})
+                << line;
+        }
+    }
+    EXPECT_EQ(scrubbed(macContext(), {"09:14:02 layout/readiness: ready cyrillic=[ru, uk]"}),
+              Lines{"09:14:02 layout/readiness: ready cyrillic=[ru, uk]"});
+}
+
+// Before the app wrote them so, it wrote them in plain brackets: in a launch before the newest one each
+// bracketed text of a line of an area that logged such words still becomes its length.
+TEST_F(FeedbackLogSanitizerTest, WordsALineOfAnEarlierLaunchLoggedWhileTheSettingWasOnBecomeTheirLengths) {
     const std::pair<std::string, std::string> cases[] = {
         {"09:14:02 polish/line: [Купи молоко] -> [Купи молоко.]",
          "09:14:02 polish/line: [11 chars, 2 words] -> [12 chars, 2 words]"},
@@ -130,16 +164,23 @@ TEST_F(FeedbackLogSanitizerTest, WordsALineLoggedWhileTheSettingWasOnBecomeTheir
         {"09:14:02 dictation timing 1.2 s [request 12]", "09:14:02 dictation timing 1.2 s [request 12]"},
     };
     for (const auto& [in, out] : cases) {
-        EXPECT_EQ(scrubbed(macContext(), {in}), Lines{out}) << in;
+        EXPECT_EQ(scrubbedAsEarlierLaunch({in}), Lines{out}) << in;
     }
-    EXPECT_THAT(scrubbed(macContext(), {"09:00:01 recognized: [first line", "second line] -> done", "",
-                                        "09:00:02 recognized: [a]", "not carried on", "09:00:03 [x"}),
+    EXPECT_THAT(scrubbedAsEarlierLaunch({"09:00:01 recognized: [first line", "second line] -> done", "",
+                                         "09:00:02 recognized: [a]", "not carried on", "09:00:03 [x"}),
                 ::testing::ElementsAre("09:00:01 recognized: [10 chars, 2 words]",
                                        "[11 chars, 2 words] -> done", "", "09:00:02 recognized: [1 chars]",
                                        "not carried on", "09:00:03 [x"))
         << "a text the line break carried on ends at its bracket";
-    EXPECT_THAT(scrubbed(macContext(), {"recognized: [one", "", "two", "09:00:04 next [kept]"}),
+    EXPECT_THAT(scrubbedAsEarlierLaunch({"recognized: [one", "", "two", "09:00:04 next [kept]"}),
                 ::testing::ElementsAre("recognized: [3 chars]", "", "[3 chars]", "09:00:04 next [kept]"));
+    EXPECT_THAT(scrubbed(macContext(),
+                         {"09:00:01 layout: [ghbdtn] cur=en", launched, "09:00:02 layout: [ghbdtn] cur=en",
+                          launched, "09:00:03 layout/readiness: ready cyrillic=[ru, uk]"}),
+                ::testing::ElementsAre("09:00:01 layout: [6 chars] cur=en", launched,
+                                       "09:00:02 layout: [6 chars] cur=en", launched,
+                                       "09:00:03 layout/readiness: ready cyrillic=[ru, uk]"))
+        << "the newest launch's lines are the running app's own";
 }
 
 TEST_F(FeedbackLogSanitizerTest, OneApplicationKeepsOneLabelNumberedByFirstMention) {

@@ -62,8 +62,9 @@ TEST_F(DisagreementMemoryTest, StrikesArmTheVetoOnlyForADifferentCorrection) {
         EXPECT_EQ(memory.isVetoed("ghbdtn"), c.armed);
         EXPECT_EQ(memory.isVetoed("GHBDTN,"), c.armed) << "the key is the core, lower-cased";
     }
-    EXPECT_THAT(logLinesStarting("layout: disagreement -> [ghbdtn] (gesture undo, en) — second detector"),
-                SizeIs(1));
+    EXPECT_THAT(
+        logLinesStarting("layout: disagreement -> [6 chars: ghbdtn] (gesture undo, en) — second detector"),
+        SizeIs(1));
 }
 
 TEST_F(DisagreementMemoryTest, ALimitOfOneArmsAtOnceAndOneLetterNeverEnters) {
@@ -71,8 +72,9 @@ TEST_F(DisagreementMemoryTest, ALimitOfOneArmsAtOnceAndOneLetterNeverEnters) {
     EXPECT_TRUE(memory.isVetoed("ghbdtn"));
     EXPECT_THAT(
         logLinesStarting("layout: disagreement veto"),
-        ElementsAre("layout: disagreement veto -> [ghbdtn] (gesture undo, en) — not converting this word "
-                    "for 15 min"));
+        ElementsAre(
+            "layout: disagreement veto -> [6 chars: ghbdtn] (gesture undo, en) — not converting this word "
+            "for 15 min"));
     strike("f", "c2", 1);
     strike("f,", "c3", 1);
     EXPECT_FALSE(memory.isVetoed("f"));

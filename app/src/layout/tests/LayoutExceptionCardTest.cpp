@@ -48,7 +48,8 @@ TEST_F(LayoutExceptionCardTest, ACardShowsItsFullLifetimeAndANewerOneReplacesIt)
     clock.advance(0.1);
     EXPECT_EQ(shown(), nullptr);
     EXPECT_THAT(logLinesStarting("layout/exception-card: "),
-                ElementsAre("layout/exception-card: added [npm]", "layout/exception-card: removed [json]"));
+                ElementsAre("layout/exception-card: added [3 chars: npm]",
+                            "layout/exception-card: removed [4 chars: json]"));
 }
 
 TEST_F(LayoutExceptionCardTest, TheCardIsAClickThroughPanelInTheCornerOfTheScreenUnderThePointer) {

@@ -48,19 +48,20 @@ TEST_F(ManualFlipMemoryTest, TheSecondEpisodeTeachesAfterAMinuteAndWithinThirtyD
         FlipKind kind;
         std::string line;
     };
-    for (const Case& c : std::vector<Case>{
-             {30, FlipKind::nothing,
-              "layout: manual word [привет] — same episode, less than 30 s since the first flip, not "
-              "teaching yet (R74)"},
-             {59.9, FlipKind::nothing,
-              "layout: manual word [привет] — same episode, less than 59 s since the first flip, "
-              "not teaching yet (R74)"},
-             {61, FlipKind::learned, "layout: manual word [привет] — second episode, teaching (R74)"},
-             {31 * 86400.0, FlipKind::pending,
-              "layout: manual word [привет] remembered, goes to exceptions on the second time (R74)"},
-             {-5, FlipKind::pending,
-              "layout: manual word [привет] remembered, goes to exceptions on the second time (R74)"},
-         }) {
+    for (
+        const Case& c : std::vector<Case>{
+            {30, FlipKind::nothing,
+             "layout: manual word [6 chars: привет] — same episode, less than 30 s since the first flip, not "
+             "teaching yet (R74)"},
+            {59.9, FlipKind::nothing,
+             "layout: manual word [6 chars: привет] — same episode, less than 59 s since the first flip, "
+             "not teaching yet (R74)"},
+            {61, FlipKind::learned, "layout: manual word [6 chars: привет] — second episode, teaching (R74)"},
+            {31 * 86400.0, FlipKind::pending,
+             "layout: manual word [6 chars: привет] remembered, goes to exceptions on the second time (R74)"},
+            {-5, FlipKind::pending,
+             "layout: manual word [6 chars: привет] remembered, goes to exceptions on the second time (R74)"},
+        }) {
         LayoutSwitcher fresh;
         fresh.words().loadModelsIfNeeded();
         (void)fresh.words().forgetWordException("привет");
@@ -69,11 +70,11 @@ TEST_F(ManualFlipMemoryTest, TheSecondEpisodeTeachesAfterAMinuteAndWithinThirtyD
         const double later = t0 + c.gap;
         // A flip of another word between keeps the two apart from the quick undo.
         (void)fresh.flipMemory().rememberManualFlip("rjn", "кот", std::nullopt, later - 1, true);
-        const std::size_t before = logLinesStarting("layout: manual word [привет]").size();
+        const std::size_t before = logLinesStarting("layout: manual word [6 chars: привет]").size();
         FlipMemory memory =
             fresh.flipMemory().rememberManualFlip("ghbdtn", "привет", std::nullopt, later, true);
         EXPECT_EQ(memory.kind, c.kind) << c.gap;
-        std::vector<std::string> words = logLinesStarting("layout: manual word [привет]");
+        std::vector<std::string> words = logLinesStarting("layout: manual word [6 chars: привет]");
         ASSERT_GT(words.size(), before) << c.gap;
         EXPECT_EQ(words[before], c.line) << c.gap;
         EXPECT_EQ(fresh.words().exceptions().contains("привет"), c.kind == FlipKind::learned) << c.gap;

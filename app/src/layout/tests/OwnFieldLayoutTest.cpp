@@ -82,7 +82,7 @@ TEST_F(OwnFieldLayoutTest, AWordTypedOnTheWrongLayoutIsReplacedInPlaceAsAnUndoSt
     EXPECT_EQ(field->text(), "привет ");
     EXPECT_EQ(field->editing().selection(), (AXRange{7, 0})) << "the space follows the replaced word";
     EXPECT_THAT(ownLines(),
-                ElementsAre("layout/own-field: corrected [ghbdtn] in an Marlet panel (in process)"));
+                ElementsAre("layout/own-field: corrected [6 chars: ghbdtn] in an Marlet panel (in process)"));
     undo();
     EXPECT_EQ(field->text(), "привет") << "the space is typed after the replacement, apart from it";
     undo();
@@ -184,19 +184,24 @@ TEST_F(OwnFieldLayoutTest, DoubleShiftConvertsTheSelectionOrTheWordBeforeTheCare
               {3, 11},
               "ok hello world",
               {3, 11},
-              "layout: manual conversion [руддщ цщкдв] -> [hello world] ("},
+              "layout: manual conversion [11 chars, 2 words: руддщ цщкдв] -> [11 chars, 2 words: hello "
+              "world] ("},
              {"ok ghbdtn  ",
               {11, 0},
               "ok привет  ",
               {11, 0},
-              "layout: manual conversion [ghbdtn  ] -> [привет  ] ("},
-             {"ghbdtn\t", {7, 0}, "привет\t", {7, 0}, "layout: manual conversion [ghbdtn\t] -> [привет\t] ("},
+              "layout: manual conversion [8 chars: ghbdtn  ] -> [8 chars: привет  ] ("},
+             {"ghbdtn\t",
+              {7, 0},
+              "привет\t",
+              {7, 0},
+              "layout: manual conversion [7 chars: ghbdtn\t] -> [7 chars: привет\t] ("},
              {"ok\n  ",
               {5, 0},
               "ok\n  ",
               {5, 0},
               "layout/own-field: double Shift in an Marlet panel - nothing to convert"},
-             {"12 34", {5, 0}, "12 34", {5, 0}, "layout/own-field: double Shift - no change [34]"},
+             {"12 34", {5, 0}, "12 34", {5, 0}, "layout/own-field: double Shift - no change [2 chars: 34]"},
          }) {
         SCOPED_TRACE(c.text);
         openPanel();

@@ -63,8 +63,10 @@ TEST_F(PackKeepRulesTest, AWordTypedOnTheWrongKeyboardIsConvertedIntoThePack) {
     enableOnly({InputSources::usID, InputSources::ukrainianPCID});
     EXPECT_EQ(apply("ckjdj"), KeepOutcome::converted);
     ASSERT_EQ(delivered().size(), 1u);
-    EXPECT_THAT(delivered()[0], ::testing::StartsWith("layout: corrected [ckjdj] -> [слово] (uk"));
-    EXPECT_THAT(logLinesStarting("layout/R68: "), ElementsAre("layout/R68: [ckjdj] -> [слово] (en -> uk)"));
+    EXPECT_THAT(delivered()[0],
+                ::testing::StartsWith("layout: corrected [5 chars: ckjdj] -> [5 chars: слово] (uk"));
+    EXPECT_THAT(logLinesStarting("layout/R68: "),
+                ElementsAre("layout/R68: [5 chars: ckjdj] -> [5 chars: слово] (en -> uk)"));
 
     // The delivery refuses (another correction is being written): the word counts as kept, typed on
     // the English keyboard.
@@ -75,8 +77,8 @@ TEST_F(PackKeepRulesTest, AWordTypedOnTheWrongKeyboardIsConvertedIntoThePack) {
     EXPECT_EQ(switcher.typing().prevWord(), "ckjdj");
     // A word of its own language stays.
     EXPECT_EQ(apply("the"), KeepOutcome::kept);
-    EXPECT_EQ(logLinesStarting("layout/R68: [the]").back(),
-              "layout/R68: [the] cur=en → keep (word as typed)");
+    EXPECT_EQ(logLinesStarting("layout/R68: [3 chars: the]").back(),
+              "layout/R68: [3 chars: the] cur=en → keep (word as typed)");
 }
 
 TEST_F(PackKeepRulesTest, APackWordOnTheRussianKeyboardIsKept) {
@@ -85,8 +87,9 @@ TEST_F(PackKeepRulesTest, APackWordOnTheRussianKeyboardIsKept) {
     // "сім" typed with the Russian layout on.
     EXPECT_EQ(apply("сым"), KeepOutcome::kept);
     EXPECT_EQ(switcher.typing().recentLang(), "ru");
-    EXPECT_THAT(logLinesStarting("layout/R68: "),
-                ElementsAre("layout/R68: [сым] cur=ru → keep (a pack word on the Russian keyboard)"));
+    EXPECT_THAT(
+        logLinesStarting("layout/R68: "),
+        ElementsAre("layout/R68: [3 chars: сым] cur=ru → keep (a pack word on the Russian keyboard)"));
     EXPECT_EQ(apply("привет"), KeepOutcome::pass) << "a Russian word is the evaluator's";
 }
 
@@ -97,7 +100,7 @@ TEST_F(PackKeepRulesTest, ARussianWordOnAPackKeyboardIsKept) {
     EXPECT_EQ(apply("міло"), KeepOutcome::kept);
     EXPECT_EQ(switcher.typing().recentLang(), "uk");
     EXPECT_THAT(logLinesStarting("layout/R68: "),
-                ElementsAre("layout/R68: [міло] cur=uk → keep (a Russian word on the uk keyboard)"));
+                ElementsAre("layout/R68: [4 chars: міло] cur=uk → keep (a Russian word on the uk keyboard)"));
 }
 
 TEST_F(PackKeepRulesTest, TheUserTextSettingHidesTheKeepLines) {
@@ -141,7 +144,7 @@ TEST_F(ArabicPilotTest, ArabicTextThatCannotBeRetypedIsKeptBeforeTheJudgement) {
     EXPECT_THAT(logLinesStarting("layout/R68: "), IsEmpty());
     EXPECT_EQ(apply("كتاب"), KeepOutcome::kept);
     EXPECT_THAT(logLinesStarting("layout/R68: "),
-                ElementsAre("layout/R68: [كتاب] cur=ar → keep (word as typed)"));
+                ElementsAre("layout/R68: [4 chars: كتاب] cur=ar → keep (word as typed)"));
 }
 
 TEST_F(PackKeepRulesTest, JudgementOfReadings) {

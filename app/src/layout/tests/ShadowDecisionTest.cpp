@@ -156,9 +156,10 @@ TEST_F(ShadowDecisionTest, ComparisonLinesOnlyForFlipsConversionsAndBoundaries) 
     core.shadowLive(evidence, true, switcher.words());
     evidence.boundary = " ";
     core.shadowBoundary(evidence, false, switcher.words());
-    EXPECT_THAT(logLinesStarting("shadow/v2: "),
-                ElementsAre("shadow/v2: [ghbdtn] live old=convert new=defer disagree reason=no-evidence-yet",
-                            "shadow/v2: [ghbdtn] boundary old=keep new=keep agree reason=no-evidence"));
+    EXPECT_THAT(
+        logLinesStarting("shadow/v2: "),
+        ElementsAre("shadow/v2: [6 chars: ghbdtn] live old=convert new=defer disagree reason=no-evidence-yet",
+                    "shadow/v2: [6 chars: ghbdtn] boundary old=keep new=keep agree reason=no-evidence"));
 }
 
 TEST_F(ShadowDecisionTest, OffUnlessSwitchedOn) {

@@ -423,11 +423,12 @@ TEST_F(WordJudgementTablesTest, ATypoInTheContextLanguageHoldsUnlessItsReadingIs
     }
     EXPECT_EQ(logLinesStarting("layout/context: "),
               (std::vector<std::string>{
-                  "layout/context: [rjn] is the ru word [кот]; the en near miss [ron] does not hold it",
-                  "layout/context: [rjn] resembles en [ron]; preserve context",
-                  "layout/context: [rjn] resembles en [ron]; preserve context",
-                  "layout/context: [ron] resembles en [ron]; preserve context",
-                  "layout/context: [leif] resembles en [leaf]; preserve context"}));
+                  "layout/context: [3 chars: rjn] is the ru word [3 chars: кот]; the en near miss [3 chars: "
+                  "ron] does not hold it",
+                  "layout/context: [3 chars: rjn] resembles en [3 chars: ron]; preserve context",
+                  "layout/context: [3 chars: rjn] resembles en [3 chars: ron]; preserve context",
+                  "layout/context: [3 chars: ron] resembles en [3 chars: ron]; preserve context",
+                  "layout/context: [4 chars: leif] resembles en [4 chars: leaf]; preserve context"}));
 }
 
 // Short words whose reading on the other layout is a word as well stay as typed, even where the

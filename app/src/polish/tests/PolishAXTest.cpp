@@ -90,8 +90,8 @@ TEST_F(PolishAXTest, WithKeysFirstOffAFieldWhoseSelectedTextCannotBeSetIsNotWrit
     // The narrow write refuses, so the correction is typed as keys.
     polishAt(std::string(written), 27, [](platform::TextField& f) { f.setSettable("AXSelectedText", false); });
     EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл");
-    EXPECT_THAT(polishLines(),
-                Contains("polish/ax: [привет как дела еще раз шол] -> [привет, как дела ещё раз шёл] (range 0+27)"));
+    EXPECT_THAT(polishLines(), Contains("polish/ax: [27 chars, 6 words: привет как дела еще раз шол] -> [28 "
+                                        "chars, 6 words: привет, как дела ещё раз шёл] (range 0+27)"));
     EXPECT_THAT(polishLines(), Not(Contains(StartsWith("polish/ax: verified selection pasted"))));
 
     // With the caret inside the paragraph nothing is typed; the selection cannot be made either, so

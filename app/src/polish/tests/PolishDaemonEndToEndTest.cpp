@@ -94,7 +94,8 @@ TEST_F(PolishDaemonParagraphTest, ByDefaultTheProvedPasteWritesIt) {
 
 TEST_F(PolishDaemonParagraphTest, WithKeysFirstOffTheNarrowWriteWritesIt) {
     platform::Environment::current().set(std::string(PolishAX::keysFirstVariable), "0");
-    polishParagraphAtCaret("polish/ax: [привет как дела еще раз] -> [привет, как дела ещё раз] (range 0+23)");
+    polishParagraphAtCaret("polish/ax: [23 chars, 5 words: привет как дела еще раз] -> [24 chars, 5 words: "
+                           "привет, как дела ещё раз] (range 0+23)");
 }
 
 TEST_F(PolishDaemonEndToEndTest, ATapRaisesTheDaemonReleasedWhenIdleWhileThePersonWaits) {
@@ -145,7 +146,8 @@ TEST_F(PolishDaemonEndToEndTest, InAFieldThatGivesNoValueTheTypedLineIsPolished)
     ASSERT_TRUE(marlet::testing::advanceClockUntil(clock, [&] { return field->value() != "привет как дела еще раз"; }));
     EXPECT_EQ(field->value(), "привет, как дела ещё раз");
     EXPECT_THAT(polishLines(), Contains("polish/line: taking own line [23 chars] - the field is silent via AX"));
-    EXPECT_THAT(polishLines(), Contains("polish/line: [привет как дела еще раз] -> [привет, как дела ещё раз]"));
+    EXPECT_THAT(polishLines(), Contains("polish/line: [23 chars, 5 words: привет как дела еще раз] -> [24 "
+                                        "chars, 5 words: привет, как дела ещё раз]"));
     clock.advance(3.0);
     EXPECT_EQ(pasteboardBytes(), pasteboardBefore);
 }

@@ -128,7 +128,8 @@ TEST_F(PolishEditAuditTest, APacketThatLandedCrookedIsRolledBackNotPastedOver) {
         EXPECT_EQ(field->value(), (row.caretMovedAway ? "abcxc" : "abc") + row.tail);
         std::vector<std::string> lines = polishLines();
         ASSERT_EQ(lines.size(), row.last.empty() ? 3u : 4u) << ::testing::PrintToString(lines);
-        EXPECT_EQ(lines[1], "polish/ax: synthetic keys did not land — field holds «[" + row.excerpt + "]»");
+        EXPECT_EQ(lines[1], "polish/ax: synthetic keys did not land — field holds «" +
+                                Log::userText(row.excerpt) + "»");
         EXPECT_EQ(lines[2], row.caretMovedAway ? caretMoved : restored);
         if (!row.last.empty()) {
             EXPECT_THAT(lines[3], StartsWith(row.last));
@@ -164,8 +165,9 @@ TEST_F(PolishEditAuditTest, WithTheRepairOffOnlyTheVerdictIsTold) {
     editor->modify([&] { field->setPostedKeysTaken(std::nullopt); });
     clock.advance(3.0);
     EXPECT_EQ(field->value(), "ab");
-    EXPECT_THAT(polishLines(), Contains("polish/ax: delivery verdict reinsert(\"[xc]\") — repair is switched off "
-                                        "(polishEditRepairOff)"));
+    EXPECT_THAT(polishLines(),
+                Contains("polish/ax: delivery verdict reinsert(\"[2 chars: xc]\") — repair is switched off "
+                         "(polishEditRepairOff)"));
     EXPECT_THAT(polishLines(), Not(Contains(HasSubstr("pasting"))));
 }
 

@@ -203,8 +203,10 @@ TEST_F(PolishGesturesTest, TheLogLineShowsTheFirstFortyCharactersOfEachSide) {
     tapPolishKey();
     clock.advance(0.3 + stage->correctorDelay);
     EXPECT_EQ(field->value(), "привет, как дела ещё раз шёл и снова ещё раз шёл домой");
-    EXPECT_THAT(polishLines(), Contains("polish/ax: [привет как дела еще раз шол и снова еще ] -> [привет, как дела ещё раз шёл и снова ещё] "
-                                        "(range 0+53)"));
+    EXPECT_THAT(polishLines(),
+                Contains("polish/ax: [40 chars, 9 words: привет как дела еще раз шол и снова еще ] -> [40 "
+                         "chars, 9 words: привет, как дела ещё раз шёл и снова ещё] "
+                         "(range 0+53)"));
 }
 
 TEST_F(PolishGesturesTest, ASecureFieldIsNeverPolished) {

@@ -107,12 +107,14 @@ TEST_F(PolishProvedPasteTest, TheReadBackAfterThePasteReadsFiveTimesAtMostSaysWh
     };
     const Row rows[] = {
         {"only the start of the value", [](platform::TextField& f) { f.setValueLimit(5); },
-         "polish/gate: read 1 after ⌘V: field 5 chars, caret 28+0, at the correction [приве] [TextEdit]",
-         "polish/gate: after ⌘V the tree showed neither old nor new text within 3 s — outcome unknown, no card "
+         "polish/gate: read 1 after ⌘V: field 5 chars, caret 28+0, at the correction [5 chars: приве] "
+         "[TextEdit]",
+         "polish/gate: after ⌘V the tree showed neither old nor new text within 3 s — outcome unknown, no "
+         "card "
          "[TextEdit]"},
         {"the text from before the paste", [](platform::TextField& f) { f.setValue(std::string(written)); },
-         "polish/gate: read 1 after ⌘V: field 27 chars, caret 27+0, at the correction [" + std::string(written) +
-             "] [TextEdit]",
+         "polish/gate: read 1 after ⌘V: field 27 chars, caret 27+0, at the correction " +
+             Log::userText(written) + " [TextEdit]",
          "polish/gate: after ⌘V the tree still shows the OLD text (3 s) — not evidence in Electron, no card "
          "[TextEdit]"},
     };

@@ -49,8 +49,10 @@ TEST_F(PolishTypedLineTest, TheTypedLineIsReplacedAndTheCorrectedOneIsRemembered
     typeLine();
     polishAndAnswer();
     EXPECT_THAT(sentTexts(), ElementsAre("привет как"));
-    EXPECT_THAT(lineRouteLines(), ElementsAre("polish/line: taking own line [10 chars] - the field is silent via AX",
-                                              "polish/line: [привет как] -> [привет, как]"));
+    EXPECT_THAT(
+        lineRouteLines(),
+        ElementsAre("polish/line: taking own line [10 chars] - the field is silent via AX",
+                    "polish/line: [10 chars, 2 words: привет как] -> [11 chars, 2 words: привет, как]"));
     EXPECT_THAT(polishLines(), Not(Contains(HasSubstr("through the clipboard"))));
     EXPECT_EQ(field->value(), "\nпривет, как");
     EXPECT_EQ(switcher.typing().typedLine(), "привет, как");

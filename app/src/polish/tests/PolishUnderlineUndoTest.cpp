@@ -38,8 +38,9 @@ protected:
         EXPECT_EQ(field->value(), "я шол домой") << "exactly what was typed";
         EXPECT_THAT(PolishTerms::exceptions(), Contains("шол"));
         EXPECT_TRUE(PolishTerms::isProtected("шол", switcher)) << "the next polish leaves it";
-        EXPECT_THAT(polishLines(), Contains("polish/undo: remembered [шол] — will not correct again"));
-        EXPECT_THAT(polishLines(), Contains("polish/undo: [шёл] -> [шол] (range 2)"));
+        EXPECT_THAT(polishLines(),
+                    Contains("polish/undo: remembered [3 chars: шол] — will not correct again"));
+        EXPECT_THAT(polishLines(), Contains("polish/undo: [3 chars: шёл] -> [3 chars: шол] (range 2)"));
         EXPECT_THAT(PolishUnderline::marks(), IsEmpty());
         EXPECT_THAT(PolishUnderline::shownPanels(), IsEmpty());
     }

@@ -401,13 +401,39 @@ TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {
         EXPECT_EQ(Log::userText(c.text), c.logged) << c.text;
     }
     (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
-    EXPECT_EQ(Log::userText("secret words"), "[secret words]");
+    EXPECT_EQ(Log::userText("secret words"), "[12 chars, 2 words: secret words]");
+    EXPECT_EQ(Log::userText("a]b\\c\nd\re\t"), "[10 chars, 2 words: a\\]b\\\\c\\nd\\re\t]");
     int evaluated = 0;
     Log::userTextLazy([&] {
         ++evaluated;
         return std::string("typed");
     });
     EXPECT_EQ(evaluated, 1);
+}
+
+// Whatever the person's text holds, its end is found, and it alone gives way to its length.
+TEST_F(LogTest, ATextOfThePersonWrittenInALineGivesWayToItsLengthWhole) {
+    (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+    for (const std::string text :
+         {"ghbdtn", "8 chars] молоко, пункт [1] хлеб", "x]y", "done] next", "[x] box", "arr[i] = 3",
+          "first\n09:30:00 созвон", "a\r\nb", "back\\slash\\", "\\]", "[3 chars: fake] x", "[", "]", ""}) {
+        const std::string around = " [front: Chatter, run loop mode: default]";
+        const std::string line = "layout: " + Log::userText(text) + " -> " + Log::userText(text) + around;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << text;
+        EXPECT_EQ(Log::userTextAsLengths(line),
+                  "layout: " + Log::lengthNote(text) + " -> " + Log::lengthNote(text) + around)
+            << text;
+    }
+    const std::pair<std::string, std::string> lines[] = {
+        {"cut [5 chars: hel", "cut [5 chars]"},
+        {"cut [5 chars: he\\", "cut [5 chars]"},
+        {"kept [5 chars] [2 chars, 3 words] [x chars: y] [5 chars, words: y] [5 chars:y]",
+         "kept [5 chars] [2 chars, 3 words] [x chars: y] [5 chars, words: y] [5 chars:y]"},
+        {"[[2 chars: ab]]", "[[2 chars]]"},
+    };
+    for (const auto& [line, lengths] : lines) {
+        EXPECT_EQ(Log::userTextAsLengths(line), lengths) << line;
+    }
 }
 
 TEST_F(LogTest, UserTextLazyDoesNotEvaluateWhenTextIsNotLogged) {

@@ -64,7 +64,8 @@ TEST_F(DoubleShiftLaunchTest, TwoQuickPressesConvertTheLiveWordAndSelectItsSourc
     EXPECT_THAT(logLinesStarting("layout: double Shift"),
                 ElementsAre("layout: double Shift → manual converter (word from layer memory)"));
     EXPECT_THAT(conversionLines(),
-                ElementsAre(::testing::StartsWith("layout: manual conversion [ghbdtn] -> [привет] (")));
+                ElementsAre(::testing::StartsWith(
+                    "layout: manual conversion [6 chars: ghbdtn] -> [6 chars: привет] (")));
     EXPECT_THAT(conversionLines().front(), HasSubstr(", TIS scheduled + remembered until the second time"));
 }
 
@@ -148,10 +149,10 @@ TEST_F(DoubleShiftLaunchTest, FlippingTheSwitchersOwnConversionCountsAsItsUndo) 
     doubleShift();
     EXPECT_EQ(field(), "\nghbdtn ");
     EXPECT_EQ(monthCorrections(), 0) << "the month takes its correction back";
-    EXPECT_THAT(
-        logLinesStarting("layout: double ⇧ reverted our correction "),
-        ElementsAre("layout: double ⇧ reverted our correction [привет] -> [ghbdtn] — counted as undo (R46), "
-                    "not teaching permanent exceptions"));
+    EXPECT_THAT(logLinesStarting("layout: double ⇧ reverted our correction "),
+                ElementsAre("layout: double ⇧ reverted our correction [6 chars: привет] -> [6 chars: ghbdtn] "
+                            "— counted as undo (R46), "
+                            "not teaching permanent exceptions"));
     EXPECT_TRUE(switcher.pendingManualLessons.empty());
 }
 

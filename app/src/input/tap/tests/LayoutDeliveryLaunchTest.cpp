@@ -100,12 +100,11 @@ TEST_F(LayoutDeliveryLaunchTest, ACorrectionIsTypedOrWrittenByAccessibilityAndTh
         clock.runUntilIdle();
         on(InputSources::usID);
         const std::size_t written = logLinesStarting("layout/ax: correction written straight").size();
-        const std::size_t corrected =
-            logLinesStarting(
-                "layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for exact "
-                "receipt, " +
-                app->profile().localizedName.value_or("?") + ")")
-                .size();
+        const std::size_t corrected = logLinesStarting("layout: corrected [6 chars: ghbdtn] -> [6 chars: "
+                                                       "привет] (ru, layout scheduled: waiting for exact "
+                                                       "receipt, " +
+                                                       app->profile().localizedName.value_or("?") + ")")
+                                          .size();
         type("ghbdtn ");
         EXPECT_EQ(app->fieldValue(), "привет ");
         clock.advance(LayoutSwitcher::layoutSelectionDelay - 0.005);
@@ -118,9 +117,10 @@ TEST_F(LayoutDeliveryLaunchTest, ACorrectionIsTypedOrWrittenByAccessibilityAndTh
         EXPECT_EQ(logLinesStarting("layout/ax: correction written straight").size() - written,
                   c.byAccessibility ? 1u : 0u);
         EXPECT_EQ(
-            logLinesStarting("layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for "
-                             "exact receipt, " +
-                             app->profile().localizedName.value_or("?") + ")")
+            logLinesStarting(
+                "layout: corrected [6 chars: ghbdtn] -> [6 chars: привет] (ru, layout scheduled: waiting for "
+                "exact receipt, " +
+                app->profile().localizedName.value_or("?") + ")")
                     .size() -
                 corrected,
             1u);
@@ -224,7 +224,7 @@ TEST_F(LayoutDeliveryLaunchTest, AWordEndedByReturnIsCorrectedAndTheReturnTypedA
     type("ghbdtn");
     tap(KeyCode::returnKey);
     EXPECT_THAT(field(), ::testing::EndsWith("\nпривет\n"));
-    EXPECT_THAT(logLinesStarting("layout: corrected [ghbdtn] -> [привет]"), SizeIs(1));
+    EXPECT_THAT(logLinesStarting("layout: corrected [6 chars: ghbdtn] -> [6 chars: привет]"), SizeIs(1));
 }
 
 // The stage stands in for the field and the input source; the person's keys still come through the
@@ -269,10 +269,10 @@ TEST_F(LayoutComposeStageLaunchTest, OnTheStageTheCorrectionReachesItsFieldAndIt
                   c.forceAXDelivery ? 1u : 0u);
         clock.advance(1.0);
     }
-    EXPECT_THAT(
-        logLinesStarting("layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for exact "
-                         "receipt, ComposeStage)"),
-        SizeIs(2));
+    EXPECT_THAT(logLinesStarting("layout: corrected [6 chars: ghbdtn] -> [6 chars: привет] (ru, layout "
+                                 "scheduled: waiting for exact "
+                                 "receipt, ComposeStage)"),
+                SizeIs(2));
     EXPECT_THAT(logLinesStarting("⚠ layout/audit"), IsEmpty());
 }
 

@@ -36,10 +36,10 @@ TEST_F(LayoutUndoLaunchTest, ACorrectionIsTakenBackInOnePasteAndTheSourceComesBa
     ASSERT_THAT(field(), ::testing::EndsWith("привет "));
     ASSERT_EQ(source(), InputSources::russianID);
     ASSERT_TRUE(switcher.typing().lastCorrection() && switcher.typing().lastCorrection()->didSwitch);
-    EXPECT_THAT(
-        logLinesStarting("layout: corrected [ghbdtn] -> [привет] (ru, layout scheduled: waiting for exact "
-                         "receipt"),
-        SizeIs(1));
+    EXPECT_THAT(logLinesStarting("layout: corrected [6 chars: ghbdtn] -> [6 chars: привет] (ru, layout "
+                                 "scheduled: waiting for exact "
+                                 "receipt"),
+                SizeIs(1));
     ASSERT_TRUE(LayoutAppStats::shared().bundle());
     const std::string bundle = *LayoutAppStats::shared().bundle();
     const auto [english, russian] = LayoutAppStats::shared().counts(bundle);
@@ -54,8 +54,9 @@ TEST_F(LayoutUndoLaunchTest, ACorrectionIsTakenBackInOnePasteAndTheSourceComesBa
     EXPECT_EQ(desktop.pasteboard().string(), "what was copied");
     EXPECT_THAT(
         logLinesStarting("layout: disagreement"),
-        ElementsAre("layout: disagreement -> [ghbdtn] (gesture undo, en) — first undo, respected now, "
-                    "memory not armed (R46)"));
+        ElementsAre(
+            "layout: disagreement -> [6 chars: ghbdtn] (gesture undo, en) — first undo, respected now, "
+            "memory not armed (R46)"));
     EXPECT_THAT(logLinesStarting("layout: undo source restore"), IsEmpty());
 }
 
@@ -79,7 +80,7 @@ TEST_F(LayoutUndoLaunchTest, TheUndoPasteGivesBackWhatWasCopiedAfterTheCorrectio
         expect pasteboard "after the word"
     )");
     EXPECT_TRUE(outcome.ok()) << ::testing::PrintToString(outcome.failures);
-    EXPECT_THAT(logLinesStarting("layout: disagreement -> [ghbdtn]"), SizeIs(1));
+    EXPECT_THAT(logLinesStarting("layout: disagreement -> [6 chars: ghbdtn]"), SizeIs(1));
 }
 
 TEST_F(LayoutUndoLaunchTest, ASourceThePersonPicksBeforeCommandIsUpWins) {
@@ -140,10 +141,10 @@ TEST_F(LayoutUndoLaunchTest, TheSecondUndoOfTheSameWordArmsTheVetoAndTheWordThen
         ASSERT_THAT(field(), ::testing::EndsWith("\nпривет ")) << round;
         undoAfter(0.5);
     }
-    EXPECT_THAT(
-        logLinesStarting("layout: disagreement veto -> [ghbdtn] (gesture undo, en) — not converting this "
-                         "word for 15 min"),
-        SizeIs(1));
+    EXPECT_THAT(logLinesStarting(
+                    "layout: disagreement veto -> [6 chars: ghbdtn] (gesture undo, en) — not converting this "
+                    "word for 15 min"),
+                SizeIs(1));
     tap(KeyCode::returnKey);
     desktop.inputSources().select(InputSources::usID);
     clock.advance(1.0);
@@ -160,7 +161,7 @@ TEST_F(LayoutUndoLaunchTest, WithoutTheSecondStrikeRuleTheFirstUndoArmsTheVeto) 
     launchApp();
     typeCorrected("ghbdtn ");
     undoAfter(0.5);
-    EXPECT_THAT(logLinesStarting("layout: disagreement veto -> [ghbdtn]"), SizeIs(1));
+    EXPECT_THAT(logLinesStarting("layout: disagreement veto -> [6 chars: ghbdtn]"), SizeIs(1));
     tap(KeyCode::returnKey);
     desktop.inputSources().select(InputSources::usID);
     clock.advance(1.0);
@@ -207,8 +208,9 @@ TEST_F(LayoutUndoLaunchTest, ALiveFlipIsMadeWhileTypingAndItsUndoKeepsTheWordAlo
     EXPECT_EQ(switcher.typing().buf(), "ghb") << "the word goes on from the keys typed";
     EXPECT_FALSE(switcher.live().flippedWord());
     EXPECT_TRUE(switcher.live().retypeVeto());
-    EXPECT_THAT(logLinesStarting("layout: UNDO live flip -> [ghb] (no permanent exceptions"), SizeIs(1));
-    EXPECT_THAT(logLinesStarting("layout: disagreement -> [ghb] (live flip undo)"), SizeIs(1));
+    EXPECT_THAT(logLinesStarting("layout: UNDO live flip -> [3 chars: ghb] (no permanent exceptions"),
+                SizeIs(1));
+    EXPECT_THAT(logLinesStarting("layout: disagreement -> [3 chars: ghb] (live flip undo)"), SizeIs(1));
     type("dtn ");
     EXPECT_THAT(field(), ::testing::EndsWith("\nghbdtn ")) << "the rest of the word is not flipped again";
 }
@@ -224,7 +226,8 @@ TEST_F(LayoutUndoLaunchTest, WithTheCodeUndoRuleADigitAfterALiveFlipRestoresTheK
     ASSERT_THAT(field(), ::testing::EndsWith("\nпри"));
     type("1");
     EXPECT_THAT(field(), ::testing::EndsWith("\nghb1"));
-    EXPECT_THAT(logLinesStarting("layout: LIVE undo [при] -> [ghb1] (code evidence «1»)"), SizeIs(1));
+    EXPECT_THAT(logLinesStarting("layout: LIVE undo [3 chars: при] -> [4 chars: ghb1] (code evidence «1»)"),
+                SizeIs(1));
     EXPECT_TRUE(switcher.live().retypeVeto());
     EXPECT_FALSE(switcher.typing().lastCorrection()) << "nothing of the flip is left for Command-Z";
 }
@@ -234,10 +237,10 @@ TEST_F(LayoutUndoLaunchTest, ARefusedSelectionLeavesTheBridgeToConvertTheRestOfT
     switcher.selection().suppress(10); // as right after a Command shortcut
     type("ghbdtn ");
     EXPECT_THAT(field(), ::testing::EndsWith("\nпривет "));
-    EXPECT_THAT(
-        logLinesStarting("layout: LIVE flip [ghb] -> [при] (ru, TIS select refused (⌘ cooldown or source "
-                         "race), Unicode bridge"),
-        SizeIs(1));
+    EXPECT_THAT(logLinesStarting("layout: LIVE flip [3 chars: ghb] -> [3 chars: при] (ru, TIS select refused "
+                                 "(⌘ cooldown or source "
+                                 "race), Unicode bridge"),
+                SizeIs(1));
     EXPECT_EQ(source(), InputSources::usID);
 }
 
