@@ -323,9 +323,17 @@ std::u16string FeedbackLogSanitizer::scrubApps(std::u16string text) {
 
 std::u16string FeedbackLogSanitizer::scrubTokensAndQuotes(std::u16string text) const {
     const auto& patterns = Patterns::get();
-    const auto secret = [](const std::string&) { return std::optional<std::string>("<token>"); };
-    text = replaceMatches(patterns.secretAssignment, text, 1, secret);
-    text = replaceMatches(patterns.secretMember, text, 1, secret);
+    std::vector<platform::Utf16Range> secrets;
+    for (const auto& match : patterns.secretValue.matches(std::u16string_view(text))) {
+        for (std::size_t group = 2; group < match.rangeCount(); ++group) {
+            if (match.range(group).location != platform::Utf16Range::notFound) {
+                secrets.push_back(match.range(group));
+                break;
+            }
+        }
+    }
+    text = replaceRanges(text, secrets,
+                         [](const std::string&) { return std::optional<std::string>("<token>"); });
     text = replaceMatches(patterns.token, text, 0, tokenReplacement);
     return replaceMatches(
         patterns.quotedText, text, 0, [this](const std::string& quote) -> std::optional<std::string> {

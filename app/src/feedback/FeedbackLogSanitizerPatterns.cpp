@@ -30,11 +30,20 @@ constexpr std::string_view userTextAreas =
 // English layout), so one followed by a letter does not close.
 constexpr std::string_view userTextClose = R"re((?:\](?=$|[\s,;:)»"”→-])|$))re";
 
-// Keys whose values are secrets however short, in any letter case.
-constexpr std::string_view secretKeys = "(?:refresh_token|access_token|id_token|token|api_key|apikey|secret|"
-                                        "password|authorization|code_verifier)";
-// A value a step before has already replaced stays.
-constexpr std::string_view notPlaceholder = "(?!<[a-z:-]+>)";
+// A key that names a secret, in any letter case, also after prefixes such as "client_", "x-" or
+// "Proxy-", and in quotes as JSON has it; then "=" or ":" with blanks around them or not.
+constexpr std::string_view secretKey =
+    R"re((?<![A-Za-z0-9_-])(["']?)(?:[A-Za-z0-9]+[_-])*)re"
+    R"re((?:token|secret|password|passwd|passphrase|api[_-]?key|)re"
+    R"re(access[_-]?key|private[_-]?key|authorization|code[_-]?verifier|)re"
+    R"re(credentials?)\1\s*[:=])re";
+// Its value, however short: quoted, or bare up to a blank or a sign that ends it, with the scheme of
+// a "Bearer" or "Basic" credential. A blank after the sign leads to a bare value only when what
+// follows is no key of its own ("token= password=..."). A value a step before has already replaced
+// stays.
+constexpr std::string_view secretValue =
+    R"re((?:\s*"(?!<[a-z:-]+>")((?:[^"\\\n]|\\.)+)"|\s*'(?!<[a-z:-]+>')((?:[^'\\\n]|\\.)+)'|)re"
+    R"re((?:\s+(?![A-Za-z0-9_.-]+\s*[:=]))?(?!<[a-z:-]+>)((?:(?:bearer|basic)\s+)?[^\s&,;"'«»“”)\]}>]+)))re";
 
 constexpr std::string_view appNamePatterns[] = {
     R"re(app=(.+?)(?=\)*\s*$|[:,] | [a-z][a-z_-]*=| nothing read))re",
@@ -96,13 +105,8 @@ FeedbackLogSanitizerPatterns make() {
             R"re([\p{L}\p{N}]+'s\s+(?:AirPods|iPhone|iPad|MacBook|iMac|Mac|Beats|HomePod|Apple\s+Watch|)re"
             R"re(Watch|Headphones|Headset|Speakers?|Microphone|Mic|Galaxy|Buds|Pixel|Bose|Sony|Jabra|JBL))re"
             R"re((?:\s+[\p{Lu}\p{N}][\p{L}\p{N}-]*)*)re"),
-        .secretAssignment =
-            compiled(std::string("(?<![A-Za-z0-9_])") + std::string(secretKeys) + "=" +
-                         std::string(notPlaceholder) + R"re(((?:(?:bearer|basic) +)?[^\s&,;"'«»“”)\]}>]+))re",
-                     RegexOptions::caseInsensitive),
-        .secretMember = compiled(std::string("\"") + std::string(secretKeys) + R"re("\s*:\s*")re" +
-                                     std::string(notPlaceholder) + R"re(((?:[^"\\\n]|\\.)+)")re",
-                                 RegexOptions::caseInsensitive),
+        .secretValue =
+            compiled(std::string(secretKey) + std::string(secretValue), RegexOptions::caseInsensitive),
         .token = compiled(R"re([A-Za-z0-9+/_-]{24,}={0,2})re"),
         .quotedText = compiled(R"re(«[^«»\n]*»|"[^"\n]*"|“[^”\n]*”|„[^“”\n]*[“”])re"),
         .placeholder =

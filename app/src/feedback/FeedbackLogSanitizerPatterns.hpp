@@ -24,8 +24,9 @@ struct FeedbackLogSanitizerPatterns {
     platform::Regex meetingFolder;
     platform::Regex possessiveDevice;
     platform::Regex apostropheDevice;
-    platform::Regex secretAssignment; // the value of `key=value` whose key names a secret, in group 1
-    platform::Regex secretMember;     // the same of `"key": "value"`
+    // The value after a key that names a secret: in group 2 when in double quotes, 3 in single quotes,
+    // 4 bare.
+    platform::Regex secretValue;
     platform::Regex token;
     platform::Regex quotedText;
     platform::Regex placeholder;

@@ -121,6 +121,33 @@ TEST_F(FeedbackLogSanitizerTest, EachPersonalDetailBecomesItsPlaceholder) {
     }
 }
 
+// A secret's value goes whatever its length and however its key is spelled; names that only look like
+// such keys keep their values.
+TEST_F(FeedbackLogSanitizerTest, ASecretGoesWhateverTheSpellingOfItsKey) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"refresh_token=v1.Xk9Qm2Lp7Rt rejected", "refresh_token=<token> rejected"},
+        {"TOKEN=a1 ApiKey=x&Secret=y;", "TOKEN=<token> ApiKey=<token>&Secret=<token>;"},
+        {"password=hunter2, code_verifier=abc)", "password=<token>, code_verifier=<token>)"},
+        {"header Authorization=Bearer abc.def end", "header Authorization=<token> end"},
+        {R"(reply {"access_token": "eyJ", "API_KEY":"x\"y"})", R"(reply {«…»: "<token>", «…»:"<token>"})"},
+        {"Authorization: Bearer sk-abc123", "Authorization: <token>"},
+        {"password: hunter2x", "password: <token>"},
+        {"api_key = k3yVal99 next", "api_key = <token> next"},
+        {"client_secret=s3cr3t", "client_secret=<token>"},
+        {"x-api-key=k3y", "x-api-key=<token>"},
+        {R"({"access_token" : "eyJhb"})", R"({«…» : "<token>"})"},
+        {"Proxy-Authorization: Basic dXNlcjpw", "Proxy-Authorization: <token>"},
+        {"X-Auth-Token:abc1 ok", "X-Auth-Token:<token> ok"},
+        {"'password': 'pw one'", "'password': '<token>'"},
+        {"PASSWORD = \"two words\"", "PASSWORD = \"<token>\""},
+        {"max_tokens=512 secretary=Bob tokens: 12 token_type=bearer the secret is out",
+         "max_tokens=512 secretary=Bob tokens: 12 token_type=bearer the secret is out"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(scrubbed(macContext(), {in}), Lines{out}) << in;
+    }
+}
+
 // The person's texts as the log writes them with the setting on, whatever they hold, become their
 // lengths whole, in a line of any area; the app's own brackets around them stay.
 TEST_F(FeedbackLogSanitizerTest, WordsTheLogWroteWithTheSettingOnBecomeTheirLengthsAndNothingElseDoes) {
