@@ -208,6 +208,7 @@ public:
     void add(std::shared_ptr<Transfer> transfer);
     // Takes a transfer that ended early (cancelled, timed out) off the wire.
     void retire(std::shared_ptr<Transfer> transfer);
+    bool hasStopped();
     // Ends the thread and every transfer with it, none calling back, and closes their connections.
     // On the main thread, once.
     void stop();
@@ -667,6 +668,11 @@ void Http::Engine::add(std::shared_ptr<Transfer> transfer) {
     transfer->abandon();
 }
 
+bool Http::Engine::hasStopped() {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+}
+
 void Http::Engine::retire(std::shared_ptr<Transfer> transfer) {
     std::lock_guard lock(mutex_);
     if (!stopped_) {
@@ -834,7 +840,11 @@ std::shared_ptr<Http::Task> Http::start(std::shared_ptr<Transfer> transfer) {
                                 std::to_string(rule.toPort));
         }
     }
-    if (auto error = transfer->prepare(connectTo, std::move(trustedCertificates))) {
+    // Once the platform has begun to end, even a request that fails before it goes out is not told:
+    // the queue its failure would come on may be going.
+    if (engine_->hasStopped()) {
+        transfer->abandon();
+    } else if (auto error = transfer->prepare(connectTo, std::move(trustedCertificates))) {
         transfer->endEarly(std::move(*error));
     } else {
         if (headWatcher) {

@@ -648,7 +648,7 @@ TEST(HttpTeardownTest, WhatIsInFlightEndsSilentlyWithThePlatform) {
 
 // A service made after the client goes before it, and the queue its answers come on with it: what is
 // still in flight when the platform begins to end is cancelled then, so nothing reaches that queue,
-// and a request made later in the end goes nowhere either.
+// and a request made later in the end, even one that fails before it goes out, goes nowhere either.
 TEST(HttpTeardownTest, WhatIsInFlightIsCancelledBeforeAQueueItAnswersOnGoes) {
     testing::LoopbackServer server;
     auto late = server.stream("GET", "/late");
@@ -667,8 +667,11 @@ TEST(HttpTeardownTest, WhatIsInFlightIsCancelledBeforeAQueueItAnswersOnGoes) {
         request.url = server.url("/late");
         http.send(request, service.answers, [&](Answer) { ++called; });
         ASSERT_TRUE(server.waitForRequests(1));
-        service.atItsEnd = [&] {
+        service.atItsEnd = [&, request] {
             http.send(request, service.answers, [&](Answer) { ++called; });
+            Http::Request failing;
+            failing.url = "ftp://example.com/not-http";
+            http.send(failing, service.answers, [&](Answer) { ++called; });
             awaitedAtItsEnd = testing::awaitedAnswers();
             late->send("the answer, late");
             late->finish();
