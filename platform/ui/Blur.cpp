@@ -245,6 +245,10 @@ void gaussianBlur(cairo_surface_t* image, double sigma) {
     cairo_surface_mark_dirty(image);
 }
 
+int reducedBlurFactor(double sigma) {
+    return reductionFor(sigma);
+}
+
 void reducedGaussianBlur(cairo_surface_t* image, double sigma) {
     int factor = reductionFor(sigma);
     int width = cairo_image_surface_get_width(image);

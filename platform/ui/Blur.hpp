@@ -15,5 +15,8 @@ bool blurMovesPixels(double sigma);
 // reduced by a power of two (to a sigma of 4.5 pixels or more) and enlarges it again, which stays
 // within a few steps in 255 of the full blur at a fraction of its cost.
 void reducedGaussianBlur(cairo_surface_t* image, double sigma);
+// The factor by which reducedGaussianBlur reduces an image blurred by `sigma` (1: not at all). Its
+// blur of a drawing moved by a multiple of the factor is the blur moved alike.
+int reducedBlurFactor(double sigma);
 
 } // namespace marlet::platform::ui

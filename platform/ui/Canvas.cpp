@@ -5,8 +5,11 @@
 #include "platform/ui/BlurredMasks.hpp"
 #include "platform/ui/DevicePixels.hpp"
 #include "platform/ui/DrawingRecord.hpp"
+#include "platform/ui/ShadowPatches.hpp"
+#include "platform/ui/Silhouette.hpp"
 #include "platform/ui/TextLayout.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
@@ -144,7 +147,32 @@ enum class Recorded : std::uint64_t {
     radial,
     mask,
     paint,
+    shadowOf,
 };
+
+// The opacity of every pixel the paint covers whole, when they all have the same.
+std::optional<double> evenAlpha(const Paint& paint, const Environment& environment) {
+    if (const Color* color = paint.color()) {
+        return environment.resolve(*color).a;
+    }
+    const LinearGradient* linear = paint.linear();
+    if (!linear || linear->gradient.stops.empty()) {
+        return std::nullopt;
+    }
+    const double alpha = environment.resolve(linear->gradient.stops.front().color).a;
+    const bool even = std::ranges::all_of(
+        linear->gradient.stops, [&](const auto& stop) { return environment.resolve(stop.color).a == alpha; });
+    return even ? std::optional(alpha) : std::nullopt;
+}
+
+std::optional<Outline> deviceOutlineOf(cairo_t* cr, const Path& path) {
+    return path.outline() ? deviceOutline(cr, *path.outline()) : std::nullopt;
+}
+
+// How far past an outline a shadow's mask reaches: as far as drawWithShadow's reaches past the
+// bounds a view gives it, its frames with room for glyphs, so that a reduced blur falls on the same
+// pixels.
+constexpr double shadowMaskMargin = 4;
 
 void recordOperation(DrawingRecord& record, Recorded operation) {
     record.add(static_cast<std::uint64_t>(operation));
@@ -188,6 +216,9 @@ Canvas::Canvas(cairo_t* cr, double scale) : cr_(cr), scale_(scale), environment_
 
 Canvas::Canvas(cairo_t* cr, double scale, DrawingRecord& record)
     : cr_(cr), scale_(scale), environment_(&defaultEnvironment()), record_(&record) {}
+
+Canvas::Canvas(cairo_t* cr, double scale, SilhouetteTrace& trace)
+    : cr_(cr), scale_(scale), environment_(&defaultEnvironment()), trace_(&trace) {}
 
 // The path goes to Cairo in device pixels, on the grid the recording canvas records.
 void Canvas::addPath(const Path& path) {
@@ -295,6 +326,10 @@ void Canvas::setPaint(const Paint& paint, const Rect& bounds) {
 
 void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
                         Point endCenter, double endRadius) {
+    if (trace_) {
+        trace_->draw(deviceBoxOf(cr_, path.boundingRect(), 1));
+        return;
+    }
     if (record_) {
         record_->beginItem();
         recordOperation(*record_, Recorded::radialFill);
@@ -320,6 +355,11 @@ void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startC
 }
 
 void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
+    if (trace_) {
+        trace_->fill(deviceOutlineOf(cr_, path), evenAlpha(paint, *environment_),
+                     deviceBoxOf(cr_, path.boundingRect(), 1));
+        return;
+    }
     if (record_) {
         record_->beginItem();
         recordOperation(*record_, Recorded::fill);
@@ -352,6 +392,14 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
 }
 
 void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds) {
+    if (trace_) {
+        const double reach = strokeReach(style);
+        double half = style.lineWidth / 2, across = 0;
+        cairo_user_to_device_distance(cr_, &half, &across);
+        trace_->stroke(deviceOutlineOf(cr_, path), std::hypot(half, across),
+                       deviceBoxOf(cr_, inset(path.boundingRect(), -reach, -reach), 1));
+        return;
+    }
     if (record_) {
         record_->beginItem();
         recordOperation(*record_, Recorded::stroke);
@@ -383,6 +431,10 @@ void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& sty
 }
 
 void Canvas::drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds) {
+    if (trace_) {
+        trace_->draw(deviceBoxOf(cr_, layout.drawnRect(origin), 1));
+        return;
+    }
     if (record_) {
         record_->beginItem();
         recordOperation(*record_, Recorded::text);
@@ -398,6 +450,10 @@ void Canvas::drawText(const TextLayout& layout, Point origin, const Paint& paint
 }
 
 void Canvas::paint(const Rgba& color) {
+    if (trace_) {
+        trace_->draw(DeviceBox::everywhere());
+        return;
+    }
     if (record_) {
         record_->beginItem();
         recordOperation(*record_, Recorded::paint);
@@ -412,6 +468,14 @@ void Canvas::paint(const Rgba& color) {
 }
 
 void Canvas::drawSurface(cairo_surface_t* surface, Point origin, double scaleX, double scaleY) {
+    if (trace_) {
+        const int width = cairo_image_surface_get_width(surface);
+        const int height = cairo_image_surface_get_height(surface);
+        trace_->draw(width > 0 && height > 0
+                         ? deviceBoxOf(cr_, {origin, {width * scaleX, height * scaleY}}, 1)
+                         : DeviceBox::everywhere());
+        return;
+    }
     if (record_) {
         record_->beginItem();
         recordOperation(*record_, Recorded::surface);
@@ -437,6 +501,10 @@ void Canvas::drawSurface(cairo_surface_t* surface, Point origin, double scaleX, 
 
 void Canvas::drawBitmap(const Bitmap& bitmap, const Rect& into, double alpha) {
     if (bitmap.width() <= 0 || bitmap.height() <= 0 || into.size.width <= 0 || into.size.height <= 0) {
+        return;
+    }
+    if (trace_) {
+        trace_->draw(deviceBoxOf(cr_, into, 1));
         return;
     }
     if (record_) {
@@ -467,6 +535,8 @@ void Canvas::save() {
     if (record_) {
         recordOperation(*record_, Recorded::save);
         record_->save();
+    } else if (trace_) {
+        trace_->save();
     }
     cairo_save(cr_);
 }
@@ -475,11 +545,17 @@ void Canvas::restore() {
     if (record_) {
         recordOperation(*record_, Recorded::restore);
         record_->restore();
+    } else if (trace_) {
+        trace_->restore();
     }
     cairo_restore(cr_);
 }
 
 void Canvas::clip(const Path& path) {
+    if (trace_) {
+        trace_->clip(deviceOutlineOf(cr_, path), deviceBoxOf(cr_, path.boundingRect(), 1));
+        return;
+    }
     if (record_) {
         const std::size_t begin = record_->size();
         recordOperation(*record_, Recorded::clip);
@@ -539,6 +615,12 @@ void Canvas::drawMasked(const LinearGradient& mask, const Rect& frame, const Rec
 
 void Canvas::drawGrouped(const Rect& bounds, const std::function<void()>& content,
                          const std::function<void()>& composite, const std::function<void()>& recordEffect) {
+    if (trace_) {
+        trace_->beginGroup(true);
+        content();
+        trace_->endGroup();
+        return;
+    }
     if (record_) {
         const std::size_t begin = record_->size();
         recordEffect();
@@ -574,6 +656,10 @@ Rect Canvas::blurExtent(const Rect& bounds, double radius) {
 
 void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                             const std::function<void()>& content) {
+    if (trace_) {
+        content(); // the shadow is not traced: see SilhouetteTrace
+        return;
+    }
     if (record_) {
         record_->beginItem();
         recordOperation(*record_, Recorded::shadow);
@@ -616,6 +702,10 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
 }
 
 void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content) {
+    if (trace_) {
+        trace_->draw(deviceBoxOf(cr_, blurExtent(bounds, radius), 1));
+        return;
+    }
     if (record_) {
         record_->beginItem();
         recordOperation(*record_, Recorded::blur);
@@ -645,6 +735,34 @@ void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<
         cairo_surface_destroy(image);
     }
     cairo_pattern_destroy(drawn);
+}
+
+void Canvas::drawShadowOf(const Outline& outline, const Rgba& color, double radius, Point offset) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const double reach = (spreadOf(radius) + shadowMaskMargin) * m.xx;
+    const Point shift{offset.x * m.xx, offset.y * m.yy};
+    const DeviceBox extent = ShadowPatches::extent(outline, reach, shift);
+    if (trace_) {
+        return; // see SilhouetteTrace
+    }
+    if (record_) {
+        record_->beginItem();
+        recordOperation(*record_, Recorded::shadowOf);
+        record_->add(static_cast<std::uint64_t>(outline.kind));
+        record_->add(static_cast<std::uint64_t>(outline.style));
+        for (double value :
+             {outline.rect.minX(), outline.rect.minY(), outline.rect.size.width, outline.rect.size.height,
+              outline.radii.topLeft, outline.radii.topRight, outline.radii.bottomRight,
+              outline.radii.bottomLeft, color.r, color.g, color.b, color.a, radius, shift.x, shift.y, m.xx}) {
+            record_->add(value);
+        }
+        record_->endItem(extent);
+        return;
+    }
+    if (color.a > 0) {
+        ShadowPatches::current().draw(cr_, outline, radius / 2 * m.xx, reach, shift, color);
+    }
 }
 
 } // namespace marlet::platform::ui

@@ -14,19 +14,23 @@ namespace marlet::platform::ui {
 
 class Bitmap;
 class DrawingRecord;
+class SilhouetteTrace;
 class TextLayout;
 
 // Drawing through Cairo in window coordinates (points); the context's own transform holds the pixel
 // scale. Colours resolve in the environment of the view being drawn. Gradients are laid over `bounds`.
 // A recording canvas draws nothing: it writes what it would draw into a record, and `cr` only keeps
-// its transform.
+// its transform. A tracing canvas draws nothing either: it tells a trace where it would draw, to find
+// the drawing's silhouette.
 class Canvas {
 public:
     Canvas(cairo_t* cr, double scale);
     Canvas(cairo_t* cr, double scale, DrawingRecord& record);
+    Canvas(cairo_t* cr, double scale, SilhouetteTrace& trace);
 
     cairo_t* cairo() const { return cr_; }
-    bool isRecording() const { return record_ != nullptr; }
+    // Whether it draws no pixels: it records or traces.
+    bool isRecording() const { return record_ != nullptr || trace_ != nullptr; }
     double scale() const { return scale_; }
     const Environment& environment() const { return *environment_; }
     void setEnvironment(const Environment& environment) { environment_ = &environment; }
@@ -65,6 +69,10 @@ public:
                     const std::function<void()>& content);
     // Draws `content` blurred by `radius` (a Gaussian of half that deviation).
     void drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content);
+    // Draws the shadow that a drawing whose silhouette is `outline` (device pixels) casts, as
+    // drawWithShadow would under it, the drawing itself left to the caller; its mask is kept by the
+    // outline's corners (ShadowPatches). The transform must only scale and move, alike both ways.
+    void drawShadowOf(const Outline& outline, const Rgba& color, double radius, Point offset);
     // How far a blur of `radius` spreads a drawing: past four deviations it adds nothing a pixel can
     // hold.
     static double spreadOf(double radius);
@@ -87,6 +95,7 @@ private:
     double scale_;
     const Environment* environment_;
     DrawingRecord* record_ = nullptr;
+    SilhouetteTrace* trace_ = nullptr;
 };
 
 } // namespace marlet::platform::ui

@@ -93,10 +93,12 @@ Point Path::subpathStart() const {
 }
 
 void Path::moveTo(Point p) {
+    outline_.reset();
     elements_.push_back({Verb::move, {p}});
 }
 
 void Path::lineTo(Point p) {
+    outline_.reset();
     if (elements_.empty()) {
         moveTo(p);
         return;
@@ -105,6 +107,7 @@ void Path::lineTo(Point p) {
 }
 
 void Path::quadTo(Point control, Point p) {
+    outline_.reset();
     if (elements_.empty()) {
         moveTo(control);
     }
@@ -112,6 +115,7 @@ void Path::quadTo(Point control, Point p) {
 }
 
 void Path::cubicTo(Point control1, Point control2, Point p) {
+    outline_.reset();
     if (elements_.empty()) {
         moveTo(control1);
     }
@@ -119,6 +123,7 @@ void Path::cubicTo(Point control1, Point control2, Point p) {
 }
 
 void Path::closeSubpath() {
+    outline_.reset();
     if (!elements_.empty() && elements_.back().verb != Verb::close) {
         elements_.push_back({Verb::close, {}});
     }
@@ -131,12 +136,17 @@ void Path::addLines(const std::vector<Point>& points) {
 }
 
 void Path::addRect(const Rect& rect) {
+    const bool alone = elements_.empty();
     addLines(
         {rect.origin, {rect.maxX(), rect.minY()}, {rect.maxX(), rect.maxY()}, {rect.minX(), rect.maxY()}});
     closeSubpath();
+    if (alone) {
+        outline_ = Outline{Outline::Kind::rectangle, rect, {}, CornerStyle::circular};
+    }
 }
 
 void Path::addEllipse(const Rect& rect) {
+    const bool alone = elements_.empty();
     double rx = rect.size.width / 2;
     double ry = rect.size.height / 2;
     double cx = rect.minX() + rx;
@@ -149,6 +159,9 @@ void Path::addEllipse(const Rect& rect) {
     cubicTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
     cubicTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
     closeSubpath();
+    if (alone) {
+        outline_ = Outline{Outline::Kind::ellipse, rect, {}, CornerStyle::circular};
+    }
 }
 
 void Path::addRoundedRect(const Rect& rect, double radius, CornerStyle style) {
@@ -156,6 +169,7 @@ void Path::addRoundedRect(const Rect& rect, double radius, CornerStyle style) {
 }
 
 void Path::addRoundedRect(const Rect& rect, CornerRadii radii, CornerStyle style) {
+    const bool alone = elements_.empty();
     double half = std::min(rect.size.width, rect.size.height) / 2;
     struct Corner {
         double r;
@@ -181,6 +195,9 @@ void Path::addRoundedRect(const Rect& rect, CornerRadii radii, CornerStyle style
     addCorner(*this, bl, {-1, 0}, {0, -1}, blc.r, blc.smoothing);
     addCorner(*this, tl, {0, -1}, {1, 0}, tlc.r, tlc.smoothing);
     closeSubpath();
+    if (alone) {
+        outline_ = Outline{Outline::Kind::roundedRectangle, rect, radii, style};
+    }
 }
 
 void Path::addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
@@ -213,6 +230,7 @@ void Path::addArc(Point center, double radius, double startAngle, double endAngl
 }
 
 void Path::addPath(const Path& other, const Transform& transform) {
+    outline_.reset();
     for (Element element : other.elements_) {
         for (Point& p : element.points) {
             p = transform.apply(p);

@@ -4,6 +4,7 @@
 #include "platform/ui/Transform.hpp"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -19,6 +20,16 @@ struct CornerRadii {
     double bottomRight = 0;
     double bottomLeft = 0;
     bool operator==(const CornerRadii&) const = default;
+};
+
+// What a path made of one rectangle, rounded rectangle or ellipse alone was made from.
+struct Outline {
+    enum class Kind { rectangle, roundedRectangle, ellipse };
+    Kind kind = Kind::rectangle;
+    Rect rect;
+    CornerRadii radii; // as given, before they are reduced to fit
+    CornerStyle style = CornerStyle::circular;
+    bool operator==(const Outline&) const = default;
 };
 
 // A vector outline of straight lines and Bézier curves, in points.
@@ -50,6 +61,8 @@ public:
     void addPath(const Path& other, const Transform& transform = {});
 
     const std::vector<Element>& elements() const { return elements_; }
+    // The shape the path was made as, when it is one rectangle, rounded rectangle or ellipse alone.
+    const std::optional<Outline>& outline() const { return outline_; }
     bool isEmpty() const { return elements_.empty(); }
     Path transformed(const Transform& transform) const;
     // The same outline run the other way round: added to a path it cuts a hole where it lies inside,
@@ -64,13 +77,14 @@ public:
     Path trimmed(double from, double to) const;
     // Whether the point lies inside, by the non-zero winding rule.
     bool contains(Point p) const;
-    bool operator==(const Path&) const = default;
+    bool operator==(const Path& other) const { return elements_ == other.elements_; }
 
 private:
     Point current() const;
     Point subpathStart() const;
 
     std::vector<Element> elements_;
+    std::optional<Outline> outline_;
 };
 
 } // namespace marlet::platform::ui

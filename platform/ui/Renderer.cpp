@@ -1,15 +1,35 @@
 #include "platform/ui/Renderer.hpp"
 
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/DevicePixels.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/RetainedLayer.hpp"
+#include "platform/ui/Silhouette.hpp"
 
+#include <cairo.h>
 #include <memory>
 
 namespace marlet::platform::ui {
 namespace {
 
-void drawEffects(Node& node, Canvas& canvas, std::size_t count, bool retains);
+// The silhouette traced for a node's stacked shadows, which all cast the same one.
+struct Traced {
+    bool done = false;
+    std::optional<Silhouette> silhouette;
+};
+
+// How a node's effects are drawn: `retains` while no outer effect of the node keeps a retained layer;
+// without `ownShadows` while the node's silhouette is traced, which its own shadows do not add to.
+struct EffectPass {
+    bool retains = true;
+    bool ownShadows = true;
+    Traced* traced = nullptr;
+};
+
+// Silhouettes being traced on this thread: the shadows inside one are not part of it.
+thread_local int tracingDepth = 0;
+
+void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass);
 
 void drawContent(Node& node, Canvas& canvas) {
     canvas.setEnvironment(node.environment());
@@ -70,6 +90,30 @@ Rect subtreeDrawnBounds(const Node& node) {
     return all;
 }
 
+// What the node draws with its first `count` effects but its shadows, when that is an outline at one
+// opacity with everything else inside it, in the canvas's device pixels.
+std::optional<Silhouette> silhouetteOf(Node& node, const Canvas& canvas, std::size_t count) {
+    thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(nowhere);
+    cairo_matrix_t m;
+    cairo_get_matrix(canvas.cairo(), &m);
+    cairo_set_matrix(cr, &m);
+    SilhouetteTrace trace;
+    Canvas tracing(cr, canvas.scale(), trace);
+    tracing.setEnvironment(canvas.environment());
+    ++tracingDepth;
+    drawEffects(node, tracing, count, {.retains = false, .ownShadows = false});
+    --tracingDepth;
+    cairo_destroy(cr);
+    return trace.silhouette();
+}
+
+// Whether the canvas only scales and moves, alike both ways: a silhouette's shadow is kept for that.
+bool scalesEvenly(const Canvas& canvas) {
+    const std::optional<cairo_matrix_t> m = axisAligned(canvas.cairo());
+    return m && m->xx == m->yy;
+}
+
 // The node's retained layer, when its drawing can be kept: the outermost shadow or blur of a node
 // keeps what it composites; what lies inside it is drawn into the layer only when it changes.
 RetainedLayer* retainedLayerOf(Node& node, const Canvas& canvas, bool retains) {
@@ -82,23 +126,48 @@ RetainedLayer* retainedLayerOf(Node& node, const Canvas& canvas, bool retains) {
     return node.retainedLayer.get();
 }
 
-// The outermost of the first `count` effects around the rest; `retains` while no outer effect of the
-// node keeps a retained layer.
-void drawEffects(Node& node, Canvas& canvas, std::size_t count, bool retains) {
+// The outermost of the first `count` effects around the rest. A shadow of a drawing whose silhouette
+// is an outline is drawn from the outline's kept mask, under the drawing drawn as it is: a change
+// inside it draws the shadow again from the same mask, and the shadows stacked on it cast the
+// silhouette's shadow, not each other's.
+void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass) {
     if (count == 0) {
         drawContent(node, canvas);
         return;
     }
     const Effect& effect = node.attributes().effects[count - 1];
     Rect frame = node.frame();
-    auto inner = [&] { drawEffects(node, canvas, count - 1, retains); };
-    auto innerOn = [&](Canvas& layer) { drawEffects(node, layer, count - 1, false); };
+    Traced traced;
+    EffectPass within = pass;
+    within.traced = effect.kind == Effect::Kind::shadow && pass.traced ? pass.traced : &traced;
+    auto inner = [&] { drawEffects(node, canvas, count - 1, within); };
+    auto innerOn = [&](Canvas& layer) {
+        drawEffects(node, layer, count - 1, {.retains = false, .ownShadows = pass.ownShadows});
+    };
+    const bool retains = pass.retains;
     switch (effect.kind) {
     case Effect::Kind::opacity:
         canvas.drawWithOpacity(effect.amount, drawnBounds(node, count - 1), inner);
         break;
     case Effect::Kind::shadow: {
+        if (!pass.ownShadows) {
+            inner();
+            break;
+        }
         Rgba color = node.environment().resolve(effect.color);
+        if (tracingDepth == 0 && scalesEvenly(canvas)) {
+            Traced& traced = *within.traced;
+            if (!traced.done) {
+                traced = {true, silhouetteOf(node, canvas, count - 1)};
+            }
+            if (const std::optional<Silhouette>& silhouette = traced.silhouette) {
+                Rgba cast = color;
+                cast.a *= silhouette->alpha;
+                canvas.drawShadowOf(silhouette->outline, cast, effect.radius, effect.shadowOffset);
+                inner();
+                break;
+            }
+        }
         Rect bounds = drawnBounds(node, count - 1);
         RetainedLayer* layer = retainedLayerOf(node, canvas, retains);
         if (!layer ||
@@ -148,7 +217,7 @@ void drawTree(Node& node, Canvas& canvas) {
     if (node.attributes().hidden) {
         return;
     }
-    drawEffects(node, canvas, node.attributes().effects.size(), true);
+    drawEffects(node, canvas, node.attributes().effects.size(), {});
 }
 
 void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background) {

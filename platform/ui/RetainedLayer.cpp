@@ -17,6 +17,8 @@
 namespace marlet::platform::ui {
 namespace {
 
+thread_local std::uint64_t layersBuilt = 0;
+
 // Past this a layer would hold more memory than a frame saves: such drawings are made each frame.
 constexpr double mostLayerPixels = 16.0 * 1024 * 1024;
 
@@ -207,6 +209,10 @@ bool RetainedLayer::holds(const DrawingRecord& record) {
     return false;
 }
 
+std::uint64_t RetainedLayer::built() {
+    return layersBuilt;
+}
+
 bool RetainedLayer::keepsOpaque() const {
     return kept_ && kept_->opaque;
 }
@@ -282,6 +288,7 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
         keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, layer));
         LayerCache::current().add(kept_);
         ++redraws_;
+        ++layersBuilt;
     }
     compositeKept(canvas, kept_->image, *m, shownBox, shown);
     return true;
@@ -336,6 +343,7 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
             LayerCache::current().add(kept_);
         }
         ++redraws_;
+        ++layersBuilt;
     }
     if (const std::optional<KeptLayer::Area>& opaque = kept_->opaque) {
         const PixelBox area{box.x + opaque->x, box.y + opaque->y, opaque->width, opaque->height};

@@ -4,6 +4,7 @@
 #include "platform/ui/DrawingRecord.hpp"
 #include "platform/ui/Geometry.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,8 @@ public:
     int redraws() const { return redraws_; }
     // How many of those drew only the part that changed.
     int redrawsInPart() const { return redrawsInPart_; }
+    // How many layers this thread drew anew, whole or in part, since it started.
+    static std::uint64_t built();
     // Whether the kept drawing is opaque over a rectangle, and so copied, not blended.
     bool keepsOpaque() const;
 

@@ -24,7 +24,8 @@ class LayerCacheTest : public testing::PlatformTest {};
 
 constexpr Size cacheSize{220, 120};
 
-// A shadowed card, each field a value whose change shows.
+// A shadowed card, each field a value whose change shows; a badge reaches past its corner, so no
+// outline stands for what it draws, and its drawing is kept whole.
 struct CachedCard {
     Color fill = Color::white();
     double width = 150;
@@ -38,6 +39,8 @@ struct CachedCard {
             .foreground(textColor)
             .frame(width, 50)
             .background(Shape::roundedRectangle(10).fill(fill))
+            .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                     Alignment::topTrailing())
             .shadow(shadow, 10, 0, 5)
             .accessibilityIdentifier("card")
             .padding(30);

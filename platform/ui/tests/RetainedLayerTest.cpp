@@ -32,7 +32,8 @@ class RetainedLayerTest : public testing::PlatformTest {};
 constexpr Size retainedViewport{200, 150};
 
 // Two cards with the settings kit's pair of shadows, a gradient and a text each; the second card's
-// text is a model's value.
+// text is a model's value. A badge reaches past each card's corner, so no outline stands for what
+// they draw: each card's drawing is kept whole.
 struct RetainedCards {
     Published<std::string>* label;
     bool operator==(const RetainedCards&) const = default;
@@ -48,6 +49,8 @@ struct RetainedCards {
             .padding(12)
             .frame(180, 100)
             .background(Shape::roundedRectangle(12, CornerStyle::continuous).fill(Color::white()))
+            .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                     Alignment::topTrailing())
             .shadow(Color::black().opacity(0.12), 12, 0, 6)
             .shadow(Color::black().opacity(0.06), 1, 0, 1)
             .accessibilityIdentifier(std::move(identifier));
