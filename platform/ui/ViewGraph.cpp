@@ -4,6 +4,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "platform/ui/DisplayLink.hpp"
 #include "platform/ui/Preferences.hpp"
+#include "platform/ui/Rebuild.hpp"
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@ ViewGraph::~ViewGraph() {
 }
 
 void ViewGraph::setRoot(View root) {
+    const Rebuild rebuild;
     BlueprintPtr blueprint = root.isEmpty() ? View(Group({})).blueprint() : root.blueprint();
     if (root_ && root_->blueprint().identity() == blueprint->identity()) {
         if (root_->update(blueprint, environment_, Transaction::current())) {
@@ -36,6 +38,7 @@ void ViewGraph::setRoot(View root) {
 }
 
 void ViewGraph::setEnvironment(Environment environment) {
+    const Rebuild rebuild;
     environment_ = std::make_shared<const Environment>(std::move(environment));
     if (root_->update(root_->blueprintPointer(), environment_, Transaction::current())) {
         root_->invalidateLayout();
@@ -44,6 +47,7 @@ void ViewGraph::setEnvironment(Environment environment) {
 }
 
 Size ViewGraph::sizeThatFits(ProposedSize proposal) {
+    const Rebuild rebuild;
     rebuildDirty();
     return root_->sizeThatFits(proposal);
 }
@@ -62,10 +66,13 @@ void ViewGraph::update() {
     }
     updating_ = true;
     scheduled_ = false;
-    rebuildDirty();
-    if (proposal_) {
-        layoutAgain();
-        afterLayout();
+    {
+        const Rebuild rebuild;
+        rebuildDirty();
+        if (proposal_) {
+            layoutAgain();
+            afterLayout();
+        }
     }
     updating_ = false;
     if (!dirty_.empty()) {

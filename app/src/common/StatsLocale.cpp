@@ -5,6 +5,7 @@
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Formatters.hpp"
+#include "platform/ui/Rebuild.hpp"
 
 #include <algorithm>
 #include <array>
@@ -76,9 +77,7 @@ std::string upperFirst(const std::string& text) {
     return result.toUTF8String(utf8);
 }
 
-} // namespace
-
-std::string language() {
+std::string languageNow() {
     if (auto code = Localization::developmentLanguageOverride(platform::Environment::current().all())) {
         return *code;
     }
@@ -88,6 +87,20 @@ std::string language() {
         chosen = preferred.empty() ? currentLocale() : preferred.front();
     }
     return Localization::supportedLanguageCode(chosen);
+}
+
+} // namespace
+
+// Every text of a view asks it: within one rebuild of the views it is read once.
+std::string language() {
+    thread_local std::uint64_t readIn = 0;
+    thread_local std::string read;
+    const std::uint64_t rebuild = platform::ui::Rebuild::current();
+    if (rebuild == 0 || rebuild != readIn) {
+        read = languageNow();
+        readIn = rebuild;
+    }
+    return read;
 }
 
 std::string locale() {

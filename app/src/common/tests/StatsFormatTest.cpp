@@ -7,6 +7,7 @@
 #include "common/StatsPlural.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/ui/Rebuild.hpp"
 #include "tests/support/AppStrings.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -69,11 +70,12 @@ TEST_F(StatsFormatTest, PluralFormsFollowEachLanguagesRules) {
         std::int64_t count;
         Form russian;
     };
-    for (const Case& c : {Case{1, Form::one}, Case{2, Form::few}, Case{4, Form::few}, Case{5, Form::many},
-                          Case{11, Form::many}, Case{12, Form::many}, Case{14, Form::many},
-                          Case{21, Form::one}, Case{22, Form::few}, Case{32, Form::few}, Case{44, Form::few}, Case{101, Form::one},
-                          Case{111, Form::many}, Case{0, Form::many}, Case{-1, Form::one},
-                          Case{-3, Form::few}, Case{std::numeric_limits<std::int64_t>::min(), Form::many}}) {
+    for (const Case& c :
+         {Case{1, Form::one}, Case{2, Form::few}, Case{4, Form::few}, Case{5, Form::many},
+          Case{11, Form::many}, Case{12, Form::many}, Case{14, Form::many}, Case{21, Form::one},
+          Case{22, Form::few}, Case{32, Form::few}, Case{44, Form::few}, Case{101, Form::one},
+          Case{111, Form::many}, Case{0, Form::many}, Case{-1, Form::one}, Case{-3, Form::few},
+          Case{std::numeric_limits<std::int64_t>::min(), Form::many}}) {
         EXPECT_EQ(StatsPlural::russianForm(c.count), c.russian) << c.count;
         EXPECT_EQ(StatsPlural::form(c.count, "ru"), c.russian) << c.count;
     }
@@ -200,6 +202,26 @@ TEST_F(StatsFormatTest, MonthAndDateTexts) {
     EXPECT_EQ(StatsLocale::dateWithYear(march5, false), "5. März 2025") << "the year from the template";
     EXPECT_EQ(StatsLocale::dateWithYear(march5, true), "5. März 2025");
     EXPECT_EQ(StatsLocale::monthTitle(march5), "März 2025");
+}
+
+// The views of one rebuild read the language once, each text of them asking it: a setting changed
+// while they are built shows from the next rebuild on, and at once outside one.
+TEST_F(StatsFormatTest, TheLanguageIsReadOncePerRebuildOfTheViews) {
+    useLanguage("ru");
+    {
+        const platform::ui::Rebuild rebuild;
+        EXPECT_EQ(StatsLocale::language(), "ru");
+        useLanguage("de");
+        EXPECT_EQ(StatsLocale::language(), "ru") << "within the rebuild that read it";
+        const platform::ui::Rebuild inner;
+        EXPECT_EQ(StatsLocale::language(), "ru") << "a rebuild begun inside it is part of it";
+    }
+    {
+        const platform::ui::Rebuild next;
+        EXPECT_EQ(StatsLocale::language(), "de") << "the next rebuild";
+    }
+    useLanguage("ru");
+    EXPECT_EQ(StatsLocale::language(), "ru") << "outside a rebuild";
 }
 
 TEST_F(StatsFormatTest, TheInterfaceLocaleKeepsTheRegionAndSettingsOfTheBase) {
