@@ -34,6 +34,9 @@ Bitmap BackingStore::draw(Size size, double scale, const Drawing& draw) {
     }
     DrawingRecord record = recordFrame(scale, draw);
     const bool kept = pixels_ && pixels_->width() == width && pixels_->height() == height && scale_ == scale;
+    if (kept && pixels_->isShared()) {
+        pixels_ = pixels_->copy();
+    }
     if (kept) {
         damage_ = Damage::between(record_, record);
         for (const Damage::Band& band : invalid_.bands()) {
@@ -52,7 +55,7 @@ Bitmap BackingStore::draw(Size size, double scale, const Drawing& draw) {
         Canvas canvas(cr, scale);
         draw(canvas);
     });
-    return pixels_->copy();
+    return pixels_->shared();
 }
 
 } // namespace marlet::platform::ui

@@ -16,6 +16,8 @@ class Canvas;
 // records what it would draw (no pixels) and draws again only within the damage, where that differs
 // from the frame before; the rest of the picture stays. The pixels are those a first drawing gives.
 // A picture drawn once keeps nothing (most are): the store keeps pixels from the second frame on.
+// A frame's bitmap is lent, not copied: the kept pixels themselves, which the next frame draws into
+// unless the bitmap is still held, when it draws into a copy and leaves the held one as it was.
 class BackingStore {
 public:
     using Drawing = std::function<void(Canvas&)>;

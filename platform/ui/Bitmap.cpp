@@ -92,6 +92,14 @@ Bitmap Bitmap::copy() const {
     return Bitmap(copyOfImage(surface_));
 }
 
+Bitmap Bitmap::shared() const {
+    return Bitmap(cairo_surface_reference(surface_));
+}
+
+bool Bitmap::isShared() const {
+    return cairo_surface_get_reference_count(surface_) > 1;
+}
+
 Bitmap::Bitmap(Bitmap&& other) noexcept : surface_(std::exchange(other.surface_, nullptr)) {}
 
 Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {

@@ -30,6 +30,10 @@ public:
     ~Bitmap();
     // A new bitmap of the same pixels.
     Bitmap copy() const;
+    // Another bitmap of these pixels, in the same memory.
+    Bitmap shared() const;
+    // Whether another bitmap holds the same memory.
+    bool isShared() const;
     Bitmap(Bitmap&& other) noexcept;
     Bitmap& operator=(Bitmap&& other) noexcept;
     Bitmap(const Bitmap&) = delete;

@@ -193,6 +193,27 @@ TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
     EXPECT_EQ(renderer.backing().lastDamage().rows(320), 320);
 }
 
+// A frame's bitmap is the kept pixels themselves, lent, not a copy of them; a frame drawn while the
+// last one's bitmap is still held draws into a copy and leaves the held one as it was.
+TEST_F(BackingStoreTest, AFramesBitmapIsLentAndAHeldOneKeepsItsPixels) {
+    Published<DamageLook> look{DamageLook{}};
+    ImageRenderer renderer(DamageScene{&look});
+    (void)renderer.render(damageSize, 2, Color::white());
+    (void)renderer.render(damageSize, 2, Color::white());
+    DamageLook changed = look.get();
+    changed.title = "Wards";
+    look.set(changed);
+    Bitmap held = renderer.render(damageSize, 2, Color::white());
+    EXPECT_TRUE(held.isShared()) << "the kept pixels, lent";
+    Bitmap shown = held.copy();
+    changed.title = "Words typed";
+    look.set(changed);
+    Bitmap next = renderer.render(damageSize, 2, Color::white());
+    EXPECT_TRUE(samePixels(held, shown)) << "a held frame keeps its pixels";
+    EXPECT_FALSE(samePixels(next, shown));
+    EXPECT_TRUE(next.isShared());
+}
+
 // A bitmap drawn on a canvas (a scene's sprite) is drawn again where it moves to and as it fades,
 // with what the canvas draws after it, as a first drawing shows it.
 TEST_F(BackingStoreTest, ABitmapOnACanvasIsDrawnAgainAsItMovesOrFades) {
