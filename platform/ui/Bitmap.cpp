@@ -88,6 +88,11 @@ Bitmap::~Bitmap() {
     }
 }
 
+std::size_t bytesOfImage(cairo_surface_t* image) {
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(image)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(image));
+}
+
 Bitmap Bitmap::copy() const {
     return Bitmap(copyOfImage(surface_));
 }

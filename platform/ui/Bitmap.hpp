@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@ namespace marlet::platform::ui {
 // A new image surface of the same format, size, device scale and pixels as `image`, written once:
 // its memory is not cleared before the pixels are copied in.
 cairo_surface_t* copyOfImage(cairo_surface_t* image);
+// The bytes an image surface's pixels take.
+std::size_t bytesOfImage(cairo_surface_t* image);
 
 // An image of pixels (premultiplied ARGB, as Cairo keeps them) that views are drawn into.
 class Bitmap {

@@ -1,5 +1,7 @@
 #include "platform/ui/LayerCache.hpp"
 
+#include "platform/ui/Bitmap.hpp"
+
 #include <cairo.h>
 #include <utility>
 
@@ -7,11 +9,6 @@ namespace marlet::platform::ui {
 namespace {
 
 thread_local bool cacheEnded = false;
-
-std::size_t bytesOf(cairo_surface_t* image) {
-    return static_cast<std::size_t>(cairo_image_surface_get_stride(image)) *
-           static_cast<std::size_t>(cairo_image_surface_get_height(image));
-}
 
 } // namespace
 
@@ -54,7 +51,7 @@ void LayerCache::add(const std::shared_ptr<KeptLayer>& layer) {
     layer->cached = true;
     order_.push_front(layer);
     byHash_.emplace(layer->hash, order_.begin());
-    bytes_ += bytesOf(layer->image);
+    bytes_ += bytesOfImage(layer->image);
     while (bytes_ > mostBytes && !order_.empty()) {
         forget(std::prev(order_.end()));
     }
@@ -68,7 +65,7 @@ void LayerCache::forget(Order::iterator it) {
             break;
         }
     }
-    bytes_ -= bytesOf((*it)->image);
+    bytes_ -= bytesOfImage((*it)->image);
     (*it)->cached = false;
     order_.erase(it);
 }

@@ -42,12 +42,13 @@ struct KeptLayer {
 
 // The layers drawn lately, by what drew them: a view drawn again where no layer of its own was kept
 // (a page shown again, another window, a card like one drawn before) takes the pixels drawn then.
-// A layer a view draws into is its own: one taken from here is copied first, and the cache takes
-// the copy once the view is done with it. Per thread, like the drawing; the layers hold up to a budget of
-// pixels, the least recently used leaving first (a view that holds one keeps it).
+// A layer a view draws into is its own: one taken from here is copied first. The cache takes a
+// layer once it outlives the frame that drew it, or as its view goes. Per thread, like the drawing; the
+// layers hold up to a budget of pixels, the least recently used leaving first (a view that holds one keeps
+// it).
 class LayerCache {
 public:
-    static constexpr std::size_t mostBytes = 32u << 20;
+    static constexpr std::size_t mostBytes = 64u << 20;
 
     static LayerCache& current();
     // Whether the thread's cache is still there (not when its thread ends).

@@ -15,7 +15,7 @@ namespace {
 // The silhouette traced for a node's stacked shadows, which all cast the same one.
 struct Traced {
     bool done = false;
-    std::optional<Silhouette> silhouette;
+    std::optional<Outline> silhouette;
 };
 
 // How a node's effects are drawn: `retains` while no outer effect of the node keeps a retained layer;
@@ -90,9 +90,9 @@ Rect subtreeDrawnBounds(const Node& node) {
     return all;
 }
 
-// What the node draws with its first `count` effects but its shadows, when that is an outline at one
-// opacity with everything else inside it, in the canvas's device pixels.
-std::optional<Silhouette> silhouetteOf(Node& node, const Canvas& canvas, std::size_t count) {
+// What the node draws with its first `count` effects but its shadows, when that is an opaque outline
+// with everything else inside it, in the canvas's device pixels.
+std::optional<Outline> silhouetteOf(Node& node, const Canvas& canvas, std::size_t count) {
     thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(nowhere);
     cairo_matrix_t m;
@@ -160,10 +160,8 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
             if (!traced.done) {
                 traced = {true, silhouetteOf(node, canvas, count - 1)};
             }
-            if (const std::optional<Silhouette>& silhouette = traced.silhouette) {
-                Rgba cast = color;
-                cast.a *= silhouette->alpha;
-                canvas.drawShadowOf(silhouette->outline, cast, effect.radius, effect.shadowOffset);
+            if (const std::optional<Outline>& silhouette = traced.silhouette) {
+                canvas.drawShadowOf(*silhouette, color, effect.radius, effect.shadowOffset);
                 inner();
                 break;
             }

@@ -182,23 +182,23 @@ void redrawDamage(cairo_surface_t* image, const Canvas& canvas, const cairo_matr
 } // namespace
 
 // The layer it holds goes to the cache with it: a page shown again, a window opened again finds it.
-// A layer drawn into in place, which the cache never saw, goes there once the view is done with it:
-// as the view goes (a page left, a window closed), or moves on to other pixels.
 RetainedLayer::~RetainedLayer() {
     if (kept_ && !kept_->cached && LayerCache::exists()) {
         LayerCache::current().add(kept_);
     }
 }
 
+// A layer goes to the cache once it outlives the frame that drew it: one that changes in every
+// frame (a scene that plays) would only push out of the cache the layers of views drawn again later.
 void RetainedLayer::keep(std::shared_ptr<KeptLayer> layer) {
-    if (kept_ && !kept_->cached) {
-        LayerCache::current().add(kept_);
-    }
     kept_ = std::move(layer);
 }
 
 bool RetainedLayer::holds(const DrawingRecord& record) {
     if (kept_ && kept_->record == record) {
+        if (!kept_->cached) {
+            LayerCache::current().add(kept_);
+        }
         return true;
     }
     if (std::shared_ptr<KeptLayer> found = LayerCache::current().find(record)) {
@@ -286,7 +286,6 @@ bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double rad
         cairo_surface_flush(layer);
         cairo_surface_set_device_scale(layer, m->xx, m->yy);
         keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, layer));
-        LayerCache::current().add(kept_);
         ++redraws_;
         ++layersBuilt;
     }
@@ -340,7 +339,6 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
             cairo_surface_set_device_scale(image, m->xx, m->yy);
             keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, image));
             kept_->opaque = opaque;
-            LayerCache::current().add(kept_);
         }
         ++redraws_;
         ++layersBuilt;

@@ -1,5 +1,6 @@
 #include "platform/ui/ShadowPatches.hpp"
 
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Blur.hpp"
 
 #include <algorithm>
@@ -145,11 +146,6 @@ cairo_surface_t* sharpMask(const Outline& outline, const MaskGeometry& g) {
     return mask;
 }
 
-std::size_t bytesOf(cairo_surface_t* image) {
-    return static_cast<std::size_t>(cairo_image_surface_get_stride(image)) *
-           static_cast<std::size_t>(cairo_image_surface_get_height(image));
-}
-
 bool wholePixels(double value) {
     return value == std::floor(value);
 }
@@ -208,9 +204,9 @@ const ShadowPatches::Patch& ShadowPatches::patchFor(const Outline& outline, doub
     ++built_;
     patches_.push_front({outline.kind, outline.style, outline.radii, sigma, reach, g.x.lo, g.y.lo, g.x.size,
                          g.y.size, g.x.patchLength(), g.y.patchLength(), mask});
-    bytes_ += bytesOf(mask);
+    bytes_ += bytesOfImage(mask);
     while (bytes_ > mostBytes && patches_.size() > 1) {
-        bytes_ -= bytesOf(patches_.back().mask);
+        bytes_ -= bytesOfImage(patches_.back().mask);
         cairo_surface_destroy(patches_.back().mask);
         patches_.pop_back();
     }

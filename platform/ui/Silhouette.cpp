@@ -102,15 +102,14 @@ void SilhouetteTrace::mark(const DeviceBox& box, const std::optional<Outline>& i
     }
 }
 
-// The first fill of an outline at one opacity that no clip cuts (a clip of the same outline leaves it
-// whole) is the silhouette's.
-void SilhouetteTrace::fill(const std::optional<Outline>& outline, std::optional<double> alpha,
-                           const DeviceBox& box) {
+// The first opaque fill of an outline that no clip cuts (a clip of the same outline leaves it whole)
+// is the silhouette's.
+void SilhouetteTrace::fill(const std::optional<Outline>& outline, bool opaque, const DeviceBox& box) {
     const State& state = states_.back();
     const bool uncut = outline && (state.clip ? outlineWithin(*outline, *state.clip)
                                               : within(boxOf(outline->rect), state.clipBox));
-    if (!fill_ && alpha && *alpha > 0 && uncut && state.translucentGroups == 0) {
-        fill_ = Silhouette{*outline, *alpha};
+    if (!fill_ && opaque && uncut && state.translucentGroups == 0) {
+        fill_ = outline;
         return;
     }
     mark(box, std::nullopt);
@@ -159,11 +158,11 @@ void SilhouetteTrace::endGroup() {
     restore();
 }
 
-std::optional<Silhouette> SilhouetteTrace::silhouette() const {
+std::optional<Outline> SilhouetteTrace::silhouette() const {
     if (!fill_) {
         return std::nullopt;
     }
-    const Outline& o = fill_->outline;
+    const Outline& o = *fill_;
     const bool allInside = std::ranges::all_of(marks_, [&](const Mark& m) {
         if (m.within && outlineWithin(*m.within, o)) {
             return true;

@@ -14,26 +14,21 @@ namespace marlet::platform::ui {
 // scales both ways alike for a rounded one.
 std::optional<Outline> deviceOutline(cairo_t* cr, const Outline& outline);
 
-// A drawing's silhouette: an outline filled at one opacity.
-struct Silhouette {
-    Outline outline;
-    double alpha = 1;
-};
-
-// Follows what a stretch of drawing would draw (device pixels) to find its silhouette: one fill of a
-// rectangle, rounded rectangle or ellipse at one opacity that everything else drawn lies within. A
-// shadow of such a drawing is taken as the shadow of that outline at that opacity, whatever is drawn
-// inside it: what it draws over a translucent fill adds to the mask only where it is drawn, which a
-// blur spreads to a step in 255 or less of a faint shadow, and what lies within a clip or a stroke of
-// an outline inside the silhouette adds a fraction of the edge's antialiased pixels. The shadows
-// drawn inside are not part of it: a shadow is cast by what casts the shadows inside, not by them.
+// Follows what a stretch of drawing would draw (device pixels) to find its silhouette: one opaque
+// fill of a rectangle, rounded rectangle or ellipse that everything else drawn lies within. A shadow
+// of such a drawing is the shadow of that outline, whatever is drawn inside it; what lies within a
+// clip or a stroke of an outline inside the silhouette adds a fraction of the edge's antialiased
+// pixels to what the shadow's mask would take. The shadows drawn inside are not part of it: a shadow
+// is cast by what casts the shadows inside, not by them. A translucent fill is no silhouette: what
+// is drawn over it shows in its shadow (in a dark card of 6 % white under a shadow of 25 % black, by
+// up to half the shadow).
 class SilhouetteTrace {
 public:
     SilhouetteTrace();
 
-    // A fill within `box`: of `outline` when the path is one, at `alpha` when every pixel it covers
-    // whole comes out at that opacity.
-    void fill(const std::optional<Outline>& outline, std::optional<double> alpha, const DeviceBox& box);
+    // A fill within `box`: of `outline` when the path is one, `opaque` when every pixel it covers
+    // whole comes out opaque.
+    void fill(const std::optional<Outline>& outline, bool opaque, const DeviceBox& box);
     // A stroke within `box` of a path that is `outline`, its half width in device pixels.
     void stroke(const std::optional<Outline>& outline, double halfWidth, const DeviceBox& box);
     // Any other drawing within `box`.
@@ -45,7 +40,7 @@ public:
     void beginGroup(bool translucent);
     void endGroup();
 
-    std::optional<Silhouette> silhouette() const;
+    std::optional<Outline> silhouette() const;
 
 private:
     struct State {
@@ -62,7 +57,7 @@ private:
     void mark(const DeviceBox& box, const std::optional<Outline>& within);
 
     std::vector<State> states_;
-    std::optional<Silhouette> fill_;
+    std::optional<Outline> fill_;
     std::vector<Mark> marks_;
 };
 

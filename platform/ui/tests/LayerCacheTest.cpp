@@ -163,8 +163,46 @@ TEST_F(LayerCacheTest, ALayerDrawnIntoGoesToTheCacheWithItsView) {
     EXPECT_EQ(cache.reuses(), reused + 1);
 }
 
-// Past its budget the cache lets the least recently used layers go: eight layers of 4 MiB fill it,
-// a ninth sends away the one found least lately.
+// A layer that changes in every frame (a scene that plays) goes to the cache only once its view is
+// done with it, not frame by frame: a card shown before it is still found after frames enough to fill
+// the cache twice over.
+TEST_F(LayerCacheTest, ALayerDrawnAnewEachFrameLeavesTheCacheToTheLayersShownAgain) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    {
+        ImageRenderer card(CachedCard{}.view());
+        (void)drawn(card);
+        (void)drawn(card);
+    }
+    Published<int> moment{0};
+    struct Playing {
+        Published<int>* moment;
+        bool operator==(const Playing&) const = default;
+        View body() const {
+            return Text("Step")
+                .font(Font::system(13))
+                .offset(10.0 * moment->get(), 0)
+                .frame(560, 560, Alignment::topLeading())
+                .shadow(Color::black().opacity(0.2), 4, 0, 2);
+        }
+    };
+    {
+        ImageRenderer playing(Playing{&moment});
+        for (int frame = 0; frame < 24; ++frame) { // 5 MiB a frame
+            moment.set(frame);
+            (void)playing.render({600, 600}, 2, Color::white());
+        }
+        EXPECT_LE(cache.size(), 1u) << "the card's alone";
+    }
+    const auto reused = cache.reuses();
+    ImageRenderer again(CachedCard{}.view());
+    (void)drawn(again);
+    EXPECT_EQ(cache.reuses(), reused + 1);
+    cache.clear();
+}
+
+// Past its budget the cache lets the least recently used layers go: layers of 4 MiB up to the budget
+// fill it, one more sends away the one found least lately.
 TEST_F(LayerCacheTest, PastItsBudgetTheLeastRecentlyUsedLayersGo) {
     LayerCache& cache = LayerCache::current();
     cache.clear();
@@ -177,16 +215,17 @@ TEST_F(LayerCacheTest, PastItsBudgetTheLeastRecentlyUsedLayersGo) {
         return std::make_shared<KeptLayer>(recordOf(n), 0,
                                            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024));
     };
-    for (std::uint64_t n = 0; n < 8; ++n) {
+    const std::uint64_t fill = LayerCache::mostBytes / (4u << 20);
+    for (std::uint64_t n = 0; n < fill; ++n) {
         cache.add(layer(n));
     }
-    EXPECT_EQ(cache.size(), 8u);
+    EXPECT_EQ(cache.size(), fill);
     ASSERT_TRUE(cache.find(recordOf(0)));
-    cache.add(layer(8));
-    EXPECT_EQ(cache.size(), 8u);
+    cache.add(layer(fill));
+    EXPECT_EQ(cache.size(), fill);
     EXPECT_TRUE(cache.find(recordOf(0))) << "found lately";
     EXPECT_FALSE(cache.find(recordOf(1))) << "the least recently used";
-    EXPECT_TRUE(cache.find(recordOf(8)));
+    EXPECT_TRUE(cache.find(recordOf(fill)));
     cache.clear();
 }
 
