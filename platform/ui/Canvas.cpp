@@ -5,7 +5,6 @@
 #include "platform/ui/BlurredMasks.hpp"
 #include "platform/ui/DevicePixels.hpp"
 #include "platform/ui/DrawingRecord.hpp"
-#include "platform/ui/KeptFills.hpp"
 #include "platform/ui/ShadowPatches.hpp"
 #include "platform/ui/Silhouette.hpp"
 #include "platform/ui/TextLayout.hpp"
@@ -172,9 +171,6 @@ std::optional<Outline> deviceOutlineOf(cairo_t* cr, const Path& path) {
 // bounds a view gives it, its frames with room for glyphs, so that a reduced blur falls on the same
 // pixels.
 constexpr double shadowMaskMargin = 4;
-
-// Past this a gradient fill's kept pixels would hold more memory than shading it saves.
-constexpr double mostKeptFillPixels = 2.0 * 1024 * 1024;
 
 void recordOperation(DrawingRecord& record, Recorded operation) {
     record.add(static_cast<std::uint64_t>(operation));
@@ -345,34 +341,6 @@ void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startC
         record_->endItem(deviceBoxOf(cr_, path.boundingRect(), 1));
         return;
     }
-    // Shaded once into an image of the whole fill, where it falls on the device, and composited from
-    // it; a fill larger than a kept image should be is shaded where it is drawn.
-    const DeviceBox reach = deviceBoxOf(cr_, path.boundingRect(), 1);
-    const double x0 = std::floor(reach.x0), y0 = std::floor(reach.y0);
-    const double width = std::ceil(reach.x1) - x0, height = std::ceil(reach.y1) - y0;
-    if (!axisAligned(cr_) || width <= 0 || height <= 0 || width * height > mostKeptFillPixels) {
-        shadeRadial(path, gradient, startCenter, startRadius, endCenter, endRadius);
-        return;
-    }
-    thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    DrawingRecord key;
-    cairo_t* at = cairo_create(nowhere);
-    cairo_matrix_t m;
-    cairo_get_matrix(cr_, &m);
-    cairo_set_matrix(at, &m);
-    Canvas recording(at, scale_, key);
-    recording.setEnvironment(*environment_);
-    recording.fillRadial(path, gradient, startCenter, startRadius, endCenter, endRadius);
-    cairo_destroy(at);
-    KeptFills::current().composite(cr_, std::move(key), reach, [&](cairo_t* into) {
-        Canvas shading(into, scale_);
-        shading.setEnvironment(*environment_);
-        shading.shadeRadial(path, gradient, startCenter, startRadius, endCenter, endRadius);
-    });
-}
-
-void Canvas::shadeRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
-                         Point endCenter, double endRadius) {
     addPath(path);
     cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
                                                            endCenter.x, endCenter.y, endRadius);

@@ -38,8 +38,7 @@ public:
     void fill(const Path& path, const Paint& paint, const Rect& bounds);
     void stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds);
     // Fills with a gradient between two circles of their own centres (points), the last colour
-    // continuing past the end circle; its pixels are kept for the next time it is drawn alike
-    // (KeptFills).
+    // continuing past the end circle.
     void fillRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
                     Point endCenter, double endRadius);
     void drawText(const TextLayout& layout, Point origin, const Paint& paint, const Rect& bounds);
@@ -83,9 +82,6 @@ public:
 
 private:
     void addPath(const Path& path);
-    // Shades a radial fill where it is drawn (fillRadial composites it from its kept pixels).
-    void shadeRadial(const Path& path, const Gradient& gradient, Point startCenter, double startRadius,
-                     Point endCenter, double endRadius);
     void setPaint(const Paint& paint, const Rect& bounds);
     void recordPath(const Path& path);
     void recordPaint(const Paint& paint, const Rect& bounds);
