@@ -150,11 +150,12 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
         canvas.drawWithOpacity(effect.amount, drawnBounds(node, count - 1), inner);
         break;
     case Effect::Kind::shadow: {
-        if (!pass.ownShadows) {
+        Rgba color = node.environment().resolve(effect.color);
+        // A clear shadow casts nothing: what it is cast by is drawn as it is.
+        if (!pass.ownShadows || color.a <= 0) {
             inner();
             break;
         }
-        Rgba color = node.environment().resolve(effect.color);
         if (tracingDepth == 0 && scalesEvenly(canvas)) {
             Traced& traced = *within.traced;
             if (!traced.done) {
