@@ -5,8 +5,8 @@
 #include "platform/ui/Hosting.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/Inspection.hpp"
-#include "platform/ui/ScrollProbe.hpp"
 #include "platform/ui/ScrollState.hpp"
+#include "platform/ui/ScrollView.hpp"
 
 #include <algorithm>
 
@@ -201,10 +201,7 @@ void PointerTracker::scroll(const MouseEvent& event) {
     auto under = findAll(*host_.graph().root(),
                          [&](const Node& n) { return n.dataIf<ScrollState>() && isOver(n, event.location); });
     if (!under.empty()) {
-        under.back()->data<ScrollState>().scrollBy(event.scrollDelta);
-        host_.graph().setNeedsLayout();
-        // Each wheel event is a whole scroll of the person's: it ends where it moved to.
-        ScrollProbe::tellLiveScrollEnded(*under.back());
+        scrollAsPerson(*under.back(), event.scrollDelta);
     }
 }
 

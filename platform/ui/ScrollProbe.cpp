@@ -3,6 +3,7 @@
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ScrollState.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/ViewBlueprint.hpp"
 
 namespace marlet::platform::ui {
@@ -45,15 +46,6 @@ private:
     std::shared_ptr<ScrollProbe> probe_;
 };
 
-Node* enclosingScroll(const Node& node) {
-    for (Node* up = node.parent(); up; up = up->parent()) {
-        if (up->dataIf<ScrollState>()) {
-            return up;
-        }
-    }
-    return nullptr;
-}
-
 ScrollVisibility visibilityOf(const Node& scroll) {
     const auto& state = scroll.data<ScrollState>();
     Point at = state.axis == Axis::vertical ? Point{0, state.offset} : Point{state.offset, 0};
@@ -71,7 +63,7 @@ void ScrollProbe::detach(const Node* node) {
 }
 
 std::optional<ScrollVisibility> ScrollProbe::visibility() const {
-    Node* scroll = node_ ? enclosingScroll(*node_) : nullptr;
+    Node* scroll = node_ ? enclosingScrollView(*node_) : nullptr;
     if (!scroll) {
         return std::nullopt;
     }
@@ -80,8 +72,9 @@ std::optional<ScrollVisibility> ScrollProbe::visibility() const {
 
 void ScrollProbe::tellLiveScrollEnded(Node& scroll) {
     ScrollVisibility seen = visibilityOf(scroll);
-    auto probes = findAll(
-        scroll, [&scroll](const Node& n) { return n.dataIf<ProbeData>() && enclosingScroll(n) == &scroll; });
+    auto probes = findAll(scroll, [&scroll](const Node& n) {
+        return n.dataIf<ProbeData>() && enclosingScrollView(n) == &scroll;
+    });
     for (Node* node : probes) {
         std::shared_ptr<ScrollProbe> probe = node->data<ProbeData>().probe;
         if (probe && probe->liveScrollEnded) {

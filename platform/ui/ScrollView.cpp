@@ -5,6 +5,7 @@
 #include "platform/ui/Format.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/ScrollProbe.hpp"
 #include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ViewGraph.hpp"
 
@@ -158,6 +159,21 @@ View ScrollView(View content) {
 
 View ScrollView(ScrollOptions options, View content) {
     return View(std::make_shared<ScrollBlueprint>(std::move(options), std::move(content)));
+}
+
+Node* enclosingScrollView(const Node& node) {
+    for (Node* up = node.parent(); up; up = up->parent()) {
+        if (up->dataIf<ScrollState>()) {
+            return up;
+        }
+    }
+    return nullptr;
+}
+
+void scrollAsPerson(Node& scroll, double delta) {
+    scroll.data<ScrollState>().scrollBy(delta);
+    scroll.graph().setNeedsLayout();
+    ScrollProbe::tellLiveScrollEnded(scroll);
 }
 
 } // namespace marlet::platform::ui

@@ -7,6 +7,8 @@
 
 namespace marlet::platform::ui {
 
+class Node;
+
 // Scrolls a scroll view from outside its body: to the view with an id inside its content, placed at
 // an anchor of the visible area. Held by a model or a view's state and given to the scroll view.
 class ScrollController {
@@ -37,5 +39,12 @@ struct ScrollOptions {
 // scroll view's frame at the scroll offset. The scroll view takes the space offered.
 View ScrollView(View content);
 View ScrollView(ScrollOptions options, View content);
+
+// The innermost scroll view whose content holds `node`; none outside every scroll view.
+Node* enclosingScrollView(const Node& node);
+// What a turn of the wheel over the scroll view `scroll` does: a person's scroll by `delta` points
+// towards its content's end (negative: towards its start) that ends where it moved to, shown by the
+// next layout.
+void scrollAsPerson(Node& scroll, double delta);
 
 } // namespace marlet::platform::ui

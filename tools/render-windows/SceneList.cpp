@@ -1,5 +1,10 @@
 #include "tools/render-windows/SceneList.hpp"
 
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/ViewGraph.hpp"
+
 namespace marlet::tools {
 
 const Scene* SceneList::find(const std::string& name) const {
@@ -9,6 +14,17 @@ const Scene* SceneList::find(const std::string& name) const {
         }
     }
     return nullptr;
+}
+
+bool scrollToMiddle(platform::ui::ViewGraph& graph, const std::string& identifier) {
+    platform::ui::Node* view = platform::ui::findByIdentifier(*graph.root(), identifier);
+    platform::ui::Node* scroll = view ? platform::ui::enclosingScrollView(*view) : nullptr;
+    if (!scroll) {
+        return false;
+    }
+    const auto middle = [](const platform::ui::Rect& frame) { return frame.minY() + frame.size.height / 2; };
+    platform::ui::scrollAsPerson(*scroll, middle(view->frame()) - middle(scroll->frame()));
+    return true;
 }
 
 namespace {

@@ -19,6 +19,10 @@ namespace marlet::platform {
 class ManualClock;
 }
 
+namespace marlet::platform::ui {
+class ViewGraph;
+}
+
 namespace marlet::tools {
 
 // One picture: a view offered `size` points, drawn at `scale` pixels per point in a colour scheme on
@@ -45,7 +49,15 @@ struct Scene {
     // The title bar of the window the view fills, drawn over it as the stand-in window draws its own;
     // none for a view that is no whole window.
     std::optional<platform::WindowChrome> chrome = std::nullopt;
+    // The accessibility identifier of a view the picture shows although it lies below the fold: once
+    // laid out, the scroll view around it is scrolled, as a person's wheel scrolls it, until the view
+    // stands in the middle of what it shows.
+    std::optional<std::string> scrolledTo = std::nullopt;
 };
+
+// The scroll a scene's `scrolledTo` asks for, made on its laid-out `graph`; false when no view with
+// that identifier lies in a scroll view.
+bool scrollToMiddle(platform::ui::ViewGraph& graph, const std::string& identifier);
 
 // The scenes render-windows knows; each area adds its own with one call per scene.
 class SceneList {

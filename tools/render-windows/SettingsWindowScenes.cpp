@@ -68,7 +68,8 @@ ui::View window(SettingsSceneWindow& scene) {
 }
 
 void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme, const char* language,
-                    std::function<void(SettingsSceneWindow&)> arrange) {
+                    std::function<void(SettingsSceneWindow&)> arrange,
+                    std::optional<std::string> scrolledTo = std::nullopt) {
     scenes.add({.name = "settings-window-" + std::move(name),
                 .size = V4State::windowSize,
                 .view =
@@ -80,7 +81,8 @@ void addWindowScene(SceneList& scenes, std::string name, ui::ColorScheme scheme,
                 .scheme = scheme,
                 .language = language,
                 .settles = true,
-                .chrome = PrefsWindow::chrome()});
+                .chrome = PrefsWindow::chrome(),
+                .scrolledTo = std::move(scrolledTo)});
 }
 
 // The dictation model in use, one to download and the meetings' model.
@@ -345,10 +347,18 @@ void fillHistory(SettingsSceneWindow& scene) {
     scene.st.clipOn.set(true);
 }
 
+// A page scene: its name, its state, and the view below the fold it is scrolled to, if any.
+struct PageScene {
+    std::string name;
+    std::function<void(SettingsSceneWindow&)> arrange;
+    std::optional<std::string> scrolledTo = std::nullopt;
+};
+
 // The Meetings, History, Privacy, account and Appearance pages, each light and dark; Appearance for
-// every placement in both designs.
+// every placement in both designs, a bottom corner's scrolled to the screen preview, whose bottom
+// edge its presence stands on.
 void addPrivacyAndAppearanceScenes(SceneList& scenes) {
-    std::vector<std::pair<std::string, std::function<void(SettingsSceneWindow&)>>> pages = {
+    std::vector<PageScene> pages = {
         {"meetings", [](SettingsSceneWindow& scene) { scene.v4.open(V4Page::meetings); }},
         {"history-phrases",
          [](SettingsSceneWindow& scene) {
@@ -402,13 +412,17 @@ void addPrivacyAndAppearanceScenes(SceneList& scenes) {
     for (const PresenceStyle placement : {PresenceStyle::drop, PresenceStyle::dropBottomLeft,
                                           PresenceStyle::dropBottomRight, PresenceStyle::barIcon}) {
         for (const AppOrbStyle style : {AppOrbStyle::light, AppOrbStyle::water}) {
-            pages.emplace_back("appearance-" + std::string(PresenceStyles::names.rawValue(placement)) + "-" +
-                                   std::string(OrbStyle::names.rawValue(style)),
-                               [placement, style](SettingsSceneWindow& scene) {
-                                   scene.st.presence.set(placement);
-                                   scene.st.orbStyle.set(style);
-                                   scene.v4.open(V4Page::appearance);
-                               });
+            const bool bottom =
+                placement == PresenceStyle::dropBottomLeft || placement == PresenceStyle::dropBottomRight;
+            pages.push_back(
+                {"appearance-" + std::string(PresenceStyles::names.rawValue(placement)) + "-" +
+                     std::string(OrbStyle::names.rawValue(style)),
+                 [placement, style](SettingsSceneWindow& scene) {
+                     scene.st.presence.set(placement);
+                     scene.st.orbStyle.set(style);
+                     scene.v4.open(V4Page::appearance);
+                 },
+                 bottom ? std::optional(std::string(V4ScreenPreview::identifier)) : std::nullopt});
             // The preview alone, whole, to hold against the bundle's pictures.
             scenes.add(
                 {.name = "settings-screen-preview-" + std::string(PresenceStyles::names.rawValue(placement)) +
@@ -421,9 +435,10 @@ void addPrivacyAndAppearanceScenes(SceneList& scenes) {
                  }});
         }
     }
-    for (const auto& [name, arrange] : pages) {
-        addWindowScene(scenes, name, ui::ColorScheme::light, "en", arrange);
-        addWindowScene(scenes, name + "-dark", ui::ColorScheme::dark, "en", arrange);
+    for (const PageScene& page : pages) {
+        addWindowScene(scenes, page.name, ui::ColorScheme::light, "en", page.arrange, page.scrolledTo);
+        addWindowScene(scenes, page.name + "-dark", ui::ColorScheme::dark, "en", page.arrange,
+                       page.scrolledTo);
     }
 }
 

@@ -64,6 +64,13 @@ std::optional<ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock&
     if (scene.settles) {
         bitmap = renderer.render(scene.size, scene.scale, scene.background);
     }
+    if (scene.scrolledTo) {
+        if (!tools::scrollToMiddle(renderer.graph(), *scene.scrolledTo)) {
+            std::fprintf(stderr, "render-windows: no %s in a scroll view\n", scene.scrolledTo->c_str());
+            return std::nullopt;
+        }
+        bitmap = renderer.render(scene.size, scene.scale, scene.background);
+    }
     if (scene.elapsed > 0) {
         clock.advance(scene.elapsed);
         bitmap = renderer.render(scene.size, scene.scale, scene.background);

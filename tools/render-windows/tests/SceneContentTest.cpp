@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace marlet::tools {
@@ -23,10 +25,25 @@ protected:
             ui::findAll(root, [&](const ui::Node& n) { return textOf(n).starts_with(start); });
         return found.empty() ? nullptr : found.front();
     }
+    // The scene laid out as the tool draws it: settled, and scrolled where it asks.
+    std::unique_ptr<ui::ImageRenderer> laidOut(const Scene& scene) {
+        ui::Environment environment;
+        environment.colorScheme = scene.scheme;
+        auto renderer = std::make_unique<ui::ImageRenderer>(scene.view(), environment);
+        renderer->graph().layout({scene.size.width, scene.size.height});
+        clock.runUntilIdle();
+        renderer->graph().layout({scene.size.width, scene.size.height});
+        if (scene.scrolledTo) {
+            EXPECT_TRUE(scrollToMiddle(renderer->graph(), *scene.scrolledTo));
+            renderer->graph().layout({scene.size.width, scene.size.height});
+        }
+        return renderer;
+    }
 };
 
-// What a scene shows is what a person can believe: the whole of a card, a recording's running time
-// beside its live lines, a choice that names what it holds, a model's status beside its button.
+// What a scene shows is what a person can believe: the whole of a card, a presence below the fold in
+// sight, a recording's running time beside its live lines, a choice that names what it holds, a
+// model's status beside its button.
 TEST_F(SceneContentTest, ScenesShowTheirStatesWholeAndConsistent) {
     useRepositoryStrings();
     useBuiltBundle();
@@ -38,10 +55,23 @@ TEST_F(SceneContentTest, ScenesShowTheirStatesWholeAndConsistent) {
         ASSERT_NE(quit, nullptr);
         EXPECT_LE(quit->frame().maxY(), size.height) << "the footer within the picture";
     };
+    // A bottom corner's presence stands on the screen preview's bottom edge, below the page's fold.
+    const auto presenceInSight = [](ui::Node& root, ui::Size size) {
+        const ui::Node* preview = ui::findByIdentifier(root, "screen-preview");
+        const ui::Node* presence = ui::findByIdentifier(root, "screen-preview-orb");
+        ASSERT_NE(preview, nullptr);
+        ASSERT_NE(presence, nullptr);
+        EXPECT_GE(preview->frame().minY(), 0) << "the whole screen in the picture";
+        EXPECT_LE(preview->frame().maxY(), size.height) << "its bottom edge in the picture";
+        EXPECT_LE(presence->frame().maxY(), size.height);
+    };
     const std::pair<std::string, Check> cases[] = {
         {"quick-panel-full-light", wholeCard},
         {"quick-panel-notices", wholeCard},
         {"quick-panel-developer-footer", wholeCard},
+        {"settings-window-appearance-dropBottomLeft-water", presenceInSight},
+        {"settings-window-appearance-dropBottomRight-water-dark", presenceInSight},
+        {"settings-window-appearance-dropBottomRight-light", presenceInSight},
         {"meetings-window-live",
          [](ui::Node& root, ui::Size) {
              EXPECT_NE(ui::findByText(root, "recording · 12 min"), nullptr) << "twelve minutes into the call";
@@ -68,13 +98,8 @@ TEST_F(SceneContentTest, ScenesShowTheirStatesWholeAndConsistent) {
         SCOPED_TRACE(name);
         const Scene* scene = scenes.find(name);
         ASSERT_NE(scene, nullptr);
-        ui::Environment environment;
-        environment.colorScheme = scene->scheme;
-        ui::ImageRenderer renderer(scene->view(), environment);
-        renderer.graph().layout({scene->size.width, scene->size.height});
-        clock.runUntilIdle();
-        renderer.graph().layout({scene->size.width, scene->size.height});
-        check(*renderer.graph().root(), scene->size);
+        const auto renderer = laidOut(*scene);
+        check(*renderer->graph().root(), scene->size);
     }
     PlatformBound::releaseAll();
 }

@@ -184,7 +184,9 @@ ui::View V4ScreenPreview::body() const {
             .background(
                 ui::Shape::roundedRectangle(10, ui::CornerStyle::continuous).fill(previewHex(0x16181C)));
     });
-    return ui::CustomLayout(ScreenPreviewFit{}, {screen}).shadow(previewHex(0x10232C, 0.22), 13, 0, 10);
+    return ui::CustomLayout(ScreenPreviewFit{}, {screen})
+        .shadow(previewHex(0x10232C, 0.22), 13, 0, 10)
+        .accessibilityIdentifier(std::string(identifier));
 }
 
 } // namespace marlet

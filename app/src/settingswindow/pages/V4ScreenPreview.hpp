@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace marlet {
 
@@ -18,6 +19,8 @@ struct V4ScreenPreview {
     static constexpr double screenWidth = 1512;
     static constexpr double screenHeight = 982;
     static constexpr double bezel = 5;
+    // The accessibility identifier of the whole preview.
+    static constexpr std::string_view identifier = "screen-preview";
 
     AppOrbStyle style = AppOrbStyle::light;
     PresenceStyle placement = PresenceStyle::drop;
