@@ -2,9 +2,11 @@
 // at their exact pixel sizes; --list prints the scene names. Time moves only on a manual clock, as far
 // as a scene asks, so every run draws the same pixels. With --redrawn each picture is, once drawn,
 // drawn again over itself in parts, as a window draws only what changed: the same pixels unless
-// some drawing depends on where the part it is drawn for ends.
+// some drawing depends on where the part it is drawn for ends. Each run keeps what the scenes store
+// in a home of its own, so runs at once draw the same pictures.
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/BackingStore.hpp"
@@ -12,6 +14,7 @@
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/TitleBarButtons.hpp"
 #include "tools/common/ProgramUsage.hpp"
+#include "tools/render-windows/RunHome.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SceneStrings.hpp"
 #include "tools/stats-fixture/StatsFixture.hpp"
@@ -124,6 +127,12 @@ int main(int argc, char** argv) {
         "--redrawn: each picture is drawn again over itself in parts, as a window draws what changed.\n");
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
+    }
+    const tools::RunHome home;
+    if (home.path().empty()) {
+        std::fprintf(stderr, "render-windows: cannot make a home of its own in %s\n",
+                     platform::Files::temporaryDirectory().c_str());
+        return 1;
     }
     std::optional<platform::Platform> platform;
     const auto clock = startPlatform(platform);
