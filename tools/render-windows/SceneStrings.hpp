@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 namespace marlet::tools {
 
 // Gives the scenes the app's own strings tables in English, read from the repository through the
@@ -7,8 +11,14 @@ namespace marlet::tools {
 // are in the language of the views' own texts. Without them a process outside the app's bundle falls
 // back to the texts written in the program, which are Russian. Call before the first text is looked up.
 void useRepositoryStrings();
-// Makes the built app bundle the main bundle, so that the scenes read its Info dictionary (the update
-// site's name, the build's channel) as the app does; false when the build has no bundle.
-bool useBuiltBundle();
+// The app bundle of this build.
+std::filesystem::path builtBundle();
+// Makes a bundle of the scenes' own, made in `folder`, the main bundle: with the Info dictionary (the
+// update site's name, the build's channel) and the resources (pictures, strings) of the app bundle
+// `built`, and the live-typing runtime in its frameworks as a whole build has it, so that the scenes
+// show the same whatever else `built` holds. What went wrong, if anything: `built` without an Info
+// dictionary, or a part of the scenes' bundle that could not be made.
+std::optional<std::string> useSceneBundle(const std::filesystem::path& built,
+                                          const std::filesystem::path& folder);
 
 } // namespace marlet::tools

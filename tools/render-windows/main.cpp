@@ -102,17 +102,18 @@ bool render(const tools::Scene& scene, const std::filesystem::path& folder, plat
     return true;
 }
 
-// A platform on a manual clock, which it gives: the statistics scenes show the fixture's current
-// month, on its 16th.
-std::shared_ptr<platform::ManualClock> startPlatform(std::optional<platform::Platform>& platform) {
+// A platform on a manual clock, which it gives, with the scenes' bundle made in `home`: the statistics
+// scenes show the fixture's current month, on its 16th.
+std::shared_ptr<platform::ManualClock> startPlatform(std::optional<platform::Platform>& platform,
+                                                     const std::filesystem::path& home) {
     tools::PlatformBound::releaseAll();
     platform.reset();
     auto clock = std::make_shared<platform::ManualClock>(1000.0, tools::StatsFixture::defaultNow());
     platform.emplace(clock);
     platform::Desktop::current();
     tools::useRepositoryStrings();
-    if (!tools::useBuiltBundle()) {
-        std::fprintf(stderr, "render-windows: no built app bundle; the scenes read no Info dictionary\n");
+    if (const auto problem = tools::useSceneBundle(tools::builtBundle(), home / "bundle")) {
+        std::fprintf(stderr, "render-windows: %s\n", problem->c_str());
     }
     return clock;
 }
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::optional<platform::Platform> platform;
-    const auto clock = startPlatform(platform);
+    const auto clock = startPlatform(platform, home.path());
     tools::SceneList scenes;
     tools::addAllScenes(scenes, clock);
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
     }
     for (const tools::Scene* scene : chosen) {
         if (scene->ownPlatform) {
-            const auto own = startPlatform(platform);
+            const auto own = startPlatform(platform, home.path());
             ok = render(*scene, folder, *own, redrawn) && ok;
         }
     }

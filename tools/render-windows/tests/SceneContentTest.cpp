@@ -3,9 +3,11 @@
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ViewBlueprint.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/TestFiles.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SceneStrings.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -46,7 +48,7 @@ protected:
 // model's status beside its button.
 TEST_F(SceneContentTest, ScenesShowTheirStatesWholeAndConsistent) {
     useRepositoryStrings();
-    useBuiltBundle();
+    ASSERT_EQ(useSceneBundle(builtBundle(), home() / "scenes"), std::nullopt);
     SceneList scenes;
     addAllScenes(scenes, clockPtr);
     using Check = std::function<void(ui::Node&, ui::Size)>;
@@ -100,6 +102,30 @@ TEST_F(SceneContentTest, ScenesShowTheirStatesWholeAndConsistent) {
         ASSERT_NE(scene, nullptr);
         const auto renderer = laidOut(*scene);
         check(*renderer->graph().root(), scene->size);
+    }
+    PlatformBound::releaseAll();
+}
+
+// A build that bundled no live-typing runtime (one that built only this tool) draws the live-typing
+// model's Download button as a whole build does: one to press.
+TEST_F(SceneContentTest, TheModelDownloadIsOfferedWhateverTheBuildBundled) {
+    const std::filesystem::path partial = home() / "partial" / "Marlet.app";
+    testing::writeFile(partial / "Contents" / "Info.json", R"({"CFBundleIdentifier": "com.marlet"})");
+    std::filesystem::create_directories(partial / "Contents" / "Frameworks" / "NativePilot");
+    useRepositoryStrings();
+    ASSERT_EQ(useSceneBundle(partial, home() / "scenes"), std::nullopt);
+    SceneList scenes;
+    addAllScenes(scenes, clockPtr);
+    for (const char* name :
+         {"settings-controls-dictation-download-light", "settings-controls-dictation-download-dark",
+          "settings-window-dictation-toggle", "settings-window-dictation-toggle-dark"}) {
+        SCOPED_TRACE(name);
+        const Scene* scene = scenes.find(name);
+        ASSERT_NE(scene, nullptr);
+        const auto renderer = laidOut(*scene);
+        const ui::Node* download = ui::findByText(*renderer->graph().root(), "Download");
+        ASSERT_NE(download, nullptr);
+        EXPECT_TRUE(download->environment().isEnabled);
     }
     PlatformBound::releaseAll();
 }

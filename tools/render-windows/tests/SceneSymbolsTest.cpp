@@ -23,7 +23,7 @@ class SceneSymbolsTest : public testing::AppTest {};
 // drawn as nothing.
 TEST_F(SceneSymbolsTest, EverySymbolOfEverySceneHasARowOfTheSymbolTable) {
     useRepositoryStrings();
-    useBuiltBundle();
+    ASSERT_EQ(useSceneBundle(builtBundle(), home() / "scenes"), std::nullopt);
     SceneList scenes;
     addAllScenes(scenes, clockPtr);
     std::map<std::string, std::set<std::string>> missing; // symbol -> scenes
