@@ -350,6 +350,12 @@ bool DictationFormattingCommands::isEnabled() {
     return platform::Defaults::standard().boolValue(enabledKey).value_or(true);
 }
 
+void DictationFormattingCommands::prepare() {
+    (void)profileTable();
+    (void)commandTable();
+    (void)firstWordPattern();
+}
+
 const std::vector<Profile>& DictationFormattingCommands::profileTable() {
     static const std::vector<Profile> table = [] {
         std::vector<Profile> profiles;

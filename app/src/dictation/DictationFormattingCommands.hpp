@@ -71,6 +71,11 @@ public:
     static std::string restoreParagraphCapitals(std::string_view text, std::vector<ParagraphCapital> capitals,
                                                 std::size_t from);
 
+    // Builds the tables and compiles their patterns, once per process. Whatever asks first pays for
+    // the compiling (the engine builds the letter and digit classes of each pattern anew), so the
+    // launch calls this on a queue rather than leave it to the first dictation on the main thread. A
+    // use while another thread builds waits for it.
+    static void prepare();
     static const std::vector<LanguageProfile>& profileTable();
     static const std::vector<Command>& commandTable();
     static const platform::Regex& firstWordPattern();

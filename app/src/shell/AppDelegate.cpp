@@ -25,6 +25,7 @@
 #include "diagnostics/Health.hpp"
 #include "diagnostics/MainStallWatch.hpp"
 #include "dictation/DictationAutoModel.hpp"
+#include "dictation/DictationFormattingCommands.hpp"
 #include "dictation/EngineIdle.hpp"
 #include "dictation/ModelStartDecision.hpp"
 #include "dictation/OwnerVoiceShadow.hpp"
@@ -298,6 +299,10 @@ void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
     OwnFieldLayout::shared().installMonitors();
     CorrectorManager::shared().prepare(false);
     BeadDrop::prewarm();
+    // Compiled here, the formatting commands' patterns no longer hold up the first dictation's text.
+    platform::DispatchQueue::global(platform::QualityOfService::utility).async([] {
+        DictationFormattingCommands::prepare();
+    });
     startModel();
 }
 

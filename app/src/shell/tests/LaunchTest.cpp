@@ -1,9 +1,13 @@
 #include "common/AppIdentity.hpp"
 #include "common/Log.hpp"
+#include "dictation/DictationFormattingCommands.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Regex.hpp"
 #include "platform/foundation/SecretStore.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Semaphore.hpp"
 #include "quick/OpenAIKeychain.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "shell/AppDelegate.hpp"
@@ -190,6 +194,36 @@ TEST_F(LaunchTest, TheServicesStartOnceAProcess) {
     std::string log = read(Log::filePath());
     EXPECT_EQ(count(log, " model choice at launch: "), 1);
     EXPECT_EQ(count(log, " Smart Cleanup self-test: "), 1);
+}
+
+// A suite of its own, so that it runs in a process of its own (as ctest runs every suite), in which no
+// launch has compiled the formatting commands before it.
+class FormattingCommandsAtLaunchTest : public LaunchTest {};
+
+// The services compile the formatting commands' patterns on the utility queue, once their start on
+// the main thread is over, so the first dictation compiles none of them.
+TEST_F(FormattingCommandsAtLaunchTest, TheServicesCompileThemOffTheMainThreadForTheFirstDictation) {
+    auto& utility = platform::DispatchQueue::global(platform::QualityOfService::utility);
+    const unsigned workers = platform::DispatchQueue::globalWidth();
+    // Every worker of the queue waits until the start on the main thread has returned.
+    platform::Semaphore held;
+    for (unsigned worker = 0; worker < workers; ++worker) {
+        utility.async([&held] { held.wait(); });
+    }
+    bool started = false;
+    AppDelegate::shared().startServices(started, false);
+    const std::size_t byTheMainThread = platform::Regex::cacheCount();
+    for (unsigned worker = 0; worker < workers; ++worker) {
+        held.signal();
+    }
+    clock.runUntilIdle();
+    const std::size_t afterTheQueue = platform::Regex::cacheCount();
+    EXPECT_GT(afterTheQueue, byTheMainThread) << "the queue compiled them";
+    // A partial text of no known language asks every table and pattern; a final one as a dictation ends.
+    (void)DictationFormattingCommands::apply("привет вставь новый", std::nullopt, false, false, true, false);
+    (void)DictationFormattingCommands::apply("hello insert new paragraph there", "en", false, true, true,
+                                             false);
+    EXPECT_EQ(platform::Regex::cacheCount(), afterTheQueue) << "the first dictation compiled patterns";
 }
 
 class SolarCalibrationTest
