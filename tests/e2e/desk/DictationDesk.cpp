@@ -151,21 +151,16 @@ std::string DictationDesk::latestHypothesis() const {
     return session ? session->lastPartialText : std::string();
 }
 
-// The capture tail's steps wait in real time while the worker streams, as the tail passes for the
-// person; the timeline keeps that wait apart. The step onto the tail's own instant waits none, so
-// what the wall clock counts from there on is the app's work.
-bool DictationDesk::passCaptureTail(const std::string& before) {
-    if (!pendingCaptureTail()) {
-        return true;
-    }
-    const double due = clock.uptime() + DictationKeyState::captureTailSeconds;
+bool DictationDesk::passCaptureTail(double seconds) {
+    const std::string before = editorText();
+    const double due = clock.uptime() + seconds;
     const auto pacedFrom = WallClock::now();
     const bool paced = pace(
         [&] {
             noteTextChange(before);
             return clock.uptime() > due - 1.5 * clockStep;
         },
-        DictationKeyState::captureTailSeconds);
+        seconds);
     timeline_.tailPaced = WallClock::now() - pacedFrom;
     if (!paced) {
         return false;
@@ -178,7 +173,7 @@ bool DictationDesk::passCaptureTail(const std::string& before) {
 bool DictationDesk::release(std::string_view until, double clockSeconds) {
     timeline_.keyUp = WallClock::now();
     scenario.hold(heldKey_, false);
-    if (!passCaptureTail(editorText())) {
+    if (pendingCaptureTail() && !passCaptureTail(DictationKeyState::captureTailSeconds)) {
         return false;
     }
     // A line the held key's steps wrote counts too.

@@ -68,6 +68,12 @@ public:
     // Speaks on until the whole speech has played.
     bool speakToTheEnd(double clockSeconds = 20);
     bool release(std::string_view until = completionLine, double clockSeconds = 30);
+    // Passes the tail of `seconds` that the app records on after a capture is let go: the clock is paced
+    // up to the tail's last step, in real time while the worker streams, as the tail passes for the
+    // person, then stepped onto its instant without a real step, so that the timeline's `tailPaced`
+    // holds the pacing and what the wall clock counts from there on is the app's work. False when the
+    // clock did not get there.
+    bool passCaptureTail(double seconds);
     // The worker's latest hypothesis of the dictation in progress; empty before the first.
     std::string latestHypothesis() const;
     // Moves the clock on as `pace` does until `done` holds, noting when the editor's text changed.
@@ -88,8 +94,6 @@ private:
     void watchTheWorkerFinal();
     // Notes when the editor's text first differs from `before`.
     void noteTextChange(const std::string& before);
-    // Paces the clock up to the capture tail's instant, then runs the tail without a real step.
-    bool passCaptureTail(const std::string& before);
     std::string heldKey_;
     std::size_t logAtPress_ = 0;
     double speechEndsAt_ = 0; // uptime when the speech and its tail have played
