@@ -127,6 +127,21 @@ TEST_F(MeetingChannelTest, AChunkOfAnotherFormatStartsASourceAtItsPlaceAndIsKept
     EXPECT_EQ(parts[1].endFrame, 56000);
 }
 
+TEST_F(MeetingChannelTest, ARateOrAChannelCountOfItsOwnMakesAChunkStartASource) {
+    for (const AudioFormat& other : {interleaved(44100, 1), interleaved(48000, 2)}) {
+        SCOPED_TRACE(other.description());
+        auto mic = channel("microphone", interleaved(48000, 1));
+        feedTone(*mic, interleaved(48000, 1), 1, 10.0);
+        std::vector<float> chunk(960, 0.25f);
+        EXPECT_EQ(mic->feed(chunk.data(), 480, other, 11.0), MeetingChannel::Fed::startedSource);
+        mic->stop();
+        const auto parts = mic->closed();
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(parts[1].rate, other.sampleRate);
+        EXPECT_EQ(parts[1].channels, other.channelCount);
+    }
+}
+
 TEST_F(MeetingChannelTest, AChunkOfAFormatNoConverterTakesIsCountedAndTheSourceStays) {
     auto mic = channel("microphone", interleaved(48000, 1));
     feedTone(*mic, interleaved(48000, 1), 1, 10.0);
