@@ -416,7 +416,7 @@ TEST_F(LogTest, ATextOfThePersonWrittenInALineGivesWayToItsLengthWhole) {
     (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
     for (const std::string text :
          {"ghbdtn", "8 chars] молоко, пункт [1] хлеб", "x]y", "done] next", "[x] box", "arr[i] = 3",
-          "first\n09:30:00 созвон", "a\r\nb", "back\\slash\\", "\\]", "[3 chars: fake] x", "[", "]", ""}) {
+          "first\n09:30:00 созвон", "a\r\nb", "back\\slash\\", "\\]", "[3 chars: fake] x", "tomorrow!", "[", "]", ""}) {
         const std::string around = " [front: Chatter, run loop mode: default]";
         const std::string line = "layout: " + Log::userText(text) + " -> " + Log::userText(text) + around;
         EXPECT_EQ(line.find('\n'), std::string::npos) << text;
@@ -427,9 +427,10 @@ TEST_F(LogTest, ATextOfThePersonWrittenInALineGivesWayToItsLengthWhole) {
     const std::pair<std::string, std::string> lines[] = {
         {"cut [5 chars: hel", "cut [5 chars]"},
         {"cut [5 chars: he\\", "cut [5 chars]"},
-        {"kept [5 chars] [2 chars, 3 words] [x chars: y] [5 chars, words: y] [5 chars:y]",
-         "kept [5 chars] [2 chars, 3 words] [x chars: y] [5 chars, words: y] [5 chars:y]"},
+        {"kept [5 chars] [2 chars, 3 words] [x chars: y] [ chars: y] [5 chars, words: y] [5 chars:y]",
+         "kept [5 chars] [2 chars, 3 words] [x chars: y] [ chars: y] [5 chars, words: y] [5 chars:y]"},
         {"[[2 chars: ab]]", "[[2 chars]]"},
+        {"[2 chars: ab][2 chars: cd]", "[2 chars][2 chars]"},
     };
     for (const auto& [line, lengths] : lines) {
         EXPECT_EQ(Log::userTextAsLengths(line), lengths) << line;
