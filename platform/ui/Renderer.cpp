@@ -53,12 +53,15 @@ void drawContent(Node& node, Canvas& canvas) {
 }
 
 // What the node and everything below it draws into: their frames, with room for glyphs that reach
-// past a text's frame.
+// past a text's frame. A node that clips its content (a scroll view) draws nothing past its frame,
+// however far its content reaches: a page of another length leaves the bounds as they were.
 Rect visualBounds(const Node& node) {
     Rect all = node.frame();
-    for (std::size_t i = 0; i < node.children().size(); ++i) {
-        if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
-            all = unite(all, visualBounds(node.child(i)));
+    if (!node.blueprint().clipsContent()) {
+        for (std::size_t i = 0; i < node.children().size(); ++i) {
+            if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
+                all = unite(all, visualBounds(node.child(i)));
+            }
         }
     }
     return inset(all, -4, -4);
@@ -82,6 +85,9 @@ Rect drawnBounds(const Node& node, std::size_t count) {
 // What the node and everything below it draw, the shadows and blurs of its descendants included.
 Rect subtreeDrawnBounds(const Node& node) {
     Rect all = drawnBounds(node, node.attributes().effects.size());
+    if (node.blueprint().clipsContent()) {
+        return all;
+    }
     for (std::size_t i = 0; i < node.children().size(); ++i) {
         if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
             all = unite(all, subtreeDrawnBounds(node.child(i)));

@@ -319,5 +319,44 @@ TEST_F(RetainedLayerTest, AnOpaqueUnblurredLayerShowsOnlyWithinItsBounds) {
     EXPECT_TRUE(samePixels(redrawn, fresh.render({140, 100}, 2, Color::white())));
 }
 
+// A list of rows, as many as the model says, longer than the scroll view that shows it.
+struct ScrolledRows {
+    Published<int>* rows;
+    bool operator==(const ScrolledRows&) const = default;
+
+    View body() const {
+        std::vector<View> list;
+        for (int i = 0; i < rows->get(); ++i) {
+            list.push_back(Text(std::to_string(i + 1) + " of " + std::to_string(rows->get()))
+                               .font(Font::system(12))
+                               .frame(120, 24));
+        }
+        return HStack({.spacing = 0},
+                      {Shape::rectangle().fill(Color::hex(0xDDE4F0)).frame(50, 150),
+                       ScrollView({.showsIndicators = false}, VStack({.spacing = 4}, std::move(list)))
+                           .frame(150, 150)})
+            .blur(0)
+            .accessibilityIdentifier("columns");
+    }
+};
+
+// An unblurred layer holding a scroll view draws in part when the page in it grows longer (another
+// page shown): the layer's bounds end at the scroll view's edge, not at its content's.
+TEST_F(RetainedLayerTest, ALayerHoldingAScrollViewDrawsInPartWhenItsContentGrows) {
+    Published<int> rows{12};
+    ImageRenderer kept(ScrolledRows{&rows});
+    (void)kept.render(retainedViewport, 2, Color::white());
+    rows.set(30);
+    Bitmap redrawn = kept.render(retainedViewport, 2, Color::white());
+    const RetainedLayer& layer = *findByIdentifier(*kept.graph().root(), "columns")->retainedLayer;
+    EXPECT_EQ(layer.redraws(), 2);
+    EXPECT_EQ(layer.redrawsInPart(), 1);
+
+    LayerCache::current().clear(); // a first drawing, with nothing drawn before
+    Published<int> freshRows{30};
+    ImageRenderer fresh(ScrolledRows{&freshRows});
+    EXPECT_TRUE(samePixels(redrawn, fresh.render(retainedViewport, 2, Color::white())));
+}
+
 } // namespace
 } // namespace marlet::platform::ui
