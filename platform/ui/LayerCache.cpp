@@ -57,6 +57,19 @@ void LayerCache::add(const std::shared_ptr<KeptLayer>& layer) {
     }
 }
 
+void LayerCache::remove(const std::shared_ptr<KeptLayer>& layer) {
+    if (!layer->cached) {
+        return;
+    }
+    auto [from, to] = byHash_.equal_range(layer->hash);
+    for (auto entry = from; entry != to; ++entry) {
+        if (*entry->second == layer) {
+            forget(entry->second);
+            return;
+        }
+    }
+}
+
 void LayerCache::forget(Order::iterator it) {
     auto [from, to] = byHash_.equal_range((*it)->hash);
     for (auto entry = from; entry != to; ++entry) {

@@ -62,6 +62,8 @@ public:
     // The layer drawn from the same record, if one is kept.
     std::shared_ptr<KeptLayer> find(const DrawingRecord& record);
     void add(const std::shared_ptr<KeptLayer>& layer);
+    // Lets the layer go, if the cache holds it.
+    void remove(const std::shared_ptr<KeptLayer>& layer);
     void clear();
     // How many layers were found since the cache was made, and how many it holds.
     std::uint64_t reuses() const { return reuses_; }

@@ -188,20 +188,34 @@ RetainedLayer::~RetainedLayer() {
     }
 }
 
-// A layer goes to the cache once it outlives the frame that drew it: one that changes in every
-// frame (a scene that plays) would only push out of the cache the layers of views drawn again later.
 void RetainedLayer::keep(std::shared_ptr<KeptLayer> layer) {
     kept_ = std::move(layer);
 }
 
+// A layer goes to the cache once it outlives the frame that drew it: held in a later frame, or given
+// way to another drawing (a page shown again finds it). Of the layers a view gave way from, only the
+// last few stay there: a view that changes in every frame (a scene that plays) would only push out
+// the layers of views drawn again later.
 bool RetainedLayer::holds(const DrawingRecord& record) {
+    LayerCache& cache = LayerCache::current();
     if (kept_ && kept_->record == record) {
         if (!kept_->cached) {
-            LayerCache::current().add(kept_);
+            cache.add(kept_);
         }
         return true;
     }
-    if (std::shared_ptr<KeptLayer> found = LayerCache::current().find(record)) {
+    if (kept_ && !kept_->cached) {
+        cache.add(kept_);
+        givenWay_.push_back(kept_);
+        if (givenWay_.size() > mostGivenWay) {
+            if (std::shared_ptr<KeptLayer> oldest = givenWay_.front().lock()) {
+                cache.remove(oldest);
+            }
+            givenWay_.pop_front();
+        }
+    }
+    std::shared_ptr<KeptLayer> found = cache.find(record);
+    if (found) {
         keep(std::move(found));
         ++redraws_;
         return true;

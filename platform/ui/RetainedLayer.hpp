@@ -5,6 +5,7 @@
 #include "platform/ui/Geometry.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,9 @@ private:
     KeptLayer& own();
 
     std::shared_ptr<KeptLayer> kept_; // the drawing over its shadow, or its blur
+    // The layers this view gave way from that went to the cache then, the latest last.
+    std::deque<std::weak_ptr<KeptLayer>> givenWay_;
+    static constexpr std::size_t mostGivenWay = 2;
     int redraws_ = 0;
     int redrawsInPart_ = 0;
 };

@@ -163,8 +163,8 @@ TEST_F(LayerCacheTest, ALayerDrawnIntoGoesToTheCacheWithItsView) {
     EXPECT_EQ(cache.reuses(), reused + 1);
 }
 
-// A layer that changes in every frame (a scene that plays) goes to the cache only once its view is
-// done with it, not frame by frame: a card shown before it is still found after frames enough to fill
+// A layer that changes in every frame (a scene that plays) leaves in the cache only the last two it
+// gave way from, not one a frame: a card shown before it is still found after frames enough to fill
 // the cache twice over.
 TEST_F(LayerCacheTest, ALayerDrawnAnewEachFrameLeavesTheCacheToTheLayersShownAgain) {
     LayerCache& cache = LayerCache::current();
@@ -192,12 +192,50 @@ TEST_F(LayerCacheTest, ALayerDrawnAnewEachFrameLeavesTheCacheToTheLayersShownAga
             moment.set(frame);
             (void)playing.render({600, 600}, 2, Color::white());
         }
-        EXPECT_LE(cache.size(), 1u) << "the card's alone";
+        EXPECT_LE(cache.size(), 3u) << "the card's and the scene's last two";
     }
     const auto reused = cache.reuses();
     ImageRenderer again(CachedCard{}.view());
     (void)drawn(again);
     EXPECT_EQ(cache.reuses(), reused + 1);
+    cache.clear();
+}
+
+// A view that gives way to another drawing leaves its layer in the cache: two pages shown in turn, each
+// for one frame, are drawn anew only on their first showing, and then as a first drawing draws them.
+TEST_F(LayerCacheTest, ALayerGivenWayToAnotherDrawingIsFoundWhenItsDrawingComesBack) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    Published<std::string> page{std::string("Words")};
+    struct Paged {
+        Published<std::string>* page;
+        bool operator==(const Paged&) const = default;
+        View body() const {
+            return VStack({.spacing = 8},
+                          {Text(page->get()).font(Font::system(13)), Text("Days").font(Font::system(13))})
+                .frame(120, 60)
+                .blur(0)
+                .padding(20);
+        }
+    };
+    ImageRenderer shown(Paged{&page});
+    (void)drawn(shown);
+    page.set("Speech");
+    (void)drawn(shown);
+    const std::uint64_t built = RetainedLayer::built();
+    const std::vector<std::string> pages = {"Words", "Speech", "Words"};
+    std::vector<Bitmap> shownAgain;
+    for (const std::string& again : pages) {
+        page.set(again);
+        shownAgain.push_back(drawn(shown));
+    }
+    EXPECT_EQ(RetainedLayer::built(), built) << "each page's layer is found again";
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        cache.clear(); // a first drawing, with nothing kept
+        Published<std::string> freshPage{pages[i]};
+        ImageRenderer fresh(Paged{&freshPage});
+        EXPECT_TRUE(samePixels(shownAgain[i], drawn(fresh))) << pages[i];
+    }
     cache.clear();
 }
 
