@@ -23,10 +23,10 @@ namespace {
 
 class ShadowPatchesTest : public testing::PlatformTest {};
 
-// An outline's shadow composited from its patch is, pixel for pixel, the outline filled into a mask
-// of the whole picture, blurred whole and composited under the fill: small outlines (blurred whole),
-// long ones (a patch stretched), each way, with either kind of corner, a blur reduced before it is
-// blurred, a place off the pixel grid, a moved shadow and either scale.
+// An outline's shadow composited from its patch is, pixel for pixel, the outline filled into a mask of the
+// whole picture, blurred whole and composited under the fill: small outlines (blurred whole), long ones (a
+// patch stretched), each way, with either kind of corner or one round corner alone, a blur reduced before it
+// is blurred, a place off the pixel grid, a moved shadow and either scale.
 TEST_F(ShadowPatchesTest, AShadowFromAPatchIsTheShadowOfTheWholeOutline) {
     struct Case {
         const char* name;
@@ -37,6 +37,11 @@ TEST_F(ShadowPatchesTest, AShadowFromAPatchIsTheShadowOfTheWholeOutline) {
         double scale;
     };
     const Shape continuous = Shape::roundedRectangle(12, CornerStyle::continuous);
+    const Shape bubble = Shape::custom("bubble", [](const Rect& frame) {
+        Path path;
+        path.addRoundedRect(frame, CornerRadii{18, 2, 2, 2}, CornerStyle::continuous);
+        return path;
+    });
     const std::vector<Case> cases = {
         {"a small card", continuous, {{20, 20}, {30, 24}}, 4, {0, 2}, 2},
         {"a wide card", continuous, {{20, 20}, {300, 40}}, 4, {0, 2}, 2},
@@ -49,6 +54,7 @@ TEST_F(ShadowPatchesTest, AShadowFromAPatchIsTheShadowOfTheWholeOutline) {
         {"a rectangle", Shape::rectangle(), {{24, 24}, {220, 140}}, 12, {0, 6}, 2},
         {"a circle", Shape::circle(), {{30, 30}, {18, 18}}, 1, {0, 1}, 2},
         {"a shadow moved by part of a pixel", continuous, {{20, 20}, {240, 90}}, 6, {0.3, 1.7}, 2},
+        {"a card with one round corner", bubble, {{20, 20}, {260, 90}}, 4, {0, 2}, 2},
     };
     const Rgba color{0, 0, 0, 0.3};
     for (const Case& c : cases) {
