@@ -6,8 +6,8 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/ReadBack.hpp"
-#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/allocation/ReplacedAllocation.hpp"
 
 #include <csignal>
@@ -158,18 +158,10 @@ TEST_F(DeathInstrumentationTest, TheLastLineNeitherWaitsForNorFollowsWhatIsAtThe
             fs::create_symlink(notes, path);
         }
         // Not `inChild`: the test outlives a child that waits.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            DeathInstrumentation::install();
-            std::exit(0);
-        }
-        int status = 0;
-        const bool ended = testing::runMainUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
-        if (!ended) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-        }
+        const bool ended = testing::statusOfChild([]() -> int {
+                               DeathInstrumentation::install();
+                               std::exit(0); // the exit's own handlers write the last line
+                           }).has_value();
         EXPECT_TRUE(ended) << "the exit waits for what is at the path";
         EXPECT_EQ(fs::symlink_status(path).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink);
     }

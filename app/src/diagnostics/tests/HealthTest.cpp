@@ -5,15 +5,13 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/ReadBack.hpp"
-#include "tests/support/RunMainUntil.hpp"
 
-#include <csignal>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace marlet {
@@ -222,18 +220,10 @@ TEST_F(HealthTest, AFifoAtTheLogsPathHoldsNoWriter) {
     fs::create_directories(fs::path(Health::logPath()).parent_path());
     ASSERT_EQ(::mkfifo(Health::logPath().c_str(), 0600), 0);
     // In a child the test outlives, should the line wait.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Health::writeLog("START first known launch");
-        ::_exit(0);
-    }
-    int status = 0;
-    const bool returned = testing::runMainUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
-    if (!returned) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-    }
+    const bool returned = testing::statusOfChild([] {
+                              Health::writeLog("START first known launch");
+                              return 0;
+                          }).has_value();
     EXPECT_TRUE(returned) << "the line waits for a reader";
     EXPECT_EQ(fs::symlink_status(Health::logPath()).type(), fs::file_type::fifo);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/ForkedWriters.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <sys/file.h>
@@ -289,22 +291,13 @@ TEST_F(LogTest, SomethingElseAtTheLogsPathIsNeitherWaitedForNorWritten) {
         ::testing::internal::CaptureStderr();
         // In a child of its own, whose log has told nothing yet, and which the test outlives should a
         // line wait for a reader.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const std::optional<int> status = testing::statusOfChild([] {
             const bool refused = !Log::write("first") && !Log::write("second");
-            ::_exit(refused && Log::checkUsable() ? 0 : 1);
-        }
-        int status = 0;
-        const bool returned =
-            testing::runMainUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
-        if (!returned) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-        }
+            return refused && Log::checkUsable() ? 0 : 1;
+        });
         const std::string error = ::testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(returned) << "a line waits for what is at the path";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(status) << "a line waits for what is at the path";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
         EXPECT_THAT(error, MatchesRegex("⚠ log off: open " + logFile().string() +
                                         ": [^\n]+ \\(only a file of the log's own is written\\)\n"));
         if (reader >= 0) {
@@ -414,9 +407,9 @@ TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {
 // Whatever the person's text holds, its end is found, and it alone gives way to its length.
 TEST_F(LogTest, ATextOfThePersonWrittenInALineGivesWayToItsLengthWhole) {
     (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
-    for (const std::string text :
-         {"ghbdtn", "8 chars] молоко, пункт [1] хлеб", "x]y", "done] next", "[x] box", "arr[i] = 3",
-          "first\n09:30:00 созвон", "a\r\nb", "back\\slash\\", "\\]", "[3 chars: fake] x", "tomorrow!", "[", "]", ""}) {
+    for (const std::string text : {"ghbdtn", "8 chars] молоко, пункт [1] хлеб", "x]y", "done] next",
+                                   "[x] box", "arr[i] = 3", "first\n09:30:00 созвон", "a\r\nb",
+                                   "back\\slash\\", "\\]", "[3 chars: fake] x", "tomorrow!", "[", "]", ""}) {
         const std::string around = " [front: Chatter, run loop mode: default]";
         const std::string line = "layout: " + Log::userText(text) + " -> " + Log::userText(text) + around;
         EXPECT_EQ(line.find('\n'), std::string::npos) << text;
