@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <pango/pangocairo.h>
 
 namespace marlet::platform::ui {
@@ -112,6 +113,51 @@ DeviceBox deviceBoxOf(cairo_t* cr, const Rect& r, double grow) {
                std::max(box.y1, ys[i])};
     }
     return box.grown(grow);
+}
+
+// Where along a gradient's run every colour is clear from on (the stops as Cairo orders them: by
+// location, stops at one location in the order given), or none when its last colour shows.
+std::optional<double> clearFrom(const Gradient& gradient, const Environment& environment) {
+    std::vector<Gradient::Stop> stops = gradient.stops;
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Gradient::Stop& a, const Gradient::Stop& b) { return a.location < b.location; });
+    std::size_t trailing = stops.size();
+    while (trailing > 0 && environment.resolve(stops[trailing - 1].color).a == 0) {
+        --trailing;
+    }
+    if (trailing == stops.size()) {
+        return std::nullopt;
+    }
+    return std::clamp(stops[trailing].location, 0.0, 1.0);
+}
+
+// Clips `cr` to where a radial glow round `center` that fades to clear can paint, and saves `cr` first;
+// answers false, having done neither, when it does not fade to clear. Under OVER, a clear source
+// leaves every pixel past the glow as it was, so a large fill spares most of its pixels: only the
+// square round the end circle is composited, and of it only the rows round the circle past which
+// every colour is clear, and one more. Columns stay as the square has them: Pixman steps a radial
+// gradient along each row from the row's first pixel, and a row started elsewhere comes out a
+// little different.
+bool clipToGlow(cairo_t* cr, Point center, const RadialGradient& radial, const Environment& environment) {
+    const std::optional<double> from = clearFrom(radial.gradient, environment);
+    if (!from || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || radial.endRadius < radial.startRadius) {
+        return false;
+    }
+    cairo_save(cr);
+    const double end = radial.endRadius;
+    cairo_rectangle(cr, center.x - end, center.y - end, 2 * end, 2 * end);
+    cairo_clip(cr);
+    const double reach = radial.startRadius + *from * (end - radial.startRadius);
+    const DeviceBox rows = deviceBoxOf(cr, {{center.x - reach, center.y - reach}, {2 * reach, 2 * reach}}, 1);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const double top = std::floor(rows.y0);
+    cairo_rectangle(cr, std::floor(x0), top, std::ceil(x1) - std::floor(x0), std::ceil(rows.y1) - top);
+    cairo_restore(cr);
+    cairo_clip(cr);
+    return true;
 }
 
 // How far a stroke reaches past its path, in user space: half its width, stretched by a miter join
@@ -367,24 +413,13 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
         record_->endItem(deviceBoxOf(cr_, path.boundingRect(), 1));
         return;
     }
-    // A glow that fades to clear adds nothing past its end circle: only the square around that
-    // circle is composited, which spares a large fill most of its pixels.
     const RadialGradient* radial = paint.radial();
-    const bool fadesOut = radial && !radial->gradient.stops.empty() &&
-                          environment_->resolve(radial->gradient.stops.back().color).a == 0 &&
-                          cairo_get_operator(cr_) == CAIRO_OPERATOR_OVER;
-    if (fadesOut) {
-        const Point c = radial->center.in(bounds);
-        cairo_save(cr_);
-        cairo_rectangle(cr_, c.x - radial->endRadius, c.y - radial->endRadius, 2 * radial->endRadius,
-                        2 * radial->endRadius);
-        cairo_clip(cr_);
-    }
+    const bool glow = radial && clipToGlow(cr_, radial->center.in(bounds), *radial, *environment_);
     addPath(path);
     setPaint(paint, bounds);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr_);
-    if (fadesOut) {
+    if (glow) {
         cairo_restore(cr_);
     }
 }

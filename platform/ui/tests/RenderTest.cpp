@@ -11,10 +11,13 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/tests/Printers.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
 
+#include <cairo.h>
 #include <functional>
+#include <vector>
 
 namespace marlet::platform::ui {
 namespace {
@@ -294,6 +297,71 @@ TEST_F(RenderTest, ARadialGradientPaintsItsLastColourPastItsEndCircleUnlessThatC
     EXPECT_PRED2(near, fading.pixel(200 + 130, 200), (Rgba{1, 1, 1, 1}));
     Bitmap ending = ImageRenderer(glow(Color::hex(0xFF0000))).render({200, 200}, 2);
     EXPECT_PRED2(near, ending.pixel(10, 10), (Rgba{1, 0, 0, 1})) << "the last colour fills the corners";
+}
+
+// A glow that fades to clear is composited only in the rows it reaches, and loses no pixel for it:
+// whatever the order of its stops, a colour past a clear stop or a start circle, it draws what the
+// whole fill within its end circle's square draws; one whose last stop by place shows paints on
+// past that square, whatever stop it was given last.
+TEST_F(RenderTest, AGlowThatFadesToClearDrawsWhatItsWholeFillDraws) {
+    struct Stop {
+        Rgba color;
+        double location;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Stop> stops;
+        double startRadius;
+        bool fadesToClear = true;
+    };
+    const Rgba blue{0, 0, 1, 0.9}, red{1, 0, 0, 0.8}, clear{0, 0, 0, 0};
+    const Case cases[] = {
+        {"clear from seven tenths", {{blue, 0}, {clear, 0.7}}, 0},
+        {"a ring past a clear stop", {{blue, 0}, {clear, 0.3}, {red, 0.8}, {clear, 0.9}}, 0},
+        {"stops given out of order", {{red, 0.8}, {blue, 0}, {clear, 0.9}}, 0},
+        {"a clear stop given last but a colour last by place", {{red, 0.8}, {blue, 0}, {clear, 0.4}}, 0, false},
+        {"a colour at the clear stop's own place", {{blue, 0}, {clear, 0.6}, {red, 0.6}, {clear, 1}}, 0},
+        {"a start circle", {{blue, 0}, {clear, 0.5}}, 30},
+    };
+    const Rect area{{0, 0}, {200, 160}};
+    const Point centre{71.3, 37.7};
+    constexpr double endRadius = 110;
+    for (const Case& c : cases) {
+        Gradient gradient;
+        for (const Stop& stop : c.stops) {
+            gradient.stops.push_back({Color::rgb(stop.color.r, stop.color.g, stop.color.b, stop.color.a),
+                                      stop.location});
+        }
+        const RadialGradient glow{gradient, {centre.x / area.size.width, centre.y / area.size.height},
+                                  c.startRadius, endRadius};
+        const Bitmap drawn = drawToBitmap(area.size, 2, [&](Canvas& canvas) {
+            canvas.paint({1, 1, 1, 1});
+            Path all;
+            all.addRect(area);
+            canvas.fill(all, glow, area);
+        });
+        const Bitmap whole = drawToBitmap(area.size, 2, [&](Canvas& canvas) {
+            canvas.paint({1, 1, 1, 1});
+            cairo_t* cr = canvas.cairo();
+            cairo_save(cr);
+            if (c.fadesToClear) {
+                cairo_rectangle(cr, centre.x - endRadius, centre.y - endRadius, 2 * endRadius, 2 * endRadius);
+                cairo_clip(cr);
+            }
+            cairo_pattern_t* pattern =
+                cairo_pattern_create_radial(centre.x, centre.y, c.startRadius, centre.x, centre.y, endRadius);
+            for (const Stop& stop : c.stops) {
+                cairo_pattern_add_color_stop_rgba(pattern, stop.location, stop.color.r, stop.color.g,
+                                                  stop.color.b, stop.color.a);
+            }
+            cairo_set_source(cr, pattern);
+            cairo_pattern_destroy(pattern);
+            cairo_rectangle(cr, area.minX(), area.minY(), area.size.width, area.size.height);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        });
+        EXPECT_TRUE(samePixels(drawn, whole)) << c.name;
+    }
 }
 
 // A bitmap lands upright on exactly the rectangle it is given, stretched to it, its alpha scaled.
