@@ -177,16 +177,17 @@ std::vector<Between> betweens(int count, int smallCount, int factor) {
     return at;
 }
 
-// Fills the A8 image from the reduced one by bilinear interpolation.
-void enlargeFrom(const std::uint8_t* small, int smallWidth, int smallHeight, int smallStride, int factor,
-                 std::uint8_t* data, int width, int height, int stride) {
+// Fills rows `y0` up to `y1` of the A8 image (of `height` rows) from the reduced one, of
+// `smallHeight` rows, by bilinear interpolation; `small` holds its rows from `smallFirst` on.
+void enlargeFrom(const std::uint8_t* small, int smallFirst, int smallWidth, int smallHeight, int smallStride,
+                 int factor, std::uint8_t* data, int width, int height, int stride, int y0, int y1) {
     std::vector<Between> columns = betweens(width, smallWidth, factor);
     std::vector<Between> rows = betweens(height, smallHeight, factor);
     std::vector<int> blended(static_cast<std::size_t>(smallWidth));
-    for (int y = 0; y < height; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const Between& r = rows[static_cast<std::size_t>(y)];
-        const std::uint8_t* upper = small + static_cast<std::ptrdiff_t>(r.first) * smallStride;
-        const std::uint8_t* lower = small + static_cast<std::ptrdiff_t>(r.second) * smallStride;
+        const std::uint8_t* upper = small + static_cast<std::ptrdiff_t>(r.first - smallFirst) * smallStride;
+        const std::uint8_t* lower = small + static_cast<std::ptrdiff_t>(r.second - smallFirst) * smallStride;
         for (int i = 0; i < smallWidth; ++i) {
             blended[static_cast<std::size_t>(i)] = upper[i] * (256 - r.weight) + lower[i] * r.weight;
         }
@@ -199,6 +200,32 @@ void enlargeFrom(const std::uint8_t* small, int smallWidth, int smallHeight, int
         }
     }
 }
+
+// How far the blur's three boxes reach in all, each way: a row (or column) of the blur depends on
+// the samples this many away from it and no further.
+int boxesReach(double sigma) {
+    if (!blurMovesPixels(sigma)) {
+        return 0;
+    }
+    int reach = 0;
+    for (int box : boxes(sigma)) {
+        reach += (box - 1) / 2;
+    }
+    return reach;
+}
+
+// An A8 image of its own holding rows `from` up to `to` of another, at the same stride.
+struct RowsCopy {
+    std::vector<std::uint8_t> bytes;
+    cairo_surface_t* surface;
+
+    RowsCopy(const std::uint8_t* data, int width, int stride, int from, int to)
+        : bytes(data + static_cast<std::ptrdiff_t>(from) * stride, data + static_cast<std::ptrdiff_t>(to) * stride),
+          surface(cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_A8, width, to - from, stride)) {}
+    ~RowsCopy() { cairo_surface_destroy(surface); }
+    RowsCopy(const RowsCopy&) = delete;
+    RowsCopy& operator=(const RowsCopy&) = delete;
+};
 
 } // namespace
 
@@ -269,9 +296,62 @@ void reducedGaussianBlur(cairo_surface_t* image, double sigma) {
     cairo_surface_mark_dirty(small);
     gaussianBlur(small, sigma / factor);
     cairo_surface_flush(small);
-    enlargeFrom(smallData, smallWidth, smallHeight, smallStride, factor, data, width, height, stride);
+    enlargeFrom(smallData, 0, smallWidth, smallHeight, smallStride, factor, data, width, height, stride, 0,
+                height);
     cairo_surface_destroy(small);
     cairo_surface_mark_dirty(image);
+}
+
+int reducedBlurReach(double sigma) {
+    const int factor = reductionFor(sigma);
+    if (factor == 1) {
+        return boxesReach(sigma);
+    }
+    // A reduced row covers `factor` rows, and a row enlarged again takes two reduced rows.
+    return (boxesReach(sigma / factor) + 3) * factor;
+}
+
+// Each box pass repeats the rows at either end of what it blurs. Rows far enough inside a window of
+// the image are blurred from their own neighbourhood alone, as in the whole image, whether the
+// window's ends are the image's or not: so the rows asked for are blurred in a copy of the rows they
+// reach, which begins on a reduced row's first row.
+void reducedGaussianBlurRows(const std::uint8_t* data, int width, int height, int stride, double sigma, int y0,
+                             int y1, std::uint8_t* out) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, height);
+    if (width <= 0 || y0 >= y1) {
+        return;
+    }
+    const int factor = reductionFor(sigma);
+    if (factor == 1) {
+        const int reach = boxesReach(sigma);
+        const int from = std::max(0, y0 - reach), to = std::min(height, y1 + reach);
+        RowsCopy window(data, width, stride, from, to);
+        gaussianBlur(window.surface, sigma);
+        cairo_surface_flush(window.surface);
+        std::memcpy(out + static_cast<std::ptrdiff_t>(y0) * stride,
+                    window.bytes.data() + static_cast<std::ptrdiff_t>(y0 - from) * stride,
+                    static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(stride));
+        return;
+    }
+    const int smallWidth = (width + factor - 1) / factor;
+    const int smallHeight = (height + factor - 1) / factor;
+    const std::vector<Between> rows = betweens(height, smallHeight, factor);
+    const int reach = boxesReach(sigma / factor);
+    const int smallFrom = std::max(0, rows[static_cast<std::size_t>(y0)].first - reach);
+    const int smallTo = std::min(smallHeight, rows[static_cast<std::size_t>(y1 - 1)].second + 1 + reach);
+    const int from = smallFrom * factor, to = std::min(height, smallTo * factor);
+    cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_A8, smallWidth, smallTo - smallFrom);
+    std::uint8_t* smallData = cairo_image_surface_get_data(small);
+    const int smallStride = cairo_image_surface_get_stride(small);
+    reduceInto(data + static_cast<std::ptrdiff_t>(from) * stride, width, to - from, stride, factor, smallData,
+               smallWidth, smallTo - smallFrom, smallStride);
+    cairo_surface_mark_dirty(small);
+    gaussianBlur(small, sigma / factor);
+    cairo_surface_flush(small);
+    enlargeFrom(smallData, smallFrom, smallWidth, smallHeight, smallStride, factor, out, width, height, stride, y0,
+                y1);
+    cairo_surface_destroy(small);
 }
 
 } // namespace marlet::platform::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
@@ -15,6 +17,14 @@ bool blurMovesPixels(double sigma);
 // reduced by a power of two (to a sigma of 4.5 pixels or more) and enlarges it again, which stays
 // within a few steps in 255 of the full blur at a fraction of its cost.
 void reducedGaussianBlur(cairo_surface_t* image, double sigma);
+// How many rows past a changed row of an A8 image reducedGaussianBlur can change: a change within
+// rows `a` to `b` leaves every blurred row before a - reach and after b + reach as it was.
+int reducedBlurReach(double sigma);
+// Rows `y0` up to `y1` of reducedGaussianBlur of an A8 image (`data`, `width` by `height` at
+// `stride`), the same bytes as the whole blur gives them, written to those rows of `out` (of the same
+// stride); `data` is left as it is. It blurs only the rows they reach.
+void reducedGaussianBlurRows(const std::uint8_t* data, int width, int height, int stride, double sigma, int y0,
+                             int y1, std::uint8_t* out);
 // The factor by which reducedGaussianBlur reduces an image blurred by `sigma` (1: not at all). Its
 // blur of a drawing moved by a multiple of the factor is the blur moved alike.
 int reducedBlurFactor(double sigma);

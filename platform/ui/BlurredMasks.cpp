@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <list>
-#include <string_view>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -35,6 +33,69 @@ struct KeptMasks {
     }
 };
 
+// A hash of a mask's bytes, eight at a time in four lanes that do not wait on each other: a window's
+// masks run to megabytes, and the kept copy settles any two that hash alike.
+std::size_t hashOfBytes(const std::uint8_t* data, std::size_t size) {
+    constexpr std::uint64_t odd = 0x9E3779B97F4A7C15ull;
+    std::uint64_t lanes[4] = {size, odd, ~size, ~odd};
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        for (int lane = 0; lane < 4; ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i + 8 * lane, 8);
+            lanes[lane] = (lanes[lane] ^ word) * odd;
+            lanes[lane] ^= lanes[lane] >> 31;
+        }
+    }
+    std::uint64_t hash = lanes[0];
+    for (int lane = 1; lane < 4; ++lane) {
+        hash = (hash ^ lanes[lane]) * odd;
+    }
+    for (; i < size; ++i) {
+        hash = (hash ^ data[i]) * odd;
+    }
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+// The mask kept last of the size, scale and sigma of `key`: a view drawn again with part of it
+// changed (a scene that plays) blurs again only the rows that part reaches.
+const KeptMask* lastOfItsKind(const KeptMasks& kept, const KeptMask& key, cairo_surface_t* mask) {
+    for (const KeptMask& each : kept.masks) {
+        if (each.width == key.width && each.height == key.height && each.stride == key.stride &&
+            each.scaleX == key.scaleX && each.scaleY == key.scaleY && each.sigma == key.sigma) {
+            return each.blurred == mask ? nullptr : &each;
+        }
+    }
+    return nullptr;
+}
+
+// Blurs `mask`, whose pixels `key` holds, from the blur of `before`: its rows as they were, and anew
+// those within reach of a row that differs; whole when that is every row.
+void blurAgain(cairo_surface_t* mask, const KeptMask& key, const KeptMask& before) {
+    const auto rowBytes = static_cast<std::size_t>(key.stride);
+    int first = 0;
+    while (first < key.height &&
+           std::memcmp(key.source.data() + first * rowBytes, before.source.data() + first * rowBytes, rowBytes) == 0) {
+        ++first;
+    }
+    int last = key.height - 1;
+    while (last > first &&
+           std::memcmp(key.source.data() + last * rowBytes, before.source.data() + last * rowBytes, rowBytes) == 0) {
+        --last;
+    }
+    const int reach = reducedBlurReach(key.sigma);
+    if (first - reach <= 0 && last + 1 + reach >= key.height) {
+        reducedGaussianBlur(mask, key.sigma);
+        return;
+    }
+    cairo_surface_flush(before.blurred);
+    std::uint8_t* data = cairo_image_surface_get_data(mask);
+    std::memcpy(data, cairo_image_surface_get_data(before.blurred), key.source.size());
+    reducedGaussianBlurRows(key.source.data(), key.width, key.height, key.stride, key.sigma, first - reach,
+                            last + 1 + reach, data);
+    cairo_surface_mark_dirty(mask);
+}
+
 } // namespace
 
 cairo_surface_t* blurredMask(cairo_surface_t* mask, double sigma) {
@@ -52,7 +113,7 @@ cairo_surface_t* blurredMask(cairo_surface_t* mask, double sigma) {
     cairo_surface_get_device_scale(mask, &key.scaleX, &key.scaleY);
     const std::uint8_t* data = cairo_image_surface_get_data(mask);
     auto size = static_cast<std::size_t>(key.stride) * static_cast<std::size_t>(key.height);
-    key.hash = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
+    key.hash = hashOfBytes(data, size);
     for (auto it = kept.masks.begin(); it != kept.masks.end(); ++it) {
         if (it->hash == key.hash && it->width == key.width && it->height == key.height &&
             it->stride == key.stride && it->scaleX == key.scaleX && it->scaleY == key.scaleY &&
@@ -62,7 +123,11 @@ cairo_surface_t* blurredMask(cairo_surface_t* mask, double sigma) {
         }
     }
     key.source.assign(data, data + size);
-    reducedGaussianBlur(mask, sigma);
+    if (const KeptMask* before = lastOfItsKind(kept, key, mask)) {
+        blurAgain(mask, key, *before);
+    } else {
+        reducedGaussianBlur(mask, sigma);
+    }
     key.blurred = cairo_surface_reference(mask);
     kept.bytes += 2 * size;
     kept.masks.push_front(std::move(key));

@@ -145,6 +145,93 @@ int reducedBlurDifference(double sigma, bool edgeBars) {
     return most;
 }
 
+// An A8 image of `width` by `height` with shapes of several alphas, a rectangle at the last column
+// and a row of specks, so that every blur moves many of its pixels.
+cairo_surface_t* shapesMask(int width, int height, double shift = 0) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+    cairo_arc(cr, 30 + shift, 40, 22, 0, 6.28318);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_rectangle(cr, width - 20, 60 + shift, 20, 50);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    for (int x = 3; x < width; x += 11) {
+        cairo_rectangle(cr, x, height - 9 - shift, 2, 2);
+    }
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    return image;
+}
+
+// Some rows of the blur, reduced or not, are the same bytes as those rows of the whole blur, at
+// either end of the image, across it or in a single row, for a height that no reduction divides;
+// no other row is written.
+TEST(BlurTest, RowsOfTheBlurAreThoseOfTheWholeBlur) {
+    constexpr int width = 93, height = 157;
+    struct Rows {
+        int y0, y1;
+    };
+    const Rows windows[] = {{0, height}, {0, 5}, {40, 47}, {80, 81}, {height - 3, height}, {-20, 12}};
+    for (double sigma : {1.0, 3.0, 12.0, 24.0}) {
+        cairo_surface_t* image = shapesMask(width, height);
+        const int stride = cairo_image_surface_get_stride(image);
+        const std::vector<std::uint8_t> source(cairo_image_surface_get_data(image),
+                                               cairo_image_surface_get_data(image) + stride * height);
+        reducedGaussianBlur(image, sigma);
+        cairo_surface_flush(image);
+        const std::uint8_t* whole = cairo_image_surface_get_data(image);
+        for (const Rows& rows : windows) {
+            std::vector<std::uint8_t> out(source.size(), 0x5A);
+            reducedGaussianBlurRows(source.data(), width, height, stride, sigma, rows.y0, rows.y1, out.data());
+            for (int y = 0; y < height; ++y) {
+                const bool asked = y >= rows.y0 && y < rows.y1;
+                const std::uint8_t* got = out.data() + y * stride;
+                if (asked) {
+                    EXPECT_TRUE(std::equal(got, got + width, whole + y * stride))
+                        << "sigma " << sigma << ", rows " << rows.y0 << " to " << rows.y1 << ": row " << y;
+                } else {
+                    EXPECT_TRUE(std::all_of(got, got + stride, [](std::uint8_t b) { return b == 0x5A; }))
+                        << "sigma " << sigma << ": row " << y << " written";
+                }
+            }
+        }
+        cairo_surface_destroy(image);
+    }
+}
+
+// A change within some rows changes the blur no further from them than its reach.
+TEST(BlurTest, AChangeMovesTheBlurNoFurtherThanItsReach) {
+    constexpr int width = 80, height = 240, a = 110, b = 117;
+    for (double sigma : {1.0, 5.0, 12.0, 24.0}) {
+        cairo_surface_t* before = shapesMask(width, height);
+        cairo_surface_t* after = shapesMask(width, height);
+        const int stride = cairo_image_surface_get_stride(after);
+        std::uint8_t* changed = cairo_image_surface_get_data(after);
+        for (int y = a; y <= b; ++y) {
+            for (int x = 0; x < width; ++x) {
+                changed[y * stride + x] = static_cast<std::uint8_t>((x * 37 + y * 11) % 256);
+            }
+        }
+        cairo_surface_mark_dirty(after);
+        reducedGaussianBlur(before, sigma);
+        reducedGaussianBlur(after, sigma);
+        const std::uint8_t* one = cairo_image_surface_get_data(before);
+        const std::uint8_t* other = cairo_image_surface_get_data(after);
+        const int reach = reducedBlurReach(sigma);
+        for (int y = 0; y < height; ++y) {
+            if (y < a - reach || y > b + reach) {
+                EXPECT_TRUE(std::equal(one + y * stride, one + y * stride + width, other + y * stride))
+                    << "sigma " << sigma << ": row " << y;
+            }
+        }
+        cairo_surface_destroy(before);
+        cairo_surface_destroy(after);
+    }
+}
+
 // Below a sigma of 9 the blur is the full one; from 9 it blurs a copy reduced by 2, from 18 by 4, and
 // stays within 4 steps of the full blur. Against an edge the reduced copy repeats its last block
 // where the full blur repeats the last pixel, which moves the edge's blur by up to 10 steps (a real

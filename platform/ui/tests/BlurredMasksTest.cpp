@@ -77,6 +77,39 @@ TEST(BlurredMasksTest, AMaskSeenBeforeGivesItsKeptBlurAndAnyOtherIsBlurredAnew) 
     }
 }
 
+// A mask like one blurred before but for some rows, at the same size and sigma, is blurred as a
+// mask seen for the first time would be: its blur is the whole blur of its own pixels, whether the
+// rows that differ lie across it, at its top or bottom, or are all of them.
+TEST(BlurredMasksTest, AMaskChangedInSomeRowsIsBlurredAsAWholeMask) {
+    struct Case {
+        const char* name;
+        int y0, y1;
+    };
+    const Case cases[] = {
+        {"rows across it", 70, 78}, {"its top rows", 0, 3}, {"its bottom rows", 197, 200}, {"every row", 0, 200}};
+    for (double sigma : {1.0, 12.0}) {
+        for (const Case& c : cases) {
+            cairo_surface_t* first = maskOf(true, 160, 200);
+            cairo_surface_destroy(blurredMask(first, sigma));
+            cairo_surface_destroy(first);
+            cairo_surface_t* changed = maskOf(true, 160, 200);
+            const int stride = cairo_image_surface_get_stride(changed);
+            std::uint8_t* data = cairo_image_surface_get_data(changed);
+            for (int y = c.y0; y < c.y1; ++y) {
+                for (int x = 0; x < 160; ++x) {
+                    data[y * stride + x] = static_cast<std::uint8_t>((x * 13 + y * 7) % 256);
+                }
+            }
+            cairo_surface_mark_dirty(changed);
+            const std::vector<std::uint8_t> expected = reducedBlurOf(changed, sigma);
+            cairo_surface_t* blurred = blurredMask(changed, sigma);
+            EXPECT_EQ(bytesOf(blurred), expected) << c.name << " at sigma " << sigma;
+            cairo_surface_destroy(blurred);
+            cairo_surface_destroy(changed);
+        }
+    }
+}
+
 // Masks of 2 MB (4 MB with their unblurred copy): twelve fill the budget, and a thirteenth pushes out
 // the one least recently used.
 TEST(BlurredMasksTest, TheLeastRecentlyUsedBlurLeavesPastTheBudget) {
