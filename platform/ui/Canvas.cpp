@@ -160,6 +160,14 @@ bool clipToGlow(cairo_t* cr, Point center, const RadialGradient& radial, const E
     return true;
 }
 
+// How long a length of `cr`'s user space is on the device at most, whichever way it lies.
+double deviceLength(cairo_t* cr, double length) {
+    double ax = length, ay = 0, bx = 0, by = length;
+    cairo_user_to_device_distance(cr, &ax, &ay);
+    cairo_user_to_device_distance(cr, &bx, &by);
+    return std::max(std::hypot(ax, ay), std::hypot(bx, by));
+}
+
 // How far a stroke reaches past its path, in user space: half its width, stretched by a miter join
 // or the corner of a square cap.
 double strokeReach(const StrokeStyle& style) {
@@ -694,7 +702,7 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
         return;
     }
     if (record_) {
-        record_->beginItem();
+        record_->beginItem(deviceLength(cr_, spreadOf(radius) + std::hypot(offset.x, offset.y)));
         recordOperation(*record_, Recorded::shadow);
         record_->addLinearPart(cr_);
         record_->add(color.r);
@@ -740,7 +748,7 @@ void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<
         return;
     }
     if (record_) {
-        record_->beginItem();
+        record_->beginItem(deviceLength(cr_, spreadOf(radius)));
         recordOperation(*record_, Recorded::blur);
         record_->addLinearPart(cr_);
         record_->add(radius);

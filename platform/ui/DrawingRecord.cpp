@@ -36,7 +36,8 @@ DrawingRecord::DrawingRecord(DrawingRecord&& other) noexcept
     : values_(std::move(other.values_)), surfaces_(std::exchange(other.surfaces_, {})),
       items_(std::move(other.items_)), scopes_(std::exchange(other.scopes_, std::vector<Scope>(1))),
       states_(std::exchange(other.states_, std::vector<State>(1))), groups_(std::move(other.groups_)),
-      itemStart_(other.itemStart_), itemDepth_(std::exchange(other.itemDepth_, 0)) {}
+      parts_(std::move(other.parts_)), open_(std::move(other.open_)), itemStart_(other.itemStart_),
+      itemFirstPart_(other.itemFirstPart_), itemDepth_(std::exchange(other.itemDepth_, 0)) {}
 
 DrawingRecord& DrawingRecord::operator=(DrawingRecord&& other) noexcept {
     std::swap(values_, other.values_);
@@ -45,7 +46,10 @@ DrawingRecord& DrawingRecord::operator=(DrawingRecord&& other) noexcept {
     std::swap(scopes_, other.scopes_);
     std::swap(states_, other.states_);
     std::swap(groups_, other.groups_);
+    std::swap(parts_, other.parts_);
+    std::swap(open_, other.open_);
     std::swap(itemStart_, other.itemStart_);
+    std::swap(itemFirstPart_, other.itemFirstPart_);
     std::swap(itemDepth_, other.itemDepth_);
     return *this;
 }
@@ -88,27 +92,44 @@ void DrawingRecord::addSurface(cairo_surface_t* surface) {
     add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(surface)));
 }
 
-void DrawingRecord::beginItem() {
+void DrawingRecord::beginItem(double reach) {
     if (itemDepth_++ == 0) {
         itemStart_ = values_.size();
+        itemFirstPart_ = parts_.size();
+        open_.clear();
+    } else {
+        open_.back().holdsItems = true;
     }
+    open_.push_back({values_.size(), (open_.empty() ? 0 : open_.back().reach) + reach, false});
 }
 
-// An item the clips leave nothing of draws nothing: it is not kept.
+// An item the clips leave nothing of draws nothing: it is not kept. An item inside another that holds
+// none is one of its parts.
 void DrawingRecord::endItem(const DeviceBox& bounds, bool drawnWhole) {
+    const OpenItem item = open_.back();
+    open_.pop_back();
     if (--itemDepth_ == 0) {
-        addItem(itemStart_, values_.size(), bounds, drawnWhole);
+        addItem(itemStart_, values_.size(), bounds, drawnWhole, itemFirstPart_);
+    } else if (!item.holdsItems) {
+        parts_.push_back({item.begin, values_.size(), bounds.grown(open_.back().reach)});
     }
 }
 
-void DrawingRecord::addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole) {
+void DrawingRecord::addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole,
+                            std::size_t firstPart) {
     const State& state = states_.back();
     DeviceBox shown = bounds.intersected(state.clip);
     if (shown.isEmpty()) {
+        parts_.resize(firstPart);
         return;
     }
-    std::uint64_t hash = hashOf(begin, end, scopes_[state.scope].hash);
-    items_.push_back({begin, end, state.scope, shown, hash, drawnWhole});
+    const std::size_t partCount = parts_.size() - firstPart;
+    for (std::size_t k = firstPart; k < parts_.size(); ++k) {
+        parts_[k].bounds = parts_[k].bounds.intersected(shown);
+    }
+    const std::uint64_t seed = scopes_[state.scope].hash;
+    items_.push_back({begin, end, state.scope, shown, hashOf(begin, end, seed), drawnWhole, firstPart, partCount,
+                      partCount > 0 ? frameHash(begin, end, firstPart, partCount, seed) : 0});
 }
 
 void DrawingRecord::openScope(std::size_t begin, const DeviceBox& clip) {
@@ -141,7 +162,7 @@ void DrawingRecord::beginGroup(std::size_t begin, const DeviceBox& bounds) {
     if (itemDepth_ > 0) {
         return;
     }
-    addItem(begin, values_.size(), bounds);
+    addItem(begin, values_.size(), bounds, false, parts_.size());
     groups_.push_back({begin, values_.size(), bounds});
     save();
     openScope(begin, bounds);
@@ -154,7 +175,7 @@ void DrawingRecord::endGroup() {
     restore();
     const OpenGroup group = groups_.back();
     groups_.pop_back();
-    addItem(group.begin, group.end, group.bounds);
+    addItem(group.begin, group.end, group.bounds, false, parts_.size());
 }
 
 // FNV-1a over the values' bytes, from the scope's hash.
@@ -163,6 +184,29 @@ std::uint64_t DrawingRecord::hashOf(std::size_t begin, std::size_t end, std::uin
     for (std::size_t i = begin; i < end; ++i) {
         hash = (hash ^ values_[i]) * 0x100000001b3ull;
         hash ^= hash >> 29;
+    }
+    return hash;
+}
+
+// As hashOf, over the values of an item outside its parts, each part counted as one mark.
+std::uint64_t DrawingRecord::frameHash(std::size_t begin, std::size_t end, std::size_t firstPart,
+                                       std::size_t partCount, std::uint64_t seed) const {
+    constexpr std::uint64_t partMark = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = seed ^ 0xcbf29ce484222325ull;
+    auto mix = [&hash](std::uint64_t value) {
+        hash = (hash ^ value) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    };
+    std::size_t at = begin;
+    for (std::size_t k = firstPart; k < firstPart + partCount; ++k) {
+        for (; at < parts_[k].begin; ++at) {
+            mix(values_[at]);
+        }
+        mix(partMark);
+        at = parts_[k].end;
+    }
+    for (; at < end; ++at) {
+        mix(values_[at]);
     }
     return hash;
 }
@@ -189,6 +233,32 @@ bool DrawingRecord::sameScope(std::size_t scope, const DrawingRecord& other, std
         otherScope = b.parent;
     }
     return scope == otherScope;
+}
+
+bool DrawingRecord::sameFrame(std::size_t i, const DrawingRecord& other, std::size_t j) const {
+    const Item& a = items_[i];
+    const Item& b = other.items_[j];
+    if (a.partCount == 0 || a.partCount != b.partCount || a.frame != b.frame ||
+        !sameScope(a.scope, other, b.scope)) {
+        return false;
+    }
+    std::size_t at = a.begin, otherAt = b.begin;
+    for (std::size_t k = 0; k < a.partCount; ++k) {
+        const Part& p = parts_[a.firstPart + k];
+        const Part& q = other.parts_[b.firstPart + k];
+        if (!sameValues(at, p.begin, other, otherAt, q.begin)) {
+            return false;
+        }
+        at = p.end;
+        otherAt = q.end;
+    }
+    return sameValues(at, a.end, other, otherAt, b.end);
+}
+
+bool DrawingRecord::samePart(std::size_t i, const DrawingRecord& other, std::size_t j, std::size_t k) const {
+    const Part& p = parts_[items_[i].firstPart + k];
+    const Part& q = other.parts_[other.items_[j].firstPart + k];
+    return sameValues(p.begin, p.end, other, q.begin, q.end);
 }
 
 bool DrawingRecord::sameItem(std::size_t i, const DrawingRecord& other, std::size_t j) const {

@@ -51,6 +51,18 @@ public:
         // Drawn alike only when drawn whole: Cairo strokes an outline cut by a clip's edge otherwise
         // than the whole one, even along the rows it keeps.
         bool drawnWhole = false;
+        // The parts of a shadowed or blurred group: the operations inside it that hold none of their
+        // own, in order (`parts()`), and a hash of all else it holds, each part a mark in its place.
+        std::size_t firstPart = 0;
+        std::size_t partCount = 0;
+        std::uint64_t frame = 0;
+    };
+    // An operation inside an item, with the device pixels it can touch: its own, grown by how far the
+    // shadows and blurs around it reach.
+    struct Part {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        DeviceBox bounds;
     };
 
     DrawingRecord();
@@ -71,8 +83,10 @@ public:
     void addSurface(cairo_surface_t* surface);
 
     // The values added between the two calls are one item that can touch `bounds`. Items inside an
-    // item (the parts of a shadowed group) are part of it, and so are the scopes opened there.
-    void beginItem();
+    // item (the parts of a shadowed group) are part of it, and so are the scopes opened there. A
+    // change inside the item moves its pixels up to `reach` device pixels from where it lies (a
+    // shadow's or a blur's spread).
+    void beginItem(double reach = 0);
     void endItem(const DeviceBox& bounds, bool drawnWhole = false);
     // The values added since `begin` (a position, `size()`) are a clip of what follows to `clip`,
     // until the `restore` matching the `save` before it.
@@ -88,8 +102,15 @@ public:
     std::size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
     const std::vector<Item>& items() const { return items_; }
+    const std::vector<Part>& parts() const { return parts_; }
     // Whether item `i` of this record draws what item `j` of `other` draws.
     bool sameItem(std::size_t i, const DrawingRecord& other, std::size_t j) const;
+    // Whether items `i` of this record and `j` of `other` hold the same parts in the same frame of
+    // everything else, in the same scope: then only their parts that differ can change pixels, and
+    // only within those parts' bounds.
+    bool sameFrame(std::size_t i, const DrawingRecord& other, std::size_t j) const;
+    // Whether part `k` of item `i` draws what part `k` of item `j` of `other` draws.
+    bool samePart(std::size_t i, const DrawingRecord& other, std::size_t j, std::size_t k) const;
     bool operator==(const DrawingRecord& other) const { return values_ == other.values_; }
     // Of all the values: equal records hash alike.
     std::uint64_t hash() const { return hashOf(0, values_.size(), 0); }
@@ -113,7 +134,19 @@ private:
         DeviceBox bounds;
     };
 
-    void addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole = false);
+    // An item being recorded: where its values begin, how far the items around it and it reach, and
+    // whether it holds any.
+    struct OpenItem {
+        std::size_t begin = 0;
+        double reach = 0;
+        bool holdsItems = false;
+    };
+
+    // The item from `begin` to `end`, whose parts are those from `firstPart` on.
+    void addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole,
+                 std::size_t firstPart);
+    std::uint64_t frameHash(std::size_t begin, std::size_t end, std::size_t firstPart, std::size_t partCount,
+                            std::uint64_t seed) const;
     void openScope(std::size_t begin, const DeviceBox& clip);
     std::uint64_t hashOf(std::size_t begin, std::size_t end, std::uint64_t seed) const;
     bool sameValues(std::size_t begin, std::size_t end, const DrawingRecord& other, std::size_t otherBegin,
@@ -126,7 +159,10 @@ private:
     std::vector<Scope> scopes_; // the first stands for none
     std::vector<State> states_;
     std::vector<OpenGroup> groups_;
+    std::vector<Part> parts_;
+    std::vector<OpenItem> open_;
     std::size_t itemStart_ = 0;
+    std::size_t itemFirstPart_ = 0;
     int itemDepth_ = 0;
 };
 

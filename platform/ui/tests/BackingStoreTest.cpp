@@ -193,6 +193,72 @@ TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
     EXPECT_EQ(renderer.backing().lastDamage().rows(320), 320);
 }
 
+// A translucent card with a pair of shadows and an outline, as a stage: a line of text at its top and
+// a dot lower down, whose size, or the card's shadow, changes.
+struct StageLook {
+    double dot = 6;
+    Color shadow = Color::black().opacity(0.25);
+    bool operator==(const StageLook&) const = default;
+};
+
+struct StageScene {
+    Published<StageLook>* look;
+    bool operator==(const StageScene&) const = default;
+
+    View body() const {
+        const StageLook& l = look->get();
+        return VStack({.spacing = 0},
+                      {Text("Dictation").font(Font::system(12)).frame(200, 30),
+                       Shape::rectangle().fill(Color::clear()).frame(200, 150),
+                       Shape::circle().fill(Color::hex(0xCC6633)).frame(l.dot, l.dot).frame(200, 20),
+                       Shape::rectangle().fill(Color::clear()).frame(200, 40)})
+            .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
+            .clipShape(Shape::roundedRectangle(12))
+            .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
+            .shadow(l.shadow, 12, 0, 8)
+            .shadow(Color::black().opacity(0.04), 1, 0, 1)
+            .padding({.top = 20, .leading = 20});
+    }
+};
+
+// A change inside a shadowed card draws the card again only in the rows its shadows carry the change
+// to; a change of the shadow itself draws all of it. Either way the frame shows what a first drawing
+// of the changed card shows.
+TEST_F(BackingStoreTest, AChangeInsideAShadowedCardDrawsOnlyTheRowsItsShadowsReach) {
+    constexpr Size size{240, 300};
+    struct Case {
+        const char* name;
+        std::function<void(StageLook&)> change;
+        int mostFirstRow;  // the damage's first row is at most this (device pixels)
+        int leastFirstRow; // and at least this
+    };
+    // The card's rows are 40 to 520; the dot's about 408 to 432, and the two shadows reach
+    // (2 × 12 + 2 + 8) + (2 × 1 + 2 + 1) = 39 points, 78 pixels, past it.
+    const std::vector<Case> cases = {
+        {"the dot's size", [](StageLook& l) { l.dot = 12; }, 400, 320},
+        {"the card's shadow", [](StageLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.4); }, 40, -100},
+    };
+    for (const Case& c : cases) {
+        Published<StageLook> look{StageLook{}};
+        ImageRenderer kept(StageScene{&look});
+        (void)kept.render(size, 2, Color::white());
+        (void)kept.render(size, 2, Color::white());
+        StageLook changed = look.get();
+        c.change(changed);
+        look.set(changed);
+        Bitmap redrawn = kept.render(size, 2, Color::white());
+        const Damage& damage = kept.backing().lastDamage();
+        ASSERT_FALSE(damage.isEmpty()) << c.name;
+        EXPECT_LE(damage.bands().front().y0, c.mostFirstRow) << c.name;
+        EXPECT_GE(damage.bands().front().y0, c.leastFirstRow) << c.name;
+
+        LayerCache::current().clear();
+        Published<StageLook> freshLook{changed};
+        ImageRenderer fresh(StageScene{&freshLook});
+        EXPECT_TRUE(samePixels(redrawn, fresh.render(size, 2, Color::white()))) << c.name;
+    }
+}
+
 // A frame's bitmap is the kept pixels themselves, lent, not a copy of them; a frame drawn while the
 // last one's bitmap is still held draws into a copy and leaves the held one as it was.
 TEST_F(BackingStoreTest, AFramesBitmapIsLentAndAHeldOneKeepsItsPixels) {
