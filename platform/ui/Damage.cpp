@@ -162,15 +162,9 @@ Damage Damage::between(const DrawingRecord& before, const DrawingRecord& after) 
         std::optional<std::size_t> inB = inAfter.next(after, j, before, i);
         std::optional<std::size_t> inA = inBefore.next(before, i, after, j);
         if (!inA && !inB) {
-            if (before.sameFrame(i, after, j)) {
-                // A group that differs only inside: its shadow or blur moves no pixel further from a
-                // changed part than the part's bounds reach.
-                for (std::size_t k = 0; k < a[i].partCount; ++k) {
-                    if (!before.samePart(i, after, j, k)) {
-                        damage.add(before.parts()[a[i].firstPart + k].bounds);
-                        damage.add(after.parts()[b[j].firstPart + k].bounds);
-                    }
-                }
+            // A group that differs only inside: its shadow or blur moves no pixel further from a
+            // changed part than the part's bounds reach.
+            if (before.differsInside(i, after, j, [&damage](const DeviceBox& box) { damage.add(box); })) {
                 ++i;
                 ++j;
             } else {

@@ -16,9 +16,9 @@ namespace marlet::platform::ui {
 // same items in the same order, so it comes out the same. A band takes whole rows, as wide as what is
 // drawn: Cairo rasterises a filled outline cut across its rows as it does whole, but one cut down its
 // columns along other edges; and a band that reaches a stroke takes all its rows (widenToWhole). Of two
-// shadowed or blurred groups matched in place that differ only in their parts (DrawingRecord::sameFrame),
-// only the parts that differ count, each as far as the group's spread carries it. Bands that overlap
-// or lie close are merged.
+// shadowed or blurred groups matched in place that differ only in what lies inside them
+// (DrawingRecord::differsInside), only the inside items that differ count, each as far as the group's
+// spread carries it. Bands that overlap or lie close are merged.
 class Damage {
 public:
     // Rows from `y0` up to `y1`.

@@ -36,8 +36,9 @@ DrawingRecord::DrawingRecord(DrawingRecord&& other) noexcept
     : values_(std::move(other.values_)), surfaces_(std::exchange(other.surfaces_, {})),
       items_(std::move(other.items_)), scopes_(std::exchange(other.scopes_, std::vector<Scope>(1))),
       states_(std::exchange(other.states_, std::vector<State>(1))), groups_(std::move(other.groups_)),
-      parts_(std::move(other.parts_)), open_(std::move(other.open_)), itemStart_(other.itemStart_),
-      itemFirstPart_(other.itemFirstPart_), itemDepth_(std::exchange(other.itemDepth_, 0)) {}
+      parts_(std::move(other.parts_)), children_(std::move(other.children_)), open_(std::move(other.open_)),
+      itemStart_(other.itemStart_), itemFirstPart_(other.itemFirstPart_), itemFirstChild_(other.itemFirstChild_),
+      itemDepth_(std::exchange(other.itemDepth_, 0)) {}
 
 DrawingRecord& DrawingRecord::operator=(DrawingRecord&& other) noexcept {
     std::swap(values_, other.values_);
@@ -47,9 +48,11 @@ DrawingRecord& DrawingRecord::operator=(DrawingRecord&& other) noexcept {
     std::swap(states_, other.states_);
     std::swap(groups_, other.groups_);
     std::swap(parts_, other.parts_);
+    std::swap(children_, other.children_);
     std::swap(open_, other.open_);
     std::swap(itemStart_, other.itemStart_);
     std::swap(itemFirstPart_, other.itemFirstPart_);
+    std::swap(itemFirstChild_, other.itemFirstChild_);
     std::swap(itemDepth_, other.itemDepth_);
     return *this;
 }
@@ -96,40 +99,45 @@ void DrawingRecord::beginItem(double reach) {
     if (itemDepth_++ == 0) {
         itemStart_ = values_.size();
         itemFirstPart_ = parts_.size();
+        itemFirstChild_ = children_.size();
         open_.clear();
-    } else {
-        open_.back().holdsItems = true;
     }
-    open_.push_back({values_.size(), (open_.empty() ? 0 : open_.back().reach) + reach, false});
+    open_.push_back({values_.size(), (open_.empty() ? 0 : open_.back().reach) + reach, {}, std::nullopt});
 }
 
-// An item the clips leave nothing of draws nothing: it is not kept. An item inside another that holds
-// none is one of its parts.
+// An item the clips leave nothing of draws nothing: it is not kept. An item inside another is a part.
 void DrawingRecord::endItem(const DeviceBox& bounds, bool drawnWhole) {
-    const OpenItem item = open_.back();
+    OpenItem item = std::move(open_.back());
     open_.pop_back();
+    const std::size_t firstChild = children_.size();
+    children_.insert(children_.end(), item.children.begin(), item.children.end());
     if (--itemDepth_ == 0) {
-        addItem(itemStart_, values_.size(), bounds, drawnWhole, itemFirstPart_);
-    } else if (!item.holdsItems) {
-        parts_.push_back({item.begin, values_.size(), bounds.grown(open_.back().reach)});
+        if (!addItem(itemStart_, values_.size(), bounds, drawnWhole, itemFirstPart_, firstChild,
+                     item.children.size())) {
+            parts_.resize(itemFirstPart_);
+            children_.resize(itemFirstChild_);
+        }
+        return;
     }
+    parts_.push_back({item.begin, values_.size(), bounds.grown(open_.back().reach), firstChild,
+                      item.children.size(), frameHash(item.begin, values_.size(), firstChild, item.children.size(), 0)});
+    open_.back().children.push_back(parts_.size() - 1);
 }
 
-void DrawingRecord::addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole,
-                            std::size_t firstPart) {
+bool DrawingRecord::addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole,
+                            std::size_t firstPart, std::size_t firstChild, std::size_t childCount) {
     const State& state = states_.back();
     DeviceBox shown = bounds.intersected(state.clip);
     if (shown.isEmpty()) {
-        parts_.resize(firstPart);
-        return;
+        return false;
     }
-    const std::size_t partCount = parts_.size() - firstPart;
     for (std::size_t k = firstPart; k < parts_.size(); ++k) {
         parts_[k].bounds = parts_[k].bounds.intersected(shown);
     }
     const std::uint64_t seed = scopes_[state.scope].hash;
-    items_.push_back({begin, end, state.scope, shown, hashOf(begin, end, seed), drawnWhole, firstPart, partCount,
-                      partCount > 0 ? frameHash(begin, end, firstPart, partCount, seed) : 0});
+    items_.push_back({begin, end, state.scope, shown, hashOf(begin, end, seed), drawnWhole, firstChild, childCount,
+                      childCount > 0 ? frameHash(begin, end, firstChild, childCount, seed) : 0});
+    return true;
 }
 
 void DrawingRecord::openScope(std::size_t begin, const DeviceBox& clip) {
@@ -160,22 +168,30 @@ void DrawingRecord::restore() {
 
 void DrawingRecord::beginGroup(std::size_t begin, const DeviceBox& bounds) {
     if (itemDepth_ > 0) {
+        ++itemDepth_;
+        open_.push_back({begin, open_.back().reach, {}, bounds});
         return;
     }
-    addItem(begin, values_.size(), bounds, false, parts_.size());
+    (void)addItem(begin, values_.size(), bounds, false, parts_.size(), children_.size(), 0);
     groups_.push_back({begin, values_.size(), bounds});
     save();
     openScope(begin, bounds);
 }
 
 void DrawingRecord::endGroup() {
-    if (itemDepth_ > 0 || groups_.empty()) {
+    if (itemDepth_ > 0) {
+        if (open_.back().group) {
+            endItem(*open_.back().group);
+        }
+        return;
+    }
+    if (groups_.empty()) {
         return;
     }
     restore();
     const OpenGroup group = groups_.back();
     groups_.pop_back();
-    addItem(group.begin, group.end, group.bounds, false, parts_.size());
+    (void)addItem(group.begin, group.end, group.bounds, false, parts_.size(), children_.size(), 0);
 }
 
 // FNV-1a over the values' bytes, from the scope's hash.
@@ -188,9 +204,8 @@ std::uint64_t DrawingRecord::hashOf(std::size_t begin, std::size_t end, std::uin
     return hash;
 }
 
-// As hashOf, over the values of an item outside its parts, each part counted as one mark.
-std::uint64_t DrawingRecord::frameHash(std::size_t begin, std::size_t end, std::size_t firstPart,
-                                       std::size_t partCount, std::uint64_t seed) const {
+std::uint64_t DrawingRecord::frameHash(std::size_t begin, std::size_t end, std::size_t firstChild,
+                                       std::size_t count, std::uint64_t seed) const {
     constexpr std::uint64_t partMark = 0x9E3779B97F4A7C15ull;
     std::uint64_t hash = seed ^ 0xcbf29ce484222325ull;
     auto mix = [&hash](std::uint64_t value) {
@@ -198,12 +213,13 @@ std::uint64_t DrawingRecord::frameHash(std::size_t begin, std::size_t end, std::
         hash ^= hash >> 29;
     };
     std::size_t at = begin;
-    for (std::size_t k = firstPart; k < firstPart + partCount; ++k) {
-        for (; at < parts_[k].begin; ++at) {
+    for (std::size_t k = firstChild; k < firstChild + count; ++k) {
+        const Part& part = parts_[children_[k]];
+        for (; at < part.begin; ++at) {
             mix(values_[at]);
         }
         mix(partMark);
-        at = parts_[k].end;
+        at = part.end;
     }
     for (; at < end; ++at) {
         mix(values_[at]);
@@ -235,30 +251,53 @@ bool DrawingRecord::sameScope(std::size_t scope, const DrawingRecord& other, std
     return scope == otherScope;
 }
 
-bool DrawingRecord::sameFrame(std::size_t i, const DrawingRecord& other, std::size_t j) const {
-    const Item& a = items_[i];
-    const Item& b = other.items_[j];
-    if (a.partCount == 0 || a.partCount != b.partCount || a.frame != b.frame ||
-        !sameScope(a.scope, other, b.scope)) {
-        return false;
-    }
-    std::size_t at = a.begin, otherAt = b.begin;
-    for (std::size_t k = 0; k < a.partCount; ++k) {
-        const Part& p = parts_[a.firstPart + k];
-        const Part& q = other.parts_[b.firstPart + k];
+bool DrawingRecord::sameFrame(std::size_t begin, std::size_t end, std::size_t firstChild, std::size_t count,
+                              const DrawingRecord& other, std::size_t otherBegin, std::size_t otherEnd,
+                              std::size_t otherFirstChild) const {
+    std::size_t at = begin, otherAt = otherBegin;
+    for (std::size_t k = 0; k < count; ++k) {
+        const Part& p = parts_[children_[firstChild + k]];
+        const Part& q = other.parts_[other.children_[otherFirstChild + k]];
         if (!sameValues(at, p.begin, other, otherAt, q.begin)) {
             return false;
         }
         at = p.end;
         otherAt = q.end;
     }
-    return sameValues(at, a.end, other, otherAt, b.end);
+    return sameValues(at, end, other, otherAt, otherEnd);
 }
 
-bool DrawingRecord::samePart(std::size_t i, const DrawingRecord& other, std::size_t j, std::size_t k) const {
-    const Part& p = parts_[items_[i].firstPart + k];
-    const Part& q = other.parts_[other.items_[j].firstPart + k];
-    return sameValues(p.begin, p.end, other, q.begin, q.end);
+void DrawingRecord::differentParts(std::size_t p, const DrawingRecord& other, std::size_t q,
+                                   const std::function<void(const DeviceBox&)>& changed) const {
+    const Part& a = parts_[p];
+    const Part& b = other.parts_[q];
+    if (sameValues(a.begin, a.end, other, b.begin, b.end)) {
+        return;
+    }
+    if (a.childCount > 0 && a.childCount == b.childCount && a.frame == b.frame &&
+        sameFrame(a.begin, a.end, a.firstChild, a.childCount, other, b.begin, b.end, b.firstChild)) {
+        for (std::size_t k = 0; k < a.childCount; ++k) {
+            differentParts(children_[a.firstChild + k], other, other.children_[b.firstChild + k], changed);
+        }
+        return;
+    }
+    changed(a.bounds);
+    changed(b.bounds);
+}
+
+bool DrawingRecord::differsInside(std::size_t i, const DrawingRecord& other, std::size_t j,
+                                  const std::function<void(const DeviceBox&)>& changed) const {
+    const Item& a = items_[i];
+    const Item& b = other.items_[j];
+    if (a.childCount == 0 || a.childCount != b.childCount || a.frame != b.frame ||
+        !sameScope(a.scope, other, b.scope) ||
+        !sameFrame(a.begin, a.end, a.firstChild, a.childCount, other, b.begin, b.end, b.firstChild)) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.childCount; ++k) {
+        differentParts(children_[a.firstChild + k], other, other.children_[b.firstChild + k], changed);
+    }
+    return true;
 }
 
 bool DrawingRecord::sameItem(std::size_t i, const DrawingRecord& other, std::size_t j) const {

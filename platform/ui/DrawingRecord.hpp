@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -51,18 +53,11 @@ public:
         // Drawn alike only when drawn whole: Cairo strokes an outline cut by a clip's edge otherwise
         // than the whole one, even along the rows it keeps.
         bool drawnWhole = false;
-        // The parts of a shadowed or blurred group: the operations inside it that hold none of their
-        // own, in order (`parts()`), and a hash of all else it holds, each part a mark in its place.
-        std::size_t firstPart = 0;
-        std::size_t partCount = 0;
+        // The items directly inside it (a run of the record's children), and a hash of all else it
+        // holds, each of them a mark in its place.
+        std::size_t firstChild = 0;
+        std::size_t childCount = 0;
         std::uint64_t frame = 0;
-    };
-    // An operation inside an item, with the device pixels it can touch: its own, grown by how far the
-    // shadows and blurs around it reach.
-    struct Part {
-        std::size_t begin = 0;
-        std::size_t end = 0;
-        DeviceBox bounds;
     };
 
     DrawingRecord();
@@ -95,22 +90,22 @@ public:
     void restore();
     // The values added since `begin` open a group composited alone within `bounds` (at an opacity,
     // through a mask); its opening and its end are items of their own, both of its values, and the
-    // group a scope of what lies between them: which group each item lies in is its own.
+    // group a scope of what lies between them: which group each item lies in is its own. Inside an
+    // item, the group is an item inside it, from its opening to its end.
     void beginGroup(std::size_t begin, const DeviceBox& bounds);
     void endGroup();
 
     std::size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
     const std::vector<Item>& items() const { return items_; }
-    const std::vector<Part>& parts() const { return parts_; }
     // Whether item `i` of this record draws what item `j` of `other` draws.
     bool sameItem(std::size_t i, const DrawingRecord& other, std::size_t j) const;
-    // Whether items `i` of this record and `j` of `other` hold the same parts in the same frame of
-    // everything else, in the same scope: then only their parts that differ can change pixels, and
-    // only within those parts' bounds.
-    bool sameFrame(std::size_t i, const DrawingRecord& other, std::size_t j) const;
-    // Whether part `k` of item `i` draws what part `k` of item `j` of `other` draws.
-    bool samePart(std::size_t i, const DrawingRecord& other, std::size_t j, std::size_t k) const;
+    // When items `i` of this record and `j` of `other` differ only in the items inside them (the rest
+    // alike, in the same scope), gives `changed` the bounds of each inside item that differs, in both
+    // records, looking into those that differ alike only inside in turn, and answers true: only
+    // there can their pixels differ. Answers false, giving nothing, otherwise.
+    bool differsInside(std::size_t i, const DrawingRecord& other, std::size_t j,
+                       const std::function<void(const DeviceBox&)>& changed) const;
     bool operator==(const DrawingRecord& other) const { return values_ == other.values_; }
     // Of all the values: equal records hash alike.
     std::uint64_t hash() const { return hashOf(0, values_.size(), 0); }
@@ -134,19 +129,42 @@ private:
         DeviceBox bounds;
     };
 
+    // An item inside an item (a shadowed group's operations, a group inside it), with the device
+    // pixels it can touch: its own, grown by how far the shadows and blurs around it reach; and, as
+    // an item's, the items directly inside it and the hash of all else it holds.
+    struct Part {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        DeviceBox bounds;
+        std::size_t firstChild = 0;
+        std::size_t childCount = 0;
+        std::uint64_t frame = 0;
+    };
     // An item being recorded: where its values begin, how far the items around it and it reach, and
-    // whether it holds any.
+    // the items inside it so far.
     struct OpenItem {
         std::size_t begin = 0;
         double reach = 0;
-        bool holdsItems = false;
+        std::vector<std::size_t> children;
+        std::optional<DeviceBox> group; // a group composited alone inside an item, and its bounds
     };
 
-    // The item from `begin` to `end`, whose parts are those from `firstPart` on.
-    void addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole,
-                 std::size_t firstPart);
-    std::uint64_t frameHash(std::size_t begin, std::size_t end, std::size_t firstPart, std::size_t partCount,
+    // The item from `begin` to `end`, unless the clips leave nothing of it; the items inside it are the
+    // parts from `firstPart` on, of which `childCount` from `firstChild` (in `children_`) lie directly
+    // inside it. Answers whether it is kept.
+    bool addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole,
+                 std::size_t firstPart, std::size_t firstChild, std::size_t childCount);
+    // As hashOf, over the values from `begin` to `end` outside the `count` parts from `firstChild`
+    // on, each part counted as one mark.
+    std::uint64_t frameHash(std::size_t begin, std::size_t end, std::size_t firstChild, std::size_t count,
                             std::uint64_t seed) const;
+    // Whether the values from `begin` to `end` outside the `count` parts from `firstChild` on are
+    // those of `other` outside its parts from `otherFirstChild` on, part for part in place.
+    bool sameFrame(std::size_t begin, std::size_t end, std::size_t firstChild, std::size_t count,
+                   const DrawingRecord& other, std::size_t otherBegin, std::size_t otherEnd,
+                   std::size_t otherFirstChild) const;
+    void differentParts(std::size_t p, const DrawingRecord& other, std::size_t q,
+                        const std::function<void(const DeviceBox&)>& changed) const;
     void openScope(std::size_t begin, const DeviceBox& clip);
     std::uint64_t hashOf(std::size_t begin, std::size_t end, std::uint64_t seed) const;
     bool sameValues(std::size_t begin, std::size_t end, const DrawingRecord& other, std::size_t otherBegin,
@@ -160,9 +178,11 @@ private:
     std::vector<State> states_;
     std::vector<OpenGroup> groups_;
     std::vector<Part> parts_;
+    std::vector<std::size_t> children_; // the parts inside each item or part, as runs
     std::vector<OpenItem> open_;
     std::size_t itemStart_ = 0;
     std::size_t itemFirstPart_ = 0;
+    std::size_t itemFirstChild_ = 0;
     int itemDepth_ = 0;
 };
 

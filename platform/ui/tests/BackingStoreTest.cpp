@@ -193,11 +193,13 @@ TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
     EXPECT_EQ(renderer.backing().lastDamage().rows(320), 320);
 }
 
-// A translucent card with a pair of shadows and an outline, as a stage: a line of text at its top and
-// a dot lower down, whose size, or the card's shadow, changes.
+// A translucent card with a pair of shadows and an outline, as a stage: a line of text at its top, a
+// translucent badge with a shadow of its own and a dot lower down; the dot's size, the badge's shadow
+// or the card's shadow changes.
 struct StageLook {
     double dot = 6;
     Color shadow = Color::black().opacity(0.25);
+    Color badgeShadow = Color::black().opacity(0.2);
     bool operator==(const StageLook&) const = default;
 };
 
@@ -209,7 +211,13 @@ struct StageScene {
         const StageLook& l = look->get();
         return VStack({.spacing = 0},
                       {Text("Dictation").font(Font::system(12)).frame(200, 30),
-                       Shape::rectangle().fill(Color::clear()).frame(200, 150),
+                       Shape::rectangle()
+                           .fill(Color::clear())
+                           .frame(200, 150)
+                           .overlay(Shape::roundedRectangle(4)
+                                        .fill(Color::white().opacity(0.5))
+                                        .frame(40, 16)
+                                        .shadow(l.badgeShadow, 4, 0, 2)),
                        Shape::circle().fill(Color::hex(0xCC6633)).frame(l.dot, l.dot).frame(200, 20),
                        Shape::rectangle().fill(Color::clear()).frame(200, 40)})
             .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
@@ -221,8 +229,8 @@ struct StageScene {
     }
 };
 
-// A change inside a shadowed card draws the card again only in the rows its shadows carry the change
-// to; a change of the shadow itself draws all of it. Either way the frame shows what a first drawing
+// A change inside a shadowed card, of a shape or of a shadow inside it, draws the card again only in
+// the rows its shadows carry the change to; a change of the card's own shadow draws all of it. Either way the frame shows what a first drawing
 // of the changed card shows.
 TEST_F(BackingStoreTest, AChangeInsideAShadowedCardDrawsOnlyTheRowsItsShadowsReach) {
     constexpr Size size{240, 300};
@@ -232,10 +240,12 @@ TEST_F(BackingStoreTest, AChangeInsideAShadowedCardDrawsOnlyTheRowsItsShadowsRea
         int mostFirstRow;  // the damage's first row is at most this (device pixels)
         int leastFirstRow; // and at least this
     };
-    // The card's rows are 40 to 520; the dot's about 408 to 432, and the two shadows reach
-    // (2 × 12 + 2 + 8) + (2 × 1 + 2 + 1) = 39 points, 78 pixels, past it.
+    // The card's rows are 40 to 520; the dot's about 408 to 432, the badge's shadow's about 200 to 266,
+    // and the card's two shadows reach (2 × 12 + 2 + 8) + (2 × 1 + 2 + 1) = 39 points, 78 pixels,
+    // past them.
     const std::vector<Case> cases = {
         {"the dot's size", [](StageLook& l) { l.dot = 12; }, 400, 320},
+        {"the badge's shadow", [](StageLook& l) { l.badgeShadow = Color::hex(0x3366CC).opacity(0.5); }, 200, 100},
         {"the card's shadow", [](StageLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.4); }, 40, -100},
     };
     for (const Case& c : cases) {
