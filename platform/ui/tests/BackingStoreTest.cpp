@@ -194,10 +194,12 @@ TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
 }
 
 // A translucent card with a pair of shadows and an outline, as a stage: a line of text at its top, a
-// translucent badge with a shadow of its own and a dot lower down; the dot's size, the badge's shadow
-// or the card's shadow changes.
+// translucent badge with a shadow of its own and a dot lower down; the dot's size or place, the
+// badge's shadow, the card's fill or the card's shadow changes. A second shadowed card lies below.
 struct StageLook {
     double dot = 6;
+    double dotShift = 0;
+    Color fill = Color::white().opacity(0.6);
     Color shadow = Color::black().opacity(0.25);
     Color badgeShadow = Color::black().opacity(0.2);
     bool operator==(const StageLook&) const = default;
@@ -208,7 +210,15 @@ struct StageScene {
     bool operator==(const StageScene&) const = default;
 
     View body() const {
-        const StageLook& l = look->get();
+        return VStack({.alignment = HorizontalAlignment::leading, .spacing = 10},
+                      {stage(look->get()), Text("Weeks")
+                                               .font(Font::system(11))
+                                               .padding(6)
+                                               .background(Shape::roundedRectangle(6).fill(Color::white().opacity(0.6)))
+                                               .shadow(Color::black().opacity(0.2), 6, 0, 3)
+                                               .padding({.leading = 20})});
+    }
+    static View stage(const StageLook& l) {
         return VStack({.spacing = 0},
                       {Text("Dictation").font(Font::system(12)).frame(200, 30),
                        Shape::rectangle()
@@ -218,9 +228,13 @@ struct StageScene {
                                         .fill(Color::white().opacity(0.5))
                                         .frame(40, 16)
                                         .shadow(l.badgeShadow, 4, 0, 2)),
-                       Shape::circle().fill(Color::hex(0xCC6633)).frame(l.dot, l.dot).frame(200, 20),
+                       Shape::circle()
+                           .fill(Color::hex(0xCC6633))
+                           .frame(l.dot, l.dot)
+                           .offset(0, l.dotShift)
+                           .frame(200, 20),
                        Shape::rectangle().fill(Color::clear()).frame(200, 40)})
-            .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
+            .background(Shape::roundedRectangle(12).fill(l.fill))
             .clipShape(Shape::roundedRectangle(12))
             .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
             .shadow(l.shadow, 12, 0, 8)
@@ -230,21 +244,24 @@ struct StageScene {
 };
 
 // A change inside a shadowed card, of a shape or of a shadow inside it, draws the card again only in
-// the rows its shadows carry the change to; a change of the card's own shadow draws all of it. Either way the frame shows what a first drawing
-// of the changed card shows.
+// the rows its shadows carry the change to, where the shape was and where it is; a change of the
+// card's fill or its own shadow draws all of it. Either way the frame shows what a first drawing of
+// the changed card shows.
 TEST_F(BackingStoreTest, AChangeInsideAShadowedCardDrawsOnlyTheRowsItsShadowsReach) {
-    constexpr Size size{240, 300};
+    constexpr Size size{240, 340};
     struct Case {
         const char* name;
         std::function<void(StageLook&)> change;
         int mostFirstRow;  // the damage's first row is at most this (device pixels)
         int leastFirstRow; // and at least this
     };
-    // The card's rows are 40 to 520; the dot's about 408 to 432, the badge's shadow's about 200 to 266,
-    // and the card's two shadows reach (2 × 12 + 2 + 8) + (2 × 1 + 2 + 1) = 39 points, 78 pixels,
-    // past them.
+    // The card's rows are 40 to 520; the dot's about 408 to 432 (114 to 126 moved up), the badge's
+    // shadow's about 200 to 266, and the card's two shadows reach (2 × 12 + 2 + 8) + (2 × 1 + 2 + 1)
+    // = 39 points, 78 pixels, past them.
     const std::vector<Case> cases = {
         {"the dot's size", [](StageLook& l) { l.dot = 12; }, 400, 320},
+        {"the dot moved up", [](StageLook& l) { l.dotShift = -150; }, 60, 20},
+        {"the card's fill", [](StageLook& l) { l.fill = Color::hex(0xDDEEFF).opacity(0.6); }, 40, -100},
         {"the badge's shadow", [](StageLook& l) { l.badgeShadow = Color::hex(0x3366CC).opacity(0.5); }, 200, 100},
         {"the card's shadow", [](StageLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.4); }, 40, -100},
     };
