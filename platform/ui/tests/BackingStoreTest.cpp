@@ -194,11 +194,13 @@ TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
 }
 
 // A translucent card with a pair of shadows and an outline, as a stage: a line of text at its top, a
-// translucent badge with a shadow of its own and a dot lower down; the dot's size or place, the
-// badge's shadow, the card's fill or the card's shadow changes. A second shadowed card lies below.
+// translucent badge with a shadow of its own and a dot at half opacity lower down; the dot's size,
+// place or opacity, the badge's shadow, the card's fill or the card's shadow changes. A second
+// shadowed card lies below.
 struct StageLook {
     double dot = 6;
     double dotShift = 0;
+    double dotOpacity = 0.5;
     Color fill = Color::white().opacity(0.6);
     Color shadow = Color::black().opacity(0.25);
     Color badgeShadow = Color::black().opacity(0.2);
@@ -232,6 +234,7 @@ struct StageScene {
                            .fill(Color::hex(0xCC6633))
                            .frame(l.dot, l.dot)
                            .offset(0, l.dotShift)
+                           .opacity(l.dotOpacity)
                            .frame(200, 20),
                        Shape::rectangle().fill(Color::clear()).frame(200, 40)})
             .background(Shape::roundedRectangle(12).fill(l.fill))
@@ -243,10 +246,10 @@ struct StageScene {
     }
 };
 
-// A change inside a shadowed card, of a shape or of a shadow inside it, draws the card again only in
-// the rows its shadows carry the change to, where the shape was and where it is; a change of the
-// card's fill or its own shadow draws all of it. Either way the frame shows what a first drawing of
-// the changed card shows.
+// A change inside a shadowed card, of a shape or of a shadow or group inside it, draws the card again
+// only in the rows its shadows carry the change to, where the shape was and where it is; a change of
+// the card's fill or its own shadow draws all of it. Either way the frame shows what a first drawing
+// of the changed card shows.
 TEST_F(BackingStoreTest, AChangeInsideAShadowedCardDrawsOnlyTheRowsItsShadowsReach) {
     constexpr Size size{240, 340};
     struct Case {
@@ -255,12 +258,13 @@ TEST_F(BackingStoreTest, AChangeInsideAShadowedCardDrawsOnlyTheRowsItsShadowsRea
         int mostFirstRow;  // the damage's first row is at most this (device pixels)
         int leastFirstRow; // and at least this
     };
-    // The card's rows are 40 to 520; the dot's about 408 to 432 (114 to 126 moved up), the badge's
-    // shadow's about 200 to 266, and the card's two shadows reach (2 × 12 + 2 + 8) + (2 × 1 + 2 + 1)
-    // = 39 points, 78 pixels, past them.
+    // The card's rows are 40 to 520; the dot's group's about 400 to 440 (106 to 146 moved up), the
+    // badge's shadow's about 200 to 266, and the card's two shadows reach (2 × 12 + 2 + 8) +
+    // (2 × 1 + 2 + 1) = 39 points, 78 pixels, past them.
     const std::vector<Case> cases = {
-        {"the dot's size", [](StageLook& l) { l.dot = 12; }, 400, 320},
-        {"the dot moved up", [](StageLook& l) { l.dotShift = -150; }, 60, 20},
+        {"the dot's size", [](StageLook& l) { l.dot = 12; }, 400, 300},
+        {"the dot moved up", [](StageLook& l) { l.dotShift = -150; }, 60, 0},
+        {"the dot's opacity", [](StageLook& l) { l.dotOpacity = 0.8; }, 400, 300},
         {"the card's fill", [](StageLook& l) { l.fill = Color::hex(0xDDEEFF).opacity(0.6); }, 40, -100},
         {"the badge's shadow", [](StageLook& l) { l.badgeShadow = Color::hex(0x3366CC).opacity(0.5); }, 200, 100},
         {"the card's shadow", [](StageLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.4); }, 40, -100},
