@@ -37,6 +37,7 @@ DrawingRecord::DrawingRecord(DrawingRecord&& other) noexcept
       items_(std::move(other.items_)), scopes_(std::exchange(other.scopes_, std::vector<Scope>(1))),
       states_(std::exchange(other.states_, std::vector<State>(1))), groups_(std::move(other.groups_)),
       parts_(std::move(other.parts_)), children_(std::move(other.children_)), open_(std::move(other.open_)),
+      openChildren_(std::move(other.openChildren_)),
       itemStart_(other.itemStart_), itemFirstPart_(other.itemFirstPart_), itemFirstChild_(other.itemFirstChild_),
       itemDepth_(std::exchange(other.itemDepth_, 0)) {}
 
@@ -50,6 +51,7 @@ DrawingRecord& DrawingRecord::operator=(DrawingRecord&& other) noexcept {
     std::swap(parts_, other.parts_);
     std::swap(children_, other.children_);
     std::swap(open_, other.open_);
+    std::swap(openChildren_, other.openChildren_);
     std::swap(itemStart_, other.itemStart_);
     std::swap(itemFirstPart_, other.itemFirstPart_);
     std::swap(itemFirstChild_, other.itemFirstChild_);
@@ -101,27 +103,32 @@ void DrawingRecord::beginItem(double reach) {
         itemFirstPart_ = parts_.size();
         itemFirstChild_ = children_.size();
         open_.clear();
+        openChildren_.clear();
     }
-    open_.push_back({values_.size(), (open_.empty() ? 0 : open_.back().reach) + reach, {}, std::nullopt});
+    open_.push_back({values_.size(), (open_.empty() ? 0 : open_.back().reach) + reach, openChildren_.size(),
+                     std::nullopt});
 }
 
 // An item the clips leave nothing of draws nothing: it is not kept. An item inside another is a part.
 void DrawingRecord::endItem(const DeviceBox& bounds, bool drawnWhole) {
-    OpenItem item = std::move(open_.back());
+    const OpenItem item = open_.back();
     open_.pop_back();
     const std::size_t firstChild = children_.size();
-    children_.insert(children_.end(), item.children.begin(), item.children.end());
+    const std::size_t childCount = openChildren_.size() - item.firstOpenChild;
+    children_.insert(children_.end(), openChildren_.begin() + static_cast<std::ptrdiff_t>(item.firstOpenChild),
+                     openChildren_.end());
+    openChildren_.resize(item.firstOpenChild);
     if (--itemDepth_ == 0) {
-        if (!addItem(itemStart_, values_.size(), bounds, drawnWhole, itemFirstPart_, firstChild,
-                     item.children.size())) {
+        if (!addItem(itemStart_, values_.size(), bounds, drawnWhole, itemFirstPart_, firstChild, childCount)) {
             parts_.resize(itemFirstPart_);
             children_.resize(itemFirstChild_);
         }
         return;
     }
-    parts_.push_back({item.begin, values_.size(), bounds.grown(open_.back().reach), firstChild,
-                      item.children.size(), frameHash(item.begin, values_.size(), firstChild, item.children.size(), 0)});
-    open_.back().children.push_back(parts_.size() - 1);
+    // Only a part that holds parts is compared by its frame.
+    parts_.push_back({item.begin, values_.size(), bounds.grown(open_.back().reach), firstChild, childCount,
+                      childCount > 0 ? frameHash(item.begin, values_.size(), firstChild, childCount, 0) : 0});
+    openChildren_.push_back(parts_.size() - 1);
 }
 
 bool DrawingRecord::addItem(std::size_t begin, std::size_t end, const DeviceBox& bounds, bool drawnWhole,
@@ -169,7 +176,7 @@ void DrawingRecord::restore() {
 void DrawingRecord::beginGroup(std::size_t begin, const DeviceBox& bounds) {
     if (itemDepth_ > 0) {
         ++itemDepth_;
-        open_.push_back({begin, open_.back().reach, {}, bounds});
+        open_.push_back({begin, open_.back().reach, openChildren_.size(), bounds});
         return;
     }
     (void)addItem(begin, values_.size(), bounds, false, parts_.size(), children_.size(), 0);

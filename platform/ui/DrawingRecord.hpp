@@ -141,11 +141,11 @@ private:
         std::uint64_t frame = 0;
     };
     // An item being recorded: where its values begin, how far the items around it and it reach, and
-    // the items inside it so far.
+    // where the items inside it so far begin among the open items' children (`openChildren_`).
     struct OpenItem {
         std::size_t begin = 0;
         double reach = 0;
-        std::vector<std::size_t> children;
+        std::size_t firstOpenChild = 0;
         std::optional<DeviceBox> group; // a group composited alone inside an item, and its bounds
     };
 
@@ -180,6 +180,7 @@ private:
     std::vector<Part> parts_;
     std::vector<std::size_t> children_; // the parts inside each item or part, as runs
     std::vector<OpenItem> open_;
+    std::vector<std::size_t> openChildren_; // the parts inside the open items, the innermost's last
     std::size_t itemStart_ = 0;
     std::size_t itemFirstPart_ = 0;
     std::size_t itemFirstChild_ = 0;
