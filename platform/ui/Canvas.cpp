@@ -1,10 +1,13 @@
 #include "platform/ui/Canvas.hpp"
 
+#include "platform/ui/BandDrawing.hpp"
 #include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Blur.hpp"
 #include "platform/ui/BlurredMasks.hpp"
 #include "platform/ui/DevicePixels.hpp"
 #include "platform/ui/DrawingRecord.hpp"
+#include "platform/ui/EffectArea.hpp"
+#include "platform/ui/GlowClip.hpp"
 #include "platform/ui/ShadowPatches.hpp"
 #include "platform/ui/Silhouette.hpp"
 #include "platform/ui/TextLayout.hpp"
@@ -14,8 +17,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <vector>
 #include <pango/pangocairo.h>
+#include <vector>
 
 namespace marlet::platform::ui {
 namespace {
@@ -42,122 +45,6 @@ void addStops(cairo_pattern_t* pattern, const Gradient& gradient, const Environm
         Rgba c = environment.resolve(stop.color);
         cairo_pattern_add_color_stop_rgba(pattern, stop.location, c.r, c.g, c.b, c.a);
     }
-}
-
-// The part of the window (user space) that an effect's image covers: `bounds` grown by `margin`, less
-// what lies more than `margin` outside the clip once moved by `shift` (every pixel the effect can
-// still reach keeps its whole neighbourhood), in whole device pixels. Under a transform that only
-// scales and moves, its corners fall on device pixels, so the image is painted and composited
-// without resampling.
-struct Area {
-    double x, y, width, height;
-    int pixelsWide, pixelsHigh;
-    double scaleX, scaleY;
-};
-
-std::optional<Area> areaAround(cairo_t* cr, const Rect& bounds, double margin, Point shift) {
-    double clipX0, clipY0, clipX1, clipY1;
-    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
-    double x0 = std::max(bounds.minX(), clipX0 - shift.x) - margin;
-    double y0 = std::max(bounds.minY(), clipY0 - shift.y) - margin;
-    double x1 = std::min(bounds.maxX(), clipX1 - shift.x) + margin;
-    double y1 = std::min(bounds.maxY(), clipY1 - shift.y) + margin;
-    if (x0 >= x1 || y0 >= y1) {
-        return std::nullopt;
-    }
-    if (std::optional<cairo_matrix_t> m = axisAligned(cr)) {
-        Rect r = toPixels(*m, x0, y0, x1, y1);
-        return Area{r.minX(),
-                    r.minY(),
-                    r.size.width,
-                    r.size.height,
-                    static_cast<int>(std::lround(r.size.width * m->xx)),
-                    static_cast<int>(std::lround(r.size.height * m->yy)),
-                    m->xx,
-                    m->yy};
-    }
-    double dx = 1, dy = 0;
-    cairo_user_to_device_distance(cr, &dx, &dy);
-    double k = std::max(std::hypot(dx, dy), 1e-6);
-    return Area{x0,
-                y0,
-                x1 - x0,
-                y1 - y0,
-                std::max(1, static_cast<int>(std::ceil((x1 - x0) * k))),
-                std::max(1, static_cast<int>(std::ceil((y1 - y0) * k))),
-                k,
-                k};
-}
-
-// Paints `pattern` (in the window's user space) into a new image of the area.
-cairo_surface_t* rasterise(cairo_pattern_t* pattern, const Area& a, cairo_format_t format) {
-    cairo_surface_t* image = cairo_image_surface_create(format, a.pixelsWide, a.pixelsHigh);
-    cairo_surface_set_device_scale(image, a.scaleX, a.scaleY);
-    cairo_t* c = cairo_create(image);
-    cairo_translate(c, -a.x, -a.y);
-    cairo_set_source(c, pattern);
-    cairo_paint(c);
-    cairo_destroy(c);
-    return image;
-}
-
-// Where a rectangle of `cr`'s user space falls on the device, grown by `grow` device pixels for the
-// pixels an edge's antialiasing touches.
-DeviceBox deviceBoxOf(cairo_t* cr, const Rect& r, double grow) {
-    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
-    double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
-    DeviceBox box{1e300, 1e300, -1e300, -1e300};
-    for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(cr, &xs[i], &ys[i]);
-        box = {std::min(box.x0, xs[i]), std::min(box.y0, ys[i]), std::max(box.x1, xs[i]),
-               std::max(box.y1, ys[i])};
-    }
-    return box.grown(grow);
-}
-
-// Where along a gradient's run every colour is clear from on (the stops as Cairo orders them: by
-// location, stops at one location in the order given), or none when its last colour shows.
-std::optional<double> clearFrom(const Gradient& gradient, const Environment& environment) {
-    std::vector<Gradient::Stop> stops = gradient.stops;
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Gradient::Stop& a, const Gradient::Stop& b) { return a.location < b.location; });
-    std::size_t trailing = stops.size();
-    while (trailing > 0 && environment.resolve(stops[trailing - 1].color).a == 0) {
-        --trailing;
-    }
-    if (trailing == stops.size()) {
-        return std::nullopt;
-    }
-    return std::clamp(stops[trailing].location, 0.0, 1.0);
-}
-
-// Clips `cr` to where a radial glow round `center` that fades to clear can paint, and saves `cr` first;
-// answers false, having done neither, when it does not fade to clear. Under OVER, a clear source
-// leaves every pixel past the glow as it was, so a large fill spares most of its pixels: only the
-// square round the end circle is composited, and of it only the rows round the circle past which
-// every colour is clear, and one more. Columns stay as the square has them: Pixman steps a radial
-// gradient along each row from the row's first pixel, and a row started elsewhere comes out a
-// little different.
-bool clipToGlow(cairo_t* cr, Point center, const RadialGradient& radial, const Environment& environment) {
-    const std::optional<double> from = clearFrom(radial.gradient, environment);
-    if (!from || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || radial.endRadius < radial.startRadius) {
-        return false;
-    }
-    cairo_save(cr);
-    const double end = radial.endRadius;
-    cairo_rectangle(cr, center.x - end, center.y - end, 2 * end, 2 * end);
-    cairo_clip(cr);
-    const double reach = radial.startRadius + *from * (end - radial.startRadius);
-    const DeviceBox rows = deviceBoxOf(cr, {{center.x - reach, center.y - reach}, {2 * reach, 2 * reach}}, 1);
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    double x0, y0, x1, y1;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    const double top = std::floor(rows.y0);
-    cairo_rectangle(cr, std::floor(x0), top, std::ceil(x1) - std::floor(x0), std::ceil(rows.y1) - top);
-    cairo_restore(cr);
-    cairo_clip(cr);
-    return true;
 }
 
 // How long a length of `cr`'s user space is on the device at most, whichever way it lies.
@@ -392,7 +279,13 @@ void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startC
         record_->add(startRadius);
         record_->addPoint(cr_, endCenter);
         record_->add(endRadius);
-        record_->endItem(deviceBoxOf(cr_, path.boundingRect(), 1));
+        record_->endItem(deviceBoxOf(cr_, path.boundingRect(), 1), layerContent_ && groupDepth_ > 0);
+        return;
+    }
+    if (bands_ && groupDepth_ == 0) {
+        drawApart(path.boundingRect(), [&](Canvas& whole) {
+            whole.fillRadial(path, gradient, startCenter, startRadius, endCenter, endRadius);
+        });
         return;
     }
     addPath(path);
@@ -418,10 +311,15 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
         record_->addLinearPart(cr_);
         recordPath(path);
         recordPaint(paint, bounds);
-        record_->endItem(deviceBoxOf(cr_, path.boundingRect(), 1));
+        record_->endItem(deviceBoxOf(cr_, path.boundingRect(), 1),
+                         layerContent_ && paint.radial() && groupDepth_ > 0);
         return;
     }
     const RadialGradient* radial = paint.radial();
+    if (radial && bands_ && groupDepth_ == 0) {
+        drawApart(path.boundingRect(), [&](Canvas& whole) { whole.fill(path, paint, bounds); });
+        return;
+    }
     const bool glow = radial && clipToGlow(cr_, radial->center.in(bounds), *radial, *environment_);
     addPath(path);
     setPaint(paint, bounds);
@@ -430,6 +328,14 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
     if (glow) {
         cairo_restore(cr_);
     }
+}
+
+void Canvas::drawApart(const Rect& bounds, const std::function<void(Canvas&)>& draw) {
+    bands_->drawWhole(cr_, deviceBoxOf(cr_, bounds, 2), [&](cairo_t* c) {
+        Canvas whole(c, scale_);
+        whole.setEnvironment(*environment_);
+        draw(whole);
+    });
 }
 
 void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds) {
@@ -457,7 +363,14 @@ void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& sty
         }
         record_->add(style.dashPhase);
         const double reach = strokeReach(style);
-        record_->endItem(deviceBoxOf(cr_, inset(path.boundingRect(), -reach, -reach), 1), true);
+        record_->endItem(deviceBoxOf(cr_, inset(path.boundingRect(), -reach, -reach), 1),
+                         !layerContent_ || groupDepth_ > 0);
+        return;
+    }
+    if (bands_ && groupDepth_ == 0) {
+        const double reach = strokeReach(style);
+        drawApart(inset(path.boundingRect(), -reach, -reach),
+                  [&](Canvas& whole) { whole.stroke(path, paint, style, bounds); });
         return;
     }
     addPath(path);
@@ -579,7 +492,28 @@ void Canvas::save() {
     } else if (trace_) {
         trace_->save();
     }
+    pushState();
+}
+
+void Canvas::pushState() {
     cairo_save(cr_);
+    if (bands_) {
+        bands_->save();
+    }
+}
+
+void Canvas::popState() {
+    cairo_restore(cr_);
+    if (bands_) {
+        bands_->restore();
+    }
+}
+
+void Canvas::clipToPath() {
+    if (bands_) {
+        bands_->keepClip(cr_);
+    }
+    cairo_clip(cr_);
 }
 
 void Canvas::restore() {
@@ -589,7 +523,7 @@ void Canvas::restore() {
     } else if (trace_) {
         trace_->restore();
     }
-    cairo_restore(cr_);
+    popState();
 }
 
 void Canvas::clip(const Path& path) {
@@ -605,7 +539,7 @@ void Canvas::clip(const Path& path) {
         return;
     }
     addPath(path);
-    cairo_clip(cr_);
+    clipToPath();
 }
 
 void Canvas::concat(const Transform& t) {
@@ -621,7 +555,7 @@ void Canvas::clipTo(const Rect& area) {
         box = toPixels(*m, area.minX(), area.minY(), area.maxX(), area.maxY());
     }
     cairo_rectangle(cr_, box.minX(), box.minY(), box.size.width, box.size.height);
-    cairo_clip(cr_);
+    clipToPath();
 }
 
 void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::function<void()>& content) {
@@ -667,18 +601,22 @@ void Canvas::drawGrouped(const Rect& bounds, const std::function<void()>& conten
         recordEffect();
         recordRect(bounds);
         record_->beginGroup(begin, deviceBoxOf(cr_, bounds, 1));
+        ++groupDepth_;
         content();
+        --groupDepth_;
         recordOperation(*record_, Recorded::end);
         record_->endGroup();
         return;
     }
-    cairo_save(cr_);
+    pushState();
     clipTo(bounds);
     cairo_push_group(cr_);
+    ++groupDepth_;
     content();
+    --groupDepth_;
     cairo_pop_group_to_source(cr_);
     composite();
-    cairo_restore(cr_);
+    popState();
 }
 
 double Canvas::spreadOf(double radius) {
@@ -696,7 +634,7 @@ Rect Canvas::blurExtent(const Rect& bounds, double radius) {
 }
 
 void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
-                            const std::function<void()>& content) {
+                            const std::function<void()>& content, bool inOwnLayer) {
     if (trace_) {
         content(); // the shadow is not traced: see SilhouetteTrace
         return;
@@ -713,21 +651,26 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
         record_->add(offset.x);
         record_->add(offset.y);
         recordRect(bounds);
+        ++groupDepth_;
         content();
+        --groupDepth_;
         recordOperation(*record_, Recorded::end);
-        record_->endItem(deviceBoxOf(cr_, shadowExtent(bounds, radius, offset), 1));
+        record_->endItem(deviceBoxOf(cr_, shadowExtent(bounds, radius, offset), 1),
+                         layerContent_ && !inOwnLayer);
         return;
     }
     double spread = spreadOf(radius);
-    cairo_save(cr_);
+    pushState();
     clipTo(unite(ui::offset(bounds, offset.x, offset.y), bounds));
     cairo_push_group(cr_);
+    ++groupDepth_;
     content();
+    --groupDepth_;
     cairo_pattern_t* drawn = cairo_pop_group(cr_);
-    cairo_restore(cr_);
-    cairo_save(cr_);
+    popState();
+    pushState();
     clipTo(shadowExtent(bounds, radius, offset));
-    std::optional<Area> area;
+    std::optional<EffectArea> area;
     if (color.a > 0 && (area = areaAround(cr_, bounds, spread, offset))) {
         cairo_surface_t* mask = rasterise(drawn, *area, CAIRO_FORMAT_A8);
         cairo_surface_t* blurred = blurredMask(mask, radius / 2 * std::sqrt(area->scaleX * area->scaleY));
@@ -739,10 +682,11 @@ void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, cons
     cairo_set_source(cr_, drawn);
     cairo_paint(cr_);
     cairo_pattern_destroy(drawn);
-    cairo_restore(cr_);
+    popState();
 }
 
-void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content) {
+void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content,
+                         bool inOwnLayer) {
     if (trace_) {
         trace_->draw(deviceBoxOf(cr_, blurExtent(bounds, radius), 1));
         return;
@@ -753,26 +697,30 @@ void Canvas::drawBlurred(double radius, const Rect& bounds, const std::function<
         record_->addLinearPart(cr_);
         record_->add(radius);
         recordRect(bounds);
+        ++groupDepth_;
         content();
+        --groupDepth_;
         recordOperation(*record_, Recorded::end);
-        record_->endItem(deviceBoxOf(cr_, blurExtent(bounds, radius), 1));
+        record_->endItem(deviceBoxOf(cr_, blurExtent(bounds, radius), 1), layerContent_ && !inOwnLayer);
         return;
     }
     double spread = spreadOf(radius);
-    cairo_save(cr_);
+    pushState();
     clipTo(bounds);
     cairo_push_group(cr_);
+    ++groupDepth_;
     content();
+    --groupDepth_;
     cairo_pattern_t* drawn = cairo_pop_group(cr_);
-    cairo_restore(cr_);
-    if (std::optional<Area> area = areaAround(cr_, bounds, spread, {})) {
+    popState();
+    if (std::optional<EffectArea> area = areaAround(cr_, bounds, spread, {})) {
         cairo_surface_t* image = rasterise(drawn, *area, CAIRO_FORMAT_ARGB32);
         gaussianBlur(image, radius / 2 * std::sqrt(area->scaleX * area->scaleY));
-        cairo_save(cr_);
+        pushState();
         clipTo(blurExtent(bounds, radius));
         cairo_set_source_surface(cr_, image, area->x, area->y);
         cairo_paint(cr_);
-        cairo_restore(cr_);
+        popState();
         cairo_surface_destroy(image);
     }
     cairo_pattern_destroy(drawn);

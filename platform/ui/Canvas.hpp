@@ -12,6 +12,7 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
 
+class BandDrawing;
 class Bitmap;
 class DrawingRecord;
 class SilhouetteTrace;
@@ -34,6 +35,16 @@ public:
     double scale() const { return scale_; }
     const Environment& environment() const { return *environment_; }
     void setEnvironment(const Environment& environment) { environment_ = &environment; }
+    // For a recording of what a retained layer holds that is drawn again in bands through a
+    // BandDrawing (drawInBands): shadows and blurs not drawn through a layer of their own (a band that
+    // cuts one cuts the mask it blurs), and strokes and radial gradients inside a group (whose extents
+    // a band cuts), are recorded as drawn alike only whole; strokes and radial gradients outside any
+    // group as drawn alike in bands.
+    void recordAsLayerContent() { layerContent_ = true; }
+    // Draws in the bands `bands` holds as a whole drawing draws them: Cairo strokes an outline a clip
+    // cuts otherwise than the whole one, and lays a gradient over what the clip leaves of it, so each
+    // stroke and radial gradient outside any group is drawn whole apart (BandDrawing).
+    void drawInBands(BandDrawing& bands) { bands_ = &bands; }
 
     void fill(const Path& path, const Paint& paint, const Rect& bounds);
     void stroke(const Path& path, const Paint& paint, const StrokeStyle& style, const Rect& bounds);
@@ -61,14 +72,16 @@ public:
     // the content draws (the layer is no larger); the shadow and blur spread beyond it by their radius.
     // Draws `content` and then composites it at `opacity`.
     void drawWithOpacity(double opacity, const Rect& bounds, const std::function<void()>& content);
-    // Draws `content` with a blurred shadow of it below, offset by `offset`.
+    // Draws `content` with a blurred shadow of it below, offset by `offset`. `inOwnLayer` when a
+    // recording stands for an effect drawn through a retained layer of its own.
     void drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
-                        const std::function<void()>& content);
+                        const std::function<void()>& content, bool inOwnLayer = false);
     // Draws `content` with its alpha scaled by the gradient's, the gradient laid over `frame`.
     void drawMasked(const LinearGradient& mask, const Rect& frame, const Rect& bounds,
                     const std::function<void()>& content);
     // Draws `content` blurred by `radius` (a Gaussian of half that deviation).
-    void drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content);
+    void drawBlurred(double radius, const Rect& bounds, const std::function<void()>& content,
+                     bool inOwnLayer = false);
     // Draws the shadow that a drawing whose silhouette is `outline` (device pixels) casts, as
     // drawWithShadow would under it, the drawing itself left to the caller; its mask is kept by the
     // outline's corners (ShadowPatches). The transform must only scale and move, alike both ways.
@@ -82,6 +95,14 @@ public:
 
 private:
     void addPath(const Path& path);
+    // cairo_save and cairo_restore, with the clips a band drawing keeps.
+    void pushState();
+    void popState();
+    // cairo_clip of the current path, kept by a band drawing.
+    void clipToPath();
+    // Draws `draw` (an operation within `bounds`) whole apart, with a canvas like this one, through the
+    // band drawing.
+    void drawApart(const Rect& bounds, const std::function<void(Canvas&)>& draw);
     void setPaint(const Paint& paint, const Rect& bounds);
     void recordPath(const Path& path);
     void recordPaint(const Paint& paint, const Rect& bounds);
@@ -96,6 +117,9 @@ private:
     const Environment* environment_;
     DrawingRecord* record_ = nullptr;
     SilhouetteTrace* trace_ = nullptr;
+    bool layerContent_ = false;
+    BandDrawing* bands_ = nullptr;
+    int groupDepth_ = 0; // the groups and effects being drawn or recorded around what is drawn now
 };
 
 } // namespace marlet::platform::ui

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/ui/DrawingRecord.hpp"
 #include "platform/ui/Geometry.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <optional>
@@ -36,6 +38,20 @@ inline Point onDeviceGrid(const cairo_matrix_t& m, Point p) {
     double x = p.x, y = p.y;
     cairo_matrix_transform_point(&m, &x, &y);
     return {std::nearbyint(x * steps) / steps, std::nearbyint(y * steps) / steps};
+}
+
+// Where a rectangle of `cr`'s user space falls on the device, grown by `grow` device pixels for the
+// pixels an edge's antialiasing touches.
+inline DeviceBox deviceBoxOf(cairo_t* cr, const Rect& r, double grow) {
+    double xs[4] = {r.minX(), r.maxX(), r.minX(), r.maxX()};
+    double ys[4] = {r.minY(), r.minY(), r.maxY(), r.maxY()};
+    DeviceBox box{1e300, 1e300, -1e300, -1e300};
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        box = {std::min(box.x0, xs[i]), std::min(box.y0, ys[i]), std::max(box.x1, xs[i]),
+               std::max(box.y1, ys[i])};
+    }
+    return box.grown(grow);
 }
 
 } // namespace marlet::platform::ui

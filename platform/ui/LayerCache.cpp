@@ -12,11 +12,24 @@ thread_local bool cacheEnded = false;
 
 } // namespace
 
-KeptLayer::KeptLayer(DrawingRecord record, std::size_t contentBegin, cairo_surface_t* image)
-    : record(std::move(record)), contentBegin(contentBegin), hash(this->record.hash()), image(image) {}
+KeptLayer::KeptLayer(DrawingRecord record, std::size_t contentBegin, cairo_surface_t* image,
+                     std::vector<cairo_surface_t*> stages)
+    : record(std::move(record)), contentBegin(contentBegin), hash(this->record.hash()), image(image),
+      stages(std::move(stages)) {}
 
 KeptLayer::~KeptLayer() {
     cairo_surface_destroy(image);
+    for (cairo_surface_t* stage : stages) {
+        cairo_surface_destroy(stage);
+    }
+}
+
+std::size_t KeptLayer::bytes() const {
+    std::size_t all = bytesOfImage(image);
+    for (cairo_surface_t* stage : stages) {
+        all += bytesOfImage(stage);
+    }
+    return all;
 }
 
 LayerCache& LayerCache::current() {
@@ -51,7 +64,7 @@ void LayerCache::add(const std::shared_ptr<KeptLayer>& layer) {
     layer->cached = true;
     order_.push_front(layer);
     byHash_.emplace(layer->hash, order_.begin());
-    bytes_ += bytesOfImage(layer->image);
+    bytes_ += layer->bytes();
     while (bytes_ > mostBytes && !order_.empty()) {
         forget(std::prev(order_.end()));
     }
@@ -78,7 +91,7 @@ void LayerCache::forget(Order::iterator it) {
             break;
         }
     }
-    bytes_ -= bytesOfImage((*it)->image);
+    bytes_ -= (*it)->bytes();
     (*it)->cached = false;
     order_.erase(it);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -24,7 +25,8 @@ struct KeptLayer {
         int height = 0;
     };
 
-    KeptLayer(DrawingRecord record, std::size_t contentBegin, cairo_surface_t* image);
+    KeptLayer(DrawingRecord record, std::size_t contentBegin, cairo_surface_t* image,
+              std::vector<cairo_surface_t*> stages = {});
     ~KeptLayer();
     KeptLayer(const KeptLayer&) = delete;
     KeptLayer& operator=(const KeptLayer&) = delete;
@@ -33,9 +35,15 @@ struct KeptLayer {
     std::size_t contentBegin;
     std::uint64_t hash;
     cairo_surface_t* image;
+    // Of a shadowed drawing whose content changed from one frame to the next, what lies under the image,
+    // one pixel one of the device's: the content alone, then what each shadow inside the outermost
+    // composites, the innermost first. A change of part of the content draws only the rows it reaches
+    // again, at each.
+    std::vector<cairo_surface_t*> stages;
     // When all it draws is opaque and fills this area (clear around it), the image holds opaque
     // pixels (no alpha): a frame copies it, not blends it, within the area.
     std::optional<Area> opaque;
+    std::size_t bytes() const;
     // Whether the cache holds it.
     bool cached = false;
 };

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 #include <memory>
+#include <vector>
 
 namespace marlet::platform::ui {
 namespace {
@@ -175,8 +176,28 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
         }
         Rect bounds = drawnBounds(node, count - 1);
         RetainedLayer* layer = retainedLayerOf(node, canvas, retains);
-        if (!layer ||
-            !layer->drawWithShadow(canvas, color, effect.radius, effect.shadowOffset, bounds, innerOn)) {
+        if (!layer) {
+            canvas.drawWithShadow(color, effect.radius, effect.shadowOffset, bounds, inner,
+                                  retains && canvas.isRecording());
+            break;
+        }
+        // The shadows stacked right inside it are kept in the same layer, each over what the next
+        // composites: they cast the silhouette this one found none of.
+        std::vector<RetainedLayer::Shadow> stack{{color, effect.radius, effect.shadowOffset, bounds}};
+        std::size_t inside = count - 1;
+        while (inside > 0 && node.attributes().effects[inside - 1].kind == Effect::Kind::shadow) {
+            const Effect& next = node.attributes().effects[inside - 1];
+            const Rgba nextColor = node.environment().resolve(next.color);
+            if (nextColor.a <= 0) {
+                break;
+            }
+            --inside;
+            stack.push_back({nextColor, next.radius, next.shadowOffset, drawnBounds(node, inside)});
+        }
+        auto contentOn = [&](Canvas& on) {
+            drawEffects(node, on, inside, {.retains = false, .ownShadows = pass.ownShadows});
+        };
+        if (!layer->drawWithShadows(canvas, stack, contentOn)) {
             canvas.drawWithShadow(color, effect.radius, effect.shadowOffset, bounds, inner);
         }
         break;
@@ -184,7 +205,9 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
     case Effect::Kind::blur: {
         Rect bounds = drawnBounds(node, count - 1);
         RetainedLayer* layer = retainedLayerOf(node, canvas, retains);
-        if (!layer || !layer->drawBlurred(canvas, effect.amount, bounds, innerOn)) {
+        if (!layer) {
+            canvas.drawBlurred(effect.amount, bounds, inner, retains && canvas.isRecording());
+        } else if (!layer->drawBlurred(canvas, effect.amount, bounds, innerOn)) {
             canvas.drawBlurred(effect.amount, bounds, inner);
         }
         break;

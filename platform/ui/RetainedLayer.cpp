@@ -1,5 +1,6 @@
 #include "platform/ui/RetainedLayer.hpp"
 
+#include "platform/ui/BandDrawing.hpp"
 #include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Blur.hpp"
 #include "platform/ui/BlurredMasks.hpp"
@@ -12,7 +13,9 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace marlet::platform::ui {
 namespace {
@@ -62,6 +65,7 @@ void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo
     cairo_set_matrix(cr, &local);
     Canvas recording(cr, canvas.scale(), record);
     recording.setEnvironment(canvas.environment());
+    recording.recordAsLayerContent();
     content(recording);
     cairo_destroy(cr);
 }
@@ -69,11 +73,14 @@ void recordLayerContent(DrawingRecord& record, const Canvas& canvas, const cairo
 // Draws `content` through `cr`, whose device is the image of the box (one of its pixels one of the
 // device's), and lets `cr` go.
 void drawLayerContent(cairo_t* cr, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
-                      const RetainedLayer::Content& content) {
+                      const RetainedLayer::Content& content, BandDrawing* bands = nullptr) {
     cairo_matrix_t local = layerMatrix(m, box);
     cairo_set_matrix(cr, &local);
     Canvas layer(cr, canvas.scale());
     layer.setEnvironment(canvas.environment());
+    if (bands) {
+        layer.drawInBands(*bands);
+    }
     content(layer);
     cairo_destroy(cr);
 }
@@ -160,23 +167,127 @@ cairo_surface_t* asOpaque(cairo_surface_t* image) {
 void compositeKept(Canvas& canvas, cairo_surface_t* image, const cairo_matrix_t& m, const PixelBox& box,
                    const Rect& reach) {
     cairo_t* cr = canvas.cairo();
-    cairo_save(cr);
+    canvas.save();
     canvas.clipTo(reach);
     Point at = box.userOrigin(m);
     cairo_set_source_surface(cr, image, at.x, at.y);
     cairo_paint(cr);
-    cairo_restore(cr);
+    canvas.restore();
 }
 
-// Draws `content` again into `image` (from the box's top-left pixel) in the damage's rows of `inside`,
+// Draws `content` again into `image` (from the box's top-left pixel) in the damage's rows inside `clip`,
 // the rest kept, as drawIntoLayer would have drawn all of it.
 void redrawDamage(cairo_surface_t* image, const Canvas& canvas, const cairo_matrix_t& m, const PixelBox& box,
-                  const PixelBox& inside, const Damage& damage, const RetainedLayer::Content& content) {
-    damage.redraw(image, static_cast<int>(inside.x - box.x), inside.width, [&](cairo_t* cr) {
-        cairo_rectangle(cr, inside.x - box.x, inside.y - box.y, inside.width, inside.height);
+                  const std::optional<PixelBox>& clip, const Damage& damage,
+                  const RetainedLayer::Content& content) {
+    const PixelBox inside = clip.value_or(box);
+    const double x0 = inside.x - box.x, y0 = inside.y - box.y;
+    damage.redraw(image, static_cast<int>(x0), inside.width, [&](cairo_t* cr) {
+        cairo_rectangle(cr, x0, y0, inside.width, inside.height);
         cairo_clip(cr);
-        drawLayerContent(cairo_reference(cr), canvas, m, box, content);
+        std::optional<DeviceBox> whole;
+        if (clip) {
+            whole = DeviceBox{x0, y0, x0 + inside.width, y0 + inside.height};
+        }
+        BandDrawing bands(cr, whole);
+        drawLayerContent(cairo_reference(cr), canvas, m, box, content, &bands);
     });
+}
+
+// A shadow of a stack with its boxes in device pixels: what it is cast by (the drawing inside it and
+// where the offset moves it), its mask (that drawing grown by the blur's spread) and what it shows
+// (both).
+struct ShadowLevel {
+    RetainedLayer::Shadow shadow;
+    PixelBox content, mask, shown;
+
+    double sigma(const cairo_matrix_t& m) const { return shadow.radius / 2 * std::sqrt(m.xx * m.yy); }
+};
+
+std::vector<ShadowLevel> levelsOf(const cairo_matrix_t& m, std::span<const RetainedLayer::Shadow> shadows) {
+    std::vector<ShadowLevel> levels;
+    for (const RetainedLayer::Shadow& shadow : shadows) {
+        const Rect& bounds = shadow.bounds;
+        const double spread = Canvas::spreadOf(shadow.radius);
+        levels.push_back({shadow,
+                          pixelBox(m, unite(ui::offset(bounds, shadow.offset.x, shadow.offset.y), bounds)),
+                          pixelBox(m, inset(bounds, -spread, -spread)),
+                          pixelBox(m, Canvas::shadowExtent(bounds, shadow.radius, shadow.offset))});
+    }
+    return levels;
+}
+
+// The rows of a level's shown box that a change of its source (of `sourceBox`) in `changed` can
+// change: the source's own, and the shadow's, moved by the offset and as far as the blur carries a
+// change, a row more either way for an offset within a pixel.
+Damage shownRows(const Damage& changed, const PixelBox& sourceBox, const ShadowLevel& level,
+                 const cairo_matrix_t& m) {
+    const int moved = static_cast<int>(sourceBox.y - level.shown.y);
+    const double shift = level.shadow.offset.y * m.yy;
+    const int reach = reducedBlurReach(level.sigma(m)) + 1;
+    Damage rows;
+    for (const Damage::Band& band : changed.bands()) {
+        rows.add(Damage::Band{band.y0 + moved, band.y1 + moved});
+        rows.add(Damage::Band{band.y0 + moved + static_cast<int>(std::floor(shift)) - reach,
+                              band.y1 + moved + static_cast<int>(std::ceil(shift)) + reach});
+    }
+    return rows;
+}
+
+// Composites into `layer` (the level's shown box's image, empty or as drawn before) the shadow of
+// `source` (an image of `sourceBox` within the level's content box, one of its pixels one of the
+// device's) and `source` over it, as Canvas::drawWithShadow does: everywhere, or only in `rows`,
+// cleared first.
+void compositeShadowed(cairo_surface_t* layer, cairo_surface_t* source, const PixelBox& sourceBox,
+                       const cairo_matrix_t& m, const ShadowLevel& level, const std::optional<Damage>& rows) {
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(layer, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(layer, 1, 1);
+    cairo_t* c = cairo_create(layer);
+    if (rows) {
+        for (const Damage::Band& band : rows->bands()) {
+            cairo_rectangle(c, 0, band.y0, level.shown.width, band.y1 - band.y0);
+        }
+        cairo_clip(c);
+        cairo_set_operator(c, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(c);
+        cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+    }
+    cairo_matrix_t local = layerMatrix(m, level.shown);
+    cairo_set_matrix(c, &local);
+    const Rgba& color = level.shadow.color;
+    if (color.a > 0) {
+        cairo_surface_t* sharp =
+            cairo_image_surface_create(CAIRO_FORMAT_A8, level.mask.width, level.mask.height);
+        cairo_t* toMask = cairo_create(sharp);
+        cairo_set_source_surface(toMask, source, sourceBox.x - level.mask.x, sourceBox.y - level.mask.y);
+        cairo_paint(toMask);
+        cairo_destroy(toMask);
+        cairo_surface_set_device_scale(sharp, m.xx, m.yy);
+        cairo_surface_t* blurred = blurredMask(sharp, level.sigma(m));
+        cairo_surface_destroy(sharp);
+        Point at = level.mask.userOrigin(m);
+        cairo_set_source_rgba(c, color.r, color.g, color.b, color.a);
+        cairo_mask_surface(c, blurred, at.x + level.shadow.offset.x, at.y + level.shadow.offset.y);
+        cairo_surface_destroy(blurred);
+    }
+    cairo_surface_set_device_scale(source, m.xx, m.yy);
+    Point at = sourceBox.userOrigin(m);
+    cairo_set_source_surface(c, source, at.x, at.y);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_surface_set_device_scale(source, 1, 1);
+    cairo_surface_flush(layer);
+    cairo_surface_set_device_scale(layer, scaleX, scaleY);
+}
+
+bool keepsStages(const KeptLayer& layer) {
+    return !layer.stages.empty();
+}
+
+// An opaque layer keeps no alpha to draw into in part.
+bool keepsTranslucent(const KeptLayer& layer) {
+    return !layer.opaque;
 }
 
 } // namespace
@@ -195,8 +306,9 @@ void RetainedLayer::keep(std::shared_ptr<KeptLayer> layer) {
 // A layer goes to the cache once it outlives the frame that drew it: held in a later frame, or given
 // way to another drawing (a page shown again finds it). Of the layers a view gave way from, only the
 // last few stay there: a view that changes in every frame (a scene that plays) would only push out
-// the layers of views drawn again later.
-bool RetainedLayer::holds(const DrawingRecord& record) {
+// the layers of views drawn again later. The one that leaves is handed back when no one else holds
+// it, to be drawn into again.
+bool RetainedLayer::holds(const DrawingRecord& record, std::shared_ptr<KeptLayer>& leaving) {
     LayerCache& cache = LayerCache::current();
     if (kept_ && kept_->record == record) {
         if (!kept_->cached) {
@@ -210,6 +322,9 @@ bool RetainedLayer::holds(const DrawingRecord& record) {
         if (givenWay_.size() > mostGivenWay) {
             if (std::shared_ptr<KeptLayer> oldest = givenWay_.front().lock()) {
                 cache.remove(oldest);
+                if (oldest.use_count() == 1) {
+                    leaving = std::move(oldest);
+                }
             }
             givenWay_.pop_front();
         }
@@ -223,6 +338,30 @@ bool RetainedLayer::holds(const DrawingRecord& record) {
     return false;
 }
 
+std::optional<RetainedLayer::RedrawFrom> RetainedLayer::toRedraw(const DrawingRecord& now,
+                                                                 std::size_t contentBegin,
+                                                                 std::shared_ptr<KeptLayer> leaving,
+                                                                 bool (*usable)(const KeptLayer&)) const {
+    auto drawsAlike = [&](const std::shared_ptr<KeptLayer>& layer) {
+        return layer && layer->contentBegin == contentBegin && now.sameStart(layer->record, contentBegin) &&
+               usable(*layer);
+    };
+    if (drawsAlike(leaving)) {
+        const DrawingRecord* drawn = &leaving->record;
+        return RedrawFrom{std::move(leaving), drawn};
+    }
+    if (!drawsAlike(kept_)) {
+        return std::nullopt;
+    }
+    std::vector<cairo_surface_t*> stages;
+    for (cairo_surface_t* stage : kept_->stages) {
+        stages.push_back(copyOfImage(stage));
+    }
+    return RedrawFrom{std::make_shared<KeptLayer>(DrawingRecord(), contentBegin, copyOfImage(kept_->image),
+                                                  std::move(stages)),
+                      &kept_->record};
+}
+
 std::uint64_t RetainedLayer::built() {
     return layersBuilt;
 }
@@ -231,79 +370,93 @@ bool RetainedLayer::keepsOpaque() const {
     return kept_ && kept_->opaque;
 }
 
-KeptLayer& RetainedLayer::own() {
-    if (kept_.use_count() > 1) {
-        kept_ = std::make_shared<KeptLayer>(DrawingRecord(), kept_->contentBegin, copyOfImage(kept_->image));
-    }
-    return *kept_;
-}
-
-bool RetainedLayer::drawWithShadow(Canvas& canvas, const Rgba& color, double radius, Point offset,
-                                   const Rect& bounds, const Content& content) {
+bool RetainedLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows, const Content& content) {
     cairo_t* cr = canvas.cairo();
     std::optional<cairo_matrix_t> m = axisAligned(cr);
     if (!m) {
         return false;
     }
-    double spread = Canvas::spreadOf(radius);
-    PixelBox box = pixelBox(*m, unite(ui::offset(bounds, offset.x, offset.y), bounds));
-    PixelBox maskBox = pixelBox(*m, inset(bounds, -spread, -spread));
-    if (tooLargeForLayer(box) || tooLargeForLayer(maskBox)) {
-        return false;
+    const std::vector<ShadowLevel> levels = levelsOf(*m, shadows);
+    for (const ShadowLevel& level : levels) {
+        if (tooLargeForLayer(level.content) || tooLargeForLayer(level.mask) ||
+            tooLargeForLayer(level.shown)) {
+            return false;
+        }
     }
-    Rect shown = Canvas::shadowExtent(bounds, radius, offset);
-    PixelBox shownBox = pixelBox(*m, shown);
-    if (tooLargeForLayer(shownBox)) {
-        return false;
-    }
-    if (!layerMeetsClip(cr, *m, shownBox)) {
+    const ShadowLevel& outermost = levels.front();
+    const PixelBox& inner = levels.back().content;
+    if (!layerMeetsClip(cr, *m, outermost.shown)) {
         return true;
     }
     DrawingRecord now;
-    now.add(std::uint64_t{1});
-    for (double value : {color.r, color.g, color.b, color.a, radius, offset.x, offset.y, m->xx, m->yy}) {
+    for (double value : {1.0, static_cast<double>(levels.size()), m->xx, m->yy}) {
         now.add(value);
     }
-    recordLayerBox(now, box, box);
-    recordLayerBox(now, maskBox, box);
-    recordLayerBox(now, shownBox, box);
-    const std::size_t contentBegin = now.size();
-    recordLayerContent(now, canvas, *m, box, content);
-    if (!holds(now)) {
-        cairo_surface_t* drawn = drawIntoLayer(canvas, *m, box, std::nullopt, content);
-        cairo_surface_t* layer =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shownBox.width, shownBox.height);
-        cairo_t* c = cairo_create(layer);
-        cairo_matrix_t local = layerMatrix(*m, shownBox);
-        cairo_set_matrix(c, &local);
-        if (color.a > 0) {
-            cairo_surface_t* sharp =
-                cairo_image_surface_create(CAIRO_FORMAT_A8, maskBox.width, maskBox.height);
-            cairo_t* toMask = cairo_create(sharp);
-            cairo_set_source_surface(toMask, drawn, box.x - maskBox.x, box.y - maskBox.y);
-            cairo_paint(toMask);
-            cairo_destroy(toMask);
-            cairo_surface_set_device_scale(sharp, m->xx, m->yy);
-            cairo_surface_t* blurred = blurredMask(sharp, radius / 2 * std::sqrt(m->xx * m->yy));
-            cairo_surface_destroy(sharp);
-            Point at = maskBox.userOrigin(*m);
-            cairo_set_source_rgba(c, color.r, color.g, color.b, color.a);
-            cairo_mask_surface(c, blurred, at.x + offset.x, at.y + offset.y);
-            cairo_surface_destroy(blurred);
+    for (const ShadowLevel& level : levels) {
+        const Shadow& shadow = level.shadow;
+        for (double value : {shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a, shadow.radius,
+                             shadow.offset.x, shadow.offset.y}) {
+            now.add(value);
         }
-        cairo_surface_set_device_scale(drawn, m->xx, m->yy);
-        Point at = box.userOrigin(*m);
-        cairo_set_source_surface(c, drawn, at.x, at.y);
-        cairo_paint(c);
-        cairo_destroy(c);
-        cairo_surface_destroy(drawn);
-        cairo_surface_flush(layer);
-        cairo_surface_set_device_scale(layer, m->xx, m->yy);
-        keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, layer));
+        recordLayerBox(now, level.content, inner);
+        recordLayerBox(now, level.mask, inner);
+        recordLayerBox(now, level.shown, inner);
+    }
+    const std::size_t contentBegin = now.size();
+    recordLayerContent(now, canvas, *m, inner, content);
+    std::shared_ptr<KeptLayer> leaving;
+    if (!holds(now, leaving)) {
+        if (std::optional<RedrawFrom> from = toRedraw(now, contentBegin, std::move(leaving), keepsStages)) {
+            // Only the content changed, and each stage of it was kept: the content's changed rows are
+            // drawn again, and at each shadow out from it the rows they reach composited again.
+            Damage changed = Damage::between(*from->drawn, now);
+            changed.widenToWhole(now);
+            KeptLayer& layer = *from->layer;
+            redrawDamage(layer.stages.front(), canvas, *m, inner, std::nullopt, changed, content);
+            PixelBox sourceBox = inner;
+            for (std::size_t i = levels.size(); i-- > 0;) {
+                const std::size_t stage = levels.size() - 1 - i;
+                cairo_surface_t* target = i > 0 ? layer.stages[stage + 1] : layer.image;
+                Damage rows = shownRows(changed, sourceBox, levels[i], *m);
+                compositeShadowed(target, layer.stages[stage], sourceBox, *m, levels[i], rows);
+                changed = std::move(rows);
+                sourceBox = levels[i].shown;
+            }
+            layer.record = std::move(now);
+            layer.hash = layer.record.hash();
+            keep(std::move(from->layer));
+            ++redrawsInPart_;
+        } else {
+            std::vector<cairo_surface_t*> stages{drawIntoLayer(canvas, *m, inner, std::nullopt, content)};
+            PixelBox sourceBox = inner;
+            cairo_surface_t* image = nullptr;
+            for (std::size_t i = levels.size(); i-- > 0;) {
+                image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width,
+                                                   levels[i].shown.height);
+                compositeShadowed(image, stages.back(), sourceBox, *m, levels[i], std::nullopt);
+                if (i > 0) {
+                    stages.push_back(image);
+                    sourceBox = levels[i].shown;
+                }
+            }
+            cairo_surface_set_device_scale(image, m->xx, m->yy);
+            // A drawing whose content changes keeps its stages, to draw the next change in part.
+            const bool contentChanged =
+                kept_ && kept_->contentBegin == contentBegin && now.sameStart(kept_->record, contentBegin);
+            if (!contentChanged) {
+                for (cairo_surface_t* stage : stages) {
+                    cairo_surface_destroy(stage);
+                }
+                stages.clear();
+            }
+            keep(std::make_shared<KeptLayer>(std::move(now), contentBegin, image, std::move(stages)));
+        }
         ++redraws_;
         ++layersBuilt;
     }
-    compositeKept(canvas, kept_->image, *m, shownBox, shown);
+    const Shadow& shadow = outermost.shadow;
+    compositeKept(canvas, kept_->image, *m, outermost.shown,
+                  Canvas::shadowExtent(shadow.bounds, shadow.radius, shadow.offset));
     return true;
 }
 
@@ -331,17 +484,22 @@ bool RetainedLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bound
     recordLayerBox(now, inside, box);
     const std::size_t contentBegin = now.size();
     recordLayerContent(now, canvas, *m, box, content);
-    if (!holds(now)) {
+    std::shared_ptr<KeptLayer> leaving;
+    if (!holds(now, leaving)) {
         const double sigma = radius / 2 * std::sqrt(m->xx * m->yy);
         // Unblurred, what was drawn before stays where the drawing did not change.
-        if (!blurMovesPixels(sigma) && kept_ && !kept_->opaque && kept_->contentBegin == contentBegin &&
-            now.sameStart(kept_->record, contentBegin)) {
-            Damage damage = Damage::between(kept_->record, now);
+        std::optional<RedrawFrom> from;
+        if (!blurMovesPixels(sigma)) {
+            from = toRedraw(now, contentBegin, std::move(leaving), keepsTranslucent);
+        }
+        if (from) {
+            Damage damage = Damage::between(*from->drawn, now);
             damage.widenToWhole(now);
-            KeptLayer& layer = own();
+            KeptLayer& layer = *from->layer;
             redrawDamage(layer.image, canvas, *m, box, inside, damage, content);
             layer.record = std::move(now);
             layer.hash = layer.record.hash();
+            keep(std::move(from->layer));
             ++redrawsInPart_;
         } else {
             cairo_surface_t* image = drawIntoLayer(canvas, *m, box, inside, content);

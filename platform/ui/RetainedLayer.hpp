@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -21,8 +23,10 @@ struct KeptLayer;
 // what the view would draw (cheap: no pixels); when that is what was drawn before, at a place a whole
 // number of device pixels away, the kept pixels are composited again and nothing is drawn, masked or
 // blurred anew, so a scrolled page redraws only what changed. A shadowed drawing is kept as one image
-// of the drawing over its shadow, so that a frame composites it once. The drawing is made whole, without the
-// clips of the views around it: a shadow cut by a scroll view's edge is the shadow of the whole shape.
+// of the drawing over its shadows, so that a frame composites it once; one whose content changed from
+// one frame to the next also keeps the content and what each inner shadow composites, and a change of
+// part of it (a scene that plays) draws again only the rows it reaches. The drawing is made whole, without
+// the clips of the views around it: a shadow cut by a scroll view's edge is the shadow of the whole shape.
 // Drawn anew or kept, the pixels are the same. A drawing not kept here may have been drawn before
 // elsewhere (LayerCache). A blur too small to move a pixel keeps the drawing as it is: a change of
 // part of it draws that part alone (Damage), as a window does.
@@ -35,10 +39,19 @@ public:
     RetainedLayer(const RetainedLayer&) = delete;
     RetainedLayer& operator=(const RetainedLayer&) = delete;
 
-    // As Canvas::drawWithShadow and Canvas::drawBlurred. They answer false, having drawn nothing, under
-    // a transform that turns or skews or when the drawing would take more pixels than a layer keeps.
-    bool drawWithShadow(Canvas& canvas, const Rgba& color, double radius, Point offset, const Rect& bounds,
-                        const Content& content);
+    // A shadow as Canvas::drawWithShadow casts it, of a drawing within `bounds`.
+    struct Shadow {
+        Rgba color;
+        double radius = 0;
+        Point offset;
+        Rect bounds;
+    };
+
+    // As Canvas::drawWithShadow for each of `shadows` in turn, the first outermost, each cast by what
+    // the next composites and the last by `content`; and as Canvas::drawBlurred. They answer false,
+    // having drawn nothing, under a transform that turns or skews or when the drawing would take more
+    // pixels than a layer keeps.
+    bool drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows, const Content& content);
     bool drawBlurred(Canvas& canvas, double radius, const Rect& bounds, const Content& content);
     // How many times the layer took new pixels: drawn anew, or drawn before and found in the cache.
     int redraws() const { return redraws_; }
@@ -50,12 +63,24 @@ public:
     bool keepsOpaque() const;
 
 private:
-    // Whether the layer now holds the pixels `record` draws: its own, or the cache's.
-    bool holds(const DrawingRecord& record);
+    // A layer to draw into in part, and the record of what it holds.
+    struct RedrawFrom {
+        std::shared_ptr<KeptLayer> layer;
+        const DrawingRecord* drawn;
+    };
+
+    // Whether the layer now holds the pixels `record` draws: its own, or the cache's. When not, a
+    // layer this view gave way from earlier that leaves the cache now, which no one else holds, is
+    // put in `leaving`.
+    bool holds(const DrawingRecord& record, std::shared_ptr<KeptLayer>& leaving);
+    // Of `leaving` and the kept layer, one drawn with the same effect and boxes as `now` that
+    // `usable` allows to be drawn into in part: `leaving` itself, or else a copy of the kept one
+    // (another view may hold it). None when neither will do.
+    std::optional<RedrawFrom> toRedraw(const DrawingRecord& now, std::size_t contentBegin,
+                                       std::shared_ptr<KeptLayer> leaving,
+                                       bool (*usable)(const KeptLayer&)) const;
     // Takes a layer to hold, giving the cache the one it held when it never saw it.
     void keep(std::shared_ptr<KeptLayer> layer);
-    // The kept layer, as the layer's own to draw into: copied when another holds it too.
-    KeptLayer& own();
 
     std::shared_ptr<KeptLayer> kept_; // the drawing over its shadow, or its blur
     // The layers this view gave way from that went to the cache then, the latest last.

@@ -1,5 +1,6 @@
 #include "platform/ui/RetainedLayer.hpp"
 
+#include "platform/ui/Button.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageRenderer.hpp"
@@ -7,12 +8,14 @@
 #include "platform/ui/LayerCache.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Paint.hpp"
+#include "platform/ui/Path.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/Transform.hpp"
 #include "platform/ui/tests/Printers.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -113,6 +116,113 @@ TEST_F(RetainedLayerTest, ARedrawShowsWhatAFreshDrawingShowsAndRedrawsOnlyWhatCh
         EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
         EXPECT_EQ(redrawsOf(kept, "card-0"), c.firstCardDraws) << c.name;
         EXPECT_EQ(redrawsOf(kept, "card-1"), c.secondCardDraws) << c.name;
+    }
+}
+
+// A translucent card with the settings kit's pair of shadows (no outline stands for what it draws, so
+// its drawing is kept whole), or with an opacity between them, so that the inner shadow is drawn
+// straight inside the outer one's layer: an elliptical glow cut by its rounded corner, a dot lower down
+// and a badge with a shadow of its own.
+struct MovingCardLook {
+    double dotY = 120;
+    double dot = 8;
+    Color badgeShadow = Color::black().opacity(0.2);
+    Color shadow = Color::black().opacity(0.3);
+    double outerShadow = 0.2;
+    bool opacityBetween = false;
+    bool operator==(const MovingCardLook&) const = default;
+};
+
+struct MovingCard {
+    Published<MovingCardLook>* look;
+    bool operator==(const MovingCard&) const = default;
+
+    static View card(const MovingCardLook& l) {
+        View inner =
+            ZStack(Alignment::topLeading(),
+                   {Shape::rectangle().fill(Color::clear()).frame(160, 220),
+                    CanvasView([](Canvas& canvas, const Rect& area) {
+                        // An elliptical glow past the card's lower corner, as the stages have.
+                        Path disc;
+                        disc.addEllipse({{-1, -1}, {2, 2}});
+                        canvas.save();
+                        canvas.concat(Transform::scale(110, 85).then(
+                            Transform::translation(area.minX() + 0.04 * area.size.width, area.maxY())));
+                        const Color tint = Color::hex(0xE8A33D);
+                        canvas.fillRadial(disc, Gradient{{{tint.opacity(0.4), 0}, {tint.opacity(0), 0.7}}},
+                                          {0, 0}, 0, {0, 0}, 1);
+                        canvas.restore();
+                    }),
+                    Shape::roundedRectangle(4)
+                        .fill(Color::white().opacity(0.5))
+                        .frame(40, 16)
+                        .shadow(l.badgeShadow, 4, 0, 2)
+                        .offset(20, 20),
+                    Shape::circle().fill(Color::hex(0xCC6633)).frame(l.dot, l.dot).offset(70, l.dotY)})
+                .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
+                .clipShape(Shape::roundedRectangle(12))
+                .shadow(l.shadow, 12, 0, 8);
+        return (l.opacityBetween ? inner.opacity(0.9) : inner)
+            .shadow(Color::black().opacity(l.outerShadow), 1, 0, 1)
+            .accessibilityIdentifier("card")
+            .padding(30);
+    }
+    View body() const { return card(look->get()); }
+};
+
+// A card whose content changes frame after frame (a scene that plays) draws again only the part of
+// its layer that changed, and every frame shows what a first drawing of it shows: the dot moving down
+// and up, growing, the badge's shadow changing. A change of either of the card's own shadows draws it
+// whole.
+TEST_F(RetainedLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawingShows) {
+    constexpr Size size{220, 290};
+    struct Frame {
+        const char* name;
+        std::function<void(MovingCardLook&)> change;
+        bool inPart;
+        bool inPartWithOpacityBetween; // the inner shadow is then part of the content
+    };
+    const std::vector<Frame> frames = {
+        {"the dot down", [](MovingCardLook& l) { l.dotY = 130; }, false, false},
+        {"the dot down again", [](MovingCardLook& l) { l.dotY = 140; }, true, true},
+        {"the dot grown", [](MovingCardLook& l) { l.dot = 14; }, true, true},
+        {"the dot up the card", [](MovingCardLook& l) { l.dotY = 30; }, true, true},
+        {"the badge's shadow", [](MovingCardLook& l) { l.badgeShadow = Color::hex(0x3366CC).opacity(0.5); },
+         true, true},
+        {"the dot at the bottom", [](MovingCardLook& l) { l.dotY = 205; }, true, true},
+        {"the card's shadow", [](MovingCardLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.4); }, false,
+         true},
+        {"the dot in the middle", [](MovingCardLook& l) { l.dotY = 100; }, false, true},
+        {"the dot up a little", [](MovingCardLook& l) { l.dotY = 96; }, true, true},
+        {"the outer shadow", [](MovingCardLook& l) { l.outerShadow = 0.5; }, false, false},
+        {"the dot down a little", [](MovingCardLook& l) { l.dotY = 104; }, false, false},
+        {"the dot down again a little", [](MovingCardLook& l) { l.dotY = 110; }, true, true},
+    };
+    for (bool opacityBetween : {false, true}) {
+        LayerCache::current().clear();
+        Published<MovingCardLook> look{MovingCardLook{.opacityBetween = opacityBetween}};
+        ImageRenderer playing(MovingCard{&look});
+        (void)playing.render(size, 2, Color::white());
+        Node* card = findByIdentifier(*playing.graph().root(), "card");
+        ASSERT_TRUE(card && card->retainedLayer);
+        std::vector<std::pair<MovingCardLook, Bitmap>> shown;
+        for (const Frame& f : frames) {
+            MovingCardLook changed = look.get();
+            f.change(changed);
+            look.set(changed);
+            const int inPartBefore = card->retainedLayer->redrawsInPart();
+            shown.emplace_back(changed, playing.render(size, 2, Color::white()));
+            EXPECT_EQ(card->retainedLayer->redrawsInPart() - inPartBefore,
+                      (opacityBetween ? f.inPartWithOpacityBetween : f.inPart) ? 1 : 0)
+                << f.name << (opacityBetween ? ", an opacity between" : "");
+        }
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            LayerCache::current().clear(); // a first drawing, with nothing kept
+            Published<MovingCardLook> freshLook{shown[i].first};
+            ImageRenderer fresh(MovingCard{&freshLook});
+            EXPECT_TRUE(samePixels(shown[i].second, fresh.render(size, 2, Color::white())))
+                << frames[i].name << (opacityBetween ? ", an opacity between" : "");
+        }
     }
 }
 
