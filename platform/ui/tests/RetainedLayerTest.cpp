@@ -121,8 +121,8 @@ TEST_F(RetainedLayerTest, ARedrawShowsWhatAFreshDrawingShowsAndRedrawsOnlyWhatCh
 
 // A translucent card with the settings kit's pair of shadows (no outline stands for what it draws, so
 // its drawing is kept whole), or with an opacity between them, so that the inner shadow is drawn
-// straight inside the outer one's layer: an elliptical glow cut by its rounded corner, a dot lower down
-// and a badge with a shadow of its own.
+// straight inside the outer one's layer: an outline, an elliptical glow cut by its rounded corner, a dot
+// lower down and a badge with a shadow of its own.
 struct MovingCardLook {
     double dotY = 120;
     double dot = 8;
@@ -161,6 +161,7 @@ struct MovingCard {
                     Shape::circle().fill(Color::hex(0xCC6633)).frame(l.dot, l.dot).offset(70, l.dotY)})
                 .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
                 .clipShape(Shape::roundedRectangle(12))
+                .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
                 .shadow(l.shadow, 12, 0, 8);
         return (l.opacityBetween ? inner.opacity(0.9) : inner)
             .shadow(Color::black().opacity(l.outerShadow), 1, 0, 1)
