@@ -451,6 +451,58 @@ struct ScrolledRows {
     }
 };
 
+// An unblurred layer whose content changes in part (a dot that moves) draws again only those rows,
+// and its outline and elliptical glow, which its bands cut, come out as a first drawing draws them.
+TEST_F(RetainedLayerTest, AnUnblurredLayerDrawnInPartDrawsItsOutlineAndGlowAsAWholeDrawing) {
+    constexpr Size size{200, 260};
+    struct Panel {
+        Published<double>* dotY;
+        bool operator==(const Panel&) const = default;
+        View body() const {
+            return ZStack(Alignment::topLeading(),
+                          {Shape::rectangle().fill(Color::clear()).frame(160, 220), glow(),
+                           Shape::circle().fill(Color::hex(0xCC6633)).frame(8, 8).offset(70, dotY->get())})
+                .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
+                .clipShape(Shape::roundedRectangle(12))
+                .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
+                .blur(0)
+                .accessibilityIdentifier("panel")
+                .padding(20);
+        }
+        static View glow() {
+            return CanvasView([](Canvas& canvas, const Rect& area) {
+                Path disc;
+                disc.addEllipse({{-1, -1}, {2, 2}});
+                canvas.save();
+                canvas.concat(Transform::scale(110, 85).then(
+                    Transform::translation(area.minX() + 0.04 * area.size.width, area.maxY())));
+                const Color tint = Color::hex(0xE8A33D);
+                canvas.fillRadial(disc, Gradient{{{tint.opacity(0.4), 0}, {tint.opacity(0), 0.7}}}, {0, 0}, 0,
+                                  {0, 0}, 1);
+                canvas.restore();
+            });
+        }
+    };
+    LayerCache::current().clear();
+    Published<double> dotY{120.0};
+    ImageRenderer kept(Panel{&dotY});
+    (void)kept.render(size, 2, Color::white());
+    std::vector<std::pair<double, Bitmap>> shown;
+    for (double y : {140.0, 170.0, 60.0, 200.0}) {
+        dotY.set(y);
+        shown.emplace_back(y, kept.render(size, 2, Color::white()));
+    }
+    Node* panel = findByIdentifier(*kept.graph().root(), "panel");
+    ASSERT_TRUE(panel && panel->retainedLayer);
+    EXPECT_EQ(panel->retainedLayer->redrawsInPart(), 4);
+    for (const auto& [y, picture] : shown) {
+        LayerCache::current().clear(); // a first drawing, with nothing kept
+        Published<double> freshY{y};
+        ImageRenderer fresh(Panel{&freshY});
+        EXPECT_TRUE(samePixels(picture, fresh.render(size, 2, Color::white()))) << "the dot at " << y;
+    }
+}
+
 // An unblurred layer holding a scroll view draws in part when the page in it grows longer (another
 // page shown): the layer's bounds end at the scroll view's edge, not at its content's.
 TEST_F(RetainedLayerTest, ALayerHoldingAScrollViewDrawsInPartWhenItsContentGrows) {
