@@ -119,6 +119,22 @@ TEST_F(RetainedLayerTest, ARedrawShowsWhatAFreshDrawingShowsAndRedrawsOnlyWhatCh
     }
 }
 
+// An elliptical glow past the lower leading corner of its frame, as the stages have: a radial gradient
+// that a clip and a band can cut.
+View cornerGlow() {
+    return CanvasView([](Canvas& canvas, const Rect& area) {
+        Path disc;
+        disc.addEllipse({{-1, -1}, {2, 2}});
+        canvas.save();
+        canvas.concat(Transform::scale(110, 85).then(
+            Transform::translation(area.minX() + 0.04 * area.size.width, area.maxY())));
+        const Color tint = Color::hex(0xE8A33D);
+        canvas.fillRadial(disc, Gradient{{{tint.opacity(0.4), 0}, {tint.opacity(0), 0.7}}}, {0, 0}, 0, {0, 0},
+                          1);
+        canvas.restore();
+    });
+}
+
 // A translucent card with the settings kit's pair of shadows (no outline stands for what it draws, so
 // its drawing is kept whole), or with an opacity between them, so that the inner shadow is drawn
 // straight inside the outer one's layer: an outline, an elliptical glow cut by its rounded corner, a dot
@@ -140,19 +156,7 @@ struct MovingCard {
     static View card(const MovingCardLook& l) {
         View inner =
             ZStack(Alignment::topLeading(),
-                   {Shape::rectangle().fill(Color::clear()).frame(160, 220),
-                    CanvasView([](Canvas& canvas, const Rect& area) {
-                        // An elliptical glow past the card's lower corner, as the stages have.
-                        Path disc;
-                        disc.addEllipse({{-1, -1}, {2, 2}});
-                        canvas.save();
-                        canvas.concat(Transform::scale(110, 85).then(
-                            Transform::translation(area.minX() + 0.04 * area.size.width, area.maxY())));
-                        const Color tint = Color::hex(0xE8A33D);
-                        canvas.fillRadial(disc, Gradient{{{tint.opacity(0.4), 0}, {tint.opacity(0), 0.7}}},
-                                          {0, 0}, 0, {0, 0}, 1);
-                        canvas.restore();
-                    }),
+                   {Shape::rectangle().fill(Color::clear()).frame(160, 220), cornerGlow(),
                     Shape::roundedRectangle(4)
                         .fill(Color::white().opacity(0.5))
                         .frame(40, 16)
@@ -460,7 +464,7 @@ TEST_F(RetainedLayerTest, AnUnblurredLayerDrawnInPartDrawsItsOutlineAndGlowAsAWh
         bool operator==(const Panel&) const = default;
         View body() const {
             return ZStack(Alignment::topLeading(),
-                          {Shape::rectangle().fill(Color::clear()).frame(160, 220), glow(),
+                          {Shape::rectangle().fill(Color::clear()).frame(160, 220), cornerGlow(),
                            Shape::circle().fill(Color::hex(0xCC6633)).frame(8, 8).offset(70, dotY->get())})
                 .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
                 .clipShape(Shape::roundedRectangle(12))
@@ -468,19 +472,6 @@ TEST_F(RetainedLayerTest, AnUnblurredLayerDrawnInPartDrawsItsOutlineAndGlowAsAWh
                 .blur(0)
                 .accessibilityIdentifier("panel")
                 .padding(20);
-        }
-        static View glow() {
-            return CanvasView([](Canvas& canvas, const Rect& area) {
-                Path disc;
-                disc.addEllipse({{-1, -1}, {2, 2}});
-                canvas.save();
-                canvas.concat(Transform::scale(110, 85).then(
-                    Transform::translation(area.minX() + 0.04 * area.size.width, area.maxY())));
-                const Color tint = Color::hex(0xE8A33D);
-                canvas.fillRadial(disc, Gradient{{{tint.opacity(0.4), 0}, {tint.opacity(0), 0.7}}}, {0, 0}, 0,
-                                  {0, 0}, 1);
-                canvas.restore();
-            });
         }
     };
     LayerCache::current().clear();
