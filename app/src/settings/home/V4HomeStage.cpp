@@ -48,6 +48,11 @@ struct StepDot {
     }
 };
 
+// The room the scene takes in its card, around the scene's clock.
+ui::View sceneArea(ui::View clock) {
+    return clock.padding({12, 12, 22, 12}).frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity});
+}
+
 // The card the scene plays in: it reads the player's step, so a new step rebuilds only the card.
 struct SceneCard {
     std::shared_ptr<Player> player;
@@ -77,8 +82,7 @@ struct SceneCard {
                                                                         : ui::Color::white().opacity(0.72)),
                                      V4EllipseGlow{tint.opacity(0.22), 220, 170, {0.04, 1.08}, 0.7},
                                      V4EllipseGlow{tint.opacity(0.4), 240, 190, {0.88, -0.06}, 0.7}});
-        return clock.padding({12, 12, 22, 12})
-            .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+        return sceneArea(std::move(clock))
             .background(std::move(glows))
             .overlay(ui::HStack({.spacing = 5}, std::move(dots)).accessibilityHidden().padding({.bottom = 9}),
                      ui::Alignment::bottom())
@@ -100,21 +104,8 @@ Player::Mode V4HomeStage::mode(bool reduceMotion, bool windowVisible) const {
     return Player::mode(scene.count, holdFinal, Player::pinnedStep(), windowVisible);
 }
 
-ui::View V4HomeStage::body(ui::Context& context) const {
-    const std::shared_ptr<Player> player = context.state(std::make_shared<Player>()).get();
-    const ui::State<bool> windowVisible = context.state(true);
-    const bool reduceMotion = context.environment().reduceMotion;
-    const Player::Mode now = mode(reduceMotion, windowVisible.get());
+ui::View V4HomeStage::column(ui::View card) const {
     const ui::Color tint = marlet::tint(state.feature, p);
-
-    // Clicks restart only a scene that plays for someone looking.
-    auto click = [player, sizing = sizing, reduceMotion, windowVisible] {
-        if (sizing || reduceMotion || V4StandOverrides::standMic() || Player::pinnedStep() ||
-            !windowVisible.get()) {
-            return;
-        }
-        player->restart();
-    };
     ui::View header =
         ui::HStack(
             {.alignment = ui::VerticalAlignment::top, .spacing = 11},
@@ -131,15 +122,41 @@ ui::View V4HomeStage::body(ui::Context& context) const {
                       .fixedSize(false, true)})
                  .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})})
             .padding({13, 14, 11, 14});
+    return ui::VStack(
+        {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+        {std::move(header), card.padding(ui::EdgeInsets::horizontal(10)),
+         footer.padding({9, 14, 11, 14})
+             .frame({.maxWidth = ui::infinity, .minHeight = 40, .alignment = ui::Alignment::leading()})});
+}
+
+ui::View V4HomeStage::body(ui::Context& context) const {
+    if (sizing) {
+        // Only what takes room, laid out as the stage on show lays it out at the held step: the copy is
+        // never drawn, and the page builds one per feature on every visit.
+        const ui::View clock =
+            V4HomeSceneClock{mode(false, true).step + 1.0, scene.count, scene.draw, std::nullopt};
+        return column(sceneArea(clock))
+            .environment<V4HomeSizingKey>(true)
+            .accessibilityIdentifier("settings-home-stage");
+    }
+    const std::shared_ptr<Player> player = context.state(std::make_shared<Player>()).get();
+    const ui::State<bool> windowVisible = context.state(true);
+    const bool reduceMotion = context.environment().reduceMotion;
+    const Player::Mode now = mode(reduceMotion, windowVisible.get());
+    const ui::Color tint = marlet::tint(state.feature, p);
+
+    // Clicks restart only a scene that plays for someone looking.
+    auto click = [player, reduceMotion, windowVisible] {
+        if (reduceMotion || V4StandOverrides::standMic() || Player::pinnedStep() || !windowVisible.get()) {
+            return;
+        }
+        player->restart();
+    };
     ui::View card =
         SceneCard{player, scene, what, tint, p, now.kind == Player::Mode::Kind::play, reduceMotion, click};
     const MarletSettingsPalette& look = p.settings();
     ui::View stage =
-        ui::VStack(
-            {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-            {std::move(header), card.padding(ui::EdgeInsets::horizontal(10)),
-             footer.padding({9, 14, 11, 14})
-                 .frame({.maxWidth = ui::infinity, .minHeight = 40, .alignment = ui::Alignment::leading()})})
+        column(std::move(card))
             .background(
                 ui::ZStack({stageRounded(16).fill(p.group()),
                             V4EllipseGlow{tint.opacity(p.dark ? 0.18 : 0.117), 360, 220, {1, 0}, 0.72},
@@ -155,12 +172,10 @@ ui::View V4HomeStage::body(ui::Context& context) const {
             .fill(ui::Color::clear())
             .frame(0, 0)
             .id(now.key())
-            .onAppear([player, now, count = scene.count] { player->apply(now, count); })};
-    if (!sizing) {
-        behind.push_back(V4WindowVisibility{windowVisible.binding()});
-    }
+            .onAppear([player, now, count = scene.count] { player->apply(now, count); }),
+        V4WindowVisibility{windowVisible.binding()}};
     return stage.background(ui::ZStack(std::move(behind)))
-        .environment<V4HomeSizingKey>(sizing)
+        .environment<V4HomeSizingKey>(false)
         .onDisappear([player] { player->stop(); })
         .accessibilityContainer()
         .accessibilityIdentifier("settings-home-stage");

@@ -6,11 +6,13 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "settings/tests/SettingsTextTest.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace marlet;
 
@@ -116,6 +118,38 @@ TEST_F(V4HomeStageTest, AMeasuringCopyHoldsItsLastStepAndWatchesNoWindow) {
     EXPECT_NE(stage(false)->dump().find("visibility-probe"), std::string::npos);
 }
 
+TEST_F(V4HomeStageTest, AMeasuringCopyIsAsLargeAsTheStageHoldingItsFinishedScene) {
+    // One line more at each step: a copy measured at another step, or laid out otherwise, differs.
+    const V4HomeScene growing{3, [](const V4SceneFrame& f) {
+                                  std::vector<ui::View> lines;
+                                  for (int line = 0; line <= f.step; ++line) {
+                                      lines.push_back(ui::Text("line " + std::to_string(line)));
+                                  }
+                                  return ui::View(ui::VStack({}, std::move(lines)));
+                              }};
+    auto stageOf = [&](bool sizing, const char* name) {
+        return ui::View(V4HomeStage{{V4HomeFeature::polish, true, true, false},
+                                    "Fixes what you wrote.",
+                                    growing,
+                                    ui::Text("footer"),
+                                    light,
+                                    sizing})
+            .fixedSize(false, true)
+            .accessibilityIdentifier(name);
+    };
+    desktop.workspace().setReduceMotion(true);
+    auto host = show(ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 0},
+                                {stageOf(true, "copy"), stageOf(false, "shown")}),
+                     {{100, 100}, {832, 600}});
+    clock.runUntilIdle();
+    host->layoutIfNeeded();
+    const ui::Node* copy = host->find("copy");
+    const ui::Node* stageOnShow = host->find("shown");
+    ASSERT_TRUE(copy && stageOnShow);
+    EXPECT_EQ(copy->frame().size, stageOnShow->frame().size);
+    EXPECT_GT(copy->frame().size.height, 120) << "the header, three lines and the footer";
+}
+
 TEST_F(V4HomeStageTest, OnAStandTheSceneIsHeldOnItsStepOrFinished) {
     auto& environment = platform::Environment::current();
     environment.set("MARLET_STAND_HOME_STEP", "1");
@@ -162,7 +196,7 @@ TEST_F(V4HomeStageTest, ARestTickOnTheFinishedSceneDrawsNothingAgain) {
 TEST_F(V4HomeStageTest, TheCardsTopEdgeIsABandOfTheFeaturesTint) {
     const ui::Rgba tint = marlet::tint(V4HomeFeature::polish, light).resolve(ui::ColorScheme::light, {});
     ui::ImageRenderer renderer(V4HomeStage{
-        {V4HomeFeature::polish, true, true, false}, "", namingScene(2), ui::Text("footer"), light, true});
+        {V4HomeFeature::polish, true, true, false}, "", namingScene(2), ui::Text("footer"), light, false});
     const ui::Bitmap card = renderer.render({416, 420}, 2, ui::Color::white());
     auto near = [&tint](const ui::Rgba& pixel) {
         return std::abs(pixel.r - tint.r) + std::abs(pixel.g - tint.g) + std::abs(pixel.b - tint.b) < 0.1;
