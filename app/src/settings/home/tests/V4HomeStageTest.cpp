@@ -8,6 +8,7 @@
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "settings/home/V4HomeProbe.hpp"
 #include "settings/tests/SettingsTextTest.hpp"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,23 @@ TEST_F(V4HomeStageTest, AMeasuringCopyIsAsLargeAsTheStageHoldingItsFinishedScene
     ASSERT_TRUE(copy && stageOnShow);
     EXPECT_EQ(copy->frame().size, stageOnShow->frame().size);
     EXPECT_GT(copy->frame().size.height, 120) << "the header, three lines and the footer";
+}
+
+TEST_F(V4HomeStageTest, OnAStandOnlyTheStageOnShowRecordsWhereItsFooterIs) {
+    platform::Environment::current().set("MARLET_STAND_MIC", "");
+    V4HomeProbe::setFrames({});
+    for (const bool sizing : {true, false}) {
+        auto host = show(V4HomeStage{{V4HomeFeature::polish, true, true, false},
+                                     "Fixes what you wrote.",
+                                     namingScene(2),
+                                     homeProbe(ui::Text("footer"), "probe-footer"),
+                                     light,
+                                     sizing},
+                         {{100, 100}, {416, 420}});
+        host->layoutIfNeeded();
+        EXPECT_EQ(V4HomeProbe::frames().contains("probe-footer"), !sizing) << (sizing ? "copy" : "on show");
+    }
+    V4HomeProbe::setFrames({});
 }
 
 TEST_F(V4HomeStageTest, OnAStandTheSceneIsHeldOnItsStepOrFinished) {
