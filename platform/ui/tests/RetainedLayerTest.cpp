@@ -146,6 +146,7 @@ struct MovingCardLook {
     Color shadow = Color::black().opacity(0.3);
     double outerShadow = 0.2;
     bool opacityBetween = false;
+    bool insideABlurOfNothing = false; // the card's shadows drawn straight, in the blur's layer
     bool operator==(const MovingCardLook&) const = default;
 };
 
@@ -167,10 +168,9 @@ struct MovingCard {
                 .clipShape(Shape::roundedRectangle(12))
                 .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
                 .shadow(l.shadow, 12, 0, 8);
-        return (l.opacityBetween ? inner.opacity(0.9) : inner)
-            .shadow(Color::black().opacity(l.outerShadow), 1, 0, 1)
-            .accessibilityIdentifier("card")
-            .padding(30);
+        View card = (l.opacityBetween ? inner.opacity(0.9) : inner)
+                        .shadow(Color::black().opacity(l.outerShadow), 1, 0, 1);
+        return (l.insideABlurOfNothing ? card.blur(0) : card).accessibilityIdentifier("card").padding(30);
     }
     View body() const { return card(look->get()); }
 };
@@ -229,6 +229,21 @@ TEST_F(RetainedLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawin
                 << frames[i].name << (opacityBetween ? ", an opacity between" : "");
         }
     }
+}
+
+// The stacked pair kept in the card's own layer shows what the same pair shows drawn straight, inside
+// the layer of a blur of nothing on the same view: each shadow once, the outer one under what the
+// inner one composites.
+TEST_F(RetainedLayerTest, AStackedPairKeptInOneLayerShowsThePairDrawnStraight) {
+    const Size size{220, 280};
+    Published<MovingCardLook> look{MovingCardLook{}};
+    LayerCache::current().clear();
+    ImageRenderer kept(MovingCard{&look});
+    const Bitmap inItsLayer = kept.render(size, 2, Color::white());
+    Published<MovingCardLook> straightLook{MovingCardLook{.insideABlurOfNothing = true}};
+    LayerCache::current().clear();
+    ImageRenderer straight(MovingCard{&straightLook});
+    EXPECT_TRUE(samePixels(inItsLayer, straight.render(size, 2, Color::white())));
 }
 
 // A card half scrolled out of the top of a scroll view casts the shadow of its whole shape: the rows
