@@ -11,7 +11,7 @@ namespace {
 
 // A copy of a target as wide and high as it: Cairo lays a gradient over the operation's extents in the
 // target's own pixels, so a copy no smaller, at no offset, draws it alike. Kept for the thread: the
-// pixels outside the box copied in are never read.
+// pixels outside the parts copied in are never read.
 cairo_surface_t* scratchLike(cairo_surface_t* target) {
     thread_local std::vector<unsigned char> pixels;
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
@@ -87,12 +87,24 @@ void BandDrawing::drawWhole(cairo_t* cr, const DeviceBox& box, const std::functi
     const int y0 = std::max(0, static_cast<int>(std::floor(box.y0)));
     const int x1 = std::min(width, static_cast<int>(std::ceil(box.x1)));
     const int y1 = std::min(height, static_cast<int>(std::ceil(box.y1)));
-    if (x1 <= x0 || y1 <= y0) {
+    // Only the bands' part of the box is kept, so only it is copied in: an operation no band meets is
+    // not drawn at all.
+    std::vector<Box> kept;
+    for (const Box& band : bands_) {
+        const Box part{std::max(band.x0, x0), std::max(band.y0, y0), std::min(band.x1, x1),
+                       std::min(band.y1, y1)};
+        if (part.x0 < part.x1 && part.y0 < part.y1) {
+            kept.push_back(part);
+        }
+    }
+    if (kept.empty()) {
         return;
     }
     cairo_surface_flush(target);
     cairo_surface_t* scratch = scratchLike(target);
-    copyRows(target, scratch, x0, x1, y0, y1);
+    for (const Box& part : kept) {
+        copyRows(target, scratch, part.x0, part.x1, part.y0, part.y1);
+    }
     cairo_surface_mark_dirty(scratch);
     cairo_t* c = cairo_create(scratch);
     if (wholeClip_) {
@@ -113,12 +125,8 @@ void BandDrawing::drawWhole(cairo_t* cr, const DeviceBox& box, const std::functi
     draw(c);
     cairo_destroy(c);
     cairo_surface_flush(scratch);
-    for (const Box& band : bands_) {
-        const int left = std::max(band.x0, x0), right = std::min(band.x1, x1);
-        const int top = std::max(band.y0, y0), bottom = std::min(band.y1, y1);
-        if (left < right && top < bottom) {
-            copyRows(scratch, target, left, right, top, bottom);
-        }
+    for (const Box& part : kept) {
+        copyRows(scratch, target, part.x0, part.x1, part.y0, part.y1);
     }
     cairo_surface_mark_dirty(target);
     cairo_surface_destroy(scratch);
