@@ -334,6 +334,14 @@ std::shared_ptr<const TextLayout> TextLayout::shared(const std::vector<StyledRun
         layouts.add(std::move(key), made);
         return made;
     };
+    // Lines wrap only at a finite width, and only wrapped lines are cut by a height: an offer the
+    // shaping ignores shares the layout of the offer without it.
+    if (width && !std::isfinite(*width)) {
+        width.reset();
+    }
+    if (!width || (height && !std::isfinite(*height))) {
+        height.reset();
+    }
     auto ideal = get(std::nullopt, std::nullopt);
     bool wideEnough = !width || *width >= ideal->size().width - 1e-9;
     bool highEnough = !height || *height >= ideal->size().height - 1e-9;

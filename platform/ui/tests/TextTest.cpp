@@ -397,6 +397,38 @@ TEST_F(TextTest, ACachedLayoutWhoseRunsChangeDrawsAndMeasuresAsAFreshOne) {
     EXPECT_EQ(identities[0], identities[3]) << "the same runs are the same layout";
 }
 
+TEST_F(TextTest, AnOfferTheLinesDoNotDependOnSharesTheLayoutOfTheOfferWithoutIt) {
+    const std::vector<StyledRun> runs{{.text = "Words that wrap over three lines or more"}};
+    const TextStyle style;
+    const auto ideal = TextLayout::shared(runs, style, std::nullopt, std::nullopt);
+    const auto wrapped = TextLayout::shared(runs, style, 90, std::nullopt);
+    ASSERT_GT(wrapped->lineCount(), 2);
+    struct Case {
+        const char* offer;
+        std::optional<double> width;
+        std::optional<double> height;
+        std::shared_ptr<const TextLayout> same;
+    };
+    const Case cases[] = {
+        {"an infinite width, a height too small", infinity, 5, ideal},
+        {"no width, a height too small", std::nullopt, 5, ideal},
+        {"a width and an infinite height", 90, infinity, wrapped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offer);
+        const auto shared = TextLayout::shared(runs, style, c.width, c.height);
+        EXPECT_EQ(shared->identity(), c.same->identity());
+        const TextLayout fresh(runs, style, c.width, c.height);
+        EXPECT_EQ(shared->size(), fresh.size());
+        EXPECT_EQ(shared->visibleText(), fresh.visibleText());
+    }
+    const auto cut = TextLayout::shared(runs, style, 90, wrapped->size().height - 1);
+    const TextLayout fresh(runs, style, 90, wrapped->size().height - 1);
+    EXPECT_TRUE(cut->isTruncated());
+    EXPECT_LT(cut->lineCount(), wrapped->lineCount());
+    EXPECT_EQ(cut->visibleText(), fresh.visibleText());
+}
+
 TEST_F(TextTest, ARunWhoseColoursAreClearDrawsNothingYetTakesItsPlace) {
     const Color clear = Color::black().opacity(0);
     const View faded = Text({TextRun{.text = "gone",
