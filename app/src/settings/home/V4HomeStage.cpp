@@ -6,6 +6,7 @@
 #include "settings/V4StandOverrides.hpp"
 #include "settings/home/V4EllipseGlow.hpp"
 #include "settings/home/V4HomeFeatureIcon.hpp"
+#include "settings/home/V4HomeSideBySide.hpp"
 #include "settings/home/V4HomeSizing.hpp"
 #include "settings/home/V4WindowVisibility.hpp"
 #include "settings/scenes/V4HomeSceneClock.hpp"
@@ -107,8 +108,8 @@ Player::Mode V4HomeStage::mode(bool reduceMotion, bool windowVisible) const {
 ui::View V4HomeStage::column(ui::View card) const {
     const ui::Color tint = marlet::tint(state.feature, p);
     ui::View header =
-        ui::HStack(
-            {.alignment = ui::VerticalAlignment::top, .spacing = 11},
+        ui::CustomLayout(
+            V4HomeSideBySide{11},
             {V4HomeFeatureIcon{std::string(symbolName(state.feature)), tint, 36, p},
              ui::VStack(
                  {.alignment = ui::HorizontalAlignment::leading, .spacing = 3},

@@ -5,11 +5,11 @@
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "settings/home/V4HomeCopy.hpp"
-#include "settings/home/V4HomeFeatureColumns.hpp"
 #include "settings/home/V4HomeFeatureRow.hpp"
 #include "settings/home/V4HomeFeatureState.hpp"
 #include "settings/home/V4HomeLayoutExample.hpp"
 #include "settings/home/V4HomeProbe.hpp"
+#include "settings/home/V4HomeSideBySide.hpp"
 #include "settings/home/V4ShortcutAccess.hpp"
 #include "settings/kit/V4MonthSavedLink.hpp"
 
@@ -147,8 +147,8 @@ ui::View V4HomePage::body() const {
                                     {.size = 10.5, .weight = ui::FontWeight::semibold, .tracking = 0.06})
                          .foreground(p.ter())
                          .padding({.top = compact ? 14.0 : 18.0, .leading = 2, .bottom = 7});
-    ui::View features =
-        ui::CustomLayout(V4HomeFeatureColumns{12}, {list(selected), stageColumn(selected)}).fixedSize(false, true);
+    ui::View features = ui::CustomLayout(V4HomeSideBySide{12}, {list(selected), stageColumn(selected)})
+                            .fixedSize(false, true);
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                       {heading(), homeProbe(std::move(label), "heading"), std::move(features)})
         .padding({.top = compact ? 22.0 : 27.0,
