@@ -177,10 +177,12 @@ std::vector<Between> betweens(int count, int smallCount, int factor) {
     return at;
 }
 
-// Fills rows `y0` up to `y1` of the A8 image (of `height` rows) from the reduced one, of
-// `smallHeight` rows, by bilinear interpolation; `small` holds its rows from `smallFirst` on.
+// Fills rows `y0` up to `y1` of the A8 image (of `height` rows, `data` holding them from `dataFirst`
+// on) from the reduced one, of `smallHeight` rows, by bilinear interpolation; `small` holds its rows
+// from `smallFirst` on.
 void enlargeFrom(const std::uint8_t* small, int smallFirst, int smallWidth, int smallHeight, int smallStride,
-                 int factor, std::uint8_t* data, int width, int height, int stride, int y0, int y1) {
+                 int factor, std::uint8_t* data, int dataFirst, int width, int height, int stride, int y0,
+                 int y1) {
     std::vector<Between> columns = betweens(width, smallWidth, factor);
     std::vector<Between> rows = betweens(height, smallHeight, factor);
     std::vector<int> blended(static_cast<std::size_t>(smallWidth));
@@ -191,7 +193,7 @@ void enlargeFrom(const std::uint8_t* small, int smallFirst, int smallWidth, int 
         for (int i = 0; i < smallWidth; ++i) {
             blended[static_cast<std::size_t>(i)] = upper[i] * (256 - r.weight) + lower[i] * r.weight;
         }
-        std::uint8_t* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+        std::uint8_t* out = data + static_cast<std::ptrdiff_t>(y - dataFirst) * stride;
         for (int x = 0; x < width; ++x) {
             const Between& c = columns[static_cast<std::size_t>(x)];
             int value = blended[static_cast<std::size_t>(c.first)] * (256 - c.weight) +
@@ -220,8 +222,10 @@ struct RowsCopy {
     cairo_surface_t* surface;
 
     RowsCopy(const std::uint8_t* data, int width, int stride, int from, int to)
-        : bytes(data + static_cast<std::ptrdiff_t>(from) * stride, data + static_cast<std::ptrdiff_t>(to) * stride),
-          surface(cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_A8, width, to - from, stride)) {}
+        : bytes(data + static_cast<std::ptrdiff_t>(from) * stride,
+                data + static_cast<std::ptrdiff_t>(to) * stride),
+          surface(
+              cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_A8, width, to - from, stride)) {}
     ~RowsCopy() { cairo_surface_destroy(surface); }
     RowsCopy(const RowsCopy&) = delete;
     RowsCopy& operator=(const RowsCopy&) = delete;
@@ -296,7 +300,7 @@ void reducedGaussianBlur(cairo_surface_t* image, double sigma) {
     cairo_surface_mark_dirty(small);
     gaussianBlur(small, sigma / factor);
     cairo_surface_flush(small);
-    enlargeFrom(smallData, 0, smallWidth, smallHeight, smallStride, factor, data, width, height, stride, 0,
+    enlargeFrom(smallData, 0, smallWidth, smallHeight, smallStride, factor, data, 0, width, height, stride, 0,
                 height);
     cairo_surface_destroy(small);
     cairo_surface_mark_dirty(image);
@@ -311,46 +315,61 @@ int reducedBlurReach(double sigma) {
     return (boxesReach(sigma / factor) + 3) * factor;
 }
 
-// Each box pass repeats the rows at either end of what it blurs. Rows far enough inside a window of
-// the image are blurred from their own neighbourhood alone, as in the whole image, whether the
-// window's ends are the image's or not: so the rows asked for are blurred in a copy of the rows they
-// reach, which begins on a reduced row's first row.
-void reducedGaussianBlurRows(const std::uint8_t* data, int width, int height, int stride, double sigma, int y0,
-                             int y1, std::uint8_t* out) {
+BlurSourceRows reducedBlurSourceRows(double sigma, int height, int y0, int y1) {
     y0 = std::max(y0, 0);
     y1 = std::min(y1, height);
-    if (width <= 0 || y0 >= y1) {
-        return;
+    if (y0 >= y1) {
+        return {};
     }
     const int factor = reductionFor(sigma);
     if (factor == 1) {
         const int reach = boxesReach(sigma);
-        const int from = std::max(0, y0 - reach), to = std::min(height, y1 + reach);
-        RowsCopy window(data, width, stride, from, to);
-        gaussianBlur(window.surface, sigma);
-        cairo_surface_flush(window.surface);
-        std::memcpy(out + static_cast<std::ptrdiff_t>(y0) * stride,
-                    window.bytes.data() + static_cast<std::ptrdiff_t>(y0 - from) * stride,
-                    static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(stride));
-        return;
+        return {std::max(0, y0 - reach), std::min(height, y1 + reach)};
     }
-    const int smallWidth = (width + factor - 1) / factor;
     const int smallHeight = (height + factor - 1) / factor;
     const std::vector<Between> rows = betweens(height, smallHeight, factor);
     const int reach = boxesReach(sigma / factor);
     const int smallFrom = std::max(0, rows[static_cast<std::size_t>(y0)].first - reach);
     const int smallTo = std::min(smallHeight, rows[static_cast<std::size_t>(y1 - 1)].second + 1 + reach);
-    const int from = smallFrom * factor, to = std::min(height, smallTo * factor);
+    return {smallFrom * factor, std::min(height, smallTo * factor)};
+}
+
+// Each box pass repeats the rows at either end of what it blurs. Rows far enough inside a window of
+// the image are blurred from their own neighbourhood alone, as in the whole image, whether the
+// window's ends are the image's or not: so the rows asked for are blurred in a copy of the rows they
+// reach, which begins on a reduced row's first row.
+void reducedGaussianBlurRows(const std::uint8_t* data, int width, int height, int stride, double sigma,
+                             int y0, int y1, std::uint8_t* out, int firstRow) {
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, height);
+    if (width <= 0 || y0 >= y1) {
+        return;
+    }
+    const BlurSourceRows source = reducedBlurSourceRows(sigma, height, y0, y1);
+    const std::uint8_t* sourceData = data + static_cast<std::ptrdiff_t>(source.from - firstRow) * stride;
+    const int factor = reductionFor(sigma);
+    if (factor == 1) {
+        RowsCopy window(sourceData, width, stride, 0, source.to - source.from);
+        gaussianBlur(window.surface, sigma);
+        cairo_surface_flush(window.surface);
+        std::memcpy(out + static_cast<std::ptrdiff_t>(y0 - firstRow) * stride,
+                    window.bytes.data() + static_cast<std::ptrdiff_t>(y0 - source.from) * stride,
+                    static_cast<std::size_t>(y1 - y0) * static_cast<std::size_t>(stride));
+        return;
+    }
+    const int smallWidth = (width + factor - 1) / factor;
+    const int smallHeight = (height + factor - 1) / factor;
+    const int smallFrom = source.from / factor, smallTo = (source.to + factor - 1) / factor;
     cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_A8, smallWidth, smallTo - smallFrom);
     std::uint8_t* smallData = cairo_image_surface_get_data(small);
     const int smallStride = cairo_image_surface_get_stride(small);
-    reduceInto(data + static_cast<std::ptrdiff_t>(from) * stride, width, to - from, stride, factor, smallData,
-               smallWidth, smallTo - smallFrom, smallStride);
+    reduceInto(sourceData, width, source.to - source.from, stride, factor, smallData, smallWidth,
+               smallTo - smallFrom, smallStride);
     cairo_surface_mark_dirty(small);
     gaussianBlur(small, sigma / factor);
     cairo_surface_flush(small);
-    enlargeFrom(smallData, smallFrom, smallWidth, smallHeight, smallStride, factor, out, width, height, stride, y0,
-                y1);
+    enlargeFrom(smallData, smallFrom, smallWidth, smallHeight, smallStride, factor, out, firstRow, width,
+                height, stride, y0, y1);
     cairo_surface_destroy(small);
 }
 

@@ -22,9 +22,18 @@ void reducedGaussianBlur(cairo_surface_t* image, double sigma);
 int reducedBlurReach(double sigma);
 // Rows `y0` up to `y1` of reducedGaussianBlur of an A8 image (`data`, `width` by `height` at
 // `stride`), the same bytes as the whole blur gives them, written to those rows of `out` (of the same
-// stride); `data` is left as it is. It blurs only the rows they reach.
-void reducedGaussianBlurRows(const std::uint8_t* data, int width, int height, int stride, double sigma, int y0,
-                             int y1, std::uint8_t* out);
+// stride); `data` is left as it is, unless it is `out`. It blurs only the rows they reach. `data` and
+// `out` hold the image's rows from `firstRow` on: all of them, or at least those that
+// reducedBlurSourceRows names.
+void reducedGaussianBlurRows(const std::uint8_t* data, int width, int height, int stride, double sigma,
+                             int y0, int y1, std::uint8_t* out, int firstRow = 0);
+// The rows of an image of `height` rows that reducedGaussianBlurRows reads for rows `y0` up to `y1`:
+// from `from` up to `to`, within the blur's reach of them.
+struct BlurSourceRows {
+    int from = 0;
+    int to = 0;
+};
+BlurSourceRows reducedBlurSourceRows(double sigma, int height, int y0, int y1);
 // The factor by which reducedGaussianBlur reduces an image blurred by `sigma` (1: not at all). Its
 // blur of a drawing moved by a multiple of the factor is the blur moved alike.
 int reducedBlurFactor(double sigma);

@@ -9,6 +9,7 @@
 #include "platform/ui/DevicePixels.hpp"
 #include "platform/ui/LayerCache.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
@@ -234,6 +235,69 @@ Damage shownRows(const Damage& changed, const PixelBox& sourceBox, const ShadowL
     return rows;
 }
 
+// The level's mask drawn from `source` (an image of `sourceBox`) in its rows from `from` up to `to`,
+// one of its pixels one of the device's.
+cairo_surface_t* sharpMaskRows(cairo_surface_t* source, const PixelBox& sourceBox, const ShadowLevel& level,
+                               int from, int to) {
+    cairo_surface_t* sharp = cairo_image_surface_create(CAIRO_FORMAT_A8, level.mask.width, to - from);
+    cairo_t* toMask = cairo_create(sharp);
+    cairo_set_source_surface(toMask, source, sourceBox.x - level.mask.x, sourceBox.y - level.mask.y - from);
+    cairo_paint(toMask);
+    cairo_destroy(toMask);
+    return sharp;
+}
+
+// Masks `c` (the level's shown box, clipped) by the level's blurred mask, whole.
+void maskWhole(cairo_t* c, cairo_surface_t* source, const PixelBox& sourceBox, const cairo_matrix_t& m,
+               const ShadowLevel& level) {
+    cairo_surface_t* sharp = sharpMaskRows(source, sourceBox, level, 0, level.mask.height);
+    cairo_surface_set_device_scale(sharp, m.xx, m.yy);
+    cairo_surface_t* blurred = blurredMask(sharp, level.sigma(m));
+    cairo_surface_destroy(sharp);
+    const Point at = level.mask.userOrigin(m);
+    cairo_mask_surface(c, blurred, at.x + level.shadow.offset.x, at.y + level.shadow.offset.y);
+    cairo_surface_destroy(blurred);
+}
+
+// Masks `c` (the level's shown box) in `band` of its rows by the level's blurred mask: only the
+// mask's rows that the band samples are blurred, from the rows of the source they reach, and they are
+// the same pixels as those of the whole mask blurred. A drawing changed in part (a scene that plays)
+// blurs a few rows a frame, and keeps no mask of its own.
+void maskBand(cairo_t* c, cairo_surface_t* source, const PixelBox& sourceBox, const cairo_matrix_t& m,
+              const ShadowLevel& level, const Damage::Band& band) {
+    // A row of the shown box samples the mask's row the offset moved there, and the one above it for
+    // an offset within a pixel.
+    const int moved = static_cast<int>(level.shown.y - level.mask.y);
+    const double shift = level.shadow.offset.y * m.yy;
+    const int y0 = std::max(0, band.y0 + moved - static_cast<int>(std::ceil(shift)));
+    const int y1 = std::min(level.mask.height, band.y1 + moved - static_cast<int>(std::floor(shift)));
+    if (y0 >= y1) {
+        return; // the band lies beyond the shadow
+    }
+    const double sigma = level.sigma(m);
+    const BlurSourceRows rows = reducedBlurSourceRows(sigma, level.mask.height, y0, y1);
+    cairo_surface_t* mask = sharpMaskRows(source, sourceBox, level, rows.from, rows.to);
+    cairo_surface_flush(mask);
+    std::uint8_t* data = cairo_image_surface_get_data(mask);
+    reducedGaussianBlurRows(data, level.mask.width, level.mask.height, cairo_image_surface_get_stride(mask),
+                            sigma, y0, y1, data, rows.from);
+    cairo_surface_mark_dirty(mask);
+    cairo_surface_set_device_scale(mask, m.xx, m.yy);
+    const PixelBox window{level.mask.x, level.mask.y + rows.from, level.mask.width, rows.to - rows.from};
+    const Point at = window.userOrigin(m);
+    // The window's other rows hold the mask unblurred.
+    cairo_matrix_t user;
+    cairo_get_matrix(c, &user);
+    cairo_save(c);
+    cairo_identity_matrix(c);
+    cairo_rectangle(c, 0, band.y0, level.shown.width, band.y1 - band.y0);
+    cairo_clip(c);
+    cairo_set_matrix(c, &user);
+    cairo_mask_surface(c, mask, at.x + level.shadow.offset.x, at.y + level.shadow.offset.y);
+    cairo_restore(c);
+    cairo_surface_destroy(mask);
+}
+
 // Composites into `layer` (the level's shown box's image, empty or as drawn before) the shadow of
 // `source` (an image of `sourceBox` within the level's content box, one of its pixels one of the
 // device's) and `source` over it, as Canvas::drawWithShadow does: everywhere, or only in `rows`,
@@ -257,19 +321,14 @@ void compositeShadowed(cairo_surface_t* layer, cairo_surface_t* source, const Pi
     cairo_set_matrix(c, &local);
     const Rgba& color = level.shadow.color;
     if (color.a > 0) {
-        cairo_surface_t* sharp =
-            cairo_image_surface_create(CAIRO_FORMAT_A8, level.mask.width, level.mask.height);
-        cairo_t* toMask = cairo_create(sharp);
-        cairo_set_source_surface(toMask, source, sourceBox.x - level.mask.x, sourceBox.y - level.mask.y);
-        cairo_paint(toMask);
-        cairo_destroy(toMask);
-        cairo_surface_set_device_scale(sharp, m.xx, m.yy);
-        cairo_surface_t* blurred = blurredMask(sharp, level.sigma(m));
-        cairo_surface_destroy(sharp);
-        Point at = level.mask.userOrigin(m);
         cairo_set_source_rgba(c, color.r, color.g, color.b, color.a);
-        cairo_mask_surface(c, blurred, at.x + level.shadow.offset.x, at.y + level.shadow.offset.y);
-        cairo_surface_destroy(blurred);
+        if (rows) {
+            for (const Damage::Band& band : rows->bands()) {
+                maskBand(c, source, sourceBox, m, level, band);
+            }
+        } else {
+            maskWhole(c, source, sourceBox, m, level);
+        }
     }
     cairo_surface_set_device_scale(source, m.xx, m.yy);
     Point at = sourceBox.userOrigin(m);

@@ -168,7 +168,8 @@ cairo_surface_t* shapesMask(int width, int height, double shift = 0) {
 
 // Some rows of the blur, reduced or not, are the same bytes as those rows of the whole blur, at
 // either end of the image, across it or in a single row, for a height that no reduction divides;
-// no other row is written.
+// no other row is written. So are they blurred from a copy of only the rows the blur names as its
+// source, in place in that copy, the rest of which may hold anything.
 TEST(BlurTest, RowsOfTheBlurAreThoseOfTheWholeBlur) {
     constexpr int width = 93, height = 157;
     struct Rows {
@@ -185,7 +186,8 @@ TEST(BlurTest, RowsOfTheBlurAreThoseOfTheWholeBlur) {
         const std::uint8_t* whole = cairo_image_surface_get_data(image);
         for (const Rows& rows : windows) {
             std::vector<std::uint8_t> out(source.size(), 0x5A);
-            reducedGaussianBlurRows(source.data(), width, height, stride, sigma, rows.y0, rows.y1, out.data());
+            reducedGaussianBlurRows(source.data(), width, height, stride, sigma, rows.y0, rows.y1,
+                                    out.data());
             for (int y = 0; y < height; ++y) {
                 const bool asked = y >= rows.y0 && y < rows.y1;
                 const std::uint8_t* got = out.data() + y * stride;
@@ -196,6 +198,27 @@ TEST(BlurTest, RowsOfTheBlurAreThoseOfTheWholeBlur) {
                     EXPECT_TRUE(std::all_of(got, got + stride, [](std::uint8_t b) { return b == 0x5A; }))
                         << "sigma " << sigma << ": row " << y << " written";
                 }
+            }
+            const BlurSourceRows read = reducedBlurSourceRows(sigma, height, rows.y0, rows.y1);
+            const int y0 = std::max(rows.y0, 0), y1 = std::min(rows.y1, height);
+            ASSERT_LE(read.from, y0);
+            ASSERT_GE(read.to, y1);
+            // The copy's own rows, between rows of noise that a read past them would blur in.
+            constexpr int guard = 64;
+            std::vector<std::uint8_t> window(
+                static_cast<std::size_t>((read.to - read.from + 2 * guard) * stride));
+            for (std::size_t i = 0; i < window.size(); ++i) {
+                window[i] = static_cast<std::uint8_t>(i * 7 % 251);
+            }
+            std::copy(source.begin() + read.from * stride, source.begin() + read.to * stride,
+                      window.begin() + guard * stride);
+            std::uint8_t* copy = window.data() + guard * stride;
+            reducedGaussianBlurRows(copy, width, height, stride, sigma, rows.y0, rows.y1, copy, read.from);
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* got = copy + (y - read.from) * stride;
+                EXPECT_TRUE(std::equal(got, got + width, whole + y * stride))
+                    << "sigma " << sigma << ", rows " << rows.y0 << " to " << rows.y1 << " in place: row "
+                    << y;
             }
         }
         cairo_surface_destroy(image);

@@ -145,6 +145,7 @@ struct MovingCardLook {
     Color badgeShadow = Color::black().opacity(0.2);
     Color shadow = Color::black().opacity(0.3);
     double outerShadow = 0.2;
+    double shadowY = 8;
     bool opacityBetween = false;
     bool insideABlurOfNothing = false; // the card's shadows drawn straight, in the blur's layer
     bool operator==(const MovingCardLook&) const = default;
@@ -167,7 +168,7 @@ struct MovingCard {
                 .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
                 .clipShape(Shape::roundedRectangle(12))
                 .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
-                .shadow(l.shadow, 12, 0, 8);
+                .shadow(l.shadow, 12, 0, l.shadowY);
         View card = (l.opacityBetween ? inner.opacity(0.9) : inner)
                         .shadow(Color::black().opacity(l.outerShadow), 1, 0, 1);
         return (l.insideABlurOfNothing ? card.blur(0) : card).accessibilityIdentifier("card").padding(30);
@@ -177,8 +178,8 @@ struct MovingCard {
 
 // A card whose content changes frame after frame (a scene that plays) draws again only the part of
 // its layer that changed, and every frame shows what a first drawing of it shows: the dot moving down
-// and up, growing, the badge's shadow changing. A change of either of the card's own shadows draws it
-// whole.
+// and up, growing, the badge's shadow changing; also where the card's shadow falls within a device
+// pixel. A change of either of the card's own shadows draws it whole.
 TEST_F(RetainedLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawingShows) {
     constexpr Size size{220, 290};
     struct Frame {
@@ -203,9 +204,13 @@ TEST_F(RetainedLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawin
         {"the dot down a little", [](MovingCardLook& l) { l.dotY = 104; }, false, false},
         {"the dot down again a little", [](MovingCardLook& l) { l.dotY = 110; }, true, true},
     };
-    for (bool opacityBetween : {false, true}) {
+    struct Variant {
+        bool opacityBetween;
+        double shadowY;
+    };
+    for (const auto [opacityBetween, shadowY] : {Variant{false, 8}, Variant{true, 8}, Variant{false, 8.25}}) {
         LayerCache::current().clear();
-        Published<MovingCardLook> look{MovingCardLook{.opacityBetween = opacityBetween}};
+        Published<MovingCardLook> look{MovingCardLook{.shadowY = shadowY, .opacityBetween = opacityBetween}};
         ImageRenderer playing(MovingCard{&look});
         (void)playing.render(size, 2, Color::white());
         Node* card = findByIdentifier(*playing.graph().root(), "card");
@@ -219,14 +224,15 @@ TEST_F(RetainedLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawin
             shown.emplace_back(changed, playing.render(size, 2, Color::white()));
             EXPECT_EQ(card->retainedLayer->redrawsInPart() - inPartBefore,
                       (opacityBetween ? f.inPartWithOpacityBetween : f.inPart) ? 1 : 0)
-                << f.name << (opacityBetween ? ", an opacity between" : "");
+                << f.name << (opacityBetween ? ", an opacity between" : "") << ", shadow at " << shadowY;
         }
         for (std::size_t i = 0; i < frames.size(); ++i) {
             LayerCache::current().clear(); // a first drawing, with nothing kept
             Published<MovingCardLook> freshLook{shown[i].first};
             ImageRenderer fresh(MovingCard{&freshLook});
             EXPECT_TRUE(samePixels(shown[i].second, fresh.render(size, 2, Color::white())))
-                << frames[i].name << (opacityBetween ? ", an opacity between" : "");
+                << frames[i].name << (opacityBetween ? ", an opacity between" : "") << ", shadow at "
+                << shadowY;
         }
     }
 }
