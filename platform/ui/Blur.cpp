@@ -316,11 +316,6 @@ int reducedBlurReach(double sigma) {
 }
 
 BlurSourceRows reducedBlurSourceRows(double sigma, int height, int y0, int y1) {
-    y0 = std::max(y0, 0);
-    y1 = std::min(y1, height);
-    if (y0 >= y1) {
-        return {};
-    }
     const int factor = reductionFor(sigma);
     if (factor == 1) {
         const int reach = boxesReach(sigma);

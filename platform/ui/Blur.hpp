@@ -27,11 +27,11 @@ int reducedBlurReach(double sigma);
 // reducedBlurSourceRows names.
 void reducedGaussianBlurRows(const std::uint8_t* data, int width, int height, int stride, double sigma,
                              int y0, int y1, std::uint8_t* out, int firstRow = 0);
-// The rows of an image of `height` rows that reducedGaussianBlurRows reads for rows `y0` up to `y1`:
-// from `from` up to `to`, within the blur's reach of them.
+// The rows of an image of `height` rows that reducedGaussianBlurRows reads for rows `y0` up to `y1`
+// (0 <= y0 < y1 <= height): from `from` up to `to`, within the blur's reach of them.
 struct BlurSourceRows {
-    int from = 0;
-    int to = 0;
+    int from;
+    int to;
 };
 BlurSourceRows reducedBlurSourceRows(double sigma, int height, int y0, int y1);
 // The factor by which reducedGaussianBlur reduces an image blurred by `sigma` (1: not at all). Its

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -166,18 +167,41 @@ cairo_surface_t* shapesMask(int width, int height, double shift = 0) {
     return image;
 }
 
+// A mask of noise: every row differs from the next, so a blur missing a row it reaches shows it.
+cairo_surface_t* noiseMask(int width, int height) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    std::uint8_t* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            data[y * stride + x] = static_cast<std::uint8_t>(state >> 24);
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    return image;
+}
+
 // Some rows of the blur, reduced or not, are the same bytes as those rows of the whole blur, at
 // either end of the image, across it or in a single row, for a height that no reduction divides;
 // no other row is written. So are they blurred from a copy of only the rows the blur names as its
-// source, in place in that copy, the rest of which may hold anything.
+// source, within its reach of them, in place in that copy, the rest of which may hold anything.
 TEST(BlurTest, RowsOfTheBlurAreThoseOfTheWholeBlur) {
     constexpr int width = 93, height = 157;
     struct Rows {
         int y0, y1;
     };
     const Rows windows[] = {{0, height}, {0, 5}, {40, 47}, {80, 81}, {height - 3, height}, {-20, 12}};
-    for (double sigma : {1.0, 3.0, 12.0, 24.0}) {
-        cairo_surface_t* image = shapesMask(width, height);
+    for (const auto& [sigma, noise] : {std::pair{1.0, false},
+                                       {3.0, false},
+                                       {12.0, false},
+                                       {24.0, false},
+                                       {1.0, true},
+                                       {3.0, true},
+                                       {12.0, true},
+                                       {24.0, true}}) {
+        cairo_surface_t* image = noise ? noiseMask(width, height) : shapesMask(width, height);
         const int stride = cairo_image_surface_get_stride(image);
         const std::vector<std::uint8_t> source(cairo_image_surface_get_data(image),
                                                cairo_image_surface_get_data(image) + stride * height);
@@ -193,16 +217,20 @@ TEST(BlurTest, RowsOfTheBlurAreThoseOfTheWholeBlur) {
                 const std::uint8_t* got = out.data() + y * stride;
                 if (asked) {
                     EXPECT_TRUE(std::equal(got, got + width, whole + y * stride))
-                        << "sigma " << sigma << ", rows " << rows.y0 << " to " << rows.y1 << ": row " << y;
+                        << "sigma " << sigma << (noise ? " of noise" : "") << ", rows " << rows.y0 << " to "
+                        << rows.y1 << ": row " << y;
                 } else {
                     EXPECT_TRUE(std::all_of(got, got + stride, [](std::uint8_t b) { return b == 0x5A; }))
                         << "sigma " << sigma << ": row " << y << " written";
                 }
             }
-            const BlurSourceRows read = reducedBlurSourceRows(sigma, height, rows.y0, rows.y1);
             const int y0 = std::max(rows.y0, 0), y1 = std::min(rows.y1, height);
+            const BlurSourceRows read = reducedBlurSourceRows(sigma, height, y0, y1);
+            const int reach = reducedBlurReach(sigma);
             ASSERT_LE(read.from, y0);
+            ASSERT_GE(read.from, std::max(0, y0 - reach));
             ASSERT_GE(read.to, y1);
+            ASSERT_LE(read.to, std::min(height, y1 + reach));
             // The copy's own rows, between rows of noise that a read past them would blur in.
             constexpr int guard = 64;
             std::vector<std::uint8_t> window(
@@ -217,8 +245,8 @@ TEST(BlurTest, RowsOfTheBlurAreThoseOfTheWholeBlur) {
             for (int y = y0; y < y1; ++y) {
                 const std::uint8_t* got = copy + (y - read.from) * stride;
                 EXPECT_TRUE(std::equal(got, got + width, whole + y * stride))
-                    << "sigma " << sigma << ", rows " << rows.y0 << " to " << rows.y1 << " in place: row "
-                    << y;
+                    << "sigma " << sigma << (noise ? " of noise" : "") << ", rows " << rows.y0 << " to "
+                    << rows.y1 << " in place: row " << y;
             }
         }
         cairo_surface_destroy(image);
