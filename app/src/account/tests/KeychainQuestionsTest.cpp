@@ -70,7 +70,9 @@ TEST_F(HeldSessionTest, AnItemHeldAtLaunchWaitsForTheAnswerAndIsAskedForOnce) {
     EXPECT_EQ(logCount(questionLine), 1) << "asked while it is open: not again";
 
     ASSERT_TRUE(SecretStore::shared().answerDialog(SecretStore::Answer::allow));
-    ASSERT_TRUE(testing::runMainUntil([] { return account()->isSignedIn(); }));
+    // The answer's work, its line and its refresh, outlasts the moment the person shows signed in.
+    clock.runUntilIdle();
+    ASSERT_TRUE(account()->isSignedIn());
     EXPECT_FALSE(account()->awaitsKeychainAnswer());
     EXPECT_EQ(SecretStore::shared().dialogsShown(), 1) << "one read";
     EXPECT_EQ(
@@ -89,7 +91,8 @@ TEST_F(HeldSessionTest, ADeniedItemLeavesThePersonSignedOutAndNotWaiting) {
     launchWithHeldItem(SecretStore::Answer::pending);
     ASSERT_TRUE(testing::runMainUntil([] { return SecretStore::shared().openDialogs() == 1; }));
     ASSERT_TRUE(SecretStore::shared().answerDialog(SecretStore::Answer::deny));
-    ASSERT_TRUE(testing::runMainUntil([] { return !account()->awaitsKeychainAnswer(); }));
+    clock.runUntilIdle();
+    ASSERT_FALSE(account()->awaitsKeychainAnswer());
     EXPECT_FALSE(account()->isSignedIn());
     EXPECT_EQ(tokenNow(), TokenResult(std::unexpected(Error::authorizationFailed)));
     EXPECT_TRUE(storedItem()) << "the item stays";
@@ -99,7 +102,7 @@ TEST_F(HeldSessionTest, ADeniedItemLeavesThePersonSignedOutAndNotWaiting) {
 
 TEST_F(HeldSessionTest, ASessionReleasedCloseToItsExpiryIsRefreshedASecondLater) {
     launchWithHeldItem(SecretStore::Answer::allow, 200);
-    ASSERT_TRUE(testing::runMainUntil([] { return account()->isSignedIn(); }));
+    ASSERT_TRUE(account()->isSignedIn());
     expectHangingRefreshIn(1);
 }
 
