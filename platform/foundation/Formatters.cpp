@@ -1,5 +1,7 @@
 #include "platform/foundation/Formatters.hpp"
 
+#include "platform/foundation/KeptFormatters.hpp"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -54,28 +56,18 @@ std::string bestPattern(std::string_view localeIdentifier, std::string_view skel
 }
 
 // This thread's formatter of a pattern in a locale and a time zone, or none when ICU refuses them.
-// ICU's formatters are not safe to share between threads, and a few dozen are all a process uses.
 const icu::SimpleDateFormat* formatterOf(const std::string& locale, const std::string& pattern,
                                          const std::string& timeZone) {
-    constexpr std::size_t mostKept = 64;
-    thread_local std::map<std::tuple<std::string, std::string, std::string>,
-                          std::unique_ptr<icu::SimpleDateFormat>>
-        formatters;
-    auto key = std::make_tuple(locale, pattern, timeZone);
-    if (auto found = formatters.find(key); found != formatters.end()) {
-        return found->second.get();
-    }
-    if (formatters.size() >= mostKept) {
-        formatters.clear();
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    auto formatter = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), localeOf(locale), status);
-    if (U_FAILURE(status)) {
-        formatter.reset();
-    } else {
-        formatter->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(timeZone)));
-    }
-    return formatters.emplace(std::move(key), std::move(formatter)).first->second.get();
+    return keptFormatter<icu::SimpleDateFormat>(std::make_tuple(locale, pattern, timeZone), [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto formatter = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), localeOf(locale), status);
+        if (U_FAILURE(status)) {
+            formatter.reset();
+        } else {
+            formatter->adoptTimeZone(icu::TimeZone::createTimeZone(unicode(timeZone)));
+        }
+        return formatter;
+    });
 }
 
 } // namespace
@@ -123,23 +115,28 @@ std::vector<std::string> DateFormatter::shortStandaloneWeekdaySymbols(std::strin
 
 namespace {
 
-std::unique_ptr<icu::NumberFormat> numberFormat(const NumberFormatter& settings) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale = localeOf(settings.localeIdentifier);
-    std::unique_ptr<icu::NumberFormat> formatter(
-        settings.style == NumberFormatter::Style::percent
-            ? icu::NumberFormat::createPercentInstance(locale, status)
-            : icu::NumberFormat::createInstance(locale, status));
-    if (U_FAILURE(status) || !formatter) {
-        return nullptr;
-    }
-    if (settings.minimumFractionDigits) {
-        formatter->setMinimumFractionDigits(*settings.minimumFractionDigits);
-    }
-    if (settings.maximumFractionDigits) {
-        formatter->setMaximumFractionDigits(*settings.maximumFractionDigits);
-    }
-    return formatter;
+// This thread's formatter of the settings, or none when ICU refuses them.
+const icu::NumberFormat* numberFormat(const NumberFormatter& settings) {
+    auto key = std::make_tuple(settings.localeIdentifier, settings.style, settings.minimumFractionDigits,
+                               settings.maximumFractionDigits);
+    return keptFormatter<icu::NumberFormat>(std::move(key), [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale locale = localeOf(settings.localeIdentifier);
+        std::unique_ptr<icu::NumberFormat> formatter(
+            settings.style == NumberFormatter::Style::percent
+                ? icu::NumberFormat::createPercentInstance(locale, status)
+                : icu::NumberFormat::createInstance(locale, status));
+        if (U_FAILURE(status) || !formatter) {
+            return std::unique_ptr<icu::NumberFormat>();
+        }
+        if (settings.minimumFractionDigits) {
+            formatter->setMinimumFractionDigits(*settings.minimumFractionDigits);
+        }
+        if (settings.maximumFractionDigits) {
+            formatter->setMaximumFractionDigits(*settings.maximumFractionDigits);
+        }
+        return formatter;
+    });
 }
 
 std::optional<std::string> nonEmpty(const icu::UnicodeString& text) {
@@ -149,7 +146,7 @@ std::optional<std::string> nonEmpty(const icu::UnicodeString& text) {
 } // namespace
 
 std::optional<std::string> NumberFormatter::string(double value) const {
-    auto formatter = numberFormat(*this);
+    const icu::NumberFormat* formatter = numberFormat(*this);
     if (!formatter || !std::isfinite(value)) {
         return std::nullopt;
     }
@@ -158,7 +155,7 @@ std::optional<std::string> NumberFormatter::string(double value) const {
 }
 
 std::optional<std::string> NumberFormatter::string(std::int64_t value) const {
-    auto formatter = numberFormat(*this);
+    const icu::NumberFormat* formatter = numberFormat(*this);
     if (!formatter) {
         return std::nullopt;
     }

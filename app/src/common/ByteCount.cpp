@@ -2,9 +2,12 @@
 
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
+#include "platform/foundation/KeptFormatters.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <array>
+#include <optional>
+#include <tuple>
 #include <unicode/measunit.h>
 #include <unicode/numberformatter.h>
 #include <unicode/rbnf.h>
@@ -14,16 +17,34 @@ namespace marlet {
 
 namespace {
 
+// This thread's formatter in `locale` of figures with at most `maxFractionDigits` fraction digits,
+// in `unit` as wide as `width` where a unit is given, grouped or not where that is given.
+const icu::number::LocalizedNumberFormatter& figureFormatter(const std::string& locale, int maxFractionDigits,
+                                                             const icu::MeasureUnit* unit,
+                                                             UNumberUnitWidth width,
+                                                             std::optional<bool> grouping) {
+    auto key = std::make_tuple(locale, maxFractionDigits, std::string(unit ? unit->getIdentifier() : ""),
+                               unit ? static_cast<int>(width) : -1, grouping);
+    return *platform::keptFormatter<icu::number::LocalizedNumberFormatter>(std::move(key), [&] {
+        auto formatter = icu::number::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
+                             .precision(icu::number::Precision::maxFraction(maxFractionDigits));
+        if (unit) {
+            formatter = std::move(formatter).unit(*unit).unitWidth(width);
+        }
+        if (grouping) {
+            formatter = std::move(formatter).grouping(*grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF);
+        }
+        return std::make_unique<icu::number::LocalizedNumberFormatter>(std::move(formatter));
+    });
+}
+
 // `value` with the unit's name as the interface language writes it ("547,4 МБ", "3 bytes").
 std::string withUnit(double value, const icu::MeasureUnit& unit, int maxFractionDigits,
                      UNumberUnitWidth width) {
     const std::string locale = Localization::localeIdentifier(StatsLocale::language());
     UErrorCode status = U_ZERO_ERROR;
     std::string text;
-    icu::number::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
-        .unit(unit)
-        .unitWidth(width)
-        .precision(icu::number::Precision::maxFraction(maxFractionDigits))
+    figureFormatter(locale, maxFractionDigits, &unit, width, std::nullopt)
         .formatDouble(value, status)
         .toString(status)
         .toUTF8String(text);
@@ -64,11 +85,9 @@ std::int64_t fileSizeOnDisk(const std::filesystem::path& file) {
 std::string formatLocalizedNumber(double value, int maxFractionDigits, std::string_view localeIdentifier,
                                   bool grouping) {
     UErrorCode status = U_ZERO_ERROR;
-    auto formatted =
-        icu::number::NumberFormatter::withLocale(icu::Locale(std::string(localeIdentifier).c_str()))
-            .precision(icu::number::Precision::maxFraction(maxFractionDigits))
-            .grouping(grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
-            .formatDouble(value, status);
+    auto formatted = figureFormatter(std::string(localeIdentifier), maxFractionDigits, nullptr,
+                                     UNUM_UNIT_WIDTH_SHORT, grouping)
+                         .formatDouble(value, status);
     std::string text;
     if (U_SUCCESS(status)) {
         formatted.toString(status).toUTF8String(text);

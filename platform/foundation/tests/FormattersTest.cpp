@@ -40,3 +40,27 @@ TEST(FormattersTest, EachLocaleTemplateAndZoneKeepsItsOwnText) {
         }
     }
 }
+
+// Number formatters of other styles, digits and locales, used in turn twice over: each gives its own
+// text, whatever was formatted before it.
+TEST(FormattersTest, EachNumberStyleDigitsAndLocaleKeepsItsOwnText) {
+    struct Case {
+        NumberFormatter formatter;
+        double value;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {NumberFormatter::decimal("en_US"), 1234.5, "1,234.5"},
+        {NumberFormatter::percent("en_US"), 0.256, "26%"},
+        {NumberFormatter::fixed("en_US", 2), 1234.5, "1,234.50"},
+        {NumberFormatter::fixed("en_US", 0), 1234.5, "1,234"},
+        {NumberFormatter::decimal("de_DE"), 1234.5, "1.234,5"},
+        {NumberFormatter::percent("de_DE"), 0.256, "26\u00A0%"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(c.formatter.string(c.value), c.text) << c.formatter.localeIdentifier << " round " << round;
+        }
+    }
+    EXPECT_EQ(NumberFormatter::decimal("en_US").string(std::int64_t{1234567}), "1,234,567");
+}

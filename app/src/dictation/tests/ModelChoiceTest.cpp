@@ -100,6 +100,12 @@ TEST_F(ModelChoiceTest, ByteCountsAndFileSizes) {
     EXPECT_EQ(formatByteCount(5, 3), "5 байт");
     EXPECT_EQ(formatByteCount(0, 0), "Ноль КБ") << "zero spelled out in the interface language";
     EXPECT_EQ(formatByteCount(0, 3), "0 байт");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(formatLocalizedNumber(1234.56, 1, "en_US", true), "1,234.6");
+        EXPECT_EQ(formatLocalizedNumber(1234.56, 1, "en_US", false), "1234.6");
+        EXPECT_EQ(formatLocalizedNumber(1234.56, 0, "en_US", true), "1,235");
+        EXPECT_EQ(formatLocalizedNumber(1234.56, 1, "de_DE", true), "1.234,6");
+    }
     EXPECT_EQ(fileSizeOnDisk(home() / "missing"), 0);
     std::ofstream(home() / "five") << "12345";
     EXPECT_EQ(fileSizeOnDisk(home() / "five"), 5);
