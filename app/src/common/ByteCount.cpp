@@ -24,7 +24,7 @@ const icu::number::LocalizedNumberFormatter& figureFormatter(const std::string& 
                                                              UNumberUnitWidth width,
                                                              std::optional<bool> grouping) {
     auto key = std::make_tuple(locale, maxFractionDigits, std::string(unit ? unit->getIdentifier() : ""),
-                               unit ? static_cast<int>(width) : -1, grouping);
+                               static_cast<int>(width), grouping);
     return *platform::keptFormatter<icu::number::LocalizedNumberFormatter>(std::move(key), [&] {
         auto formatter = icu::number::NumberFormatter::withLocale(icu::Locale(locale.c_str()))
                              .precision(icu::number::Precision::maxFraction(maxFractionDigits));

@@ -51,6 +51,7 @@ TEST(FormattersTest, EachNumberStyleDigitsAndLocaleKeepsItsOwnText) {
     };
     const std::vector<Case> cases = {
         {NumberFormatter::decimal("en_US"), 1234.5, "1,234.5"},
+        {{"en_US", NumberFormatter::Style::decimal, {}, 0}, 1234.6, "1,235"}, // a percent's digits
         {NumberFormatter::percent("en_US"), 0.256, "26%"},
         {NumberFormatter::fixed("en_US", 2), 1234.5, "1,234.50"},
         {NumberFormatter::fixed("en_US", 0), 1234.5, "1,234"},
