@@ -60,7 +60,8 @@ TEST(FormattersTest, EachNumberStyleDigitsAndLocaleKeepsItsOwnText) {
     };
     for (int round = 0; round < 2; ++round) {
         for (const Case& c : cases) {
-            EXPECT_EQ(c.formatter.string(c.value), c.text) << c.formatter.localeIdentifier << " round " << round;
+            EXPECT_EQ(c.formatter.string(c.value), c.text)
+                << c.formatter.localeIdentifier << " round " << round;
         }
     }
     EXPECT_EQ(NumberFormatter::decimal("en_US").string(std::int64_t{1234567}), "1,234,567");
