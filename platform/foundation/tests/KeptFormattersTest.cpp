@@ -5,8 +5,8 @@
 namespace marlet::platform {
 namespace {
 
-// A key's formatter is made once and then kept, until 64 others are kept beside it: the next one
-// clears them all, and each is made again when next asked for.
+// A key's formatter is made once and then kept, while at most 64 are kept: the 65th clears them all,
+// and each is made again when next asked for.
 TEST(KeptFormattersTest, AFormatterIsMadeOnceUntilSixtyFourAreKept) {
     int made = 0;
     const auto kept = [&made](int key) {
