@@ -159,7 +159,8 @@ bool select(std::string_view code, platform::Defaults& defaults) {
     if (std::ranges::find(available, code, &Choice::code) == available.end()) {
         return false;
     }
-    if (!Localization::setLanguage(code)) {
+    // Stored, the choice is the interface language every text reads from now on.
+    if (!Localization::bundleForLanguage(code)) {
         return false;
     }
     store(code, defaults);

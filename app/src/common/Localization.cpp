@@ -1,5 +1,6 @@
 #include "common/Localization.hpp"
 
+#include "common/StatsLocale.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -20,16 +21,15 @@ namespace {
 
 constexpr std::string_view missingKeyMarker = "\x01missing";
 
-struct State {
+// The languages' bundles opened on this platform, by folder; a folder that is not there is asked
+// again next time, as it may yet come.
+struct Catalogue {
     std::mutex lock;
-    std::shared_ptr<LanguageBundle> current;
-    bool currentMade = false;
-    std::once_flag fallbackOnce;
-    std::shared_ptr<LanguageBundle> fallback;
+    std::map<std::string, std::shared_ptr<LanguageBundle>, std::less<>> bundles;
 };
 
-State& state() {
-    return platform::Platform::current().shared<State>();
+Catalogue& catalogue() {
+    return platform::Platform::current().shared<Catalogue>();
 }
 
 std::optional<std::string> nonEmpty(const platform::Environment::Variables& environment,
@@ -49,27 +49,23 @@ std::shared_ptr<LanguageBundle> mainBundleLanguage(std::string_view code) {
     return LanguageBundle::load(platform::Bundle::main().resourcesPath() / (std::string(code) + ".lproj"));
 }
 
-std::shared_ptr<LanguageBundle> makeCurrent() {
-    auto environment = platform::Environment::current().all();
-    if (auto code = developmentLanguageOverride(environment)) {
-        if (auto root = nonEmpty(environment, "MARLET_REPO_ROOT")) {
-            if (auto bundle = LanguageBundle::load(repositoryLanguageFolder(*root, *code))) {
-                return bundle;
-            }
-        }
+// Where the language's folder is: under the resource root when one is given; the repository's
+// while the development override is asked for (its presence is enough); else the main bundle's.
+std::optional<std::filesystem::path>
+languageFolder(std::string_view identifier, const std::optional<std::filesystem::path>& resourceRoot) {
+    std::string code = languageCode(identifier);
+    if (!InterfaceLocalization::isSupported(code)) {
+        return std::nullopt;
     }
-    auto preferred = preferredLocalizations();
-    return preferred.empty() ? nullptr : mainBundleLanguage(preferred.front());
-}
-
-std::shared_ptr<LanguageBundle> currentBundle() {
-    State& s = state();
-    std::lock_guard lock(s.lock);
-    if (!s.currentMade) {
-        s.current = makeCurrent();
-        s.currentMade = true;
+    if (resourceRoot) {
+        return *resourceRoot / (code + ".lproj");
     }
-    return s.current;
+    auto& environment = platform::Environment::current();
+    auto root = environment.value("MARLET_REPO_ROOT");
+    if (root && environment.value("MARLET_UI_LANGUAGE_OVERRIDE")) {
+        return repositoryLanguageFolder(*root, code);
+    }
+    return platform::Bundle::main().resourcesPath() / (code + ".lproj");
 }
 
 std::optional<std::string> translated(const std::shared_ptr<LanguageBundle>& bundle, std::string_view key) {
@@ -86,12 +82,10 @@ std::optional<std::string> translated(const std::shared_ptr<LanguageBundle>& bun
 } // namespace
 
 std::string lookup(std::string_view key, std::string_view defaultText) {
-    if (auto text = translated(currentBundle(), key)) {
+    if (auto text = translated(interfaceBundle(StatsLocale::language()), key)) {
         return *text;
     }
-    State& s = state();
-    std::call_once(s.fallbackOnce, [&] { s.fallback = bundleForLanguage("en"); });
-    if (auto text = translated(s.fallback, key)) {
+    if (auto text = translated(interfaceBundle("en"), key)) {
         return *text;
     }
     return std::string(defaultText);
@@ -106,33 +100,27 @@ std::string format(std::string_view key, std::string_view defaultFormat,
     return formatString(lookup(key, defaultFormat), arguments);
 }
 
-bool setLanguage(std::string_view code) {
-    auto bundle = bundleForLanguage(code);
-    if (!bundle) {
-        return false;
+std::shared_ptr<LanguageBundle> interfaceBundle(std::string_view identifier) {
+    const std::optional<std::filesystem::path> folder = languageFolder(identifier, std::nullopt);
+    if (!folder) {
+        return nullptr;
     }
-    State& s = state();
-    std::lock_guard lock(s.lock);
-    s.current = std::move(bundle);
-    s.currentMade = true;
-    return true;
+    Catalogue& opened = catalogue();
+    std::lock_guard lock(opened.lock);
+    if (auto found = opened.bundles.find(folder->string()); found != opened.bundles.end()) {
+        return found->second;
+    }
+    auto bundle = LanguageBundle::load(*folder);
+    if (bundle) {
+        opened.bundles.emplace(folder->string(), bundle);
+    }
+    return bundle;
 }
 
 std::shared_ptr<LanguageBundle> bundleForLanguage(std::string_view identifier,
                                                   const std::optional<std::filesystem::path>& resourceRoot) {
-    std::string code = languageCode(identifier);
-    if (!InterfaceLocalization::isSupported(code)) {
-        return nullptr;
-    }
-    if (resourceRoot) {
-        return LanguageBundle::load(*resourceRoot / (code + ".lproj"));
-    }
-    auto& environment = platform::Environment::current();
-    auto root = environment.value("MARLET_REPO_ROOT");
-    if (root && environment.value("MARLET_UI_LANGUAGE_OVERRIDE")) {
-        return LanguageBundle::load(repositoryLanguageFolder(*root, code));
-    }
-    return mainBundleLanguage(code);
+    const std::optional<std::filesystem::path> folder = languageFolder(identifier, resourceRoot);
+    return folder ? LanguageBundle::load(*folder) : nullptr;
 }
 
 std::string languageCode(std::string_view identifier) {

@@ -19,8 +19,9 @@ inline constexpr std::string_view supportedLanguageCodes[] = {"en", "ru", "es", 
 bool isSupported(std::string_view code);
 } // namespace InterfaceLocalization
 
-// Interface texts by key in the interface language's strings tables, with English and then the
-// default text written in the program as fallbacks.
+// Interface texts by key in the strings tables of the interface language (`StatsLocale::language`,
+// the one language every text of a window follows), with English and then the default text written
+// in the program as fallbacks. Any thread.
 namespace Localization {
 
 std::string string(std::string_view key, std::string_view defaultText);
@@ -28,8 +29,9 @@ std::string format(std::string_view key, std::string_view defaultFormat,
                    const std::vector<FormatArgument>& arguments);
 std::string lookup(std::string_view key, std::string_view defaultText);
 
-// True when the lookup now uses that language's folder.
-bool setLanguage(std::string_view code);
+// The language's bundle as `bundleForLanguage` finds it, opened once per platform; none when the
+// language has none (asked again next time). Both tables of interface texts are read from it.
+std::shared_ptr<LanguageBundle> interfaceBundle(std::string_view code);
 std::shared_ptr<LanguageBundle>
 bundleForLanguage(std::string_view code, const std::optional<std::filesystem::path>& resourceRoot = {});
 

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <unicode/locid.h>
@@ -32,26 +30,6 @@ std::string decimal(std::int64_t value, const std::string& localeIdentifier) {
         formatted.toUTF8String(text);
     }
     return text.empty() ? std::to_string(value) : text;
-}
-
-struct Catalogue {
-    std::mutex mutex;
-    std::map<std::string, std::shared_ptr<LanguageBundle>, std::less<>> bundles;
-};
-
-// The language's bundle, opened once per process; none when the language has none (asked again next
-// time).
-std::shared_ptr<LanguageBundle> bundleFor(const std::string& code) {
-    static Catalogue catalogue;
-    std::lock_guard lock(catalogue.mutex);
-    if (auto found = catalogue.bundles.find(code); found != catalogue.bundles.end()) {
-        return found->second;
-    }
-    auto bundle = Localization::bundleForLanguage(code);
-    if (bundle) {
-        catalogue.bundles.emplace(code, bundle);
-    }
-    return bundle;
 }
 
 bool blank(std::string_view text) {
@@ -144,7 +122,7 @@ std::string V4Text::resolved(std::string_view language, const LanguageBundle* gi
     }
     std::shared_ptr<LanguageBundle> opened;
     if (!given) {
-        opened = bundleFor(code);
+        opened = Localization::interfaceBundle(code);
         given = opened.get();
     }
     if (!given) {

@@ -19,27 +19,7 @@
 #include "settingswindow/AppearanceChoice.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 
-#include <algorithm>
-
 namespace marlet {
-namespace {
-
-// "system" follows the first preferred language the interface has, else English.
-std::string effectiveLanguage(const std::string& code) {
-    if (code != AppLanguage::systemCode) {
-        return code;
-    }
-    for (const std::string& language : Localization::preferredLanguages()) {
-        const std::string prefix = language.substr(0, 2);
-        if (std::ranges::find(InterfaceLocalization::supportedLanguageCodes, prefix) !=
-            std::end(InterfaceLocalization::supportedLanguageCodes)) {
-            return prefix;
-        }
-    }
-    return "en";
-}
-
-} // namespace
 
 // The status menu and the quick panel also write these owners: the switch sets the opposite of what
 // it showed, so a press never sets the value it already showed.
@@ -155,7 +135,6 @@ void PrefsWindow::setInterfaceLanguage(const std::string& code) {
     if (!AppLanguage::store(code, platform::Defaults::standard())) {
         return;
     }
-    (void)Localization::setLanguage(effectiveLanguage(code));
     state_.appLanguage.set(AppLanguage::current());
     state_.appLanguageRestartNeeded.set(AppLanguage::current() != AppLanguage::launchSelection());
     Log::write("interface language: " +

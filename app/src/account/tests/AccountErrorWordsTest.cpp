@@ -1,6 +1,8 @@
 #include "account/AccountErrorWords.hpp"
 
+#include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppStrings.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -73,7 +75,7 @@ TEST_F(AccountErrorWordsTest, FailuresAreToldByTheirKind) {
 }
 
 TEST_F(AccountErrorWordsTest, DescribingLogsTheCauseOnceAndGivesTheSentenceOfTheLanguage) {
-    Localization::setLanguage("ru");
+    (void)AppLanguage::store("ru", platform::Defaults::standard());
     EXPECT_EQ(AccountErrorWords::describe(browserCancelled),
               "Не получилось. Попробуйте ещё раз - причину я записала в журнал.");
     EXPECT_EQ(AccountErrorWords::describe(browserCancelled),
@@ -96,7 +98,7 @@ TEST_F(AccountErrorWordsTest, DescribingLogsTheCauseOnceAndGivesTheSentenceOfThe
                   "account: failure shown in own words - SecretStoreStatus: code -25308",
               }));
 
-    Localization::setLanguage("en");
+    (void)AppLanguage::store("en", platform::Defaults::standard());
     EXPECT_EQ(AccountErrorWords::text(Kind::session),
               "Your sign-in has expired. Sign in to your account again.");
     EXPECT_EQ(AccountErrorWords::text(Kind::network),

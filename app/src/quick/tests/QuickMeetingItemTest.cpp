@@ -1,7 +1,9 @@
 #include "quick/QuickMeetingItem.hpp"
 
+#include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -23,7 +25,7 @@ std::string spokenPieces(std::string pieces) {
 
 class QuickMeetingItemTest : public testing::AppTest {
 protected:
-    QuickMeetingItemTest() { Localization::setLanguage("ru"); }
+    QuickMeetingItemTest() { (void)AppLanguage::store("ru", platform::Defaults::standard()); }
 
     MeetingStore::Folder folder(const std::string& name) const {
         return MeetingStore::Folder{home() / "Meetings" / name};

@@ -1,7 +1,9 @@
 #include "quick/QuickPanelSavedTime.hpp"
 
+#include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
 #include "common/StatsFormat.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -13,7 +15,7 @@ namespace {
 
 class QuickPanelSavedTimeTest : public testing::AppTest {
 protected:
-    QuickPanelSavedTimeTest() { Localization::setLanguage("ru"); }
+    QuickPanelSavedTimeTest() { (void)AppLanguage::store("ru", platform::Defaults::standard()); }
 };
 
 TEST_F(QuickPanelSavedTimeTest, TheSavedTimeIsRoundedToMinutesAndNamesTheMonth) {

@@ -106,13 +106,14 @@ TEST_F(PrefsWindowReloadTest, EveryRowReadsItsOwner) {
          [](const PrefsState& s) { return s.autoInsertOn.get(); }},
         {"clipboard history", [] { (void)defaults().set("clipboardEnabled", true); },
          [](const PrefsState& s) { return s.clipOn.get(); }},
+        // Counted in the interface language the row below chooses, as every text of the window is.
         {"word exceptions",
          [] {
              (void)defaults().set(LayoutSwitcher::EXC_KEY, Defaults::Array{"марлет", "котлин"});
          },
          [](const PrefsState& s) {
              return s.layoutWordExclusions.get() == std::vector<std::string>{"котлин", "марлет"} &&
-                    s.layoutWordCount.get() == "Words: 2 of 500.";
+                    s.layoutWordCount.get() == "Слов: 2 из 500.";
          }},
         {"clipboard items",
          [this] {

@@ -4,9 +4,14 @@
 #include "common/PluralRules.hpp"
 #include "common/RecognitionLanguage.hpp"
 #include "common/StatsLocale.hpp"
+#include "common/V4Text.hpp"
+#include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Environment.hpp"
+#include "platform/ui/Rebuild.hpp"
 #include "shell/tests/ShellTest.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -35,11 +40,79 @@ TEST_F(LocalizationTest, LookupFallsFromTheCurrentLanguageToEnglishToTheDefault)
     // A translation equal to the missing-key marker counts as missing, in every table.
     EXPECT_EQ(Localization::string("marked", "по умолчанию"), "по умолчанию");
 
-    EXPECT_TRUE(Localization::setLanguage("de_AT"));
+    EXPECT_TRUE(AppLanguage::select("de", Defaults::standard()));
     EXPECT_EQ(Localization::string("greeting", "x"), "Hallo");
-    EXPECT_FALSE(Localization::setLanguage("zh-Hans"));
-    EXPECT_FALSE(Localization::setLanguage("fr")); // shipped language without a folder here
+    EXPECT_FALSE(AppLanguage::select("zh-Hans", Defaults::standard()));
+    EXPECT_FALSE(AppLanguage::select("fr", Defaults::standard())); // shipped language without a folder here
     EXPECT_EQ(Localization::string("greeting", "x"), "Hallo");
+}
+
+// Whatever decides the interface language, and whenever it changes, the strings table, the "V4"
+// table and the names of keys read the same one: no window mixes two languages. Each row changes
+// the world of the row before it, as a person (or the scenes' tool) does while the app runs.
+TEST_F(LocalizationTest, EveryLookupFollowsTheOneInterfaceLanguageAsItChanges) {
+    bundle.writeResource("en.lproj/Localizable.strings", R"("greeting" = "Hello";
+"onboard.key.rightCommand" = "right ⌘";)");
+    bundle.writeResource("ru.lproj/Localizable.strings", R"("greeting" = "Привет";
+"onboard.key.rightCommand" = "правый ⌘";)");
+    bundle.writeResource("de.lproj/Localizable.strings", R"("greeting" = "Hallo";
+"onboard.key.rightCommand" = "rechte ⌘";)");
+    bundle.writeResource("de.lproj/V4.strings", R"("Version" = "Fassung";)");
+    write(home() / "repo/app/resources/uk.lproj/Localizable.strings", R"("greeting" = "Вітаю";
+"onboard.key.rightCommand" = "правий ⌘";)");
+    write(home() / "repo/app/resources/uk.lproj/V4.strings", R"("Version" = "Версія";)");
+    write(home() / "repo/app/resources/ru.lproj/Localizable.strings", R"("greeting" = "Привет из репозитория";
+"onboard.key.rightCommand" = "правый ⌘";)");
+    write(home() / "repo/app/resources/ru.lproj/V4.strings", R"("Version" = "Версия";)");
+    Defaults& defaults = Defaults::standard();
+    auto& environment = platform::Environment::current();
+    struct Row {
+        std::string_view what;
+        std::function<void()> change;
+        std::string_view language, greeting, version, key;
+    };
+    const std::vector<Row> rows{
+        {"the system's language through the person's language list",
+         [&] { (void)defaults.set("AppleLanguages", Defaults::Array{Defaults::Value("ru-RU")}); }, "ru",
+         "Привет", "Версия", "правый ⌘"},
+        {"a choice stored on its own, the language list left as it was",
+         [&] { (void)defaults.set(AppLanguage::defaultsKey, "de"); }, "de", "Hallo", "Fassung", "rechte ⌘"},
+        {"a choice the General page makes", [&] { (void)AppLanguage::store("en", defaults); }, "en", "Hello",
+         "Version", "right ⌘"},
+        {"the system's choice again, the system speaking German",
+         [&] {
+             (void)AppLanguage::store("system", defaults);
+             environment.set("LANGUAGE", "de_CH:ru");
+         },
+         "de", "Hallo", "Fassung", "rechte ⌘"},
+        {"the development override over the repository's folders",
+         [&] {
+             environment.set("MARLET_REPO_ROOT", (home() / "repo").string());
+             environment.set("MARLET_UI_LANGUAGE_OVERRIDE", "uk");
+         },
+         "uk", "Вітаю", "Версія", "правий ⌘"},
+        {"the override changed for the next scene",
+         [&] { environment.set("MARLET_UI_LANGUAGE_OVERRIDE", "ru"); }, "ru", "Привет из репозитория",
+         "Версия", "правый ⌘"},
+    };
+    for (const Row& row : rows) {
+        row.change();
+        EXPECT_EQ(StatsLocale::language(), row.language) << row.what;
+        EXPECT_EQ(Localization::string("greeting", "x"), row.greeting) << row.what;
+        EXPECT_EQ(V4Text::localized("Version"), row.version) << row.what;
+        EXPECT_EQ(ShortcutBinding::modifierOnly(54)->keyLabel(), row.key) << row.what;
+    }
+}
+
+// A view's body built while the choice changes reads the language it began with, in both tables.
+TEST_F(LocalizationTest, OneRebuildReadsOneLanguage) {
+    Defaults& defaults = Defaults::standard();
+    (void)AppLanguage::store("ru", defaults);
+    platform::ui::Rebuild rebuild;
+    EXPECT_EQ(Localization::string("greeting", "x"), "Привет");
+    (void)AppLanguage::store("de", defaults);
+    EXPECT_EQ(Localization::string("greeting", "x"), "Привет");
+    EXPECT_EQ(V4Text::localized("Version"), "Версия");
 }
 
 TEST_F(LocalizationTest, FormatFillsPositionalAndPlainArguments) {

@@ -1,7 +1,9 @@
 #include "clipboard/ClipboardManager.hpp"
+#include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "shell/AppState.hpp"
 #include "shell/tests/ShellTest.hpp"
 
@@ -19,7 +21,7 @@ using ::testing::Not;
 class MenuPasteTest : public testing::ShellTest {
 protected:
     MenuPasteTest() {
-        Localization::setLanguage("ru");
+        (void)AppLanguage::store("ru", platform::Defaults::standard());
         state.buildStatusMenu(false);
         state.installStatusItem();
     }

@@ -1,8 +1,10 @@
 #include "clipboard/ClipboardManager.hpp"
+#include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
 #include "diagnostics/CrashDiagnostics.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/SavePanels.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "settings/SettingsWindowOpener.hpp"
 #include "settingswindow/PrefsWindow.hpp"
@@ -21,7 +23,7 @@ namespace {
 class SettingsWindowLinkTest : public testing::ShellTest {
 protected:
     SettingsWindowLinkTest() {
-        Localization::setLanguage("ru");
+        (void)AppLanguage::store("ru", platform::Defaults::standard());
         AppState::shared().buildStatusMenu(false);
         AppState::shared().installStatusItem();
     }

@@ -1,3 +1,4 @@
+#include "common/AppLanguage.hpp"
 #include "common/BuildStamp.hpp"
 #include "common/Localization.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
@@ -6,6 +7,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/Menu.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/ui/SymbolTable.hpp"
 #include "polish/PolishSetting.hpp"
 #include "quick/QuickActions.hpp"
@@ -26,7 +28,7 @@ using ::testing::ElementsAreArray;
 
 class StatusMenuTest : public testing::ShellTest {
 protected:
-    StatusMenuTest() { Localization::setLanguage("ru"); }
+    StatusMenuTest() { (void)AppLanguage::store("ru", platform::Defaults::standard()); }
 
     void build() {
         AppState::shared().buildStatusMenu(false);
@@ -128,7 +130,7 @@ TEST_F(StatusMenuTest, AnOrdinaryBuildShowsEveryRowButTheBuildRow) {
 // The menu names its keys in the language of its rows, whichever that is.
 TEST_F(StatusMenuTest, TheKeysAreNamedInTheInterfaceLanguage) {
     testing::installAppStrings(bundle, {"en"});
-    ASSERT_TRUE(Localization::setLanguage("en"));
+    ASSERT_TRUE(AppLanguage::select("en", platform::Defaults::standard()));
     build();
     const auto rows = openStatusMenu();
     ASSERT_FALSE(rows.empty());
