@@ -2,6 +2,7 @@
 
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
 
@@ -150,6 +151,9 @@ bool store(std::string_view code, platform::Defaults& defaults) {
         (void)defaults.set(defaultsKey, std::string(code));
         (void)defaults.set("AppleLanguages",
                            platform::Defaults::Array{platform::Defaults::Value(std::string(code))});
+    }
+    if (changed) {
+        platform::NotificationCenter::defaultCenter().post(changedNotification);
     }
     return changed;
 }

@@ -12,6 +12,9 @@ namespace marlet {
 namespace AppLanguage {
 
 inline constexpr std::string_view defaultsKey = "marlet.interfaceLanguage";
+// Posted when a stored choice changes the interface language: what was made in the one before (the
+// status menu) is made again.
+inline constexpr std::string_view changedNotification = "AppLanguage.changed";
 inline constexpr std::string_view systemCode = "system";
 
 struct Choice {

@@ -1,6 +1,7 @@
 #include "models/ModelPerformance.hpp"
 
 #include "common/Localization.hpp"
+#include "common/StatsLocale.hpp"
 #include "common/V4Text.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Formatters.hpp"
@@ -9,7 +10,6 @@
 #include "platform/runtime/Platform.hpp"
 
 #include <array>
-#include <unicode/locid.h>
 
 namespace marlet::ModelPerformance {
 namespace {
@@ -86,15 +86,12 @@ std::string_view trimmedChip(std::string_view chip) {
     return chip.substr(first, chip.find_last_not_of(blanks) - first + 1);
 }
 
+// The interface language's, as every other number of the page, the sentence around it included.
 std::string numberLocale() {
     if (auto chosen = platform::Environment::current().value(localeOverrideVariable)) {
         return *chosen;
     }
-    auto preferred = Localization::preferredLocalizations();
-    if (!preferred.empty()) {
-        return preferred.front();
-    }
-    return icu::Locale::getDefault().getName();
+    return StatsLocale::language();
 }
 
 std::string boundText(double value, std::string_view locale) {

@@ -195,6 +195,12 @@ public:
     void refreshWordCount();
     void refreshStayAwake();
     std::string nativePilotStatusText() const;
+    // The texts the model holds, made again in the interface language now in effect: those of what
+    // stands (the word count, the streaming model's status, keep-awake's status, the stored models'
+    // rows) from their owners; those of a past action (its outcome or failure line, an update check's
+    // answer) let go, as they would stay in the language they were made in. A running download's line
+    // is made again at its next step.
+    void refreshHeldTexts();
     // Lists the stored models and recordings in the background, one listing at a time.
     void refreshModelStorage();
     // The account summary in the interface state, assigned only when it changed; a stored sign-in

@@ -177,6 +177,21 @@ std::string PrefsWindow::nativePilotStatusText() const {
     return std::string();
 }
 
+void PrefsWindow::refreshHeldTexts() {
+    refreshWordCount();
+    if (!state_.nativePilotBusy.get()) {
+        state_.nativePilotStatus.set(nativePilotStatusText());
+    }
+    refreshStayAwake();
+    refreshModelStorage();
+    for (PrefsState::Published<std::string>* outcome :
+         {&state_.footer, &state_.layoutWordOutcome, &state_.stayAwakeError, &state_.modelStorageError,
+          &state_.recogLangNotice, &state_.diagnosticsSaveFailed}) {
+        outcome->set(std::string());
+    }
+    state_.updateStatus.set(std::nullopt);
+}
+
 void PrefsWindow::refreshStayAwake() {
     const StayAwake::Status status = StayAwake::status();
     state_.stayAwakeOn.set(StayAwake::lidClosedEnabled());

@@ -135,6 +135,8 @@ void PrefsWindow::setInterfaceLanguage(const std::string& code) {
     if (!AppLanguage::store(code, platform::Defaults::standard())) {
         return;
     }
+    // Stored, the choice is the language every text reads from now on; what the model holds follows.
+    refreshHeldTexts();
     state_.appLanguage.set(AppLanguage::current());
     state_.appLanguageRestartNeeded.set(AppLanguage::current() != AppLanguage::launchSelection());
     Log::write("interface language: " +

@@ -17,6 +17,7 @@
 #include "common/Log.hpp"
 #include "common/MarletRuntimeSafety.hpp"
 #include "common/RecognitionLanguage.hpp"
+#include "common/StatsLocale.hpp"
 #include "delivery/Paste.hpp"
 #include "delivery/ReturnOfferPlatePanel.hpp"
 #include "design/MarletMaterialPalette.hpp"
@@ -175,10 +176,8 @@ void AppDelegate::finishLaunching() {
     BuildStamp::logPermissionIdentity(accessibilityTrusted());
     Log::write("copy: " + Log::copyDescription());
     Log::noteTemporaryLog();
-    auto preferred = Localization::preferredLocalizations();
-    Log::write("interface language: " + (preferred.empty() ? std::string("—") : preferred.front()) +
-               " (shipped: " + platform::Text::joined(InterfaceLocalization::supportedLanguageCodes, ", ") +
-               ")");
+    Log::write("interface language: " + StatsLocale::language() + " (shipped: " +
+               platform::Text::joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
     DictationAudioDucking::recoverAtLaunch();
     if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
         account->startMaintenance();

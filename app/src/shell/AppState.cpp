@@ -3,6 +3,7 @@
 #include "clipboard/ClipboardInput.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardPopup.hpp"
+#include "common/AppLanguage.hpp"
 #include "common/BuildStamp.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
@@ -113,6 +114,7 @@ void AppState::observeLowerAreas() {
     observe(DictationHistory::didChangeNotification, &AppState::rebuildHistoryMenu);
     observe(PrefsWindow::modelMenuNeedsUpdate, &AppState::updateModelMenuItem);
     observe(HotkeyStore::changedNotification, &AppState::updateShortcutItems);
+    observe(AppLanguage::changedNotification, &AppState::rebuildStatusMenu);
 }
 
 std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) const {

@@ -57,7 +57,8 @@ public:
     // Where the drop attaches to the status icon: none unless the item and its button are shown on a
     // screen whose menu bar is in view. The drop presence asks through its anchor provider.
     std::optional<StatusItemPresenceAnchor> statusItemAnchor() const;
-    // The status menu with every row, fixed at launch; the rows that change later are kept here.
+    // The status menu with every row, made at launch and again in a newly chosen interface language;
+    // the rows that change later are kept here.
     void buildStatusMenu(bool isSmoke);
     void updateModelMenuItem();
     // The rows that name a shortcut (the header, polish and the AI service), named anew.
@@ -108,6 +109,8 @@ private:
     void apply(const Surfaces& surfaces);
     void flashBar(platform::ui::Color color);
     OrbIconMode litMode() const;
+    // The whole menu made again, so that no row stays in the language it was made in.
+    void rebuildStatusMenu();
     static void updateWarningItem(const std::shared_ptr<platform::MenuItem>& row,
                                   const std::optional<std::string>& text);
     std::shared_ptr<platform::MenuItem> addSubmenuRow(platform::Menu& menu, std::string title,
@@ -119,6 +122,7 @@ private:
 
     std::shared_ptr<platform::StatusItem> item_;
     std::shared_ptr<platform::Menu> appMenu_;
+    bool menuIsSmoke_ = false;
     std::shared_ptr<platform::MenuItem> headerItem_; // none in the smoke mode, whose header names no key
     std::shared_ptr<platform::MenuItem> polishItem_;
     std::shared_ptr<platform::MenuItem> aiServiceItem_;

@@ -128,6 +128,7 @@ std::shared_ptr<platform::MenuItem> AppState::addSubmenuRow(Menu& menu, std::str
 }
 
 void AppState::buildStatusMenu(bool isSmoke) {
+    menuIsSmoke_ = isSmoke;
     auto menu = Menu::make();
     if (isSmoke) {
         addDisabled(*menu,
@@ -189,6 +190,14 @@ void AppState::buildStatusMenu(bool isSmoke) {
         .didClose = [](Menu& opened) { AppState::shared().menuDidClose(opened); },
     });
     appMenu_ = menu;
+}
+
+void AppState::rebuildStatusMenu() {
+    if (!appMenu_) {
+        return;
+    }
+    buildStatusMenu(menuIsSmoke_);
+    updateModelMenuItem();
 }
 
 void AppState::updateShortcutItems() {

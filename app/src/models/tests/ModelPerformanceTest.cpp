@@ -1,10 +1,13 @@
 #include "models/ModelPerformance.hpp"
 
+#include "common/AppLanguage.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Processor.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -90,6 +93,19 @@ TEST_F(ModelPerformanceTest, TheEstimateTextUsesTheOverrideLocaleAndNeverTheBrid
     EXPECT_EQ(ModelPerformance::estimateText("parakeet-tdt-v3", true), std::nullopt);
     EXPECT_EQ(ModelPerformance::estimateText("turbo", false), std::nullopt);
     EXPECT_THAT(ModelPerformance::estimateCaption(), HasSubstr("Apple M4 Max \n"));
+}
+
+// Without the override, the bounds' decimal sign is the interface language's, as the sentence's words
+// are, whatever the system prefers.
+TEST_F(ModelPerformanceTest, TheEstimatesNumbersFollowTheInterfaceLanguage) {
+    onChip("Apple M4 Max");
+    (void)platform::Defaults::standard().set("AppleLanguages", platform::Defaults::Array{"en-US"});
+    for (const auto& [language, range] :
+         {std::pair{"ru", "0,3\u20132"}, {"de", "0,3\u20132"}, {"en", "0.3\u20132"}}) {
+        ASSERT_TRUE(AppLanguage::store(language, platform::Defaults::standard()));
+        EXPECT_THAT(ModelPerformance::estimateText("parakeet-tdt-v3", false).value_or(""), HasSubstr(range))
+            << language;
+    }
 }
 
 TEST_F(ModelPerformanceTest, AnUnreadableBrandIsMacWithNoEstimate) {

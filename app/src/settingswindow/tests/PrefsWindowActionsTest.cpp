@@ -331,6 +331,32 @@ TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndAsksForARestartO
     EXPECT_EQ(V4Text("General").resolvedString(), "Основные") << "the first supported preferred language";
 }
 
+// After a change of language no text the model holds stays in the one before: what stands is made
+// again, a past action's outcome line goes.
+TEST_F(PrefsWindowActionsTest, AChangeOfLanguageLeavesNoHeldTextInTheLanguageBefore) {
+    ctl().setInterfaceLanguage("ru");
+    ctl().reloadState();
+    ASSERT_EQ(model().layoutWordCount.get(), "Слов: 0 из 500.");
+    ASSERT_FALSE(model().stayAwakeStatus.get().empty());
+    using Text = PrefsState::Published<std::string> PrefsState::*;
+    const Text outcomes[] = {&PrefsState::footer,          &PrefsState::layoutWordOutcome,
+                             &PrefsState::stayAwakeError,  &PrefsState::modelStorageError,
+                             &PrefsState::recogLangNotice, &PrefsState::diagnosticsSaveFailed};
+    for (const Text outcome : outcomes) {
+        (model().*outcome).set("Не получилось");
+    }
+    model().updateStatus.set("У вас последняя версия");
+    const std::string russianStatus = model().stayAwakeStatus.get();
+
+    ctl().setInterfaceLanguage("en");
+    EXPECT_EQ(model().layoutWordCount.get(), "Words: 0 of 500.");
+    EXPECT_NE(model().stayAwakeStatus.get(), russianStatus) << model().stayAwakeStatus.get();
+    for (const Text outcome : outcomes) {
+        EXPECT_EQ((model().*outcome).get(), "");
+    }
+    EXPECT_EQ(model().updateStatus.get(), std::nullopt);
+}
+
 // The status menu and the quick panel write these owners too: a press flips what the switch showed.
 TEST_F(PrefsWindowActionsTest, ASwitchShownOnTurnsOffAfterAnotherWriterAlreadyDid) {
     struct Case {

@@ -139,6 +139,32 @@ TEST_F(StatusMenuTest, TheKeysAreNamedInTheInterfaceLanguage) {
     EXPECT_THAT(rows, ::testing::Contains("AI service and commands (right ⌥)… (arrowshape.turn.up.left)"));
 }
 
+// A language chosen while the app runs makes the whole menu again: no row, and no row of a submenu,
+// stays in the language the launch made it in.
+TEST_F(StatusMenuTest, AChosenLanguageLeavesNoRowInTheOneBefore) {
+    testing::installAppStrings(bundle, {"en", "ru"});
+    build();
+    ASSERT_THAT(openStatusMenu(), ::testing::Contains("Настройки… [⌘,] (gearshape)"));
+    ASSERT_TRUE(AppLanguage::store("en", platform::Defaults::standard()));
+    std::vector<std::string> rows;
+    const std::vector<std::string> top = openStatusMenu([&](platform::OpenMenu& open) {
+        for (const auto& row : open.menu().items()) {
+            if (row->submenu()) {
+                std::ranges::copy(open.open(row->title()).titles(), std::back_inserter(rows));
+            }
+        }
+        open.dismiss();
+    });
+    rows.insert(rows.end(), top.begin(), top.end());
+    EXPECT_THAT(rows, ::testing::Contains("Settings… [⌘,] (gearshape)"));
+    EXPECT_THAT(rows, ::testing::Contains("Paste without formatting")) << "a submenu's row";
+    // Cyrillic letters are two bytes led by 0xD0 or 0xD1.
+    const auto russian = [](const std::string& row) {
+        return std::ranges::any_of(row, [](char c) { return c == '\xD0' || c == '\xD1'; });
+    };
+    EXPECT_THAT(rows, ::testing::Not(::testing::Contains(::testing::Truly(russian))));
+}
+
 TEST_F(StatusMenuTest, ADeveloperBuildAddsTheBuildRowWithItsCommits) {
     bundle.setInfo({{"CFBundleIdentifier", "com.marlet"},
                     {"MarletBuildChannel", "developer"},
