@@ -4,7 +4,6 @@
 // of warnings.
 #include "common/Localization.hpp"
 #include "models/NativePilotAssets.hpp"
-#include "platform/desktop/InputSources.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
 
@@ -24,12 +23,12 @@ namespace {
 
 // What landed as `what`, failing when the part never got there.
 std::string landed(const DayPart& part, const std::string& what) {
-    const auto found = part.landed.find(what);
-    if (found == part.landed.end()) {
+    const std::string* found = part.landed(what);
+    if (!found) {
         ADD_FAILURE() << part.name << " landed no " << what;
         return {};
     }
-    return found->second;
+    return *found;
 }
 
 // A part's drawings were written, and its log has no warning.
@@ -67,7 +66,8 @@ TEST(DayMorningTest, TheFirstRunFetchesAndVerifiesTheModelPractisesAndTheNextLau
     EXPECT_EQ(landed(part, "editor after the practice (the practice writes in the tour's own field)"), "")
         << "the practice is no ordinary dictation";
     EXPECT_EQ(landed(part, "first run completed"), "yes");
-    EXPECT_EQ(landed(part, "next launch's decision"), "onboarding: decision=none, microphone=true, AX=true");
+    EXPECT_EQ(landed(part, "next launch's decision"),
+              "no tour opens; the microphone and Accessibility are allowed");
     EXPECT_EQ(landed(part, "tour at the next launch"), "none");
 }
 
@@ -91,7 +91,7 @@ TEST_F(DayWritingTest,
     EXPECT_TRUE(said.starts_with(live)) << live;
     EXPECT_EQ(landed(part, "editor after the dictation"), said);
     EXPECT_EQ(landed(part, "editor after the wrong-layout words"), "привет мир ");
-    EXPECT_EQ(landed(part, "source after the wrong-layout words"), platform::InputSources::russianID);
+    EXPECT_EQ(landed(part, "source after the wrong-layout words"), "Russian");
     EXPECT_EQ(landed(part, "editor after the flip"), "при");
     EXPECT_EQ(landed(part, "editor after the correction taken back"), "ghbdtn ");
     // The corrector's comma and its repair of a misspelt word land; the known word it would change
@@ -120,7 +120,7 @@ TEST_F(DayMailTest, TheImprovedDraftIsAcceptedIntoTheMailAndTheSpokenReplyReadsT
     EXPECT_EQ(landed(part, "mail field after the screen reply"),
               "Friday at ten works for me. I will send the agenda tonight.");
     EXPECT_THAT(landed(part, "context sent"), ::testing::HasSubstr("move our meeting to Friday at ten"));
-    EXPECT_THAT(landed(part, "screen context"), StartsWith("Screen context: window snapshot, "));
+    EXPECT_THAT(landed(part, "the letter's context"), StartsWith("read from a snapshot of Mail's window: "));
 }
 
 using DayCallTest = DayTest;
@@ -190,10 +190,10 @@ TEST_F(DayQuitTest, TheQuitLeavesNoChildAndTheRelaunchFindsEveryStoreAsTheDayLef
     ASSERT_THAT(call.problems, IsEmpty());
     const DayPart part = marlet::testing::DayParts::quitAndRelaunch(desk);
     expectCleanPart(part, 0, desk);
-    const std::string running = landed(part, "children before the quit");
+    const std::string running = landed(part, "helpers running before the quit");
     EXPECT_THAT(running, ::testing::HasSubstr("MarletNativeASRWorker")) << "the recogniser runs as a child";
     EXPECT_THAT(running, ::testing::HasSubstr("fixup-daemon")) << "the corrector runs as a child";
-    EXPECT_EQ(landed(part, "children left after the quit"), "none");
+    EXPECT_EQ(landed(part, "helpers left after the quit"), "none");
     EXPECT_THAT(landed(part, "statistics before the quit"),
                 StartsWith("1 dictation, 3 words, 1 layout correction, "))
         << "a count of one is told in the singular";
@@ -202,6 +202,8 @@ TEST_F(DayQuitTest, TheQuitLeavesNoChildAndTheRelaunchFindsEveryStoreAsTheDayLef
         EXPECT_NE(before, "") << store << " held nothing: the day wrote to it";
         EXPECT_EQ(landed(part, store + " after the relaunch"), before) << store;
     }
+    EXPECT_EQ(landed(part, "settings the quit and the relaunch wrote"), "none")
+        << "every setting is read back with its value";
 }
 
 } // namespace
@@ -225,6 +227,9 @@ TEST_F(DaySettingsTest,
     EXPECT_THAT(landed(part, "status menu before the language"), HasSubstr("Marlet — левый ⌥ диктовка"))
         << "its keys too, the new one named at once";
     EXPECT_EQ(landed(part, "app language stored"), "en");
+    EXPECT_THAT(landed(part, "status menu after the language"), HasSubstr("Settings…"))
+        << "the menu is made again in the language picked";
+    EXPECT_THAT(landed(part, "status menu after the language"), Not(HasSubstr("Настройки")));
     const std::string menu = landed(part, "status menu after the relaunch");
     EXPECT_THAT(menu, HasSubstr("Settings…"));
     EXPECT_THAT(menu, Not(HasSubstr("Настройки"))) << "no row stays Russian";

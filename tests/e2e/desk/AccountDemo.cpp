@@ -10,6 +10,7 @@
 #include "quick/QuickPanelController.hpp"
 #include "tests/e2e/desk/AccountDesk.hpp"
 #include "tests/e2e/desk/DemoLog.hpp"
+#include "tests/e2e/desk/DemoStory.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
 #include <iostream>
@@ -18,6 +19,7 @@
 using namespace marlet;
 using marlet::testing::AccountDesk;
 using marlet::testing::FeedbackSteps;
+namespace DemoStory = marlet::testing::DemoStory;
 
 namespace {
 
@@ -25,13 +27,11 @@ std::string text(const char* english) {
     return V4Text(english).resolvedString();
 }
 
-// The log lines of the account and of feedback since the last mark, which hold no secret.
+// What the account's log lines since the last mark tell: where the session went.
 void printAccountLines(AccountDesk& desk) {
-    for (const std::string& line : desk.app().logSinceMark()) {
-        if (line.find("account") != std::string::npos || line.find("eedback") != std::string::npos ||
-            line.find("sign") != std::string::npos) {
-            std::cout << "  " << line << '\n';
-        }
+    constexpr DemoStory::Kind accountKinds[] = {DemoStory::Kind::sessionStored, DemoStory::Kind::signedOut};
+    for (const std::string& sentence : DemoStory::tell(desk.app().logSinceMark(), accountKinds)) {
+        std::cout << "  " << sentence << '\n';
     }
     desk.app().markLog();
 }

@@ -4,6 +4,7 @@
 // day's home, beside its figure after a plain launch.
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tests/e2e/desk/DayAccount.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
 #include "tests/e2e/desk/DemoLog.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
@@ -13,10 +14,8 @@
 
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,61 +27,8 @@ const marlet::tools::ProgramUsage
           "draws its windows into FOLDER (build/run/day when none is given);\n"
           "the app's whole log, both launches' of it, goes to FILE (FOLDER/day.log when none is given).\n");
 
-// A long text (a status menu's rows, a page's texts) cut to its start, never inside a character.
-std::string shortened(const std::string& text) {
-    constexpr std::size_t shown = 240;
-    if (text.size() <= shown) {
-        return text;
-    }
-    std::size_t end = shown;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end) + "…";
-}
-
-constexpr std::string_view beforeTheQuit = " before the quit";
-constexpr std::string_view afterTheRelaunch = " after the relaunch";
-
-// What landed, each once: a store read back as it was before the quit is told so on its line.
-void printLanded(const std::map<std::string, std::string>& landed) {
-    for (const auto& [what, text] : landed) {
-        std::string line = "  " + what + ": \"" + shortened(text) + "\"";
-        if (what.ends_with(afterTheRelaunch)) {
-            const std::string store = what.substr(0, what.size() - afterTheRelaunch.size());
-            const auto before = landed.find(store + std::string(beforeTheQuit));
-            if (before != landed.end() && before->second == text) {
-                continue;
-            }
-        } else if (what.ends_with(beforeTheQuit)) {
-            const std::string store = what.substr(0, what.size() - beforeTheQuit.size());
-            const auto after = landed.find(store + std::string(afterTheRelaunch));
-            if (after != landed.end() && after->second == text) {
-                line = "  " + store + ": \"" + shortened(text) + "\", the same after the relaunch";
-            }
-        }
-        std::cout << line << '\n';
-    }
-}
-
 void print(const marlet::testing::DayPart& part) {
-    std::cout << "=== " << part.name << '\n';
-    for (const auto& line : part.did) {
-        std::cout << "  did: " << line << '\n';
-    }
-    printLanded(part.landed);
-    for (const auto& picture : part.pictures) {
-        std::cout << "  drawn: " << picture.string() << '\n';
-    }
-    for (const auto& line : part.warnings) {
-        std::cout << "  log warning: " << line << '\n';
-    }
-    for (const auto& line : part.problems) {
-        std::cout << "  PROBLEM: " << line << '\n';
-    }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", part.wallSeconds);
-    std::cout << "  took " << seconds << " s of wall time\n";
+    marlet::testing::DayAccount::tell(std::cout, part);
 }
 
 // Plays the day's parts on one desk, printing each, and leaves a copy of the day's home in `kept`.
@@ -155,14 +101,12 @@ int main(int argc, char** argv) {
         std::string failure;
         const auto resident = marlet::testing::ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home, failure);
         if (!resident) {
-            std::cout << "resident memory " << what << ": not measured, " << failure << '\n';
+            std::cout << "the memory Marlet holds at rest " << what << ": not measured, " << failure << '\n';
             continue;
         }
-        char figures[160];
-        std::snprintf(figures, sizeof figures,
-                      "%.1f MiB (anonymous %.1f, file-backed %.1f, proportional %.1f)", resident->rss,
-                      resident->anon, resident->file, resident->pss);
-        std::cout << "resident memory of Marlet at rest " << what << ": " << figures << '\n';
+        char figures[32];
+        std::snprintf(figures, sizeof figures, "%.1f MiB", resident->rss);
+        std::cout << "the memory Marlet holds at rest " << what << ": " << figures << '\n';
     }
     marlet::testing::DemoLog::nameWhole(std::cout, kept);
     bool clean = true;

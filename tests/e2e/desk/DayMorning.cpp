@@ -11,6 +11,7 @@
 #include "platform/ui/Dump.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
 #include "tests/e2e/desk/DayRecording.hpp"
+#include "tests/e2e/desk/DemoStory.hpp"
 #include "tests/support/ReadBack.hpp"
 
 #include <algorithm>
@@ -154,8 +155,9 @@ DayPart DayParts::morning(MorningDesk& desk) {
     app.quit();
     day.launchEnds();
     OnboardingDesk& again = desk.launchAgain();
-    for (const auto& line : again.logSinceMarkStarting("onboarding: decision=")) {
-        day.landed("next launch's decision", line);
+    constexpr DemoStory::Kind decision[] = {DemoStory::Kind::tourDecision};
+    for (const std::string& sentence : DemoStory::tell(again.logSinceMark(), decision)) {
+        day.landed("next launch's decision", sentence);
     }
     day.landed("tour at the next launch", again.window() ? "shown" : "none");
     return day.done();

@@ -17,7 +17,6 @@
 #include "meetings/views/MeetingTranscript.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/KeyCodes.hpp"
-#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
@@ -37,6 +36,7 @@
 #include "shell/StatusMenuActions.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "tests/e2e/desk/DayRecording.hpp"
+#include "tests/e2e/desk/DemoStory.hpp"
 #include "tests/e2e/desk/DialogAnswer.hpp"
 #include "tests/e2e/desk/FeedbackSteps.hpp"
 
@@ -115,7 +115,8 @@ std::string typedOnTheUSSource(DayDesk& desk, Recording& day, std::string_view k
 void correctLayout(DayDesk& desk, Recording& day) {
     auto& app = desk.app();
     day.landed("editor after the wrong-layout words", typedOnTheUSSource(desk, day, "ghbdtn vbh "));
-    day.landed("source after the wrong-layout words", app.desktop.inputSources().currentKeyboardSource().id);
+    day.landed("source after the wrong-layout words",
+               app.desktop.inputSources().currentKeyboardSource().localizedName);
 
     // A while later, on a new text.
     app.clock.advance(5);
@@ -284,8 +285,9 @@ void replyToTheLetter(DayDesk& desk, Recording& day) {
     day.check(until(desk, [&] { return desk.mailFieldText() == reply; }),
               "the reply did not land in the field");
     day.landed("mail field after the screen reply", desk.mailFieldText());
-    for (const auto& line : app.logSinceMarkStarting("Screen context: ")) {
-        day.landed("screen context", line);
+    constexpr DemoStory::Kind screenContext[] = {DemoStory::Kind::screenContext};
+    for (const std::string& sentence : DemoStory::tell(app.logSinceMark(), screenContext)) {
+        day.landed("the letter's context", sentence);
     }
     const auto journal = desk.cloud().gateway.journal();
     if (day.check(journal.size() == asked + 1, "the reply was not asked of the gateway once")) {
@@ -320,13 +322,14 @@ std::string shownTexts(platform::ui::HostingWindow& host, const std::vector<std:
 }
 
 // A meeting's transcript as its turns read, "Я: then qa needs the build | Собеседник: …".
-std::string turnsOf(const MeetingStore::Folder& folder) {
+// The transcript's turns, `separator` between them.
+std::string turnsOf(const MeetingStore::Folder& folder, std::string_view separator = " | ") {
     const std::string text = platform::Files::read(folder.transcriptURL(), 1 << 20).value_or("");
     std::vector<std::string> turns;
     for (const auto& turn : MeetingTranscript::parse(MeetingTranscript::stripTitle(text)).turns) {
         turns.push_back(turn.speaker + ": " + turn.text);
     }
-    return turns.empty() ? "no transcript" : joined(turns, " | ");
+    return turns.empty() ? "no transcript" : joined(turns, separator);
 }
 
 // What the notes say under their header (its title, details and note), a line each.
@@ -366,32 +369,33 @@ std::string changedSettings(const platform::Json& before, const platform::Json& 
     return changed.empty() ? "none" : joined({changed.begin(), changed.end()}, ", ");
 }
 
-// What each of the person's stores holds, as text.
-std::map<std::string, std::string> stores(DayDesk& desk) {
-    std::map<std::string, std::string> held;
-    held["history"] = joined(DictationHistory::items(), " | ");
+// What each of the person's stores holds, as text, in the order the day wrote them first. The
+// settings are told by their count; their values are compared whole (`changedSettings`).
+std::vector<std::pair<std::string, std::string>> stores(DayDesk& desk) {
+    std::vector<std::pair<std::string, std::string>> held;
+    held.emplace_back("history", joined(DictationHistory::items(), " | "));
     std::vector<std::string> clips;
     for (const ClipboardItem& item : ClipboardManager::shared().items()) {
         clips.push_back(item.text);
     }
-    held["clipboard"] = joined(clips, " | ");
+    held.emplace_back("clipboard", joined(clips, " | "));
     std::vector<std::string> meetings;
     for (const auto& folder : MeetingSteps::meetings()) {
-        meetings.push_back(folder.name() + ": " + turnsOf(folder));
+        // A meeting is an item of the list: its turns go within it.
+        meetings.push_back(folder.name() + ": " + turnsOf(folder, " / "));
     }
-    held["meetings"] = joined(meetings, " | ");
+    held.emplace_back("meetings", joined(meetings, " | "));
     const MonthlyStatsMonth month = MonthlyStats::snapshot(platform::Clock::active().now()).record;
     const auto counted = [](std::int64_t count, std::string_view one, std::string_view other) {
         return std::to_string(count) + " " + StatsPlural::english(count, one, other);
     };
-    held["statistics"] = counted(month.dictations, "dictation", "dictations") + ", " +
-                         counted(month.dictatedWords, "word", "words") + ", " +
-                         counted(month.layoutCorrections, "layout correction", "layout corrections") + ", " +
-                         std::to_string(std::lround(month.meetingSeconds)) + " s of meetings";
-    const platform::Json settings = personsSettings(desk);
-    // Compared whole through its digest; the dump itself, stored data and all, tells a person nothing.
-    held["settings"] = std::to_string(settings.size()) + " settings, digest " +
-                       platform::Crypto::sha256Hex(settings.dump()).substr(0, 12);
+    held.emplace_back("statistics",
+                      counted(month.dictations, "dictation", "dictations") + ", " +
+                          counted(month.dictatedWords, "word", "words") + ", " +
+                          counted(month.layoutCorrections, "layout correction", "layout corrections") + ", " +
+                          std::to_string(std::lround(month.meetingSeconds)) + " s of meetings");
+    held.emplace_back(
+        "settings", counted(static_cast<std::int64_t>(personsSettings(desk).size()), "setting", "settings"));
     return held;
 }
 // English picked on the General page, the restart the page asks for, and the status menu and the
@@ -405,6 +409,7 @@ void speakEnglish(DayDesk& desk, Recording& day) {
     }
     day.check(desk.pick("prefs-app-language", "English"), "the General page offered no English");
     day.landed("app language stored", desk.defaultsFile().value(std::string(AppLanguage::defaultsKey), ""));
+    day.landed("status menu after the language", joined(desk.app().statusMenuTitles(), " | "));
     day.check(desk.window().findText(
                   V4Text::localized("Menus and other windows change language after a restart")) != nullptr,
               "the page did not say the change waits for a restart");
@@ -668,19 +673,19 @@ DayPart DayParts::quitAndRelaunch(DayDesk& desk) {
         }
         return all.empty() ? std::string("none") : all;
     };
-    day.landed("children before the quit", names(DayDesk::appChildren()));
+    day.landed("helpers running before the quit", names(DayDesk::appChildren()));
     day.did("quits Marlet");
-    day.landed("children left after the quit", names(desk.quitLeavingChildren()));
+    day.landed("helpers left after the quit", names(desk.quitLeavingChildren()));
     day.did("launches Marlet again in the same home");
     desk.relaunch();
     const auto after = stores(desk);
+    for (std::size_t store = 0; store < before.size(); ++store) {
+        day.landed(before[store].first + " before the quit", before[store].second);
+        day.landed(after[store].first + " after the relaunch", after[store].second);
+    }
     // What the quit itself stores, as the per-app layout counts of the last minutes, shows here.
     day.landed("settings the quit and the relaunch wrote",
                changedSettings(settingsBefore, personsSettings(desk)));
-    for (const auto& [store, text] : before) {
-        day.landed(store + " before the quit", text);
-        day.landed(store + " after the relaunch", after.at(store));
-    }
     return day.done();
 }
 

@@ -4,21 +4,29 @@
 #include "tests/e2e/desk/MorningDesk.hpp"
 
 #include <filesystem>
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet::testing {
 
 // What one part of the day did on the desk, for a test to check and the run command to print.
 struct DayPart {
+    // What the person did (`what` empty) or what landed where (`what` names it), a line each.
+    struct Line {
+        std::string what;
+        std::string text;
+    };
+
     std::string name;
-    std::vector<std::string> did;                // what the person did, a line each, in order
-    std::map<std::string, std::string> landed;   // what landed where, by what it is
+    std::vector<Line> lines;                     // in the order they happened
     std::vector<std::filesystem::path> pictures; // the windows it showed, drawn
     std::vector<std::string> problems;           // each step that did not land as the person meant
     std::vector<std::string> warnings;           // the app log's warning lines during the part
     double wallSeconds = 0;
+
+    // What last landed as `what`; none when nothing did.
+    const std::string* landed(std::string_view what) const;
 };
 
 // The parts of one person's day, each played on a desk that is ready for it: the morning on a new

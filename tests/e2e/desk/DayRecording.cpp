@@ -69,6 +69,23 @@ DayPart Recording::done() {
     return std::move(part_);
 }
 
+} // namespace marlet::testing::DayParts
+
+namespace marlet::testing {
+
+const std::string* DayPart::landed(std::string_view what) const {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (!line->what.empty() && line->what == what) {
+            return &line->text;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace marlet::testing
+
+namespace marlet::testing::DayParts {
+
 std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
     std::string all;
     for (const auto& text : texts) {

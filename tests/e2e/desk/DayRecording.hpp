@@ -25,8 +25,10 @@ public:
     Recording(MorningDesk& desk, std::string name);
 
     DayPart& part() { return part_; }
-    void did(std::string line) { part_.did.push_back(std::move(line)); }
-    void landed(const std::string& what, std::string text) { part_.landed[what] = std::move(text); }
+    void did(std::string line) { part_.lines.push_back({std::string(), std::move(line)}); }
+    void landed(std::string what, std::string text) {
+        part_.lines.push_back({std::move(what), std::move(text)});
+    }
     // False, with the step named among the part's problems, when `ok` does not hold.
     bool check(bool ok, std::string step);
     void picture(platform::ui::HostingWindow& host, std::string_view window,

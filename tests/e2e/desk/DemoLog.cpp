@@ -55,19 +55,4 @@ bool keepAndName(const std::optional<std::filesystem::path>& log, std::ostream& 
     return true;
 }
 
-std::vector<std::string> firstOfEachKind(const std::vector<std::string>& lines,
-                                         const std::vector<std::string_view>& kinds) {
-    std::vector<bool> shown(kinds.size(), false);
-    std::vector<std::string> out;
-    for (const auto& line : lines) {
-        for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
-            if (!shown[kind] && line.starts_with(kinds[kind])) {
-                shown[kind] = true;
-                out.push_back(line);
-            }
-        }
-    }
-    return out;
-}
-
 } // namespace marlet::testing::DemoLog

@@ -4,8 +4,6 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace marlet::testing::DemoLog {
 
@@ -26,9 +24,5 @@ bool keep(const std::filesystem::path& kept, bool append = false);
 void nameWhole(std::ostream& out, const std::filesystem::path& kept);
 // Keeps the whole log where `log` says and names it on `out`; true when asked for nothing.
 bool keepAndName(const std::optional<std::filesystem::path>& log, std::ostream& out);
-// The first line of each kind (a prefix), in the order the app wrote them: what a newcomer reads of
-// the log, the rest staying in the whole log.
-std::vector<std::string> firstOfEachKind(const std::vector<std::string>& lines,
-                                         const std::vector<std::string_view>& kinds);
 
 } // namespace marlet::testing::DemoLog

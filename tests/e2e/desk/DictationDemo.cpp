@@ -1,8 +1,10 @@
 // One dictation on the stand-in desktop, as a person first sees it: the stand-in text editor in
 // front, a phrase spoken into the stand-in microphone while right Command is held, and the editor's
 // text before, while the key is held (what live typing typed as the person spoke) and after; then
-// the few log lines that tell what happened, with the whole log copied where it can be read.
+// what the log tells of what happened, in a person's words, with the whole log copied where it can
+// be read.
 #include "tests/e2e/desk/DemoLog.hpp"
+#include "tests/e2e/desk/DemoStory.hpp"
 #include "tests/e2e/desk/DictationDesk.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
@@ -15,6 +17,7 @@
 namespace {
 
 namespace DemoLog = marlet::testing::DemoLog;
+namespace DemoStory = marlet::testing::DemoStory;
 
 constexpr double heldPastTheSpeech = 3; // seconds of real time at most
 constexpr double auditWait = 10;        // seconds of real time at most for the delivery's audit
@@ -27,18 +30,12 @@ const marlet::tools::ProgramUsage
 constexpr std::string_view auditLine = "live-typing/audit: ";
 
 // The kinds of line that tell a newcomer the road: the key, the recording, the recognition, the
-// delivery and its audit. Each kind is shown once, at its first line, in the order the app wrote
+// delivery and its audit. Each kind is told once, at its first line, in the order the app wrote
 // them; the rest of the log (request ids, timings, drawing) stays in the whole log.
-const std::vector<std::string_view> storyKinds{
-    "dictation/trigger: ",
-    "=== recording start ===",
-    "delivery target: ",
-    "Native latency: first hypothesis",
-    "Native live typing first character",
-    "recognized: ",
-    "processing: ",
-    "Native live typing completed",
-    auditLine,
+constexpr DemoStory::Kind storyKinds[] = {
+    DemoStory::Kind::dictationKey,   DemoStory::Kind::recordingStart, DemoStory::Kind::deliveryTarget,
+    DemoStory::Kind::firstCharacter, DemoStory::Kind::recognized,     DemoStory::Kind::recognitionTime,
+    DemoStory::Kind::finalTyped,     DemoStory::Kind::audit,
 };
 
 bool hasAudit(const std::vector<std::string>& lines) {
@@ -77,9 +74,9 @@ int main(int argc, char** argv) {
     std::cout << "editor after:  \"" << desk.editorText() << "\"\n";
     // The delivery's audit reads the field back a moment after the last character.
     desk.settle([&] { return hasAudit(desk.logSinceMark()); }, auditWait);
-    std::cout << "--- what happened, from the app's log\n";
-    for (const auto& line : DemoLog::firstOfEachKind(desk.logSinceMark(), storyKinds)) {
-        std::cout << line << '\n';
+    std::cout << "--- what happened, as the app's log tells it\n";
+    for (const auto& sentence : DemoStory::tell(desk.logSinceMark(), storyKinds, true)) {
+        std::cout << sentence << '\n';
     }
     if (!DemoLog::keepAndName(arguments->log, std::cout)) {
         return 1;

@@ -1,13 +1,14 @@
 // A new person's first run on the stand-in desktop, step by step: the download question, the tour's
 // welcome, layout, permissions and ready steps, the practice dictation, the finish and a first real
-// dictation into the stand-in editor. Each step prints what the person did, the step's lines of the
-// app log and the PNGs of the tour's window; the run ends with the milestones, the editor's text and
-// the place of the whole log.
+// dictation into the stand-in editor. Each step prints what the person did, what the step's lines of
+// the app log tell and the PNGs of the tour's window; the run ends with what Marlet keeps of the first
+// run, the editor's text and the place of the whole log.
 #include "common/OnboardingMilestones.hpp"
 #include "onboarding/FirstRunVoiceModel.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/e2e/desk/DemoLog.hpp"
+#include "tests/e2e/desk/DemoStory.hpp"
 #include "tests/e2e/desk/OnboardingDesk.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
@@ -20,6 +21,7 @@
 namespace {
 
 using marlet::testing::OnboardingDesk;
+namespace DemoStory = marlet::testing::DemoStory;
 namespace fs = std::filesystem;
 
 const marlet::tools::ProgramUsage
@@ -30,26 +32,24 @@ const marlet::tools::ProgramUsage
 constexpr std::string_view practicePhrase = "Привет world 2025";
 constexpr std::string_view firstDictation = "и ещё 42";
 
-// The log lines a step of the first run writes that a person would ask about.
-bool tellsTheStep(std::string_view line) {
-    for (std::string_view prefix :
-         {"onboarding", "trial:", "first-run", "voice model", "Native pilot model installed",
-          "Native pilot ready", "microphone granted", "accessibility:", "recognized: "}) {
-        if (line.starts_with(prefix)) {
-            return true;
-        }
-    }
-    return false;
-}
+// What a step of the first run writes to the log that a person would ask about.
+constexpr DemoStory::Kind stepKinds[] = {
+    DemoStory::Kind::tourDecision,         DemoStory::Kind::dockIcon,
+    DemoStory::Kind::tourWindowShown,      DemoStory::Kind::privacyLink,
+    DemoStory::Kind::modelVerified,        DemoStory::Kind::modelReady,
+    DemoStory::Kind::microphoneGranted,    DemoStory::Kind::accessibilityGranted,
+    DemoStory::Kind::accessibilityNoticed, DemoStory::Kind::readyStep,
+    DemoStory::Kind::practiceKey,          DemoStory::Kind::practiceStart,
+    DemoStory::Kind::tourClosed,           DemoStory::Kind::recognized,
+};
 
-// Prints one step: its name, what the person did, its log lines and its PNGs; then marks the log.
+// Prints one step: its name, what the person did, what its log lines tell and its PNGs; then marks
+// the log.
 void report(OnboardingDesk& desk, std::string_view step, std::string_view did,
             const std::vector<fs::path>& pngs) {
     std::cout << step << ": " << did << '\n';
-    for (const auto& line : desk.logSinceMark()) {
-        if (tellsTheStep(line)) {
-            std::cout << "    log: " << line << '\n';
-        }
+    for (const auto& sentence : DemoStory::tell(desk.logSinceMark(), stepKinds)) {
+        std::cout << "    " << sentence << '\n';
     }
     for (const auto& png : pngs) {
         std::cout << "    png: " << png.string() << '\n';
@@ -57,22 +57,23 @@ void report(OnboardingDesk& desk, std::string_view step, std::string_view did,
     desk.markLog();
 }
 
-// A milestone and, where its value would leave a reader asking, what that value means.
+// What Marlet keeps of the first run, each in the person's words for its value.
 struct Milestone {
     std::string_view key;
     std::string_view whenTrue;
     std::string_view whenFalse;
 };
 constexpr Milestone milestones[] = {
-    {marlet::OnboardingMilestones::shownKey, "", ""},
-    {marlet::OnboardingMilestones::startedKey, "", ""},
-    {marlet::OnboardingMilestones::completedKey, "", ""},
+    {marlet::OnboardingMilestones::shownKey, "the tour was shown", "the tour was not shown"},
+    {marlet::OnboardingMilestones::startedKey, "the tour was begun", "the tour was not begun"},
+    {marlet::OnboardingMilestones::completedKey, "the tour was finished", "the tour was not finished"},
     {marlet::OnboardingMilestones::voiceModelRequestedKey,
      "a model download is still outstanding and resumes at the next launch",
-     "no model download outstanding: it was set while the model came down and cleared once it was ready"},
+     "no model download outstanding: one was noted while the model came down and cleared once it was ready"},
     {marlet::OnboardingMilestones::downloadChoiceKey, "the answer to the download question: download now",
      "the answer to the download question: later, or none asked"},
-    {marlet::OnboardingMilestones::accessibilityPromptedKey, "", ""},
+    {marlet::OnboardingMilestones::accessibilityPromptedKey, "Accessibility was asked for",
+     "Accessibility was never asked for"},
 };
 
 bool failed(std::string_view what) {
@@ -132,12 +133,10 @@ bool play(OnboardingDesk& desk) {
            "held right Command in the editor while saying \"" + std::string(firstDictation) + "\"", {});
 
     auto& defaults = marlet::platform::Defaults::standard();
-    std::cout << "milestones:\n";
+    std::cout << "what Marlet keeps of the first run:\n";
     for (const Milestone& milestone : milestones) {
         const bool set = marlet::OnboardingMilestones::isSet(defaults, milestone.key);
-        const std::string_view why = set ? milestone.whenTrue : milestone.whenFalse;
-        std::cout << "    " << milestone.key << '=' << (set ? "true" : "false") << (why.empty() ? "" : ": ")
-                  << why << '\n';
+        std::cout << "    " << (set ? milestone.whenTrue : milestone.whenFalse) << '\n';
     }
     std::cout << "editor after the first dictation: \"" << desk.editorText() << "\"\n";
     return dictated || failed("the first dictation did not complete");

@@ -16,6 +16,7 @@
 #include "platform/desktop/InputSources.hpp"
 #include "platform/foundation/Text.hpp"
 #include "tests/e2e/desk/DemoLog.hpp"
+#include "tests/e2e/desk/DemoStory.hpp"
 #include "tests/e2e/desk/LayoutDesk.hpp"
 #include "tools/common/ProgramUsage.hpp"
 #include "tools/layout-eval/HeldOutWords.hpp"
@@ -33,16 +34,15 @@ namespace {
 using marlet::platform::InputSources;
 using marlet::platform::Text;
 using marlet::testing::LayoutDesk;
+namespace DemoStory = marlet::testing::DemoStory;
 using marlet::tools::HeldOutWords::Judged;
 
 constexpr double settles = 0.5; // seconds for a correction's source and audit
 
-// The switcher's lines that tell what it did to the words: a flip while typing, a correction at the
-// word's end, one taken back. How it got there (bridges, gates, rules, sounds) stays in the whole log.
-bool tellsTheCorrection(std::string_view line) {
-    return line.starts_with("layout: LIVE flip ") || line.starts_with("layout: corrected [") ||
-           line.starts_with("layout: UNDO ") || line.starts_with("⚠ watchdog");
-}
+// What the switcher did to the words: a flip while typing, a correction at the word's end, one taken
+// back. How it got there (bridges, gates, rules, sounds) stays in the whole log.
+constexpr DemoStory::Kind correctionKinds[] = {DemoStory::Kind::liveFlip, DemoStory::Kind::wordCorrected,
+                                               DemoStory::Kind::flipTakenBack, DemoStory::Kind::watchdog};
 
 std::string sourceName(std::string_view id) {
     return id == InputSources::usID ? "U.S." : id == InputSources::russianID ? "Russian" : std::string(id);
@@ -73,10 +73,8 @@ void step(LayoutDesk& desk, std::string_view what, const std::function<void()>& 
     desk.clock.advance(settles);
     std::cout << quoted("  editor after:  ", desk.editorText()) << "  source: " << sourceName(desk.source())
               << "\n";
-    for (const auto& line : desk.logSinceMark()) {
-        if (tellsTheCorrection(line)) {
-            std::cout << "  | " << line << "\n";
-        }
+    for (const auto& sentence : DemoStory::tell(desk.logSinceMark(), correctionKinds)) {
+        std::cout << "  | " << sentence << "\n";
     }
 }
 

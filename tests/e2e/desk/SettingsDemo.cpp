@@ -11,6 +11,7 @@
 #include "settingswindow/PrefsWindow.hpp"
 #include "tests/e2e/desk/AccountDesk.hpp"
 #include "tests/e2e/desk/DemoLog.hpp"
+#include "tests/e2e/desk/DemoStory.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
 #include <filesystem>
@@ -22,6 +23,7 @@
 using namespace marlet;
 using marlet::testing::AccountDesk;
 namespace DemoLog = marlet::testing::DemoLog;
+namespace DemoStory = marlet::testing::DemoStory;
 
 namespace {
 
@@ -31,9 +33,9 @@ constexpr V4Page drawnPages[] = {V4Page::home,     V4Page::keys,       V4Page::h
                                  V4Page::stats,    V4Page::appearance, V4Page::privacy,    V4Page::account};
 constexpr double settles = 0.5; // the page's and the switches' animations are over
 
-// The lines of a dictation a newcomer reads: the recording, what was recognised and where it went.
-const std::vector<std::string_view> dictationKinds{
-    "=== recording start ===", "recognized: ", "delivery target: "};
+// What a newcomer reads of a dictation: the recording, what was recognised and where it went.
+constexpr DemoStory::Kind dictationKinds[] = {DemoStory::Kind::recordingStart, DemoStory::Kind::recognized,
+                                              DemoStory::Kind::deliveryTarget};
 
 // Draws every page in `theme` and prints one line that names the pictures.
 bool drawEveryPage(AccountDesk& desk, const std::filesystem::path& out, std::string_view theme) {
@@ -59,8 +61,9 @@ bool drawEveryPage(AccountDesk& desk, const std::filesystem::path& out, std::str
             pages += " and its end";
         }
     }
-    std::cout << "  drawn: " << pictures << " pictures, " << (out / "settings-e2e-<page>[-end]-").string()
-              << theme << ".png: " << pages << '\n';
+    std::cout << "  drawn: " << pictures << " pictures in " << out.string()
+              << ", a page as settings-e2e-home-" << theme
+              << ".png and a page's end as settings-e2e-dictation-end-" << theme << ".png: " << pages << '\n';
     return true;
 }
 
@@ -72,8 +75,8 @@ void printDictation(AccountDesk& desk, std::string_view empty = {}) {
         std::cout << ", " << empty;
     }
     std::cout << '\n';
-    for (const std::string& line : DemoLog::firstOfEachKind(desk.app().logSinceMark(), dictationKinds)) {
-        std::cout << "  | " << line << '\n';
+    for (const std::string& sentence : DemoStory::tell(desk.app().logSinceMark(), dictationKinds, true)) {
+        std::cout << "  | " << sentence << '\n';
     }
 }
 
