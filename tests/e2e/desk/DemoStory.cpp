@@ -1,5 +1,7 @@
 #include "tests/e2e/desk/DemoStory.hpp"
 
+#include "common/AppLanguage.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -301,21 +303,14 @@ std::string tourDecision(std::string_view line) {
     return tour + "; " + permissions;
 }
 
+// "interface language: ru (shipped: en, ru, ...)", the language named in English as the choices name it.
 std::string interfaceLanguage(std::string_view line) {
-    static constexpr std::pair<std::string_view, std::string_view> names[] = {
-        {"en", "English"},    {"ru", "Russian"},   {"es", "Spanish"}, {"it", "Italian"},
-        {"pt", "Portuguese"}, {"de", "German"},    {"fr", "French"},  {"nl", "Dutch"},
-        {"pl", "Polish"},     {"uk", "Ukrainian"}, {"tr", "Turkish"}, {"id", "Indonesian"},
-        {"vi", "Vietnamese"}, {"ja", "Japanese"},  {"ar", "Arabic"},  {"el", "Greek"}};
     const std::string_view code = before(after(line, "interface language: "), " ");
     const std::string_view shipped = before(after(line, "(shipped: "), ")");
     const auto languages = std::ranges::count(shipped, ',') + (shipped.empty() ? 0 : 1);
-    std::string name(code);
-    for (const auto& [known, english] : names) {
-        if (known == code) {
-            name = english;
-        }
-    }
+    const auto& choices = AppLanguage::allChoices();
+    const auto choice = std::ranges::find(choices, code, &AppLanguage::Choice::code);
+    const std::string name = choice == choices.end() ? std::string(code) : choice->fallbackName;
     return "it speaks " + name +
            (languages > 0 ? ", one of the " + std::to_string(languages) + " languages it knows"
                           : std::string());
