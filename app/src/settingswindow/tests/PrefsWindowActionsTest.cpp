@@ -15,6 +15,8 @@
 #include "meetings/capture/MeetingPolish.hpp"
 #include "meetings/capture/MeetingStartRoute.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
+#include "models/NativePilotAssets.hpp"
+#include "models/RecognitionStorage.hpp"
 #include "models/UpdateChannel.hpp"
 #include "models/UpdateCheck.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -32,8 +34,10 @@
 #include "settingswindow/PrefsWindow.hpp"
 #include "settingswindow/tests/PrefsWindowFixture.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <gmock/gmock.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -334,9 +338,20 @@ TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndAsksForARestartO
 // After a change of language no text the model holds stays in the one before: what stands is made
 // again, a past action's outcome line goes.
 TEST_F(PrefsWindowActionsTest, AChangeOfLanguageLeavesNoHeldTextInTheLanguageBefore) {
+    PrefsWindow::Services withTheStreamingModel = services();
+    withTheStreamingModel.models.streamingReadiness = [] { return NativePilotAssetReadiness::ready; };
+    controller = std::make_unique<PrefsWindow>(std::move(withTheStreamingModel));
+    const auto storedSize = [&] {
+        clock.runUntilIdle();
+        const auto& items = model().modelStorageItems.get();
+        const auto turbo = std::ranges::find(items, "turbo", &RecognitionStorage::Item::id);
+        return turbo == items.end() ? std::string() : turbo->downloadSize;
+    };
     ctl().setInterfaceLanguage("ru");
     ctl().reloadState();
     ASSERT_EQ(model().layoutWordCount.get(), "Слов: 0 из 500.");
+    ASSERT_EQ(model().nativePilotStatus.get(), "Модель скачана");
+    ASSERT_EQ(storedSize(), "1,5 ГБ");
     ASSERT_FALSE(model().stayAwakeStatus.get().empty());
     using Text = PrefsState::Published<std::string> PrefsState::*;
     const Text outcomes[] = {&PrefsState::footer,          &PrefsState::layoutWordOutcome,
@@ -350,6 +365,8 @@ TEST_F(PrefsWindowActionsTest, AChangeOfLanguageLeavesNoHeldTextInTheLanguageBef
 
     ctl().setInterfaceLanguage("en");
     EXPECT_EQ(model().layoutWordCount.get(), "Words: 0 of 500.");
+    EXPECT_EQ(model().nativePilotStatus.get(), "Model downloaded");
+    EXPECT_EQ(storedSize(), "1.5 GB") << "the stored models' rows are listed again";
     EXPECT_NE(model().stayAwakeStatus.get(), russianStatus) << model().stayAwakeStatus.get();
     for (const Text outcome : outcomes) {
         EXPECT_EQ((model().*outcome).get(), "");

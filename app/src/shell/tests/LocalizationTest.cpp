@@ -85,6 +85,9 @@ TEST_F(LocalizationTest, EveryLookupFollowsTheOneInterfaceLanguageAsItChanges) {
              environment.set("LANGUAGE", "de_CH:ru");
          },
          "de", "Hallo", "Fassung", "rechte ⌘"},
+        {"the repository's root alone, as a developer's shell has it",
+         [&] { environment.set("MARLET_REPO_ROOT", (home() / "repo").string()); }, "de", "Hallo", "Fassung",
+         "rechte ⌘"},
         {"the development override over the repository's folders",
          [&] {
              environment.set("MARLET_REPO_ROOT", (home() / "repo").string());
@@ -98,6 +101,8 @@ TEST_F(LocalizationTest, EveryLookupFollowsTheOneInterfaceLanguageAsItChanges) {
     for (const Row& row : rows) {
         row.change();
         EXPECT_EQ(StatsLocale::language(), row.language) << row.what;
+        EXPECT_EQ(Localization::interfaceBundle(row.language), Localization::interfaceBundle(row.language))
+            << row.what << ": a language's tables are opened once";
         EXPECT_EQ(Localization::string("greeting", "x"), row.greeting) << row.what;
         EXPECT_EQ(V4Text::localized("Version"), row.version) << row.what;
         EXPECT_EQ(ShortcutBinding::modifierOnly(54)->keyLabel(), row.key) << row.what;

@@ -1,6 +1,7 @@
 #include "common/AppLanguage.hpp"
 #include "common/BuildStamp.hpp"
 #include "common/Localization.hpp"
+#include "dictation/ModelChoice.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "layout/LayoutSwitchSound.hpp"
 #include "layout/LayoutSwitcher.hpp"
@@ -143,7 +144,9 @@ TEST_F(StatusMenuTest, TheKeysAreNamedInTheInterfaceLanguage) {
 // stays in the language the launch made it in.
 TEST_F(StatusMenuTest, AChosenLanguageLeavesNoRowInTheOneBefore) {
     testing::installAppStrings(bundle, {"en", "ru"});
+    ModelChoice::storeSelectedID("turbo");
     build();
+    AppState::shared().updateModelMenuItem();
     ASSERT_THAT(openStatusMenu(), ::testing::Contains("Настройки… [⌘,] (gearshape)"));
     ASSERT_TRUE(AppLanguage::store("en", platform::Defaults::standard()));
     std::vector<std::string> rows;
@@ -157,6 +160,9 @@ TEST_F(StatusMenuTest, AChosenLanguageLeavesNoRowInTheOneBefore) {
     });
     rows.insert(rows.end(), top.begin(), top.end());
     EXPECT_THAT(rows, ::testing::Contains("Settings… [⌘,] (gearshape)"));
+    ASSERT_TRUE(ModelChoice::selected());
+    EXPECT_THAT(rows, ::testing::Contains("Model: " + ModelChoice::selected()->shortTitle + " off"))
+        << "the model row names it";
     EXPECT_THAT(rows, ::testing::Contains("Paste without formatting")) << "a submenu's row";
     // Cyrillic letters are two bytes led by 0xD0 or 0xD1.
     const auto russian = [](const std::string& row) {
