@@ -72,6 +72,9 @@ const std::vector<Told> toldLines{
     {"processing: 1250 ms for 12.0 s of audio",
      "the recogniser hears 12.0 s of speech and gives its text 1.2 s after the release"},
     {"recognized: [1 chars]", "recognised 1 word (1 character; the log keeps their length, not the words)"},
+    {"recognized: [0 chars]", "recognised 0 words (0 characters; the log keeps their length, not the words)"},
+    {"dictation/trigger: dictation-key hold key=56 mods=shift front=com.apple.Notes -> not started: paused",
+     "left Shift is pressed in Notes, and no dictation starts: Marlet is paused"},
     {"recognized: [9 chars, 2 words: да\\] нет]", "recognised: “да] нет”"},
     {"live-typing/audit: MISMATCH, 2 of 17 characters differ (TextEdit, 17 chars: 10 live + 7 final, 2 paced "
      "batches, anchor caret, reads 3) load1=3.10",
@@ -95,6 +98,7 @@ const std::vector<Told> toldLines{
     {"Screen context: selection, 40 chars (truncated to the cap), secrets hidden: 2 — Mail",
      "read from the selection in Mail: 40 characters, cut to what may be sent, 2 secrets hidden"},
     {"interface language: uk (shipped: en, ru, uk)", "it speaks Ukrainian, one of the 3 languages it knows"},
+    {"interface language: en", "it speaks English"},
     {"corrector: weights in place (/models/corrector)", "the corrector's model is in place"},
     {"event tap installed · dictation: left ⌥ · commands: right ⌥ · polish: right ⇧ (polish OFF)",
      "it listens to the keyboard: left ⌥ dictates, right ⌥ takes a spoken command, right ⇧ polishes (while "
