@@ -41,12 +41,39 @@ std::optional<std::string> nonEmpty(const platform::Environment::Variables& envi
     return it->second;
 }
 
+// The override's code when the repository's root is given too and it names an interface language.
+std::optional<std::string> overrideOf(const std::optional<std::string>& root,
+                                      const std::optional<std::string>& requested) {
+    if (!root || !requested) {
+        return std::nullopt;
+    }
+    std::string code = languageCode(*requested);
+    if (!InterfaceLocalization::isSupported(code)) {
+        return std::nullopt;
+    }
+    return code;
+}
+
 std::filesystem::path repositoryLanguageFolder(const std::string& root, std::string_view code) {
     return std::filesystem::path(root + "/app/resources/" + std::string(code) + ".lproj");
 }
 
-std::shared_ptr<LanguageBundle> mainBundleLanguage(std::string_view code) {
-    return LanguageBundle::load(platform::Bundle::main().resourcesPath() / (std::string(code) + ".lproj"));
+// The bundle of the language folder, opened once per platform; none while there is no folder.
+std::shared_ptr<LanguageBundle> opened(const std::filesystem::path& folder) {
+    Catalogue& bundles = catalogue();
+    std::lock_guard lock(bundles.lock);
+    if (auto found = bundles.bundles.find(folder.string()); found != bundles.bundles.end()) {
+        return found->second;
+    }
+    auto bundle = LanguageBundle::load(folder);
+    if (bundle) {
+        bundles.bundles.emplace(folder.string(), bundle);
+    }
+    return bundle;
+}
+
+bool mainBundleHas(std::string_view code) {
+    return opened(platform::Bundle::main().resourcesPath() / (std::string(code) + ".lproj")) != nullptr;
 }
 
 // Where the language's folder is: under the resource root when one is given; the repository's
@@ -102,19 +129,7 @@ std::string format(std::string_view key, std::string_view defaultFormat,
 
 std::shared_ptr<LanguageBundle> interfaceBundle(std::string_view identifier) {
     const std::optional<std::filesystem::path> folder = languageFolder(identifier, std::nullopt);
-    if (!folder) {
-        return nullptr;
-    }
-    Catalogue& opened = catalogue();
-    std::lock_guard lock(opened.lock);
-    if (auto found = opened.bundles.find(folder->string()); found != opened.bundles.end()) {
-        return found->second;
-    }
-    auto bundle = LanguageBundle::load(*folder);
-    if (bundle) {
-        opened.bundles.emplace(folder->string(), bundle);
-    }
-    return bundle;
+    return folder ? opened(*folder) : nullptr;
 }
 
 std::shared_ptr<LanguageBundle> bundleForLanguage(std::string_view identifier,
@@ -154,16 +169,17 @@ std::string localeIdentifier(std::string_view code) {
 
 std::optional<std::string>
 developmentLanguageOverride(const std::map<std::string, std::string, std::less<>>& environment) {
-    auto root = nonEmpty(environment, "MARLET_REPO_ROOT");
-    auto requested = nonEmpty(environment, "MARLET_UI_LANGUAGE_OVERRIDE");
-    if (!root || !requested) {
-        return std::nullopt;
-    }
-    std::string code = languageCode(*requested);
-    if (!InterfaceLocalization::isSupported(code)) {
-        return std::nullopt;
-    }
-    return code;
+    return overrideOf(nonEmpty(environment, "MARLET_REPO_ROOT"),
+                      nonEmpty(environment, "MARLET_UI_LANGUAGE_OVERRIDE"));
+}
+
+std::optional<std::string> developmentLanguageOverride() {
+    const platform::Environment& environment = platform::Environment::current();
+    const auto present = [&](std::string_view name) {
+        auto value = environment.value(name);
+        return value && !value->empty() ? value : std::nullopt;
+    };
+    return overrideOf(present("MARLET_REPO_ROOT"), present("MARLET_UI_LANGUAGE_OVERRIDE"));
 }
 
 std::vector<std::string> preferredLanguages() {
@@ -193,18 +209,13 @@ std::vector<std::string> preferredLanguages() {
     return languages;
 }
 
-std::vector<std::string> preferredLocalizations() {
-    std::vector<std::string> result;
-    auto add = [&](const std::string& code) {
-        if (std::ranges::find(result, code) == result.end() && mainBundleLanguage(code)) {
-            result.push_back(code);
-        }
-    };
+std::optional<std::string> preferredLocalization() {
     for (const std::string& language : preferredLanguages()) {
-        add(languageCode(language));
+        if (std::string code = languageCode(language); mainBundleHas(code)) {
+            return code;
+        }
     }
-    add("en");
-    return result;
+    return mainBundleHas("en") ? std::optional<std::string>("en") : std::nullopt;
 }
 
 } // namespace Localization

@@ -40,13 +40,16 @@ std::string supportedLanguageCode(std::string_view identifier);
 std::string localeIdentifier(std::string_view code);
 std::optional<std::string>
 developmentLanguageOverride(const std::map<std::string, std::string, std::less<>>& environment);
+// The same of this process's environment, read without copying it.
+std::optional<std::string> developmentLanguageOverride();
 
 // The language identifiers the person prefers, most preferred first: "AppleLanguages" when set,
 // else the system's.
 std::vector<std::string> preferredLanguages();
-// The main bundle's localizations in the order it would use them: the person's language order
-// ("AppleLanguages", then the system's), reduced to the languages the bundle ships, English last.
-std::vector<std::string> preferredLocalizations();
+// The first of the main bundle's localizations in the order it would use them: the person's language
+// order ("AppleLanguages", then the system's) reduced to the languages the bundle ships, English
+// last; none when the bundle ships none of them.
+std::optional<std::string> preferredLocalization();
 
 } // namespace Localization
 } // namespace marlet

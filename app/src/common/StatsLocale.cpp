@@ -78,13 +78,12 @@ std::string upperFirst(const std::string& text) {
 }
 
 std::string languageNow() {
-    if (auto code = Localization::developmentLanguageOverride(platform::Environment::current().all())) {
+    if (auto code = Localization::developmentLanguageOverride()) {
         return *code;
     }
     std::string chosen = AppLanguage::current();
     if (chosen == AppLanguage::systemCode) {
-        auto preferred = Localization::preferredLocalizations();
-        chosen = preferred.empty() ? currentLocale() : preferred.front();
+        chosen = Localization::preferredLocalization().value_or(currentLocale());
     }
     return Localization::supportedLanguageCode(chosen);
 }
