@@ -132,9 +132,12 @@ TEST_F(LocalizationTest, DevelopmentOverrideNeedsTheRepositoryRoot) {
     auto& environment = platform::Environment::current();
     environment.set("MARLET_UI_LANGUAGE_OVERRIDE", "ru");
     EXPECT_EQ(Localization::developmentLanguageOverride(environment.all()), std::nullopt);
+    environment.set("MARLET_REPO_ROOT", "");
+    EXPECT_EQ(Localization::developmentLanguageOverride(), std::nullopt) << "an empty root is none";
     write(home() / "repo/app/resources/ru.lproj/Localizable.strings", "\"greeting\" = \"Из репозитория\";");
     environment.set("MARLET_REPO_ROOT", (home() / "repo").string());
     EXPECT_EQ(Localization::developmentLanguageOverride(environment.all()), "ru");
+    EXPECT_EQ(Localization::developmentLanguageOverride(), "ru");
     EXPECT_EQ(Localization::string("greeting", "x"), "Из репозитория");
     EXPECT_EQ(StatsLocale::language(), "ru");
 }
