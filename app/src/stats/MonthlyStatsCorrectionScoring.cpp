@@ -5,6 +5,7 @@
 #include "stats/MonthlyStats.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -83,8 +84,9 @@ bool differsInCase(const Prepared& a, const Prepared& b) {
 }
 
 Score replacement(const Prepared& a, const Prepared& b) {
+    // A word for a mark, or a mark for a word, is one deleted and the other inserted.
     if (a.isWord != b.isWord) {
-        return Score{2, 1, 0, 1};
+        return presence(a) + presence(b);
     }
     if (a.text == b.text) {
         return Score{};
@@ -110,8 +112,7 @@ std::vector<MonthlyStats::CorrectionToken> MonthlyStats::correctionTokens(std::s
             continue;
         }
         if (!word.empty()) {
-            tokens.push_back({CorrectionToken::Kind::word, std::move(word)});
-            word.clear();
+            tokens.push_back({CorrectionToken::Kind::word, std::exchange(word, {})});
         }
         tokens.push_back({CorrectionToken::Kind::mark, std::move(character)});
     }

@@ -170,18 +170,16 @@ double MonthlyStatsMonth::perMinute(std::int64_t count, double seconds) {
     return static_cast<double>(count) / seconds * 60.0;
 }
 
+// What the ledger keeps pending is not counted yet.
 std::optional<MonthlyStatsMonth::CountedVoiceBenefit> MonthlyStatsMonth::countedVoiceBenefit() const {
-    double saved = 0;
+    std::optional<double> counted = voiceSavedSeconds();
+    if (!counted) {
+        return std::nullopt;
+    }
+    double saved = *counted;
     MonthlySavedBenefitLedger::PendingVoiceBenefit pending;
     if (savedBenefitLedger) {
-        saved = savedBenefitLedger->voiceTotal();
         pending = savedBenefitLedger->pendingTotal();
-    } else if (dictatedCharacters != 0) {
-        auto withoutLedger = voiceSavedSeconds();
-        if (!withoutLedger) {
-            return std::nullopt;
-        }
-        saved = *withoutLedger;
     }
     std::int64_t characters = dictatedCharacters - pending.characters;
     double voice = std::max(voiceCostSeconds() - pending.voiceSeconds, 0.0);

@@ -183,8 +183,9 @@ V4Text quiet(Quiet value, std::int64_t count) {
     return V4Text("Some months are quieter");
 }
 
+// Whether the month just started is the calendar's word; the quiet days are those counted.
 V4Text quiet(const StatsMonthDays& days, bool isCurrentMonth) {
-    std::int64_t quietDays = days.elapsedDays - days.activeDays;
+    std::int64_t quietDays = days.countedDays() - days.activeDays;
     return quiet(quietFor(quietDays, days.activeDays, days.elapsedDays, isCurrentMonth),
                  std::max<std::int64_t>(quietDays, 0));
 }

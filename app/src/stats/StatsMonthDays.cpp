@@ -2,13 +2,14 @@
 
 #include "common/StatsNumbers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 namespace marlet {
 
 StatsMonthDays::StatsMonthDays(platform::Date month, const MonthlyStatsMonth& record, platform::Date now,
-                               const platform::Calendar& calendar) {
+                               const platform::Calendar& calendar, bool statisticsBegan) {
     auto shown = calendar.components(month);
     auto current = calendar.components(now);
     std::int64_t length = calendar.daysInMonth(shown.year, shown.month).value_or(30);
@@ -75,10 +76,27 @@ StatsMonthDays::StatsMonthDays(platform::Date month, const MonthlyStatsMonth& re
     for (std::int64_t day : activeSet) {
         activeDays += day <= elapsedDays ? 1 : 0;
     }
+    if (statisticsBegan) {
+        std::int64_t first = elapsedDays;
+        auto recorded = [&](std::int64_t day) {
+            if (day >= 1) {
+                first = std::min(first, day);
+            }
+        };
+        recorded(record.benefitFirstObservedDay.value_or(0));
+        recorded(activeSet.empty() ? 0 : *activeSet.begin());
+        auto ledgerDay = ledgerSeconds.lower_bound(1);
+        recorded(ledgerDay == ledgerSeconds.end() ? 0 : ledgerDay->first);
+        firstCountedDay = std::max<std::int64_t>(first, 1);
+    }
+}
+
+std::int64_t StatsMonthDays::countedDays() const {
+    return std::max<std::int64_t>(elapsedDays - firstCountedDay + 1, 0);
 }
 
 std::int64_t StatsMonthDays::quietDays() const {
-    return std::max<std::int64_t>(elapsedDays - activeDays, 0);
+    return std::max<std::int64_t>(countedDays() - activeDays, 0);
 }
 
 double StatsMonthDays::level(double value, double max) {

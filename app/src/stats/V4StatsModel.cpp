@@ -31,7 +31,9 @@ V4StatsModel::V4StatsModel(const MonthlyStatsSnapshot& snapshot, platform::Date 
                          [&](const auto& tracked) { return !(snapshot.month < tracked.date); });
     std::ranges::stable_sort(months, {}, &MonthlyStatsSnapshot::TrackedMonth::date);
     platform::Calendar calendar = platform::Calendar::current();
-    days = StatsMonthDays(snapshot.month, record, now, calendar);
+    // The tracked months run from the one the statistics began in.
+    bool statisticsBegan = !months.empty() && months.front().date == snapshot.month;
+    days = StatsMonthDays(snapshot.month, record, now, calendar, statisticsBegan);
     auto shown = calendar.components(snapshot.month);
     auto today = calendar.components(now);
     isCurrentMonth = shown.year == today.year && shown.month == today.month;

@@ -80,7 +80,11 @@ ui::View V4StatsPage::content(const V4StatsModel& model, ui::State<std::string> 
     sections.push_back(spaced(timeSavedCard(model), k.heroGap()));
     sections.push_back(spaced(dayCard(model), k.sectionGap()));
     sections.push_back(spaced(monthCard(model, metric), k.sectionGap()));
-    sections.push_back(spaced(shareCard(model), k.sectionGap()));
+    // Until the month has typing and dictation to project from, "0 % dictated, about 0 min more
+    // saved each month" would tell nothing true.
+    if (std::optional<double> projection = model.projectedExtraSeconds()) {
+        sections.push_back(spaced(shareCard(model, *projection), k.sectionGap()));
+    }
     sections.push_back(
         spaced(achievementsSection(achievementRows(model.achievements.grid), model), k.sectionGap()));
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(sections));

@@ -58,6 +58,9 @@ struct V4StatsPage {
     static constexpr double ringUsable = 366.6902302738527;        // less three gaps of 16
     static std::array<RingSegment, 3> ringSegments(double voice, double edits, double layout,
                                                    const V4Palette& p);
+    // The arcs drawn: they share out the time the ring's centre shows, so a ring that shows 0 h 0 m
+    // draws none.
+    static std::vector<RingSegment> ringArcs(const V4StatsModel& model, const V4Palette& p);
     // The line about meetings transcribed and texts drafted; none when there is neither.
     static std::optional<V4Text> extraLine(double meetingSeconds, std::int64_t drafts);
 
@@ -86,12 +89,12 @@ private:
     ui::View congratsTexts(const StatsAchievement& achievement) const;
 
     ui::View timeSavedCard(const V4StatsModel& model) const;
-    ui::View savedRing(const std::array<RingSegment, 3>& segments, std::int64_t hours, std::int64_t minutes,
+    ui::View savedRing(const std::vector<RingSegment>& segments, std::int64_t hours, std::int64_t minutes,
                        const V4StatsModel& model, double scale) const;
     ui::View timeSavedDetails(const V4StatsModel& model) const;
     ui::View benefitRow(ui::Color color, const std::string& label, const std::string& value,
                         double seconds) const;
-    ui::View speedColumn(const V4StatsModel& model) const;
+    ui::View speedColumn(double speedup) const;
 
     ui::View dayCard(const V4StatsModel& model) const;
     std::vector<ui::View> dayCardContent(const V4StatsModel& model) const;
@@ -105,8 +108,8 @@ private:
     ui::View metricTabs(ui::State<std::string> metric) const;
     ui::View metricTab(const std::string& title, const std::string& key, ui::State<std::string> metric) const;
 
-    ui::View shareCard(const V4StatsModel& model) const;
-    std::vector<ui::View> shareNudge(std::int64_t percentage, const V4StatsModel& model) const;
+    ui::View shareCard(const V4StatsModel& model, double projection) const;
+    std::vector<ui::View> shareNudge(std::int64_t percentage, double projection) const;
     ui::View shareBar(std::int64_t percentage) const;
     ui::View achievementsSection(const std::vector<std::vector<StatsAchievement>>& rows,
                                  const V4StatsModel& model) const;

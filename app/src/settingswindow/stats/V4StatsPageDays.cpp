@@ -103,7 +103,7 @@ std::vector<ui::View> V4StatsPage::dayTiles(const V4StatsModel& model) const {
     V4Text::Interpolation onAir;
     onAir.appendInterpolation(std::to_string(model.days.activeDays));
     onAir.appendLiteral(" of ");
-    onAir.appendInterpolation(std::to_string(model.days.elapsedDays));
+    onAir.appendInterpolation(std::to_string(model.days.countedDays()));
     tiles.push_back(dayTile(V4Text("Days on air").resolvedString(), std::move(onAir).text().resolvedString(),
                             StatsCaptions::quiet(model.days, model.isCurrentMonth).resolvedString()));
     return tiles;
@@ -194,7 +194,7 @@ ui::Text V4StatsPage::summaryLine(const V4StatsModel& model, std::string_view me
         }
         return line;
     }
-    std::int64_t elapsed = model.days.elapsedDays;
+    std::int64_t elapsed = model.days.countedDays();
     if (metric == "words") {
         std::optional<double> previous;
         std::optional<platform::Date> previousMonth;

@@ -44,6 +44,18 @@ std::array<V4StatsPage::RingSegment, 3> V4StatsPage::ringSegments(double voice, 
         RingSegment{(a + savedRingGap) + (b + savedRingGap), std::max(c - savedRingCap, 1.0), p.layout()}};
 }
 
+std::vector<V4StatsPage::RingSegment> V4StatsPage::ringArcs(const V4StatsModel& model, const V4Palette& p) {
+    StatsFormat::DurationParts shown = StatsFormat::durationParts(model.savedSeconds());
+    if (shown.hours == 0 && shown.minutes == 0) {
+        return {};
+    }
+    const MonthlyStatsMonth& record = model.record;
+    std::array<RingSegment, 3> segments =
+        ringSegments(record.voiceSavedSeconds().value_or(0), record.correctionSavedSeconds(),
+                     record.layoutSavedSeconds(), p);
+    return {segments.begin(), segments.end()};
+}
+
 std::optional<V4Text> V4StatsPage::extraLine(double meetingSeconds, std::int64_t drafts) {
     bool meetings = StatsNumbers::rounded(StatsNumbers::finite(meetingSeconds) / 60) >= 1;
     if (!meetings && drafts < 1) {
@@ -68,18 +80,18 @@ std::optional<V4Text> V4StatsPage::extraLine(double meetingSeconds, std::int64_t
 
 ui::View V4StatsPage::timeSavedCard(const V4StatsModel& model) const {
     V4StatsMetrics k = metrics();
-    const MonthlyStatsMonth& record = model.record;
     StatsFormat::DurationParts parts = StatsFormat::durationParts(model.savedSeconds());
     double scale = k.ringFrame() / savedRingBase;
-    ui::View row = ui::HStack(
-        {.spacing = k.heroSpacing()},
-        {ui::ZStack({savedRing(ringSegments(record.voiceSavedSeconds().value_or(0),
-                                            record.correctionSavedSeconds(), record.layoutSavedSeconds(), p),
-                               parts.hours, parts.minutes, model, scale)})
-             .frame(k.ringFrame(), k.ringFrame()),
-         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, {timeSavedDetails(model)})
-             .frame({.maxWidth = INFINITY, .alignment = ui::Alignment::leading()}),
-         speedColumn(model)});
+    std::vector<ui::View> pieces{
+        ui::ZStack({savedRing(ringArcs(model, p), parts.hours, parts.minutes, model, scale)})
+            .frame(k.ringFrame(), k.ringFrame()),
+        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, {timeSavedDetails(model)})
+            .frame({.maxWidth = INFINITY, .alignment = ui::Alignment::leading()})};
+    // "—× faster by voice" would claim a speed no one has measured yet.
+    if (std::optional<double> speedup = model.voiceSpeedup()) {
+        pieces.push_back(speedColumn(*speedup));
+    }
+    ui::View row = ui::HStack({.spacing = k.heroSpacing()}, std::move(pieces));
     bool dark = p.dark;
     V4GlowFill glow{p.group(),
                     {{ui::Color::hex(0xFF9433, dark ? 0.26 : 0.24), 220, 0.08, 1.18},
@@ -91,7 +103,7 @@ ui::View V4StatsPage::timeSavedCard(const V4StatsModel& model) const {
     return v4RoundedChrome(card, p, ui::Color::clear(), k.heroRadius()).accessibilityIdentifier("stats-hero");
 }
 
-ui::View V4StatsPage::savedRing(const std::array<RingSegment, 3>& segments, std::int64_t hours,
+ui::View V4StatsPage::savedRing(const std::vector<RingSegment>& segments, std::int64_t hours,
                                 std::int64_t minutes, const V4StatsModel& model, double scale) const {
     V4StatsMetrics k = metrics();
     double across = savedRingAcross * scale;
@@ -121,7 +133,7 @@ ui::View V4StatsPage::savedRing(const std::array<RingSegment, 3>& segments, std:
         {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 0},
         {savedStyled(std::to_string(hours), digitStyle).accessibilityIdentifier("stats-ring-hours"),
          unit("h"), savedStyled(" " + std::to_string(minutes), digitStyle), unit("m")});
-    std::int64_t elapsed = model.days.elapsedDays;
+    std::int64_t elapsed = model.days.countedDays();
     V4Text::Interpolation dayLine;
     dayLine.appendLiteral("in ");
     dayLine.appendInterpolation(std::to_string(elapsed));
@@ -186,11 +198,9 @@ ui::View V4StatsPage::benefitRow(ui::Color color, const std::string& label, cons
              .foreground(p.ink())});
 }
 
-ui::View V4StatsPage::speedColumn(const V4StatsModel& model) const {
+ui::View V4StatsPage::speedColumn(double speedup) const {
     V4StatsMetrics k = metrics();
-    std::optional<double> speedup = model.voiceSpeedup();
-    std::string factor =
-        (speedup ? V4StatsModel::decimalText(*speedup, 1) : std::string("\u2014")) + "\u00D7";
+    std::string factor = V4StatsModel::decimalText(speedup, 1) + "\u00D7";
     ui::View figure =
         savedStyled(
             factor,

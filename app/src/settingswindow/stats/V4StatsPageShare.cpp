@@ -28,25 +28,23 @@ ui::Shape shareBarShape() {
 
 } // namespace
 
-ui::View V4StatsPage::shareCard(const V4StatsModel& model) const {
+ui::View V4StatsPage::shareCard(const V4StatsModel& model, double projection) const {
     V4StatsMetrics k = metrics();
     return v4RoundedChrome(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                                      shareNudge(sharePercent(model.record), model))
+                                      shareNudge(sharePercent(model.record), projection))
                                .padding({k.cardPadV(), k.cardPadH(), k.cardPadV(), k.cardPadH()})
                                .frame({.maxWidth = INFINITY, .alignment = ui::Alignment::leading()}),
                            p, std::nullopt, shareCardRadius);
 }
 
-std::vector<ui::View> V4StatsPage::shareNudge(std::int64_t percentage, const V4StatsModel& model) const {
+std::vector<ui::View> V4StatsPage::shareNudge(std::int64_t percentage, double projection) const {
     V4Text::Interpolation share;
     share.appendInterpolation(std::to_string(percentage));
     share.appendLiteral("% of your text is already dictated.");
     ui::Text nudge =
         ui::Text(std::move(share).text().resolvedString()).color(p.ink()).weight(ui::FontWeight::semibold) +
         ui::Text(V4Text(" Dictate a quarter of what you now type: about ").resolvedString()) +
-        ui::Text(V4StatsModel::durationText(model.projectedExtraSeconds().value_or(0)))
-            .color(p.acc())
-            .weight(ui::FontWeight::semibold) +
+        ui::Text(V4StatsModel::durationText(projection)).color(p.acc()).weight(ui::FontWeight::semibold) +
         ui::Text(V4Text(" more saved each month.").resolvedString());
     ui::View row = ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 3},
                               {V4Font::styled(nudge, {.size = 12.5})

@@ -43,6 +43,7 @@ TEST_F(StatsCaptionsTest, QuietDaysTakeTheFirstRuleThatHolds) {
         bool current;
         Quiet caption;
         std::string english;
+        std::int64_t first = 1; // the first day counted, later in the month the statistics began
     };
     for (const Case& c : {
              Case{3, 0, true, Quiet::start, "The month just started"},
@@ -57,11 +58,17 @@ TEST_F(StatsCaptionsTest, QuietDaysTakeTheFirstRuleThatHolds) {
              Case{10, 8, true, Quiet::rest, "and 2 days of well-earned rest"},
              Case{20, 15, false, Quiet::silence, "and 5 days of golden silence"},
              Case{8, 4, false, Quiet::silence, "and 4 days of golden silence"},
+             Case{9, 1, true, Quiet::none, "No quiet days yet", 9},
+             Case{11, 1, true, Quiet::calm, "Some months are quieter", 9},
+             Case{10, 1, true, Quiet::one, "and one quiet day", 9},
+             Case{3, 1, true, Quiet::start, "The month just started", 3},
          }) {
         StatsMonthDays days;
         days.elapsedDays = c.elapsed;
+        days.firstCountedDay = c.first;
         days.activeDays = c.active;
-        EXPECT_EQ(quietFor(c.elapsed - c.active, c.active, c.elapsed, c.current), c.caption)
+        std::int64_t counted = c.elapsed - c.first + 1;
+        EXPECT_EQ(quietFor(counted - c.active, c.active, c.elapsed, c.current), c.caption)
             << c.elapsed << "/" << c.active;
         EXPECT_EQ(quiet(days, c.current).resolvedString(), c.english) << c.elapsed << "/" << c.active;
     }

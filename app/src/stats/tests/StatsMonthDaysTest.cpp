@@ -105,6 +105,42 @@ TEST_F(StatsMonthDaysTest, ActiveDayNumbersOutsideTheMonthCountNowhere) {
     EXPECT_EQ(past.activeDays, 0) << "so a past month reads as silent, not as active";
 }
 
+TEST_F(StatsMonthDaysTest, TheMonthTheStatisticsBeganInCountsFromItsFirstRecordedDay) {
+    auto withObserved = [](MonthlyStatsMonth record, std::optional<std::int64_t> first) {
+        record.benefitFirstObservedDay = first;
+        return record;
+    };
+    MonthlyStatsMonth ledgered = withLedger({}, {{0, 5}, {4, 5}}, {{12, 3}});
+    ledgered.activeDays = {6};
+    struct Case {
+        const char* what;
+        MonthlyStatsMonth record;
+        platform::Date now;
+        bool began;
+        std::int64_t first, counted, quiet;
+    };
+    for (const Case& c : {
+             Case{"install day, nothing yet", {}, noon(2025, 3, 9), true, 9, 1, 1},
+             Case{"install day's dictation", dictated(6, 1, {9}), noon(2025, 3, 9), true, 9, 1, 0},
+             Case{"typing before the first dictation", withObserved(dictated(6, 1, {9}), 4), noon(2025, 3, 9),
+                  true, 4, 6, 5},
+             Case{"the ledger's first day in the month", ledgered, noon(2025, 3, 16), true, 4, 13, 12},
+             Case{"a later month counts from the 1st", withObserved(dictated(6, 1, {9}), 4), noon(2025, 3, 9),
+                  false, 1, 9, 8},
+             Case{"a past first month with nothing kept", {}, noon(2025, 4, 9), true, 31, 1, 1},
+             Case{"an observation after today", withObserved({}, 20), noon(2025, 3, 9), true, 9, 1, 1},
+             Case{"a month still to come", dictated(6, 1, {2}), noon(2025, 2, 9), true, 1, 0, 0},
+         }) {
+        StatsMonthDays days(monthOf(2025, 3), c.record, c.now, utc, c.began);
+        EXPECT_EQ(days.firstCountedDay, c.first) << c.what;
+        EXPECT_EQ(days.countedDays(), c.counted) << c.what;
+        EXPECT_EQ(days.quietDays(), c.quiet) << c.what;
+    }
+    StatsMonthDays installed(monthOf(2025, 3), dictated(6, 1, {9}), noon(2025, 3, 9), utc, true);
+    EXPECT_EQ(installed.elapsedDays, 9) << "the grid still shows the month's days";
+    EXPECT_FALSE(installed.cells[3].future);
+}
+
 TEST_F(StatsMonthDaysTest, LevelsGoByQuartersOfTheMaximumWithAFloorForActiveDays) {
     struct Case {
         double value, max;

@@ -45,6 +45,17 @@ protected:
                     {{0, 0}, {width, 640}});
     }
     static bool isDisabled(ui::Node& node) { return !node.environment().isEnabled; }
+    // The record with what a speed factor and a projection need: typing at 300 characters a minute
+    // (`typed` of them kept) and `dictated` characters dictated at 600 a minute.
+    static MonthlyStatsMonth measured(MonthlyStatsMonth record, std::int64_t dictated, std::int64_t typed) {
+        record.typingGapHistogram = {{200, 50}};
+        record.measuredCappedDictatedCharacters = dictated;
+        record.measuredCappedSpeechWorkSeconds = static_cast<double>(dictated) / 10;
+        record.measuredBenefitTypingCharacters = typed;
+        record.benefitFirstObservedDay = 1;
+        record.benefitLastObservedDay = 10;
+        return record;
+    }
     // Scrolls the page until the view is in the window's upper part, as the person would.
     void scrollTo(HostingWindow& host, std::string_view identifierOrText) {
         moveMouse(host.screenPoint({450, 320}));
@@ -95,6 +106,43 @@ TEST_F(V4StatsPageTest, TheRingsArcsShareTheUsableTurnAndAnEmptyMonthShowsThreeD
     EXPECT_EQ(damaged[0], (Segment{0, 1, p.acc()})) << "a negative saving draws as none";
     EXPECT_EQ(damaged[1].from, 16);
     EXPECT_NEAR(damaged[2].len, V4StatsPage::ringUsable - 11, 1e-9);
+}
+
+TEST_F(V4StatsPageTest, TheRingDrawsArcsOnlyAroundTheTimeItsCentreShows) {
+    struct Case {
+        std::int64_t edits, layoutFixes; // 3 s saved each
+        bool arcs;
+    };
+    for (const Case& c :
+         {Case{0, 0, false}, Case{2, 1, false}, Case{9, 0, false}, Case{10, 0, true}, Case{0, 20, true}}) {
+        MonthlyStatsSnapshot snapshot;
+        snapshot.month = monthOf(2025, 3);
+        snapshot.record.typoCorrections = c.edits;
+        snapshot.record.layoutCorrections = c.layoutFixes;
+        std::vector<V4StatsPage::RingSegment> arcs =
+            V4StatsPage::ringArcs(V4StatsModel(snapshot, noon(2025, 3, 16)), p);
+        auto segments = V4StatsPage::ringSegments(0, 3.0 * static_cast<double>(c.edits),
+                                                  3.0 * static_cast<double>(c.layoutFixes), p);
+        EXPECT_EQ(arcs, c.arcs ? std::vector(segments.begin(), segments.end())
+                               : std::vector<V4StatsPage::RingSegment>{})
+            << c.edits << " edits, " << c.layoutFixes << " layout fixes";
+    }
+}
+
+TEST_F(V4StatsPageTest, OnTheDayTheStatisticsBeganThePageCountsOneDayAndLeavesOutWhatItCannotTellYet) {
+    MonthlyStatsMonth installed = dictated(6, 1, {16});
+    installed.typoCorrections = 2;
+    installed.layoutCorrections = 1;
+    storeMonths({{"2025-03", installed}}, "2025-03");
+    auto host = showPage();
+    std::string dump = host->dump();
+    for (const char* text : {"in 1 day", "1 of 1", "No quiet days yet", "1 day \u2014 6"}) {
+        EXPECT_NE(dump.find(std::string("\"") + text), std::string::npos) << text;
+    }
+    EXPECT_EQ(host->find("stats-ring-arc-1"), nullptr) << "9 s show as 0 h 0 m, so no arc";
+    EXPECT_EQ(host->find("stats-speed-factor"), nullptr) << "no speed is measured yet";
+    EXPECT_EQ(host->findText("faster by voice"), nullptr);
+    EXPECT_EQ(host->find("stats-share-bar"), nullptr) << "nothing to project from yet";
 }
 
 TEST_F(V4StatsPageTest, TheExtraLineNamesMeetingsFromOneMinuteAndDrafts) {
@@ -273,21 +321,18 @@ TEST_F(V4StatsPageTest, TheRingsDigitsShrinkFromAHundredHours) {
 }
 
 TEST_F(V4StatsPageTest, TheShareBarFillsItsShareAndClipsTheHatchedPieceAtItsEnd) {
-    auto share = [](std::int64_t dictated, std::int64_t typed) {
-        MonthlyStatsMonth record;
-        record.measuredCappedDictatedCharacters = dictated;
-        record.measuredBenefitTypingCharacters = typed;
-        return record;
-    };
-    storeMonths({{"2025-01", share(0, 10)}, {"2025-02", share(95, 5)}, {"2025-03", share(10, 0)}}, "2025-01");
+    auto share = [](std::int64_t dictated, std::int64_t typed) { return measured({}, dictated, typed); };
+    storeMonths({{"2025-01", share(1, 4000)}, {"2025-02", share(9500, 500)}, {"2025-03", share(2000, 1)}},
+                "2025-01");
     auto host = showPage();
     struct Case {
         double percent;
         const char* text;
+        const char* projection;
     };
-    for (const Case& c : {Case{100, "100% of your text is already dictated."},
-                          Case{95, "95% of your text is already dictated."},
-                          Case{0, "0% of your text is already dictated."}}) {
+    for (const Case& c : {Case{100, "100% of your text is already dictated.", "about 0 min more"},
+                          Case{95, "95% of your text is already dictated.", "about 1 min more"},
+                          Case{0, "0% of your text is already dictated.", "about 5 min more"}}) {
         ui::Rect bar = node(*host, "stats-share-bar").frame();
         ui::Rect dictated = node(*host, "stats-share-dictated").frame();
         ui::Rect hatch = node(*host, "stats-share-hatch").frame();
@@ -297,17 +342,17 @@ TEST_F(V4StatsPageTest, TheShareBarFillsItsShareAndClipsTheHatchedPieceAtItsEnd)
         EXPECT_NEAR(hatch.size.width, 0.09 * bar.size.width, 1e-9);
         EXPECT_NE(node(*host, "stats-share-text").frame().size.width, 0);
         EXPECT_NE(host->dump().find(c.text), std::string::npos) << c.percent;
-        EXPECT_NE(
-            host->dump().find("Dictate a quarter of what you now type: about 0 min more saved each month."),
-            std::string::npos)
-            << "no projection reads zero minutes";
+        EXPECT_NE(host->dump().find(std::string("Dictate a quarter of what you now type: ") + c.projection +
+                                    " saved each month."),
+                  std::string::npos)
+            << c.percent;
         scrollTo(*host, "stats-month-back");
         click(*host, "stats-month-back");
     }
 }
 
 TEST_F(V4StatsPageTest, TheButtonsOpenTheirOverlaysAndTheHelpButtonClosesItsOwn) {
-    storeMonths({{"2025-03", dictated(70, 1, {2})}}, "2025-03");
+    storeMonths({{"2025-03", measured(dictated(70, 1, {2}), 600, 400)}}, "2025-03");
     auto host = showPage();
     click(*host, "Share");
     EXPECT_EQ(v4.overlay.get(), V4Overlay::share());
@@ -391,7 +436,8 @@ std::string styleOf(const std::string& dump, const std::string& text) {
 }
 
 TEST_F(V4StatsPageTest, TextsWearTheirStyles) {
-    storeMonths({{"2025-02", dictated(60, 2, {3})}, {"2025-03", dictated(70, 3, {2, 5})}});
+    storeMonths(
+        {{"2025-02", dictated(60, 2, {3})}, {"2025-03", measured(dictated(70, 3, {2, 5}), 600, 400)}});
     auto host = showPage();
     std::string dump = host->dump();
     auto colour = [&](ui::Color color) {
@@ -409,6 +455,7 @@ TEST_F(V4StatsPageTest, TextsWearTheirStyles) {
              Case{"By voice", "13 regular" + colour(p.sec())},
              Case{"70 words", "12 regular" + colour(p.ter())},
              Case{"0 min", "13 bold tabular" + colour(p.ink())},
+             Case{"2.0\u00D7", "48 bold" + colour(p.acc())},
              Case{"faster by voice", "12 regular" + colour(p.sec())},
              Case{"March by day", "13.5 semibold" + around},
              Case{"less", "12 regular" + colour(p.ter())},
