@@ -1,7 +1,10 @@
 #include "platform/foundation/Formatters.hpp"
 
+#include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/KeptFormatters.hpp"
+#include "platform/runtime/Platform.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -77,9 +80,24 @@ DateFormatter DateFormatter::fixed(std::string_view localeIdentifier, std::strin
     return DateFormatter(std::string(localeIdentifier), std::string(pattern), calendar.timeZone());
 }
 
+DateFormatter::HourCycle DateFormatter::personsHourCycle() {
+    if (!Platform::exists()) {
+        return HourCycle::locale;
+    }
+    Defaults& defaults = Defaults::standard();
+    if (defaults.boolValue(force24HourKey).value_or(false)) {
+        return HourCycle::twentyFour;
+    }
+    return defaults.boolValue(force12HourKey).value_or(false) ? HourCycle::twelve : HourCycle::locale;
+}
+
 DateFormatter DateFormatter::fromTemplate(std::string_view localeIdentifier, std::string_view skeleton,
                                           const Calendar& calendar) {
-    return DateFormatter(std::string(localeIdentifier), bestPattern(localeIdentifier, skeleton),
+    std::string fields(skeleton);
+    if (HourCycle cycle = personsHourCycle(); cycle != HourCycle::locale) {
+        std::ranges::replace(fields, 'j', cycle == HourCycle::twentyFour ? 'H' : 'h');
+    }
+    return DateFormatter(std::string(localeIdentifier), bestPattern(localeIdentifier, fields),
                          calendar.timeZone());
 }
 

@@ -16,8 +16,16 @@ namespace marlet::platform {
 // German). Any thread.
 class DateFormatter {
 public:
+    // How the person's clock counts the hours: as the locale does, unless the system's settings force
+    // a 12-hour or a 24-hour clock (`force12HourKey`, `force24HourKey` of the global defaults).
+    enum class HourCycle { locale, twelve, twentyFour };
+    static constexpr std::string_view force12HourKey = "AppleICUForce12HourTime";
+    static constexpr std::string_view force24HourKey = "AppleICUForce24HourTime";
+    static HourCycle personsHourCycle();
+
     static DateFormatter fixed(std::string_view localeIdentifier, std::string_view pattern,
                                const Calendar& calendar);
+    // A "j" of the template is the hour of the person's clock ("jmm": "14:07" or "2:07 PM").
     static DateFormatter fromTemplate(std::string_view localeIdentifier, std::string_view skeleton,
                                       const Calendar& calendar);
 

@@ -9,6 +9,7 @@
 #include "quick/FlyoutView.hpp"
 #include "quick/QuickPanelState.hpp"
 #include "tools/render-windows/SceneList.hpp"
+#include "tools/render-windows/SceneMeetingRows.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -152,19 +153,7 @@ void addQuickFlyoutListScenes(SceneList& scenes, const std::shared_ptr<platform:
          }});
 
     auto meetings = makeScene(ListKind::meetings);
-    std::vector<QuickMeetingItem> rows;
-    for (const auto& [title, context, progress] :
-         {std::tuple{"Design review", "Today, 10:00 · Zoom", "24 min · notes ready"},
-          std::tuple{"Client call", "Yesterday, 16:30 · Teams", "41 min · transcript ready"}}) {
-        QuickMeetingItem item;
-        item.id = title;
-        item.title = title;
-        item.context = context;
-        item.progress = progress;
-        item.detail = std::string(context) + " · " + progress;
-        rows.push_back(item);
-    }
-    meetings.state->meetingRows.set(rows);
+    meetings.state->meetingRows.set(sceneMeetingRows());
     meetings.state->meetings.set(2);
     addFlyout(scenes, "quick-flyout-meetings", meetings);
 

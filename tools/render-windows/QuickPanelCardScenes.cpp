@@ -7,10 +7,10 @@
 #include "quick/QuickPanelView.hpp"
 #include "quick/UnfoldDriver.hpp"
 #include "tools/render-windows/SceneList.hpp"
+#include "tools/render-windows/SceneMeetingRows.hpp"
 
 #include <memory>
 #include <string>
-#include <tuple>
 
 namespace marlet::tools {
 namespace {
@@ -39,22 +39,6 @@ struct CardScene {
     std::shared_ptr<UnfoldDriver> driver = std::make_shared<UnfoldDriver>();
 };
 
-std::vector<QuickMeetingItem> cardSceneMeetings() {
-    std::vector<QuickMeetingItem> rows;
-    for (const auto& [title, context, progress] :
-         {std::tuple{"Design review", "Today, 10:00 · Zoom", "24 min · notes ready"},
-          std::tuple{"Client call", "Yesterday, 16:30 · Teams", "41 min · transcript ready"}}) {
-        QuickMeetingItem item;
-        item.id = title;
-        item.title = title;
-        item.context = context;
-        item.progress = progress;
-        item.detail = std::string(context) + " · " + progress;
-        rows.push_back(item);
-    }
-    return rows;
-}
-
 void fillCardScene(QuickPanelState& state, const CardSceneSetup& setup) {
     state.ready.set(setup.ready);
     state.readiness.set(setup.readiness);
@@ -65,7 +49,7 @@ void fillCardScene(QuickPanelState& state, const CardSceneSetup& setup) {
             {{.id = "c1", .title = "Shorter and kinder", .text = "Thanks, will do.", .date = 0}});
         state.clips.set({{.id = "A", .text = "https://example.com/plan", .date = {}, .pinned = false},
                          {.id = "B", .text = "+1 555 123 4567", .date = {}, .pinned = true}});
-        state.meetingRows.set(cardSceneMeetings());
+        state.meetingRows.set(sceneMeetingRows());
         state.meetings.set(2);
         state.awakeMenuButton.set(true);
         state.awakeHint.set("screen and processes, no time limit");

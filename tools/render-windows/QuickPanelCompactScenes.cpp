@@ -77,7 +77,9 @@ void addQuickPanelCompactScenes(SceneList& scenes) {
         [](QuickPanelState& st) {
             st.awakeOn.set(true);
             st.awakeHours.set(4);
-            st.awakeHint.set("until 18:40");
+            st.awakeHint.set(
+                QuickPanelState::awakeHintText({.status = QuickPanelState::KeepAwakeFacts::Status::armed,
+                                                .until = 1772736000.0})); // 2026-03-05 18:40 UTC
         },
         330);
     addActionFlyout(

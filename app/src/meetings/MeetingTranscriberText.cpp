@@ -1,32 +1,18 @@
 #include "meetings/MeetingTranscriberText.hpp"
 
 #include "common/Localization.hpp"
-#include "common/StatsLocale.hpp"
+#include "common/TimeOfDay.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <system_error>
-#include <unicode/datefmt.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 namespace marlet::MeetingTranscriber {
 
 std::string dateText(platform::Date date) {
-    icu::Locale locale(StatsLocale::language().c_str());
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kLong, icu::DateFormat::kShort, locale));
-    if (!format) {
-        return {};
-    }
-    icu::UnicodeString text;
-    format->format(date.unix() * 1000.0, text);
-    std::string result;
-    text.toUTF8String(result);
-    return result;
+    return TimeOfDay::text(date, TimeOfDay::Day::fullDate);
 }
 
 std::string durationText(double seconds) {

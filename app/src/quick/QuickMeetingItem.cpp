@@ -1,7 +1,7 @@
 #include "quick/QuickMeetingItem.hpp"
 
 #include "common/Localization.hpp"
-#include "common/StatsFormat.hpp"
+#include "common/TimeOfDay.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 
 #include <algorithm>
@@ -63,9 +63,7 @@ QuickMeetingItem QuickMeetingItem::make(const MeetingStore::Folder& folder,
     const auto shownTitle = meta ? meetingCleanedName(meta->shownTitle()) : std::nullopt;
     item.title = shownTitle ? *shownTitle : app ? *app : Localization::string("meeting.title", "Встреча");
 
-    const std::string date =
-        meta ? StatsFormat::dateFormatter("d MMM HH:mm", StatsFormat::languageCode()).string(meta->started)
-             : folder.name();
+    const std::string date = meta ? TimeOfDay::text(meta->started, TimeOfDay::Day::shortDate) : folder.name();
     const std::string source = meetingSourceText(app, meta);
 
     std::string mark;

@@ -2,8 +2,8 @@
 
 #include "clipboard/ClipboardManager.hpp"
 #include "common/DictationHistoryNotification.hpp"
-#include "common/LocalTime.hpp"
 #include "common/Localization.hpp"
+#include "common/TimeOfDay.hpp"
 #include "delivery/DictationRemainder.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "dictation/DictationPause.hpp"
@@ -132,7 +132,7 @@ std::string QuickPanelState::awakeHintText(const KeepAwakeFacts& facts) {
     case Status::armed:
         return facts.until > 0
                    ? Localization::format("quick.awake.until", "экран и процессы до %1$@",
-                                          {LocalTime::format(platform::Date::fromUnix(facts.until), "%H:%M")})
+                                          {TimeOfDay::text(platform::Date::fromUnix(facts.until))})
                    : Localization::string("quick.awake.noLimit", "экран и процессы без срока");
     case Status::orphan:
         return Localization::string("quick.awake.orphan", "⚠ без сторожа");

@@ -1,8 +1,8 @@
 #include "stayawake/StayAwake.hpp"
 
 #include "common/AppIdentity.hpp"
-#include "common/LocalTime.hpp"
 #include "common/Localization.hpp"
+#include "common/TimeOfDay.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
@@ -71,7 +71,7 @@ std::string lidWord(std::optional<bool> flag) {
 }
 
 std::string clockTime(double until) {
-    return LocalTime::format(platform::Date::fromUnix(until), "%H:%M");
+    return TimeOfDay::text(platform::Date::fromUnix(until));
 }
 
 } // namespace detail

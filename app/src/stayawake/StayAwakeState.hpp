@@ -34,7 +34,7 @@ double now();
 double deadlineFromNow();
 // "yes", "no", or "no lid" for an unknown flag.
 std::string lidWord(std::optional<bool> flag);
-// The deadline as "HH:mm" in local time.
+// The deadline as a time of day on the person's clock.
 std::string clockTime(double until);
 
 void releaseDisplay();

@@ -1,9 +1,13 @@
 #include "platform/foundation/Formatters.hpp"
 
 #include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace marlet::platform;
@@ -65,4 +69,39 @@ TEST(FormattersTest, EachNumberStyleDigitsAndLocaleKeepsItsOwnText) {
         }
     }
     EXPECT_EQ(NumberFormatter::decimal("en_US").string(std::int64_t{1234567}), "1,234,567");
+}
+
+namespace {
+class HourCycleTest : public marlet::testing::TempHomeTest {};
+} // namespace
+
+// A template's "j" is the hour of the person's clock: the locale's (12 hours in U.S. English, 24 in
+// Russian and British English) unless the system's settings force one; "H" and "h" stay as written.
+TEST_F(HourCycleTest, TheHourOfAPersonsClockFollowsTheLocaleUnlessTheSystemForcesOne) {
+    Calendar utc("UTC");
+    Date afternoon = Date::fromUnix(1772719620.0); // 2026-03-05 14:07 UTC
+    struct Case {
+        std::optional<bool> force24, force12;
+        std::string locale, skeleton, text;
+    };
+    for (const Case& c : {
+             Case{{}, {}, "en", "jmm", "2:07\u202FPM"},
+             Case{{}, {}, "ru", "d MMM jmm", "5 мар., 14:07"},
+             Case{{}, {}, "en_GB", "jmm", "14:07"},
+             Case{true, {}, "en", "d MMM jmm", "Mar 5, 14:07"},
+             Case{true, true, "en", "jmm", "14:07"},
+             Case{false, true, "ru", "jmm", "2:07\u202FPM"},
+             Case{{}, true, "en_GB", "yMMMMd jmm", "5 March 2026 at 2:07\u202Fpm"},
+             Case{false, false, "en", "jmm", "2:07\u202FPM"},
+             Case{true, {}, "en", "hmm", "2:07\u202FPM"},
+             Case{{}, true, "ru", "Hmm", "14:07"},
+         }) {
+        Defaults global = *Defaults::suite(Defaults::globalDomain);
+        for (const auto& [key, value] : {std::pair{DateFormatter::force24HourKey, c.force24},
+                                         std::pair{DateFormatter::force12HourKey, c.force12}}) {
+            ASSERT_TRUE(value ? global.set(key, *value) : global.remove(key));
+        }
+        EXPECT_EQ(DateFormatter::fromTemplate(c.locale, c.skeleton, utc).string(afternoon), c.text)
+            << c.locale << " " << c.skeleton;
+    }
 }

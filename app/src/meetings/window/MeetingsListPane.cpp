@@ -3,6 +3,7 @@
 #include "common/HorizontalSpace.hpp"
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
+#include "common/TimeOfDay.hpp"
 #include "design/F.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/store/MeetingHousekeeping.hpp"
@@ -23,9 +24,9 @@ namespace marlet {
 
 namespace ui = platform::ui;
 
-// What a row's title and detail are made of, and the texts made of it by row id, for the locale they
-// were made in. They are made again only when that changes: formatting the dates of every row is the
-// dearest part of building the list again on a keystroke.
+// What a row's title and detail are made of, and the texts made of it by row id, for the locale and
+// the clock they were made in. They are made again only when that changes: formatting the dates of
+// every row is the dearest part of building the list again on a keystroke.
 struct MeetingsListPane::RowTextMemo {
     struct Source {
         std::optional<std::string> shownTitle;
@@ -98,7 +99,7 @@ std::vector<ui::View> MeetingsListPane::rows(RowTextMemo& memo) const {
     const auto& making = live.makingTranscript().get();
     const auto& selected = st.selected.get();
     const auto& deleteFailed = st.deleteFailed.get();
-    if (const std::string locale = StatsLocale::locale(); locale != memo.locale) {
+    if (const std::string locale = StatsLocale::locale() + " " + TimeOfDay::style(); locale != memo.locale) {
         memo = RowTextMemo{locale, {}};
     }
     std::vector<ui::View> rows;

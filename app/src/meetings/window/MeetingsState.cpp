@@ -1,12 +1,10 @@
 #include "meetings/window/MeetingsState.hpp"
 
-#include "common/StatsLocale.hpp"
+#include "common/TimeOfDay.hpp"
 #include "meetings/MeetingCapture.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
-#include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
-#include "platform/foundation/Formatters.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -60,9 +58,7 @@ std::string MeetingsState::Row::shortDate() const {
     if (!meta) {
         return id;
     }
-    return platform::DateFormatter::fromTemplate(StatsLocale::locale(), "d MMM HH:mm",
-                                                 platform::Calendar::current())
-        .string(meta->started);
+    return TimeOfDay::text(meta->started, TimeOfDay::Day::shortDate);
 }
 
 std::string MeetingsState::Row::longDate() const {

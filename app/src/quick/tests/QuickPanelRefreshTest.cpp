@@ -1,4 +1,5 @@
 #include "clipboard/ClipboardManager.hpp"
+#include "common/AppLanguage.hpp"
 #include "delivery/DictationRemainder.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
@@ -161,6 +162,8 @@ double localNineFivePM() {
 }
 
 TEST_F(QuickPanelRefreshTest, TheKeepAwakeHintNamesTheStatus) {
+    // The end in the Russian interface's clock, as these texts are Russian.
+    ASSERT_TRUE(platform::Defaults::standard().set(AppLanguage::defaultsKey, "ru"));
     struct Case {
         AwakeStatus status;
         double until;

@@ -1,8 +1,8 @@
 #include "common/Localization.hpp"
+#include "common/TimeOfDay.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "platform/foundation/Calendar.hpp"
-#include "platform/foundation/Formatters.hpp"
 #include "platform/runtime/Date.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
@@ -18,12 +18,6 @@ namespace {
 
 // The floor the label names while the floor is off: the one switching on stores.
 constexpr int offeredBatteryFloor = 20;
-
-// The end time in 24-hour form whatever the locale.
-std::string clockTime(double until) {
-    return platform::DateFormatter::fixed("en_US_POSIX", "HH:mm", platform::Calendar::current())
-        .string(platform::Date::fromUnix(until));
-}
 
 std::string withArgument(std::string_view before, const std::string& value, std::string_view after = {}) {
     V4Text::Interpolation text;
@@ -108,7 +102,8 @@ ui::View V4Pages::awake() const {
     std::string title = V4Text::localized("Your Mac stays awake while you work");
     if (on) {
         title = st->stayAwakeUntil.get() > 0
-                    ? withArgument("Your Mac stays awake until ", clockTime(st->stayAwakeUntil.get()))
+                    ? withArgument("Your Mac stays awake until ",
+                                   TimeOfDay::text(platform::Date::fromUnix(st->stayAwakeUntil.get())))
                     : V4Text::localized("Your Mac stays awake");
     }
     std::vector<ui::View> actions;

@@ -1,13 +1,12 @@
 #include "clipboard/ClipboardManager.hpp"
 #include "clipboard/ClipboardMenuPolicy.hpp"
 #include "common/Localization.hpp"
-#include "common/StatsLocale.hpp"
+#include "common/TimeOfDay.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Calendar.hpp"
-#include "platform/foundation/Formatters.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Font.hpp"
@@ -132,14 +131,12 @@ std::vector<ui::View> clipboardHistoryRows(const V4Pages& pages) {
 
 std::string V4Pages::historyTime(platform::Date date) {
     const platform::Calendar calendar = platform::Calendar::current();
-    const std::string locale = StatsLocale::language();
     const auto day = calendar.components(date);
     const auto today = calendar.components(platform::Clock::active().now());
     if (day.year == today.year && day.month == today.month && day.day == today.day) {
-        return V4Text::localized("today, ") +
-               platform::DateFormatter::fromTemplate(locale, "HH:mm", calendar).string(date);
+        return V4Text::localized("today, ") + TimeOfDay::text(date);
     }
-    return platform::DateFormatter::fromTemplate(locale, "d MMMM HH:mm", calendar).string(date);
+    return TimeOfDay::text(date, TimeOfDay::Day::longDate);
 }
 
 ui::View V4Pages::history() const {

@@ -1,5 +1,7 @@
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Formatters.hpp"
 #include "quick/CloudActionHistory.hpp"
 #include "settingswindow/tests/SettingsPageTest.hpp"
 
@@ -36,11 +38,16 @@ protected:
 
 TEST_F(V4PagesHistoryTest, AnItemsTimeIsTodayAndItsTimeElseItsDayMonthAndTime) {
     const platform::Date morning = todayAt0905();
-    EXPECT_EQ(V4Pages::historyTime(morning), "today, 09:05");
+    EXPECT_EQ(V4Pages::historyTime(morning), "today, 9:05\u202FAM");
     const std::string earlier = V4Pages::historyTime(morning - 3 * 86400);
-    EXPECT_THAT(earlier, ::testing::HasSubstr("09:05"));
+    EXPECT_THAT(earlier, ::testing::HasSubstr("9:05\u202FAM"));
     EXPECT_THAT(earlier, ::testing::Not(::testing::HasSubstr("today")));
     EXPECT_THAT(earlier, ::testing::ContainsRegex("[A-Z][a-z]+ [0-9]+")) << "the month's name and the day";
+    ASSERT_TRUE(platform::Defaults::suite(platform::Defaults::globalDomain)
+                    ->set(platform::DateFormatter::force24HourKey, true));
+    EXPECT_EQ(V4Pages::historyTime(morning), "today, 09:05") << "the clock the system's settings choose";
+    ASSERT_TRUE(platform::Defaults::suite(platform::Defaults::globalDomain)
+                    ->remove(platform::DateFormatter::force24HourKey));
     language("ru");
     EXPECT_EQ(V4Pages::historyTime(morning), "сегодня, 09:05");
 }
@@ -55,10 +62,10 @@ TEST_F(V4PagesHistoryTest, TheTabsCountEveryListAndTheRepliesCarryTheirTitleAndT
         EXPECT_TRUE(has(*host, label)) << label;
     }
     EXPECT_TRUE(has(*host, "second")) << "shown while saving is off";
-    EXPECT_FALSE(has(*host, "Reply to Anna · today, 09:05"));
+    EXPECT_FALSE(has(*host, "Reply to Anna · today, 9:05\u202FAM"));
     click(*host, "AI replies · 1");
     EXPECT_EQ(v4().historyTab.get(), "commands");
-    EXPECT_TRUE(has(*host, "Reply to Anna · today, 09:05"));
+    EXPECT_TRUE(has(*host, "Reply to Anna · today, 9:05\u202FAM"));
 
     v4().historyTab.set("anything");
     EXPECT_TRUE(has(*host, "first")) << "an unknown tab shows the dictations";

@@ -5,6 +5,7 @@
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Formatters.hpp"
 #include "platform/runtime/Date.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Stack.hpp"
@@ -148,13 +149,17 @@ TEST_F(V4PagesTest, ADictationKeyRecordedOnItsKeycapIsStoredAndRegistered) {
     EXPECT_THAT(logLines(), ::testing::Contains(::testing::StartsWith("dictation shortcut -> ")));
 }
 
-TEST_F(V4PagesTest, TheAwakeHeroNamesTheEndInTwentyFourHourFormAndItsButtonsFollowTheService) {
+TEST_F(V4PagesTest, TheAwakeHeroNamesTheEndOnThePersonsClockAndItsButtonsFollowTheService) {
     platform::Environment::current().set("TZ", "UTC");
     AppLanguage::setLaunchSelection("en");
     model().stayAwakeOn.set(true);
     model().stayAwakeUntil.set(platform::Date::fromUnix(0).unix() + 14 * 3600 + 5 * 60);
     auto host = page(&V4Pages::awake);
-    EXPECT_TRUE(has(*host, "Your Mac stays awake until 14:05")) << host->dump();
+    EXPECT_TRUE(has(*host, "Your Mac stays awake until 2:05\u202FPM")) << host->dump();
+    ASSERT_TRUE(platform::Defaults::suite(platform::Defaults::globalDomain)
+                    ->set(platform::DateFormatter::force24HourKey, true));
+    host = page(&V4Pages::awake);
+    EXPECT_TRUE(has(*host, "Your Mac stays awake until 14:05")) << "the system's settings choose a 24-hour clock";
     model().stayAwakeHours.set(8);
     click(*host, "+1 hour");
     EXPECT_EQ(model().stayAwakeHours.get(), 1);

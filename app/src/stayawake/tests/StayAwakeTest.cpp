@@ -1,5 +1,6 @@
 #include "stayawake/StayAwake.hpp"
 
+#include "common/AppLanguage.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -187,6 +188,8 @@ TEST_F(StayAwakeTest, StatusLinesFollowTheModeTheDeadlineAndTheLid) {
                                        "нужны питание и внешний дисплей.");
     EXPECT_EQ(StayAwake::shortStatusText(), "работает, пока вы не выключите");
     desktop.power().setRootDomainFlag(platform::Power::clamshellState, std::nullopt);
+    // The end in the Russian interface's clock, as these texts are Russian.
+    ASSERT_TRUE(platform::Defaults::standard().set(AppLanguage::defaultsKey, "ru"));
     StayAwake::setUntil(platform::Date::fromUnix(0).unix() + 1);
     EXPECT_THAT(StayAwake::statusText(),
                 ::testing::MatchesRegex("Работает до [0-9]{2}:[0-9]{2}: Mac не уснёт от "
