@@ -92,7 +92,7 @@ std::string text(Kind kind) {
         break;
     }
     return Localization::string("account.err.unknown",
-                                "Не получилось. Попробуйте ещё раз - причину я записала в журнал.");
+                                "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
 }
 
 } // namespace marlet::AccountErrorWords

@@ -21,7 +21,7 @@ constexpr std::array<GatewayCodeRow, 15> gatewayCodeRows{{
     {GatewayError::Code::authenticationRequired, "authentication_required",
      "gateway.code.authenticationRequired", "Нужен вход в аккаунт Marlet."},
     {GatewayError::Code::authenticationInvalid, "authentication_invalid",
-     "gateway.code.authenticationInvalid", "Сессия Marlet недействительна - войдите снова."},
+     "gateway.code.authenticationInvalid", "Сессия Marlet недействительна — войдите снова."},
     {GatewayError::Code::deviceNotAuthorized, "device_not_authorized", "gateway.code.deviceNotAuthorized",
      "Это устройство не авторизовано для облачных действий."},
     {GatewayError::Code::inputLimitExceeded, "input_limit_exceeded", "gateway.code.inputLimitExceeded",
@@ -43,7 +43,7 @@ constexpr std::array<GatewayCodeRow, 15> gatewayCodeRows{{
     {GatewayError::Code::operationTimedOut, "operation_timed_out", "gateway.code.operationTimedOut",
      "Время ожидания облачного действия истекло."},
     {GatewayError::Code::apiVersionUnsupported, "api_version_unsupported",
-     "gateway.code.apiVersionUnsupported", "Версия API устарела - обновите приложение."},
+     "gateway.code.apiVersionUnsupported", "Версия API устарела — обновите приложение."},
     {GatewayError::Code::internalError, "internal_error", "gateway.code.internalError",
      "Внутренняя ошибка сервера Marlet."},
 }};

@@ -127,7 +127,7 @@ std::string DictationStorage::stopNoticeText(End end, bool isCommand) {
     case End::delivered:
         return Localization::string(
             "dictation.storage.stop.delivered",
-            "Место на диске кончается, я остановила диктовку. Сказанное - в поле или в меню.");
+            "Место на диске кончается, я остановила диктовку. Сказанное — в поле или в меню.");
     case End::ended:
         return Localization::string("dictation.storage.stop.ended",
                                     "Место на диске кончается, я остановила диктовку.");

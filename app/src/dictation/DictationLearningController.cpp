@@ -51,7 +51,7 @@ MarletDialogSpecification fixSpecification(const LastDeliveredDictation& last) {
     }
     return MarletDialogSpecification::fromButtons(
         learningText("learn.fixLast.title", "Исправить последнюю диктовку"), std::string(learnSymbol),
-        {learningText("learn.fixLast.body", "Поправьте текст - я найду, что изменилось.")},
+        {learningText("learn.fixLast.body", "Поправьте текст — я найду, что изменилось.")},
         {{"cancel", learningText("learn.cancel", "Отмена"), LearningRole::cancel},
          {"continue", learningText("learn.continue", "Дальше"), LearningRole::primary}},
         {MarletDialogField::textField(last.deliveredText), MarletDialogField::choice(std::move(scopes), 0)});
@@ -92,7 +92,7 @@ void addScenario(const LastDeliveredDictation& last, const std::string& correcte
         (void)MarletDialog::run(learnNotice(
             "learn.tooBig.title", "Нужна одна точечная правка",
             learningText("learn.tooBig.body",
-                         "Измените слово или фразу до пяти слов - большие правки я не запоминаю.")));
+                         "Измените слово или фразу до пяти слов — большие правки я не запоминаю.")));
         return;
     }
     const auto question = MarletDialogSpecification::fromButtons(
@@ -136,7 +136,7 @@ void DictationLearningController::presentLearnDialog() {
         (void)MarletDialog::run(
             learnNotice("learn.nothing.title", "Пока нечего исправлять",
                         learningText("learn.nothing.body",
-                                     "Сначала продиктуйте что-нибудь - исправлять буду последний текст.")));
+                                     "Сначала продиктуйте что-нибудь — исправлять буду последний текст.")));
         return;
     }
     const MarletDialogResult fix = MarletDialog::run(fixSpecification(*last));

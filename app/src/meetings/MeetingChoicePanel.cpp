@@ -39,17 +39,17 @@ std::string hintText(const MeetingChoiceState& state) {
     if (state.modelBusy.get()) {
         return Localization::string(
             "meeting.panel.hint.modelBusy",
-            "Запись цела. Модель расшифровки загружается - текст появится сам, как только она встанет.");
+            "Запись цела. Модель расшифровки загружается — текст появится сам, как только она встанет.");
     }
     if (state.modelMissing.get()) {
         return Localization::string("meeting.panel.hint.modelMissing",
-                                    "Запись цела. Для расшифровки нужна модель распознавания - она скачается "
+                                    "Запись цела. Для расшифровки нужна модель распознавания — она скачается "
                                     "один раз и останется на Mac.");
     }
     if (MeetingNotes::cloudAllowed()) {
         return Localization::string(
             "meeting.panel.hint.cloud",
-            "Расшифровка местная. Заметки и резюме делает облачная модель - расшифровка уйдёт наружу.");
+            "Расшифровка местная. Заметки и резюме делает облачная модель — расшифровка уйдёт наружу.");
     }
     return Localization::string(
         "meeting.panel.hint.off",
@@ -200,7 +200,7 @@ void MeetingChoicePanel::fail(const MeetingNotes::Error& error) {
     state.busy.set(false);
     state.hint.set(
         MeetingNotes::errorText(error) + " " +
-        Localization::string("meeting.notes.failed.body", "Расшифровка на месте - попробовать можно позже."));
+        Localization::string("meeting.notes.failed.body", "Расшифровка на месте — попробовать можно позже."));
 }
 
 void MeetingChoicePanel::fetchModel() {

@@ -43,7 +43,7 @@ std::string Failure::text() const {
         return Localization::string("meeting.panel.blocked", "Отправка в облако выключена в настройках");
     case Kind::noTranscript:
         return Localization::string("meeting.notes.err.transcript",
-                                    "Нет расшифровки - заметки делать не из чего.");
+                                    "Нет расшифровки — заметки делать не из чего.");
     case Kind::emptyAnswer:
         break;
     }
@@ -113,7 +113,7 @@ std::string header(const MeetingStore::Folder& folder, Kind kind, std::string_vi
         // do not read as two opposite claims.
         Localization::format("meeting.notes.madeBy",
                              "Расшифровка сделана на этом компьютере, затем отправлена облачной модели %@ — "
-                             "этот текст написала она. Проверяйте имена и числа; время в скобках - от "
+                             "этот текст написала она. Проверяйте имена и числа; время в скобках — от "
                              "начала записи.",
                              {std::string(shortServiceName)}) +
         "\n\n";

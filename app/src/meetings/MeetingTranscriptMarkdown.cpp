@@ -43,7 +43,7 @@ std::optional<std::string> voicesNote(const MarkdownInput& input, const MeetingS
         return Localization::format(
             "meeting.md.voices.named",
             "Дальняя сторона разделена по голосам: %1$d. Имена голосам проставил владелец "
-            "записи вручную - из звука они не выводятся. Реплики без имени (%2$d%% слов) - "
+            "записи вручную — из звука они не выводятся. Реплики без имени (%2$d%% слов) — "
             "там голос не опознан.",
             arguments);
     }
@@ -51,14 +51,14 @@ std::optional<std::string> voicesNote(const MarkdownInput& input, const MeetingS
         return Localization::format(
             "meeting.md.voices.byvoice",
             "Дальняя сторона разделена по голосам: %1$d. Имена узнаны по голосу с прошлых "
-            "встреч, владелец их не подтверждал. Реплики без имени (%2$d%% слов) - там "
+            "встреч, владелец их не подтверждал. Реплики без имени (%2$d%% слов) — там "
             "голос не опознан.",
             arguments);
     }
     return Localization::format(
         "meeting.md.voices",
         "Дальняя сторона разделена по голосам: %1$d. Имена им не присвоены. Реплики без "
-        "номера (%2$d%% слов) - там голос не опознан.",
+        "номера (%2$d%% слов) — там голос не опознан.",
         arguments);
 }
 
@@ -98,7 +98,7 @@ std::vector<std::string> transcriptNotes(const MarkdownInput& input, const Meeti
                                          {joinedWithCommas(meta.nameCandidates)})
                   : Localization::format("meeting.md.participants",
                                          "В окне звонка были: %@. Кто из них что сказал, запись не "
-                                         "различает - дальняя сторона записана одним каналом.",
+                                         "различает — дальняя сторона записана одним каналом.",
                                          {joinedWithCommas(meta.nameCandidates)}));
     }
     result.push_back(meta.announced

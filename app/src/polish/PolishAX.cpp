@@ -84,7 +84,7 @@ void pasteKeysFirst(LayoutSwitcher& switcher, PolishGestures& gestures, const Pr
         switcher.endCorrecting();
         PolishCardController::shared().showNote(
             Localization::string("polish.note.selectionRefused",
-                                 "Не смогла выделить правку в этом поле - правку не ставила."),
+                                 "Не смогла выделить правку в этом поле — правку не ставила."),
             true);
         return;
     case PolishPasteResult::refusedGate:

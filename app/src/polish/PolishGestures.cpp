@@ -71,7 +71,8 @@ void PolishGestures::polishGesture() {
     if (!PolishSetting::isEnabled()) {
         Log::write("polish: gesture arrived, but polish is off in Settings — doing nothing");
         PolishCardController::shared().present(
-            Localization::string("polish.note.off", "Исправление текста выключено - включите его в Настройках."),
+            Localization::string("polish.note.off",
+                                 "Исправление текста выключено — включите его в Настройках."),
             offNoteLifetime);
         return;
     }

@@ -222,7 +222,8 @@ void refusePolishGate(LayoutSwitcher& switcher, ProvedPaste& operation, std::str
     if (switcher.pendingPolishSelection == operation.token) {
         switcher.endCorrecting();
         PolishCardController::shared().showNote(
-            Localization::string("polish.note.gateRefused", "Не смогла проверить выделение - правку не ставила."),
+            Localization::string("polish.note.gateRefused",
+                                 "Не смогла проверить выделение — правку не ставила."),
             true);
     }
 }

@@ -315,7 +315,7 @@ void CloudResultWindow::performPrimary() {
         state_.needsConfirmation.set(true);
         state_.warning.set(Localization::format(
             "result.warn.hiddenWillLand",
-            "Модель не видела скрытое (%1$d) - на его месте в тексте метка %2$@, другое слово или пропуск. "
+            "Модель не видела скрытое (%1$d) — на его месте в тексте метка %2$@, другое слово или пропуск. "
             "«%3$@» запишет это в ваш текст. Проверьте и нажмите «%3$@» ещё раз.",
             {static_cast<std::int64_t>(request_->hiddenItems), std::string(ContextHygiene::placeholder),
              request_->primaryTitle}));

@@ -171,7 +171,7 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
     const bool needsWindow = st.feedbackNeedsWindow();
     if (needsWindow) {
         rows.push_back(pieces.makeTitle(
-            V4Text("The form's draft has a file - send it from the full form.").resolvedString()));
+            V4Text("The form's draft has a file — send it from the full form.").resolvedString()));
     } else {
         auto diagnostics = ui::Binding<bool>(
             [weak] {

@@ -74,7 +74,7 @@ std::string hint(QuickActionID action) {
     if (action == QuickActionID::addToDictionary) {
         return Localization::string(
             "quickActions.addToDictionary.hint",
-            "Добавить в словарь Marlet - это слово ей незнакомо, и правки его не тронут");
+            "Добавить в словарь Marlet — это слово ей незнакомо, и правки его не тронут");
     }
     return title(action);
 }

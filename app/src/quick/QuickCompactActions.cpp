@@ -25,7 +25,7 @@ std::string meetingTitle(const QuickPanelState& state) {
 std::string keepAwakeTitle(const QuickPanelState& state) {
     std::string title = Localization::string("quick.awake", "Не уходить в сон");
     if (const auto& hint = state.awakeHint.get(); !hint.empty()) {
-        title += " - " + hint;
+        title += " — " + hint;
     }
     return title;
 }

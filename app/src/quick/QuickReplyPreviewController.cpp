@@ -43,7 +43,7 @@ void pasteIfFieldQualifies(const std::string& text, int targetPID) {
                    ") — result put on the clipboard");
         CloudResultWindow::shared().showError(
             Localization::string("quickReply.fieldChanged",
-                                 "Поле ввода сменилось - ответ в буфере, вставьте его вручную."),
+                                 "Поле ввода сменилось — ответ в буфере, вставьте его вручную."),
             false, false);
         return;
     }
@@ -112,7 +112,7 @@ void QuickReplyPreviewController::confirmPaste(const std::string& text, int targ
                ") — result put on the clipboard");
     CloudResultWindow::shared().showError(
         Localization::string("quickReply.targetClosed",
-                             "Приложение, куда отвечали, закрыто. Ответ в буфере - вставьте его вручную."),
+                             "Приложение, куда отвечали, закрыто. Ответ в буфере — вставьте его вручную."),
         false, false);
 }
 

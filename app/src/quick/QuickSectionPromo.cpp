@@ -41,32 +41,36 @@ QuickSectionPromo QuickSectionPromo::forSection(QuickPanelState::FlyoutKind kind
         }
         return {.icon = "mic",
                 .title = Localization::string("quick.promo.history.title", "Говорите вместо печати"),
-                .body = Localization::string("quick.promo.history.body",
-                                             "Текст появится там, где стоит курсор. А последние надиктовки будут "
-                                             "ждать здесь - на случай, если курсор стоял не там."),
+                .body =
+                    Localization::string("quick.promo.history.body",
+                                         "Текст появится там, где стоит курсор. А последние надиктовки будут "
+                                         "ждать здесь — на случай, если курсор стоял не там."),
                 .keys = Keys{{context.dictationGlyph}},
                 .keyName = context.dictationName,
-                .keyCaption = context.dictationHolds
-                                  ? Localization::string("quick.promo.key.hold", "удерживайте и говорите")
-                                  : Localization::string("quick.promo.key.toggle", "нажмите, скажите, нажмите ещё раз"),
+                .keyCaption =
+                    context.dictationHolds
+                        ? Localization::string("quick.promo.key.hold", "удерживайте и говорите")
+                        : Localization::string("quick.promo.key.toggle", "нажмите, скажите, нажмите ещё раз"),
                 .link = Link{change, Page::keys},
                 .startsRecording = false,
                 .removable = false};
     case Kind::cloudActions: {
         const std::string title = Localization::string("quick.promo.cloud.title", "Скажите, что сделать с текстом");
         if (context.commandGlyph && context.commandName) {
-            return {.icon = "sparkles",
-                    .title = title,
-                    .body = Localization::string(
-                        "quick.promo.cloud.body",
-                        "«Ответь коротко», «переведи на английский», «сделай вежливее» - Marlet поймёт текст в "
-                        "активном окне и подготовит результат. Ответы будут ждать здесь."),
-                    .keys = Keys{{*context.commandGlyph}},
-                    .keyName = *context.commandName,
-                    .keyCaption = Localization::string("quick.promo.key.command", "удерживайте и скажите команду"),
-                    .link = Link{change, Page::keys},
-                    .startsRecording = false,
-                    .removable = true};
+            return {
+                .icon = "sparkles",
+                .title = title,
+                .body = Localization::string(
+                    "quick.promo.cloud.body",
+                    "«Ответь коротко», «переведи на английский», «сделай вежливее» — Marlet поймёт текст в "
+                    "активном окне и подготовит результат. Ответы будут ждать здесь."),
+                .keys = Keys{{*context.commandGlyph}},
+                .keyName = *context.commandName,
+                .keyCaption =
+                    Localization::string("quick.promo.key.command", "удерживайте и скажите команду"),
+                .link = Link{change, Page::keys},
+                .startsRecording = false,
+                .removable = true};
         }
         return {.icon = "sparkles",
                 .title = title,
@@ -82,22 +86,25 @@ QuickSectionPromo QuickSectionPromo::forSection(QuickPanelState::FlyoutKind kind
     }
     case Kind::clips:
         return {.icon = "doc.on.clipboard",
-                .title = Localization::string("quick.promo.clips.title", "Всё скопированное - под рукой"),
-                .body = Localization::format("quick.promo.clips.body",
-                                             "Marlet запомнит последние %1$d скопированных записей. Клик по записи "
-                                             "вставит её в активное поле.",
-                                             {static_cast<std::int64_t>(ClipboardManager::max)}),
+                .title = Localization::string("quick.promo.clips.title", "Всё скопированное — под рукой"),
+                .body = Localization::format(
+                    "quick.promo.clips.body",
+                    "Marlet запомнит последние %1$d скопированных записей. Клик по записи "
+                    "вставит её в активное поле.",
+                    {static_cast<std::int64_t>(ClipboardManager::max)}),
                 .keys = Keys{{"⌘", "C"}},
                 .keyName = Localization::string("quick.promo.clips.key", "Копируйте как обычно"),
-                .keyCaption = Localization::string("quick.promo.clips.caption", "больше ничего нажимать не нужно"),
+                .keyCaption =
+                    Localization::string("quick.promo.clips.caption", "больше ничего нажимать не нужно"),
                 .link = std::nullopt,
                 .startsRecording = false,
                 .removable = true};
     case Kind::meetings:
         return {.icon = "text.document",
-                .title = Localization::string("quick.promo.meetings.title", "Разговор - сразу в текст"),
-                .body = Localization::string("quick.promo.meetings.body",
-                                             "Marlet запишет разговор и расшифрует его. Записи будут ждать здесь."),
+                .title = Localization::string("quick.promo.meetings.title", "Разговор — сразу в текст"),
+                .body = Localization::string(
+                    "quick.promo.meetings.body",
+                    "Marlet запишет разговор и расшифрует его. Записи будут ждать здесь."),
                 .keys = std::nullopt,
                 .keyName = "",
                 .keyCaption = "",

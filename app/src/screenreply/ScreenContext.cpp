@@ -11,7 +11,7 @@ std::string ScreenContext::caption() const {
 std::string ScreenContextError::errorDescription() const {
     if (kind == Kind::blockedApp) {
         return Localization::format("context.err.blockedApp",
-                                    "«%1$@» - менеджер паролей, текст оттуда я не беру. Вернитесь в окно, на "
+                                    "«%1$@» — менеджер паролей, текст оттуда я не беру. Вернитесь в окно, на "
                                     "которое отвечаете, и повторите.",
                                     {payload});
     }

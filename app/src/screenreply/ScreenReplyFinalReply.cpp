@@ -33,16 +33,16 @@ QuickReplyResult finalize(const QuickReplyResult& result, const ScreenContext& c
         if (kind == ReplyTaskKind::translate) {
             warnings.push_back(Localization::string(
                 "reply.warn.translateWindow",
-                "Ничего не было выделено - взят весь текст окна. Проверьте, то ли переведено."));
+                "Ничего не было выделено — взят весь текст окна. Проверьте, то ли переведено."));
         } else if (!composing) {
             warnings.push_back(Localization::string(
                 "reply.warn.window",
-                "Контекст взят из всего окна, а не из выделения - проверьте, на то ли отвечаем."));
+                "Контекст взят из всего окна, а не из выделения — проверьте, на то ли отвечаем."));
         }
     }
     if (context.source == ScreenContextSource::ocr && !composing) {
         warnings.push_back(Localization::string("reply.warn.ocr",
-                                                "Снимок окна видит только то, что на экране - "
+                                                "Снимок окна видит только то, что на экране — "
                                                 "прокрученное за кадром не учтено. Проверьте имена "
                                                 "и числа."));
     }

@@ -67,7 +67,7 @@ std::string Failure::errorDescription() const {
     case FailureKind::noPermission:
         return Localization::string(
             "ocr.err.noPermission",
-            "Запасной путь - снимок окна - недоступен: нет разрешения «Запись экрана» (Системные настройки → "
+            "Запасной путь — снимок окна — недоступен: нет разрешения «Запись экрана» (Системные настройки → "
             "Конфиденциальность и безопасность → Запись экрана → включить Marlet, затем перезапустить "
             "приложение).");
     case FailureKind::noWindow:

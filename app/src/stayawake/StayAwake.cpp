@@ -220,10 +220,10 @@ std::string statusText() {
             "stayAwake.status.unsupported",
             "Эта версия macOS не даёт запретить сон: системную настройку принимает только она сама, и на "
             "запрос от администратора не отвечает. Держать ноутбук с закрытой крышкой сейчас можно лишь "
-            "так, как это задумано у Apple - с внешним монитором и питанием.");
+            "так, как это задумано у Apple — с внешним монитором и питанием.");
     case Status::noLid:
         return Localization::string("stayAwake.status.noLid",
-                                    "У этого Mac нет крышки - настройка ни на что не влияет.");
+                                    "У этого Mac нет крышки — настройка ни на что не влияет.");
     case Status::armed:
         return armedText();
     case Status::orphan:
@@ -241,7 +241,7 @@ std::string statusText() {
     case Status::foreign:
         return Localization::string(
             "stayAwake.status.foreign",
-            "Запрет сна в системе стоит, но поставили его не мы - Marlet его не трогает.");
+            "Запрет сна в системе стоит, но поставили его не мы — Marlet его не трогает.");
     case Status::needsSetup:
         return Localization::string(
             "stayAwake.status.needsSetup",
@@ -266,7 +266,7 @@ std::string shortStatusText() {
                    : Localization::string("stayAwake.short.forever", "работает, пока вы не выключите");
     case Status::orphan:
         return Localization::string("stayAwake.short.orphan",
-                                    "⚠ запрет стоит, служба не работает - см. Настройки");
+                                    "⚠ запрет стоит, служба не работает — см. Настройки");
     case Status::enabledButOff:
         return Localization::string("stayAwake.short.failed", "запрет сна не сработал");
     case Status::foreign:
@@ -281,7 +281,7 @@ std::string shortStatusText() {
 
 std::string failureText(std::string_view message) {
     if (message ==
-        Localization::string("stayAwake.failed.password", "Пароль не принят - сон я не трогала.")) {
+        Localization::string("stayAwake.failed.password", "Пароль не принят — сон я не трогала.")) {
         return std::string(message);
     }
     std::string capitalized(message);
@@ -289,7 +289,7 @@ std::string failureText(std::string_view message) {
         std::string first = platform::Text::graphemes(capitalized).front();
         capitalized = platform::Text::uppercased(first) + capitalized.substr(first.size());
     }
-    return Localization::format("stayAwake.failed.inline", "%1$@ - сон я не трогала.", {capitalized});
+    return Localization::format("stayAwake.failed.inline", "%1$@ — сон я не трогала.", {capitalized});
 }
 
 LocalStep localStep(int floor, const std::optional<LocalPowerState>& power, double now, double deadline) {

@@ -269,7 +269,7 @@ std::string installFailureText(std::string_view error) {
     std::string lowered = platform::Text::lowercased(error);
     if (lowered.find("-60005") != std::string::npos || lowered.find("-60007") != std::string::npos ||
         lowered.find("password") != std::string::npos) {
-        return Localization::string("stayAwake.failed.password", "Пароль не принят - сон я не трогала.");
+        return Localization::string("stayAwake.failed.password", "Пароль не принят — сон я не трогала.");
     }
     return Localization::string("stayAwake.failed.install", "не вышло поставить службу запрета сна");
 }

@@ -144,7 +144,7 @@ TEST_F(AccountDeletionTest, ADeletionWhoseSignOutFailsSaysSoInTheAccountsOwnWord
         deleteAccount(),
         Message(
             "Your account was deleted, but Marlet could not sign out on this Mac. Не получилось. Попробуйте "
-            "ещё раз - причину я записала в журнал."));
+            "ещё раз — причину я записала в журнал."));
     EXPECT_EQ(logCount("account: deleted, but the local sign-out failed"), 1);
     EXPECT_EQ(
         logCount("account: failure shown in own words - MarletSupabaseAccountError: Marlet could not save "

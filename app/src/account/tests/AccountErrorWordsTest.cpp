@@ -77,15 +77,15 @@ TEST_F(AccountErrorWordsTest, FailuresAreToldByTheirKind) {
 TEST_F(AccountErrorWordsTest, DescribingLogsTheCauseOnceAndGivesTheSentenceOfTheLanguage) {
     (void)AppLanguage::store("ru", platform::Defaults::standard());
     EXPECT_EQ(AccountErrorWords::describe(browserCancelled),
-              "Не получилось. Попробуйте ещё раз - причину я записала в журнал.");
+              "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
     EXPECT_EQ(AccountErrorWords::describe(browserCancelled),
-              "Не получилось. Попробуйте ещё раз - причину я записала в журнал.");
+              "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
     EXPECT_EQ(AccountErrorWords::describe(platform::Http::Error{Code::timedOut, "the request timed out"}),
               "Нет связи с интернетом. Проверьте подключение и попробуйте снова.");
     EXPECT_EQ(AccountErrorWords::describe(invalidResponse),
               "Сервис Marlet сейчас не отвечает. Попробуйте чуть позже.");
     EXPECT_EQ(AccountErrorWords::describe(AccountErrorWords::OtherError{"SecretStoreStatus", "code -25308"}),
-              "Не получилось. Попробуйте ещё раз - причину я записала в журнал.");
+              "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
     EXPECT_EQ(logLines(),
               (std::vector<std::string>{
                   "account: failure shown in own words - MarletSupabaseAccountError: Google sign-in was "
@@ -116,7 +116,7 @@ TEST_F(AccountErrorWordsWithoutTablesTest, WithoutStringsTablesTheSentencesAreTh
               "Сервис Marlet сейчас не отвечает. Попробуйте чуть позже.");
     EXPECT_EQ(AccountErrorWords::text(Kind::session), "Вход истёк. Войдите в аккаунт снова.");
     EXPECT_EQ(AccountErrorWords::text(Kind::unknown),
-              "Не получилось. Попробуйте ещё раз - причину я записала в журнал.");
+              "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
 }
 
 } // namespace

@@ -241,7 +241,7 @@ TEST_F(GatewayErrorTest, EveryCodeRoundTripsAndHasItsText) {
     }
     EXPECT_EQ(texts.size(), 15u);
     EXPECT_EQ(GatewayError::text(GatewayError::Code::authenticationInvalid),
-              "Сессия Marlet недействительна - войдите снова.");
+              "Сессия Marlet недействительна — войдите снова.");
     EXPECT_EQ(GatewayStreamError::streamCut().text(),
               "Нет связи с сервером Marlet: ответ оборвался до конца");
     EXPECT_EQ(GatewayStreamError::cancelled().text(), "Действие отменено.");

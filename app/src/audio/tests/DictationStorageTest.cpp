@@ -116,7 +116,7 @@ TEST_F(DictationStorageTest, AStopTellsHowTheDictationEnded) {
     EXPECT_EQ(DictationStorage::stopNoticeText(End::delivered, true),
               "Место на диске кончается, я остановила запись команды.");
     EXPECT_EQ(DictationStorage::stopNoticeText(End::delivered, false),
-              "Место на диске кончается, я остановила диктовку. Сказанное - в поле или в меню.");
+              "Место на диске кончается, я остановила диктовку. Сказанное — в поле или в меню.");
     EXPECT_EQ(DictationStorage::stopNoticeText(End::recordingFailed, false),
               "Место на диске кончается, я остановила диктовку. Записать не получилось, аудио я сохранила.");
 

@@ -67,7 +67,7 @@ TEST_F(DictationLearningControllerTest, WithoutADeliveredDictationOnlyTheNothing
     bool noticed = false;
     then([&] {
         noticed = shows("Пока нечего исправлять") &&
-                  shows("Сначала продиктуйте что-нибудь - исправлять буду последний текст.");
+                  shows("Сначала продиктуйте что-нибудь — исправлять буду последний текст.");
         click(shown(), "marlet-dialog-ok");
     });
     DictationLearningController::shared().presentLearnDialog();
@@ -204,7 +204,7 @@ TEST_F(DictationLearningControllerTest, WithoutAWordCandidateTheStructureLearner
         });
         then([&] {
             tooBig = shows("Нужна одна точечная правка") &&
-                     shows("Измените слово или фразу до пяти слов - большие правки я не запоминаю.");
+                     shows("Измените слово или фразу до пяти слов — большие правки я не запоминаю.");
             click(shown(), "marlet-dialog-ok");
         });
         DictationLearningController::shared().presentLearnDialog();

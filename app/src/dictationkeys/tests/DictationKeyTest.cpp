@@ -248,7 +248,7 @@ TEST_F(DictationKeyTest, BelowTheReserveAPressShowsTheDialogAndMidDictationTheSt
     EXPECT_EQ(logLines().back(), "storage: the stopped dictation ended (delivered)");
     EXPECT_EQ(notices,
               std::vector<std::string>{
-                  "Место на диске кончается, я остановила диктовку. Сказанное - в поле или в меню."});
+                  "Место на диске кончается, я остановила диктовку. Сказанное — в поле или в меню."});
     up();
 }
 

@@ -48,8 +48,8 @@ MarletDialogSpecification question() {
     const std::string body = Localization::string(
         "meeting.consent.warn.body",
         "• запись и расшифровка останутся на этом Mac;\n"
-        "• заметки делает облачная модель - только по вашей кнопке;\n"
-        "• кое-где нужно согласие всех участников - предупредить можно фразой из меню записи.");
+        "• заметки делает облачная модель — только по вашей кнопке;\n"
+        "• кое-где нужно согласие всех участников — предупредить можно фразой из меню записи.");
     return MarletDialogSpecification::fromButtons(
         Localization::string("meeting.consent.warn.title", "Записывать разговор?"), "waveform", {body},
         {

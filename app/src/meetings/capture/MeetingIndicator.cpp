@@ -141,7 +141,7 @@ void MeetingIndicator::showEchoHint() {
         return;
     }
     const std::string text =
-        Localization::string("meeting.hint.echo", "Колонки слышны микрофону - убавь громкость");
+        Localization::string("meeting.hint.echo", "Колонки слышны микрофону — убавь громкость");
     auto hint = platform::MenuItem::make(text);
     hint->setEnabled(false);
     hint->setAttributedTitle(

@@ -52,7 +52,8 @@ MarletDialogSpecification askDialog(std::int64_t count) {
     return MarletDialogSpecification::fromButtons(
         Localization::string("meeting.notes.ask.title", "Сделать заметки по встрече?"), "text.badge.star",
         {Localization::format("meeting.notes.ask.size",
-                              "Уйдёт вся расшифровка - %1$@ знаков, с речью всех участников.", {countText(count)})},
+                              "Уйдёт вся расшифровка — %1$@ знаков, с речью всех участников.",
+                              {countText(count)})},
         {{"preview", Localization::string("meeting.notes.ask.preview", "Показать, что уйдёт ›"),
           MarletDialogRole::alternative},
          {"later", notNow(), MarletDialogRole::cancel},
@@ -61,8 +62,10 @@ MarletDialogSpecification askDialog(std::int64_t count) {
 
 MarletDialogSpecification previewDialog() {
     return MarletDialogSpecification::fromButtons(
-        Localization::string("meeting.notes.preview.title", "Посмотрите, что уйдёт"), "doc.text.magnifyingglass",
-        {Localization::string("meeting.notes.preview.body", "Файл лежит в папке встречи - откройте его и решите.")},
+        Localization::string("meeting.notes.preview.title", "Посмотрите, что уйдёт"),
+        "doc.text.magnifyingglass",
+        {Localization::string("meeting.notes.preview.body",
+                              "Файл лежит в папке встречи — откройте его и решите.")},
         {{"later", notNow(), MarletDialogRole::cancel}, {"notes", makeNotes(), MarletDialogRole::primary}});
 }
 

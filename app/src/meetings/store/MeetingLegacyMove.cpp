@@ -57,7 +57,7 @@ legacyGroups(const std::vector<std::string>& names) {
 
 std::string legacyNotice(const fs::path& root) {
     return "Записи встреч переехали 09.08.2026:\n" + root.string() +
-           "\n\nПричина: Logs - каталог расходных файлов, его чистят и ротируют, "
+           "\n\nПричина: Logs — каталог расходных файлов, его чистят и ротируют, "
            "а записи разговоров это данные.\n";
 }
 

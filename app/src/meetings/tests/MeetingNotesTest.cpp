@@ -84,7 +84,7 @@ TEST_F(MeetingNotesTest, TheHeaderTakesTitleAppOrFolderAndListsTheDetailsItHas) 
     const std::string duration = MeetingTranscriber::durationText(2712);
     const std::string disclaimer =
         "> Расшифровка сделана на этом компьютере, затем отправлена облачной модели Marlet — этот текст "
-        "написала она. Проверяйте имена и числа; время в скобках - от начала записи.\n\n";
+        "написала она. Проверяйте имена и числа; время в скобках — от начала записи.\n\n";
     struct Case {
         const char* name;
         std::optional<std::string> title, app;
@@ -109,7 +109,7 @@ TEST_F(MeetingNotesTest, TheHeaderTakesTitleAppOrFolderAndListsTheDetailsItHas) 
     }
     EXPECT_EQ(MeetingNotes::header(folder("bare"), MeetingNotes::Kind::summary, "ChatGPT"),
               "# Резюме · bare\n\n> Расшифровка сделана на этом компьютере, затем отправлена облачной модели "
-              "ChatGPT — этот текст написала она. Проверяйте имена и числа; время в скобках - от начала "
+              "ChatGPT — этот текст написала она. Проверяйте имена и числа; время в скобках — от начала "
               "записи.\n\n");
 }
 
@@ -217,7 +217,7 @@ TEST_F(MeetingNotesTest, AMissingBlankOrBrokenTranscriptMakesNoDraft) {
         EXPECT_EQ(MeetingNotes::readDraft(made, MeetingNotes::Kind::notes).error(),
                   MeetingNotes::Failure::noTranscript());
     }
-    EXPECT_EQ(MeetingNotes::Failure::noTranscript().text(), "Нет расшифровки - заметки делать не из чего.");
+    EXPECT_EQ(MeetingNotes::Failure::noTranscript().text(), "Нет расшифровки — заметки делать не из чего.");
 }
 
 TEST_F(MeetingNotesTest, TheCountAndThePreviewShowWhatWouldLeave) {

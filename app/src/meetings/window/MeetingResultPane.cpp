@@ -88,14 +88,16 @@ std::vector<std::string> MeetingResultPane::labelsInAllLanguages(std::string_vie
 
 std::string MeetingResultPane::emptyText(const MeetingsState::Row& row, std::optional<MeetingNotes::Kind> kind) {
     if (!kind) {
-        return row.hasAudio ? Localization::string("meetings.no.transcript",
-                                                   "Расшифровки нет - нажмите «Расшифровка», чтобы сделать её на "
-                                                   "этой машине.")
-                            : Localization::string("meetings.no.audio", "Ни расшифровки, ни аудио.");
+        return row.hasAudio
+                   ? Localization::string("meetings.no.transcript",
+                                          "Расшифровки нет — нажмите «Расшифровка», чтобы сделать её на "
+                                          "этой машине.")
+                   : Localization::string("meetings.no.audio", "Ни расшифровки, ни аудио.");
     }
     return MeetingNotes::cloudAllowed()
-               ? Localization::string("meetings.no.notes",
-                                      "Этого вида ещё нет. Нажмите вкладку - расшифровка уйдёт облачной модели.")
+               ? Localization::string(
+                     "meetings.no.notes",
+                     "Этого вида ещё нет. Нажмите вкладку — расшифровка уйдёт облачной модели.")
                : Localization::string("meeting.panel.blocked", "Отправка в облако выключена в настройках");
 }
 

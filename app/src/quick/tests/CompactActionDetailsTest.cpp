@@ -325,7 +325,9 @@ TEST_F(CompactActionDetailsTest, ADraftWithAFileIsSentOnlyFromTheFullForm) {
     auto& host = showFlyout(DetailsKind::feedback);
     state().feedbackStep.set({DetailsStep::Case::confirm, {}});
     settle();
-    EXPECT_NE(host.findText(V4Text("The form's draft has a file - send it from the full form.").resolvedString()), nullptr);
+    EXPECT_NE(
+        host.findText(V4Text("The form's draft has a file — send it from the full form.").resolvedString()),
+        nullptr);
     EXPECT_EQ(host.find("quick-feedback-diagnostics"), nullptr);
     EXPECT_EQ(host.find("quick-feedback-send-as-is"), nullptr);
     ASSERT_NE(host.find("quick-feedback-full-form"), nullptr);

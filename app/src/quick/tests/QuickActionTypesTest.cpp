@@ -31,7 +31,7 @@ TEST_F(QuickActionTypesTest, TheActionsInOrderWithTheirNamesTitlesAndIcons) {
     EXPECT_EQ(symbolName(QuickActionID::reply), "arrowshape.turn.up.left");
     EXPECT_EQ(hint(QuickActionID::translate), title(QuickActionID::translate));
     EXPECT_EQ(hint(QuickActionID::addToDictionary),
-              "Добавить в словарь Marlet - это слово ей незнакомо, и правки его не тронут");
+              "Добавить в словарь Marlet — это слово ей незнакомо, и правки его не тронут");
     EXPECT_EQ(title(QuickActionID::addToDictionary), "В словарь");
 }
 

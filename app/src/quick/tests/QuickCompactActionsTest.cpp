@@ -24,7 +24,7 @@ TEST_F(QuickPanelCardTest, TheCompactControlsTitlesFollowTheModel) {
     st.awakeHint.set("");
     EXPECT_EQ(QuickCompactActions::keepAwakeTitle(st), "Не уходить в сон");
     st.awakeHint.set("до 18:30");
-    EXPECT_EQ(QuickCompactActions::keepAwakeTitle(st), "Не уходить в сон - до 18:30");
+    EXPECT_EQ(QuickCompactActions::keepAwakeTitle(st), "Не уходить в сон — до 18:30");
 
     st.meetingRecording.set(true);
     EXPECT_EQ(QuickCompactActions::meetingTitle(st), "Остановить запись");

@@ -116,7 +116,7 @@ TEST_F(QuickReplyPreviewTest, AFieldThatTurnedSecureBeforeThePasteGetsNothing) {
     EXPECT_TRUE(historyHolds("Hello there"));
     EXPECT_EQ(logLinesStarting("Reply: the field no longer takes the reply (pid ").size(), 1u);
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.state().incoming.get(), "Поле ввода сменилось - ответ в буфере, вставьте его вручную.");
+    EXPECT_EQ(window.state().incoming.get(), "Поле ввода сменилось — ответ в буфере, вставьте его вручную.");
 }
 
 TEST_F(QuickReplyPreviewTest, AQuitTargetLeavesTheReplyOnTheClipboard) {
@@ -130,7 +130,7 @@ TEST_F(QuickReplyPreviewTest, AQuitTargetLeavesTheReplyOnTheClipboard) {
                        ") — result put on the clipboard"),
               1);
     EXPECT_EQ(window.state().incoming.get(),
-              "Приложение, куда отвечали, закрыто. Ответ в буфере - вставьте его вручную.");
+              "Приложение, куда отвечали, закрыто. Ответ в буфере — вставьте его вручную.");
     EXPECT_FALSE(window.state().showsSettings.get());
 }
 

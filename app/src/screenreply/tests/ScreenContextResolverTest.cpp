@@ -116,7 +116,7 @@ TEST_F(ScreenContextResolverTest, ABlockedApplicationIsRefusedBeforeItsProcessIs
     ASSERT_FALSE(context);
     EXPECT_EQ(context.error().kind, ScreenContextError::Kind::blockedApp);
     EXPECT_EQ(context.error().errorDescription(),
-              "«Bitwarden» - менеджер паролей, текст оттуда я не беру. Вернитесь в "
+              "«Bitwarden» — менеджер паролей, текст оттуда я не беру. Вернитесь в "
               "окно, на которое отвечаете, и повторите.");
     EXPECT_EQ(logCount("Screen context: Bitwarden — password manager, ladder not started"), 1);
 

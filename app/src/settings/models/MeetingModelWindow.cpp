@@ -51,9 +51,9 @@ std::string statusLine(const MeetingModelWindowState& st) {
         return Localization::string("prefs.model.verifying", "Проверяем загруженный файл…");
     case PhaseKind::ready:
         return st.dictationLanguage.get()
-                   ? V4Text("The model is in place - dictation in this language works.").resolvedString()
+                   ? V4Text("The model is in place — dictation in this language works.").resolvedString()
                    : Localization::string("meeting.model.ready",
-                                          "Модель на месте - расшифровка встреч работает.");
+                                          "Модель на месте — расшифровка встреч работает.");
     case PhaseKind::failed:
         // The sentence; what follows it (a digest pair, a status) is for the log, which has it whole.
         return phase->message.substr(0, phase->message.find('\n'));
@@ -81,14 +81,14 @@ std::optional<std::string> detailLine(const MeetingModelWindowState& st) {
         }
         return Localization::string(
             "meeting.model.offer.detail",
-            "Запись встречи идёт и без модели - расшифровка появится, когда модель встанет.");
+            "Запись встречи идёт и без модели — расшифровка появится, когда модель встанет.");
     }
     if (phase->kind == PhaseKind::downloading || phase->kind == PhaseKind::verifying) {
         if (dictation) {
-            return V4Text("You can close this window - the download continues.").resolvedString();
+            return V4Text("You can close this window — the download continues.").resolvedString();
         }
         return Localization::string("meeting.model.busy.detail",
-                                    "Можно закрыть это окно - загрузка продолжится. Запись встреч работает.");
+                                    "Можно закрыть это окно — загрузка продолжится. Запись встреч работает.");
     }
     return std::nullopt;
 }

@@ -49,7 +49,7 @@ TEST_F(PrefsWindowStayAwakeTest, ArmingAtTheFloorSwitchesBackOffWithTheBatteryLi
     EXPECT_FALSE(StayAwake::lidClosedEnabled());
     EXPECT_TRUE(model().stayAwakeUsable.get());
     EXPECT_EQ(model().stayAwakeError.get(),
-              "The charge of 15% has already reached the chosen floor of 20% - I left sleep alone.");
+              "The charge of 15% has already reached the chosen floor of 20% — I left sleep alone.");
     EXPECT_THAT(logLines(), ::testing::Contains("stay-awake: checkbox on"));
 }
 

@@ -54,7 +54,7 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
               "--meeting-names"},
              {{"--meeting-notes-send"}, Lines{"specify the meeting folder"}, "--meeting-notes-send"},
              {{"--meeting-notes-send", meeting.string(), "summary"},
-              Lines{"failed: Нет расшифровки - заметки делать не из чего."},
+              Lines{"failed: Нет расшифровки — заметки делать не из чего."},
               "--meeting-notes-send"},
              {{"--meeting-retranscribe"}, Lines{"specify the meeting folder"}, "--meeting-retranscribe"},
              {{"--meeting-retranscribe", meeting.string()}, Lines{"done in 0 s"}, "--meeting-retranscribe"},

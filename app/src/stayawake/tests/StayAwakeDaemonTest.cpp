@@ -86,7 +86,7 @@ TEST_F(StayAwakeDaemonTest, ACancelledOrFailedInstallLeavesNoToken) {
                             StayAwake::Declined{},
                             "stay-awake: password not entered, daemon not installed"},
                            {{-60005, "The administrator user name or password was incorrect."},
-                            StayAwake::Failed{"Пароль не принят - сон я не трогала."},
+                            StayAwake::Failed{"Пароль не принят — сон я не трогала."},
                             "stay-awake: daemon install failed: The administrator user name or password was "
                             "incorrect. (-60005)"},
                            {{1, ""},
@@ -158,7 +158,7 @@ TEST_F(StayAwakeDaemonTest, TheStatusTellsTheDaemonsBlockFromAnOrphanAndAForeign
     EXPECT_EQ(StayAwake::statusText(), "Работает и при закрытой крышке, пока вы не выключите.");
     beat(31);
     EXPECT_EQ(StayAwake::status(), orphan);
-    EXPECT_EQ(StayAwake::shortStatusText(), "⚠ запрет стоит, служба не работает - см. Настройки");
+    EXPECT_EQ(StayAwake::shortStatusText(), "⚠ запрет стоит, служба не работает — см. Настройки");
     EXPECT_THAT(StayAwake::statusReport(), HasSubstr("\ndaemon heartbeat:              31s ago\n"));
     beat(0);
     EXPECT_THAT(StayAwake::statusReport(), HasSubstr("\ndaemon heartbeat:              0s ago (alive)\n"));

@@ -194,10 +194,10 @@ TEST_F(StayAwakeTest, StatusLinesFollowTheModeTheDeadlineAndTheLid) {
     EXPECT_THAT(StayAwake::statusText(),
                 ::testing::MatchesRegex("Работает до [0-9]{2}:[0-9]{2}: Mac не уснёт от "
                                         "бездействия. Экран и процессы останутся активными."));
-    EXPECT_EQ(StayAwake::failureText("Пароль не принят - сон я не трогала."),
-              "Пароль не принят - сон я не трогала.");
+    EXPECT_EQ(StayAwake::failureText("Пароль не принят — сон я не трогала."),
+              "Пароль не принят — сон я не трогала.");
     EXPECT_EQ(StayAwake::failureText("система не приняла запрет сна"),
-              "Система не приняла запрет сна - сон я не трогала.");
+              "Система не приняла запрет сна — сон я не трогала.");
 }
 
 TEST_F(StayAwakeTest, TheReportShowsEveryFactWithPaddedLabels) {

@@ -72,9 +72,9 @@ TEST_F(MeetingIndicatorTest, ShownItTicksEverySecondAndHiddenItLeavesTheMenuBar)
     EXPECT_FALSE(indicator.item()->menu()->autoenablesItems());
     const auto titles = menuTitles();
     ASSERT_EQ(titles.size(), 8u) << "the warning is added once";
-    EXPECT_EQ(titles[0], "Колонки слышны микрофону - убавь громкость");
+    EXPECT_EQ(titles[0], "Колонки слышны микрофону — убавь громкость");
     EXPECT_EQ(indicator.item()->menu()->items()[0]->attributedTitle().front().text,
-              "⚠ Колонки слышны микрофону - убавь громкость");
+              "⚠ Колонки слышны микрофону — убавь громкость");
     EXPECT_FALSE(indicator.item()->menu()->items()[1]->isEnabled());
     EXPECT_EQ(titles[2], "-");
 

@@ -73,7 +73,7 @@ TEST_F(MeetingNotesOfferTest, OfferedOnceAMeetingIsNeverAskedAgainEvenWithoutATr
     then("ok");
     run([&](auto done) { MeetingNotesOffer::offer(meeting, done); });
     EXPECT_TRUE(saw(0, "Заметки не получились"));
-    EXPECT_TRUE(saw(0, "Нет расшифровки - заметки делать не из чего."));
+    EXPECT_TRUE(saw(0, "Нет расшифровки — заметки делать не из чего."));
 }
 
 TEST_F(MeetingNotesOfferTest, ThePreviewFileStaysWhenThePersonSaysNotNow) {

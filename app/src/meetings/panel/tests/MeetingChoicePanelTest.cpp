@@ -94,7 +94,7 @@ TEST_F(MeetingChoicePanelTest, TheCardTellsTheRecordingInTheCornerAndHidesAfterN
     EXPECT_EQ(panel.state.title.get(), "Запись готова");
     EXPECT_EQ(panel.state.meta.get(), MeetingTranscriber::durationText(2712) + " · Zoom");
     EXPECT_EQ(panel.state.hint.get(),
-              "Расшифровка местная. Заметки и резюме делает облачная модель - расшифровка уйдёт наружу.");
+              "Расшифровка местная. Заметки и резюме делает облачная модель — расшифровка уйдёт наружу.");
     const auto visible = platform::Desktop::current().screens().mainScreen()->visibleFrame;
     const auto frame = host().window().frame();
     EXPECT_EQ(frame.size.width, 380);
@@ -190,7 +190,7 @@ TEST_F(MeetingChoicePanelTest, AFailedSummaryKeepsThePanelOpenWithTheReason) {
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(panel.state.busy.get());
     EXPECT_EQ(panel.state.hint.get(),
-              "Модель вернула пустой ответ. Расшифровка на месте - попробовать можно позже.");
+              "Модель вернула пустой ответ. Расшифровка на месте — попробовать можно позже.");
     EXPECT_EQ(logCount("⚠ meeting/summary: Модель вернула пустой ответ."), 1);
     clock.advance(120);
     EXPECT_TRUE(panel.window() && host().window().isVisible()) << "a failure is not hidden away";

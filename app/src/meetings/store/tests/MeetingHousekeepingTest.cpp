@@ -190,7 +190,7 @@ TEST_F(MeetingHousekeepingTest, OldRecordingsMoveIntoAFolderEachWithARecordAndAN
                                   "other.wav", "ГДЕ-ТЕПЕРЬ-ЗАПИСИ.txt"));
     EXPECT_EQ(readFile(legacy / "ГДЕ-ТЕПЕРЬ-ЗАПИСИ.txt"),
               "Записи встреч переехали 09.08.2026:\n" + root().string() +
-                  "\n\nПричина: Logs - каталог расходных файлов, его чистят и ротируют, а записи разговоров "
+                  "\n\nПричина: Logs — каталог расходных файлов, его чистят и ротируют, а записи разговоров "
                   "это данные.\n");
     EXPECT_THAT(logLinesStarting("meeting/move:"),
                 ElementsAre("meeting/move: 3 recordings moved, new location " + root().string()));

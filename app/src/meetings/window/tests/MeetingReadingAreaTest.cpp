@@ -83,9 +83,11 @@ TEST_F(MeetingReadingAreaTest, AnEmptyTabSaysWhyAndWhatToDo) {
         std::string text;
     };
     std::vector<Case> cases{
-        {std::nullopt, true, true, "Расшифровки нет - нажмите «Расшифровка», чтобы сделать её на этой машине."},
+        {std::nullopt, true, true,
+         "Расшифровки нет — нажмите «Расшифровка», чтобы сделать её на этой машине."},
         {std::nullopt, false, true, "Ни расшифровки, ни аудио."},
-        {Kind::summary, false, true, "Этого вида ещё нет. Нажмите вкладку - расшифровка уйдёт облачной модели."},
+        {Kind::summary, false, true,
+         "Этого вида ещё нет. Нажмите вкладку — расшифровка уйдёт облачной модели."},
         {Kind::notes, false, false, "Отправка в облако выключена в настройках"},
     };
     for (const Case& c : cases) {

@@ -86,7 +86,7 @@ TEST_F(MeetingModelWindowTest, TheDictationOfferSitsWideOverSettingsAndSwitchesO
     click(*window.window(), "accept");
     waitFor(Kind::ready);
     EXPECT_EQ(switched, 1);
-    EXPECT_TRUE(statusShows("The model is in place - dictation in this language works.")) << line("status");
+    EXPECT_TRUE(statusShows("The model is in place — dictation in this language works.")) << line("status");
 }
 
 TEST_F(MeetingModelWindowTest, AFailureBringsAClosedWindowBackInTheCorner) {
