@@ -108,14 +108,14 @@ TEST_F(V4PagesTest, TheKeysPageShowsOnlyTheShortcutsInForceAndTheirConflicts) {
     };
     model().punctuationKey.set(ShortcutBinding::modifierOnly(platform::KeyCode::option));
     EXPECT_THAT(names(value.keyConflicts(V4Pages::Shortcut::dictation)),
-                ::testing::ElementsAre("Voice commands", "Error correction"));
+                ::testing::ElementsAre("Voice commands", "Proofreading"));
     EXPECT_THAT(names(value.keyConflicts(V4Pages::Shortcut::polish)),
                 ::testing::ElementsAre("Dictation", "Voice commands"));
 
     model().punctuationAvailable.set(false);
     model().commandKey.set(std::nullopt);
     EXPECT_THAT(names(value.keyConflicts(V4Pages::Shortcut::dictation)),
-                ::testing::ElementsAre("Error correction"));
+                ::testing::ElementsAre("Proofreading"));
     auto host = page(&V4Pages::keys);
     EXPECT_FALSE(has(*host, "Voice command"));
     EXPECT_FALSE(has(*host, "Proofread")) << "proofreading unavailable";

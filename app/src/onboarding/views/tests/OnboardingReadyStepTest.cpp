@@ -1,5 +1,8 @@
 #include "onboarding/views/OnboardingReadyStep.hpp"
 
+#include "common/AppLanguage.hpp"
+#include "common/Localization.hpp"
+#include "common/V4Text.hpp"
 #include "onboarding/views/OnboardingFeatureOverview.hpp"
 #include "onboarding/views/OnboardingFeatureTile.hpp"
 #include "onboarding/views/OnboardingSkin.hpp"
@@ -7,8 +10,13 @@
 #include "platform/desktop/InputSources.hpp"
 #include "platform/ui/Format.hpp"
 #include "presence/MarletPreviewArtwork.hpp"
+#include "tests/support/AppStrings.hpp"
+#include "tests/support/FixtureBundle.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace marlet {
 namespace {
@@ -112,6 +120,28 @@ TEST_F(OnboardingReadyStepTest, ThePresenceCardNamesThePlaceAndSizesItsPicture) 
     state.refreshFromSettings();
     auto host = showStep();
     EXPECT_NE(host->findText("Marlet — у верхнего края"), nullptr) << "an unknown style reads as the drop";
+}
+
+// The tour names each feature as Settings does, in English and in Russian.
+TEST_F(OnboardingReadyStepTest, TheOverviewNamesEachFeatureAsSettingsDoes) {
+    testing::FixtureBundle bundle(home() / "Applications");
+    testing::installAppStrings(bundle, {"en", "ru"});
+    const std::map<std::string, std::string_view> settingsNames{{"commands", "Voice commands"},
+                                                                {"selection", "Actions for selected text"},
+                                                                {"meetings", "Meeting transcripts"},
+                                                                {"polish", "Proofreading"},
+                                                                {"clipboard", "Clipboard history"}};
+    for (const char* language : {"en", "ru"}) {
+        ASSERT_TRUE(AppLanguage::select(language, defaults));
+        for (const OnboardingFeature& f : OnboardingFeatureOverview::features(OnboardingSkin{false}.text())) {
+            if (auto name = settingsNames.find(f.id); name != settingsNames.end()) {
+                EXPECT_EQ(f.title, V4Text(name->second).resolvedString()) << language << " " << f.id;
+            }
+        }
+        EXPECT_EQ(Localization::string("prefs.home.correction", "Исправление ошибок"),
+                  V4Text("Proofreading").resolvedString())
+            << language << ": the key recorder names the proofreading key's feature";
+    }
 }
 
 // The overview always shows the six features in order; the layout fix is dimmed while no Cyrillic
