@@ -11,9 +11,11 @@ namespace marlet {
 namespace DictationSettings {
 
 inline constexpr std::string_view customVocabularyKey = "customVocab";
+// A list of terms, as the Dictionary page shows and edits it: each entry a word or a name, never a
+// heading or a sentence's pieces.
 inline constexpr std::string_view defaultCustomVocabulary =
-    "Инструменты: ChatGPT, Gemini, Linear, Figma, Recraft, Veo, TestFlight, Marlet, Telegram, HTML, iOS. "
-    "Метрики: ARR, CAC, LTV, ASO, paywall. Сделай, посмотри и скажи. Что дальше?";
+    "ChatGPT, Gemini, Linear, Figma, Recraft, Veo, TestFlight, Marlet, Telegram, HTML, iOS, ARR, CAC, LTV, "
+    "ASO, paywall";
 
 // The stored text; the default text while none is stored (an empty text stays empty).
 std::string customVocabulary();

@@ -2,9 +2,9 @@
 
 #include "common/AppIdentity.hpp"
 #include "common/DictationSettings.hpp"
+#include "dictation/WhisperRequestTerms.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "platform/foundation/Text.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
 #include "tests/support/ReadBack.hpp"
@@ -118,7 +118,12 @@ TEST_F(DictationHistoryTest, OnlyTheNewestEntryMayBePastedAgain) {
 
 TEST_F(DictationHistoryTest, TheVocabularyIsTheDefaultTextUntilOneIsStored) {
     EXPECT_EQ(DictationSettings::customVocabulary(), DictationSettings::defaultCustomVocabulary);
-    EXPECT_EQ(platform::Text::graphemeCount(DictationSettings::defaultCustomVocabulary), 175u);
+    const std::vector<std::string> terms =
+        WhisperRequest::splitTerms(DictationSettings::defaultCustomVocabulary);
+    EXPECT_EQ(terms.size(), 16u);
+    for (const std::string& term : terms) {
+        EXPECT_EQ(term.find_first_of(" .:;?!"), std::string::npos) << "a word or a name: " << term;
+    }
     DictationSettings::setCustomVocabulary("");
     EXPECT_EQ(DictationSettings::customVocabulary(), "");
     DictationSettings::setCustomVocabulary("Kubernetes");
