@@ -2,8 +2,11 @@
 
 #include "design/V4Palette.hpp"
 #include "platform/ui/Context.hpp"
+#include "platform/ui/Geometry.hpp"
 #include "platform/ui/View.hpp"
+#include "settings/kit/V4MonthSavedLink.hpp"
 
+#include <optional>
 #include <string>
 
 namespace marlet {
@@ -18,6 +21,11 @@ struct V4PageFrame {
     ui::View content;
 
     ui::View body(ui::Context& context) const;
+
+    // The page's margins and its title line, which every page of the window shares so that the title
+    // stays in place when the person switches pages.
+    static ui::EdgeInsets margins(bool compact);
+    static ui::View heading(const std::string& title, std::optional<V4MonthSaved> month, const V4Palette& p);
 };
 
 } // namespace marlet

@@ -12,6 +12,7 @@
 #include "settings/home/V4HomeSideBySide.hpp"
 #include "settings/home/V4ShortcutAccess.hpp"
 #include "settings/kit/V4MonthSavedLink.hpp"
+#include "settings/kit/V4PageFrame.hpp"
 
 #include <algorithm>
 #include <string>
@@ -87,17 +88,12 @@ void V4HomePage::toggle(V4HomeFeature feature, const PrefsState& st, V4HomeContr
     }
 }
 
+// The title line every page has, so that the header stays where it is on a switch to or from Home.
 ui::View V4HomePage::heading() const {
-    const bool compact = v4->compact;
     V4State* state = v4;
-    return ui::HStack(
-               {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 12},
-               {V4Font::styled(
-                    ui::Text(V4Text("Home").resolvedString()),
-                    {.size = compact ? 25.0 : 28.0, .weight = ui::FontWeight::bold, .tracking = -0.035}),
-                ui::Spacer(8),
-                V4MonthSavedLink{{stats.savedSeconds(), [state] { state->setPage(V4Page::stats); }}, p}})
-        .padding({.bottom = compact ? 12.0 : 17.0});
+    return V4PageFrame::heading(
+        V4Text("Home").resolvedString(),
+        V4MonthSaved{stats.savedSeconds(), [state] { state->setPage(V4Page::stats); }}, p);
 }
 
 ui::View V4HomePage::list(V4HomeFeature selected) const {
@@ -146,15 +142,12 @@ ui::View V4HomePage::body() const {
     ui::View label = V4Font::styled(ui::Text(uppercasedForInterface(V4HomeCopy::features())),
                                     {.size = 10.5, .weight = ui::FontWeight::semibold, .tracking = 0.06})
                          .foreground(p.ter())
-                         .padding({.top = compact ? 14.0 : 18.0, .leading = 2, .bottom = 7});
+                         .padding({.top = compact ? 4.0 : 13.0, .leading = 2, .bottom = 7});
     ui::View features = ui::CustomLayout(V4HomeSideBySide{12}, {list(selected), stageColumn(selected)})
                             .fixedSize(false, true);
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                       {heading(), homeProbe(std::move(label), "heading"), std::move(features)})
-        .padding({.top = compact ? 22.0 : 27.0,
-                  .leading = compact ? 26.0 : 42.0,
-                  .bottom = 30,
-                  .trailing = compact ? 26.0 : 42.0})
+        .padding(V4PageFrame::margins(compact))
         .frame({.maxWidth = 800, .alignment = ui::Alignment::leading()})
         .frame({.maxWidth = ui::infinity})
         .accessibilityIdentifier("settings-home-page");

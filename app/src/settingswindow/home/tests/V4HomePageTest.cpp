@@ -11,8 +11,10 @@
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Stack.hpp"
 #include "settings/home/V4HomeProbe.hpp"
 #include "settings/keys/V4ShortcutRecorderFocus.hpp"
+#include "settings/kit/V4PageFrame.hpp"
 #include "settingswindow/V4RootStatistics.hpp"
 #include "settingswindow/home/tests/HomePageClicks.hpp"
 #include "settingswindow/tests/SettingsWindowTest.hpp"
@@ -294,10 +296,11 @@ TEST_F(V4HomePageTest, TheCompactAndRoomyLayoutsAndTheWidthCap) {
         double window;
         double heading, top, side, contentWidth;
     };
+    // The title line of every page: its margins and the title's 6 points above it.
     const Case cases[] = {
-        {true, 900, 25, 22, 26, 800},
-        {false, 900, 28, 27, 42, 800},
-        {true, 700, 25, 22, 26, 700},
+        {true, 900, 26, 28, 28, 800},
+        {false, 900, 26, 36, 40, 800},
+        {true, 700, 26, 28, 28, 700},
     };
     std::vector<double> listTops;
     for (const Case& c : cases) {
@@ -318,9 +321,24 @@ TEST_F(V4HomePageTest, TheCompactAndRoomyLayoutsAndTheWidthCap) {
             << "the columns' gap";
         listTops.push_back(list.minY() - content.minY());
     }
-    // Roomy against compact: 5 more above, a title 3 points larger at 1.4, 5 more under the heading
-    // and 4 more above the label.
-    EXPECT_NEAR(listTops[1] - listTops[0], 5 + 3 * 1.4 + 5 + 4, 0.01);
+    // Roomy against compact: 8 more above and 9 more above the label.
+    EXPECT_NEAR(listTops[1] - listTops[0], 8 + 9, 0.01);
+}
+
+TEST_F(V4HomePageTest, TheTitleStandsWhereEveryOtherPagesTitleDoes) {
+    for (bool compact : {false, true}) {
+        v4.compact = compact;
+        auto home = showPage(true, 700);
+        auto keys =
+            show(ui::ScrollView(ui::View(V4PageFrame{"Keyboard shortcuts", light, compact, ui::Spacer(0)})),
+                 {{0, 0}, {700, 640}});
+        const ui::Node* homeTitle = home->findText("Home");
+        const ui::Node* keysTitle = keys->findText("Keyboard shortcuts");
+        ASSERT_NE(homeTitle, nullptr);
+        ASSERT_NE(keysTitle, nullptr);
+        EXPECT_EQ(homeTitle->frame().origin, keysTitle->frame().origin) << "compact " << compact;
+        EXPECT_EQ(homeTitle->frame().size.height, keysTitle->frame().size.height) << "compact " << compact;
+    }
 }
 
 TEST_F(V4HomePageTest, TheHeadingTheLabelAndEachLinkOpenTheirPages) {
