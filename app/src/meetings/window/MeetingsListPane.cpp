@@ -9,6 +9,7 @@
 #include "meetings/store/MeetingHousekeeping.hpp"
 #include "meetings/views/MeetingLiveLinesView.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CustomLayout.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
@@ -19,10 +20,18 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <string>
+#include <string_view>
 
 namespace marlet {
 
 namespace ui = platform::ui;
+
+namespace {
+
+constexpr std::string_view separator = " · ";
+
+} // namespace
 
 // What a row's title and detail are made of, and the texts made of it by row id, for the locale and
 // the clock they were made in. They are made again only when that changes: formatting the dates of
@@ -181,7 +190,7 @@ std::string MeetingsListPane::rowDetail(const MeetingsState::Row& row, bool maki
     }
     std::string line;
     for (const auto& part : parts) {
-        line += (line.empty() ? "" : " · ") + part;
+        line += (line.empty() ? "" : std::string(separator)) + part;
     }
     return line;
 }
@@ -203,7 +212,19 @@ std::string MeetingsListPane::footerSummary() const {
 }
 
 ui::View MeetingsListPane::footer(const Water& w) const {
-    std::vector<ui::View> lines{ui::Text(footerSummary()).font(F::system11()).foreground(w.ink3())};
+    const std::string summary = footerSummary();
+    auto line = [&](std::string text) {
+        return ui::Text(std::move(text)).font(F::system11()).foreground(w.ink3());
+    };
+    // A footer too narrow for its one line breaks at its last separator and leaves that out, so that
+    // no line ends on a dangling "·".
+    std::vector<ui::View> forms{line(summary)};
+    if (const std::size_t cut = summary.rfind(separator); cut != std::string::npos) {
+        forms.push_back(
+            ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                       {line(summary.substr(0, cut)), line(summary.substr(cut + separator.size()))}));
+    }
+    std::vector<ui::View> lines{ui::ViewThatFits(std::move(forms), ui::Axis::horizontal)};
     auto hidden = static_cast<std::int64_t>(st.rows.get().size() - st.listedRows().size());
     if (hidden >= 1) {
         lines.push_back(

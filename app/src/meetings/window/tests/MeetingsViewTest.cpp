@@ -27,9 +27,10 @@ TEST_F(MeetingsViewEmptyTest, TheTitleSaysWhetherAnythingIsStoredAndTheHintFollo
         const char* title;
         const char* hint;
     };
-    for (const Case& c : std::vector<Case>{{false, true, "Записей пока нет", "Запись начинается из меню Marlet"},
-                                           {true, true, "Ничего не нашлось", "Запись начинается из меню Marlet"},
-                                           {true, false, "Ничего не нашлось", "Meeting transcripts is off"}}) {
+    for (const Case& c :
+         std::vector<Case>{{false, true, "Записей пока нет", "Запись начинается из меню Marlet"},
+                           {true, true, "Ничего не нашлось", "Запись начинается из меню Marlet"},
+                           {true, false, "Ничего не нашлось", "Meeting transcripts is off"}}) {
         if (c.stored) {
             meeting("2026-03-05 14-07", {.seconds = 3}); // short: listed nowhere, so nothing is selected
         }
@@ -169,18 +170,27 @@ TEST_F(MeetingsListPaneTest, TheFooterCountsListedMeetingsAllAudioAndTheRetentio
     struct Case {
         std::int64_t days;
         const char* keep;
+        bool oneLine; // in the pane's width
     };
-    for (const Case& c : std::vector<Case>{{-1, "аудио навсегда"}, {0, "аудио стирается сразу"}, {30, "Хранение аудио, дней: 30"}}) {
+    for (const Case& c : std::vector<Case>{{-1, "аудио навсегда", true},
+                                           {0, "аудио стирается сразу", false},
+                                           {30, "Хранение аудио, дней: 30", false}}) {
         (void)platform::Defaults::standard().set(MeetingStore::audioDaysKey, c.days);
         auto host = view();
-        // The retention wraps whole.
-        const std::string summary = "Встречи: 2 · 4 МБ · " + unbrokenSpaces(c.keep);
-        EXPECT_TRUE(shows(*host, summary)) << host->dump();
+        // Too long for one line, the footer breaks before the retention, which wraps whole, and the
+        // separator at the break is left out.
+        const std::string keep = unbrokenSpaces(c.keep);
+        auto showsSummary = [&] {
+            return c.oneLine ? shows(*host, "Встречи: 2 · 4 МБ · " + keep)
+                             : shows(*host, "Встречи: 2 · 4 МБ") && shows(*host, keep);
+        };
+        EXPECT_TRUE(showsSummary()) << host->dump();
+        EXPECT_EQ(host->dump().find("МБ ·\""), std::string::npos) << "no line ends on its separator";
         EXPECT_TRUE(shows(*host, "короче 10 с, не в списке: 3"));
         state().query.set("nothing matches this");
         clock.runUntilIdle();
         EXPECT_EQ(host->find("meetings-row-2026-03-05 14-07"), nullptr);
-        EXPECT_TRUE(shows(*host, summary));
+        EXPECT_TRUE(showsSummary());
         state().query.set("");
     }
 }
@@ -282,7 +292,8 @@ TEST_F(MeetingsListPaneTest, AClickSelectsAndTheTrashFailureStandsUnderItsRowOnl
 
 TEST_F(MeetingsListPaneTest, TheRecordingRowShowsTheLiveMarkInsteadOfItsDetail) {
     meeting("2026-03-05 14-07", {.seconds = 95});
-    MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, root() / "2026-03-05 14-07", at(march5At1407));
+    MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, root() / "2026-03-05 14-07",
+                                    at(march5At1407));
     auto host = view();
     EXPECT_THAT(host->dump(), HasSubstr("\"идёт запись · ")) << "the live views' mark, with its running time";
     EXPECT_FALSE(shows(*host, MeetingTranscriber::durationText(95)));
@@ -293,12 +304,15 @@ TEST_F(MeetingsListPaneTest, TheRosterKnowsBothLabelsInOtherInterfaceLanguages) 
     bundle.writeResource("de.lproj/Localizable.strings",
                          "\"meeting.speaker.me\" = \"Ich\";\n\"meeting.speaker.them\" = \"Gegenseite\";\n");
     // An untranslated key is no label.
-    bundle.writeResource("fr.lproj/Localizable.strings", "\"meeting.speaker.them\" = \"meeting.speaker.them\";\n");
+    bundle.writeResource("fr.lproj/Localizable.strings",
+                         "\"meeting.speaker.them\" = \"meeting.speaker.them\";\n");
     meeting("2026-03-05 14-07");
     state().reload();
-    std::vector<MeetingTranscript::Turn> turns{
-        {"00:00", "Ich", "x"}, {"00:01", "Gegenseite", "y"}, {"00:02", "Ich", "z"}, {"00:03", "Anna", "w"},
-        {"00:04", "meeting.speaker.them", "v"}};
+    std::vector<MeetingTranscript::Turn> turns{{"00:00", "Ich", "x"},
+                                               {"00:01", "Gegenseite", "y"},
+                                               {"00:02", "Ich", "z"},
+                                               {"00:03", "Anna", "w"},
+                                               {"00:04", "meeting.speaker.them", "v"}};
     auto roster = MeetingsView::speakerRoster(state().rows.get().front(), turns);
     EXPECT_EQ(roster.me, "Me");
     EXPECT_EQ(roster.them, "Other side");
