@@ -3,22 +3,27 @@
 // and the three month charts over all 60 months; and the page of a first run, with no statistics.
 #include "common/StatsFormat.hpp"
 #include "design/V4Glow.hpp"
+#include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/ManualClock.hpp"
 #include "platform/ui/Stack.hpp"
 #include "settingswindow/stats/V4BarChart.hpp"
 #include "settingswindow/stats/V4StatsPage.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "stats/StatsAchievementSeen.hpp"
+#include "stats/StatsAchievements.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/stats-fixture/StatsFixture.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace marlet::tools {
@@ -67,6 +72,32 @@ void useEmptyStatsHome(const char* name) {
     platform::Environment::current().set("TZ", "UTC");
 }
 
+// The page on the last day of the month in which the five years reached their latest step, opened by
+// a person who last looked the month before: the step reached that month is the one announced.
+ui::View congratulationPage() {
+    useEmptyStatsHome("marlet-render-windows-congratulation");
+    if (!StatsFixture::write(MonthlyStatsStore::defaultFileURL())) {
+        std::fprintf(stderr, "render-windows: cannot write the statistics fixture\n");
+    }
+    const platform::Date end = StatsFixture::defaultNow();
+    const platform::Calendar calendar = platform::Calendar::current();
+    platform::Date reached = MonthlyStats::snapshot(end).trackedMonths.front().date;
+    for (const StatsAchievement& step :
+         StatsAchievements::Board(MonthlyStats::snapshot(end).trackedMonths, end).reached) {
+        reached = std::max(reached, step.reached.value_or(reached));
+    }
+    const platform::Calendar::Components month = calendar.components(reached);
+    const platform::Date lastDay = *calendar.monthStart(month.year, month.month + 1) - 12 * 3600.0;
+    if (auto* clock = dynamic_cast<platform::ManualClock*>(&platform::Clock::active())) {
+        clock->setNow(lastDay);
+    }
+    const platform::Date before = *calendar.addingMonths(lastDay, -1);
+    const StatsAchievements::Board seen(MonthlyStats::snapshot(before).trackedMonths, before);
+    const std::vector<std::string> ids = StatsAchievementSeen::ids(seen.reached);
+    StatsAchievementSeen::save({ids.begin(), ids.end()}, platform::Defaults::standard());
+    return statsPage(ui::ColorScheme::light, lastDay, false);
+}
+
 } // namespace
 
 void addStatsScenes(SceneList& scenes) {
@@ -92,13 +123,9 @@ void addStatsScenes(SceneList& scenes) {
                 }});
     scenes.add({.name = "stats-page-congratulation",
                 .size = {900, 1820},
-                .view =
-                    [now] {
-                        // Nothing seen yet: the check announces the highest step reached.
-                        StatsAchievementSeen::save({}, platform::Defaults::standard());
-                        return statsPage(ui::ColorScheme::light, now, false);
-                    },
-                .settles = true});
+                .view = [] { return congratulationPage(); },
+                .settles = true,
+                .ownPlatform = true});
     scenes.add({.name = "stats-page-first-run",
                 .size = {900, 1720},
                 .view =
