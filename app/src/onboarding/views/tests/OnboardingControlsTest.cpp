@@ -146,6 +146,36 @@ TEST_F(OnboardingControlsTest, ThePrimaryActionActsOnlyWhileEnabledAndPointsOnIn
     EXPECT_NE(mirrored->findText("←"), nullptr);
 }
 
+// However long its title, the button keeps its margins on both sides: a long title shrinks into the
+// room between them, whole on one line, and a short one stands in the middle.
+TEST_F(OnboardingControlsTest, ThePrimaryActionsTitleKeepsItsMarginsOnBothSides) {
+    struct Action {
+        std::string title;
+        Water w;
+        ui::View body() const {
+            return ui::View(OnboardingPrimaryAction{title, true, w, [] {}})
+                .accessibilityIdentifier("primary");
+        }
+    };
+    for (const char* title :
+         {"Next", "Download and start", "Скачать и начать", "Continue to the last step"}) {
+        auto host = showView(ui::View(Action{title, text()}).padding(30), {240, 110});
+        auto drawn = [&](const std::string& text) {
+            std::vector<ui::Node*> found = ui::findAll(node(*host, "primary"), [&](const ui::Node& n) {
+                return ui::dumpLine(n).starts_with("text \"" + text + "\"");
+            });
+            return found.empty() ? nullptr : found.front();
+        };
+        const ui::Node* shown = drawn(title);
+        const ui::Node* arrow = drawn("→");
+        ASSERT_NE(shown, nullptr) << title << ": whole on one line";
+        ASSERT_NE(arrow, nullptr);
+        const double leading = shown->frame().minX() - 30, trailing = 208 - arrow->frame().maxX();
+        EXPECT_GE(leading, OnboardingPrimaryAction::margin - 0.01) << title;
+        EXPECT_NEAR(leading, trailing, 0.01) << title;
+    }
+}
+
 TEST_F(OnboardingControlsTest, UnderAUnifiedAppearanceTheActionSurfaceIsTheFlatPrimaryColour) {
     const Water dark(true, MarletMaterialPalette::current(), true);
     ASSERT_TRUE(dark.unified());
