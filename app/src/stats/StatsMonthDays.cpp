@@ -78,21 +78,22 @@ StatsMonthDays::StatsMonthDays(platform::Date month, const MonthlyStatsMonth& re
     }
     if (statisticsBegan) {
         std::int64_t first = elapsedDays;
-        auto recorded = [&](std::int64_t day) {
-            if (day >= 1) {
-                first = std::min(first, day);
+        auto recorded = [&](std::optional<std::int64_t> day) {
+            if (day && *day >= 1) {
+                first = std::min(first, *day);
             }
         };
-        recorded(record.benefitFirstObservedDay.value_or(0));
-        recorded(activeSet.empty() ? 0 : *activeSet.begin());
+        recorded(record.benefitFirstObservedDay);
+        recorded(activeSet.empty() ? std::nullopt : std::optional(*activeSet.begin()));
         auto ledgerDay = ledgerSeconds.lower_bound(1);
-        recorded(ledgerDay == ledgerSeconds.end() ? 0 : ledgerDay->first);
+        recorded(ledgerDay == ledgerSeconds.end() ? std::nullopt : std::optional(ledgerDay->first));
         firstCountedDay = std::max<std::int64_t>(first, 1);
     }
 }
 
+// The first counted day is never after the last elapsed one, and is the 1st of a month to come.
 std::int64_t StatsMonthDays::countedDays() const {
-    return std::max<std::int64_t>(elapsedDays - firstCountedDay + 1, 0);
+    return elapsedDays - firstCountedDay + 1;
 }
 
 std::int64_t StatsMonthDays::quietDays() const {

@@ -112,6 +112,8 @@ TEST_F(StatsMonthDaysTest, TheMonthTheStatisticsBeganInCountsFromItsFirstRecorde
     };
     MonthlyStatsMonth ledgered = withLedger({}, {{0, 5}, {4, 5}}, {{12, 3}});
     ledgered.activeDays = {6};
+    MonthlyStatsMonth firstDays = withLedger({}, {{1, 5}}, {});
+    firstDays.activeDays = {6};
     struct Case {
         const char* what;
         MonthlyStatsMonth record;
@@ -125,6 +127,10 @@ TEST_F(StatsMonthDaysTest, TheMonthTheStatisticsBeganInCountsFromItsFirstRecorde
              Case{"typing before the first dictation", withObserved(dictated(6, 1, {9}), 4), noon(2025, 3, 9),
                   true, 4, 6, 5},
              Case{"the ledger's first day in the month", ledgered, noon(2025, 3, 16), true, 4, 13, 12},
+             Case{"a correction on the 1st", firstDays, noon(2025, 3, 16), true, 1, 16, 15},
+             Case{"typing on the 1st", withObserved(dictated(6, 1, {9}), 1), noon(2025, 3, 9), true, 1, 9, 8},
+             Case{"a damaged first day", withObserved(dictated(6, 1, {9}), 0), noon(2025, 3, 9), true, 9, 1,
+                  0},
              Case{"a later month counts from the 1st", withObserved(dictated(6, 1, {9}), 4), noon(2025, 3, 9),
                   false, 1, 9, 8},
              Case{"a past first month with nothing kept", {}, noon(2025, 4, 9), true, 31, 1, 1},
