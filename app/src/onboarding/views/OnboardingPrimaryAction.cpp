@@ -22,7 +22,7 @@ ui::View OnboardingPrimaryAction::body(ui::Context& context) const {
              ui::Text(isRightToLeft(context.environment()) ? "←" : "→").font(V4Type::avenirSemibold17())})
             .font(F::semibold14())
             .foreground(ui::Color::white())
-            .padding({0, margin, 0, margin})
+            .padding({.leading = margin, .trailing = margin})
             .frame(width, height)
             .background(ui::View(OnboardingActionSurface{w}).clipShape(shape))
             .overlay(shape.stroke(edge.opacity(dark ? 0.36 : 0.46), {.lineWidth = 0.9}))

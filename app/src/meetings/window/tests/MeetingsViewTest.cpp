@@ -181,8 +181,13 @@ TEST_F(MeetingsListPaneTest, TheFooterCountsListedMeetingsAllAudioAndTheRetentio
         // separator at the break is left out.
         const std::string keep = unbrokenSpaces(c.keep);
         auto showsSummary = [&] {
-            return c.oneLine ? shows(*host, "Встречи: 2 · 4 МБ · " + keep)
-                             : shows(*host, "Встречи: 2 · 4 МБ") && shows(*host, keep);
+            if (c.oneLine) {
+                return shows(*host, "Встречи: 2 · 4 МБ · " + keep);
+            }
+            const platform::ui::Node* first = host->findText("Встречи: 2 · 4 МБ");
+            const platform::ui::Node* second = host->findText(keep);
+            // The two lines read as one wrapped paragraph.
+            return first && second && second->frame().minY() == first->frame().maxY();
         };
         EXPECT_TRUE(showsSummary()) << host->dump();
         EXPECT_EQ(host->dump().find("МБ ·\""), std::string::npos) << "no line ends on its separator";

@@ -9,6 +9,7 @@
 #include "platform/ui/Published.hpp"
 #include "platform/ui/WindowButtonControl.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -157,22 +158,27 @@ TEST_F(OnboardingControlsTest, ThePrimaryActionsTitleKeepsItsMarginsOnBothSides)
                 .accessibilityIdentifier("primary");
         }
     };
-    for (const char* title :
-         {"Next", "Download and start", "Скачать и начать", "Continue to the last step"}) {
-        auto host = showView(ui::View(Action{title, text()}).padding(30), {240, 110});
+    struct Case {
+        std::string title;
+        bool fillsTheRow; // too long for the button less its 14-point margins, so shrunk to them
+    };
+    for (const Case& c : {Case{"Next", false}, Case{"Download and start", true},
+                          Case{"Скачать и начать", true}, Case{"Continue to the last step", true}}) {
+        auto host = showView(ui::View(Action{c.title, text()}).padding(30), {240, 110});
         auto drawn = [&](const std::string& text) {
             std::vector<ui::Node*> found = ui::findAll(node(*host, "primary"), [&](const ui::Node& n) {
                 return ui::dumpLine(n).starts_with("text \"" + text + "\"");
             });
             return found.empty() ? nullptr : found.front();
         };
-        const ui::Node* shown = drawn(title);
+        const ui::Node* shown = drawn(c.title);
         const ui::Node* arrow = drawn("→");
-        ASSERT_NE(shown, nullptr) << title << ": whole on one line";
+        ASSERT_NE(shown, nullptr) << c.title << ": whole on one line";
         ASSERT_NE(arrow, nullptr);
         const double leading = shown->frame().minX() - 30, trailing = 208 - arrow->frame().maxX();
-        EXPECT_GE(leading, OnboardingPrimaryAction::margin - 0.01) << title;
-        EXPECT_NEAR(leading, trailing, 0.01) << title;
+        EXPECT_EQ(std::abs(leading - 14) < 0.01, c.fillsTheRow) << c.title << " " << leading;
+        EXPECT_GT(leading, 14 - 0.01) << c.title;
+        EXPECT_NEAR(leading, trailing, 0.01) << c.title;
     }
 }
 

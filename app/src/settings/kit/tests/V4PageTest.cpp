@@ -1,6 +1,7 @@
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/Stack.hpp"
 #include "settings/kit/V4Group.hpp"
 #include "settings/kit/V4LinkRow.hpp"
 #include "settings/kit/V4MonthSavedLink.hpp"
@@ -38,12 +39,18 @@ TEST_F(V4PageTest, ThePageFrameKeepsItsMarginsAndShowsTheMonthLinkOnlyWithAValue
     struct Case {
         bool compact;
         ui::Rect column; // where the content column sits in a 600-point window
+        double bottom;   // under it, before what follows the page
     };
-    for (Case c : {Case{false, {{40, 30}, {520, 0}}}, Case{true, {{28, 22}, {544, 0}}}}) {
-        auto host = show(V4PageFrame{"General", light, c.compact, ui::Text("content")}, {{0, 0}, {600, 400}});
-        ui::Rect column = all(*host, "vstack").front()->frame();
+    for (Case c : {Case{false, {{40, 30}, {520, 0}}, 40}, Case{true, {{28, 22}, {544, 0}}, 30}}) {
+        auto host = show(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                                    {ui::View(V4PageFrame{"General", light, c.compact, ui::Text("content")}),
+                                     ui::Text("after the page")}),
+                         {{0, 0}, {600, 400}});
+        ui::Rect column = all(*host, "vstack")[1]->frame();
         EXPECT_EQ(column.origin, c.column.origin) << c.compact;
         EXPECT_EQ(column.size.width, c.column.size.width) << c.compact;
+        EXPECT_NEAR(node(*host, "after the page").frame().minY() - column.maxY(), c.bottom, 1e-9)
+            << c.compact;
         EXPECT_EQ(host->find("settings-month-saved"), nullptr) << "no month value, no link";
         EXPECT_NEAR(node(*host, "content").frame().minY() - column.minY(), 6 + 26 * 1.4 + 22, 1e-9)
             << "the header line is the title's line box with 6 above and 22 below";
