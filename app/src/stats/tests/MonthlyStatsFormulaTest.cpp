@@ -239,6 +239,8 @@ TEST(MonthlyStatsFormulaTest, VoicePaceAndSpeedup) {
 TEST(MonthlyStatsFormulaTest, DictatedShareObservedDaysAndProjection) {
     MonthlyStatsMonth month;
     EXPECT_EQ(month.dictatedShare(), std::nullopt);
+    month.measuredCappedDictatedCharacters = 1;
+    EXPECT_EQ(month.dictatedShare(), 1.0) << "one dictated character is all of the text";
     month.measuredCappedDictatedCharacters = 1000;
     month.measuredBenefitTypingCharacters = 3100;
     month.measuredBenefitCorrectionActions = 100;

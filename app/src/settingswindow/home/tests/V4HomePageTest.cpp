@@ -316,6 +316,9 @@ TEST_F(V4HomePageTest, TheCompactAndRoomyLayoutsAndTheWidthCap) {
         const double left = (c.window - c.contentWidth) / 2;
         EXPECT_NEAR(list.minX(), left + c.side, 0.5) << "compact " << c.compact << " in " << c.window;
         EXPECT_NEAR(title->frame().minY() - content.minY(), c.top, 3) << "compact " << c.compact;
+        const ui::Node* label = host->findText("FEATURES");
+        ASSERT_NE(label, nullptr);
+        EXPECT_NEAR(label->frame().minX() - list.minX(), 2, 0.01) << "the label stands 2 points in";
         EXPECT_EQ(list.size.width, V4HomePage::listWidth);
         EXPECT_NEAR(shown(*host, "settings-home-stage")->frame().minX() - list.maxX(), 12, 0.01)
             << "the columns' gap";
