@@ -166,9 +166,18 @@ void EditableText::deleteBackward(bool byWord) {
     }
 }
 
-void EditableText::deleteForward() {
+void EditableText::deleteForward(bool byWord) {
     if (selection().length == 0 && caret_ < length()) {
-        anchor_ = nextCharacter(caret_);
+        anchor_ = byWord ? wordBoundaryAfter(caret_) : nextCharacter(caret_);
+    }
+    if (selection().length > 0) {
+        replaceSelection("", false);
+    }
+}
+
+void EditableText::deleteTo(std::int64_t offset) {
+    if (selection().length == 0) {
+        anchor_ = std::clamp<std::int64_t>(offset, 0, length());
     }
     if (selection().length > 0) {
         replaceSelection("", false);
@@ -208,6 +217,19 @@ void EditableText::moveToStart(bool extend) {
 
 void EditableText::moveToEnd(bool extend) {
     moveTo(length(), extend);
+}
+
+void EditableText::moveToParagraphEdge(bool end, bool extend) {
+    std::size_t at = byteAt(caret_);
+    if (end) {
+        at = at < value_.size() && value_[at] == '\n' ? at + 1 : at;
+        const std::size_t feed = value_.find('\n', at);
+        moveTo(offsetOfByte(feed == std::string::npos ? value_.size() : feed), extend);
+    } else {
+        at = at > 0 && value_[at - 1] == '\n' ? at - 1 : at;
+        const std::size_t feed = at == 0 ? std::string::npos : value_.rfind('\n', at - 1);
+        moveTo(offsetOfByte(feed == std::string::npos ? 0 : feed + 1), extend);
+    }
 }
 
 void EditableText::selectAll() {
@@ -257,7 +279,8 @@ bool EditableText::perform(const TextKeyCommand& command, const std::string& typ
         deleteBackward(command.action == Action::deleteWordBackward);
         return true;
     case Action::deleteForward:
-        deleteForward();
+    case Action::deleteWordForward:
+        deleteForward(command.action == Action::deleteWordForward);
         return true;
     case Action::moveLeft:
     case Action::moveWordLeft:
@@ -266,6 +289,10 @@ bool EditableText::perform(const TextKeyCommand& command, const std::string& typ
     case Action::moveRight:
     case Action::moveWordRight:
         moveRight(command.extend, command.action == Action::moveWordRight);
+        return true;
+    case Action::moveToParagraphStart:
+    case Action::moveToParagraphEnd:
+        moveToParagraphEdge(command.action == Action::moveToParagraphEnd, command.extend);
         return true;
     case Action::moveToStart:
         moveToStart(command.extend);

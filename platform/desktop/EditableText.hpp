@@ -46,19 +46,25 @@ public:
     void setMarkedText(const std::string& text);
     void unmarkText();
     void deleteBackward(bool byWord);
-    void deleteForward();
+    void deleteForward(bool byWord);
+    // Deletes from the caret to `offset` (a line's edge), or the selection when there is one.
+    void deleteTo(std::int64_t offset);
     void moveTo(std::int64_t offset, bool extend);
     void moveLeft(bool extend, bool byWord);
     void moveRight(bool extend, bool byWord);
     void moveToStart(bool extend);
     void moveToEnd(bool extend);
+    // To the start or the end of the paragraph (the text between line feeds); from its edge on to the
+    // edge of the one before or after.
+    void moveToParagraphEdge(bool end, bool extend);
     void selectAll();
     // Ends the open typing step, so the next typed text starts a new one.
     void breakUndoCoalescing() { typingGroupOpen_ = false; }
     bool undo();
     bool redo();
     // Performs a key's command when it needs neither the layout of lines nor the pasteboard (typing,
-    // deleting, moving along the text, select all, undo); false for the others, which the field does.
+    // deleting, moving along the text and its paragraphs, select all, undo); false for the others,
+    // which the field does.
     bool perform(const TextKeyCommand& command, const std::string& typed);
 
 private:

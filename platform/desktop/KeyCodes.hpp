@@ -10,6 +10,7 @@ namespace marlet::platform {
 // Mac virtual key codes of the keys the stand-in treats by name.
 namespace KeyCode {
 constexpr std::uint16_t a = 0;
+constexpr std::uint16_t s = 1;
 constexpr std::uint16_t z = 6;
 constexpr std::uint16_t x = 7;
 constexpr std::uint16_t c = 8;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace marlet::platform {
 
@@ -53,6 +54,12 @@ const KeyLayoutTable& ukrainianPC();
 const KeyLayoutTable& greek();
 const KeyLayoutTable& greekPolytonic();
 const KeyLayoutTable& arabicMac();
+
+// The key codes a key of the keyboard sends in its key-down, in order: the character keys of the
+// layouts above and the keys every layout shares (Return, Tab, Delete, Escape, the keypad, the
+// function keys, the navigation keys, the Japanese keys). Modifier keys send none: they change flags.
+const std::vector<std::uint16_t>& keyCodes();
+bool sendsKeyCode(std::int64_t keyCode);
 } // namespace layouts
 
 } // namespace marlet::platform

@@ -178,7 +178,7 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
     }
     if (field) {
         runCommand(field, event, done);
-    } else if ((event.flags & EventFlags::command) != 0 && event.keyCode() == KeyCode::v) {
+    } else if (TextKeyCommand::of(event).action == TextKeyCommand::Action::paste) {
         paste(nullptr, std::exchange(done, nullptr));
     } else if (TextKeyCommand::of(event).action == TextKeyCommand::Action::insertText) {
         std::lock_guard lock(desktop_.modelMutex());
@@ -190,8 +190,8 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
 }
 
 // Runs the field's command for a key; a paste takes `done` over and calls it once the text is in.
-// The stand-in's fields know no lines: up and the line start go to the start, down and the line end
-// to the end.
+// The stand-in's fields know no lines: up, a page up and the line start go to the start, down, a
+// page down and the line end to the end.
 void StandInApp::runCommand(const std::shared_ptr<TextField>& field, const Event& event,
                             std::function<void()>& done) {
     using Action = TextKeyCommand::Action;
@@ -217,12 +217,20 @@ void StandInApp::runCommand(const std::shared_ptr<TextField>& field, const Event
     std::lock_guard lock(desktop_.modelMutex());
     switch (command.action) {
     case Action::moveUp:
+    case Action::pageUp:
     case Action::moveToLineStart:
         field->moveToStart(command.extend);
         break;
     case Action::moveDown:
+    case Action::pageDown:
     case Action::moveToLineEnd:
         field->moveToEnd(command.extend);
+        break;
+    case Action::deleteToLineStart:
+        field->deleteTo(0);
+        break;
+    case Action::deleteToLineEnd:
+        field->deleteTo(field->length());
         break;
     case Action::insertNewline:
         field->pressReturn();

@@ -2,43 +2,67 @@
 
 #include "platform/desktop/Event.hpp"
 
+#include <cstdint>
+#include <span>
+
 namespace marlet::platform {
 
 // What a key-down asks of a text field, by the Mac's standard key bindings: typing, deleting, moving
-// the caret (extending the selection with Shift), the edit menu's commands and the keys a field may
-// hand on (Return, Tab, Escape). Text fields of the stand-in applications and of the interface read
-// keys through it.
+// the caret (extending the selection with Shift), the edit menu's commands, the document's Save and
+// the keys a field may hand on (Return, Tab, Escape). Text fields of the stand-in applications and
+// of the interface read keys through it; the shortcut recorder refuses the chords it binds.
 struct TextKeyCommand {
     enum class Action {
         none, // not a text key (Control chords, function keys): the field passes it on
         insertText,
         deleteBackward,
         deleteWordBackward,
+        deleteToLineStart, // Command-Delete
         deleteForward,
+        deleteWordForward,
+        deleteToLineEnd, // Command-Forward-Delete
         moveLeft,
         moveRight,
         moveWordLeft,
         moveWordRight,
         moveUp,
         moveDown,
-        moveToLineStart, // Command-Left
-        moveToLineEnd,   // Command-Right
-        moveToStart,     // Command-Up, Home
-        moveToEnd,       // Command-Down, End
+        moveToParagraphStart, // Option-Up
+        moveToParagraphEnd,   // Option-Down
+        moveToLineStart,      // Command-Left
+        moveToLineEnd,        // Command-Right
+        moveToStart,          // Command-Up, Home
+        moveToEnd,            // Command-Down, End
+        pageUp,
+        pageDown,
         selectAll,
         undo,
         redo,
         copy,
         cut,
         paste,
+        save,          // the document's, which a field hands on
         insertNewline, // Return and keypad Enter
         insertTab,
-        cancel, // Escape
+        insertBacktab, // Shift-Tab: the field hands it on, focus goes back
+        cancel,        // Escape
+    };
+
+    // A chord a field answers: the key with exactly these of Shift, Control, Option and Command.
+    struct Binding {
+        std::uint16_t keyCode = 0;
+        std::uint64_t modifiers = 0;
+        Action action = Action::none;
     };
 
     Action action = Action::none;
     bool extend = false; // Shift held: the move extends the selection
 
+    // Every chord a field answers, the one table of its keys; typed text comes on top of it.
+    static std::span<const Binding> bindings();
+    // The table's action for a key with these flags: Fn, Caps Lock and the device bits take no part,
+    // as for the field. None when the table has no such chord.
+    static Action bound(std::uint16_t keyCode, std::uint64_t flags);
     static TextKeyCommand of(const Event& keyDown);
     bool operator==(const TextKeyCommand&) const = default;
 };

@@ -149,6 +149,8 @@ bool TextFieldControl::keyDown(const KeyPress& key) {
     switch (command.action) {
     case Action::none:
     case Action::cancel:
+    case Action::save:
+    case Action::insertBacktab:
         return false;
     case Action::insertTab:
         if (!options_.multiline || !editing) {
@@ -174,9 +176,21 @@ bool TextFieldControl::keyDown(const KeyPress& key) {
     case Action::moveDown:
         handled = moveVertically(command.action == Action::moveUp ? -1 : 1, command.extend);
         break;
+    case Action::pageUp:
+    case Action::pageDown:
+        handled =
+            moveVertically((command.action == Action::pageUp ? -1 : 1) * linesPerPage(), command.extend);
+        break;
     case Action::moveToLineStart:
     case Action::moveToLineEnd:
         handled = moveToLineEdge(command.action == Action::moveToLineEnd, command.extend);
+        break;
+    case Action::deleteToLineStart:
+    case Action::deleteToLineEnd:
+        if (!editing) {
+            return false;
+        }
+        deleteToLineEdge(command.action == Action::deleteToLineEnd);
         break;
     case Action::copy:
     case Action::cut:
@@ -192,6 +206,7 @@ bool TextFieldControl::keyDown(const KeyPress& key) {
     case Action::deleteBackward:
     case Action::deleteWordBackward:
     case Action::deleteForward:
+    case Action::deleteWordForward:
     case Action::undo:
     case Action::redo:
         if (!editing) {
@@ -220,10 +235,25 @@ bool TextFieldControl::moveVertically(int lines, bool extend) {
 }
 
 bool TextFieldControl::moveToLineEdge(bool end, bool extend) {
+    editing_.moveTo(lineEdge(end), extend);
+    return true;
+}
+
+void TextFieldControl::deleteToLineEdge(bool end) {
+    editing_.deleteTo(lineEdge(end));
+}
+
+std::int64_t TextFieldControl::lineEdge(bool end) const {
     const TextLayout& shown = layout();
     std::size_t at = editing_.byteAt(editing_.caret());
-    editing_.moveTo(editing_.offsetOfByte(end ? shown.lineEnd(at) : shown.lineStart(at)), extend);
-    return true;
+    return editing_.offsetOfByte(end ? shown.lineEnd(at) : shown.lineStart(at));
+}
+
+// The lines the text box shows, less one kept in sight across the page, as a text view pages.
+int TextFieldControl::linesPerPage() const {
+    const double lineHeight = layout().caretRect(0).size.height;
+    const int shown = lineHeight > 0 ? static_cast<int>(textBox().size.height / lineHeight) : 1;
+    return std::max(shown - 1, 1);
 }
 
 void TextFieldControl::setEditable(bool editable) {

@@ -97,6 +97,9 @@ private:
     std::size_t offsetAt(Point location) const;
     bool moveVertically(int lines, bool extend);
     bool moveToLineEdge(bool end, bool extend);
+    void deleteToLineEdge(bool end);
+    std::int64_t lineEdge(bool end) const;
+    int linesPerPage() const;
     void copySelection(bool cut);
     void paste();
     void edited(const std::string& before);

@@ -72,6 +72,55 @@ TEST_F(TypingTest, FieldEditsLikeARealOne) {
     EXPECT_EQ(editor->fieldValue(), "");
 }
 
+// The chords of the one table the fields read, beyond typing and the plain moves: each from a caret
+// (or a selection) in "one two\nthree four", as the Mac's text fields answer them.
+TEST_F(TypingTest, TheFieldsAnswerTheChordsOfTheirTable) {
+    constexpr std::uint64_t S = EventFlags::shift, C = EventFlags::control, O = EventFlags::option,
+                            M = EventFlags::command;
+    struct Case {
+        const char* chord;
+        std::uint16_t keyCode;
+        std::uint64_t modifiers;
+        AXRange before;
+        std::string value;
+        AXRange after;
+    };
+    const std::string text = "one two\nthree four";
+    const Case cases[] = {
+        {"⌘⌫ deletes to the line's start", KeyCode::deleteKey, M, {7, 0}, "\nthree four", {0, 0}},
+        {"⌃⌫ deletes a character", KeyCode::deleteKey, C, {7, 0}, "one tw\nthree four", {6, 0}},
+        {"⌃⌥⌫ deletes a word", KeyCode::deleteKey, C | O, {7, 0}, "one \nthree four", {4, 0}},
+        {"⌥⇧⌫ deletes a word", KeyCode::deleteKey, O | S, {3, 0}, " two\nthree four", {0, 0}},
+        {"⌥⌦ deletes the next word", KeyCode::forwardDelete, O, {3, 0}, "one\nthree four", {3, 0}},
+        {"⌘⌦ deletes to the line's end", KeyCode::forwardDelete, M, {14, 0}, "one two\nthree ", {14, 0}},
+        {"⌘⌫ takes a selection alone", KeyCode::deleteKey, M, {4, 3}, "one \nthree four", {4, 0}},
+        {"⌥↑ goes to the paragraph's start", KeyCode::upArrow, O, {11, 0}, text, {8, 0}},
+        {"⌥↑ from a start goes to the one before", KeyCode::upArrow, O, {8, 0}, text, {0, 0}},
+        {"⌥⇧↓ selects to the paragraph's end", KeyCode::downArrow, O | S, {1, 0}, text, {1, 6}},
+        {"⌥↓ from an end goes to the next one's", KeyCode::downArrow, O, {7, 0}, text, {18, 0}},
+        {"Page Down", KeyCode::pageDown, 0, {2, 0}, text, {18, 0}},
+        {"⇧Page Up selects up", KeyCode::pageUp, S, {5, 0}, text, {0, 5}},
+        {"⌘⇧C is no copy and types nothing", 8, M | S, {0, 3}, text, {0, 3}},
+        {"⌘⌥V is no paste", KeyCode::v, M | O, {0, 3}, text, {0, 3}},
+        {"⌘⇧V pastes", KeyCode::v, M | S, {0, 3}, "pasted two\nthree four", {6, 0}},
+        {"⌘⌥⇧V pastes", KeyCode::v, M | O | S, {0, 3}, "pasted two\nthree four", {6, 0}},
+        {"⌃← is the system's, not the field's", KeyCode::leftArrow, C, {5, 0}, text, {5, 0}},
+    };
+    auto editor = launchTextEditor();
+    auto field = editor->focusedField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chord);
+        desktop.pasteboard().clearContents();
+        ASSERT_TRUE(desktop.pasteboard().setString("pasted"));
+        field->setValue(text);
+        field->select(c.before);
+        tapKey(c.keyCode, c.modifiers);
+        clock.runUntilIdle();
+        EXPECT_EQ(field->value(), c.value);
+        EXPECT_EQ(field->selection(), c.after);
+    }
+}
+
 TEST_F(TypingTest, SingleLineFieldTakesReturnAsItsActionAndCountsUTF16) {
     auto editor = launchTextEditor();
     auto field = editor->addField(TextField::Options{.value = "a😀b"});

@@ -139,6 +139,31 @@ TEST_F(ControlsTest, AClickPlacesTheCaretAndTheFieldKeepsTheKeysItActsOn) {
     EXPECT_EQ(unhandled, std::vector<std::string>{std::to_string(Key::escape)});
 }
 
+// A text view deletes to the edges of its laid-out lines; Save and Shift-Tab it hands on, and the
+// focus goes back.
+TEST_F(ControlsTest, ATextViewDeletesToItsLinesEdgesAndHandsSaveAndShiftTabOn) {
+    auto host = show(Form{&rebuilds, &log});
+    std::vector<std::string> unhandled;
+    host->keyDownHandler = [&](const KeyPress& key) {
+        unhandled.push_back(std::to_string(key.keyCode));
+        return false;
+    };
+    click(*host, "notes");
+    typeText("one");
+    tapKey(Key::returnKey);
+    typeText("two three");
+    tapKey(Key::leftArrow, EventFlags::option);
+    tapKey(Key::forwardDelete, command); // to the end of the second line
+    EXPECT_EQ(field(*host, "notes").text(), "one\ntwo ");
+    tapKey(Key::deleteKey, command); // to its start
+    EXPECT_EQ(field(*host, "notes").text(), "one\n");
+    tapKey(Key::s, command);
+    tapKey(Key::tab, shift);
+    EXPECT_EQ(field(*host, "notes").text(), "one\n");
+    EXPECT_EQ(unhandled, (std::vector<std::string>{std::to_string(Key::s), std::to_string(Key::tab)}));
+    EXPECT_EQ(host->firstResponder(), &field(*host, "name"));
+}
+
 TEST_F(ControlsTest, CheckBoxesAndPopUpButtonsKeepTheirStateAndReportChoices) {
     auto popupView = Hosted<PopUpButtonControl>(
         [] {

@@ -54,7 +54,7 @@ bool isValid(const ShortcutBinding& binding, const std::vector<ShortcutConflict>
 }
 
 // A stored binding of a shape no shortcut may take (a chord the system or every application uses,
-// modifier bits no key event is matched on, a key code no key event carries), as an older build or
+// modifier bits no key event is matched on, a key code no key sends), as an older build or
 // an edited settings file may hold it.
 Binding refusedStoredBinding(std::string_view key) {
     auto read = ShortcutStore::read(key, defaults());

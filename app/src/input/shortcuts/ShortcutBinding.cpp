@@ -1,5 +1,8 @@
 #include "input/shortcuts/ShortcutBinding.hpp"
 
+#include "platform/desktop/KeyLayoutTable.hpp"
+#include "platform/desktop/SystemChords.hpp"
+#include "platform/desktop/TextKeyCommand.hpp"
 #include "platform/foundation/RawValues.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -52,44 +55,22 @@ constexpr std::array<std::string_view, 51> usLayoutKeys{
     "I", "P", "",  "L", "J", "'", "K", ";", "\\", ",", "/", "N", "M", ".", "",  "",  "`",
 };
 
-// What the system takes for itself: switching and quitting applications, closing, hiding and
-// minimising windows, Spotlight and the input sources.
-bool isSystemChord(std::int64_t keyCode, std::uint64_t modifiers) {
-    using B = ShortcutBinding;
-    switch (keyCode) {
-    case 48: // Tab
-        return modifiers == B::commandFlag;
-    case 49: // Space
-        return modifiers == B::commandFlag || modifiers == B::controlFlag;
-    case 12: // Q
-    case 13: // W
-    case 4:  // H
-    case 46: // M
-        return modifiers == B::commandFlag;
-    default:
-        return false;
+// A chord the system answers ("reserved"), or one every text field answers ("editing"): a shortcut
+// on it would take switching applications, a screenshot, deleting a word or pasting away from the
+// person everywhere. Both are read from the tables the platform itself answers keys with.
+std::optional<ShortcutBindingValidation::Kind> takenChord(std::int64_t keyCode, std::uint64_t modifiers) {
+    using V = ShortcutBindingValidation::Kind;
+    if (keyCode < 0 || keyCode > 0xFFFF) {
+        return std::nullopt;
     }
-}
-
-// The editing chords every application answers: a shortcut on one would take copying, pasting (as
-// it is or matching the style around it), cutting, undoing, redoing, selecting all or saving away
-// from the person everywhere.
-bool isEditingChord(std::int64_t keyCode, std::uint64_t modifiers) {
-    using B = ShortcutBinding;
-    switch (keyCode) {
-    case 8: // C
-    case 7: // X
-    case 0: // A
-    case 1: // S
-        return modifiers == B::commandFlag;
-    case 6: // Z
-        return modifiers == B::commandFlag || modifiers == (B::commandFlag | B::shiftFlag);
-    case 9: // V
-        return modifiers == B::commandFlag || modifiers == (B::commandFlag | B::shiftFlag) ||
-               modifiers == (B::commandFlag | B::optionFlag | B::shiftFlag);
-    default:
-        return false;
+    const auto code = static_cast<std::uint16_t>(keyCode);
+    if (platform::SystemChords::answers(code, modifiers)) {
+        return V::reserved;
     }
+    if (platform::TextKeyCommand::bound(code, modifiers) != platform::TextKeyCommand::Action::none) {
+        return V::editing;
+    }
+    return std::nullopt;
 }
 
 std::string trimmedWhitespace(std::string_view text) {
@@ -180,11 +161,8 @@ ShortcutBindingValidation ShortcutBinding::validate(const std::vector<ShortcutCo
         if ((modifiersRawValue & commandControlOption) == 0 && !functionKeyNumber(keyCode)) {
             return {V::needsCommandControlOrOption};
         }
-        if (isSystemChord(keyCode, modifiersRawValue)) {
-            return {V::reserved};
-        }
-        if (isEditingChord(keyCode, modifiersRawValue)) {
-            return {V::editing};
+        if (auto taken = takenChord(keyCode, modifiersRawValue)) {
+            return {*taken};
         }
     } else if (modifierFlag(keyCode) != modifiersRawValue) {
         return {V::needsPrimaryKey};
@@ -198,7 +176,8 @@ ShortcutBindingValidation ShortcutBinding::validate(const std::vector<ShortcutCo
 }
 
 bool ShortcutBinding::isWellFormed() const {
-    return (modifiersRawValue & ~relevantModifierMask) == 0 && keyCode >= 0 && keyCode <= largestKeyCode;
+    return (modifiersRawValue & ~relevantModifierMask) == 0 &&
+           (kind == Kind::key ? platform::layouts::sendsKeyCode(keyCode) : modifierFlag(keyCode).has_value());
 }
 
 std::uint64_t ShortcutBinding::displayModifiers() const {

@@ -43,8 +43,6 @@ struct ShortcutBinding {
     static constexpr std::uint64_t fourModifierMask = shiftFlag | controlFlag | optionFlag | commandFlag;
     // 0x9E0000: Caps Lock and the device-dependent side bits never take part.
     static constexpr std::uint64_t relevantModifierMask = fourModifierMask | fnFlag;
-    // Key events carry 16-bit key codes.
-    static constexpr std::int64_t largestKeyCode = 0xFFFF;
 
     std::int64_t keyCode = 0;
     std::uint64_t modifiersRawValue = 0;
@@ -73,8 +71,9 @@ struct ShortcutBinding {
     std::optional<bool> isModifierDown(std::int64_t eventKeyCode, std::uint64_t flags) const;
 
     ShortcutBindingValidation validate(const std::vector<ShortcutConflict>& against) const;
-    // What a recorder can make: no modifier bits but the relevant ones, a key code a key event
-    // carries. A stored binding may be damaged; a recorded one never is.
+    // What a recorder can make: no modifier bits but the relevant ones, the key code of a key the
+    // keyboard has (a modifier key for a lone modifier). A stored binding may be damaged; a recorded
+    // one never is.
     bool isWellFormed() const;
 
     // The modifiers shown: without the Fn bit the system sets by itself on F-keys and navigation keys.

@@ -2,6 +2,7 @@
 
 #include "input/shortcuts/ShortcutStore.hpp"
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
+#include "platform/desktop/KeyLayoutTable.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
         key(123, control | fn),        // ⌃←
         key(93, command),              // a key the tables do not name
         key(0, control | option, "a"), // the smallest key code
-        key(0xFFFF, control | option), // the largest a key event carries
+        key(126, control | option),    // ↑, the largest code a key sends
         key(6, command | option, "z"), // ⌥⌘Z
     };
     for (const Shortcut& shortcut : shortcuts) {
@@ -214,6 +215,46 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
     EXPECT_EQ(lastEnabledCommandHotkeyBinding(), std::nullopt);
     ASSERT_TRUE(defaults.set(HotkeyStore::commandLastEnabledCodeKey, 58));
     EXPECT_EQ(lastEnabledCommandHotkeyBinding(), lone(58)) << "its legacy code stands in";
+}
+
+// A stored shortcut stands only where some key sends its code: every code of the keyboard's keys
+// reads as stored, each code no key sends gives way to the default, and what was stored stays.
+TEST_F(HotkeyStoreTest, AStoredKeyCodeStandsOnlyWhereAKeySendsIt) {
+    struct Shortcut {
+        std::string_view key;
+        HotkeyDef (*cached)();
+        B fallback;
+    };
+    const Shortcut shortcuts[] = {
+        {HotkeyStore::dictationKey, dictationHotkey, lone(54)},
+        {HotkeyStore::commandKey, commandHotkey, lone(61)},
+        {HotkeyStore::polishKey, polishHotkey, lone(60)},
+    };
+    // No table holds a chord of all four modifiers: the key code alone decides.
+    constexpr std::uint64_t everyModifier = control | option | shift | command;
+    const std::vector<std::uint16_t>& sent = platform::layouts::keyCodes();
+    ASSERT_FALSE(sent.empty());
+    // One above the largest, far past it, the largest of 16 bits, negative, the gaps between the
+    // keys, a modifier key (it sends no key-down) and Q's code past 16 bits.
+    const std::int64_t neverSent[] = {
+        std::int64_t{sent.back()} + 1, 300, 0xFFFF, -1, 52, 66, 108, 112, 55, 0x10000 + 12};
+    for (const Shortcut& shortcut : shortcuts) {
+        for (std::int64_t code : sent) {
+            SCOPED_TRACE(std::string(shortcut.key) + ": key code " + std::to_string(code));
+            platform.shared<HotkeyStore>() = {};
+            ShortcutStore::write(key(code, everyModifier), shortcut.key, defaults);
+            EXPECT_EQ(shortcut.cached().binding, key(code, everyModifier));
+            ASSERT_TRUE(defaults.remove(shortcut.key));
+        }
+        for (std::int64_t code : neverSent) {
+            SCOPED_TRACE(std::string(shortcut.key) + ": key code " + std::to_string(code));
+            platform.shared<HotkeyStore>() = {};
+            ShortcutStore::write(key(code, everyModifier), shortcut.key, defaults);
+            EXPECT_EQ(shortcut.cached().binding, shortcut.fallback);
+            EXPECT_EQ(stored(shortcut.key), key(code, everyModifier)) << "what is stored stays";
+            ASSERT_TRUE(defaults.remove(shortcut.key));
+        }
+    }
 }
 
 TEST_F(HotkeyStoreTest, AKeyDictationShortcutLeavesTheLegacyKeyAsItWas) {

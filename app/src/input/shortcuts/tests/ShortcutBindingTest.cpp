@@ -2,6 +2,8 @@
 
 #include "input/shortcuts/ShortcutStore.hpp"
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
+#include "platform/desktop/SystemChords.hpp"
+#include "platform/desktop/TextKeyCommand.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,20 @@ TEST(ShortcutBindingTest, Validation) {
         {"left Command", lone(55), V::valid},
         {"⌘⇧Q", key(12, command | shift), V::valid},
         {"⌃⌥Space", key(49, control | option), V::valid},
+        {"⌘⇧Space", key(49, command | shift), V::valid},
+        {"⌘Escape", key(53, command), V::valid},
+        {"⌃⌘← (the arrows with ⌃ are the system's spaces, not taken here)", key(123, control | command),
+         V::valid},
+        {"⌃⌥⌦", key(117, control | option), V::valid},
+        {"⌘⇧4 on the keypad's 4", key(86, command | shift), V::valid},
+        {"⌥⌘Esc", key(53, command | option), V::reserved},
+        {"⌥⌫", key(51, option), V::editing},
+        {"⌘⇧← with the Fn bit of an arrow", key(123, command | shift | fn), V::editing},
+        {"⌃⌘Q", key(12, control | command), V::reserved},
+        {"⌘⇧Tab", key(48, command | shift), V::reserved},
+        {"⌃⌘Space", key(49, control | command), V::reserved},
+        {"⌘`", key(50, command), V::reserved},
+        {"a lone right Option", lone(61), V::valid},
         {"right Command", lone(54), V::valid},
         {"Fn", lone(63), V::valid},
         {"Caps Lock", B::make(57, 0x10000, B::Kind::modifierOnly, std::nullopt), V::needsPrimaryKey},
@@ -59,6 +75,27 @@ TEST(ShortcutBindingTest, Validation) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.binding.validate({}).kind, row.expected) << row.name;
+    }
+}
+
+// Every chord of the text fields' table and of the system's is refused with its reason, read from
+// the tables the platform answers keys with; with Fn, which neither reads, as well. Without ⌘, ⌥ or
+// ⌃ a chord needs one first.
+TEST(ShortcutBindingTest, EveryChordATextFieldOrTheSystemAnswersIsRefused) {
+    constexpr std::uint64_t primary = command | option | control;
+    for (const auto& chord : platform::TextKeyCommand::bindings()) {
+        for (std::uint64_t extra : {std::uint64_t{0}, fn}) {
+            const B binding = key(chord.keyCode, chord.modifiers | extra);
+            EXPECT_EQ(binding.validate({}).kind,
+                      (chord.modifiers & primary) != 0 ? V::editing : V::needsCommandControlOrOption)
+                << binding.logDescription();
+        }
+    }
+    for (const auto& chord : platform::SystemChords::all()) {
+        for (std::uint64_t extra : {std::uint64_t{0}, fn}) {
+            const B binding = key(chord.keyCode, chord.modifiers | extra);
+            EXPECT_EQ(binding.validate({}).kind, V::reserved) << binding.logDescription();
+        }
     }
 }
 
