@@ -159,6 +159,7 @@ void AppDelegate::finishLaunching() {
     ownsRuntimeInstance_ = true;
     RuntimePeerGuard::shared().start();
     Log::write(Log::launchedLine);
+    AppRelaunch::logFailedStarts();
     FeedbackReportReadings::install();
     CursorDictationOrb::shared().setHooks({.recordingActive = isDictationRecording, .hideQuickActionBar = [] {
                                                QuickActionPanelController::shared().hide();

@@ -3,10 +3,10 @@
 #include "delivery/DictationRemainder.hpp"
 #include "input/tap/ExecutableHandover.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Files.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/AppRelaunch.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace marlet {
@@ -14,12 +14,7 @@ namespace marlet {
 ExecutableHandover::Effects ExecutableHandover::Effects::live() {
     return Effects{
         .executablePath = [] { return platform::Bundle::main().executablePath(); },
-        .isExecutable =
-            [](const std::filesystem::path& path) {
-                struct stat info {};
-                return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                       ::access(path.c_str(), X_OK) == 0;
-            },
+        .isExecutable = platform::Files::isExecutableFile,
         .startRelaunch =
             [] {
                 return AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(),

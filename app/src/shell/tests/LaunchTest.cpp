@@ -11,6 +11,7 @@
 #include "quick/OpenAIKeychain.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "shell/AppDelegate.hpp"
+#include "shell/AppRelaunch.hpp"
 #include "shell/AppState.hpp"
 #include "shell/LaunchPresentationRequest.hpp"
 #include "shell/ServiceModes.hpp"
@@ -92,6 +93,18 @@ TEST_F(LaunchTest, TheLaunchWritesItsLinesInOrder) {
     EXPECT_THAT(log, Not(HasSubstr("preview=true"))) << "no preview was asked for";
     EXPECT_TRUE(AppDelegate::shared().ownsRuntimeInstance());
     EXPECT_EQ(mode(Log::filePath()), 0600u);
+}
+
+// A relaunch whose start failed after the wait left its line: the next launch tells it, once.
+TEST_F(LaunchTest, TheLaunchTellsWhatAFailedRelaunchLeft) {
+    write(AppRelaunch::failureFile(), "/Applications/Marlet.app/Contents/MacOS/Marlet could not be started "
+                                      "after the wait (status 127)\n");
+    std::string log = launch({});
+    EXPECT_THAT(log,
+                ContainsRegex("=== Marlet launched ===\n"
+                              ".* relaunch: the last relaunch failed: /Applications/Marlet\\.app/Contents/"
+                              "MacOS/Marlet could not be started after the wait \\(status 127\\)\n"));
+    EXPECT_FALSE(fs::exists(AppRelaunch::failureFile()));
 }
 
 TEST_F(LaunchTest, SettingsFilesThatCannotBeUsedAreLoggedOnceEach) {
