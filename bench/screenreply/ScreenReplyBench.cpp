@@ -4,6 +4,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/WindowCaptureDrawer.hpp"
+#include "platform/vision/ScriptLookAlikes.hpp"
 #include "platform/vision/TextRecognizer.hpp"
 #include "screenreply/AXTextHarvester.hpp"
 #include "screenreply/ScreenReplyLiveDraft.hpp"
@@ -91,6 +92,22 @@ void BM_Recognize(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Recognize)->Args({2000, 1600})->Args({4000, 3000})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A reading of 200 lines, Russian and English, with look-alike letters of the other script: what
+// settling their scripts costs each recognition (the look-alikes are found once, before the loop).
+void BM_SettleLookAlikes(benchmark::State& state) {
+    const std::vector<std::string> kinds{"Привет, коллеги, вот счёт за март", "please seпd те the agenda",
+                                         "thank yoи, Мне нужно the report", "Купи молоко и cахар до пятницы"};
+    std::vector<std::string> reading;
+    for (int i = 0; i < 200; ++i) {
+        reading.push_back(kinds[std::size_t(i) % kinds.size()]);
+    }
+    benchmark::DoNotOptimize(platform::ScriptLookAlikes::settled({"a"}));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(platform::ScriptLookAlikes::settled(reading));
+    }
+}
+BENCHMARK(BM_SettleLookAlikes)->Unit(benchmark::kMicrosecond);
 
 // A text window under noise, the picture that takes the engine longest, at the capture's cap of
 // 12 MP: read within the recogniser's pixel budget (range(0), in pixels) and, with range(1), stopped

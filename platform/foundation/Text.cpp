@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
+#include <unicode/uspoof.h>
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
 #include <unicode/utf16.h>
@@ -425,6 +426,35 @@ Script Text::script(std::string_view text) {
         found = each;
     }
     return found.value_or(Script::common);
+}
+
+std::string Text::confusableSkeleton(std::string_view text) {
+    // One checker per thread: opening one costs far more than a use.
+    thread_local std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)> checker = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        USpoofChecker* opened = uspoof_open(&status);
+        if (U_FAILURE(status) || !opened) {
+            std::abort(); // ICU data is part of the installation; without it nothing works
+        }
+        return std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)>(opened, uspoof_close);
+    }();
+    const std::string valid = validUtf8(text);
+    std::string skeleton(valid.size() * 4 + 16, '\0');
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length =
+        uspoof_getSkeletonUTF8(checker.get(), 0, valid.data(), static_cast<int32_t>(valid.size()),
+                               skeleton.data(), static_cast<int32_t>(skeleton.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        skeleton.resize(static_cast<std::size_t>(length));
+        status = U_ZERO_ERROR;
+        length = uspoof_getSkeletonUTF8(checker.get(), 0, valid.data(), static_cast<int32_t>(valid.size()),
+                                        skeleton.data(), static_cast<int32_t>(skeleton.size()), &status);
+    }
+    if (U_FAILURE(status)) {
+        return valid; // what ICU cannot map looks like nothing but itself
+    }
+    skeleton.resize(static_cast<std::size_t>(length));
+    return skeleton;
 }
 
 std::string_view Text::scriptName(Script script) {

@@ -120,6 +120,9 @@ public:
     static Script script(char32_t codePoint);
     static Script script(std::string_view text);
     static std::string_view scriptName(Script script);
+    // Unicode's confusables skeleton (UTS #39): texts that look alike have the same one, whatever
+    // scripts they are written in ("а" and "a", "І" and "l").
+    static std::string confusableSkeleton(std::string_view text);
 
     // Character properties.
     static GeneralCategory generalCategory(char32_t codePoint);
@@ -135,8 +138,8 @@ public:
     static bool isLineBreak(char32_t codePoint);
     // Whether the character (a grapheme as UTF-8) begins with a line break: "\r\n" is one.
     static bool isLineBreak(std::string_view character);
-    static bool isUppercase(char32_t codePoint);  // the Uppercase property
-    static bool isLowercase(char32_t codePoint);  // the Lowercase property
+    static bool isUppercase(char32_t codePoint); // the Uppercase property
+    static bool isLowercase(char32_t codePoint); // the Lowercase property
 
     // The parts in order with the separator between each two of them, empty parts included.
     template <std::ranges::input_range Parts>

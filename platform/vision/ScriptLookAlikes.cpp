@@ -3,34 +3,51 @@
 #include "platform/foundation/Text.hpp"
 
 #include <array>
+#include <map>
 #include <optional>
-#include <utility>
+#include <unordered_map>
 
 namespace marlet::platform::ScriptLookAlikes {
 namespace {
 
 enum class Side { latin, cyrillic };
 
-// Cyrillic and Latin letters a recogniser reading both scripts mistakes for each other. The
-// lower-case т is read as m: in many faces it is an m's narrower twin.
-constexpr std::array<std::pair<char32_t, char32_t>, 20> twins{{
-    {U'а', U'a'}, {U'е', U'e'}, {U'о', U'o'}, {U'р', U'p'}, {U'с', U'c'}, {U'у', U'y'}, {U'х', U'x'},
-    {U'т', U'm'}, {U'А', U'A'}, {U'В', U'B'}, {U'Е', U'E'}, {U'К', U'K'}, {U'М', U'M'}, {U'Н', U'H'},
-    {U'О', U'O'}, {U'Р', U'P'}, {U'С', U'C'}, {U'Т', U'T'}, {U'Х', U'X'}, {U'У', U'Y'},
+// What a letter of one script is written as in the other.
+struct LookAlike {
+    enum class Kind {
+        twin,  // the same letter to the eye: it tells nothing of the word's script
+        shape, // a Cyrillic italic or small capital the recogniser gives for a Latin letter
+        digit, // a Cyrillic letter that looks like a digit
+    };
+    char32_t other = 0;
+    Kind kind = Kind::twin;
+};
+
+// The recogniser's look-alikes that Unicode's confusables do not give: the italic п, и, д and the
+// small-capital к, н, м, в, ь it reads for Latin letters, and т, whose italic is an m, which it
+// mistakes for m either way.
+struct Shape {
+    char32_t cyrillic;
+    char32_t latin;
+    bool bothWays;
+};
+constexpr std::array<Shape, 9> shapes{{
+    {U'т', U'm', true},
+    {U'п', U'n', false},
+    {U'и', U'u', false},
+    {U'д', U'g', false},
+    {U'к', U'k', false},
+    {U'н', U'h', false},
+    {U'м', U'm', false},
+    {U'в', U'b', false},
+    {U'ь', U'b', false},
 }};
 
-// The same letter in the other script, if it is a look-alike.
-std::optional<char32_t> twinOf(char32_t c) {
-    for (const auto& [cyrillic, latin] : twins) {
-        if (c == cyrillic) {
-            return latin;
-        }
-        if (c == latin) {
-            return cyrillic;
-        }
-    }
-    return std::nullopt;
-}
+// The ranges whose letters may be read in place of another script's: the Cyrillic blocks, and the
+// Latin ones with the phonetic letters and small capitals.
+constexpr std::array<std::pair<char32_t, char32_t>, 5> latinRanges{
+    {{0x0041, 0x024F}, {0x1D00, 0x1DBF}, {0x1E00, 0x1EFF}, {0x2C60, 0x2C7F}, {0xA720, 0xA7FF}}};
+constexpr std::pair<char32_t, char32_t> cyrillicRange{0x0400, 0x052F};
 
 std::optional<Side> sideOf(char32_t c) {
     switch (Text::script(c)) {
@@ -43,12 +60,102 @@ std::optional<Side> sideOf(char32_t c) {
     }
 }
 
+// Which letter of the other script each letter is written as, by the skeletons of Unicode's
+// confusables. A word is written in the letters the recogniser reads: English's (with the digits a
+// Cyrillic letter may stand for) and Russian's.
+class LookAlikes {
+public:
+    static const LookAlikes& shared() {
+        static const LookAlikes made;
+        return made;
+    }
+
+    std::optional<LookAlike> of(char32_t letter, Side side) const {
+        const auto& table = side == Side::cyrillic ? inLatin_ : inCyrillic_;
+        const auto found = table.find(letter);
+        return found == table.end() ? std::nullopt : std::optional(found->second);
+    }
+
+private:
+    using Targets = std::map<std::string, std::u32string>; // by skeleton, in the alphabet's order
+
+    LookAlikes() {
+        std::u32string english, russian;
+        for (char32_t c = U'A'; c <= U'Z'; ++c) {
+            english += c;
+        }
+        for (char32_t c = U'a'; c <= U'z'; ++c) {
+            english += c;
+        }
+        for (char32_t c = U'0'; c <= U'9'; ++c) {
+            english += c;
+        }
+        for (char32_t c = U'А'; c <= U'я'; ++c) {
+            russian += c;
+        }
+        russian += U"Ёё";
+        const Targets inLatin = bySkeleton(english), inCyrillic = bySkeleton(russian);
+        for (char32_t c = cyrillicRange.first; c <= cyrillicRange.second; ++c) {
+            add(inLatin_, c, Side::cyrillic, inLatin);
+        }
+        for (const auto& [first, last] : latinRanges) {
+            for (char32_t c = first; c <= last; ++c) {
+                add(inCyrillic_, c, Side::latin, inCyrillic);
+            }
+        }
+        for (const Shape& shape : shapes) {
+            inLatin_.try_emplace(
+                shape.cyrillic,
+                LookAlike{shape.latin, shape.bothWays ? LookAlike::Kind::twin : LookAlike::Kind::shape});
+            if (shape.bothWays) {
+                inCyrillic_.try_emplace(shape.latin, LookAlike{shape.cyrillic, LookAlike::Kind::twin});
+            }
+        }
+    }
+
+    static Targets bySkeleton(const std::u32string& alphabet) {
+        Targets targets;
+        for (char32_t c : alphabet) {
+            targets[Text::confusableSkeleton(Text::fromCodePoint(c))] += c;
+        }
+        return targets;
+    }
+
+    // The letter's look-alike among the targets of its skeleton: a letter of its own case before a
+    // digit; a letter of the other case never ("Ь" is no "b").
+    static void add(std::unordered_map<char32_t, LookAlike>& table, char32_t c, Side side,
+                    const Targets& targets) {
+        if (!Text::isLetter(c) || sideOf(c) != side) {
+            return;
+        }
+        const auto found = targets.find(Text::confusableSkeleton(Text::fromCodePoint(c)));
+        if (found == targets.end()) {
+            return;
+        }
+        std::optional<char32_t> digit;
+        for (char32_t target : found->second) {
+            if (Text::isDecimalDigit(target)) {
+                digit = digit.value_or(target);
+            } else if (Text::isUppercase(target) == Text::isUppercase(c)) {
+                table.emplace(c, LookAlike{target, LookAlike::Kind::twin});
+                return;
+            }
+        }
+        if (digit) {
+            table.emplace(c, LookAlike{*digit, LookAlike::Kind::digit});
+        }
+    }
+
+    std::unordered_map<char32_t, LookAlike> inLatin_;    // of Cyrillic letters
+    std::unordered_map<char32_t, LookAlike> inCyrillic_; // of Latin letters
+};
+
 // Counts of the two scripts, and the one that has more.
 struct Tally {
     int latin = 0;
     int cyrillic = 0;
 
-    void add(Side side) { (side == Side::latin ? latin : cyrillic) += 1; }
+    void add(Side side, int count = 1) { (side == Side::latin ? latin : cyrillic) += count; }
     std::optional<Side> majority() const {
         if (latin == cyrillic) {
             return std::nullopt;
@@ -60,15 +167,54 @@ struct Tally {
 struct Word {
     std::size_t begin = 0; // in the line's code points
     std::size_t end = 0;
-    Tally own;  // letters of one script only
-    Tally read; // every Latin or Cyrillic letter, as read
-    std::optional<Side> settled;
+    bool digitsOnly = false;     // every letter looks like a digit: a number read as letters
+    Tally read;                  // every Latin or Cyrillic letter, as read
+    std::optional<Side> own;     // the script of most of its own letters (rule 1)
+    std::optional<Side> settled; // by rule 1, else rule 2
 };
 
 struct Line {
     std::u32string text;
     std::vector<Word> words;
 };
+
+// A word's own evidence: rules 1 and 2.
+Word weigh(const std::u32string& text, std::size_t begin, std::size_t end) {
+    Word word;
+    word.begin = begin;
+    word.end = end;
+    Tally own, shaped, digits;
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto side = sideOf(text[i]);
+        if (!side) {
+            continue;
+        }
+        word.read.add(*side);
+        const auto lookAlike = LookAlikes::shared().of(text[i], *side);
+        if (!lookAlike) {
+            own.add(*side);
+        } else if (lookAlike->kind == LookAlike::Kind::shape) {
+            shaped.add(*side);
+        } else if (lookAlike->kind == LookAlike::Kind::digit) {
+            digits.add(*side);
+        }
+    }
+    const int letters = word.read.latin + word.read.cyrillic;
+    const int digitLetters = digits.latin + digits.cyrillic;
+    word.digitsOnly = letters > 0 && digitLetters == letters;
+    if (!word.digitsOnly) {
+        own.add(Side::latin, digits.latin);
+        own.add(Side::cyrillic, digits.cyrillic);
+    }
+    word.own = own.majority();
+    word.settled = word.own;
+    if (!word.settled && shaped.latin * 2 > letters) {
+        word.settled = Side::latin;
+    } else if (!word.settled && shaped.cyrillic * 2 > letters) {
+        word.settled = Side::cyrillic;
+    }
+    return word;
+}
 
 Line split(const std::string& text) {
     Line line;
@@ -79,39 +225,57 @@ Line split(const std::string& text) {
             ++i;
             continue;
         }
-        Word word;
-        word.begin = i;
-        for (; i < line.text.size() && Text::isLetter(line.text[i]); ++i) {
-            if (const auto side = sideOf(line.text[i])) {
-                word.read.add(*side);
-                if (!twinOf(line.text[i])) {
-                    word.own.add(*side);
-                }
-            }
+        const std::size_t begin = i;
+        while (i < line.text.size() && Text::isLetter(line.text[i])) {
+            ++i;
         }
-        word.end = i;
-        word.settled = word.own.majority();
-        line.words.push_back(word);
+        line.words.push_back(weigh(line.text, begin, i));
     }
     return line;
 }
 
-// The scripts of the words rule 1 settled, leaving out one word.
-Tally settledWords(const std::vector<Word>& words, const Word* leftOut = nullptr) {
+// The scripts of the words their own letters settle.
+Tally settledWords(const std::vector<Word>& words) {
     Tally tally;
     for (const Word& word : words) {
-        if (&word != leftOut && word.settled) {
-            tally.add(*word.settled);
+        if (word.own) {
+            tally.add(*word.own);
         }
     }
     return tally;
 }
 
+// Rule 5: the script most of the word's letters were read in, Latin on a tie.
+Side asRead(const Word& word) {
+    return word.read.cyrillic > word.read.latin ? Side::cyrillic : Side::latin;
+}
+
+// Rule 3: the nearest words on either side of words[at] that their own letters settle (a word that
+// only its shapes settle, such as "и", tells too little of its neighbours); when two as near differ,
+// the word stands between phrases of both scripts and goes by its own reading.
+std::optional<Side> nearestSettled(const std::vector<Word>& words, std::size_t at) {
+    for (std::size_t distance = 1; distance < words.size(); ++distance) {
+        const auto left = at >= distance ? words[at - distance].own : std::nullopt;
+        const auto right = at + distance < words.size() ? words[at + distance].own : std::nullopt;
+        if (left && right && *left != *right) {
+            return asRead(words[at]);
+        }
+        if (left || right) {
+            return left ? left : right;
+        }
+    }
+    return std::nullopt;
+}
+
 void write(Line& line, const Word& word, Side side) {
     for (std::size_t i = word.begin; i < word.end; ++i) {
-        const auto twin = twinOf(line.text[i]);
-        if (twin && sideOf(line.text[i]) != side) {
-            line.text[i] = *twin;
+        const auto from = sideOf(line.text[i]);
+        if (!from || *from == side) {
+            continue;
+        }
+        const auto lookAlike = LookAlikes::shared().of(line.text[i], *from);
+        if (lookAlike && (lookAlike->kind != LookAlike::Kind::digit || word.digitsOnly)) {
+            line.text[i] = lookAlike->other;
         }
     }
 }
@@ -119,28 +283,26 @@ void write(Line& line, const Word& word, Side side) {
 } // namespace
 
 std::vector<std::string> settled(const std::vector<std::string>& lines) {
-    std::vector<Line> words;
+    std::vector<Line> read;
     Tally reading;
     for (const std::string& text : lines) {
-        words.push_back(split(text));
-        const Tally line = settledWords(words.back().words);
-        reading.latin += line.latin;
-        reading.cyrillic += line.cyrillic;
+        read.push_back(split(text));
+        const Tally line = settledWords(read.back().words);
+        reading.add(Side::latin, line.latin);
+        reading.add(Side::cyrillic, line.cyrillic);
     }
     std::vector<std::string> out;
-    for (Line& line : words) {
-        for (const Word& word : line.words) {
+    for (Line& line : read) {
+        for (std::size_t at = 0; at < line.words.size(); ++at) {
+            const Word& word = line.words[at];
             std::optional<Side> side = word.settled;
             if (!side) {
-                side = settledWords(line.words, &word).majority();
+                side = nearestSettled(line.words, at);
             }
             if (!side) {
                 side = reading.majority();
             }
-            if (!side) {
-                side = word.read.cyrillic > word.read.latin ? Side::cyrillic : Side::latin;
-            }
-            write(line, word, *side);
+            write(line, word, side.value_or(asRead(word)));
         }
         out.push_back(Text::toUtf8(line.text));
     }

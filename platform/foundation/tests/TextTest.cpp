@@ -179,6 +179,27 @@ TEST(TextTest, ScriptsOfCodePointsAndTexts) {
     EXPECT_EQ(Text::scriptName(Script::cyrillic), "cyrillic");
 }
 
+// Texts that look alike share Unicode's skeleton across scripts; texts that do not, do not. A skeleton
+// many times longer than its text ("ﷺ" is a whole phrase) comes back whole, and text that is not
+// UTF-8 reads as its replacement characters.
+TEST(TextTest, ConfusableSkeletonsMatchWhatLooksAlike) {
+    const std::pair<std::string, std::string> alike[] = {
+        {"а", "a"}, {"І", "l"}, {"З", "3"}, {"сорер", "copep"}, {"rn", "m"},
+    };
+    for (const auto& [one, other] : alike) {
+        EXPECT_EQ(Text::confusableSkeleton(one), Text::confusableSkeleton(other)) << one << " " << other;
+    }
+    EXPECT_NE(Text::confusableSkeleton("п"), Text::confusableSkeleton("n"));
+    EXPECT_NE(Text::confusableSkeleton("ж"), Text::confusableSkeleton("x"));
+    const std::string phrase = Text::confusableSkeleton("ﷺ");
+    EXPECT_GT(phrase.size(), 4 * std::string("ﷺ").size() + 16);
+    EXPECT_EQ(Text::confusableSkeleton("ﷺaﷺ"), phrase + "a" + phrase);
+    EXPECT_EQ(Text::confusableSkeleton("a\xFF"
+                                       "b"),
+              Text::confusableSkeleton("a\xEF\xBF\xBD"
+                                       "b"));
+}
+
 TEST(TextTest, GeneralCategoriesAndProperties) {
     EXPECT_EQ(Text::generalCategory(U'ж'), GeneralCategory::letter);
     EXPECT_EQ(Text::generalCategory(char32_t(0x0301)), GeneralCategory::mark);

@@ -55,5 +55,45 @@ TEST(ScriptLookAlikes, EachWordTakesOneScriptFromItsLettersItsLineOrTheReading) 
     }
 }
 
+// Lines as the recogniser gives them, with the Cyrillic italics and small capitals it reads for Latin
+// letters and the look-alikes Unicode lists beyond the old pairs; each is sent as a person reads it.
+TEST(ScriptLookAlikes, OCRdLinesAreSentAsAPersonReadsThem) {
+    struct Case {
+        const char* what;
+        std::string read;
+        std::string settled;
+    };
+    const Case cases[] = {
+        {"italic п", "Please seпd the file", "Please send the file"},
+        {"italic и, in a word of no letter of its own", "thank yoи", "thank you"},
+        {"italic д", "the aдenda is ready", "the agenda is ready"},
+        {"small-capital к", "please checк it", "please check it"},
+        {"small-capital н", "нello world", "hello world"},
+        {"small-capital м", "send it to мe", "send it to me"},
+        {"small-capital в", "the вest way", "the best way"},
+        {"small-capital ь", "a ьig deal", "a big deal"},
+        {"З for 3", "Meeting at З pm in room 2З", "Meeting at 3 pm in room 23"},
+        {"Cyrillic і and ј", "open the fіle for a јob", "open the file for a job"},
+        {"capital І", "Іt works", "It works"},
+        {"г read for r", "the гeport", "the report"},
+        {"a Latin look-alike in a Russian word", "Напиши мне пpивет", "Напиши мне привет"},
+        {"a Latin r in a Russian line", "С новым rодом", "С новым годом"},
+        {"a Russian line with a Latin look-alike", "Отправь отчёт дo пятницы", "Отправь отчёт до пятницы"},
+        {"a letter only Russian has stays in a Latin word", "helloж", "helloж"},
+        {"an English word of shapes stays among Russian ones", "Привет human", "Привет human"},
+        {"English words that look Russian stay English", "Я приду home, он сказал can you help",
+         "Я приду home, он сказал can you help"},
+        {"a Russian word of look-alikes keeps its neighbour's script", "Мне нужно the report",
+         "Мне нужно the report"},
+        {"a Russian word of shapes stays among English ones", "Hello мир", "Hello мир"},
+        {"б in a word is a letter", "Спасибо, thank you", "Спасибо, thank you"},
+        {"a Russian suffix to a number stays", "кв. 12б", "кв. 12б"},
+        {"a one-letter Russian word of a shape stays", "Zoom в 15:00", "Zoom в 15:00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScriptLookAlikes::settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
+    }
+}
+
 } // namespace
 } // namespace marlet::platform
