@@ -439,21 +439,17 @@ std::string Text::confusableSkeleton(std::string_view text) {
         return std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)>(opened, uspoof_close);
     }();
     const std::string valid = validUtf8(text);
-    std::string skeleton(valid.size() * 4 + 16, '\0');
+    const auto length = static_cast<int32_t>(valid.size());
+    // Asked first how long the skeleton is, then for it.
     UErrorCode status = U_ZERO_ERROR;
-    int32_t length =
-        uspoof_getSkeletonUTF8(checker.get(), 0, valid.data(), static_cast<int32_t>(valid.size()),
-                               skeleton.data(), static_cast<int32_t>(skeleton.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        skeleton.resize(static_cast<std::size_t>(length));
-        status = U_ZERO_ERROR;
-        length = uspoof_getSkeletonUTF8(checker.get(), 0, valid.data(), static_cast<int32_t>(valid.size()),
-                                        skeleton.data(), static_cast<int32_t>(skeleton.size()), &status);
-    }
+    const int32_t needed =
+        uspoof_getSkeletonUTF8(checker.get(), 0, valid.data(), length, nullptr, 0, &status);
+    std::string skeleton(static_cast<std::size_t>(needed), '\0');
+    status = U_ZERO_ERROR;
+    uspoof_getSkeletonUTF8(checker.get(), 0, valid.data(), length, skeleton.data(), needed, &status);
     if (U_FAILURE(status)) {
         return valid; // what ICU cannot map looks like nothing but itself
     }
-    skeleton.resize(static_cast<std::size_t>(length));
     return skeleton;
 }
 

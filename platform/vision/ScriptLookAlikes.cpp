@@ -2,9 +2,9 @@
 
 #include "platform/foundation/Text.hpp"
 
-#include <array>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 namespace marlet::platform::ScriptLookAlikes {
@@ -31,23 +31,15 @@ struct Shape {
     char32_t latin;
     bool bothWays;
 };
-constexpr std::array<Shape, 9> shapes{{
-    {U'т', U'm', true},
-    {U'п', U'n', false},
-    {U'и', U'u', false},
-    {U'д', U'g', false},
-    {U'к', U'k', false},
-    {U'н', U'h', false},
-    {U'м', U'm', false},
-    {U'в', U'b', false},
-    {U'ь', U'b', false},
-}};
+constexpr Shape shapes[] = {
+    {U'т', U'm', true},  {U'п', U'n', false}, {U'и', U'u', false}, {U'д', U'g', false}, {U'к', U'k', false},
+    {U'н', U'h', false}, {U'м', U'm', false}, {U'в', U'b', false}, {U'ь', U'b', false},
+};
 
-// The ranges whose letters may be read in place of another script's: the Cyrillic blocks, and the
-// Latin ones with the phonetic letters and small capitals.
-constexpr std::array<std::pair<char32_t, char32_t>, 5> latinRanges{
-    {{0x0041, 0x024F}, {0x1D00, 0x1DBF}, {0x1E00, 0x1EFF}, {0x2C60, 0x2C7F}, {0xA720, 0xA7FF}}};
-constexpr std::pair<char32_t, char32_t> cyrillicRange{0x0400, 0x052F};
+// The letters a word is written in, as the recogniser reads them: English's with the digits (a
+// Cyrillic letter may stand for a digit), and Russian's, each in the alphabet's order.
+constexpr std::u32string_view english = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::u32string_view russian = U"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя";
 
 std::optional<Side> sideOf(char32_t c) {
     switch (Text::script(c)) {
@@ -60,9 +52,8 @@ std::optional<Side> sideOf(char32_t c) {
     }
 }
 
-// Which letter of the other script each letter is written as, by the skeletons of Unicode's
-// confusables. A word is written in the letters the recogniser reads: English's (with the digits a
-// Cyrillic letter may stand for) and Russian's.
+// Which letter of the other script each letter of the Basic Multilingual Plane is written as, by
+// the skeletons of Unicode's confusables, and the recogniser's shapes.
 class LookAlikes {
 public:
     static const LookAlikes& shared() {
@@ -80,27 +71,13 @@ private:
     using Targets = std::map<std::string, std::u32string>; // by skeleton, in the alphabet's order
 
     LookAlikes() {
-        std::u32string english, russian;
-        for (char32_t c = U'A'; c <= U'Z'; ++c) {
-            english += c;
-        }
-        for (char32_t c = U'a'; c <= U'z'; ++c) {
-            english += c;
-        }
-        for (char32_t c = U'0'; c <= U'9'; ++c) {
-            english += c;
-        }
-        for (char32_t c = U'А'; c <= U'я'; ++c) {
-            russian += c;
-        }
-        russian += U"Ёё";
-        const Targets inLatin = bySkeleton(english), inCyrillic = bySkeleton(russian);
-        for (char32_t c = cyrillicRange.first; c <= cyrillicRange.second; ++c) {
-            add(inLatin_, c, Side::cyrillic, inLatin);
-        }
-        for (const auto& [first, last] : latinRanges) {
-            for (char32_t c = first; c <= last; ++c) {
-                add(inCyrillic_, c, Side::latin, inCyrillic);
+        const Targets latinTargets = bySkeleton(english), cyrillicTargets = bySkeleton(russian);
+        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+            const auto side = Text::isLetter(c) ? sideOf(c) : std::nullopt;
+            if (side == Side::cyrillic) {
+                add(inLatin_, c, latinTargets);
+            } else if (side == Side::latin) {
+                add(inCyrillic_, c, cyrillicTargets);
             }
         }
         for (const Shape& shape : shapes) {
@@ -113,7 +90,7 @@ private:
         }
     }
 
-    static Targets bySkeleton(const std::u32string& alphabet) {
+    static Targets bySkeleton(std::u32string_view alphabet) {
         Targets targets;
         for (char32_t c : alphabet) {
             targets[Text::confusableSkeleton(Text::fromCodePoint(c))] += c;
@@ -123,11 +100,7 @@ private:
 
     // The letter's look-alike among the targets of its skeleton: a letter of its own case before a
     // digit; a letter of the other case never ("Ь" is no "b").
-    static void add(std::unordered_map<char32_t, LookAlike>& table, char32_t c, Side side,
-                    const Targets& targets) {
-        if (!Text::isLetter(c) || sideOf(c) != side) {
-            return;
-        }
+    static void add(std::unordered_map<char32_t, LookAlike>& table, char32_t c, const Targets& targets) {
         const auto found = targets.find(Text::confusableSkeleton(Text::fromCodePoint(c)));
         if (found == targets.end()) {
             return;
@@ -178,12 +151,15 @@ struct Line {
     std::vector<Word> words;
 };
 
-// A word's own evidence: rules 1 and 2.
+// A word's own evidence: rules 1 and 2. A letter that looks like a digit is its script's own, unless
+// every letter of the word does: then it may be a number, and tells nothing.
 Word weigh(const std::u32string& text, std::size_t begin, std::size_t end) {
     Word word;
     word.begin = begin;
     word.end = end;
-    Tally own, shaped, digits;
+    Tally own;
+    int shapes = 0; // all Cyrillic: the recogniser gives no Latin letter for one
+    int digits = 0;
     for (std::size_t i = begin; i < end; ++i) {
         const auto side = sideOf(text[i]);
         if (!side) {
@@ -191,26 +167,17 @@ Word weigh(const std::u32string& text, std::size_t begin, std::size_t end) {
         }
         word.read.add(*side);
         const auto lookAlike = LookAlikes::shared().of(text[i], *side);
-        if (!lookAlike) {
+        if (!lookAlike || lookAlike->kind == LookAlike::Kind::digit) {
             own.add(*side);
-        } else if (lookAlike->kind == LookAlike::Kind::shape) {
-            shaped.add(*side);
-        } else if (lookAlike->kind == LookAlike::Kind::digit) {
-            digits.add(*side);
         }
+        shapes += lookAlike && lookAlike->kind == LookAlike::Kind::shape ? 1 : 0;
+        digits += lookAlike && lookAlike->kind == LookAlike::Kind::digit ? 1 : 0;
     }
     const int letters = word.read.latin + word.read.cyrillic;
-    const int digitLetters = digits.latin + digits.cyrillic;
-    word.digitsOnly = letters > 0 && digitLetters == letters;
-    if (!word.digitsOnly) {
-        own.add(Side::latin, digits.latin);
-        own.add(Side::cyrillic, digits.cyrillic);
-    }
-    word.own = own.majority();
+    word.digitsOnly = letters > 0 && digits == letters;
+    word.own = word.digitsOnly ? std::nullopt : own.majority();
     word.settled = word.own;
-    if (!word.settled && shaped.latin * 2 > letters) {
-        word.settled = Side::latin;
-    } else if (!word.settled && shaped.cyrillic * 2 > letters) {
+    if (!word.settled && shapes * 2 > letters) {
         word.settled = Side::cyrillic;
     }
     return word;

@@ -27,7 +27,8 @@ constexpr std::string_view script =
     "trap 'printf \"%s could not be started after the wait (status %s)\\n\" \"$3\" \"$?\" >> \"$4\"' EXIT\n"
     "exec \"$3\"";
 
-// The failure file holds a line per relaunch that did not come back; more than this is not ours.
+// The failure file holds a line per relaunch that did not come back: a larger one the shell did not
+// write.
 constexpr std::size_t failureFileLimit = 64 * 1024;
 
 // The executable the bundle names, when it can run now: what its links lead to is a regular file this
@@ -54,7 +55,11 @@ std::expected<fs::path, std::string> runnableExecutable(const fs::path& bundle) 
     if (!platform::Files::isExecutableFile(resolved)) {
         return std::unexpected(resolved.string() + " is not executable");
     }
-    return fs::absolute(*executable, error);
+    fs::path absolute = fs::absolute(*executable, error);
+    if (error) {
+        return std::unexpected(executable->string() + " has no absolute path: " + error.message());
+    }
+    return absolute;
 }
 
 } // namespace

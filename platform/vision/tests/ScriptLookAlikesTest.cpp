@@ -42,6 +42,7 @@ TEST(ScriptLookAlikes, EachWordTakesOneScriptFromItsLettersItsLineOrTheReading) 
         {"a line of look-alikes alone takes the reading's script",
          {"Счёт оплачен", "все", "cmo"},
          {"Счёт оплачен", "все", "сто"}},
+        {"... the English one too", {"Please send the file", "сор"}, {"Please send the file", "cop"}},
         {"nothing to go by: the script most letters were read in, Latin on a tie",
          {"cтo", cyrillic("[c][m]o"), "oх"},
          {"cmo", "сто", "ox"}},
@@ -89,6 +90,12 @@ TEST(ScriptLookAlikes, OCRdLinesAreSentAsAPersonReadsThem) {
         {"б in a word is a letter", "Спасибо, thank you", "Спасибо, thank you"},
         {"a Russian suffix to a number stays", "кв. 12б", "кв. 12б"},
         {"a one-letter Russian word of a shape stays", "Zoom в 15:00", "Zoom в 15:00"},
+        // The shapes go one way: n, g, k and b are English letters the Russian reading has none for.
+        {"n among Russian words", "Он сказал can", "Он сказал can"},
+        {"g among Russian words", "Он сказал gap", "Он сказал gap"},
+        {"k among Russian words", "Он сказал okay", "Он сказал okay"},
+        {"b among Russian words", "Он сказал bye", "Он сказал bye"},
+        {"the nearest decided word, also the first of the line", "Скажи те ox thanks", "Скажи те ox thanks"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScriptLookAlikes::settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
