@@ -32,8 +32,8 @@ constexpr std::string_view script =
 constexpr std::size_t failureFileLimit = 64 * 1024;
 
 // The executable the bundle names, when it can run now: what its links lead to is a regular file this
-// process may execute. Its path as the bundle names it, made absolute, is what the shell starts, so a
-// replacement during the wait is what starts.
+// process may execute. Its path as the bundle names it is what the shell, in this process's folder,
+// starts, so a replacement during the wait is what starts.
 std::expected<fs::path, std::string> runnableExecutable(const fs::path& bundle) {
     auto opened = platform::Bundle::open(bundle);
     const auto executable = opened ? opened->executablePath() : std::nullopt;
@@ -45,21 +45,13 @@ std::expected<fs::path, std::string> runnableExecutable(const fs::path& bundle) 
     if (error) {
         return std::unexpected(executable->string() + " cannot be found: " + error.message());
     }
-    const auto status = platform::Files::status(resolved);
-    if (!status) {
-        return std::unexpected(status.error().message());
-    }
-    if (status->kind != platform::FileStatus::Kind::regular) {
+    if (!fs::is_regular_file(resolved, error)) {
         return std::unexpected(resolved.string() + " is not a regular file");
     }
     if (!platform::Files::isExecutableFile(resolved)) {
         return std::unexpected(resolved.string() + " is not executable");
     }
-    fs::path absolute = fs::absolute(*executable, error);
-    if (error) {
-        return std::unexpected(executable->string() + " has no absolute path: " + error.message());
-    }
-    return absolute;
+    return *executable;
 }
 
 } // namespace

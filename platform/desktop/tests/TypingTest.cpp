@@ -91,6 +91,7 @@ TEST_F(TypingTest, TheFieldsAnswerTheChordsOfTheirTable) {
         {"⌃⌫ deletes a character", KeyCode::deleteKey, C, {7, 0}, "one tw\nthree four", {6, 0}},
         {"⌃⌥⌫ deletes a word", KeyCode::deleteKey, C | O, {7, 0}, "one \nthree four", {4, 0}},
         {"⌥⇧⌫ deletes a word", KeyCode::deleteKey, O | S, {3, 0}, " two\nthree four", {0, 0}},
+        {"⌦ deletes the next character", KeyCode::forwardDelete, 0, {3, 0}, "onetwo\nthree four", {3, 0}},
         {"⌥⌦ deletes the next word", KeyCode::forwardDelete, O, {3, 0}, "one\nthree four", {3, 0}},
         {"⌘⌦ deletes to the line's end", KeyCode::forwardDelete, M, {14, 0}, "one two\nthree ", {14, 0}},
         {"⌘⌫ takes a selection alone", KeyCode::deleteKey, M, {4, 3}, "one \nthree four", {4, 0}},
@@ -118,6 +119,53 @@ TEST_F(TypingTest, TheFieldsAnswerTheChordsOfTheirTable) {
         clock.runUntilIdle();
         EXPECT_EQ(field->value(), c.value);
         EXPECT_EQ(field->selection(), c.after);
+    }
+
+    // Empty paragraphs are paragraphs: "\n\nab\n\ncd".
+    struct Move {
+        std::uint16_t arrow;
+        std::int64_t from;
+        std::int64_t to;
+    };
+    const Move moves[] = {{KeyCode::upArrow, 1, 0},  {KeyCode::upArrow, 2, 1},   {KeyCode::upArrow, 6, 5},
+                          {KeyCode::upArrow, 5, 2},  {KeyCode::downArrow, 4, 5}, {KeyCode::downArrow, 0, 1},
+                          {KeyCode::downArrow, 5, 8}};
+    for (const Move& move : moves) {
+        SCOPED_TRACE("⌥ arrow " + std::to_string(move.arrow) + " from " + std::to_string(move.from));
+        field->setValue("\n\nab\n\ncd");
+        field->select(AXRange{move.from, 0});
+        tapKey(move.arrow, O);
+        clock.runUntilIdle();
+        EXPECT_EQ(field->selection(), (AXRange{move.to, 0}));
+    }
+}
+
+// A deletion forward or to the line's edge is an undo step of its own, between typing too; with
+// nothing to delete it is none.
+TEST_F(TypingTest, ADeletionIsAnUndoStepOfItsOwnAndNothingToDeleteIsNone) {
+    auto editor = launchTextEditor();
+    auto field = editor->focusedField();
+    const std::pair<std::uint16_t, std::uint64_t> deletions[] = {
+        {KeyCode::deleteKey, EventFlags::command},
+        {KeyCode::forwardDelete, EventFlags::command},
+        {KeyCode::forwardDelete, 0}};
+    for (const auto& [keyCode, modifiers] : deletions) {
+        SCOPED_TRACE(std::to_string(keyCode) + " " + std::to_string(modifiers));
+        field->setValue("");
+        typeKeys("abc");
+        tapKey(KeyCode::leftArrow);
+        tapKey(keyCode, modifiers);
+        const std::string deleted = field->value();
+        EXPECT_NE(deleted, "abc");
+        typeKeys("x"); // typing after it is a step of its own
+        tapKey(KeyCode::z, EventFlags::command);
+        EXPECT_EQ(field->value(), deleted);
+        tapKey(KeyCode::z, EventFlags::command);
+        EXPECT_EQ(field->value(), "abc");
+        tapKey(keyCode == KeyCode::deleteKey ? KeyCode::upArrow : KeyCode::downArrow, EventFlags::command);
+        tapKey(keyCode, modifiers);
+        tapKey(KeyCode::z, EventFlags::command);
+        EXPECT_EQ(field->value(), "") << "the typing went, not a deletion of nothing";
     }
 }
 

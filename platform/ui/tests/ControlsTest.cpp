@@ -152,16 +152,47 @@ TEST_F(ControlsTest, ATextViewDeletesToItsLinesEdgesAndHandsSaveAndShiftTabOn) {
     typeText("one");
     tapKey(Key::returnKey);
     typeText("two three");
+    tapKey(Key::leftArrow, command);
+    tapKey(Key::rightArrow, command);
     tapKey(Key::leftArrow, EventFlags::option);
     tapKey(Key::forwardDelete, command); // to the end of the second line
     EXPECT_EQ(field(*host, "notes").text(), "one\ntwo ");
     tapKey(Key::deleteKey, command); // to its start
     EXPECT_EQ(field(*host, "notes").text(), "one\n");
     tapKey(Key::s, command);
+    field(*host, "notes").setEditable(false);
+    tapKey(Key::deleteKey, command); // nothing to edit: on to the window
+    field(*host, "notes").setEditable(true);
     tapKey(Key::tab, shift);
     EXPECT_EQ(field(*host, "notes").text(), "one\n");
-    EXPECT_EQ(unhandled, (std::vector<std::string>{std::to_string(Key::s), std::to_string(Key::tab)}));
+    EXPECT_EQ(unhandled, (std::vector<std::string>{std::to_string(Key::s), std::to_string(Key::deleteKey),
+                                                   std::to_string(Key::tab)}));
     EXPECT_EQ(host->firstResponder(), &field(*host, "name"));
+}
+
+// Page Down and Page Up move the caret by a page, both ways alike, less than the whole text; with
+// Shift they select.
+TEST_F(ControlsTest, ATextViewPagesByTheLinesItShowsLessOne) {
+    auto host = show(Form{&rebuilds, &log});
+    click(*host, "notes");
+    std::string text;
+    for (int line = 0; line < 40; ++line) {
+        text += (line ? "\n" : "") + std::string(1, char('a' + line % 26));
+    }
+    typeText(text);
+    TextFieldControl& notes = field(*host, "notes");
+    auto lineOfCaret = [&] { return notes.editing().caret() / 2; }; // each line is a letter and a feed
+    tapKey(Key::upArrow, command);
+    tapKey(Key::pageDown);
+    const std::int64_t page = lineOfCaret();
+    EXPECT_GT(page, 0);
+    EXPECT_LT(page, 39);
+    tapKey(Key::pageDown);
+    EXPECT_EQ(lineOfCaret(), 2 * page);
+    tapKey(Key::pageUp);
+    EXPECT_EQ(lineOfCaret(), page);
+    tapKey(Key::pageUp, shift);
+    EXPECT_EQ(notes.editing().selection(), (AXRange{0, 2 * page}));
 }
 
 TEST_F(ControlsTest, CheckBoxesAndPopUpButtonsKeepTheirStateAndReportChoices) {

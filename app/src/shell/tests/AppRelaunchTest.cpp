@@ -251,11 +251,20 @@ TEST_F(AppRelaunchTest, TheNextLaunchTellsEachLeftLineOnceAndReadsNothingButItsO
                   "relaunch: the last relaunch failed: /b\\x1b[2J (status 126)"}));
     EXPECT_FALSE(fs::exists(file));
 
+    write(file, std::string(64 * 1024 - 1, 'x') + "\n");
+    AppRelaunch::logFailedStarts();
+    EXPECT_EQ(logLinesStarting("relaunch: the last relaunch failed: ").size(), 3u) << "64 KiB are read";
+    write(file, std::string(64 * 1024, 'x') + "\n");
+    AppRelaunch::logFailedStarts();
+    EXPECT_EQ(logLinesStarting("relaunch: what the last relaunch left could not be read (").size(), 1u)
+        << "a larger file is none the shell wrote";
+    EXPECT_FALSE(fs::exists(file));
+
     write(home() / "elsewhere", "not the shell's\n");
     fs::create_symlink(home() / "elsewhere", file);
     AppRelaunch::logFailedStarts();
-    EXPECT_EQ(logLinesStarting("relaunch: what the last relaunch left could not be read (").size(), 1u);
-    EXPECT_EQ(logLinesStarting("relaunch: the last relaunch failed: ").size(), 2u);
+    EXPECT_EQ(logLinesStarting("relaunch: what the last relaunch left could not be read (").size(), 2u);
+    EXPECT_EQ(logLinesStarting("relaunch: the last relaunch failed: ").size(), 3u);
     EXPECT_FALSE(fs::exists(file) || fs::is_symlink(file));
     EXPECT_EQ(read(home() / "elsewhere"), "not the shell's\n");
 }

@@ -218,7 +218,8 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
 }
 
 // A stored shortcut stands only where some key sends its code: every code of the keyboard's keys
-// reads as stored, each code no key sends gives way to the default, and what was stored stays.
+// (among them every key the labels name) reads as stored, each code no key sends gives way to the
+// default, and what was stored stays.
 TEST_F(HotkeyStoreTest, AStoredKeyCodeStandsOnlyWhereAKeySendsIt) {
     struct Shortcut {
         std::string_view key;
@@ -234,6 +235,12 @@ TEST_F(HotkeyStoreTest, AStoredKeyCodeStandsOnlyWhereAKeySendsIt) {
     constexpr std::uint64_t everyModifier = control | option | shift | command;
     const std::vector<std::uint16_t>& sent = platform::layouts::keyCodes();
     ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), 126) << "↑ sends the largest";
+    for (std::int64_t code = 0; code < 256; ++code) {
+        if (!key(code, command).keyName().starts_with("#")) {
+            EXPECT_TRUE(platform::layouts::sendsKeyCode(code)) << "a key the labels name: " << code;
+        }
+    }
     // One above the largest, far past it, the largest of 16 bits, negative, the gaps between the
     // keys, a modifier key (it sends no key-down) and Q's code past 16 bits.
     const std::int64_t neverSent[] = {

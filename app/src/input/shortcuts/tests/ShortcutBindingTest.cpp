@@ -64,6 +64,14 @@ TEST(ShortcutBindingTest, Validation) {
         {"⌘⇧Tab", key(48, command | shift), V::reserved},
         {"⌃⌘Space", key(49, control | command), V::reserved},
         {"⌘`", key(50, command), V::reserved},
+        {"⌘⇧3", key(20, command | shift), V::reserved},
+        {"⌘⇧4", key(21, command | shift), V::reserved},
+        {"⌘⇧5", key(23, command | shift), V::reserved},
+        {"⌘⇧6 (no screenshot)", key(22, command | shift), V::valid},
+        // No table chord wraps round from a code past 16 bits (the store refuses such a code as
+        // damaged).
+        {"A's code past 16 bits", key(0x10000, command), V::valid},
+        {"Q's code past 16 bits", key(0x10000 + 12, command), V::valid},
         {"a lone right Option", lone(61), V::valid},
         {"right Command", lone(54), V::valid},
         {"Fn", lone(63), V::valid},
