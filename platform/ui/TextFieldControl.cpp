@@ -251,9 +251,8 @@ std::int64_t TextFieldControl::lineEdge(bool end) const {
 
 // The lines the text box shows, less one kept in sight across the page, as a text view pages.
 int TextFieldControl::linesPerPage() const {
-    const double lineHeight = layout().caretRect(0).size.height;
-    const int shown = lineHeight > 0 ? static_cast<int>(textBox().size.height / lineHeight) : 1;
-    return std::max(shown - 1, 1);
+    const double lineHeight = std::max(layout().caretRect(0).size.height, 1.0);
+    return std::max(static_cast<int>(textBox().size.height / lineHeight) - 1, 1);
 }
 
 void TextFieldControl::setEditable(bool editable) {
