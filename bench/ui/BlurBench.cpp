@@ -1,6 +1,6 @@
 // The Gaussian blur of a window-sized layer at 2× (1800 by 3440 pixels, sigma 20 pixels), ARGB and A8,
 // against copying the same surface's bytes once (the baseline).
-#include "platform/ui/Blur.hpp"
+#include "platform/ui/render/Blur.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -1,7 +1,7 @@
 #include "platform/foundation/Formatters.hpp"
 
 #include "platform/foundation/Defaults.hpp"
-#include "platform/foundation/KeptFormatters.hpp"
+#include "platform/foundation/KeptFormatter.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>

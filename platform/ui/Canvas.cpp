@@ -1,16 +1,16 @@
 #include "platform/ui/Canvas.hpp"
 
-#include "platform/ui/BandDrawing.hpp"
 #include "platform/ui/Bitmap.hpp"
-#include "platform/ui/Blur.hpp"
-#include "platform/ui/BlurredMasks.hpp"
-#include "platform/ui/DevicePixels.hpp"
-#include "platform/ui/DrawingRecord.hpp"
-#include "platform/ui/EffectArea.hpp"
-#include "platform/ui/GlowClip.hpp"
-#include "platform/ui/ShadowPatches.hpp"
-#include "platform/ui/Silhouette.hpp"
 #include "platform/ui/TextLayout.hpp"
+#include "platform/ui/render/BandDrawing.hpp"
+#include "platform/ui/render/Blur.hpp"
+#include "platform/ui/render/BlurredMask.hpp"
+#include "platform/ui/render/DevicePixels.hpp"
+#include "platform/ui/render/DrawingRecord.hpp"
+#include "platform/ui/render/EffectArea.hpp"
+#include "platform/ui/render/GlowClip.hpp"
+#include "platform/ui/render/ShadowPatches.hpp"
+#include "platform/ui/render/Silhouette.hpp"
 
 #include <algorithm>
 #include <cairo.h>
@@ -752,6 +752,18 @@ void Canvas::drawShadowOf(const Outline& outline, const Rgba& color, double radi
     if (color.a > 0) {
         ShadowPatches::current().draw(cr_, outline, radius / 2 * m.xx, reach, shift, color);
     }
+}
+
+Bitmap drawToBitmap(Size size, double scale, const std::function<void(Canvas&)>& draw) {
+    Bitmap bitmap(static_cast<int>(std::lround(size.width * scale)),
+                  static_cast<int>(std::lround(size.height * scale)));
+    cairo_t* cr = cairo_create(bitmap.surface());
+    cairo_scale(cr, scale, scale);
+    Canvas canvas(cr, scale);
+    draw(canvas);
+    cairo_destroy(cr);
+    cairo_surface_flush(bitmap.surface());
+    return bitmap;
 }
 
 } // namespace marlet::platform::ui

@@ -35,7 +35,7 @@ public:
     double scale() const { return scale_; }
     const Environment& environment() const { return *environment_; }
     void setEnvironment(const Environment& environment) { environment_ = &environment; }
-    // For a recording of what a retained layer holds that is drawn again in bands through a
+    // For a recording of what a kept layer holds that is drawn again in bands through a
     // BandDrawing (drawInBands): shadows and blurs not drawn through a layer of their own (a band that
     // cuts one cuts the mask it blurs), and strokes and radial gradients inside a group (whose extents
     // a band cuts), are recorded as drawn alike only whole; strokes and radial gradients outside any
@@ -73,7 +73,7 @@ public:
     // Draws `content` and then composites it at `opacity`.
     void drawWithOpacity(double opacity, const Rect& bounds, const std::function<void()>& content);
     // Draws `content` with a blurred shadow of it below, offset by `offset`. `inOwnLayer` when a
-    // recording stands for an effect drawn through a retained layer of its own.
+    // recording stands for an effect drawn through a kept layer of its own.
     void drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                         const std::function<void()>& content, bool inOwnLayer = false);
     // Draws `content` with its alpha scaled by the gradient's, the gradient laid over `frame`.
@@ -121,5 +121,8 @@ private:
     BandDrawing* bands_ = nullptr;
     int groupDepth_ = 0; // the groups and effects being drawn or recorded around what is drawn now
 };
+
+// Runs `draw` on a canvas over a new transparent image of `size` points at `scale`.
+Bitmap drawToBitmap(Size size, double scale, const std::function<void(Canvas&)>& draw);
 
 } // namespace marlet::platform::ui

@@ -2,7 +2,6 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
-#include "platform/ui/BackingStore.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
@@ -13,6 +12,7 @@
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/TitleBarButtons.hpp"
+#include "platform/ui/render/BackingStore.hpp"
 
 #include <cairo.h>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "platform/ui/ImageRenderer.hpp"
 
-#include "platform/ui/BackingStore.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Renderer.hpp"
+#include "platform/ui/render/BackingStore.hpp"
 
 #include <cairo.h>
 #include <cmath>
@@ -25,18 +25,6 @@ Bitmap ImageRenderer::render(Size size, double scale, std::optional<Color> backg
 
 Bitmap drawToBitmap(Node& root, Size size, double scale, std::optional<Rgba> background) {
     return drawToBitmap(size, scale, [&](Canvas& canvas) { drawTree(root, canvas, background); });
-}
-
-Bitmap drawToBitmap(Size size, double scale, const std::function<void(Canvas&)>& draw) {
-    Bitmap bitmap(static_cast<int>(std::lround(size.width * scale)),
-                  static_cast<int>(std::lround(size.height * scale)));
-    cairo_t* cr = cairo_create(bitmap.surface());
-    cairo_scale(cr, scale, scale);
-    Canvas canvas(cr, scale);
-    draw(canvas);
-    cairo_destroy(cr);
-    cairo_surface_flush(bitmap.surface());
-    return bitmap;
 }
 
 } // namespace marlet::platform::ui

@@ -3,14 +3,12 @@
 #include "platform/ui/Bitmap.hpp"
 #include "platform/ui/ViewGraph.hpp"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 namespace marlet::platform::ui {
 
 class BackingStore;
-class Canvas;
 
 // Draws a view offscreen into an image of an exact size: the view is offered `size` points and drawn
 // at `scale` pixels per point from the top-left corner (1080 by 1920 pixels: 540 by 960 points at 2).
@@ -31,7 +29,5 @@ private:
 
 // Draws a laid-out tree into a new image of `size` points at `scale`.
 Bitmap drawToBitmap(Node& root, Size size, double scale, std::optional<Rgba> background);
-// Runs `draw` on a canvas over a new transparent image of `size` points at `scale`.
-Bitmap drawToBitmap(Size size, double scale, const std::function<void(Canvas&)>& draw);
 
 } // namespace marlet::platform::ui

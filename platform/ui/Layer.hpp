@@ -36,7 +36,7 @@ struct KeyframeAnimation {
     double activeDuration() const { return duration * repeatCount * (autoreverses ? 2 : 1); }
 };
 
-// A retained drawing layer driven imperatively inside a view tree: frame, opacity, scale and rotation
+// A drawing layer driven imperatively inside a view tree: frame, opacity, scale and rotation
 // around its centre, a fill with rounded corners or a path, sublayers; its properties animate by
 // keyframes on the runtime clock, and what is drawn is the presentation value at the frame's time.
 class Layer : public std::enable_shared_from_this<Layer> {

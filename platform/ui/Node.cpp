@@ -1,7 +1,7 @@
 #include "platform/ui/Node.hpp"
 
-#include "platform/ui/RetainedLayer.hpp"
 #include "platform/ui/ViewGraph.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 
 namespace marlet::platform::ui {
 
-class RetainedLayer;
+class KeptLayer;
 class ViewGraph;
 
 // The retained place of a view in a tree: its current description, environment and children, its
@@ -80,7 +80,7 @@ public:
     std::vector<std::shared_ptr<void>> lastPreferenceValues;
     std::vector<std::optional<Rect>> lastWatchedFrames;
     // What its shadow or blur last composited, kept for the next frame.
-    std::unique_ptr<RetainedLayer> retainedLayer;
+    std::unique_ptr<KeptLayer> keptLayer;
 
 private:
     std::shared_ptr<const Environment> environmentFor(const BlueprintPtr& blueprint,

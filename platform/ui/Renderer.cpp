@@ -1,10 +1,10 @@
 #include "platform/ui/Renderer.hpp"
 
 #include "platform/ui/Canvas.hpp"
-#include "platform/ui/DevicePixels.hpp"
 #include "platform/ui/Node.hpp"
-#include "platform/ui/RetainedLayer.hpp"
-#include "platform/ui/Silhouette.hpp"
+#include "platform/ui/render/DevicePixels.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
+#include "platform/ui/render/Silhouette.hpp"
 
 #include <cairo.h>
 #include <memory>
@@ -19,10 +19,10 @@ struct Traced {
     std::optional<Outline> silhouette;
 };
 
-// How a node's effects are drawn: `retains` while no outer effect of the node keeps a retained layer;
+// How a node's effects are drawn: `keeps` while no outer effect of the node keeps a layer of its own;
 // without `ownShadows` while the node's silhouette is traced, which its own shadows do not add to.
 struct EffectPass {
-    bool retains = true;
+    bool keeps = true;
     bool ownShadows = true;
     Traced* traced = nullptr;
 };
@@ -109,7 +109,7 @@ std::optional<Outline> silhouetteOf(Node& node, const Canvas& canvas, std::size_
     Canvas tracing(cr, canvas.scale(), trace);
     tracing.setEnvironment(canvas.environment());
     ++tracingDepth;
-    drawEffects(node, tracing, count, {.retains = false, .ownShadows = false});
+    drawEffects(node, tracing, count, {.keeps = false, .ownShadows = false});
     --tracingDepth;
     cairo_destroy(cr);
     return trace.silhouette();
@@ -121,16 +121,16 @@ bool scalesEvenly(const Canvas& canvas) {
     return m && m->xx == m->yy;
 }
 
-// The node's retained layer, when its drawing can be kept: the outermost shadow or blur of a node
+// The node's kept layer, when its drawing can be kept: the outermost shadow or blur of a node
 // keeps what it composites; what lies inside it is drawn into the layer only when it changes.
-RetainedLayer* retainedLayerOf(Node& node, const Canvas& canvas, bool retains) {
-    if (!retains || canvas.isRecording()) {
+KeptLayer* keptLayerOf(Node& node, const Canvas& canvas, bool keeps) {
+    if (!keeps || canvas.isRecording()) {
         return nullptr;
     }
-    if (!node.retainedLayer) {
-        node.retainedLayer = std::make_unique<RetainedLayer>();
+    if (!node.keptLayer) {
+        node.keptLayer = std::make_unique<KeptLayer>();
     }
-    return node.retainedLayer.get();
+    return node.keptLayer.get();
 }
 
 // The outermost of the first `count` effects around the rest. A shadow of a drawing whose silhouette
@@ -149,9 +149,9 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
     within.traced = effect.kind == Effect::Kind::shadow && pass.traced ? pass.traced : &traced;
     auto inner = [&] { drawEffects(node, canvas, count - 1, within); };
     auto innerOn = [&](Canvas& layer) {
-        drawEffects(node, layer, count - 1, {.retains = false, .ownShadows = pass.ownShadows});
+        drawEffects(node, layer, count - 1, {.keeps = false, .ownShadows = pass.ownShadows});
     };
-    const bool retains = pass.retains;
+    const bool keeps = pass.keeps;
     switch (effect.kind) {
     case Effect::Kind::opacity:
         canvas.drawWithOpacity(effect.amount, drawnBounds(node, count - 1), inner);
@@ -175,15 +175,15 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
             }
         }
         Rect bounds = drawnBounds(node, count - 1);
-        RetainedLayer* layer = retainedLayerOf(node, canvas, retains);
+        KeptLayer* layer = keptLayerOf(node, canvas, keeps);
         if (!layer) {
             canvas.drawWithShadow(color, effect.radius, effect.shadowOffset, bounds, inner,
-                                  retains && canvas.isRecording());
+                                  keeps && canvas.isRecording());
             break;
         }
         // The shadows stacked right inside it are kept in the same layer, each over what the next
         // composites: they cast the silhouette this one found none of.
-        std::vector<RetainedLayer::Shadow> stack{{color, effect.radius, effect.shadowOffset, bounds}};
+        std::vector<KeptLayer::Shadow> stack{{color, effect.radius, effect.shadowOffset, bounds}};
         std::size_t inside = count - 1;
         while (inside > 0 && node.attributes().effects[inside - 1].kind == Effect::Kind::shadow) {
             const Effect& next = node.attributes().effects[inside - 1];
@@ -195,7 +195,7 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
             stack.push_back({nextColor, next.radius, next.shadowOffset, drawnBounds(node, inside)});
         }
         auto contentOn = [&](Canvas& on) {
-            drawEffects(node, on, inside, {.retains = false, .ownShadows = pass.ownShadows});
+            drawEffects(node, on, inside, {.keeps = false, .ownShadows = pass.ownShadows});
         };
         if (!layer->drawWithShadows(canvas, stack, contentOn)) {
             canvas.drawWithShadow(color, effect.radius, effect.shadowOffset, bounds, inner);
@@ -204,9 +204,9 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
     }
     case Effect::Kind::blur: {
         Rect bounds = drawnBounds(node, count - 1);
-        RetainedLayer* layer = retainedLayerOf(node, canvas, retains);
+        KeptLayer* layer = keptLayerOf(node, canvas, keeps);
         if (!layer) {
-            canvas.drawBlurred(effect.amount, bounds, inner, retains && canvas.isRecording());
+            canvas.drawBlurred(effect.amount, bounds, inner, keeps && canvas.isRecording());
         } else if (!layer->drawBlurred(canvas, effect.amount, bounds, innerOn)) {
             canvas.drawBlurred(effect.amount, bounds, inner);
         }

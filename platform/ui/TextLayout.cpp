@@ -1,8 +1,8 @@
 #include "platform/ui/TextLayout.hpp"
 
 #include "platform/ui/Canvas.hpp"
-#include "platform/ui/DevicePixels.hpp"
 #include "platform/ui/FontLibrary.hpp"
+#include "platform/ui/render/DevicePixels.hpp"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
 #include "platform/ui/ViewGraph.hpp"
 
+#include "platform/runtime/Rebuild.hpp"
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "platform/ui/DisplayLink.hpp"
 #include "platform/ui/Preferences.hpp"
-#include "platform/ui/Rebuild.hpp"
 
 #include <algorithm>
 

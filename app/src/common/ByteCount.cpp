@@ -2,7 +2,7 @@
 
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
-#include "platform/foundation/KeptFormatters.hpp"
+#include "platform/foundation/KeptFormatter.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <array>

@@ -5,7 +5,7 @@
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Formatters.hpp"
-#include "platform/ui/Rebuild.hpp"
+#include "platform/runtime/Rebuild.hpp"
 
 #include <algorithm>
 #include <array>
@@ -94,7 +94,7 @@ std::string languageNow() {
 std::string language() {
     thread_local std::uint64_t readIn = 0;
     thread_local std::string read;
-    const std::uint64_t rebuild = platform::ui::Rebuild::current();
+    const std::uint64_t rebuild = platform::Rebuild::current();
     if (rebuild == 0 || rebuild != readIn) {
         read = languageNow();
         readIn = rebuild;

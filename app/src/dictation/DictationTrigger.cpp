@@ -3,7 +3,7 @@
 #include "common/Log.hpp"
 #include "keyexit/SyntheticEventMarker.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/ProcessNames.hpp"
+#include "platform/desktop/ProcessName.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <cmath>

@@ -149,7 +149,8 @@ void AppDelegate::finishLaunching() {
     if (ServiceModes::runFirstApplicable(arguments_)) {
         return;
     }
-    // A runtime without its log would fail unseen.
+    // A log file that cannot be written stops the runtime; a path that something else holds only turns
+    // the file log off.
     if (!Log::checkUsable()) {
         Log::writeFatal("⛔ the log cannot be written; Marlet will not start its runtime");
         return AppQuit::failedServiceExit("log unavailable");

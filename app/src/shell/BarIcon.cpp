@@ -1,7 +1,7 @@
 #include "shell/BarIcon.hpp"
 
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Environment.hpp"
-#include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Paint.hpp"
 #include "platform/ui/Path.hpp"
 #include "platform/ui/Transform.hpp"

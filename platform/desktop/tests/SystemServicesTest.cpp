@@ -1,4 +1,4 @@
-#include "platform/desktop/ProcessNames.hpp"
+#include "platform/desktop/ProcessName.hpp"
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"

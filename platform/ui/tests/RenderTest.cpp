@@ -1,4 +1,3 @@
-#include "platform/ui/Blur.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ButtonControl.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -10,6 +9,7 @@
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/render/Blur.hpp"
 #include "platform/ui/tests/Printers.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -319,7 +319,10 @@ TEST_F(RenderTest, AGlowThatFadesToClearDrawsWhatItsWholeFillDraws) {
         {"clear from seven tenths", {{blue, 0}, {clear, 0.7}}, 0},
         {"a ring past a clear stop", {{blue, 0}, {clear, 0.3}, {red, 0.8}, {clear, 0.9}}, 0},
         {"stops given out of order", {{red, 0.8}, {blue, 0}, {clear, 0.9}}, 0},
-        {"a clear stop given last but a colour last by place", {{red, 0.8}, {blue, 0}, {clear, 0.4}}, 0, false},
+        {"a clear stop given last but a colour last by place",
+         {{red, 0.8}, {blue, 0}, {clear, 0.4}},
+         0,
+         false},
         {"a colour at the clear stop's own place", {{blue, 0}, {clear, 0.6}, {red, 0.6}, {clear, 1}}, 0},
         {"a start circle", {{blue, 0}, {clear, 0.5}}, 30},
     };
@@ -329,11 +332,11 @@ TEST_F(RenderTest, AGlowThatFadesToClearDrawsWhatItsWholeFillDraws) {
     for (const Case& c : cases) {
         Gradient gradient;
         for (const Stop& stop : c.stops) {
-            gradient.stops.push_back({Color::rgb(stop.color.r, stop.color.g, stop.color.b, stop.color.a),
-                                      stop.location});
+            gradient.stops.push_back(
+                {Color::rgb(stop.color.r, stop.color.g, stop.color.b, stop.color.a), stop.location});
         }
-        const RadialGradient glow{gradient, {centre.x / area.size.width, centre.y / area.size.height},
-                                  c.startRadius, endRadius};
+        const RadialGradient glow{
+            gradient, {centre.x / area.size.width, centre.y / area.size.height}, c.startRadius, endRadius};
         const Bitmap drawn = drawToBitmap(area.size, 2, [&](Canvas& canvas) {
             canvas.paint({1, 1, 1, 1});
             Path all;

@@ -7,7 +7,7 @@
 #include "common/StatsPlural.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "platform/ui/Rebuild.hpp"
+#include "platform/runtime/Rebuild.hpp"
 #include "tests/support/AppStrings.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -209,15 +209,15 @@ TEST_F(StatsFormatTest, MonthAndDateTexts) {
 TEST_F(StatsFormatTest, TheLanguageIsReadOncePerRebuildOfTheViews) {
     useLanguage("ru");
     {
-        const platform::ui::Rebuild rebuild;
+        const platform::Rebuild rebuild;
         EXPECT_EQ(StatsLocale::language(), "ru");
         useLanguage("de");
         EXPECT_EQ(StatsLocale::language(), "ru") << "within the rebuild that read it";
-        const platform::ui::Rebuild inner;
+        const platform::Rebuild inner;
         EXPECT_EQ(StatsLocale::language(), "ru") << "a rebuild begun inside it is part of it";
     }
     {
-        const platform::ui::Rebuild next;
+        const platform::Rebuild next;
         EXPECT_EQ(StatsLocale::language(), "de") << "the next rebuild";
     }
     useLanguage("ru");

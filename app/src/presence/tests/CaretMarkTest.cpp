@@ -6,7 +6,7 @@
 #include "design/Water.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "platform/ui/HostingWindow.hpp"
-#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "presence/CaretMarkGeometry.hpp"
 #include "presence/CaretMarkPolicy.hpp"
 #include "presence/CaretMarkView.hpp"

@@ -8,7 +8,7 @@
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
-#include "platform/ui/Rebuild.hpp"
+#include "platform/runtime/Rebuild.hpp"
 #include "shell/tests/ShellTest.hpp"
 
 #include <functional>
@@ -113,7 +113,7 @@ TEST_F(LocalizationTest, EveryLookupFollowsTheOneInterfaceLanguageAsItChanges) {
 TEST_F(LocalizationTest, OneRebuildReadsOneLanguage) {
     Defaults& defaults = Defaults::standard();
     (void)AppLanguage::store("ru", defaults);
-    platform::ui::Rebuild rebuild;
+    platform::Rebuild rebuild;
     EXPECT_EQ(Localization::string("greeting", "x"), "Привет");
     (void)AppLanguage::store("de", defaults);
     EXPECT_EQ(Localization::string("greeting", "x"), "Привет");

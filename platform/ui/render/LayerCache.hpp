@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/ui/render/DrawingRecord.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace marlet::platform::ui {
+
+// A shadowed or blurred drawing's pixels with the record of what drew them: the effect, its boxes,
+// then the content from `contentBegin` on.
+struct KeptPixels {
+    // Pixels from the image's top-left one.
+    struct Area {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    KeptPixels(DrawingRecord record, std::size_t contentBegin, cairo_surface_t* image,
+               std::vector<cairo_surface_t*> stages = {});
+    ~KeptPixels();
+    KeptPixels(const KeptPixels&) = delete;
+    KeptPixels& operator=(const KeptPixels&) = delete;
+
+    DrawingRecord record;
+    std::size_t contentBegin;
+    std::uint64_t hash;
+    cairo_surface_t* image;
+    // Of a shadowed drawing whose content changed from one frame to the next, what lies under the image,
+    // one pixel one of the device's: the content alone, then what each shadow inside the outermost
+    // composites, the innermost first. A change of part of the content draws only the rows it reaches
+    // again, at each.
+    std::vector<cairo_surface_t*> stages;
+    // When all it draws is opaque and fills this area (clear around it), the image holds opaque
+    // pixels (no alpha): a frame copies it, not blends it, within the area.
+    std::optional<Area> opaque;
+    std::size_t bytes() const;
+    // Whether the cache holds it.
+    bool cached = false;
+};
+
+// The layers drawn lately, by what drew them: a view drawn again where no layer of its own was kept
+// (a page shown again, another window, a card like one drawn before) takes the pixels drawn then.
+// A layer a view draws into is its own: one taken from here is copied first. The cache takes a
+// layer once it outlives the frame that drew it, or as its view goes. Per thread, like the drawing; the
+// layers hold up to a budget of pixels, the least recently used leaving first (a view that holds one keeps
+// it).
+class LayerCache {
+public:
+    static constexpr std::size_t mostBytes = 64u << 20;
+
+    static LayerCache& current();
+    // Whether the thread's cache is still there (not when its thread ends).
+    static bool exists();
+
+    LayerCache() = default;
+    ~LayerCache();
+    LayerCache(const LayerCache&) = delete;
+    LayerCache& operator=(const LayerCache&) = delete;
+
+    // The layer drawn from the same record, if one is kept.
+    std::shared_ptr<KeptPixels> find(const DrawingRecord& record);
+    void add(const std::shared_ptr<KeptPixels>& layer);
+    // Lets the layer go, if the cache holds it.
+    void remove(const std::shared_ptr<KeptPixels>& layer);
+    void clear();
+    // How many layers were found since the cache was made, and how many it holds.
+    std::uint64_t reuses() const { return reuses_; }
+    std::size_t size() const { return order_.size(); }
+
+private:
+    using Order = std::list<std::shared_ptr<KeptPixels>>; // the most recently used first
+
+    void forget(Order::iterator it);
+
+    Order order_;
+    std::unordered_multimap<std::uint64_t, Order::iterator> byHash_;
+    std::size_t bytes_ = 0;
+    std::uint64_t reuses_ = 0;
+};
+
+} // namespace marlet::platform::ui

@@ -1,0 +1,537 @@
+#include "platform/ui/render/KeptLayer.hpp"
+
+#include "platform/ui/Button.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Image.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/Paint.hpp"
+#include "platform/ui/Path.hpp"
+#include "platform/ui/Published.hpp"
+#include "platform/ui/ScrollState.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/Transform.hpp"
+#include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/tests/Printers.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
+#include "tests/support/PlatformTest.hpp"
+#include "tests/support/TempFolder.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace marlet::platform::ui {
+namespace {
+
+class KeptLayerTest : public testing::PlatformTest {};
+
+constexpr Size keptViewport{200, 150};
+
+// Two cards with the settings kit's pair of shadows, a gradient and a text each; the second card's
+// text is a model's value. A badge reaches past each card's corner, so no outline stands for what
+// they draw: each card's drawing is kept whole.
+struct KeptCards {
+    Published<std::string>* label;
+    bool operator==(const KeptCards&) const = default;
+
+    static View card(std::string text, std::string identifier) {
+        return VStack(
+                   {.spacing = 6},
+                   {Text(std::move(text)).font(Font::system(13)),
+                    Shape::roundedRectangle(6)
+                        .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), Color::hex(0xCC6633)}),
+                                             UnitPoint::leading(), UnitPoint::trailing()})
+                        .frame(140, 30)})
+            .padding(12)
+            .frame(180, 100)
+            .background(Shape::roundedRectangle(12, CornerStyle::continuous).fill(Color::white()))
+            .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                     Alignment::topTrailing())
+            .shadow(Color::black().opacity(0.12), 12, 0, 6)
+            .shadow(Color::black().opacity(0.06), 1, 0, 1)
+            .accessibilityIdentifier(std::move(identifier));
+    }
+    View body() const {
+        return VStack({.spacing = 16},
+                      {card("Words", "card-0"), card(label->get(), "card-1"), card("Days", "card-2")})
+            .padding(10);
+    }
+};
+
+View keptScene(Published<std::string>& label) {
+    return ScrollView({.showsIndicators = false}, KeptCards{&label});
+}
+
+ScrollState& scrollOf(ImageRenderer& renderer) {
+    return findAll(*renderer.graph().root(), [](const Node& n) { return n.dataIf<ScrollState>(); })
+        .front()
+        ->data<ScrollState>();
+}
+
+int redrawsOf(ImageRenderer& renderer, std::string_view card) {
+    Node* node = findByIdentifier(*renderer.graph().root(), card);
+    return node && node->keptLayer ? node->keptLayer->redraws() : 0;
+}
+
+// A page drawn, changed and drawn again shows what a first drawing of the changed page shows, and
+// only the cards whose drawing changed are drawn anew: a scroll by whole device pixels reuses both
+// cards, half a device pixel redraws them, a text changed in one card redraws that card alone.
+TEST_F(KeptLayerTest, ARedrawShowsWhatAFreshDrawingShowsAndRedrawsOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        double scroll;
+        std::string label;
+        int firstCardDraws;
+        int secondCardDraws;
+    };
+    const Case cases[] = {
+        {"a scroll by whole device pixels", 40, "Speech", 1, 1},
+        {"a scroll by half a device pixel", 40.25, "Speech", 2, 2},
+        {"a text of the second card", 0, "Voice", 1, 2},
+    };
+    for (const Case& c : cases) {
+        Published<std::string> label{std::string("Speech")};
+        ImageRenderer kept(keptScene(label));
+        kept.graph().layout(ProposedSize::of(keptViewport));
+        scrollOf(kept).offset = 20;
+        (void)kept.render(keptViewport, 2, Color::white());
+        scrollOf(kept).offset = 20 + c.scroll;
+        label.set(c.label);
+        Bitmap redrawn = kept.render(keptViewport, 2, Color::white());
+
+        LayerCache::current().clear(); // a first drawing, with nothing drawn before
+        Published<std::string> freshLabel{c.label};
+        ImageRenderer fresh(keptScene(freshLabel));
+        fresh.graph().layout(ProposedSize::of(keptViewport));
+        scrollOf(fresh).offset = 20 + c.scroll;
+        Bitmap drawn = fresh.render(keptViewport, 2, Color::white());
+
+        EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
+        EXPECT_EQ(redrawsOf(kept, "card-0"), c.firstCardDraws) << c.name;
+        EXPECT_EQ(redrawsOf(kept, "card-1"), c.secondCardDraws) << c.name;
+    }
+}
+
+// An elliptical glow past the lower leading corner of its frame, as the stages have: a radial gradient
+// that a clip and a band can cut.
+View cornerGlow() {
+    return CanvasView([](Canvas& canvas, const Rect& area) {
+        Path disc;
+        disc.addEllipse({{-1, -1}, {2, 2}});
+        canvas.save();
+        canvas.concat(Transform::scale(110, 85).then(
+            Transform::translation(area.minX() + 0.04 * area.size.width, area.maxY())));
+        const Color tint = Color::hex(0xE8A33D);
+        canvas.fillRadial(disc, Gradient{{{tint.opacity(0.4), 0}, {tint.opacity(0), 0.7}}}, {0, 0}, 0, {0, 0},
+                          1);
+        canvas.restore();
+    });
+}
+
+// A translucent card with the settings kit's pair of shadows (no outline stands for what it draws, so
+// its drawing is kept whole), or with an opacity between them, so that the inner shadow is drawn
+// straight inside the outer one's layer: an outline, an elliptical glow cut by its rounded corner, a dot
+// lower down and a badge with a shadow of its own.
+struct MovingCardLook {
+    double dotY = 120;
+    double dot = 8;
+    Color badgeShadow = Color::black().opacity(0.2);
+    Color shadow = Color::black().opacity(0.3);
+    double outerShadow = 0.2;
+    double shadowY = 8;
+    bool opacityBetween = false;
+    bool insideABlurOfNothing = false; // the card's shadows drawn straight, in the blur's layer
+    bool operator==(const MovingCardLook&) const = default;
+};
+
+struct MovingCard {
+    Published<MovingCardLook>* look;
+    bool operator==(const MovingCard&) const = default;
+
+    static View card(const MovingCardLook& l) {
+        View inner =
+            ZStack(Alignment::topLeading(),
+                   {Shape::rectangle().fill(Color::clear()).frame(160, 220), cornerGlow(),
+                    Shape::roundedRectangle(4)
+                        .fill(Color::white().opacity(0.5))
+                        .frame(40, 16)
+                        .shadow(l.badgeShadow, 4, 0, 2)
+                        .offset(20, 20),
+                    Shape::circle().fill(Color::hex(0xCC6633)).frame(l.dot, l.dot).offset(70, l.dotY)})
+                .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
+                .clipShape(Shape::roundedRectangle(12))
+                .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
+                .shadow(l.shadow, 12, 0, l.shadowY);
+        View card = (l.opacityBetween ? inner.opacity(0.9) : inner)
+                        .shadow(Color::black().opacity(l.outerShadow), 1, 0, 1);
+        return (l.insideABlurOfNothing ? card.blur(0) : card).accessibilityIdentifier("card").padding(30);
+    }
+    View body() const { return card(look->get()); }
+};
+
+// A card whose content changes frame after frame (a scene that plays) draws again only the part of
+// its layer that changed, and every frame shows what a first drawing of it shows: the dot moving down
+// and up, growing, the badge's shadow changing; also where the card's shadow falls within a device
+// pixel. A change of either of the card's own shadows draws it whole.
+TEST_F(KeptLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawingShows) {
+    constexpr Size size{220, 290};
+    struct Frame {
+        const char* name;
+        std::function<void(MovingCardLook&)> change;
+        bool inPart;
+        bool inPartWithOpacityBetween; // the inner shadow is then part of the content
+    };
+    const std::vector<Frame> frames = {
+        {"the dot down", [](MovingCardLook& l) { l.dotY = 130; }, false, false},
+        {"the dot down again", [](MovingCardLook& l) { l.dotY = 140; }, true, true},
+        {"the dot grown", [](MovingCardLook& l) { l.dot = 14; }, true, true},
+        {"the dot up the card", [](MovingCardLook& l) { l.dotY = 30; }, true, true},
+        {"the badge's shadow", [](MovingCardLook& l) { l.badgeShadow = Color::hex(0x3366CC).opacity(0.5); },
+         true, true},
+        {"the dot at the bottom", [](MovingCardLook& l) { l.dotY = 205; }, true, true},
+        {"the card's shadow", [](MovingCardLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.4); }, false,
+         true},
+        {"the dot in the middle", [](MovingCardLook& l) { l.dotY = 100; }, false, true},
+        {"the dot up a little", [](MovingCardLook& l) { l.dotY = 96; }, true, true},
+        {"the outer shadow", [](MovingCardLook& l) { l.outerShadow = 0.5; }, false, false},
+        {"the dot down a little", [](MovingCardLook& l) { l.dotY = 104; }, false, false},
+        {"the dot down again a little", [](MovingCardLook& l) { l.dotY = 110; }, true, true},
+    };
+    struct Variant {
+        bool opacityBetween;
+        double shadowY;
+    };
+    for (const auto [opacityBetween, shadowY] : {Variant{false, 8}, Variant{true, 8}, Variant{false, 8.25}}) {
+        LayerCache::current().clear();
+        Published<MovingCardLook> look{MovingCardLook{.shadowY = shadowY, .opacityBetween = opacityBetween}};
+        ImageRenderer playing(MovingCard{&look});
+        (void)playing.render(size, 2, Color::white());
+        Node* card = findByIdentifier(*playing.graph().root(), "card");
+        ASSERT_TRUE(card && card->keptLayer);
+        std::vector<std::pair<MovingCardLook, Bitmap>> shown;
+        for (const Frame& f : frames) {
+            MovingCardLook changed = look.get();
+            f.change(changed);
+            look.set(changed);
+            const int inPartBefore = card->keptLayer->redrawsInPart();
+            shown.emplace_back(changed, playing.render(size, 2, Color::white()));
+            EXPECT_EQ(card->keptLayer->redrawsInPart() - inPartBefore,
+                      (opacityBetween ? f.inPartWithOpacityBetween : f.inPart) ? 1 : 0)
+                << f.name << (opacityBetween ? ", an opacity between" : "") << ", shadow at " << shadowY;
+        }
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            LayerCache::current().clear(); // a first drawing, with nothing kept
+            Published<MovingCardLook> freshLook{shown[i].first};
+            ImageRenderer fresh(MovingCard{&freshLook});
+            EXPECT_TRUE(samePixels(shown[i].second, fresh.render(size, 2, Color::white())))
+                << frames[i].name << (opacityBetween ? ", an opacity between" : "") << ", shadow at "
+                << shadowY;
+        }
+    }
+}
+
+// The stacked pair kept in the card's own layer shows what the same pair shows drawn straight, inside
+// the layer of a blur of nothing on the same view: each shadow once, the outer one under what the
+// inner one composites.
+TEST_F(KeptLayerTest, AStackedPairKeptInOneLayerShowsThePairDrawnStraight) {
+    const Size size{220, 280};
+    Published<MovingCardLook> look{MovingCardLook{}};
+    LayerCache::current().clear();
+    ImageRenderer kept(MovingCard{&look});
+    const Bitmap inItsLayer = kept.render(size, 2, Color::white());
+    Published<MovingCardLook> straightLook{MovingCardLook{.insideABlurOfNothing = true}};
+    LayerCache::current().clear();
+    ImageRenderer straight(MovingCard{&straightLook});
+    EXPECT_TRUE(samePixels(inItsLayer, straight.render(size, 2, Color::white())));
+}
+
+// A card half scrolled out of the top of a scroll view casts the shadow of its whole shape: the rows
+// shown are those of the same cards drawn with nothing cut, 20 points (40 pixels) lower.
+TEST_F(KeptLayerTest, AShadowAtAClipEdgeIsTheWholeShapesShadow) {
+    Published<std::string> label{std::string("Speech")};
+    ImageRenderer scrolled(keptScene(label));
+    scrolled.graph().layout(ProposedSize::of(keptViewport));
+    scrollOf(scrolled).offset = 60;
+    Bitmap cut = scrolled.render(keptViewport, 2, Color::white());
+
+    ImageRenderer whole(
+        ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::clear()), KeptCards{&label}}));
+    Bitmap all = whole.render({keptViewport.width, 400}, 2, Color::white());
+    EXPECT_TRUE(samePixels(cut, all, 120));
+    EXPECT_EQ(redrawsOf(scrolled, "card-0"), 1);
+}
+
+// A picture of two pixels, red on the left and blue on the right, as a PNG file in `folder`.
+std::string halvesPicture(const testing::TempFolder& folder) {
+    Bitmap halves = drawToBitmap({2, 1}, 1, [](Canvas& canvas) {
+        Path left, right;
+        left.addRect({{0, 0}, {1, 1}});
+        right.addRect({{1, 0}, {1, 1}});
+        canvas.fill(left, Color::hex(0xFF0000), {{0, 0}, {1, 1}});
+        canvas.fill(right, Color::hex(0x0000FF), {{1, 0}, {1, 1}});
+    });
+    std::string path = folder.file("halves.png");
+    EXPECT_TRUE(halves.writePng(path));
+    return path;
+}
+
+// A picture file is drawn stretched over its frame, its left pixel on the left, and nowhere far from it.
+TEST_F(KeptLayerTest, APictureFillsItsFrame) {
+    testing::TempFolder folder("ui-picture");
+    ImageRenderer renderer(
+        ZStack(Alignment::topLeading(),
+               {Shape::rectangle().fill(Color::white()),
+                Image::file(halvesPicture(folder)).resizable().frame(40, 20).offset(30, 30)}));
+    Bitmap bitmap = renderer.render({100, 80}, 2);
+    enum class Seen { red, blue, white };
+    struct Case {
+        int x, y;
+        Seen seen;
+    };
+    const Case cases[] = {{80, 80, Seen::red},    {120, 80, Seen::blue}, {4, 80, Seen::white},
+                          {196, 80, Seen::white}, {100, 4, Seen::white}, {100, 156, Seen::white}};
+    for (const Case& c : cases) {
+        Rgba at = bitmap.pixel(c.x, c.y);
+        switch (c.seen) {
+        case Seen::red:
+            EXPECT_GT(at.r, at.b + 0.4) << c.x << "," << c.y;
+            break;
+        case Seen::blue:
+            EXPECT_GT(at.b, at.r + 0.4) << c.x << "," << c.y;
+            break;
+        case Seen::white:
+            EXPECT_GT(std::min({at.r, at.g, at.b}), 0.98) << c.x << "," << c.y;
+            break;
+        }
+    }
+}
+
+// What one card draws, each a value a change of which shows.
+struct KeptLook {
+    Color fill = Color::white();
+    Color gradientEnd = Color::hex(0xCC6633);
+    double radialEnd = 30;
+    double lineWidth = 1;
+    std::vector<double> dash{};
+    double opacity = 0.8;
+    double blur = 0;
+    double clipRadius = 12;
+    Color shadow = Color::black().opacity(0.2);
+    std::string text = "Words";
+    std::string image{};
+    double imageSide = 16;
+    bool operator==(const KeptLook&) const = default;
+};
+
+struct KeptLookCard {
+    Published<KeptLook>* look;
+    bool operator==(const KeptLookCard&) const = default;
+
+    View body() const {
+        const KeptLook& l = look->get();
+        return ZStack(
+                   Alignment::topLeading(),
+                   {Shape::rectangle().fill(l.fill),
+                    Shape::roundedRectangle(8).stroke(Color::hex(0x224466),
+                                                      StrokeStyle{.lineWidth = l.lineWidth, .dash = l.dash}),
+                    VStack({.spacing = 6},
+                           {Text(l.text).font(Font::system(13)),
+                            Shape::rectangle()
+                                .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), l.gradientEnd}),
+                                                     UnitPoint::leading(), UnitPoint::trailing()})
+                                .frame(120, 24)
+                                .opacity(l.opacity)
+                                .blur(l.blur),
+                            Image::file(l.image).resizable().frame(l.imageSide, l.imageSide)})
+                        .padding(12),
+                    Shape::rectangle()
+                        .fill(RadialGradient{Gradient::colors({Color::hex(0xFFCC33), Color::hex(0x3366CC)}),
+                                             UnitPoint::center(), 0, l.radialEnd})
+                        .frame(40, 40)
+                        .offset(110, 40)})
+            .frame(160, 90)
+            .clipShape(Shape::roundedRectangle(l.clipRadius))
+            .shadow(l.shadow, 8, 0, 4)
+            .accessibilityIdentifier("card")
+            .padding(20);
+    }
+};
+
+// Whatever a card's drawing changes in, its next frame draws it anew and shows what a first drawing
+// of the changed card shows.
+TEST_F(KeptLayerTest, EveryChangeOfWhatACardDrawsRedrawsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(KeptLook&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the fill's red", [](KeptLook& l) { l.fill = Color::hex(0xE0FFFF); }},
+        {"the fill's green", [](KeptLook& l) { l.fill = Color::hex(0xFFE0FF); }},
+        {"the fill's blue", [](KeptLook& l) { l.fill = Color::hex(0xFFFFE0); }},
+        {"the fill's opacity", [](KeptLook& l) { l.fill = Color::white().opacity(0.5); }},
+        {"a gradient's colour", [](KeptLook& l) { l.gradientEnd = Color::hex(0x33CC66); }},
+        {"a radial gradient's end radius", [](KeptLook& l) { l.radialEnd = 50; }},
+        {"a line's width", [](KeptLook& l) { l.lineWidth = 3; }},
+        {"a line's dashes",
+         [](KeptLook& l) {
+             l.dash = {4, 2};
+         }},
+        {"an opacity", [](KeptLook& l) { l.opacity = 0.4; }},
+        {"a blur", [](KeptLook& l) { l.blur = 3; }},
+        {"a clip", [](KeptLook& l) { l.clipRadius = 30; }},
+        {"the shadow's colour", [](KeptLook& l) { l.shadow = Color::hex(0x3366CC).opacity(0.5); }},
+        {"a text", [](KeptLook& l) { l.text = "Speech"; }},
+        {"an image's size", [](KeptLook& l) { l.imageSide = 20; }},
+    };
+    testing::TempFolder folder("ui-kept");
+    std::string picture = halvesPicture(folder);
+    constexpr Size size{200, 130};
+    for (const Case& c : cases) {
+        Published<KeptLook> look{KeptLook{.image = picture}};
+        ImageRenderer kept(KeptLookCard{&look});
+        (void)kept.render(size, 2, Color::white());
+        KeptLook changed = look.get();
+        c.change(changed);
+        look.set(changed);
+        Bitmap redrawn = kept.render(size, 2, Color::white());
+
+        LayerCache::current().clear(); // a first drawing, with nothing drawn before
+        Published<KeptLook> freshLook{changed};
+        ImageRenderer fresh(KeptLookCard{&freshLook});
+        Bitmap drawn = fresh.render(size, 2, Color::white());
+
+        EXPECT_TRUE(samePixels(redrawn, drawn)) << c.name;
+        EXPECT_EQ(redrawsOf(kept, "card"), 2) << c.name;
+    }
+}
+
+// A layer unblurred and opaque all over (a window's background) is composited within its bounds (and
+// only a rectangle counts as all over), and drawn anew when its colours change, as a first drawing
+// shows it.
+TEST_F(KeptLayerTest, AnOpaqueUnblurredLayerShowsOnlyWithinItsBounds) {
+    Published<Color> end{Color::hex(0x3366CC)};
+    struct Background {
+        Published<Color>* end;
+        bool operator==(const Background&) const = default;
+        View body() const {
+            return Shape::rectangle()
+                .fill(LinearGradient{Gradient::colors({Color::hex(0xFFCC33), end->get()}),
+                                     UnitPoint::leading(), UnitPoint::trailing()})
+                .frame(100, 60)
+                .blur(0)
+                .accessibilityIdentifier("background")
+                .padding(20);
+        }
+    };
+    ImageRenderer kept(Background{&end});
+    (void)kept.render({140, 100}, 2, Color::white());
+    Bitmap before = kept.render({140, 100}, 2, Color::white());
+    for (auto [x, y] : {std::pair{39, 100}, std::pair{100, 39}, std::pair{241, 100}, std::pair{100, 161}}) {
+        EXPECT_EQ(before.pixel(x, y), (Rgba{1, 1, 1, 1})) << x << "," << y << " lies outside the layer";
+    }
+    EXPECT_TRUE(findByIdentifier(*kept.graph().root(), "background")->keptLayer->keepsOpaque());
+    // Two opaque squares with a gap between them fill no rectangle: the gap stays clear.
+    ImageRenderer apart(HStack({.spacing = 10}, {Shape::rectangle().fill(Color::black()).frame(40, 40),
+                                                 Shape::rectangle().fill(Color::black()).frame(40, 40)})
+                            .blur(0)
+                            .accessibilityIdentifier("squares")
+                            .padding(20));
+    (void)apart.render({140, 100}, 2, Color::white());
+    EXPECT_EQ(apart.render({140, 100}, 2, Color::white()).pixel(130, 80), (Rgba{1, 1, 1, 1})) << "the gap";
+    EXPECT_FALSE(findByIdentifier(*apart.graph().root(), "squares")->keptLayer->keepsOpaque());
+    end.set(Color::hex(0x33CC66));
+    Bitmap redrawn = kept.render({140, 100}, 2, Color::white());
+    EXPECT_FALSE(samePixels(redrawn, before));
+    LayerCache::current().clear(); // a first drawing, with nothing drawn before
+    Published<Color> freshEnd{Color::hex(0x33CC66)};
+    ImageRenderer fresh(Background{&freshEnd});
+    EXPECT_TRUE(samePixels(redrawn, fresh.render({140, 100}, 2, Color::white())));
+}
+
+// A list of rows, as many as the model says, longer than the scroll view that shows it.
+struct ScrolledRows {
+    Published<int>* rows;
+    bool operator==(const ScrolledRows&) const = default;
+
+    View body() const {
+        std::vector<View> list;
+        for (int i = 0; i < rows->get(); ++i) {
+            list.push_back(Text(std::to_string(i + 1) + " of " + std::to_string(rows->get()))
+                               .font(Font::system(12))
+                               .frame(120, 24));
+        }
+        return HStack({.spacing = 0},
+                      {Shape::rectangle().fill(Color::hex(0xDDE4F0)).frame(50, 150),
+                       ScrollView({.showsIndicators = false}, VStack({.spacing = 4}, std::move(list)))
+                           .frame(150, 150)})
+            .blur(0)
+            .accessibilityIdentifier("columns");
+    }
+};
+
+// An unblurred layer whose content changes in part (a dot that moves) draws again only those rows,
+// and its outline and elliptical glow, which its bands cut, come out as a first drawing draws them.
+TEST_F(KeptLayerTest, AnUnblurredLayerDrawnInPartDrawsItsOutlineAndGlowAsAWholeDrawing) {
+    constexpr Size size{200, 260};
+    struct Panel {
+        Published<double>* dotY;
+        bool operator==(const Panel&) const = default;
+        View body() const {
+            return ZStack(Alignment::topLeading(),
+                          {Shape::rectangle().fill(Color::clear()).frame(160, 220), cornerGlow(),
+                           Shape::circle().fill(Color::hex(0xCC6633)).frame(8, 8).offset(70, dotY->get())})
+                .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
+                .clipShape(Shape::roundedRectangle(12))
+                .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
+                .blur(0)
+                .accessibilityIdentifier("panel")
+                .padding(20);
+        }
+    };
+    LayerCache::current().clear();
+    Published<double> dotY{120.0};
+    ImageRenderer kept(Panel{&dotY});
+    (void)kept.render(size, 2, Color::white());
+    std::vector<std::pair<double, Bitmap>> shown;
+    for (double y : {140.0, 170.0, 60.0, 200.0}) {
+        dotY.set(y);
+        shown.emplace_back(y, kept.render(size, 2, Color::white()));
+    }
+    Node* panel = findByIdentifier(*kept.graph().root(), "panel");
+    ASSERT_TRUE(panel && panel->keptLayer);
+    EXPECT_EQ(panel->keptLayer->redrawsInPart(), 4);
+    for (const auto& [y, picture] : shown) {
+        LayerCache::current().clear(); // a first drawing, with nothing kept
+        Published<double> freshY{y};
+        ImageRenderer fresh(Panel{&freshY});
+        EXPECT_TRUE(samePixels(picture, fresh.render(size, 2, Color::white()))) << "the dot at " << y;
+    }
+}
+
+// An unblurred layer holding a scroll view draws in part when the page in it grows longer (another
+// page shown): the layer's bounds end at the scroll view's edge, not at its content's.
+TEST_F(KeptLayerTest, ALayerHoldingAScrollViewDrawsInPartWhenItsContentGrows) {
+    Published<int> rows{12};
+    ImageRenderer kept(ScrolledRows{&rows});
+    (void)kept.render(keptViewport, 2, Color::white());
+    rows.set(30);
+    Bitmap redrawn = kept.render(keptViewport, 2, Color::white());
+    const KeptLayer& layer = *findByIdentifier(*kept.graph().root(), "columns")->keptLayer;
+    EXPECT_EQ(layer.redraws(), 2);
+    EXPECT_EQ(layer.redrawsInPart(), 1);
+
+    LayerCache::current().clear(); // a first drawing, with nothing drawn before
+    Published<int> freshRows{30};
+    ImageRenderer fresh(ScrolledRows{&freshRows});
+    EXPECT_TRUE(samePixels(redrawn, fresh.render(keptViewport, 2, Color::white())));
+}
+
+} // namespace
+} // namespace marlet::platform::ui

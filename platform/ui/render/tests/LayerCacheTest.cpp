@@ -1,0 +1,271 @@
+#include "platform/ui/render/LayerCache.hpp"
+
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/Published.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <cairo.h>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace marlet::platform::ui {
+namespace {
+
+class LayerCacheTest : public testing::PlatformTest {};
+
+constexpr Size cacheSize{220, 120};
+
+// A shadowed card, each field a value whose change shows; a badge reaches past its corner, so no
+// outline stands for what it draws, and its drawing is kept whole.
+struct CachedCard {
+    Color fill = Color::white();
+    double width = 150;
+    std::string text = "Words";
+    Color textColor = Color::black();
+    Color shadow = Color::black().opacity(0.25);
+
+    View view() const {
+        return Text(text)
+            .font(Font::system(13))
+            .foreground(textColor)
+            .frame(width, 50)
+            .background(Shape::roundedRectangle(10).fill(fill))
+            .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                     Alignment::topTrailing())
+            .shadow(shadow, 10, 0, 5)
+            .accessibilityIdentifier("card")
+            .padding(30);
+    }
+};
+
+Bitmap drawn(ImageRenderer& renderer) {
+    return renderer.render(cacheSize, 2, Color::hex(0xF4F4F8));
+}
+
+// A card drawn where no layer was kept takes the one another renderer showed of the same card; a card
+// changed in its fill, size, text, text colour alone or shadow is drawn anew, as a first drawing with
+// nothing kept draws it.
+TEST_F(LayerCacheTest, ALayerDrawnBeforeIsTakenOnlyForTheSameDrawing) {
+    struct Case {
+        const char* name;
+        std::function<void(CachedCard&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the fill", [](CachedCard& c) { c.fill = Color::hex(0xFFF4E0); }},
+        {"the size", [](CachedCard& c) { c.width = 160; }},
+        {"the text", [](CachedCard& c) { c.text = "Wards"; }},
+        {"the text's colour alone", [](CachedCard& c) { c.textColor = Color::hex(0x3366CC); }},
+        {"the shadow's colour", [](CachedCard& c) { c.shadow = Color::hex(0x3366CC).opacity(0.4); }},
+    };
+    for (const Case& c : cases) {
+        LayerCache& cache = LayerCache::current();
+        cache.clear();
+        ImageRenderer first(CachedCard{}.view());
+        (void)drawn(first);
+        Bitmap original = drawn(first);
+
+        const auto reused = cache.reuses();
+        ImageRenderer again(CachedCard{}.view());
+        EXPECT_TRUE(samePixels(drawn(again), original)) << c.name;
+        EXPECT_EQ(cache.reuses(), reused + 1) << c.name;
+
+        CachedCard changed;
+        c.change(changed);
+        ImageRenderer other(changed.view());
+        Bitmap changedPicture = drawn(other);
+        EXPECT_EQ(cache.reuses(), reused + 1) << c.name;
+        EXPECT_FALSE(samePixels(changedPicture, original)) << c.name;
+        cache.clear();
+        ImageRenderer fresh(changed.view());
+        EXPECT_TRUE(samePixels(changedPicture, drawn(fresh))) << c.name;
+    }
+}
+
+// A layer taken from the cache and then drawn into in part (a text of it changed) is copied first:
+// the next view to take the original still finds it, with the original's pixels.
+TEST_F(LayerCacheTest, ALayerTakenAndDrawnIntoLeavesTheKeptOneAsItWas) {
+    auto layered = [](const std::string& a, const std::string& b) {
+        return VStack({.spacing = 8}, {Text(a).font(Font::system(13)), Text(b).font(Font::system(13))})
+            .frame(120, 60)
+            .padding(10)
+            .blur(0)
+            .accessibilityIdentifier("layer");
+    };
+    LayerCache::current().clear();
+    ImageRenderer first(layered("Words", "Days"));
+    (void)drawn(first);
+    Bitmap original = drawn(first);
+
+    Published<std::string> second{std::string("Days")};
+    struct Changing {
+        Published<std::string>* second;
+        std::function<View(const std::string&, const std::string&)> make;
+        bool operator==(const Changing&) const { return false; }
+        View body() const { return make("Words", second->get()); }
+    };
+    ImageRenderer taking(Changing{&second, layered});
+    EXPECT_TRUE(samePixels(drawn(taking), original));
+    second.set("Weeks");
+    Bitmap changed = drawn(taking);
+    EXPECT_FALSE(samePixels(changed, original));
+    Node* layer = findByIdentifier(*taking.graph().root(), "layer");
+    ASSERT_TRUE(layer && layer->keptLayer);
+    EXPECT_EQ(layer->keptLayer->redrawsInPart(), 1);
+
+    const auto reused = LayerCache::current().reuses();
+    ImageRenderer later(layered("Words", "Days"));
+    EXPECT_TRUE(samePixels(drawn(later), original));
+    EXPECT_EQ(LayerCache::current().reuses(), reused + 1);
+    LayerCache::current().clear();
+    ImageRenderer fresh(layered("Words", "Weeks"));
+    EXPECT_TRUE(samePixels(drawn(fresh), changed));
+}
+
+// A layer drawn into in part (so the view's own, which the cache never saw) goes to the cache when its
+// view goes: a page shown again finds it.
+TEST_F(LayerCacheTest, ALayerDrawnIntoGoesToTheCacheWithItsView) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    Published<int> count{0};
+    struct Counting {
+        Published<int>* count;
+        bool operator==(const Counting&) const = default;
+        View body() const {
+            return VStack({.spacing = 8}, {Text("Words").font(Font::system(13)),
+                                           Text(std::to_string(count->get())).font(Font::system(13))})
+                .frame(120, 60)
+                .blur(0)
+                .accessibilityIdentifier("layer");
+        }
+    };
+    {
+        ImageRenderer shown(Counting{&count});
+        for (int frame = 0; frame < 3; ++frame) {
+            count.set(frame);
+            (void)drawn(shown);
+        }
+        Node* layer = findByIdentifier(*shown.graph().root(), "layer");
+        ASSERT_TRUE(layer && layer->keptLayer);
+        EXPECT_EQ(layer->keptLayer->redrawsInPart(), 2);
+    }
+    const auto reused = cache.reuses();
+    ImageRenderer again(Counting{&count});
+    (void)drawn(again);
+    EXPECT_EQ(cache.reuses(), reused + 1);
+}
+
+// A layer that changes in every frame (a scene that plays) leaves in the cache only the last two it
+// gave way from, not one a frame: a card shown before it is still found after frames enough to fill
+// the cache twice over.
+TEST_F(LayerCacheTest, ALayerDrawnAnewEachFrameLeavesTheCacheToTheLayersShownAgain) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    {
+        ImageRenderer card(CachedCard{}.view());
+        (void)drawn(card);
+        (void)drawn(card);
+    }
+    Published<int> moment{0};
+    struct Playing {
+        Published<int>* moment;
+        bool operator==(const Playing&) const = default;
+        View body() const {
+            return Text("Step")
+                .font(Font::system(13))
+                .offset(10.0 * moment->get(), 0)
+                .frame(560, 560, Alignment::topLeading())
+                .shadow(Color::black().opacity(0.2), 4, 0, 2);
+        }
+    };
+    {
+        ImageRenderer playing(Playing{&moment});
+        for (int frame = 0; frame < 24; ++frame) { // 5 MiB a frame
+            moment.set(frame);
+            (void)playing.render({600, 600}, 2, Color::white());
+        }
+        EXPECT_LE(cache.size(), 3u) << "the card's and the scene's last two";
+    }
+    const auto reused = cache.reuses();
+    ImageRenderer again(CachedCard{}.view());
+    (void)drawn(again);
+    EXPECT_EQ(cache.reuses(), reused + 1);
+    cache.clear();
+}
+
+// A view that gives way to another drawing leaves its layer in the cache: two pages shown in turn, each
+// for one frame, are drawn anew only on their first showing, and then as a first drawing draws them.
+TEST_F(LayerCacheTest, ALayerGivenWayToAnotherDrawingIsFoundWhenItsDrawingComesBack) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    Published<std::string> page{std::string("Words")};
+    struct Paged {
+        Published<std::string>* page;
+        bool operator==(const Paged&) const = default;
+        View body() const {
+            return VStack({.spacing = 8},
+                          {Text(page->get()).font(Font::system(13)), Text("Days").font(Font::system(13))})
+                .frame(120, 60)
+                .blur(0)
+                .padding(20);
+        }
+    };
+    ImageRenderer shown(Paged{&page});
+    (void)drawn(shown);
+    page.set("Speech");
+    (void)drawn(shown);
+    const std::uint64_t built = KeptLayer::built();
+    const std::vector<std::string> pages = {"Words", "Speech", "Words"};
+    std::vector<Bitmap> shownAgain;
+    for (const std::string& again : pages) {
+        page.set(again);
+        shownAgain.push_back(drawn(shown));
+    }
+    EXPECT_EQ(KeptLayer::built(), built) << "each page's layer is found again";
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        cache.clear(); // a first drawing, with nothing kept
+        Published<std::string> freshPage{pages[i]};
+        ImageRenderer fresh(Paged{&freshPage});
+        EXPECT_TRUE(samePixels(shownAgain[i], drawn(fresh))) << pages[i];
+    }
+    cache.clear();
+}
+
+// Past its budget the cache lets the least recently used layers go: layers of 4 MiB up to the budget
+// fill it, one more sends away the one found least lately.
+TEST_F(LayerCacheTest, PastItsBudgetTheLeastRecentlyUsedLayersGo) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    auto recordOf = [](std::uint64_t n) {
+        DrawingRecord record;
+        record.add(n);
+        return record;
+    };
+    auto layer = [&](std::uint64_t n) {
+        return std::make_shared<KeptPixels>(recordOf(n), 0,
+                                            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024));
+    };
+    const std::uint64_t fill = LayerCache::mostBytes / (4u << 20);
+    for (std::uint64_t n = 0; n < fill; ++n) {
+        cache.add(layer(n));
+    }
+    EXPECT_EQ(cache.size(), fill);
+    ASSERT_TRUE(cache.find(recordOf(0)));
+    cache.add(layer(fill));
+    EXPECT_EQ(cache.size(), fill);
+    EXPECT_TRUE(cache.find(recordOf(0))) << "found lately";
+    EXPECT_FALSE(cache.find(recordOf(1))) << "the least recently used";
+    EXPECT_TRUE(cache.find(recordOf(fill)));
+    cache.clear();
+}
+
+} // namespace
+} // namespace marlet::platform::ui
