@@ -7,6 +7,7 @@
 #include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/Damage.hpp"
 #include "platform/ui/render/DevicePixels.hpp"
+#include "platform/ui/render/KeptPixels.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 
 #include <algorithm>
