@@ -1,5 +1,7 @@
 #include "platform/foundation/HeapMemory.hpp"
 
+#include "tests/support/OwnProcess.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -43,8 +45,14 @@ TEST(HeapMemoryTest, TheFreePagesBeneathABlockInUseGoBackToTheSystem) {
 }
 
 // A large block freed would raise the thresholds to its size; held, the free top of a heap beyond them
-// goes back as the blocks beneath it are freed, without a trim.
+// goes back as the blocks beneath it are freed, without a trim. The thresholds are held as a process
+// starts, and the blocks make the top of its heap only where nothing before them left holes beneath
+// it (another test, a platform): the test runs in a process of its own, without a platform.
 TEST(HeapMemoryTest, HeldThresholdsGiveAFreedTopBackAfterALargeBlockWasFreed) {
+    if (!testing::inOwnProcess()) {
+        EXPECT_TRUE(testing::passesInOwnProcess());
+        return;
+    }
     HeapMemory::holdThresholds();
     {
         auto large = std::make_unique<char[]>(8 * 1024 * 1024);

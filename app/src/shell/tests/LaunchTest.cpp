@@ -17,6 +17,7 @@
 #include "shell/ServiceModes.hpp"
 #include "shell/tests/ShellTest.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
+#include "tests/support/OwnProcess.hpp"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -209,13 +210,14 @@ TEST_F(LaunchTest, TheServicesStartOnceAProcess) {
     EXPECT_EQ(count(log, " Smart Cleanup self-test: "), 1);
 }
 
-// A suite of its own, so that it runs in a process of its own (as ctest runs every suite), in which no
-// launch has compiled the formatting commands before it.
-class FormattingCommandsAtLaunchTest : public LaunchTest {};
-
 // The services compile the formatting commands' patterns on the utility queue, once their start on
-// the main thread is over, so the first dictation compiles none of them.
-TEST_F(FormattingCommandsAtLaunchTest, TheServicesCompileThemOffTheMainThreadForTheFirstDictation) {
+// the main thread is over, so the first dictation compiles none of them. A process compiles them
+// once: the test runs in a process of its own, in which no launch has compiled them before it.
+TEST_F(LaunchTest, TheServicesCompileTheFormattingCommandsOffTheMainThreadForTheFirstDictation) {
+    if (!testing::inOwnProcess()) {
+        EXPECT_TRUE(testing::passesInOwnProcess());
+        return;
+    }
     auto& utility = platform::DispatchQueue::global(platform::QualityOfService::utility);
     const unsigned workers = platform::DispatchQueue::globalWidth();
     // Every worker of the queue waits until the start on the main thread has returned.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -47,7 +48,8 @@ std::vector<std::uint8_t> reducedBlurOf(cairo_surface_t* mask, double sigma) {
 
 // The first blur of a mask is done in place; the same pixels at the same sigma later give that blur
 // and leave the new mask as it is, while another shape of the same size, or another sigma, is blurred
-// anew. Every blur is the one the mask would get without keeping.
+// anew. Every blur is the one the mask would get without keeping. The masks are kept per thread: the
+// test blurs on a thread of its own, which has blurred none of them before.
 TEST(BlurredMaskTest, AMaskSeenBeforeGivesItsKeptBlurAndAnyOtherIsBlurredAnew) {
     struct Case {
         const char* name;
@@ -62,19 +64,21 @@ TEST(BlurredMaskTest, AMaskSeenBeforeGivesItsKeptBlurAndAnyOtherIsBlurredAnew) {
         {"the disc at another sigma", true, 4, false},
         {"the disc once more", true, 9, true},
     };
-    for (const Case& c : cases) {
-        cairo_surface_t* mask = maskOf(c.disc);
-        std::vector<std::uint8_t> source = bytesOf(mask);
-        std::vector<std::uint8_t> expected = reducedBlurOf(mask, c.sigma);
-        cairo_surface_t* blurred = blurredMask(mask, c.sigma);
-        EXPECT_EQ(blurred != mask, c.kept) << c.name;
-        EXPECT_EQ(bytesOf(blurred), expected) << c.name;
-        if (c.kept) {
-            EXPECT_EQ(bytesOf(mask), source) << c.name;
+    std::thread([&] {
+        for (const Case& c : cases) {
+            cairo_surface_t* mask = maskOf(c.disc);
+            std::vector<std::uint8_t> source = bytesOf(mask);
+            std::vector<std::uint8_t> expected = reducedBlurOf(mask, c.sigma);
+            cairo_surface_t* blurred = blurredMask(mask, c.sigma);
+            EXPECT_EQ(blurred != mask, c.kept) << c.name;
+            EXPECT_EQ(bytesOf(blurred), expected) << c.name;
+            if (c.kept) {
+                EXPECT_EQ(bytesOf(mask), source) << c.name;
+            }
+            cairo_surface_destroy(blurred);
+            cairo_surface_destroy(mask);
         }
-        cairo_surface_destroy(blurred);
-        cairo_surface_destroy(mask);
-    }
+    }).join();
 }
 
 // A mask like one blurred before but for some rows, at the same size and sigma, is blurred as a
