@@ -31,6 +31,10 @@ std::span<const Chord> all() {
         Chord{Key::space, M | O},  // the Finder's search window
         Chord{Key::space, C},      // previous input source
         Chord{Key::space, C | M},  // Character Viewer
+        Chord{Key::leftArrow, C},  // the space to the left
+        Chord{Key::rightArrow, C}, // the space to the right
+        Chord{Key::upArrow, C},    // Mission Control
+        Chord{Key::downArrow, C},  // the application's windows
         Chord{key3, M | S},        // picture of the screen
         Chord{key3, C | M | S},    // ... to the clipboard
         Chord{key4, M | S},        // picture of an area

@@ -171,6 +171,7 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
         {"redo", key(6, command | shift, "z")},
         {"paste and match style", key(9, command | shift, "v")},
         {"paste and match style with Option", key(9, command | option | shift, "v")},
+        {"the space to the left, which the system takes", key(123, control | fn)},
     };
     for (const Shortcut& shortcut : shortcuts) {
         for (const Stored& row : refused) {
@@ -188,13 +189,13 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
         lone(55),
         lone(63),
         key(2, control | option, "d"),
-        key(96, fn),                   // F5, recorded with the Fn bit the system sets
-        key(12, command | shift, "q"), // ⌘⇧Q
-        key(123, control | fn),        // ⌃←
-        key(93, command),              // a key the tables do not name
-        key(0, control | option, "a"), // the smallest key code
-        key(126, control | option),    // ↑, the largest code a key sends
-        key(6, command | option, "z"), // ⌥⌘Z
+        key(96, fn),                      // F5, recorded with the Fn bit the system sets
+        key(12, command | shift, "q"),    // ⌘⇧Q
+        key(123, control | command | fn), // ⌃⌘←
+        key(93, command),                 // a key the tables do not name
+        key(0, control | option, "a"),    // the smallest key code
+        key(126, control | option),       // ↑, the largest code a key sends
+        key(6, command | option, "z"),    // ⌥⌘Z
     };
     for (const Shortcut& shortcut : shortcuts) {
         for (const B& binding : good) {
