@@ -100,8 +100,7 @@ std::optional<ResidentAtRest> ResidentAtRest::measure(const fs::path& executable
         },
         std::chrono::seconds(120));
     bool settled = read && settles(pid);
-    std::map<std::string, double> status = kilobytes(pid, "status");
-    std::map<std::string, double> rollup = kilobytes(pid, "smaps_rollup");
+    const ResidentAtRest resident = of(pid);
     app->terminate();
     bool quit = app->waitUntilExit(30).has_value();
     if (!quit) {
@@ -114,6 +113,12 @@ std::optional<ResidentAtRest> ResidentAtRest::measure(const fs::path& executable
                              : "Marlet did not quit on SIGTERM";
         return std::nullopt;
     }
+    return resident;
+}
+
+ResidentAtRest ResidentAtRest::of(pid_t pid) {
+    std::map<std::string, double> status = kilobytes(pid, "status");
+    std::map<std::string, double> rollup = kilobytes(pid, "smaps_rollup");
     return ResidentAtRest{status["VmRSS"] / 1024, status["RssAnon"] / 1024, status["RssFile"] / 1024,
                           rollup["Pss"] / 1024};
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 namespace marlet::testing {
 
@@ -14,6 +15,9 @@ struct ResidentAtRest {
     double anon = 0;
     double file = 0;
     double pss = 0;
+
+    // What process `pid` holds now.
+    static ResidentAtRest of(pid_t pid);
 
     // Launches `executable` in `home` (as the caller left it: a home past its first run for a
     // person's app at rest), measures it once its layout models and spelling data are read and its

@@ -1,0 +1,91 @@
+// The memory a visit to Settings leaves behind: Marlet launched in this process on the settings desk
+// (the stand-in desktop, its real recognition worker), its resident size read at rest, then Settings
+// opened from the status menu, every page the rail offers shown and drawn at 2× as the screen shows
+// it, and the window closed; the resident size read again once the clock and the wall have moved on
+// a few seconds. The visit is made twice, so that what one visit keeps and what each visit adds are
+// told apart. The figures are read as the launch's memory benchmark reads them, in MiB: all resident
+// pages, the anonymous ones (the heap) and the file-backed ones (code and fonts paged in), at rest,
+// with the window open on its last page, and after each close.
+
+#include "platform/ui/HostingWindow.hpp"
+#include "settings/V4Page.hpp"
+#include "settingswindow/rail/V4Nav.hpp"
+#include "tests/e2e/desk/SettingsDesk.hpp"
+#include "tests/support/ResidentAtRest.hpp"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using marlet::V4Page;
+using marlet::testing::ResidentAtRest;
+using marlet::testing::SettingsDesk;
+
+// The clock and the wall move on this long, in steps, before a figure is read: what lets go of
+// memory on a timer or on another thread has done so.
+constexpr double settleSeconds = 3;
+constexpr double settleStep = 0.1;
+
+ResidentAtRest settledResident(SettingsDesk& desk) {
+    for (double passed = 0; passed < settleSeconds; passed += settleStep) {
+        desk.app().clock.advance(settleStep);
+        std::this_thread::sleep_for(std::chrono::duration<double>(settleStep));
+    }
+    return ResidentAtRest::of(::getpid());
+}
+
+// Home and every page of the rail, each shown and drawn; how many were.
+int visitEveryPage(SettingsDesk& desk) {
+    std::vector<V4Page> pages{V4Page::home};
+    for (const auto& section : marlet::V4Nav::sections()) {
+        for (const auto& entry : section.items) {
+            pages.push_back(entry.page);
+        }
+    }
+    int shown = 0;
+    for (const V4Page page : pages) {
+        if (desk.showPage(page)) {
+            benchmark::DoNotOptimize(desk.window().render(2));
+            ++shown;
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+static void BM_ResidentAfterEverySettingsPageVisited(benchmark::State& state) {
+    for (auto _ : state) {
+        SettingsDesk desk;
+        if (!desk.app().ready()) {
+            state.SkipWithError("the recognition worker did not start");
+            return;
+        }
+        const ResidentAtRest rest = settledResident(desk);
+        state.counters["rest_rss_MiB"] = rest.rss;
+        state.counters["rest_anon_MiB"] = rest.anon;
+        state.counters["rest_file_MiB"] = rest.file;
+        for (int visit = 1; visit <= 2; ++visit) {
+            if (!desk.openFromStatusMenu()) {
+                state.SkipWithError("the status menu did not open Settings");
+                return;
+            }
+            state.counters["pages"] = visitEveryPage(desk);
+            const ResidentAtRest open = ResidentAtRest::of(::getpid());
+            desk.closeWindow();
+            const ResidentAtRest closed = settledResident(desk);
+            const std::string name = "visit" + std::to_string(visit);
+            state.counters[name + "_open_rss_MiB"] = open.rss;
+            state.counters[name + "_closed_rss_MiB"] = closed.rss;
+            state.counters[name + "_closed_anon_MiB"] = closed.anon;
+            state.counters[name + "_closed_file_MiB"] = closed.file;
+            state.counters[name + "_kept_rss_MiB"] = closed.rss - rest.rss;
+        }
+    }
+}
+BENCHMARK(BM_ResidentAfterEverySettingsPageVisited)->Iterations(1)->Unit(benchmark::kSecond);
