@@ -122,6 +122,8 @@ struct Attributes {
     ~Attributes();
 
     std::optional<Id> id{};
+    // How many of its parent's views that left with this set are kept to come back (View::keptWhileAway).
+    std::size_t keptWhileAway = 0;
     AccessibilityInfo accessibility{};
     bool hidden = false;
     std::vector<std::function<void(Environment&)>> environment{};

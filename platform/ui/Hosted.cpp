@@ -15,6 +15,7 @@ struct HostedData final : NodeData {
             control->detach();
         }
     }
+    bool keptWhileAway() const override { return false; }
     std::unique_ptr<Control> control;
 };
 

@@ -64,11 +64,16 @@ std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View
     host->resized_ = NotificationCenter::defaultCenter().observe(
         std::string(Windows::didResize), [raw = host.get()](const Notification&) { raw->resized(); },
         host->window_.get());
+    // A closed window keeps no view it showed before.
+    host->closing_ = NotificationCenter::defaultCenter().observe(
+        std::string(Windows::willClose),
+        [raw = host.get()](const Notification&) { raw->graph_->dropKeptAway(); }, host->window_.get());
     return host;
 }
 
 HostingWindow::~HostingWindow() {
     resized_.reset();
+    closing_.reset();
     if (frameAnimation_ && displayLinkAlive_.lock()) {
         DisplayLink::current().remove(frameAnimation_);
     }

@@ -157,6 +157,7 @@ private:
     std::weak_ptr<int> displayLinkAlive_;
     std::weak_ptr<int> hostingAlive_;
     NotificationCenter::Token resized_;
+    NotificationCenter::Token closing_;
 };
 
 } // namespace marlet::platform::ui

@@ -25,8 +25,11 @@ Node::Node(ViewGraph& graph, Node* parent, BlueprintPtr blueprint,
 }
 
 Node::~Node() {
-    graph_.destroying(*this);
+    if (!away_) {
+        graph_.leaving(*this);
+    }
     DependencyRecording::release(*this, reads_);
+    keptAway_.clear();
     // Children go first, so disappearing runs from the leaves up.
     children_.clear();
 }
@@ -123,6 +126,11 @@ bool Node::reconcile(BlueprintList blueprints, const Transaction& transaction) {
             changed = changed || (match - old.data()) != static_cast<std::ptrdiff_t>(i);
             changed = node->update(blueprint, environment_, transaction) || changed;
             children_.push_back(std::move(node));
+        } else if (std::unique_ptr<Node> kept = takeKept(*blueprint)) {
+            kept->comeBack(transaction);
+            kept->update(blueprint, environment_, transaction);
+            children_.push_back(std::move(kept));
+            changed = true;
         } else {
             auto node = std::make_unique<Node>(graph_, this, blueprint, environment_);
             node->rebuild(transaction);
@@ -130,8 +138,91 @@ bool Node::reconcile(BlueprintList blueprints, const Transaction& transaction) {
             changed = true;
         }
     }
-    old.clear(); // what was not reused disappears
+    // What was not reused disappears, kept away or gone.
+    for (std::unique_ptr<Node>& leaving : old) {
+        if (leaving) {
+            putAway(std::move(leaving));
+        }
+    }
     return changed;
+}
+
+void Node::putAway(std::unique_ptr<Node> child) {
+    const std::size_t most = child->attributes().keptWhileAway;
+    if (most == 0 || !child->attributes().id) {
+        return;
+    }
+    child->leave();
+    keptAway_.push_back(std::move(child));
+    if (keptAway_.size() > most) {
+        keptAway_.erase(keptAway_.begin(), keptAway_.end() - static_cast<std::ptrdiff_t>(most));
+    }
+}
+
+std::unique_ptr<Node> Node::takeKept(const ViewBlueprint& blueprint) {
+    if (!blueprint.attributes.id) {
+        return nullptr;
+    }
+    for (auto it = keptAway_.rbegin(); it != keptAway_.rend(); ++it) {
+        const Node& kept = **it;
+        if (kept.attributes().id == blueprint.attributes.id &&
+            kept.blueprint_->identity() == blueprint.identity()) {
+            std::unique_ptr<Node> node = std::move(*it);
+            keptAway_.erase(std::next(it).base());
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+void Node::leave() {
+    // A node that waited for its next frame is built again when it is back.
+    dirty_ = graph_.leaving(*this) || dirty_;
+    away_ = true;
+    keptLayer.reset(); // what it drew waits in the layer cache
+    if (data_ && !data_->keptWhileAway()) {
+        data_.reset();
+        remakesData_ = true;
+    }
+    for (const auto& child : children_) {
+        child->leave();
+    }
+}
+
+void Node::comeBack(const Transaction& transaction) {
+    away_ = false;
+    graph_.created(*this);
+    isPressed = false;
+    isHovered = false;
+    textSelection.reset();
+    lastPreferenceValues.clear();
+    lastWatchedFrames.clear();
+    // Its own state starts afresh, as a new node's would: its body is evaluated again.
+    bool anew = !slots_.empty();
+    slots_.clear();
+    if (remakesData_) {
+        remakesData_ = false;
+        data_ = blueprint_->makeData();
+        invalidateLayout();
+        anew = true;
+    }
+    if (anew && !dirty_) {
+        dirty_ = true;
+        pending_ = transaction;
+    }
+    if (dirty_) {
+        graph_.markDirty(*this);
+    }
+    for (const auto& child : children_) {
+        child->comeBack(transaction);
+    }
+}
+
+void Node::dropKeptAway() {
+    keptAway_.clear();
+    for (const auto& child : children_) {
+        child->dropKeptAway();
+    }
 }
 
 void Node::observedChange(const Transaction& transaction) {
@@ -140,7 +231,9 @@ void Node::observedChange(const Transaction& transaction) {
     }
     if (!dirty_) {
         dirty_ = true;
-        graph_.markDirty(*this);
+        if (!away_) {
+            graph_.markDirty(*this); // else once it is back
+        }
     }
 }
 

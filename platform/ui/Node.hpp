@@ -54,8 +54,13 @@ public:
     bool update(BlueprintPtr blueprint, std::shared_ptr<const Environment> parentEnvironment,
                 const Transaction& transaction);
     bool rebuild(const Transaction& transaction);
-    // Replaces the children by nodes for `blueprints`, reusing those of the same identity.
+    // Replaces the children by nodes for `blueprints`, reusing those of the same identity, and those
+    // of children kept while away.
     bool reconcile(BlueprintList blueprints, const Transaction& transaction);
+    // Whether the node is kept away from the tree (View::keptWhileAway), it or a node around it.
+    bool isAway() const { return away_; }
+    // Lets the children kept while away go, here and below.
+    void dropKeptAway();
     bool isDirty() const { return dirty_; }
     const Transaction& pendingTransaction() const { return pending_; }
     void observedChange(const Transaction& transaction) override;
@@ -83,6 +88,15 @@ public:
     std::unique_ptr<KeptLayer> keptLayer;
 
 private:
+    // Puts a child that left away, or lets it go when it is not to be kept.
+    void putAway(std::unique_ptr<Node> child);
+    // The kept child with the identity and id of `blueprint`, taken out of those kept; none if none.
+    std::unique_ptr<Node> takeKept(const ViewBlueprint& blueprint);
+    // The node and those below it leave the tree, to be kept: they disappear, and what the person or
+    // the window made of them goes.
+    void leave();
+    // They come back as new nodes would, keeping what their descriptions and layout gave them.
+    void comeBack(const Transaction& transaction);
     std::shared_ptr<const Environment> environmentFor(const BlueprintPtr& blueprint,
                                                       const std::shared_ptr<const Environment>& parent) const;
 
@@ -93,6 +107,9 @@ private:
     std::shared_ptr<const Environment> environment_;
     std::unique_ptr<NodeData> data_;
     std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Node>> keptAway_; // the latest last
+    bool away_ = false;
+    bool remakesData_ = false; // its data went as it left
     std::vector<Slot> slots_;
     std::vector<std::shared_ptr<Signal::Core>> reads_;
     bool dirty_ = false;

@@ -115,6 +115,7 @@ struct Presented final : NodeData {
             popover->close();
         }
     }
+    bool keptWhileAway() const override { return false; }
 };
 
 // A view that presents a popover beside itself while its binding is true; closing the popover sets

@@ -17,6 +17,7 @@ struct ProbeData final : NodeData {
             probe->detach(node);
         }
     }
+    bool keptWhileAway() const override { return false; }
 };
 
 class ScrollProbeBlueprint final : public BlueprintOf<ScrollProbeBlueprint> {

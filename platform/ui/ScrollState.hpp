@@ -10,6 +10,7 @@ namespace marlet::platform::ui {
 // A scroll view's place in the tree: its offset along its axis and what it last laid out. A person's
 // scroll moves the offset; following the end starts and stops with where a scroll ends.
 struct ScrollState final : NodeData {
+    bool keptWhileAway() const override { return false; }
     Axis axis = Axis::vertical;
     double offset = 0;
     Size contentSize;

@@ -216,6 +216,10 @@ View View::id(Id id) const {
     return withAttributes([&id](Attributes& a) { a.id = id; });
 }
 
+View View::keptWhileAway(std::size_t most) const {
+    return withAttributes([most](Attributes& a) { a.keptWhileAway = most; });
+}
+
 View View::accessibilityIdentifier(std::string identifier) const {
     return withAttributes([&identifier](Attributes& a) { a.accessibility.identifier = identifier; });
 }

@@ -104,6 +104,14 @@ public:
 
     // Identity and accessibility.
     View id(Id id) const;
+    // A view with an id that leaves its parent (a page the person left) is kept away from the tree,
+    // with its nodes, their layout and what they drew, among the last `most` of its parent kept so;
+    // a view of its identity that comes back there takes the kept nodes and updates them, building
+    // only what changed. It comes back as a new view would: its own state, its controls, scroll
+    // offsets and popovers start afresh, it appears again, and it disappeared when it left. What
+    // the kept views drew waits in the layer cache, which bounds it. The window drops them when it
+    // closes.
+    View keptWhileAway(std::size_t most) const;
     View accessibilityIdentifier(std::string identifier) const;
     View accessibilityLabel(std::string label) const;
     View accessibilityValue(std::string value) const;

@@ -30,6 +30,11 @@ public:
     virtual ~NodeData() = default;
     // The node's own content or environment changed: drop what was measured for the old one.
     virtual void contentChanged() {}
+    // Whether it holds only what the node's description and layout give it (a measured text, a
+    // loaded picture), which a view kept away keeps; what the person or the window made of the view
+    // (a scroll offset, a hosted control, a popover shown) goes as the view leaves, and a view that
+    // comes back makes it afresh.
+    virtual bool keptWhileAway() const { return true; }
 };
 
 // The description of one view: what a `View` value holds. Descriptions are immutable once made and

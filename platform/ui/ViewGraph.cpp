@@ -279,19 +279,26 @@ void ViewGraph::created(Node& node) {
     appeared_.push_back(&node);
 }
 
-void ViewGraph::destroying(Node& node) {
+bool ViewGraph::leaving(Node& node) {
     if (onNodeRemoved_) {
         onNodeRemoved_(node);
     }
     std::erase(dirty_, &node);
-    std::erase(frameRequests_, &node);
+    const bool waitedForFrame = std::erase(frameRequests_, &node) > 0;
     if (auto wasNew = appearing_.find(&node); wasNew != appearing_.end()) {
         appeared_[wasNew->second] = nullptr; // it never appeared
         appearing_.erase(wasNew);
-        return;
+        return waitedForFrame;
     }
     for (const auto& action : node.attributes().onDisappear) {
         disappeared_.push_back(action);
+    }
+    return waitedForFrame;
+}
+
+void ViewGraph::dropKeptAway() {
+    if (root_) {
+        root_->dropKeptAway();
     }
 }
 

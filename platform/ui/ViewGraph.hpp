@@ -61,6 +61,8 @@ public:
     static std::optional<Point> pointIn(const Node& node, Point point);
     // Every node, parents before children, in drawing order.
     void forEach(const std::function<void(Node&)>& visit) const;
+    // Lets every view kept while away go (its window closed).
+    void dropKeptAway();
 
     // The nodes' side.
     void markDirty(Node& node);
@@ -68,7 +70,9 @@ public:
     void setNeedsLayout();
     void requestFrame(Node& node);
     void created(Node& node);
-    void destroying(Node& node);
+    // Told as a node goes, or leaves to be kept away (View::keptWhileAway): the window forgets it and
+    // it disappears, unless it never appeared. Whether it waited for a frame.
+    bool leaving(Node& node);
     void countBodyEvaluation() { ++bodyEvaluations_; }
 
 private:

@@ -100,6 +100,32 @@ TEST_F(V4RootTest, TheRouterShowsEachPageAndHomeForAPageThisMacCannotOffer) {
     }
 }
 
+// A page shown again is the one kept since it was left, updated: it must show what the page built
+// anew shows, though the person scrolled it and the window went to other pages meanwhile.
+TEST_F(V4RootTest, APageShownAgainShowsWhatThePageBuiltAnewShows) {
+    auto window = root();
+    const V4Page pages[] = {V4Page::home,     V4Page::keys,       V4Page::history,    V4Page::dictation,
+                            V4Page::commands, V4Page::improve,    V4Page::layout,     V4Page::meetings,
+                            V4Page::awake,    V4Page::words,      V4Page::exclusions, V4Page::general,
+                            V4Page::stats,    V4Page::appearance, V4Page::privacy};
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        const V4Page page = pages[i];
+        v4.open(page);
+        clock.runUntilIdle();
+        desktop.inputEvents().moveMouse(centerOf(*window, "settings-page"));
+        desktop.inputEvents().scroll(-400);
+        clock.runUntilIdle();
+        v4.open(pages[(i + 1) % std::size(pages)]);
+        clock.runUntilIdle();
+        v4.open(page);
+        clock.runUntilIdle();
+        auto anew = root();
+        EXPECT_EQ(window->dump(), anew->dump()) << rawValue(page);
+        anew->window().close();
+        clock.runUntilIdle();
+    }
+}
+
 TEST_F(V4RootTest, AnUnavailablePageIsRoutedHomeAtOnceAndWrittenHomeWhenTheRootIsShown) {
     st.punctuationAvailable.set(false);
     v4.setPage(V4Page::improve);
