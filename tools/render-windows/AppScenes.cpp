@@ -66,7 +66,7 @@ ui::View settingsPage(ui::ColorScheme scheme) {
         V4Group{"Dictation", std::nullopt, ui::Text("Changes apply to the next dictation."), p, rows}};
     return ui::ZStack(ui::Alignment::topLeading(),
                       {V4Glow{scheme == ui::ColorScheme::dark},
-                       page.environment<V4MonthSavedKey>(V4MonthSaved{3899, [] {}})})
+                       page.environment<V4MonthSavedKey>(V4MonthSaved{3899, nullptr})})
         .foreground(p.ink());
 }
 

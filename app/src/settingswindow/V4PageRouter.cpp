@@ -9,9 +9,13 @@
 
 namespace marlet::V4PageRouter {
 
-ui::View pageView(PrefsState& st, V4State& v4, V4Local& local, PrefsWindow* ctl, const V4Palette& p) {
+V4Page shownPage(const V4State& v4, const PrefsState& st) {
+    return isPageAvailable(v4.page(), st) ? v4.page() : V4Page::home;
+}
+
+ui::View pageView(V4Page page, PrefsState& st, V4State& v4, V4Local& local, PrefsWindow* ctl,
+                  const V4Palette& p) {
     const V4Pages pages{&st, &v4, &local, ctl, p};
-    const V4Page page = isPageAvailable(v4.page(), st) ? v4.page() : V4Page::home;
     switch (page) {
     case V4Page::home:
         return V4HomePage{
@@ -51,3 +55,12 @@ ui::View pageView(PrefsState& st, V4State& v4, V4Local& local, PrefsWindow* ctl,
 }
 
 } // namespace marlet::V4PageRouter
+
+namespace marlet {
+
+ui::View V4RoutedPage::body() const {
+    (void)st->changes(); // a change sent without a field rebuilds the page
+    return V4PageRouter::pageView(page, *st, *v4, *local, ctl, p);
+}
+
+} // namespace marlet

@@ -18,6 +18,8 @@
 namespace marlet {
 namespace {
 
+constexpr std::size_t keptPages = 3;
+
 // What the root keeps for its life: the pages' local state and its reactions.
 struct RootSession {
     std::unique_ptr<V4Local> local;
@@ -36,13 +38,17 @@ ui::View V4Root::body(ui::Context& context) const {
     const V4Palette p(dark, MarletMaterialPalette::current());
     V4State& state = *v4;
 
-    (void)st->changes(); // a change sent without a field rebuilds the page
-    ui::View pageArea = V4PageRouter::pageView(*st, state, local ? *local : *session->local, ctl, p)
-                            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::top()})
-                            .environment<V4MonthSavedKey>(V4RootStatistics::monthSaved(*st, state));
-    // A new page starts at the top: the scroll view takes the page as its identity.
+    (void)st->changes(); // a change sent without a field rebuilds what the root derives too
+    V4Local* const pagesLocal = local ? local : session->local.get();
+    ui::View pageArea =
+        ui::View(V4RoutedPage{V4PageRouter::shownPage(state, *st), st, &state, pagesLocal, ctl, p})
+            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::top()})
+            .environment<V4MonthSavedKey>(V4RootStatistics::monthSaved(*st, state));
+    // A new page starts at the top: the scroll view takes the page as its identity. The pages shown
+    // last are kept while away, so that going back to one updates it instead of building it anew.
     ui::View page = ui::ScrollView({.showsIndicators = false}, pageArea)
                         .id(ui::Id(std::string(rawValue(state.page()))))
+                        .keptWhileAway(keptPages)
                         .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
                         .accessibilityIdentifier("settings-page");
     ui::View columns = ui::HStack({.spacing = 0}, {V4Rail{v4, st, p}, page});

@@ -27,9 +27,8 @@ std::optional<V4MonthSaved> monthSaved(const PrefsState& st, V4State& v4) {
     if (v4.page() == V4Page::stats) {
         return std::nullopt;
     }
-    // The link must not keep the window's state alive; the state outlives every view of the window.
-    V4State* state = &v4;
-    return V4MonthSaved{model(st).savedSeconds(), [state] { state->setPage(V4Page::stats); }};
+    // The state outlives every view of the window.
+    return V4MonthSaved{model(st).savedSeconds(), &v4};
 }
 
 bool hasUnseenAchievements(const PrefsState& st) {

@@ -6,6 +6,7 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
+#include "settings/V4State.hpp"
 #include "stats/V4StatsModel.hpp"
 
 namespace marlet {
@@ -27,7 +28,13 @@ ui::View V4MonthSavedLink::body() const {
                         .fixedSize()
                         // The gaps between the words take the click too.
                         .contentShape(ui::Shape::rectangle());
-    return ui::Button(text, month.open).accessibilityIdentifier("settings-month-saved");
+    return ui::Button(text,
+                      [state = month.opens] {
+                          if (state) {
+                              state->setPage(V4Page::stats);
+                          }
+                      })
+        .accessibilityIdentifier("settings-month-saved");
 }
 
 } // namespace marlet

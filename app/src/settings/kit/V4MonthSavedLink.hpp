@@ -3,15 +3,19 @@
 #include "design/V4Palette.hpp"
 #include "platform/ui/View.hpp"
 
-#include <functional>
 #include <optional>
 
 namespace marlet {
 
-// The time saved this month and how to open the statistics page.
+class V4State;
+
+// The time saved this month and the window state whose statistics page the link opens (none: it
+// opens nothing). A value, so that a root rebuilt with the same amount leaves its pages as they are.
 struct V4MonthSaved {
     double seconds = 0;
-    std::function<void()> open;
+    V4State* opens = nullptr;
+
+    bool operator==(const V4MonthSaved&) const = default;
 };
 
 // The environment entry `v4MonthSaved`: set by the settings root on its pages, absent on the

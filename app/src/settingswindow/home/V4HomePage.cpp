@@ -90,10 +90,7 @@ void V4HomePage::toggle(V4HomeFeature feature, const PrefsState& st, V4HomeContr
 
 // The title line every page has, so that the header stays where it is on a switch to or from Home.
 ui::View V4HomePage::heading() const {
-    V4State* state = v4;
-    return V4PageFrame::heading(
-        V4Text("Home").resolvedString(),
-        V4MonthSaved{stats.savedSeconds(), [state] { state->setPage(V4Page::stats); }}, p);
+    return V4PageFrame::heading(V4Text("Home").resolvedString(), V4MonthSaved{stats.savedSeconds(), v4}, p);
 }
 
 ui::View V4HomePage::list(V4HomeFeature selected) const {

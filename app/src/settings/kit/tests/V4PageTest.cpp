@@ -2,6 +2,7 @@
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Stack.hpp"
+#include "settings/V4State.hpp"
 #include "settings/kit/V4Group.hpp"
 #include "settings/kit/V4LinkRow.hpp"
 #include "settings/kit/V4MonthSavedLink.hpp"
@@ -58,10 +59,10 @@ TEST_F(V4PageTest, ThePageFrameKeepsItsMarginsAndShowsTheMonthLinkOnlyWithAValue
 }
 
 TEST_F(V4PageTest, TheMonthLinkShowsTheAmountOnceMeasuredAndOpensTheStatistics) {
-    int opened = 0;
+    V4State window;
     auto page = [&](double seconds) {
         return ui::View(V4PageFrame{"General", light, false, ui::Text("content")})
-            .environment<V4MonthSavedKey>(V4MonthSaved{seconds, [&] { ++opened; }});
+            .environment<V4MonthSavedKey>(V4MonthSaved{seconds, &window});
     };
     const std::pair<double, std::string_view> amounts[] = {
         {29.9, "still measuring"}, {30, "1 min"}, {3899, "1 h 5 min"}};
@@ -73,7 +74,7 @@ TEST_F(V4PageTest, TheMonthLinkShowsTheAmountOnceMeasuredAndOpensTheStatistics) 
     }
     auto host = show(page(600), {{0, 0}, {600, 400}});
     click(*host, "settings-month-saved");
-    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(window.page(), V4Page::stats);
 }
 
 TEST_F(V4PageTest, AGroupStacksItsHeadingBoxAndFootAndSeparatesOnlyFollowingRows) {
