@@ -2,7 +2,9 @@
 // built, laid out and drawn at 2× in the 900 × 640 window from scratch, as when the person opens it,
 // with the median and 95th and 99th percentiles of its wall time; the blank window bitmap is the
 // baseline in the same run, beside the window around a page that is only its title; and each page
-// again after one of its switches flipped, the frame a person waits on.
+// again after one of its switches flipped, the frame a person waits on, as for the main switch of
+// the Dictation, Voice commands, Proofreading, Layout auto-fix, Meetings and Privacy pages, and the
+// statistics page after its month changed.
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -106,3 +108,50 @@ static void BM_AwakePageSwitchFlipped(benchmark::State& state) {
     switchFlipped(state, V4Page::awake, &PrefsState::stayAwakeMenuButton);
 }
 BENCHMARK(BM_AwakePageSwitchFlipped)->Unit(benchmark::kMillisecond);
+
+static void BM_DictationPageSwitchFlipped(benchmark::State& state) {
+    switchFlipped(state, V4Page::dictation, &PrefsState::audioDuckingOn);
+}
+BENCHMARK(BM_DictationPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+
+static void BM_CommandsPageSwitchFlipped(benchmark::State& state) {
+    switchFlipped(state, V4Page::commands, &PrefsState::selectionActionsEnabled);
+}
+BENCHMARK(BM_CommandsPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+
+static void BM_ImprovePageSwitchFlipped(benchmark::State& state) {
+    switchFlipped(state, V4Page::improve, &PrefsState::punctuationEnabled);
+}
+BENCHMARK(BM_ImprovePageSwitchFlipped)->Unit(benchmark::kMillisecond);
+
+static void BM_LayoutPageSwitchFlipped(benchmark::State& state) {
+    switchFlipped(state, V4Page::layout, &PrefsState::layoutEnabled);
+}
+BENCHMARK(BM_LayoutPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+
+static void BM_MeetingsPageSwitchFlipped(benchmark::State& state) {
+    switchFlipped(state, V4Page::meetings, &PrefsState::meetingPolishOn);
+}
+BENCHMARK(BM_MeetingsPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+
+static void BM_PrivacyPageSwitchFlipped(benchmark::State& state) {
+    switchFlipped(state, V4Page::privacy, &PrefsState::clipOn);
+}
+BENCHMARK(BM_PrivacyPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+
+// The statistics page open, then its month arrow taken: the month before and back again in turn.
+static void BM_StatsPageMonthChanged(benchmark::State& state) {
+    PagesBenchSetting setting;
+    setting.v4.open(V4Page::stats);
+    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
+    benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    const platform::Date shown = setting.st.statsMonth.get();
+    const platform::Date before = shown - 31 * 86400.0;
+    bool back = false;
+    bench::timeEach(state, [&] {
+        back = !back;
+        setting.st.statsMonth.set(back ? before : shown);
+        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+    });
+}
+BENCHMARK(BM_StatsPageMonthChanged)->Unit(benchmark::kMillisecond);

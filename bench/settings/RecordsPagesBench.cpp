@@ -3,13 +3,15 @@
 // with 50 dictations and 60 clipboard snippets, on its dictation and clipboard lists), with the median
 // and 95th and 99th percentiles of its wall time; and the Appearance page drawn again after one
 // placement tap, the screen preview's orb moved; the History page with 50 AI replies too, drawn again
-// after a tab switch and after a pin click. The bundle holds the app's own orb pictures.
+// after a tab switch and after a pin click, with the pictures drawn lately kept or let go. The bundle
+// holds the app's own orb pictures.
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/render/LayerCache.hpp"
 #include "quick/CloudActionHistory.hpp"
 #include "settings/V4State.hpp"
 #include "settingswindow/PrefsState.hpp"
@@ -108,15 +110,24 @@ static void BM_AppearancePageFirstBuildLayoutAndDraw(benchmark::State& state) {
 BENCHMARK(BM_AppearancePageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
 
 // The page drawn once as opened, then `change` made and the page rebuilt, laid out and drawn again.
+// With `notDrawnLately`, the layers drawn lately are let go before each change (untimed): a change
+// that goes back to what was shown before finds no picture of it.
 static void redrawAfterEach(benchmark::State& state, RecordsPagesSetting& setting, V4Page page,
-                            const std::function<void()>& change) {
+                            const std::function<void()>& change, bool notDrawnLately = false) {
     setting.v4.open(page);
     ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
     benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
-    bench::timeEach(state, [&] {
-        change();
-        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
-    });
+    bench::timeEach(
+        state,
+        [&] {
+            change();
+            benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+        },
+        [&] {
+            if (notDrawnLately) {
+                ui::LayerCache::current().clear();
+            }
+        });
 }
 
 // The page open, then the placement read back after a chip's tap: the page rebuilt with the preview's
@@ -145,14 +156,28 @@ BENCHMARK(BM_HistoryPageTabSwitchRedraw)->Unit(benchmark::kMillisecond);
 
 // The clipboard list open, then one snippet's pin flipped and the list republished, as the
 // controller does after the click: the page rebuilt and drawn again.
-static void BM_HistoryPagePinClickRedraw(benchmark::State& state) {
+static void pinClicks(benchmark::State& state, bool notDrawnLately) {
     RecordsPagesSetting setting;
     setting.recordReplies();
     setting.v4.historyTab.set("clipboard");
-    redrawAfterEach(state, setting, V4Page::history, [&] {
-        std::vector<ClipboardItem> clips = setting.st.clipboardItems.get();
-        clips[9].pinned = !clips[9].pinned;
-        setting.st.clipboardItems.set(std::move(clips));
-    });
+    redrawAfterEach(
+        state, setting, V4Page::history,
+        [&] {
+            std::vector<ClipboardItem> clips = setting.st.clipboardItems.get();
+            clips[9].pinned = !clips[9].pinned;
+            setting.st.clipboardItems.set(std::move(clips));
+        },
+        notDrawnLately);
+}
+
+static void BM_HistoryPagePinClickRedraw(benchmark::State& state) {
+    pinClicks(state, false);
 }
 BENCHMARK(BM_HistoryPagePinClickRedraw)->Unit(benchmark::kMillisecond);
+
+// The same pin flipped back and forth, each time with no picture of the list kept from before: the
+// click as a person first makes it, whatever the layer cache still holds.
+static void BM_HistoryPagePinClickRedrawNotDrawnLately(benchmark::State& state) {
+    pinClicks(state, true);
+}
+BENCHMARK(BM_HistoryPagePinClickRedrawNotDrawnLately)->Unit(benchmark::kMillisecond);
