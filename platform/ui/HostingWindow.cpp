@@ -3,6 +3,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/DrawingCaches.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Hosting.hpp"
@@ -13,7 +14,9 @@
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/TitleBarButtons.hpp"
 #include "platform/ui/render/BackingStore.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
 
@@ -64,10 +67,9 @@ std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View
     host->resized_ = NotificationCenter::defaultCenter().observe(
         std::string(Windows::didResize), [raw = host.get()](const Notification&) { raw->resized(); },
         host->window_.get());
-    // A closed window keeps no view it showed before.
     host->closing_ = NotificationCenter::defaultCenter().observe(
-        std::string(Windows::willClose),
-        [raw = host.get()](const Notification&) { raw->graph_->dropKeptAway(); }, host->window_.get());
+        std::string(Windows::willClose), [raw = host.get()](const Notification&) { raw->closed(); },
+        host->window_.get());
     return host;
 }
 
@@ -81,6 +83,20 @@ HostingWindow::~HostingWindow() {
         Hosting::current().remove(*this);
     }
     graph_.reset();
+}
+
+// A closed window keeps nothing of what it showed: its views kept while away, its picture and what
+// its views' layers hold go (the layers to the cache), and once no window shows a picture the
+// thread's drawing caches let go too. Shown again, it draws anew.
+void HostingWindow::closed() {
+    graph_->dropKeptAway();
+    graph_->forEach([](Node& node) { node.keptLayer.reset(); });
+    backing_ = std::make_unique<BackingStore>();
+    showsPicture_ = false;
+    const auto hosts = Hosting::current().hosts();
+    if (std::none_of(hosts.begin(), hosts.end(), [](const auto& host) { return host->showsPicture_; })) {
+        DrawingCaches::release();
+    }
 }
 
 Environment HostingWindow::environment() const {
@@ -233,6 +249,7 @@ Bitmap HostingWindow::render(double scale) {
         TitleBarButtons::draw(canvas, chrome, frameSize);
     });
     needsDisplay_ = false;
+    showsPicture_ = true;
     return bitmap;
 }
 

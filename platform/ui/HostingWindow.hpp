@@ -140,6 +140,7 @@ private:
     void resized();
     void updated();
     void forget(Node& node);
+    void closed();
 
     std::shared_ptr<Window> window_;
     Style style_;
@@ -152,6 +153,7 @@ private:
     bool sizesToFit_ = false;
     std::optional<double> fitWidth_;
     bool needsDisplay_ = true;
+    bool showsPicture_ = false; // drawn since it was last closed
     std::vector<CursorRect> cursorRects_;
     DisplayLink::Token frameAnimation_ = 0;
     std::weak_ptr<int> displayLinkAlive_;

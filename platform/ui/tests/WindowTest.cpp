@@ -10,6 +10,10 @@
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/render/BackingStore.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
+#include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/UiTest.hpp"
 
 #include <array>
@@ -29,6 +33,50 @@ class WindowTest : public testing::UiTest {
 protected:
     std::vector<std::string> log;
 };
+
+// A closed window lets go of what it drew: its picture and its views' layers, which go to the layers
+// drawn lately until the last window that shows a picture closes and they go too. Shown again, it
+// draws the same picture anew.
+TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnLately) {
+    LayerCache::current().clear();
+    // A badge past the card's corner: no outline stands for its drawing, which its layer keeps.
+    auto card = [](const std::string& id) {
+        return Text("Words")
+            .frame(150, 50)
+            .background(Shape::roundedRectangle(10).fill(Color::white()))
+            .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                     Alignment::topTrailing())
+            .shadow(Color::black().opacity(0.25), 10, 0, 5)
+            .accessibilityIdentifier(id)
+            .padding(30);
+    };
+    auto window = [&](const std::string& id) {
+        auto host = HostingWindow::make(
+            {.title = id, .frame = {{100, 100}, {220, 120}}, .releasedWhenClosed = false}, card(id));
+        host->window().makeKeyAndOrderFront();
+        clock.runUntilIdle();
+        return host;
+    };
+    auto first = window("first");
+    auto second = window("second");
+    (void)first->render(2);
+    const Bitmap before = first->render(2).copy(); // a second frame: the window keeps its picture
+    (void)second->render(2);
+    ASSERT_NE(node(*first, "first").keptLayer, nullptr);
+
+    first->window().close();
+    clock.runUntilIdle();
+    EXPECT_EQ(node(*first, "first").keptLayer, nullptr);
+    EXPECT_EQ(LayerCache::current().size(), 1u) << "its layer waits while another window shows a picture";
+    second->window().close();
+    clock.runUntilIdle();
+    EXPECT_EQ(LayerCache::current().size(), 0u);
+
+    first->window().makeKeyAndOrderFront();
+    EXPECT_TRUE(samePixels(first->render(2), before));
+    EXPECT_EQ(first->backing().lastDamage().bands(), (std::vector<Damage::Band>{{0, 240}}))
+        << "drawn whole, as a first picture is";
+}
 
 TEST_F(WindowTest, TheContentFollowsTheWindowsSizeWhoeverSetsIt) {
     auto host = show(Shape::rectangle().fill(Color::gray(0.5)).accessibilityIdentifier("fill"),

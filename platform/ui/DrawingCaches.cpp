@@ -1,0 +1,15 @@
+#include "platform/ui/DrawingCaches.hpp"
+
+#include "platform/foundation/HeapMemory.hpp"
+#include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/render/ShadowPatches.hpp"
+
+namespace marlet::platform::ui {
+
+void DrawingCaches::release() {
+    LayerCache::current().clear();
+    ShadowPatches::current().clear();
+    HeapMemory::releaseFreePages();
+}
+
+} // namespace marlet::platform::ui
