@@ -46,6 +46,11 @@ private:
         std::optional<Animation> animation;
     };
 
+    template <class T> static bool settled(const State<T>& state, double) { return state.isUnset(); }
+    template <class T> static bool settled(const Animated<T>& value, double now) {
+        return !value.animation || value.animation->isFinished(now - value.start);
+    }
+
     template <class S, class Make> S& slot(Make&& make) {
         auto& slots = node_.slots();
         if (next_ < slots.size() && slots[next_].type == typeid(S)) {
@@ -53,7 +58,9 @@ private:
         }
         // A body asking for other slots than before starts them afresh from here.
         slots.resize(next_);
-        slots.push_back({typeid(S), std::make_shared<S>(make())});
+        slots.push_back({typeid(S), std::make_shared<S>(make()), [](const void* value, double now) {
+                             return settled(*static_cast<const S*>(value), now);
+                         }});
         return *static_cast<S*>(slots[next_++].value.get());
     }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Node.hpp"
 
+#include "platform/runtime/Clock.hpp"
 #include "platform/ui/ViewGraph.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 
@@ -77,6 +78,12 @@ bool Node::update(BlueprintPtr blueprint, std::shared_ptr<const Environment> par
 bool Node::rebuild(const Transaction& given) {
     Transaction transaction = given; // `given` may be this node's pending transaction, cleared here
     dirty_ = false;
+    if (std::exchange(startsAfresh_, false)) {
+        slots_.clear();
+    }
+    // The state made now starts from what this evaluation gives it; kept, it may not be what this one
+    // would have given.
+    stateFromOneEvaluation_ = slots_.empty();
     pending_ = Transaction{};
     BlueprintList blueprints;
     {
@@ -197,9 +204,18 @@ void Node::comeBack(const Transaction& transaction) {
     textSelection.reset();
     lastPreferenceValues.clear();
     lastWatchedFrames.clear();
-    // Its own state starts afresh, as a new node's would: its body is evaluated again.
-    bool anew = !slots_.empty();
-    slots_.clear();
+    // Its own state is what a new node's would be while all of it is settled and its body ran once
+    // since it was made; else it starts afresh and its body is evaluated again.
+    const double now = Clock::active().uptime();
+    bool anew = !stateFromOneEvaluation_ || !std::ranges::all_of(slots_, [now](const Slot& slot) {
+        return slot.settled && slot.settled(slot.value.get(), now);
+    });
+    if (anew) {
+        slots_.clear();
+    } else if (!slots_.empty()) {
+        startsAfresh_ = true;
+        graph_.cameBackSettled(*this);
+    }
     if (remakesData_) {
         remakesData_ = false;
         data_ = blueprint_->makeData();

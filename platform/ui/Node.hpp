@@ -26,6 +26,9 @@ public:
     struct Slot {
         std::type_index type = typeid(void);
         std::shared_ptr<void> value;
+        // Whether it holds, at `now`, what a new slot would start with: never set, no animation under
+        // way.
+        bool (*settled)(const void* value, double now) = nullptr;
     };
 
     Node(ViewGraph& graph, Node* parent, BlueprintPtr blueprint,
@@ -61,6 +64,8 @@ public:
     bool isAway() const { return away_; }
     // Lets the children kept while away go, here and below.
     void dropKeptAway();
+    // The update it came back in is over: its state is its own again.
+    void cameBack() { startsAfresh_ = false; }
     bool isDirty() const { return dirty_; }
     const Transaction& pendingTransaction() const { return pending_; }
     void observedChange(const Transaction& transaction) override;
@@ -110,6 +115,10 @@ private:
     std::vector<std::unique_ptr<Node>> keptAway_; // the latest last
     bool away_ = false;
     bool remakesData_ = false; // its data went as it left
+    // Back with settled state, which a body evaluated again before the update ends starts afresh.
+    bool startsAfresh_ = false;
+    // Its body ran once since its state was made.
+    bool stateFromOneEvaluation_ = true;
     std::vector<Slot> slots_;
     std::vector<std::shared_ptr<Signal::Core>> reads_;
     bool dirty_ = false;

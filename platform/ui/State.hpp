@@ -22,6 +22,7 @@ public:
     const T* operator->() const { return &get(); }
     void set(T value) const {
         box_->value = std::move(value);
+        box_->set = true;
         box_->signal.changed();
     }
     Binding<T> binding() const {
@@ -32,14 +33,18 @@ public:
             },
             [box = box_](T value) {
                 box->value = std::move(value);
+                box->set = true;
                 box->signal.changed();
             });
     }
+    // Whether it holds the value it started with, never set since.
+    bool isUnset() const { return !box_->set; }
 
 private:
     struct Box {
         explicit Box(T v) : value(std::move(v)) {}
         T value;
+        bool set = false;
         Signal signal;
     };
     std::shared_ptr<Box> box_;

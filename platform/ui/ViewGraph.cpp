@@ -95,6 +95,9 @@ void ViewGraph::rebuildDirty() {
             node->invalidateLayout();
         }
     }
+    for (Node* node : std::exchange(cameBack_, {})) {
+        node->cameBack();
+    }
 }
 
 void ViewGraph::layoutAgain() {
@@ -284,6 +287,7 @@ bool ViewGraph::leaving(Node& node) {
         onNodeRemoved_(node);
     }
     std::erase(dirty_, &node);
+    std::erase(cameBack_, &node);
     const bool waitedForFrame = std::erase(frameRequests_, &node) > 0;
     if (auto wasNew = appearing_.find(&node); wasNew != appearing_.end()) {
         appeared_[wasNew->second] = nullptr; // it never appeared

@@ -73,6 +73,8 @@ public:
     // Told as a node goes, or leaves to be kept away (View::keptWhileAway): the window forgets it and
     // it disappears, unless it never appeared. Whether it waited for a frame.
     bool leaving(Node& node);
+    // A node came back with settled state (Node::comeBack): told once the update is over.
+    void cameBackSettled(Node& node) { cameBack_.push_back(&node); }
     void countBodyEvaluation() { ++bodyEvaluations_; }
 
 private:
@@ -86,6 +88,7 @@ private:
     std::unique_ptr<Node> root_;
     std::vector<Node*> dirty_;
     std::vector<Node*> frameRequests_;
+    std::vector<Node*> cameBack_;
     std::vector<Node*> appeared_;                      // none where one went before it appeared
     std::unordered_map<Node*, std::size_t> appearing_; // where each of appeared_ is
     std::vector<std::function<void()>> disappeared_;

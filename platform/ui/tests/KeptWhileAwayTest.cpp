@@ -34,6 +34,26 @@ struct Taps {
     bool operator==(const Taps&) const = default;
 };
 
+// A draft that starts from the value it is given and then is its own.
+struct Draft {
+    int from = 0;
+    View body(Context& context) const {
+        State<int> draft = context.state(from);
+        return Text("draft " + std::to_string(draft.get()));
+    }
+    bool operator==(const Draft&) const = default;
+};
+
+// The value it is given, slid to over ten seconds.
+struct Slide {
+    int to = 0;
+    View body(Context& context) const {
+        const double shown = context.animated(static_cast<double>(to), Animation::linear(10));
+        return Text("slide " + std::to_string(static_cast<int>(shown * 10)));
+    }
+    bool operator==(const Slide&) const = default;
+};
+
 // The clock's second, drawn anew on every display frame.
 struct Seconds {
     View body(Context& context) const {
@@ -43,8 +63,8 @@ struct Seconds {
 };
 
 // A page taller than the window: its taps, the model's value on page "a" alone, the clock's second, a
-// text field a person types into, and rows to scroll past; it counts its evaluations, appearances and
-// disappearances.
+// draft from the value, the value slid to, a text field a person types into, and rows to scroll past; it
+// counts its evaluations, appearances and disappearances.
 struct Page {
     std::string name;
     Model* model;
@@ -56,6 +76,8 @@ struct Page {
             Text(name == "a" ? "value " + std::to_string(model->value.get()) : "page " + name)
                 .accessibilityIdentifier(name + "-title"),
             Seconds{},
+            Draft{name == "a" ? model->value.get() : 0},
+            Slide{name == "a" ? model->value.get() : 0},
             Hosted<TextFieldControl>(
                 [counts = counts, id = name + "-field"] {
                     ++(*counts)["fields made"];
@@ -131,6 +153,9 @@ TEST_F(KeptWhileAwayTest, AKeptPageComesBackAsAPageBuiltAnewWouldShowItKeepingIt
     ASSERT_GT(node(*host, "scroll").data<ScrollState>().offset, 0);
     const Node* row = host->findText("row 3");
 
+    model.value.set(3); // its slide is under way as it leaves
+    clock.runUntilIdle();
+    const int built = counts["a built"];
     go("b");
     EXPECT_EQ(counts["a disappeared"], 1);
     EXPECT_EQ(host->find("a-taps"), nullptr) << "a page kept away is not in the tree";
@@ -138,13 +163,13 @@ TEST_F(KeptWhileAwayTest, AKeptPageComesBackAsAPageBuiltAnewWouldShowItKeepingIt
     clock.advance(2);
 
     go("a");
-    EXPECT_EQ(counts["a built"], 1) << "nothing it read changed: its body is not evaluated again";
+    EXPECT_EQ(counts["a built"], built) << "nothing it read changed: its body is not evaluated again";
     EXPECT_EQ(host->findText("row 3"), row) << "its nodes are the kept ones";
     EXPECT_EQ(counts["a appeared"], 2);
     EXPECT_EQ(counts["fields made"], madeBefore + 1) << "its control is made anew";
     EXPECT_EQ(node(*host, "scroll").data<ScrollState>().offset, 0) << "it starts at the top";
     EXPECT_EQ(host->dump(), dumpBuiltAnew("a"))
-        << "its taps and the typed word are gone, its clock is on time";
+        << "its taps, its slide and the typed word are gone, its clock is on time";
 }
 
 TEST_F(KeptWhileAwayTest, WhatAKeptPageReadsChangesItOnlyWhenItComesBack) {
