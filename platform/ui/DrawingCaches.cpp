@@ -1,6 +1,7 @@
 #include "platform/ui/DrawingCaches.hpp"
 
 #include "platform/foundation/HeapMemory.hpp"
+#include "platform/ui/PictureFiles.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"
 
@@ -9,6 +10,7 @@ namespace marlet::platform::ui {
 void DrawingCaches::release() {
     LayerCache::current().clear();
     ShadowPatches::current().clear();
+    PictureFiles::releaseUnheld();
     HeapMemory::releaseFreePages();
 }
 

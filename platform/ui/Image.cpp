@@ -4,6 +4,7 @@
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/FontMetrics.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/PictureFiles.hpp"
 #include "platform/ui/SymbolOutline.hpp"
 #include "platform/ui/SymbolTable.hpp"
 
@@ -17,12 +18,7 @@ namespace {
 
 class PictureData final : public NodeData {
 public:
-    ~PictureData() override {
-        if (surface) {
-            cairo_surface_destroy(surface);
-        }
-    }
-    cairo_surface_t* surface = nullptr;
+    std::shared_ptr<const Bitmap> picture;
     bool loaded = false;
 };
 
@@ -90,15 +86,12 @@ private:
         auto& data = node.data<PictureData>();
         if (!data.loaded) {
             data.loaded = true;
-            cairo_surface_t* surface = cairo_image_surface_create_from_png(source_.name.c_str());
-            if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-                data.surface = surface;
-            } else {
+            data.picture = PictureFiles::read(source_.name);
+            if (!data.picture) {
                 std::fprintf(stderr, "ui: cannot read image %s\n", source_.name.c_str());
-                cairo_surface_destroy(surface);
             }
         }
-        return data.surface;
+        return data.picture ? data.picture->surface() : nullptr;
     }
 
     Size naturalSize(Node& node) const {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/ui/PictureFiles.hpp"
 
 #include <array>
 
@@ -38,8 +39,7 @@ std::shared_ptr<const platform::ui::Bitmap> image(std::string_view name) {
     if (!path) {
         return nullptr;
     }
-    auto pixels = platform::ui::Bitmap::readPng(path->string());
-    return pixels ? std::make_shared<const platform::ui::Bitmap>(std::move(*pixels)) : nullptr;
+    return platform::ui::PictureFiles::read(path->string());
 }
 
 std::optional<std::string> presenceImageName(bool water, PresenceStyle placement, bool dark) {

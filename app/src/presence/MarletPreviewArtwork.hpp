@@ -15,7 +15,8 @@ namespace marlet::MarletPreviewArtwork {
 inline constexpr std::string_view folder = "onboarding";
 inline constexpr double pixelsPerPoint = 2;
 
-// The bundle's "onboarding/<name>.png"; none when it is missing or cannot be read.
+// The bundle's "onboarding/<name>.png", the same picture while one is held; none when it is
+// missing or cannot be read.
 std::shared_ptr<const platform::ui::Bitmap> image(std::string_view name);
 
 // The picture of a drop style in a design and appearance; none for the bar icon, whose picture is

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/ui/Bitmap.hpp"
+
+#include <memory>
+#include <string>
+
+namespace marlet::platform::ui {
+
+// PNG files read into pictures, each file once: a view that shows the same file again (its next body,
+// a page shown again, another window) takes the picture already read, so nothing is decoded again and
+// what was drawn from it is found drawn before (a drawing is recorded by its pictures). A file changed
+// since (its size or time) is read anew. The pictures are kept until no window shows a picture any
+// longer (DrawingCaches), and then those nobody holds let go. Per platform; main thread.
+namespace PictureFiles {
+
+// None when the file is missing or holds no PNG.
+std::shared_ptr<const Bitmap> read(const std::string& path);
+// Lets go of the pictures that no view and no record of a drawing holds.
+void releaseUnheld();
+
+} // namespace PictureFiles
+} // namespace marlet::platform::ui
