@@ -7,6 +7,7 @@
 // pages, the anonymous ones (the heap) and the file-backed ones (code and fonts paged in), at rest,
 // with the window open on its last page, and after each close.
 
+#include "platform/foundation/HeapMemory.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "settings/V4Page.hpp"
 #include "settingswindow/rail/V4Nav.hpp"
@@ -22,6 +23,7 @@
 
 namespace {
 
+namespace platform = marlet::platform;
 using marlet::V4Page;
 using marlet::testing::ResidentAtRest;
 using marlet::testing::SettingsDesk;
@@ -60,6 +62,8 @@ int visitEveryPage(SettingsDesk& desk) {
 } // namespace
 
 static void BM_ResidentAfterEverySettingsPageVisited(benchmark::State& state) {
+    // The allocator's thresholds as the app's own start holds them.
+    platform::HeapMemory::holdThresholds();
     for (auto _ : state) {
         SettingsDesk desk;
         if (!desk.app().ready()) {
