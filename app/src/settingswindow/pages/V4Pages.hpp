@@ -37,6 +37,8 @@ struct V4Pages {
     PrefsWindow* ctl = nullptr;
     V4Palette p;
 
+    bool operator==(const V4Pages&) const = default;
+
     ui::View general() const;
     ui::View keys() const;
     ui::View dictation() const;
@@ -155,6 +157,14 @@ struct V4Pages {
     ui::View micInputLevelTargetChoice() const;
     ui::View openHistoryButton() const;
     ui::View showRecordingsButton(bool temporary) const;
+    // The rows of what the storage listing measures (the models on disk, the recent dictations, the
+    // saved and the temporary audio), each a view of its own: the listing the controller makes as the
+    // page opens answers into them alone, not into the whole page.
+    ui::View modelsOnDiskRow() const;
+    ui::View recentDictationsRow() const;
+    ui::View savedAudioRow() const;
+    ui::View temporaryAudioRow() const;
+    ui::View ownView(ui::View (V4Pages::*row)() const) const;
 
     // The Voice commands page's first two switches (voice commands wait for the microphone and
     // Accessibility), its route choice, the ChatGPT row's one button for the sign-in state, and the

@@ -309,15 +309,7 @@ ui::View V4Pages::dictation() const {
         recognition.push_back(
             row(ModelPerformance::estimateCaption(), std::nullopt, speedEstimateCaption(*speed)));
     }
-    const std::vector<RecognitionStorage::Item>& items = st->modelStorageItems.get();
-    const std::int64_t onDisk = std::accumulate(
-        items.begin(), items.end(), std::int64_t{0},
-        [](std::int64_t sum, const RecognitionStorage::Item& item) { return sum + item.bytes; });
-    recognition.push_back(row(V4Text::localized("Models on disk"),
-                              st->modelStorageLoading.get() && items.empty()
-                                  ? V4Text::localized("Calculating…")
-                                  : RecognitionStorage::formatBytes(onDisk),
-                              manageModelsButton()));
+    recognition.push_back(ownView(&V4Pages::modelsOnDiskRow));
     if (st->progressShown.get()) {
         const std::string& text = st->progressText.get();
         recognition.push_back(row(text.empty() ? V4Text::localized("Downloading the model…") : text,
@@ -351,24 +343,64 @@ ui::View V4Pages::dictation() const {
 
     groups.push_back(group("Text format", {V4DictationFormatRows{p}}));
 
-    const RecognitionStorage::AudioUsage usage = st->dictationStorage.get();
     groups.push_back(
         group("History",
               {row(V4Text::localized("Save dictation history"),
                    dictationText("Up to ", std::to_string(DictationHistory::limit), " on this Mac"),
                    switchControl(st->dictationHistoryOn.get(), &PrefsWindow::toggleDictationHistory)
                        .accessibilityIdentifier("prefs-dictation-history")),
-               row(V4Text::localized("Recent dictations"),
-                   std::to_string(st->dictationHistoryCount.get()) + " · ≈ " +
-                       RecognitionStorage::formatBytes(usage.history),
-                   openHistoryButton())},
+               ownView(&V4Pages::recentDictationsRow)},
               V4Text::localized("Turning this off does not delete saved dictations.")));
-    groups.push_back(group(
-        "Storage", {row(V4Text::localized("Saved dictation audio"),
-                        RecognitionStorage::formatBytes(usage.saved), showRecordingsButton(false)),
-                    row(V4Text::localized("Temporary dictation audio"),
-                        RecognitionStorage::formatBytes(usage.temporary), showRecordingsButton(true))}));
+    groups.push_back(
+        group("Storage", {ownView(&V4Pages::savedAudioRow), ownView(&V4Pages::temporaryAudioRow)}));
     return frame("Dictation", std::move(groups));
+}
+
+namespace {
+
+// A row built in a body of its own: what it reads rebuilds it alone.
+struct V4OwnRow {
+    V4Pages pages;
+    ui::View (V4Pages::*row)() const;
+
+    bool operator==(const V4OwnRow&) const = default;
+    ui::View body() const { return (pages.*row)(); }
+};
+
+} // namespace
+
+ui::View V4Pages::ownView(ui::View (V4Pages::*row)() const) const {
+    return V4OwnRow{*this, row};
+}
+
+ui::View V4Pages::modelsOnDiskRow() const {
+    const std::vector<RecognitionStorage::Item>& items = st->modelStorageItems.get();
+    const std::int64_t onDisk = std::accumulate(
+        items.begin(), items.end(), std::int64_t{0},
+        [](std::int64_t sum, const RecognitionStorage::Item& item) { return sum + item.bytes; });
+    return row(V4Text::localized("Models on disk"),
+               st->modelStorageLoading.get() && items.empty() ? V4Text::localized("Calculating…")
+                                                              : RecognitionStorage::formatBytes(onDisk),
+               manageModelsButton());
+}
+
+ui::View V4Pages::recentDictationsRow() const {
+    return row(V4Text::localized("Recent dictations"),
+               std::to_string(st->dictationHistoryCount.get()) + " · ≈ " +
+                   RecognitionStorage::formatBytes(st->dictationStorage.get().history),
+               openHistoryButton());
+}
+
+ui::View V4Pages::savedAudioRow() const {
+    return row(V4Text::localized("Saved dictation audio"),
+               RecognitionStorage::formatBytes(st->dictationStorage.get().saved),
+               showRecordingsButton(false));
+}
+
+ui::View V4Pages::temporaryAudioRow() const {
+    return row(V4Text::localized("Temporary dictation audio"),
+               RecognitionStorage::formatBytes(st->dictationStorage.get().temporary),
+               showRecordingsButton(true));
 }
 
 } // namespace marlet
