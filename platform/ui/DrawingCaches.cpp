@@ -2,6 +2,8 @@
 
 #include "platform/foundation/HeapMemory.hpp"
 #include "platform/ui/PictureFiles.hpp"
+#include "platform/ui/render/BandDrawing.hpp"
+#include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"
 
@@ -10,6 +12,8 @@ namespace marlet::platform::ui {
 void DrawingCaches::release() {
     LayerCache::current().clear();
     ShadowPatches::current().clear();
+    releaseBlurredMasks();
+    BandDrawing::releaseScratch();
     PictureFiles::releaseUnheld();
     HeapMemory::releaseFreePages();
 }

@@ -9,11 +9,16 @@
 namespace marlet::platform::ui {
 namespace {
 
+std::vector<unsigned char>& scratchPixels() {
+    thread_local std::vector<unsigned char> pixels;
+    return pixels;
+}
+
 // A copy of a target as wide and high as it: Cairo lays a gradient over the operation's extents in the
 // target's own pixels, so a copy no smaller, at no offset, draws it alike. Kept for the thread: the
 // pixels outside the parts copied in are never read.
 cairo_surface_t* scratchLike(cairo_surface_t* target) {
-    thread_local std::vector<unsigned char> pixels;
+    std::vector<unsigned char>& pixels = scratchPixels();
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     pixels.resize(
@@ -34,6 +39,10 @@ void copyRows(cairo_surface_t* from, cairo_surface_t* to, int x0, int x1, int y0
 }
 
 } // namespace
+
+void BandDrawing::releaseScratch() {
+    std::vector<unsigned char>().swap(scratchPixels());
+}
 
 BandDrawing::BandDrawing(cairo_t* cr, std::optional<DeviceBox> wholeClip) : wholeClip_(wholeClip) {
     cairo_save(cr);

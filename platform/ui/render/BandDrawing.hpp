@@ -25,6 +25,8 @@ public:
     BandDrawing(cairo_t* cr, std::optional<DeviceBox> wholeClip);
     ~BandDrawing();
     BandDrawing(const BandDrawing&) = delete;
+    // Lets go of the copy of a target this thread keeps to draw whole apart.
+    static void releaseScratch();
     BandDrawing& operator=(const BandDrawing&) = delete;
 
     // The clips follow the canvas's saves and restores.

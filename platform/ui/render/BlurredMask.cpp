@@ -96,10 +96,15 @@ void blurAgain(cairo_surface_t* mask, const KeptMask& key, const KeptMask& befor
     cairo_surface_mark_dirty(mask);
 }
 
+KeptMasks& keptMasks() {
+    thread_local KeptMasks kept;
+    return kept;
+}
+
 } // namespace
 
 cairo_surface_t* blurredMask(cairo_surface_t* mask, double sigma) {
-    thread_local KeptMasks kept;
+    KeptMasks& kept = keptMasks();
     cairo_surface_flush(mask);
     KeptMask key{cairo_image_surface_get_width(mask),
                  cairo_image_surface_get_height(mask),
@@ -138,6 +143,19 @@ cairo_surface_t* blurredMask(cairo_surface_t* mask, double sigma) {
         kept.masks.pop_back();
     }
     return cairo_surface_reference(mask);
+}
+
+void releaseBlurredMasks() {
+    KeptMasks& kept = keptMasks();
+    for (KeptMask& mask : kept.masks) {
+        cairo_surface_destroy(mask.blurred);
+    }
+    kept.masks.clear();
+    kept.bytes = 0;
+}
+
+std::size_t blurredMaskBytes() {
+    return keptMasks().bytes;
 }
 
 } // namespace marlet::platform::ui

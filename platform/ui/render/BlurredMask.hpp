@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
@@ -11,5 +13,9 @@ namespace marlet::platform::ui {
 // again only the rows within the blur's reach of them. The masks kept hold a few tens of megabytes at
 // most, the least recently used leaving first.
 cairo_surface_t* blurredMask(cairo_surface_t* mask, double sigma);
+// Lets go of every kept blur of this thread.
+void releaseBlurredMasks();
+// What the kept blurs hold, with their masks' copies, in bytes.
+std::size_t blurredMaskBytes();
 
 } // namespace marlet::platform::ui

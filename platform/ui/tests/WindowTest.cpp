@@ -11,6 +11,7 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/render/BackingStore.hpp"
+#include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
@@ -68,9 +69,11 @@ TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnL
     clock.runUntilIdle();
     EXPECT_EQ(node(*first, "first").keptLayer, nullptr);
     EXPECT_EQ(LayerCache::current().size(), 1u) << "its layer waits while another window shows a picture";
+    EXPECT_GT(blurredMaskBytes(), 0u);
     second->window().close();
     clock.runUntilIdle();
     EXPECT_EQ(LayerCache::current().size(), 0u);
+    EXPECT_EQ(blurredMaskBytes(), 0u);
 
     first->window().makeKeyAndOrderFront();
     EXPECT_TRUE(samePixels(first->render(2), before));
