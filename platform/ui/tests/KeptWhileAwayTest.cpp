@@ -185,6 +185,21 @@ TEST_F(KeptWhileAwayTest, WhatAKeptPageReadsChangesItOnlyWhenItComesBack) {
     EXPECT_EQ(host->dump(), dumpBuiltAnew("a"));
 }
 
+TEST_F(KeptWhileAwayTest, APageTakenBackIsNoLongerKeptAndItsStateIsItsOwnAgain) {
+    auto host = show(Book{&model, &counts, 2}, frame);
+    go("b");
+    go("a");
+    go("c"); // looks among the kept pages, "a" no longer one of them
+    EXPECT_NE(host->findText("page c"), nullptr) << host->dump();
+    go("a");
+    EXPECT_EQ(counts["a built"], 1) << "left again, it was kept again";
+
+    go("b");
+    click(*host, "b-taps");
+    click(*host, "b-taps");
+    EXPECT_NE(host->findText("taps 2"), nullptr) << "the state it came back with counts on\n" << host->dump();
+}
+
 TEST_F(KeptWhileAwayTest, OnlyTheLastPagesAreKeptAndAClosedWindowKeepsNone) {
     struct Case {
         std::size_t kept;
