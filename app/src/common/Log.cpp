@@ -333,6 +333,70 @@ std::size_t userTextOpenerLength(std::string_view text) {
     return word(": ") ? at : 0;
 }
 
+// The code point of the two- or three-byte character that starts `text` when it is one `userText`
+// escapes: a C1 control, the Arabic letter mark, a direction mark, embedding, override or isolate, or
+// the line or paragraph separator. Other characters give nothing.
+std::optional<char32_t> escapedMultibyte(std::string_view text) {
+    const auto byte = [&](std::size_t index) {
+        return index < text.size() ? static_cast<unsigned char>(text[index]) : 0u;
+    };
+    if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
+        return byte(1);
+    }
+    if (byte(0) == 0xD8 && byte(1) == 0x9C) {
+        return U'\u061C';
+    }
+    if (byte(0) != 0xE2 || (byte(1) != 0x80 && byte(1) != 0x81) || (byte(2) & 0xC0) != 0x80) {
+        return std::nullopt;
+    }
+    const char32_t c = 0x2000 | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    const bool mark = c == U'\u200E' || c == U'\u200F';
+    const bool separator = c == U'\u2028' || c == U'\u2029';
+    const bool embedding = c >= U'\u202A' && c <= U'\u202E';
+    const bool isolate = c >= U'\u2066' && c <= U'\u2069';
+    return mark || separator || embedding || isolate ? std::optional(c) : std::nullopt;
+}
+
+// The escape the reader of `userText` knows for a character that would end the text early or break
+// the line, when it has one.
+const char* namedEscape(char c) {
+    switch (c) {
+    case '\\':
+        return "\\\\";
+    case ']':
+        return "\\]";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        return nullptr;
+    }
+}
+
+// Appends the first character of `text` as `userText` writes it and gives its length in bytes: what
+// would end the text early, break the line or change how the line around it reads as an escape, a
+// named one or "\u{1B}" with the code point in hex; everything else as it is, byte by byte.
+std::size_t appendEscaped(std::string& out, std::string_view text) {
+    if (const char* named = namedEscape(text.front())) {
+        out += named;
+        return 1;
+    }
+    const auto byte = static_cast<unsigned char>(text.front());
+    const std::optional<char32_t> escaped =
+        byte < 0x20 || byte == 0x7F ? std::optional<char32_t>(byte) : escapedMultibyte(text);
+    if (!escaped) {
+        out += text.front();
+        return 1;
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "\\u{%X}", static_cast<unsigned>(*escaped));
+    out += hex;
+    return *escaped < 0x80 ? 1 : *escaped < 0x800 ? 2 : 3;
+}
+
 } // namespace
 
 platform::FileResult<void> write(std::string_view message) {
@@ -409,23 +473,8 @@ std::string userText(std::string_view text) {
     }
     note.back() = ':';
     note += ' ';
-    for (char c : text) {
-        switch (c) {
-        case '\\':
-            note += "\\\\";
-            break;
-        case ']':
-            note += "\\]";
-            break;
-        case '\n':
-            note += "\\n";
-            break;
-        case '\r':
-            note += "\\r";
-            break;
-        default:
-            note += c;
-        }
+    for (std::size_t at = 0; at < text.size();) {
+        at += appendEscaped(note, text.substr(at));
     }
     return note + "]";
 }

@@ -33,8 +33,11 @@ void writeFatal(std::string_view message);
 platform::FileResult<void> checkUsable();
 
 // The text as it may appear inside a line: only its length in characters and words, and with
-// "logUserText" on the text itself after them, escaped so that nothing in it ends it early or starts
-// another line ("\\", "\]", "\n", "\r"): "[3 chars: a\]b]", "[11 chars, 2 words: Купи молоко]".
+// "logUserText" on the text itself after them, escaped so that nothing in it ends it early, starts
+// another line or changes how the line reads: "\\", "\]", "\n", "\r", "\t", and "\u{1B}" for every
+// other control character (C0, DEL, C1), the line and paragraph separators and the direction
+// controls. "[3 chars: a\]b]", "[11 chars, 2 words: Купи молоко]". The length is the text's own, so
+// a reader takes it from the note and never reads the escapes back.
 std::string userText(std::string_view text);
 // What `userText` gives with "logUserText" off: "[5 chars]", "[10 chars, 2 words]".
 std::string lengthNote(std::string_view text);

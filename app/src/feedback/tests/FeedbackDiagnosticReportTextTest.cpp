@@ -9,6 +9,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/TestFiles.hpp"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -222,6 +223,53 @@ TEST_F(FeedbackDiagnosticReportMakeTest, WordsLoggedWhileTheSettingWasOnStayOutW
                           "default]\n"));
     EXPECT_THAT(text, HasSubstr(" polish/line: [36 chars, 7 words] -> [37 chars, 7 words]\n"));
     EXPECT_THAT(text, HasSubstr(" layout: corrected [6 chars] -> [6 chars] (paste, app#"));
+}
+
+// The code points of `text` that would break a line or turn how it reads: controls but the line feed
+// and the tab, line and paragraph separators, direction controls.
+std::vector<char32_t> rawControls(std::string_view text) {
+    std::vector<char32_t> found;
+    for (char32_t c : platform::Text::codePoints(text)) {
+        const bool control = (c < 0x20 && c != U'\n' && c != U'\t') || (c >= 0x7F && c <= 0x9F);
+        const bool separator = c == U'\u2028' || c == U'\u2029';
+        const bool direction = c == U'\u061C' || c == U'\u200E' || c == U'\u200F' ||
+                               (c >= U'\u202A' && c <= U'\u202E') || (c >= U'\u2066' && c <= U'\u2069');
+        if (control || separator || direction) {
+            found.push_back(c);
+        }
+    }
+    return found;
+}
+
+TEST_F(FeedbackDiagnosticReportMakeTest,
+       ThePersonsWordsWithEveryKindOfControlLeaveNoRawControlInTheLogOrTheReport) {
+    platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+    const std::string texts[] = {std::string("nulword\0\x01\x1f zuluword", 19),
+                                 "escword\x1b[2J\x1b]0;titleword\x07",
+                                 "tabword\tvtword\v\f\x7f",
+                                 "nelword\u0085csiword\u009b31m\u0080\u009f",
+                                 "lsword\u2028psword\u2029",
+                                 "rloword\u202Efdpword\u202C \u202A\u202B\u202D",
+                                 "\u2066lriword\u2069 \u2067\u2068 \u200Frlmword\u200E\u061C"};
+    for (const auto& text : texts) {
+        Log::write("layout: corrected " + Log::userText(text) + " -> " + Log::userText(text) +
+                   " [front: Chatter, run loop mode: default]");
+        Log::write("recognized: " + Log::userText(text));
+    }
+    platform::Defaults::standard().remove(Log::userTextDefaultsKey);
+
+    const std::string file = testing::readFile(Log::filePath());
+    EXPECT_THAT(rawControls(file), ::testing::IsEmpty());
+    const std::string text = report();
+    EXPECT_THAT(rawControls(text), ::testing::IsEmpty());
+    for (const char* word : {"nulword", "zuluword", "escword", "titleword", "tabword", "vtword", "nelword",
+                             "csiword", "lsword", "psword", "rloword", "fdpword", "lriword", "rlmword"}) {
+        EXPECT_THAT(file, HasSubstr(word)) << "the setting was on";
+        EXPECT_THAT(text, Not(HasSubstr(word))) << word;
+    }
+    EXPECT_THAT(text, HasSubstr(" recognized: [14 chars]\n"));
+    EXPECT_THAT(text,
+                HasSubstr(" layout: corrected [19 chars, 2 words] -> [19 chars, 2 words] [front: app#1("));
 }
 
 TEST_F(FeedbackDiagnosticReportMakeTest, TheLogIsLeftOutOrUnreadableWithoutLosingTheRest) {

@@ -195,7 +195,7 @@ TEST_F(OwnFieldLayoutTest, DoubleShiftConvertsTheSelectionOrTheWordBeforeTheCare
               {7, 0},
               "привет\t",
               {7, 0},
-              "layout: manual conversion [7 chars: ghbdtn\t] -> [7 chars: привет\t] ("},
+              "layout: manual conversion [7 chars: ghbdtn\\t] -> [7 chars: привет\\t] ("},
              {"ok\n  ",
               {5, 0},
               "ok\n  ",

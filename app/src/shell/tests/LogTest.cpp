@@ -395,7 +395,7 @@ TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {
     }
     (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
     EXPECT_EQ(Log::userText("secret words"), "[12 chars, 2 words: secret words]");
-    EXPECT_EQ(Log::userText("a]b\\c\nd\re\t"), "[10 chars, 2 words: a\\]b\\\\c\\nd\\re\t]");
+    EXPECT_EQ(Log::userText("a]b\\c\nd\re\t"), "[10 chars, 2 words: a\\]b\\\\c\\nd\\re\\t]");
     int evaluated = 0;
     Log::userTextLazy([&] {
         ++evaluated;
@@ -427,6 +427,32 @@ TEST_F(LogTest, ATextOfThePersonWrittenInALineGivesWayToItsLengthWhole) {
     };
     for (const auto& [line, lengths] : lines) {
         EXPECT_EQ(Log::userTextAsLengths(line), lengths) << line;
+    }
+}
+
+// A character that would break the line or turn how it reads (a control of C0, DEL or C1, a line or
+// paragraph separator, a direction control) is written as an escape, its neighbours as they are; the
+// reader still finds the text's end and gives back the length of the text itself.
+TEST_F(LogTest, ThePersonsTextReachesTheLineWithoutARawControlCharacter) {
+    (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("nul\0x\x01\x1f", 7), "nul\\u{0}x\\u{1}\\u{1F}"},
+        {"esc\x1b[31m]\v\f\x7f", "esc\\u{1B}[31m\\]\\u{B}\\u{C}\\u{7F}"},
+        {"c1\u0080\u0085\u009b\u009f", "c1\\u{80}\\u{85}\\u{9B}\\u{9F}"},
+        {"line\u2028para\u2029", "line\\u{2028}para\\u{2029}"},
+        {"\u202Egnp.exe \u202A\u202B\u202C\u202D", "\\u{202E}gnp.exe \\u{202A}\\u{202B}\\u{202C}\\u{202D}"},
+        {"\u2066x\u2067\u2068\u2069 \u200E\u200F\u061C",
+         "\\u{2066}x\\u{2067}\\u{2068}\\u{2069} \\u{200E}\\u{200F}\\u{61C}"},
+        {" ~\u00a0\u00a9\u2027\u202f\u2065\u206a\u200d\u200b\u061b\u061d\u2010 é ж 👍🏽 \xd0",
+         " ~\u00a0\u00a9\u2027\u202f\u2065\u206a\u200d\u200b\u061b\u061d\u2010 é ж 👍🏽 \xd0"},
+    };
+    for (const auto& [text, escaped] : cases) {
+        std::string opener = Log::lengthNote(text);
+        opener.back() = ':';
+        const std::string line = "layout: " + Log::userText(text) + " -> " + Log::userText(text) + " ok";
+        EXPECT_EQ(line, "layout: " + opener + " " + escaped + "] -> " + opener + " " + escaped + "] ok");
+        EXPECT_EQ(Log::userTextAsLengths(line),
+                  "layout: " + Log::lengthNote(text) + " -> " + Log::lengthNote(text) + " ok");
     }
 }
 
