@@ -1,7 +1,6 @@
 // The sanitizer's application registry: which applications a report's log names, under which keys,
 // and the numbered labels that replace them.
 #include "common/AppIdentity.hpp"
-#include "common/Log.hpp"
 #include "feedback/FeedbackLogSanitizer.hpp"
 #include "feedback/FeedbackLogSanitizerPatterns.hpp"
 #include "platform/foundation/Text.hpp"
@@ -154,12 +153,12 @@ bool FeedbackLogSanitizer::isKeptBundleID(std::string_view bundleID) {
 }
 
 void FeedbackLogSanitizer::learn(const std::vector<std::string>& lines) {
+    const int launches = FeedbackLogUserText::launchesIn(lines);
+    userText_ = userTextReader(launches);
+    FeedbackLogUserText reader = userTextReader(launches);
     for (const auto& line : lines) {
-        if (Patterns::get().launched.matchesWhole(std::string_view(line))) {
-            ++earlierLaunches_;
-        }
         // The person's words are no application's name.
-        const std::u16string text = Text::toUtf16(Log::userTextAsLengths(line));
+        const std::u16string text = Text::toUtf16(reader.withoutUserText(line));
         for (const auto& id : bundleIDCandidates(text)) {
             if (keyByBundleID_.contains(Text::lowercased(id))) {
                 continue;

@@ -1,6 +1,5 @@
 #include "feedback/FeedbackLogSanitizer.hpp"
 
-#include "common/Log.hpp"
 #include "feedback/FeedbackLogSanitizerPatterns.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -64,7 +63,7 @@ std::vector<std::string> longestFirst(std::vector<std::string> names) {
     return names;
 }
 
-// Every control character but the tab goes.
+// Every control character, separator of lines or paragraphs and direction control but the tab goes.
 std::u16string removingControlCharacters(const std::u16string& text) {
     return replaceAll(Patterns::get().controlCharacters, text, "");
 }
@@ -139,13 +138,8 @@ std::vector<std::string> FeedbackLogSanitizer::sanitize(const std::vector<std::s
 }
 
 std::string FeedbackLogSanitizer::sanitize(const std::string& line) {
-    if (earlierLaunches_ > 0 && Patterns::get().launched.matchesWhole(std::string_view(line))) {
-        --earlierLaunches_;
-    }
-    std::u16string text = u16(Log::userTextAsLengths(line));
-    if (earlierLaunches_ > 0) {
-        text = scrubBracketedUserText(std::move(text));
-    }
+    // The person's words go first, so that nothing of them is half replaced by another step.
+    std::u16string text = u16(userText_.withoutUserText(line));
     text = scrubPlaces(std::move(text));
     text = scrubAddresses(std::move(text));
     text = scrubNames(std::move(text));
@@ -154,55 +148,12 @@ std::string FeedbackLogSanitizer::sanitize(const std::string& line) {
     return Text::toUtf8(removingControlCharacters(text));
 }
 
-// A line can hold the person's words whatever the setting says now: it may have been on when the
-// line was written, and a lost settings file leaves no line saying it went off. This app writes them
-// so that `Log::userTextAsLengths` finds them whole; before it, the app wrote them in plain brackets,
-// whose end a bracket inside them could fake. A line of a launch before the newest one in the report
-// may be of that kind: each bracketed text of a line of an area that logged such words, and the rest of
-// one that a line break carried into the next lines, becomes its length as the line would have given
-// it with the setting off. Lines of the newest launch are the running app's own, whose brackets are
-// its own context. This runs before every other step, so the length is the person's text's and
-// nothing of it is half replaced.
-std::u16string FeedbackLogSanitizer::scrubBracketedUserText(std::u16string text) {
-    const auto& patterns = Patterns::get();
-    const bool continued = userTextOpen_ && !patterns.timestamped.hasMatch(std::u16string_view(text));
-    userTextOpen_ = false;
-    if (!continued && !patterns.userTextLine.hasMatch(std::u16string_view(text))) {
-        return text;
-    }
-    std::vector<platform::Utf16Range> spans;
-    std::size_t from = 0;
-    if (continued) {
-        const auto rest = patterns.userTextRest.firstMatch(std::u16string_view(text));
-        spans.push_back(rest->range());
-        from = rest->range().end();
-    }
-    for (auto span : patterns.userTextSpan.matchRanges(std::u16string_view(text).substr(from))) {
-        span.location += from;
-        spans.push_back(span);
-    }
-    if (!spans.empty() && spans.back().end() == text.size()) {
-        userTextOpen_ = !text.ends_with(u"]");
-    }
-    return replaceRanges(text, spans, [this](const std::string& span) -> std::optional<std::string> {
-        std::string_view inner = span;
-        if (inner.starts_with('[')) {
-            inner.remove_prefix(1);
-        }
-        if (inner.ends_with(']')) {
-            inner.remove_suffix(1);
-        }
-        if (span.empty() || isKeptUserTextSpan(std::string(inner))) {
-            return std::nullopt;
-        }
-        return Log::lengthNote(inner);
+// A bracket that names an application is the app's own: the person's words in it would become the
+// application's label anyway.
+FeedbackLogUserText FeedbackLogSanitizer::userTextReader(int launches) {
+    return FeedbackLogUserText(launches, [this](std::string_view inside) {
+        return keyByName_.contains(inside) || systemAppNames().contains(inside);
     });
-}
-
-// The app's own words in such brackets: a length already, or the application the line is about.
-bool FeedbackLogSanitizer::isKeptUserTextSpan(const std::string& inner) const {
-    return Patterns::get().lengthNote.matchesWhole(std::string_view(inner)) || keyByName_.contains(inner) ||
-           systemAppNames().contains(inner);
 }
 
 std::u16string FeedbackLogSanitizer::scrubPlaces(std::u16string text) const {
@@ -321,19 +272,9 @@ std::u16string FeedbackLogSanitizer::scrubApps(std::u16string text) {
     return text;
 }
 
-std::u16string FeedbackLogSanitizer::scrubTokensAndQuotes(std::u16string text) const {
+std::u16string FeedbackLogSanitizer::scrubTokensAndQuotes(std::u16string text) {
     const auto& patterns = Patterns::get();
-    std::vector<platform::Utf16Range> secrets;
-    for (const auto& match : patterns.secretValue.matches(std::u16string_view(text))) {
-        for (std::size_t group = 2; group < match.rangeCount(); ++group) {
-            if (match.range(group).location != platform::Utf16Range::notFound) {
-                secrets.push_back(match.range(group));
-                break;
-            }
-        }
-    }
-    text = replaceRanges(text, secrets,
-                         [](const std::string&) { return std::optional<std::string>("<token>"); });
+    text = secrets_.scrub(text);
     text = replaceMatches(patterns.token, text, 0, tokenReplacement);
     return replaceMatches(
         patterns.quotedText, text, 0, [this](const std::string& quote) -> std::optional<std::string> {

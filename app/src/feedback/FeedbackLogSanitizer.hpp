@@ -1,6 +1,8 @@
 #pragma once
 
 #include "feedback/FeedbackAppTechnology.hpp"
+#include "feedback/FeedbackLogSecrets.hpp"
+#include "feedback/FeedbackLogUserText.hpp"
 #include "feedback/FeedbackNameFinder.hpp"
 #include "platform/foundation/Regex.hpp"
 
@@ -17,10 +19,10 @@ namespace marlet {
 
 // Scrubs the newest log lines of one diagnostic report of personal and identifying details: text the
 // person wrote or said (lines that logged it while that was allowed), folders, volumes, addresses,
-// names of the person, the Mac, its devices and meetings, long tokens, quoted text, and applications,
-// which become numbered labels naming their technology ("app#3(electron)"). N lines in give N lines
-// out, in order, oldest first. One sanitizer serves one report on one thread; its fixed patterns are
-// compiled once per process and shared.
+// names of the person, the Mac, its devices and meetings, secrets, long tokens, quoted text, and
+// applications, which become numbered labels naming their technology ("app#3(electron)"). N lines in
+// give N lines out, in order, oldest first. One sanitizer serves one report on one thread; its fixed patterns
+// are compiled once per process and shared.
 class FeedbackLogSanitizer {
 public:
     struct AudioDevice {
@@ -77,6 +79,9 @@ public:
     static const std::set<std::string, std::less<>>& systemAppNames();
 
     explicit FeedbackLogSanitizer(Context context);
+    // Its reader of the person's words asks the registry it belongs to.
+    FeedbackLogSanitizer(const FeedbackLogSanitizer&) = delete;
+    FeedbackLogSanitizer& operator=(const FeedbackLogSanitizer&) = delete;
 
     // Before the first scrub, over every line of the report, so that an application named anywhere
     // is known when the first line is scrubbed.
@@ -97,13 +102,12 @@ public:
 private:
     using Transform = std::function<std::optional<std::string>(const std::string&)>;
 
-    std::u16string scrubBracketedUserText(std::u16string text);
-    bool isKeptUserTextSpan(const std::string& inner) const;
+    FeedbackLogUserText userTextReader(int launches);
     std::u16string scrubPlaces(std::u16string text) const;
     std::u16string scrubAddresses(std::u16string text) const;
     std::u16string scrubNames(std::u16string text) const;
     std::u16string scrubApps(std::u16string text);
-    std::u16string scrubTokensAndQuotes(std::u16string text) const;
+    std::u16string scrubTokensAndQuotes(std::u16string text);
     std::u16string replaceUserNames(std::u16string text) const;
     void prepareNames();
     bool isKeptQuote(const std::string& inner) const;
@@ -132,8 +136,8 @@ private:
     std::vector<std::string> computerNames_;
     std::vector<std::pair<std::u16string, std::u16string>> deviceNames_; // name, placeholder
     std::vector<std::string> userNameCandidates_;
-    bool userTextOpen_ = false; // the last line ended inside a bracketed text of the person's
-    int earlierLaunches_ = 0;   // launch lines still ahead of the line being scrubbed
+    FeedbackLogUserText userText_ = userTextReader(0); // set for the report's lines by `learn`
+    FeedbackLogSecrets secrets_;
 };
 
 } // namespace marlet

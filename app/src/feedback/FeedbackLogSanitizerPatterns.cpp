@@ -18,32 +18,13 @@ Regex compiled(std::string_view pattern, RegexOptions options = {}) {
 
 constexpr std::string_view usersFolderTail = R"re((?!Shared(?:/|\b))[^/\s"'«»“”,;:)\]]+)re";
 
-// The areas whose lines carry text the person wrote or said, in brackets, when "logUserText" is on;
-// a mark of warning may come first.
+// The areas whose lines carried text the person wrote or said, in plain brackets, when a version
+// before the one that escapes it wrote it with "logUserText" on; a mark of warning may come first.
 constexpr std::string_view userTextAreas =
     R"re((?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?(?:[⚠⛔]\x{FE0F}? )*)re"
     R"re((?:layout|polish|shadow/|recognized:|recognizer repeat|pasted from |paste/audit:|result window:|)re"
     R"re(Screen reply:|)re"
     R"re(filtered at paste|substantial recording|SUSPICIOUS on|personal dictionary:|watchdog:))re";
-// A bracket closes the person's text only where the line goes on: at its end, before a blank or a
-// sign the app writes after it. Typed words hold brackets themselves ("[jhjij" is хорошо on an
-// English layout), so one followed by a letter does not close.
-constexpr std::string_view userTextClose = R"re((?:\](?=$|[\s,;:)»"”→-])|$))re";
-
-// A key that names a secret, in any letter case, also after prefixes such as "client_", "x-" or
-// "Proxy-", and in quotes as JSON has it; then "=" or ":" with blanks around them or not.
-constexpr std::string_view secretKey =
-    R"re((?<![A-Za-z0-9_-])(["']?)(?:[A-Za-z0-9]+[_-])*)re"
-    R"re((?:token|secret|password|passwd|passphrase|api[_-]?key|)re"
-    R"re(access[_-]?key|private[_-]?key|authorization|code[_-]?verifier|)re"
-    R"re(credentials?)\1\s*[:=])re";
-// Its value, however short: quoted, or bare up to a blank or a sign that ends it, with the scheme of
-// a "Bearer" or "Basic" credential. A blank after the sign leads to a bare value only when what
-// follows is no key of its own ("token= password=..."). A value a step before has already replaced
-// stays.
-constexpr std::string_view secretValue =
-    R"re((?:\s*"(?!<[a-z:-]+>")((?:[^"\\\n]|\\.)+)"|\s*'(?!<[a-z:-]+>')((?:[^'\\\n]|\\.)+)'|)re"
-    R"re((?:\s+(?![A-Za-z0-9_.-]+\s*[:=]))?(?!<[a-z:-]+>)((?:(?:bearer|basic)\s+)?[^\s&,;"'«»“”)\]}>]+)))re";
 
 constexpr std::string_view appNamePatterns[] = {
     R"re(app=(.+?)(?=\)*\s*$|[:,] | [a-z][a-z_-]*=| nothing read))re",
@@ -105,8 +86,6 @@ FeedbackLogSanitizerPatterns make() {
             R"re([\p{L}\p{N}]+'s\s+(?:AirPods|iPhone|iPad|MacBook|iMac|Mac|Beats|HomePod|Apple\s+Watch|)re"
             R"re(Watch|Headphones|Headset|Speakers?|Microphone|Mic|Galaxy|Buds|Pixel|Bose|Sony|Jabra|JBL))re"
             R"re((?:\s+[\p{Lu}\p{N}][\p{L}\p{N}-]*)*)re"),
-        .secretValue =
-            compiled(std::string(secretKey) + std::string(secretValue), RegexOptions::caseInsensitive),
         .token = compiled(R"re([A-Za-z0-9+/_-]{24,}={0,2})re"),
         .quotedText = compiled(R"re(«[^«»\n]*»|"[^"\n]*"|“[^”\n]*”|„[^“”\n]*[“”])re"),
         .placeholder =
@@ -124,14 +103,14 @@ FeedbackLogSanitizerPatterns make() {
         .fileName = compiled(R"re(\.(wav|log|json|md|txt|swift|app|plist|png|jpg|mov|mp4)\z)re",
                              RegexOptions::caseInsensitive),
         .identifier = compiled(R"re(\A[a-z0-9_.-]+\z)re"),
-        .controlCharacters = compiled(R"re([\p{Cc}&&[^\t]])re"),
-        .timestamped = compiled(R"re(\A[0-9]{2}:[0-9]{2}:[0-9]{2} )re"),
+        .controlCharacters = compiled(R"re([[\p{Cc}\p{Zl}\p{Zp}\p{Bidi_Control}]&&[^\t]])re"),
+        .lineHead = compiled(R"re(\A[0-9]{2}:[0-9]{2}:[0-9]{2} (?:[⚠⛔]\x{FE0F}? ?)*)re"
+                             R"re((?:=== |[A-Za-z][^\s:\[\]]*(?: [^\s:\[\]]+){0,3}:(?:\s|\z)))re"),
         .launched = compiled(R"re(\A(?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?)re" +
                              Regex::escapedPattern(Log::launchedLine) + R"re(\z)re"),
         .userTextLine = compiled(std::string("\\A") + std::string(userTextAreas)),
-        .userTextSpan = compiled(std::string("\\[.*?") + std::string(userTextClose)),
-        .userTextRest = compiled(std::string("\\A.*?") + std::string(userTextClose)),
-        .lengthNote = compiled(R"re(\A[0-9]+ chars(?:, [0-9]+ words?)?\z)re"),
+        .lengthNote =
+            compiled(R"re(\A(?:[0-9]+ chars(?:, [0-9]+ words?)?|[0-9]+ симв\.(?:, [0-9]+ сл\.)?)\z)re"),
         .appNames = std::move(appNames),
     };
 }

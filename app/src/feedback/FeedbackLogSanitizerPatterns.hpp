@@ -24,9 +24,6 @@ struct FeedbackLogSanitizerPatterns {
     platform::Regex meetingFolder;
     platform::Regex possessiveDevice;
     platform::Regex apostropheDevice;
-    // The value after a key that names a secret: in group 2 when in double quotes, 3 in single quotes,
-    // 4 bare.
-    platform::Regex secretValue;
     platform::Regex token;
     platform::Regex quotedText;
     platform::Regex placeholder;
@@ -38,13 +35,13 @@ struct FeedbackLogSanitizerPatterns {
     platform::Regex characterCount;
     platform::Regex fileName;
     platform::Regex identifier;
-    platform::Regex controlCharacters;     // the tab apart
-    platform::Regex timestamped;           // a line as the log starts one, not one a line break went on
-    platform::Regex launched;              // the line a launch of the app writes first
-    platform::Regex userTextLine;          // a line of an area that logs what the person wrote
-    platform::Regex userTextSpan;          // one bracketed text of such a line, unclosed to the end
-    platform::Regex userTextRest;          // the part of an unclosed span a line break carried on
-    platform::Regex lengthNote;            // what such a span holds with "logUserText" off
+    // Control characters, line and paragraph separators and direction controls, the tab apart.
+    platform::Regex controlCharacters;
+    // The time and the area a line of the log starts with, which a line a break carried on lacks.
+    platform::Regex lineHead;
+    platform::Regex launched;     // the line a launch of the app writes first
+    platform::Regex userTextLine; // a line of an area that logged what the person wrote in plain brackets
+    platform::Regex lengthNote;   // what a bracket of such a line holds with "logUserText" off
     std::vector<platform::Regex> appNames; // an application's name in group 1 of the app's own lines
 
     static const FeedbackLogSanitizerPatterns& get();

@@ -2,6 +2,7 @@
 
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Text.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -9,6 +10,9 @@
 namespace marlet {
 namespace {
 
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using App = FeedbackLogSanitizer::App;
 using Lines = std::vector<std::string>;
 using Technology = FeedbackAppTechnology;
@@ -107,7 +111,7 @@ TEST_F(FeedbackLogSanitizerTest, EachPersonalDetailBecomesItsPlaceholder) {
         {R"(reply {"access_token": "eyJ", "API_KEY":"x\"y", "token_type": "bearer"})",
          R"(reply {«…»: "<token>", «…»:"<token>", «…»: «…»})"},
         {"max_tokens=512 mytoken=abc token_count=3 token= password=anna.berg@example.com",
-         "max_tokens=512 mytoken=abc token_count=3 token= password=<email>"},
+         "max_tokens=512 mytoken=<token> token_count=3 token= password=<email>"},
         {"word this_is_a_long_identifier_xyz", "word this_is_a_long_identifier_xyz"},
         {"word AbcdefghijKlmnopqrstUvwxyzAb", "word AbcdefghijKlmnopqrstUvwxyzAb"},
         {"said «dictated words»", "said «…»"},
@@ -167,46 +171,106 @@ TEST_F(FeedbackLogSanitizerTest, WordsTheLogWroteWithTheSettingOnBecomeTheirLeng
               Lines{"09:14:02 layout/readiness: ready cyrillic=[ru, uk]"});
 }
 
-// Before the app wrote them so, it wrote them in plain brackets: in a launch before the newest one each
-// bracketed text of a line of an area that logged such words still becomes its length.
-TEST_F(FeedbackLogSanitizerTest, WordsALineOfAnEarlierLaunchLoggedWhileTheSettingWasOnBecomeTheirLengths) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"09:14:02 polish/line: [Купи молоко] -> [Купи молоко.]",
-         "09:14:02 polish/line: [11 chars, 2 words] -> [12 chars, 2 words]"},
-        {"layout: [[jhjij] cur=en best=ru -> convert", "layout: [6 chars] cur=en best=ru -> convert"},
-        {"layout/gate: [d]tpl]->[въезд]→[x] R17", "layout/gate: [5 chars]->[5 chars]→[1 chars] R17"},
-        {"⚠ layout/audit: a letter is left (unerased leftover, Chatter): [ok",
-         "⚠ layout/audit: a letter is left (unerased leftover, app#1(electron)): [2 chars]"},
-        {"⚠ paste/audit: the field got NOT what was typed (Chatter, expected 9 chars, tail 9) — first "
-         "mismatch at char 3: expected [ello word] got [lo, world]",
-         "⚠ paste/audit: the field got NOT what was typed (app#1(electron), expected 9 chars, tail 9) — "
-         "first mismatch at char 3: expected [9 chars, 2 words] got [9 chars, 2 words]"},
-        {"reinsert(\"[said it]\") and «[here]»", "reinsert(«…») and «…»"},
-        {"layout: verdict reinsert(\"[said it]\") in «[here]»",
-         "layout: verdict reinsert(\"[7 chars, 2 words]\") in «[4 chars]»"},
-        {"polish/ax: nothing to fix - the field shows only its placeholder [Chatter]",
-         "polish/ax: nothing to fix - the field shows only its placeholder [app#1(electron)]"},
-        {"polish/line: taking own line [12 chars] - silent, [3 chars, 1 word] [Finder]",
-         "polish/line: taking own line [12 chars] - silent, [3 chars, 1 word] [Finder]"},
-        {"09:14:02 dictation timing 1.2 s [request 12]", "09:14:02 dictation timing 1.2 s [request 12]"},
+// Texts in which a review hid the person's words from the rule of the brackets' end: "] " inside, a
+// bracket pair inside, a closing bracket at the end, a second line that starts with a time, an empty
+// line, a length note of its own, the app's context inside.
+const std::string hidingTexts[] = {"8 chars] хлеб, пункт [1] сыр",
+                                   "alphaword]",
+                                   "bravoword] charlieword",
+                                   "[x] deltaword",
+                                   "arr[i] = echoword",
+                                   "foxtrotword\n09:30:00 созвон с Анной",
+                                   "golfword\n\n09:30:01 hotelword]",
+                                   "[2 chars: indiaword] julietword",
+                                   "kiloword [front: Chatter, run loop mode: default] limaword"};
+const std::string hiddenWords[] = {"хлеб",        "пункт",     "сыр",      "alphaword", "bravoword",
+                                   "charlieword", "deltaword", "arr[i]",   "echoword",  "foxtrotword",
+                                   "созвон",      "Анной",     "golfword", "hotelword", "indiaword",
+                                   "julietword",  "kiloword",  "limaword"};
+
+// The log's lines for a line the version before wrote with the person's text in plain brackets.
+Lines writtenInPlainBrackets(const std::string& area, const std::string& text) {
+    Lines lines;
+    std::string line = "09:14:02 " + area + "[" + text + "] [front: Chatter, run loop mode: default]";
+    for (std::size_t end = line.find('\n'); end != std::string::npos; end = line.find('\n')) {
+        lines.push_back(line.substr(0, end));
+        line.erase(0, end + 1);
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+// The versions before this one wrote the person's words in plain brackets, whose end nothing marks: in
+// a launch before the newest, such a line loses all from its first bracket that is not the app's own,
+// and the lines a break in the text carried on go whole, whatever the text holds and whichever area
+// wrote it. This version's lines of the same texts after a newer launch give only their lengths.
+TEST_F(FeedbackLogSanitizerTest, NoWordOfThePersonsFromALineOfAnyVersion) {
+    const std::string areas[] = {"layout: corrected ",
+                                 "recognized: ",
+                                 "polish/line: ",
+                                 "⚠ watchdog: liveActive without activity >30s — resetting (buf=",
+                                 "recognizer repeat (shadow): n=3 word=",
+                                 "pasted from history: ",
+                                 "⚠ paste/audit: the field got NOT what was typed — expected "};
+    Lines earlier;
+    Lines newer;
+    (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
+    for (const auto& area : areas) {
+        for (const auto& text : hidingTexts) {
+            std::ranges::move(writtenInPlainBrackets(area, text), std::back_inserter(earlier));
+            newer.push_back("09:20:00 " + area + Log::userText(text) + " [front: Chatter]");
+        }
+    }
+    for (const bool launchBefore : {false, true}) {
+        Lines lines = launchBefore ? Lines{launched} : Lines{};
+        lines.insert(lines.end(), earlier.begin(), earlier.end());
+        lines.push_back(launched);
+        lines.insert(lines.end(), newer.begin(), newer.end());
+        const Lines out = scrubbed(macContext(), lines);
+        ASSERT_EQ(out.size(), lines.size());
+        const std::string report = platform::Text::joined(out, "\n");
+        for (const auto& word : hiddenWords) {
+            EXPECT_THAT(report, Not(HasSubstr(word))) << word << (launchBefore ? " after a launch" : "");
+        }
+        EXPECT_THAT(out.back(), EndsWith(" [front: app#1(electron)]")) << "the newest launch's context stays";
+    }
+}
+
+// What the rule of plain brackets leaves of an earlier launch's lines, and what it leaves alone.
+TEST_F(FeedbackLogSanitizerTest, AnEarlierLaunchsLineLosesItsTextInPlainBracketsAndNothingElse) {
+    const std::pair<Lines, Lines> cases[] = {
+        {{"09:14:02 polish/line: [Купи молоко] -> [Купи молоко.]"}, {"09:14:02 polish/line: […]"}},
+        {{"09:14:02 layout: [6 chars] cur=en best=ru -> convert",
+          "09:14:02 layout/gate: [5 chars]->[5 chars, 2 words] R17",
+          "09:14:02 polish/line: taking own line [12 chars] - silent, [3 chars, 1 word] [Finder]",
+          "09:14:02 layout: [7 симв.] -> [7 симв., 2 сл.]", "09:14:02 dictation timing 1.2 s [request 12]",
+          "09:14:02 verdict: reinsert(\"[said it]\") in «[here]»"},
+         {"09:14:02 layout: [6 chars] cur=en best=ru -> convert",
+          "09:14:02 layout/gate: [5 chars]->[5 chars, 2 words] R17",
+          "09:14:02 polish/line: taking own line [12 chars] - silent, [3 chars, 1 word] [Finder]",
+          "09:14:02 layout: [7 симв.] -> [7 симв., 2 сл.]", "09:14:02 dictation timing 1.2 s [request 12]",
+          "09:14:02 verdict: reinsert(«…») in «…»"}},
+        {{"09:14:02 polish/ax: nothing to fix - the field shows only its placeholder [Chatter]"},
+         {"09:14:02 polish/ax: nothing to fix - the field shows only its placeholder [app#1(electron)]"}},
+        {{"09:14:02 layout: corrected [8 chars] x] -> [8 chars] [front: Chatter]"},
+         {"09:14:02 layout: corrected […]"}},
+        {{"09:14:02 ⚠ layout/audit: a letter is left (unerased leftover, Chatter): [ok", "second", "",
+          "09:14:03 audio: ready [x]", "not carried on"},
+         {"09:14:02 ⚠ layout/audit: a letter is left (unerased leftover, app#1(electron)): […]", "[…]", "",
+          "09:14:03 audio: ready [x]", "not carried on"}},
+        {{"09:14:02 recognized: [call at", "09:30:00 созвон с Анной]", "09:14:03 ⚠ meeting: started"},
+         {"09:14:02 recognized: […]", "[…]", "09:14:03 ⚠ meeting: started"}},
+        {{"the rest of a text whose line the report left out]", "09:14:01 audio: ready"},
+         {"[…]", "09:14:01 audio: ready"}},
     };
     for (const auto& [in, out] : cases) {
-        EXPECT_EQ(scrubbedAsEarlierLaunch({in}), Lines{out}) << in;
+        EXPECT_EQ(scrubbedAsEarlierLaunch(in), out) << in.front();
     }
-    EXPECT_THAT(scrubbedAsEarlierLaunch({"09:00:01 recognized: [first line", "second line] -> done", "",
-                                         "09:00:02 recognized: [a]", "not carried on", "09:00:03 [x"}),
-                ::testing::ElementsAre("09:00:01 recognized: [10 chars, 2 words]",
-                                       "[11 chars, 2 words] -> done", "", "09:00:02 recognized: [1 chars]",
-                                       "not carried on", "09:00:03 [x"))
-        << "a text the line break carried on ends at its bracket";
-    EXPECT_THAT(scrubbedAsEarlierLaunch({"recognized: [one", "", "two", "09:00:04 next [kept]"}),
-                ::testing::ElementsAre("recognized: [3 chars]", "", "[3 chars]", "09:00:04 next [kept]"));
     EXPECT_THAT(scrubbed(macContext(),
                          {"09:00:01 layout: [ghbdtn] cur=en", launched, "09:00:02 layout: [ghbdtn] cur=en",
-                          launched, "09:00:03 layout/readiness: ready cyrillic=[ru, uk]"}),
-                ::testing::ElementsAre("09:00:01 layout: [6 chars] cur=en", launched,
-                                       "09:00:02 layout: [6 chars] cur=en", launched,
-                                       "09:00:03 layout/readiness: ready cyrillic=[ru, uk]"))
+                          launched, "09:00:03 layout/readiness: ready cyrillic=[ru, uk]", "go on"}),
+                ::testing::ElementsAre("09:00:01 layout: […]", launched, "09:00:02 layout: […]", launched,
+                                       "09:00:03 layout/readiness: ready cyrillic=[ru, uk]", "go on"))
         << "the newest launch's lines are the running app's own";
 }
 
