@@ -115,11 +115,6 @@ std::vector<View> View::all(std::u16string_view line) {
 }
 
 Utf16Range View::inLine(Utf16Range range) const {
-    if (range.length == 0) {
-        const std::size_t at = range.location < origin.size() ? origin[range.location].location
-                                                              : (origin.empty() ? 0 : origin.back().end());
-        return {at, 0};
-    }
     const std::size_t from = origin[range.location].location;
     return {from, origin[range.end() - 1].end() - from};
 }

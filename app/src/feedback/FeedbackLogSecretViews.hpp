@@ -22,7 +22,7 @@ struct FeedbackLogSecretView {
     static std::vector<FeedbackLogSecretView> all(std::u16string_view line);
     static constexpr std::size_t maxViews = 6;
 
-    // The line's units a range of `text` stands for.
+    // The line's units a range of `text` stands for; the range is not empty.
     platform::Utf16Range inLine(platform::Utf16Range range) const;
 
     std::optional<FeedbackLogSecretView> backslashesTakenBack() const;

@@ -389,7 +389,8 @@ private:
         }
     }
 
-    // The end of a separator that starts at `at`: not "==", "!=", "::" or "://".
+    // The end of a separator that starts at `at`: not "==", "!=", "<=", ">=" or "::". A URL's "://" is
+    // gone before.
     std::optional<std::size_t> separatorAt(std::size_t at) const {
         const char16_t unit = text_[at];
         const char16_t before = at > 0 ? text_[at - 1] : u'\0';
@@ -401,8 +402,7 @@ private:
             return at + (after == u'>' ? 2 : 1);
         }
         if (unit == u':') {
-            const bool url = after == u'/' && at + 2 < text_.size() && text_[at + 2] == u'/';
-            if (after == u':' || before == u':' || url) {
+            if (after == u':' || before == u':') {
                 return std::nullopt;
             }
             return at + (after == u'=' ? 2 : 1);

@@ -1,3 +1,5 @@
+#include "feedback/FeedbackLogSecrets.hpp"
+
 #include "feedback/FeedbackLogSanitizer.hpp"
 #include "platform/foundation/Text.hpp"
 #include "tests/support/AppTest.hpp"
@@ -286,6 +288,80 @@ TEST_F(FeedbackLogSecretsTest, HeadersSchemesAndTheOtherFormsLoseTheirCredential
     EXPECT_EQ(scrubbed({"09:14:02 config token:", "09:14:03 audio: ready"}),
               (Lines{"09:14:02 config token:", "09:14:03 audio: ready"}))
         << "the log's next line is no value";
+}
+
+// A line escaped with percent signs, backslashes or character references is read as its escapes say,
+// in either letter case of their digits, and only the value goes: the escapes around it stay.
+TEST_F(FeedbackLogSecretsTest, EscapedTextIsReadAsItsEscapesSay) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"q=%73%69%67%3dhZq8wj&x=1", "q=%73%69%67%3d<token>&x=1"},
+        {"q=user%5fpwd%3AhZq8wj%26x%3D1", "q=user%5fpwd%3A<token>%26x%3D1"},
+        {"q=user%5Fotp%3ahZq8wj+next", "q=user%5Fotp%3a<token>+next"},
+        {"q=%50%57%44%3D%E2%80%9ChZq8wj%E2%80%9D%20ok", "q=%50%57%44%3D%E2%80%9C<token>%E2%80%9D%20ok"},
+        {"q=%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C%3D%C2%ABhZq8wj%C2%BB",
+         "q=%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C%3D%C2%AB<token>%C2%BB"},
+        {"q=%F0%9F%94%91%20pwd%3D%F0%9F%94%91hZq8wj%FF%20ok", "q=%F0%9F%94%91%20pwd%3D<token>%20ok"},
+        {"q=%3g%ZZ%7 pwd%2=hZq8wj", "q=%3g%ZZ%7 pwd%2=hZq8wj"},
+        {R"(s=\u0070\u0077\u0064=hZq8wj next)", R"(s=\u0070\u0077\u0064=<token> next)"},
+        {R"(s=\u{70}\u{77}\u{64}:hZq8wj next \u{110000}pwd)",
+         R"(s=\u{70}\u{77}\u{64}:<token> next \u{110000}pwd)"},
+        {R"(a\tpwd=hZq8wj\tb\npwd=hZq8wj\nc\rpwd=hZq8wj\rd)",
+         R"(a\tpwd=<token>\tb\npwd=<token>\nc\rpwd=<token>\rd)"},
+        {R"({\'pwd\': \'hZq8wj two\'} \`otp\`=\`hZq8wj two\`)",
+         R"({\'pwd\': \'<token>\'} \`otp\`=\`<token>\`)"},
+        {R"(\q\pwd=hZq8wj)", R"(\q\pwd=<token>)"},
+        {"h={&#34;pwd&#34;:&#x22;hZq8wj two&#X22;}", "h={&#34;pwd&#34;:&#x22;<token>&#X22;}"},
+        {"&apos;pwd&apos;=&apos;hZq8wj two&apos; &lt;otp&gt;hZq8wj two&lt;/otp&gt;",
+         "&apos;pwd&apos;=&apos;<token>&apos; &lt;otp&gt;<token>&lt;/otp&gt;"},
+        {"{&#1234567;pwd&verylongname;}", "{&#1234567;pwd&verylongname;}"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(scrubbed({in}), Lines{out}) << in;
+    }
+}
+
+// Where a key and its value start and end: the signs that are no separator, the keys a subscript or
+// quotes hold, the blank that joins two words of a key and the values that say nothing secret.
+TEST_F(FeedbackLogSecretsTest, AKeyAndItsValueAreReadToTheirEdges) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"if pwd == hZq8wj || pwd != hZq8wj || pwd <= 3 || pwd >= 4",
+         "if pwd == hZq8wj || pwd != hZq8wj || pwd <= 3 || pwd >= 4"},
+        {"std::pwd::hZq8wj", "std::pwd::hZq8wj"},
+        {"pwd := hZq8wj, pwd:/hZq8wj", "pwd := <token>, pwd:<token>"},
+        {"pwd=hZq8wj;x pwd=hZq8wj,y pwd=hZq8wj|z pwd=hZq8wj&w",
+         "pwd=<token> pwd=<token> pwd=<token> pwd=<token>"},
+        {"pwd=hZq8wj; x=1 pwd=hZq8wj|y: 2", "pwd=<token>; x=1 pwd=<token>|y: 2"},
+        {"(pwd=hZq8wj) [pwd: hZq8wj]. {pwd=hZq8wj}> pwd=hZq8wj: x",
+         "(pwd=<token>) [pwd: <token>]. {pwd=<token>}> pwd=<token>: x"},
+        {"pwd=“hZq8wj two” pwd=‘hZq8wj two’ pwd=«hZq8wj two»", "pwd=“<token>” pwd=‘<token>’ pwd=«<token>»"},
+        {"pwd=\"hZq8wj \\\" two\" pwd='unclosed hZq8wj", "pwd=\"<token>\" pwd='<token>"},
+        {"pwd=[hZq8wj, two] pwd=[unclosed hZq8wj", "pwd=<token> pwd=<token>"},
+        {"pwd={\"a\": 1} pwd=\\'x\\'", "pwd={«…»: 1} pwd=\\'<token>\\'"},
+        {"$c['pwd'] = 'hZq8wj' $c[\"otp\"]=1 x[pwd]=hZq8wj ]=hZq8wj",
+         "$c['pwd'] = '<token>' $c[\"otp\"]=<token> x[pwd]=<token> ]=hZq8wj"},
+        {"'" + std::string(70, 'x') + " pwd': 'hZq8wj'", "'" + std::string(70, 'x') + " pwd': 'hZq8wj'"},
+        {"the pwd = hZq8wj; a b pwd = hZq8wj", "the pwd = <token>; a b pwd = <token>"},
+        {"Session ID: 8f3a2c, sessions: 3", "Session ID: <token>, sessions: 3"},
+        {"pwd=<email> pwd=<url>, pwd=«…» pwd=<tokens>x pwd=[3 chars]",
+         "pwd=<email> pwd=<url>, pwd=«…» pwd=<token> pwd=[3 chars]"},
+        {"pwd=YES pwd=Off pwd=yesterday", "pwd=YES pwd=Off pwd=<token>"},
+        {"Basic AbCd Token 12ab Bearer a.b Digest x Token ab@cd bearer abc_",
+         "Basic <token> Token <token> Bearer <token> Digest x Token ab@cd bearer <token>"},
+        {"Digest realm=\"a, b\", nonce=\"x\\\"y\", qop=auth next", "Digest <token> next"},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(scrubbed({in}), Lines{out}) << in;
+    }
+    for (const std::string key :
+         {"APIKey", "XMLHttpToken", "oauth2Token", "tokenV2", "Пароль1", "my-pin", "SESSION_ID", "sig.v",
+          "x_code_verifier", "privateKey", "csrftoken", "jsessionid", "PHPSESSID", "мойтокен"}) {
+        EXPECT_TRUE(FeedbackLogSecrets::isSecretKey(platform::Text::toUtf16(key))) << key;
+    }
+    for (const std::string key :
+         {"", "apiX", "keyApi", "verifier_code", "spin", "bypass", "tokens", "secretary", "pwdkey", "code",
+          "tokenType", "xtoken_len", "пин", "sigh", "otps"}) {
+        EXPECT_FALSE(FeedbackLogSecrets::isSecretKey(platform::Text::toUtf16(key))) << key;
+    }
 }
 
 } // namespace
