@@ -333,20 +333,28 @@ std::size_t userTextOpenerLength(std::string_view text) {
     return word(": ") ? at : 0;
 }
 
-// The code point of the two- or three-byte character that starts `text` when it is one `userText`
-// escapes: a C1 control, the Arabic letter mark, a direction mark, embedding, override or isolate, or
-// the line or paragraph separator. Other characters give nothing.
-std::optional<char32_t> escapedMultibyte(std::string_view text) {
-    const auto byte = [&](std::size_t index) {
-        return index < text.size() ? static_cast<unsigned char>(text[index]) : 0u;
-    };
-    if (byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
-        return byte(1);
+// A character `userText` writes as "\u{…}": its code point and its length in bytes.
+struct EscapedCharacter {
+    char32_t codePoint;
+    std::size_t length;
+};
+
+// The character that starts `text` when it is one `userText` writes as "\u{…}": a control of C0, DEL or
+// C1, the Arabic letter mark, a direction mark, embedding, override or isolate, or the line or paragraph
+// separator.
+std::optional<EscapedCharacter> escapedCharacter(std::string_view text) {
+    const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+    if (byte(0) < 0x20 || byte(0) == 0x7F) {
+        return EscapedCharacter{byte(0), 1};
     }
-    if (byte(0) == 0xD8 && byte(1) == 0x9C) {
-        return U'\u061C';
+    if (text.size() >= 2 && byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
+        return EscapedCharacter{byte(1), 2};
     }
-    if (byte(0) != 0xE2 || (byte(1) != 0x80 && byte(1) != 0x81) || (byte(2) & 0xC0) != 0x80) {
+    if (text.size() >= 2 && byte(0) == 0xD8 && byte(1) == 0x9C) {
+        return EscapedCharacter{U'\u061C', 2};
+    }
+    if (text.size() < 3 || byte(0) != 0xE2 || (byte(1) != 0x80 && byte(1) != 0x81) ||
+        (byte(2) & 0xC0) != 0x80) {
         return std::nullopt;
     }
     const char32_t c = 0x2000 | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
@@ -354,7 +362,7 @@ std::optional<char32_t> escapedMultibyte(std::string_view text) {
     const bool separator = c == U'\u2028' || c == U'\u2029';
     const bool embedding = c >= U'\u202A' && c <= U'\u202E';
     const bool isolate = c >= U'\u2066' && c <= U'\u2069';
-    return mark || separator || embedding || isolate ? std::optional(c) : std::nullopt;
+    return mark || separator || embedding || isolate ? std::optional(EscapedCharacter{c, 3}) : std::nullopt;
 }
 
 // The escape the reader of `userText` knows for a character that would end the text early or break
@@ -384,17 +392,17 @@ std::size_t appendEscaped(std::string& out, std::string_view text) {
         out += named;
         return 1;
     }
-    const auto byte = static_cast<unsigned char>(text.front());
-    const std::optional<char32_t> escaped =
-        byte < 0x20 || byte == 0x7F ? std::optional<char32_t>(byte) : escapedMultibyte(text);
+    const std::optional<EscapedCharacter> escaped = escapedCharacter(text);
     if (!escaped) {
         out += text.front();
         return 1;
     }
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "\\u{%X}", static_cast<unsigned>(*escaped));
-    out += hex;
-    return *escaped < 0x80 ? 1 : *escaped < 0x800 ? 2 : 3;
+    std::string hex;
+    for (char32_t rest = escaped->codePoint; hex.empty() || rest > 0; rest >>= 4) {
+        hex.insert(hex.begin(), "0123456789ABCDEF"[rest & 0xF]);
+    }
+    out += "\\u{" + hex + "}";
+    return escaped->length;
 }
 
 } // namespace

@@ -436,15 +436,19 @@ TEST_F(LogTest, ATextOfThePersonWrittenInALineGivesWayToItsLengthWhole) {
 TEST_F(LogTest, ThePersonsTextReachesTheLineWithoutARawControlCharacter) {
     (void)platform::Defaults::standard().set(Log::userTextDefaultsKey, true);
     const std::pair<std::string, std::string> cases[] = {
-        {std::string("nul\0x\x01\x1f", 7), "nul\\u{0}x\\u{1}\\u{1F}"},
-        {"esc\x1b[31m]\v\f\x7f", "esc\\u{1B}[31m\\]\\u{B}\\u{C}\\u{7F}"},
+        {std::string("nul\0x\x01\x10\x1f", 8), "nul\\u{0}x\\u{1}\\u{10}\\u{1F}"},
+        {"esc\x1b[31m]\v\f\x7fz", "esc\\u{1B}[31m\\]\\u{B}\\u{C}\\u{7F}z"},
         {"c1\u0080\u0085\u009b\u009f", "c1\\u{80}\\u{85}\\u{9B}\\u{9F}"},
         {"line\u2028para\u2029", "line\\u{2028}para\\u{2029}"},
         {"\u202Egnp.exe \u202A\u202B\u202C\u202D", "\\u{202E}gnp.exe \\u{202A}\\u{202B}\\u{202C}\\u{202D}"},
-        {"\u2066x\u2067\u2068\u2069 \u200E\u200F\u061C",
-         "\\u{2066}x\\u{2067}\\u{2068}\\u{2069} \\u{200E}\\u{200F}\\u{61C}"},
+        {"\u2066x\u2067\u2068\u2069 \u200E\u200F\u061Cz",
+         "\\u{2066}x\\u{2067}\\u{2068}\\u{2069} \\u{200E}\\u{200F}\\u{61C}z"},
         {" ~\u00a0\u00a9\u2027\u202f\u2065\u206a\u200d\u200b\u061b\u061d\u2010 é ж 👍🏽 \xd0",
          " ~\u00a0\u00a9\u2027\u202f\u2065\u206a\u200d\u200b\u061b\u061d\u2010 é ж 👍🏽 \xd0"},
+        {"\xc2"
+         "A \xe2\x80( \xe2\x80\xe8 \xc2\x7f \xc2",
+         "\xc2"
+         "A \xe2\x80( \xe2\x80\xe8 \xc2\\u{7F} \xc2"},
     };
     for (const auto& [text, escaped] : cases) {
         std::string opener = Log::lengthNote(text);
