@@ -1,6 +1,8 @@
 #include "feedback/FeedbackLogSecretViews.hpp"
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 
 namespace marlet {
 namespace {
@@ -9,34 +11,19 @@ using platform::Text;
 using platform::Utf16Range;
 using View = FeedbackLogSecretView;
 
-std::optional<unsigned> hexValue(char16_t unit) {
-    if (unit >= u'0' && unit <= u'9') {
-        return unit - u'0';
-    }
-    if (unit >= u'a' && unit <= u'f') {
-        return unit - u'a' + 10;
-    }
-    if (unit >= u'A' && unit <= u'F') {
-        return unit - u'A' + 10;
-    }
-    return std::nullopt;
-}
-
-// The number written in `digits` in base 16 or 10, when every unit is a digit of it and it names a
-// code point.
-std::optional<char32_t> codePointIn(std::u16string_view digits, unsigned base) {
-    if (digits.empty() || digits.size() > 6) {
-        return std::nullopt;
-    }
-    char32_t value = 0;
+// The number all of `digits` writes in `base`, when they write one.
+std::optional<std::uint32_t> numberIn(std::u16string_view digits, int base) {
+    std::string ascii;
     for (char16_t unit : digits) {
-        const auto digit = hexValue(unit);
-        if (!digit || *digit >= base) {
+        if (unit >= 0x80) {
             return std::nullopt;
         }
-        value = value * base + *digit;
+        ascii += static_cast<char>(unit);
     }
-    return value <= 0x10FFFF ? std::optional(value) : std::nullopt;
+    std::uint32_t value = 0;
+    const char* end = ascii.data() + ascii.size();
+    const auto [stop, error] = std::from_chars(ascii.data(), end, value, base);
+    return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
 }
 
 // What a backslash before `letter` stands for, when it escapes anything.
@@ -77,7 +64,9 @@ public:
     void add(char32_t codePoint, std::size_t from, std::size_t to) {
         add(Text::toUtf16(Text::fromCodePoint(codePoint)), from, to);
     }
-    void keep(std::size_t at) { add(std::u16string_view(from_.text).substr(at, 1), at, at + 1); }
+    void keep(std::size_t from, std::size_t to) {
+        add(std::u16string_view(from_.text).substr(from, to - from), from, to);
+    }
 
     std::optional<View> result() { return changed_ ? std::optional(std::move(view_)) : std::nullopt; }
 
@@ -87,11 +76,37 @@ private:
     bool changed_ = false;
 };
 
+// The escape "\u{1F600}" as the app's log writes it, or "\u00e9" as JSON does, at the start of `text`:
+// what it stands for and its length.
+std::optional<std::pair<std::u16string, std::size_t>> unicodeEscape(std::u16string_view text) {
+    if (text.starts_with(u"\\u{")) {
+        const std::size_t close = text.find(u'}');
+        const auto point =
+            close == std::u16string_view::npos ? std::nullopt : numberIn(text.substr(3, close - 3), 16);
+        if (!point) {
+            return std::nullopt;
+        }
+        return std::pair(Text::toUtf16(Text::fromCodePoint(*point)), close + 1);
+    }
+    const std::u16string_view digits = text.substr(std::min<std::size_t>(2, text.size()), 4);
+    const auto unit = text.starts_with(u"\\u") && digits.size() == 4 ? numberIn(digits, 16) : std::nullopt;
+    if (!unit) {
+        return std::nullopt;
+    }
+    // A unit of its own, so that the two halves of a surrogate pair make one character again.
+    return std::pair(std::u16string(1, static_cast<char16_t>(*unit)), std::size_t{6});
+}
+
+// The byte a percent escape at the start of `text` stands for.
+std::optional<std::uint32_t> escapedByte(std::u16string_view text) {
+    const std::u16string_view digits = text.substr(std::min<std::size_t>(1, text.size()), 2);
+    return text.starts_with(u'%') && digits.size() == 2 ? numberIn(digits, 16) : std::nullopt;
+}
+
 } // namespace
 
 View View::of(std::u16string_view line) {
     View view{std::u16string(line), {}};
-    view.origin.reserve(line.size());
     for (std::size_t at = 0; at < line.size(); ++at) {
         view.origin.push_back({at, 1});
     }
@@ -126,90 +141,69 @@ std::optional<View> View::backslashesTakenBack() const {
     ViewBuilder view(*this);
     const std::u16string_view t = text;
     for (std::size_t at = 0; at < t.size();) {
-        const char16_t next = at + 1 < t.size() ? t[at + 1] : u'\0';
-        if (t[at] != u'\\' || next == u'\0') {
-            view.keep(at++);
+        const std::u16string_view rest = t.substr(at);
+        if (const auto escape = unicodeEscape(rest)) {
+            view.add(escape->first, at, at + escape->second);
+            at += escape->second;
             continue;
         }
-        if (next == u'u') {
-            // "\u{1F600}" as the app's log writes it, "\u00e9" as JSON does.
-            const bool braced = at + 2 < t.size() && t[at + 2] == u'{';
-            const std::size_t close = braced ? t.find(u'}', at + 3) : at + 6;
-            const std::size_t digitsFrom = braced ? at + 3 : at + 2;
-            const auto point = close != std::u16string_view::npos && close <= t.size()
-                                   ? codePointIn(t.substr(digitsFrom, close - digitsFrom), 16)
-                                   : std::nullopt;
-            if (point) {
-                const std::size_t end = braced ? close + 1 : close;
-                view.add(*point, at, end);
-                at = end;
-                continue;
-            }
+        const auto unit = rest.starts_with(u'\\') && rest.size() > 1 ? escapedUnit(rest[1]) : std::nullopt;
+        const std::size_t length = unit ? 2 : 1;
+        if (unit) {
+            view.add(std::u16string_view(&*unit, 1), at, at + length);
+        } else {
+            view.keep(at, at + length);
         }
-        const std::optional<char16_t> unit = escapedUnit(next);
-        if (!unit) {
-            view.keep(at++);
-            continue;
-        }
-        view.add(std::u16string_view(&*unit, 1), at, at + 2);
-        at += 2;
+        at += length;
     }
     return view.result();
 }
 
 std::optional<View> View::percentEscapesTakenBack() const {
-    const auto escapedByte = [&](std::size_t at) -> std::optional<unsigned> {
-        if (at + 2 >= text.size() || text[at] != u'%') {
-            return std::nullopt;
-        }
-        const auto high = hexValue(text[at + 1]);
-        const auto low = hexValue(text[at + 2]);
-        return high && low ? std::optional(*high * 16 + *low) : std::nullopt;
-    };
-    bool any = false;
-    for (std::size_t at = 0; at < text.size() && !any; ++at) {
-        any = escapedByte(at).has_value();
+    const std::u16string_view t = text;
+    bool escaped = false;
+    for (std::size_t at = t.find(u'%'); at != std::u16string_view::npos && !escaped;
+         at = t.find(u'%', at + 1)) {
+        escaped = escapedByte(t.substr(at)).has_value();
     }
-    if (!any) {
+    if (!escaped) {
         return std::nullopt;
     }
     ViewBuilder view(*this);
-    for (std::size_t at = 0; at < text.size();) {
-        // A run of escaped bytes is read as UTF-8, one character at a time; a byte that starts none stays
-        // as it was written.
+    for (std::size_t at = 0; at < t.size();) {
+        // A run of escaped bytes is read as UTF-8; in a run that is none, its ASCII bytes alone.
         std::string bytes;
-        for (std::size_t from = at; const auto byte = escapedByte(from); from += 3) {
+        for (auto byte = escapedByte(t.substr(at)); byte;
+             byte = escapedByte(t.substr(at + 3 * bytes.size()))) {
             bytes += static_cast<char>(*byte);
         }
         if (bytes.empty()) {
-            if (text[at] == u'+') {
+            if (t[at] == u'+') {
                 view.add(u" ", at, at + 1);
             } else {
-                view.keep(at);
+                view.keep(at, at + 1);
             }
             ++at;
             continue;
         }
-        for (std::size_t byte = 0; byte < bytes.size();) {
-            const auto lead = static_cast<unsigned char>(bytes[byte]);
-            const std::size_t length = lead < 0x80    ? 1
-                                       : lead >= 0xF0 ? 4
-                                       : lead >= 0xE0 ? 3
-                                       : lead >= 0xC0 ? 2
-                                                      : 1;
-            const std::string character = bytes.substr(byte, length);
-            const std::size_t from = at + 3 * byte;
-            if (character.size() == length && Text::isValidUtf8(character)) {
-                view.add(Text::toUtf16(character), from, from + 3 * length);
-                byte += length;
-            } else {
-                for (std::size_t unit = from; unit < from + 3; ++unit) {
-                    view.keep(unit);
+        std::size_t from = at;
+        if (Text::isValidUtf8(bytes)) {
+            for (char32_t point : Text::codePoints(bytes)) {
+                const std::size_t to = from + 3 * Text::fromCodePoint(point).size();
+                view.add(point, from, to);
+                from = to;
+            }
+        } else {
+            for (char byte : bytes) {
+                if (static_cast<unsigned char>(byte) < 0x80) {
+                    view.add(static_cast<char32_t>(byte), from, from + 3);
+                } else {
+                    view.keep(from, from + 3);
                 }
-                ++byte;
+                from += 3;
             }
         }
-        at += 3 * bytes.size();
+        at = from;
     }
     return view.result();
 }
@@ -223,17 +217,14 @@ std::optional<View> View::characterReferencesTakenBack() const {
     ViewBuilder view(*this);
     const std::u16string_view t = text;
     for (std::size_t at = 0; at < t.size();) {
-        const std::size_t end = t[at] == u'&' ? t.find(u';', at + 1) : std::u16string_view::npos;
-        if (end == std::u16string_view::npos || end - at > 9) {
-            view.keep(at++);
-            continue;
-        }
-        const std::u16string_view name = t.substr(at + 1, end - at - 1);
-        std::optional<char32_t> point;
+        const std::size_t end = t[at] == u'&' ? t.find(u';', at) : std::u16string_view::npos;
+        const std::u16string_view name =
+            end == std::u16string_view::npos ? u"" : t.substr(at + 1, end - at - 1);
+        std::optional<std::uint32_t> point;
         if (name.starts_with(u"#x") || name.starts_with(u"#X")) {
-            point = codePointIn(name.substr(2), 16);
-        } else if (name.starts_with(u"#")) {
-            point = codePointIn(name.substr(1), 10);
+            point = numberIn(name.substr(2), 16);
+        } else if (name.starts_with(u'#')) {
+            point = numberIn(name.substr(1), 10);
         }
         for (const auto& [word, meaning] : named) {
             if (name == word) {
@@ -241,7 +232,8 @@ std::optional<View> View::characterReferencesTakenBack() const {
             }
         }
         if (!point) {
-            view.keep(at++);
+            view.keep(at, at + 1);
+            ++at;
             continue;
         }
         view.add(*point, at, end + 1);

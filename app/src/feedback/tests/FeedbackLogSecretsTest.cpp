@@ -314,6 +314,12 @@ TEST_F(FeedbackLogSecretsTest, EscapedTextIsReadAsItsEscapesSay) {
         {"&apos;pwd&apos;=&apos;hZq8wj two&apos; &lt;otp&gt;hZq8wj two&lt;/otp&gt;",
          "&apos;pwd&apos;=&apos;<token>&apos; &lt;otp&gt;<token>&lt;/otp&gt;"},
         {"{&#1234567;pwd&verylongname;}", "{&#1234567;pwd&verylongname;}"},
+        {"q=pwd%252525253DhZq8wj", "q=pwd%252525253D<token>"},
+        {R"({\'pwd\':\'hZq8wj\t\'} {\'otp\':\'hZq8wj\u0041\'} {\'sid\':\'\uD83D\uDE00hZq8wj\'})",
+         R"({\'pwd\':\'<token>\'} {\'otp\':\'<token>\'} {\'sid\':\'<token>\'})"},
+        {R"(pwd=\u0022hZq8wj\u0022)", R"(pwd=\u0022<token>\u0022)"},
+        {"q=pwd%3D%27hZq8wj+%27 q=pwd%3D%C3%26x%3D1", "q=pwd%3D%27<token>%27 q=pwd%3D<token>%26x%3D1"},
+        {R"(end \u \u{ \u00 % %4 & &# \)", R"(end \u \u{ \u00 % %4 & &# \)"},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(scrubbed({in}), Lines{out}) << in;
