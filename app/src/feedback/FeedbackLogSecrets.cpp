@@ -111,11 +111,11 @@ struct SecretPatterns {
     }
 };
 
-bool isBlank(char16_t unit) {
+bool isBlankUnit(char16_t unit) {
     return unit == u' ' || unit == u'\t';
 }
 
-bool isSpace(char16_t unit) {
+bool isSpaceUnit(char16_t unit) {
     return Text::isWhitespace(unit);
 }
 
@@ -188,7 +188,7 @@ std::vector<std::u16string> keyWords(std::u16string_view key) {
         const bool letterMeetsDigit = (kind == Kind::digit) != (last == Kind::digit) && last != Kind::none;
         if (letterMeetsDigit || (last == Kind::lower && kind == Kind::upper)) {
             flush();
-        } else if (last == Kind::upper && kind == Kind::lower && word.size() > 1) {
+        } else if (last == Kind::upper && kind == Kind::lower) {
             const char16_t capital = word.back();
             word.pop_back();
             flush();
@@ -207,29 +207,31 @@ bool isMeaningful(std::u16string_view value) {
 }
 
 std::size_t afterBlanks(std::u16string_view text, std::size_t at) {
-    while (at < text.size() && isBlank(text[at])) {
-        ++at;
-    }
-    return at;
+    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isBlankUnit) - text.begin());
 }
 
-// The end of a bare run from `at`: up to white space or a quotation mark, without the signs that close
-// or end a sentence after it.
-std::size_t bareEnd(std::u16string_view text, std::size_t at, bool stopsAtNextPair) {
+std::size_t afterSpace(std::u16string_view text, std::size_t at) {
+    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isSpaceUnit) - text.begin());
+}
+
+// Where the run of units that `belongs` takes at the end of `text` starts.
+std::size_t runStart(std::u16string_view text, bool (*belongs)(char16_t)) {
+    return static_cast<std::size_t>(text.rend() - std::find_if_not(text.rbegin(), text.rend(), belongs));
+}
+
+// The end of a bare run from `at`: up to white space, a quotation mark or the separator of the next
+// pair ("&page=2"), without the signs that close or end a sentence after it.
+std::size_t bareEnd(std::u16string_view text, std::size_t at) {
     std::size_t end = at;
-    while (end < text.size() && !isSpace(text[end]) && !isQuote(text[end])) {
-        const char16_t unit = text[end];
-        const bool pairSeparator = unit == u'&' || unit == u',' || unit == u';' || unit == u'|';
-        if (stopsAtNextPair && pairSeparator &&
-            SecretPatterns::get().nextPair.hasMatch(text.substr(end + 1))) {
+    while (end < text.size() && !isSpaceUnit(text[end]) && !isQuote(text[end])) {
+        const bool pairSeparator = std::u16string_view(u"&,;|").find(text[end]) != std::u16string_view::npos;
+        if (pairSeparator && SecretPatterns::get().nextPair.hasMatch(text.substr(end + 1))) {
             break;
         }
         ++end;
     }
-    while (end > at && std::u16string_view(u".,;:)]}>").find(text[end - 1]) != std::u16string_view::npos) {
-        --end;
-    }
-    return end;
+    const std::size_t kept = text.substr(at, end - at).find_last_not_of(u".,;:)]}>");
+    return kept == std::u16string_view::npos ? at : at + kept + 1;
 }
 
 // A credential after a scheme word in running text is one when it is written as HTTP writes one
@@ -237,11 +239,10 @@ std::size_t bareEnd(std::u16string_view text, std::size_t at, bool stopsAtNextPa
 // token or a capital inside it. "Bearer sk-abc123" is one; "Basic setup" and "bearer expires_in=3600"
 // are none.
 bool isCredential(std::u16string_view run) {
+    constexpr std::u16string_view token68 =
+        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~+/";
     const std::size_t padding = run.find_last_not_of(u'=') + 1;
-    const bool token68 = std::ranges::all_of(run.substr(0, padding), [](char16_t unit) {
-        return (unit < 0x80 && isLetterOrDigit(unit)) ||
-               std::u16string_view(u"-._~+/").find(unit) != std::u16string_view::npos;
-    });
+    const bool written = run.substr(0, padding).find_first_not_of(token68) == std::u16string_view::npos;
     const bool made =
         std::ranges::any_of(run,
                             [](char16_t unit) {
@@ -250,7 +251,7 @@ bool isCredential(std::u16string_view run) {
                                            std::u16string_view::npos;
                             }) ||
         std::ranges::any_of(run.substr(1), [](char16_t unit) { return Text::isUppercase(unit); });
-    return token68 && made;
+    return written && made;
 }
 
 class LineScan {
@@ -269,9 +270,6 @@ public:
 
     // A value that starts at `at`: quoted, an array, or bare (with the credential after a scheme word).
     std::optional<Utf16Range> valueAt(std::size_t at) const {
-        if (at >= text_.size()) {
-            return std::nullopt;
-        }
         if (SecretPatterns::get().placeholderFirst.hasMatch(text_.substr(at))) {
             return std::nullopt;
         }
@@ -292,7 +290,7 @@ public:
             const std::size_t close = text_.find(u']', at);
             return meaningful({at, (close == std::u16string_view::npos ? text_.size() : close + 1) - at});
         }
-        const std::size_t end = bareEnd(text_, at, true);
+        const std::size_t end = bareEnd(text_, at);
         const std::u16string_view value = text_.substr(at, end - at);
         if (schemes().contains(lowercased(value))) {
             if (const auto credential = credentialAfter(value, end, false)) {
@@ -325,19 +323,21 @@ private:
 
     // Every value of a cookie header: after each name's "=", or a piece without a name, apart from the
     // flags a Set-Cookie header gives.
-    void cookieValues(Utf16Range header) {
+    void cookieValues(Utf16Range range) {
         static const Words flags = {u"httponly", u"secure", u"partitioned"};
-        for (std::size_t from = header.location; from < header.end();) {
-            std::size_t to = text_.find(u';', from);
-            to = to == std::u16string_view::npos || to > header.end() ? header.end() : to;
-            const std::u16string_view piece = Text::trimmed(text_.substr(from, to - from));
-            const std::size_t start =
-                piece.empty() ? from : static_cast<std::size_t>(piece.data() - text_.data());
+        const std::u16string_view header = text_.substr(range.location, range.length);
+        for (std::size_t from = 0;;) {
+            const std::size_t to = std::min(header.find(u';', from), header.size());
+            const std::u16string_view piece = Text::trimmed(header.substr(from, to - from));
+            const auto start = range.location + static_cast<std::size_t>(piece.data() - header.data());
             const std::size_t equals = piece.find(u'=');
             if (equals != std::u16string_view::npos) {
                 add({start + equals + 1, piece.size() - equals - 1});
             } else if (!flags.contains(lowercased(piece))) {
                 add({start, piece.size()});
+            }
+            if (to == header.size()) {
+                return;
             }
             from = to + 1;
         }
@@ -353,10 +353,11 @@ private:
         }
     }
 
-    // The credential after a scheme word that ends at `at`; in running text only one that looks made.
+    // The credential a blank after a scheme word that ends at `at`; in running text only one that looks
+    // made.
     std::optional<Utf16Range> credentialAfter(std::u16string_view scheme, std::size_t at, bool inText) const {
         const std::size_t from = afterBlanks(text_, at);
-        if (from == at || from >= text_.size()) {
+        if (from == at) {
             return std::nullopt;
         }
         if (lowercased(scheme) == u"digest") {
@@ -365,7 +366,7 @@ private:
                 return Utf16Range{from, parameters->range().length};
             }
         }
-        const std::size_t end = bareEnd(text_, from, false);
+        const std::size_t end = bareEnd(text_, from);
         if (end == from || (inText && !isCredential(text_.substr(from, end - from)))) {
             return std::nullopt;
         }
@@ -376,7 +377,8 @@ private:
     void pairs() {
         const auto area = SecretPatterns::get().slashedArea.firstMatch(text_);
         const std::size_t areaEnd = area ? area->range().end() : std::u16string_view::npos;
-        for (std::size_t at = 0; at < text_.size(); ++at) {
+        for (std::size_t at = text_.find_first_of(u"=:"); at != std::u16string_view::npos;
+             at = text_.find_first_of(u"=:", at + 1)) {
             const auto separatorEnd = separatorAt(at);
             if (!separatorEnd || at == areaEnd) {
                 continue;
@@ -389,84 +391,61 @@ private:
         }
     }
 
-    // The end of a separator that starts at `at`: not "==", "!=", "<=", ">=" or "::". A URL's "://" is
-    // gone before.
+    // The end of the separator that starts at `at`: not "==" or "::". A comparison's "!=", "<=" or ">="
+    // has no key right before it, and a URL's "://" is gone before.
     std::optional<std::size_t> separatorAt(std::size_t at) const {
-        const char16_t unit = text_[at];
-        const char16_t before = at > 0 ? text_[at - 1] : u'\0';
-        const char16_t after = at + 1 < text_.size() ? text_[at + 1] : u'\0';
-        if (unit == u'=') {
-            if (after == u'=' || std::u16string_view(u"=!<>").find(before) != std::u16string_view::npos) {
-                return std::nullopt;
-            }
-            return at + (after == u'>' ? 2 : 1);
+        const std::u16string_view rest = text_.substr(at);
+        if (rest.starts_with(u"==") || rest.starts_with(u"::")) {
+            return std::nullopt;
         }
-        if (unit == u':') {
-            if (after == u':' || before == u':') {
-                return std::nullopt;
-            }
-            return at + (after == u'=' ? 2 : 1);
-        }
-        return std::nullopt;
+        return at + (rest.starts_with(u"=>") || rest.starts_with(u":=") ? 2 : 1);
     }
 
     // The key that ends before a separator at `at`: quoted as a whole, or a run of letters, digits, "_",
     // "-" and "." with the word one blank before it ("api key", "Session ID"). Running text before a
     // colon ("Whole-file pass not asked: ") is no key; a word further back would make it one.
     std::optional<Utf16Range> keyBefore(std::size_t at) const {
-        std::size_t end = at;
-        while (end > 0 && isBlank(text_[end - 1])) {
-            --end;
-        }
-        if (end == 0) {
-            return std::nullopt;
-        }
+        std::u16string_view before = text_.substr(0, at);
+        before = before.substr(0, runStart(before, isBlankUnit));
         // A subscript's key: "$config['db_password'] =", "params[token]=".
-        if (text_[end - 1] == u']') {
-            --end;
-            if (end == 0) {
+        if (before.ends_with(u']')) {
+            before.remove_suffix(1);
+        }
+        if (before.ends_with(u'"') || before.ends_with(u'\'') || before.ends_with(u'`')) {
+            const char16_t quote = before.back();
+            before.remove_suffix(1);
+            const std::size_t open = before.rfind(quote);
+            if (open == std::u16string_view::npos) {
                 return std::nullopt;
             }
+            return Utf16Range{open + 1, before.size() - open - 1};
         }
-        const char16_t last = text_[end - 1];
-        if (last == u'"' || last == u'\'' || last == u'`') {
-            const std::size_t open = end >= 2 ? text_.rfind(last, end - 2) : std::u16string_view::npos;
-            if (open == std::u16string_view::npos || end - open > 64) {
-                return std::nullopt;
-            }
-            return Utf16Range{open + 1, end - 1 - open - 1};
-        }
-        std::size_t start = end;
-        while (start > 0 && isKeyUnit(text_[start - 1])) {
-            --start;
-        }
-        if (start == end) {
+        const std::size_t start = runStart(before, isKeyUnit);
+        if (start == before.size()) {
             return std::nullopt;
         }
-        if (start >= 2 && text_[start - 1] == u' ') {
-            std::size_t word = start - 1;
-            while (word > 0 && isLetterOrDigit(text_[word - 1])) {
-                --word;
+        // A word after "=" or ":" is a value, not a part of this key ("token_type=bearer expires_in=").
+        const std::u16string_view head = before.substr(0, start);
+        if (head.ends_with(u' ')) {
+            const std::size_t word = runStart(head.substr(0, head.size() - 1), isLetterOrDigit);
+            const std::u16string_view preceding = head.substr(0, word);
+            const bool value = preceding.ends_with(u'=') || preceding.ends_with(u':');
+            if (word + 1 < head.size() && !value) {
+                return Utf16Range{word, before.size() - word};
             }
-            // A word after "=" or ":" is a value, not a part of this key ("token_type=bearer expires_in=").
-            const bool value = word > 0 && (text_[word - 1] == u'=' || text_[word - 1] == u':');
-            start = word < start - 1 && !value ? word : start;
         }
-        return Utf16Range{start, end - start};
+        return Utf16Range{start, before.size() - start};
     }
 
     // The value after a secret's key and its separator; one that is not on this line is on the next.
     void valueAfter(std::size_t at) {
-        std::size_t from = afterBlanks(text_, at);
-        const bool blank = from > at;
-        while (from < text_.size() && isSpace(text_[from])) {
-            ++from;
-        }
-        if (from >= text_.size()) {
+        const std::size_t blanksEnd = afterBlanks(text_, at);
+        const std::size_t from = afterSpace(text_, blanksEnd);
+        if (from == text_.size()) {
             endsWithKey_ = true;
             return;
         }
-        if (blank && SecretPatterns::get().keyAndEquals.hasMatch(text_.substr(from))) {
+        if (blanksEnd > at && SecretPatterns::get().keyAndEquals.hasMatch(text_.substr(from))) {
             return;
         }
         if (const auto value = valueAt(from)) {
@@ -500,7 +479,7 @@ private:
 };
 
 bool isBlankLine(std::u16string_view line) {
-    return std::ranges::all_of(line, isSpace);
+    return std::ranges::all_of(line, isSpaceUnit);
 }
 
 // Ranges in order, those that overlap or touch made one.
@@ -522,7 +501,7 @@ std::vector<Utf16Range> merged(std::vector<Utf16Range> ranges) {
 
 bool FeedbackLogSecrets::isSecretKey(std::u16string_view key) {
     const std::vector<std::u16string> words = keyWords(key);
-    if (words.size() > 1 && propertyWords().contains(words.back())) {
+    if (!words.empty() && propertyWords().contains(words.back())) {
         return false;
     }
     for (std::size_t at = 0; at < words.size(); ++at) {
@@ -542,11 +521,7 @@ std::u16string FeedbackLogSecrets::scrub(const std::u16string& line) {
     if (valueOnNextLine_ && !isBlankLine(line)) {
         valueOnNextLine_ = false;
         if (!FeedbackLogSanitizerPatterns::get().lineHead.hasMatch(std::u16string_view(line))) {
-            std::size_t from = 0;
-            while (from < line.size() && isSpace(line[from])) {
-                ++from;
-            }
-            if (const auto value = LineScan(line).valueAt(from)) {
+            if (const auto value = LineScan(line).valueAt(afterSpace(line, 0))) {
                 secrets.push_back(*value);
             }
         }

@@ -19,7 +19,7 @@ bool isLaunch(std::string_view line) {
 // A report that starts inside an earlier launch may start with the rest of a text whose line the
 // report left out.
 FeedbackLogUserText::FeedbackLogUserText(int launches, IsAppName isAppName)
-    : isAppName_(std::move(isAppName)), earlierLaunches_(launches), carriedOn_(launches > 0) {}
+    : isAppName_(std::move(isAppName)), earlierLaunches_(launches), carriedOn_(true) {}
 
 int FeedbackLogUserText::launchesIn(const std::vector<std::string>& lines) {
     return static_cast<int>(std::ranges::count_if(lines, isLaunch));
@@ -54,17 +54,18 @@ std::string FeedbackLogUserText::withoutUserText(std::string_view line) {
 // with what looks like a length note. A closing bracket that opened nowhere counts as none of the app's.
 std::optional<std::size_t> FeedbackLogUserText::plainBracketsStart(std::string_view line) const {
     const std::size_t first = line.find_first_of("[]");
-    for (std::size_t at = first; at != std::string_view::npos; at = line.find_first_of("[]", at + 1)) {
-        const std::size_t close = line.find(']', at + 1);
-        const std::size_t nextOpen = line.find('[', at + 1);
-        if (line[at] == ']' || close == std::string_view::npos || nextOpen < close) {
+    for (std::string_view rest = line.substr(std::min(first, line.size())); !rest.empty();) {
+        const std::size_t close = rest.find(']');
+        if (rest.starts_with(']') || close == std::string_view::npos) {
             return first;
         }
-        const std::string_view inside = line.substr(at + 1, close - at - 1);
-        if (!Patterns::get().lengthNote.matchesWhole(inside) && !isAppName_(inside)) {
+        const std::string_view inside = rest.substr(1, close - 1);
+        if (inside.find('[') != std::string_view::npos ||
+            (!Patterns::get().lengthNote.matchesWhole(inside) && !isAppName_(inside))) {
             return first;
         }
-        at = close;
+        rest.remove_prefix(close + 1);
+        rest.remove_prefix(std::min(rest.find_first_of("[]"), rest.size()));
     }
     return std::nullopt;
 }

@@ -38,7 +38,7 @@ private:
 
     IsAppName isAppName_;
     int earlierLaunches_; // launch lines still ahead of the line being read
-    bool carriedOn_;      // the line before may have ended inside a text in plain brackets
+    bool carriedOn_; // the line before, or the one the report left out, may have ended inside such a text
 };
 
 } // namespace marlet

@@ -262,6 +262,8 @@ TEST_F(FeedbackLogSanitizerTest, AnEarlierLaunchsLineLosesItsTextInPlainBrackets
          {"09:14:02 recognized: […]", "[…]", "09:14:03 ⚠ meeting: started"}},
         {{"the rest of a text whose line the report left out]", "09:14:01 audio: ready"},
          {"[…]", "09:14:01 audio: ready"}},
+        {{"09:14:02 layout: [5 chars]] cur=en", "09:14:03 layout: [5 chars][hidden] cur=en"},
+         {"09:14:02 layout: […]", "09:14:03 layout: […]"}},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(scrubbedAsEarlierLaunch(in), out) << in.front();
@@ -272,6 +274,10 @@ TEST_F(FeedbackLogSanitizerTest, AnEarlierLaunchsLineLosesItsTextInPlainBrackets
                 ::testing::ElementsAre("09:00:01 layout: […]", launched, "09:00:02 layout: […]", launched,
                                        "09:00:03 layout/readiness: ready cyrillic=[ru, uk]", "go on"))
         << "the newest launch's lines are the running app's own";
+    FeedbackLogSanitizer unlearned(macContext());
+    EXPECT_THAT(unlearned.sanitize(Lines{launched, "09:00:02 layout: [ghbdtn] cur=en"}),
+                ::testing::ElementsAre(launched, "09:00:02 layout: [ghbdtn] cur=en"))
+        << "without the learning pass every line is the newest launch's";
 }
 
 TEST_F(FeedbackLogSanitizerTest, OneApplicationKeepsOneLabelNumberedByFirstMention) {

@@ -288,6 +288,9 @@ TEST_F(FeedbackLogSecretsTest, HeadersSchemesAndTheOtherFormsLoseTheirCredential
     EXPECT_EQ(scrubbed({"09:14:02 config token:", "09:14:03 audio: ready"}),
               (Lines{"09:14:02 config token:", "09:14:03 audio: ready"}))
         << "the log's next line is no value";
+    EXPECT_EQ(scrubbed({"09:14:02 config token:", "hZq8wj", "  keep me"}),
+              (Lines{"09:14:02 config token:", "<token>", "  keep me"}))
+        << "one value, from the line's start";
 }
 
 // A line escaped with percent signs, backslashes or character references is read as its escapes say,
@@ -345,7 +348,7 @@ TEST_F(FeedbackLogSecretsTest, AKeyAndItsValueAreReadToTheirEdges) {
         {"pwd={\"a\": 1} pwd=\\'x\\'", "pwd={«…»: 1} pwd=\\'<token>\\'"},
         {"$c['pwd'] = 'hZq8wj' $c[\"otp\"]=1 x[pwd]=hZq8wj ]=hZq8wj",
          "$c['pwd'] = '<token>' $c[\"otp\"]=<token> x[pwd]=<token> ]=hZq8wj"},
-        {"'" + std::string(70, 'x') + " pwd': 'hZq8wj'", "'" + std::string(70, 'x') + " pwd': 'hZq8wj'"},
+        {"'" + std::string(70, 'x') + " pwd': 'hZq8wj'", "'" + std::string(70, 'x') + " pwd': '<token>'"},
         {"the pwd = hZq8wj; a b pwd = hZq8wj", "the pwd = <token>; a b pwd = <token>"},
         {"Session ID: 8f3a2c, sessions: 3", "Session ID: <token>, sessions: 3"},
         {"pwd=<email> pwd=<url>, pwd=«…» pwd=<tokens>x pwd=[3 chars]",
@@ -354,13 +357,24 @@ TEST_F(FeedbackLogSecretsTest, AKeyAndItsValueAreReadToTheirEdges) {
         {"Basic AbCd Token 12ab Bearer a.b Digest x Token ab@cd bearer abc_",
          "Basic <token> Token <token> Bearer <token> Digest x Token ab@cd bearer <token>"},
         {"Digest realm=\"a, b\", nonce=\"x\\\"y\", qop=auth next", "Digest <token> next"},
+        {"pwd:. pwd=; pwd=) pwd='' next 'x' pwd='hZq8wj\\'' rest",
+         "pwd:. pwd=; pwd=) pwd='' next 'x' pwd='<token>' rest"},
+        {"Token abc1$ Token $abc1 Token é1b2c Token Expired Basic YWJjZA== Bearer abc1,x=1",
+         "Token abc1$ Token $abc1 Token é1b2c Token Expired Basic <token> Bearer <token>,x=1"},
+        {"Cookie: bare; x=1", "Cookie: <token>; x=<token>"},
+        {"Set-Cookie: a=1;bare", "Set-Cookie: a=<token>;<token>"},
+        {"auth=Bearer;x=1 pwd=>hZq8wj pwd:=hZq8wj token=pwd=hZq8wj",
+         "auth=<token>;x=1 pwd=><token> pwd:=<token> token=<token>"},
+        {"=api key: hZq8wj", "=api key: hZq8wj"},
+        {"x:api key: hZq8wj, a api key: hZq8wj", "x:api key: hZq8wj, a api key: <token>"},
+        {R"({\'pwd\':\n \'hZq8wj\'})", R"({\'pwd\':\n \'<token>\'})"},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(scrubbed({in}), Lines{out}) << in;
     }
-    for (const std::string key :
-         {"APIKey", "XMLHttpToken", "oauth2Token", "tokenV2", "Пароль1", "my-pin", "SESSION_ID", "sig.v",
-          "x_code_verifier", "privateKey", "csrftoken", "jsessionid", "PHPSESSID", "мойтокен"}) {
+    for (const std::string key : {"APIKey", "XPwd", "DBPass", "XMLHttpToken", "oauth2Token", "tokenV2",
+                                  "Пароль1", "my-pin", "SESSION_ID", "sig.v", "x_code_verifier", "privateKey",
+                                  "csrftoken", "jsessionid", "PHPSESSID", "мойтокен"}) {
         EXPECT_TRUE(FeedbackLogSecrets::isSecretKey(platform::Text::toUtf16(key))) << key;
     }
     for (const std::string key :
