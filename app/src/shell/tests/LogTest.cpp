@@ -458,6 +458,11 @@ TEST_F(LogTest, ThePersonsTextReachesTheLineWithoutARawControlCharacter) {
         EXPECT_EQ(Log::userTextAsLengths(line),
                   "layout: " + Log::lengthNote(text) + " -> " + Log::lengthNote(text) + " ok");
     }
+    // A text cut inside a character ends there: what follows it in memory is none of it.
+    for (const std::string_view whole : {"\u0085", "\u061C", "\u2028"}) {
+        const std::string_view cut = whole.substr(0, whole.size() - 1);
+        EXPECT_EQ(Log::userText(cut), "[1 chars: " + std::string(cut) + "]") << whole.size();
+    }
 }
 
 TEST_F(LogTest, UserTextLazyDoesNotEvaluateWhenTextIsNotLogged) {
