@@ -1,8 +1,11 @@
 #include "feedback/FeedbackLogSecretViews.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
+#include <ranges>
 
 namespace marlet {
 namespace {
@@ -15,12 +18,12 @@ using View = FeedbackLogSecretView;
 std::optional<std::uint32_t> numberIn(std::u16string_view digits, int base) {
     std::string ascii;
     for (char16_t unit : digits) {
-        if (unit >= 0x80) {
+        if (std::u16string_view(u"0123456789abcdefABCDEF").find(unit) == std::u16string_view::npos) {
             return std::nullopt;
         }
         ascii += static_cast<char>(unit);
     }
-    std::uint32_t value = 0;
+    std::uint32_t value{};
     const char* end = ascii.data() + ascii.size();
     const auto [stop, error] = std::from_chars(ascii.data(), end, value, base);
     return error == std::errc() && stop == end ? std::optional(value) : std::nullopt;
@@ -107,9 +110,10 @@ std::optional<std::uint32_t> escapedByte(std::u16string_view text) {
 
 View View::of(std::u16string_view line) {
     View view{std::u16string(line), {}};
-    for (std::size_t at = 0; at < line.size(); ++at) {
-        view.origin.push_back({at, 1});
-    }
+    std::ranges::transform(std::views::iota(std::size_t{0}, line.size()), std::back_inserter(view.origin),
+                           [](std::size_t at) {
+                               return Utf16Range{at, 1};
+                           });
     return view;
 }
 
