@@ -260,6 +260,8 @@ TEST_F(FeedbackLogSanitizerTest, AnEarlierLaunchsLineLosesItsTextInPlainBrackets
           "09:14:03 audio: ready [x]", "not carried on"}},
         {{"09:14:02 recognized: [call at", "09:30:00 созвон с Анной]", "09:14:03 ⚠ meeting: started"},
          {"09:14:02 recognized: […]", "[…]", "09:14:03 ⚠ meeting: started"}},
+        {{"09:14:02 recognized: [3 chars", "of a text cut by a line break"},
+         {"09:14:02 recognized: […]", "[…]"}},
         {{"the rest of a text whose line the report left out]", "09:14:01 audio: ready"},
          {"[…]", "09:14:01 audio: ready"}},
         {{"09:14:02 layout: [5 chars]] cur=en", "09:14:03 layout: [5 chars][hidden] cur=en"},
