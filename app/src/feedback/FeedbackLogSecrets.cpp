@@ -207,11 +207,13 @@ bool isMeaningful(std::u16string_view value) {
 }
 
 std::size_t afterBlanks(std::u16string_view text, std::size_t at) {
-    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isBlankUnit) - text.begin());
+    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isBlankUnit) -
+                                    text.begin());
 }
 
 std::size_t afterSpace(std::u16string_view text, std::size_t at) {
-    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isSpaceUnit) - text.begin());
+    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isSpaceUnit) -
+                                    text.begin());
 }
 
 // Where the run of units that `belongs` takes at the end of `text` starts.
