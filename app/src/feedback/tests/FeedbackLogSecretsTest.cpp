@@ -305,6 +305,7 @@ TEST_F(FeedbackLogSecretsTest, EscapedTextIsReadAsItsEscapesSay) {
          "q=%D0%BF%D0%B0%D1%80%D0%BE%D0%BB%D1%8C%3D%C2%AB<token>%C2%BB"},
         {"q=%F0%9F%94%91%20pwd%3D%F0%9F%94%91hZq8wj%FF%20ok", "q=%F0%9F%94%91%20pwd%3D<token>%20ok"},
         {"q=%3g%ZZ%7 pwd%2=hZq8wj", "q=%3g%ZZ%7 pwd%2=hZq8wj"},
+        {"q=%%70wd=hZq8wj", "q=%%70wd=<token>"},
         {R"(s=\u0070\u0077\u0064=hZq8wj next)", R"(s=\u0070\u0077\u0064=<token> next)"},
         {R"(s=\u{70}\u{77}\u{64}:hZq8wj next \u{110000}pwd)",
          R"(s=\u{70}\u{77}\u{64}:<token> next \u{110000}pwd)"},
