@@ -6,7 +6,16 @@
 
 namespace marlet::standins {
 
+namespace {
+
+// A held answer keeps its thread until its client goes, which the HTTP library sees only when a write
+// fails: enough threads that those a test's held answers keep never hold up its next request.
+constexpr std::size_t serverThreads = 64;
+
+} // namespace
+
 LoopbackHttpServer::LoopbackHttpServer(std::unique_ptr<httplib::Server> server) : server_(std::move(server)) {
+    server_->new_task_queue = [] { return new httplib::ThreadPool(serverThreads); };
     // The HTTP library would share a port another server holds; a port is this server's alone.
     server_->set_socket_options([](socket_t socket) {
         int on = 1;

@@ -3,6 +3,7 @@
 #include "standins/program/LoopbackHttpServer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -40,7 +41,22 @@ std::expected<std::string, std::string> bodyOf(const Json& entry) {
     return std::string(filler.get<std::size_t>(), 'x');
 }
 
+std::expected<std::optional<double>, std::string> delaySecondsOf(const Json& entry, const char* key) {
+    if (!entry.contains(key)) {
+        return std::nullopt;
+    }
+    const Json& value = entry[key];
+    if (!value.is_number() || value.get<double>() < 0) {
+        return std::unexpected(std::string("\"") + key + "\" is not a number of seconds");
+    }
+    return value.get<double>();
+}
+
 } // namespace
+
+double ScriptedAnswer::realSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 std::vector<std::string> ScriptedAnswer::pieces() const {
     std::vector<std::string> pieces;
@@ -83,6 +99,14 @@ std::expected<ScriptedAnswer, std::string> ScriptedAnswer::parse(const Json& ent
             }
             answer.lastPieceAfter = entry["lastPieceAfter"].get<std::string>();
         }
+        for (auto [key, seconds] :
+             {std::pair{"delay", &answer.delay}, {"lastPieceDelay", &answer.lastPieceDelay}}) {
+            auto parsed = delaySecondsOf(entry, key);
+            if (!parsed) {
+                return std::unexpected(parsed.error());
+            }
+            *seconds = *parsed;
+        }
         if (entry.contains("end")) {
             auto end = endOf(entry["end"]);
             if (!end) {
@@ -96,12 +120,17 @@ std::expected<ScriptedAnswer, std::string> ScriptedAnswer::parse(const Json& ent
     }
 }
 
-void ScriptedAnswer::serve(LoopbackHttpServer& server, httplib::Response& response) const {
+void ScriptedAnswer::serve(LoopbackHttpServer& server, httplib::Response& response, const Clock& now) const {
+    const double began = now();
+    if (delay) {
+        // The client's going is not seen before anything is written: the wait ends with the delay.
+        (void)server.holdUntil([&] { return now() >= began + *delay; }, [] { return true; });
+    }
     response.status = status;
     for (const auto& [name, value] : headers) {
         response.set_header(name, value);
     }
-    if (body.empty() && !lastPieceAfter && end == End::done) {
+    if (body.empty() && !lastPieceAfter && !lastPieceDelay && end == End::done) {
         // Whole at once, and with no body at all where the status has none (a 204 of a logout).
         if (status != 204 && status != 304) {
             response.set_content("", contentType);
@@ -109,12 +138,15 @@ void ScriptedAnswer::serve(LoopbackHttpServer& server, httplib::Response& respon
         return;
     }
     response.set_chunked_content_provider(
-        contentType,
-        [&server, pieces = pieces(), end = end, gate = lastPieceAfter](std::size_t, httplib::DataSink& sink) {
+        contentType, [&server, pieces = pieces(), end = end, gate = lastPieceAfter,
+                      lastAt = lastPieceDelay ? std::optional(began + *lastPieceDelay) : std::nullopt,
+                      now](std::size_t, httplib::DataSink& sink) {
+            const auto lastMayGo = [&] {
+                return (!gate || std::filesystem::exists(*gate)) && (!lastAt || now() >= *lastAt);
+            };
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 const auto& piece = pieces[i];
-                if (gate && i + 1 == pieces.size() &&
-                    !server.holdUntil([&] { return std::filesystem::exists(*gate); }, sink.is_writable)) {
+                if (i + 1 == pieces.size() && !server.holdUntil(lastMayGo, sink.is_writable)) {
                     return false;
                 }
                 if (!piece.empty() && !sink.write(piece.data(), piece.size())) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -32,6 +33,10 @@ struct ScriptedAnswer {
     std::vector<std::size_t> splitAt;
     // The last piece waits until this file exists, so that a test sees the answer so far first.
     std::optional<std::string> lastPieceAfter;
+    // Seconds of the stand-in's clock from when the answer begins: nothing of it goes before `delay`,
+    // its last piece not before `lastPieceDelay`.
+    std::optional<double> delay;
+    std::optional<double> lastPieceDelay;
     End end = End::done;
 
     // The body's pieces in the order they are written.
@@ -41,16 +46,21 @@ struct ScriptedAnswer {
     //
     //   {"status": 502, "contentType": "text/html", "headers": {"Location": "/x"},
     //    "body": "..." | "filler": 2097152, "splitAt": [12, 40], "lastPieceAfter": "/path/of/a/file",
-    //    "end": "done" | "hang" | "cut"}
+    //    "delay": 6, "lastPieceDelay": 9, "end": "done" | "hang" | "cut"}
     //
     // "filler" is a body of that many bytes of "x". A missing content type is `defaultContentType`
     // for a 200 and "application/json" otherwise.
     static std::expected<ScriptedAnswer, std::string> parse(const nlohmann::json& entry,
                                                             const std::string& defaultContentType);
 
-    // Writes the answer into `response`, its pieces, gate and end kept by `server`; an empty answer
+    // The stand-in's clock, in seconds.
+    using Clock = std::function<double()>;
+    static double realSeconds();
+
+    // Writes the answer into `response`, its pieces, gate and end kept by `server`, its delays
+    // counted on `now` from this call (a delay of the whole answer holds the call); an empty answer
     // that ends properly and waits for nothing goes whole.
-    void serve(LoopbackHttpServer& server, httplib::Response& response) const;
+    void serve(LoopbackHttpServer& server, httplib::Response& response, const Clock& now = realSeconds) const;
 };
 
 } // namespace marlet::standins

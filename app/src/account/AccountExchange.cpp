@@ -93,8 +93,9 @@ private:
 
 } // namespace
 
-void send(platform::Http& http, platform::Http::Request request, platform::DispatchQueue& queue,
-          std::size_t readLimit, Completion completion) {
+std::shared_ptr<platform::Http::Task> send(platform::Http& http, platform::Http::Request request,
+                                           platform::DispatchQueue& queue, std::size_t readLimit,
+                                           Completion completion) {
     request.followRedirects = false;
     auto exchange = std::make_shared<Exchange>(readLimit, std::move(completion));
     platform::Http::StreamHandlers handlers;
@@ -106,6 +107,7 @@ void send(platform::Http& http, platform::Http::Request request, platform::Dispa
     auto task = http.stream(std::move(request), queue, std::move(handlers));
     platform::Platform::current().shared<NetworkQueue>().add(task);
     exchange->started(task);
+    return task;
 }
 
 platform::DispatchQueue& networkQueue() {

@@ -23,9 +23,10 @@ inline constexpr std::size_t answerReadLimit = 65537;
 using Answer = std::expected<platform::Http::Response, platform::Http::Error>;
 using Completion = std::function<void(Answer)>;
 
-// The completion comes once, on `queue` (serial).
-void send(platform::Http& http, platform::Http::Request request, platform::DispatchQueue& queue,
-          std::size_t readLimit, Completion completion);
+// The completion comes once, on `queue` (serial); a cancelled exchange ends with `cancelled`.
+std::shared_ptr<platform::Http::Task> send(platform::Http& http, platform::Http::Request request,
+                                           platform::DispatchQueue& queue, std::size_t readLimit,
+                                           Completion completion);
 
 // The queue on which the account's answers arrive, one at a time.
 platform::DispatchQueue& networkQueue();

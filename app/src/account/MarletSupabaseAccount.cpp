@@ -4,6 +4,7 @@
 #include "account/AccountRequests.hpp"
 #include "account/KeychainQuestions.hpp"
 #include "account/MarletSupabaseKeychainStore.hpp"
+#include "account/RefreshFlight.hpp"
 #include "account/TokenEndpointRecords.hpp"
 #include "account/TokenResponseChecks.hpp"
 #include "common/AppIdentity.hpp"
@@ -31,41 +32,6 @@ constexpr double refreshLead = 300;
 // The wait before the next try, by the failed refreshes before it.
 constexpr double retryDelays[] = {60, 120, 240, 480, 900};
 constexpr int lastRetryAttempt = 4;
-// The service takes the refresh token a rotation replaced again for 10 s after it, so a refresh whose
-// answer was lost on the way is sent again a second later while that lasts, counted from when the
-// refresh went out (the service rotated then or later): its own time limit is short enough for an
-// answer held to it, and the last resend goes with time left to get there.
-constexpr double refreshTimeLimit = 5;
-constexpr double lostAnswerRetryDelay = 1;
-constexpr double lastResendAfter = 8;
-static_assert(lostAnswerRetryDelay + refreshTimeLimit + lostAnswerRetryDelay <= lastResendAfter,
-              "a cut answer's resend held to its limit is sent once more");
-
-// How an answer was lost, when it may have been: the request may have reached the service, which
-// may have rotated the tokens. None for a request that cannot have got there.
-std::optional<std::string_view> lossOf(const platform::Http::Error& error) {
-    using Code = platform::Http::Error::Code;
-    switch (error.code) {
-    case Code::timedOut:
-        return "held to the time limit";
-    case Code::connectionLost:
-        return "connection cut";
-    case Code::badResponse:
-        return "not HTTP";
-    case Code::cancelled:
-    case Code::tooManyRedirects:
-    case Code::responseTooLarge:
-    case Code::transport:
-        return "transport failed";
-    case Code::badURL:
-    case Code::cannotFindHost:
-    case Code::connectionRefused:
-    case Code::badRequest:
-    case Code::authenticationRequired: // the proxy opened no tunnel
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 platform::DispatchQueue& refreshQueue() {
     return platform::DispatchQueue::global(platform::QualityOfService::utility);
@@ -104,6 +70,9 @@ MarletSupabaseAccount::MarletSupabaseAccount(MarletSupabaseConfiguration configu
 MarletSupabaseAccount::~MarletSupabaseAccount() {
     if (refreshWorkItem_) {
         refreshWorkItem_->cancel();
+    }
+    if (refreshFlight_) {
+        refreshFlight_->end();
     }
 }
 
@@ -208,7 +177,7 @@ MarletSupabaseAccount::storeSession(const StoredSession& session, std::uint64_t 
     if (!data) {
         return std::unexpected(MarletSupabaseAccountError::invalidResponse);
     }
-    std::vector<Waiter> letGo;
+    LetGo letGo;
     {
         std::lock_guard lock(stateMutex_);
         if (!force && expectedRevision != sessionRevision_) {
@@ -261,7 +230,6 @@ MarletSupabaseAccount::RefreshStart MarletSupabaseAccount::joinOrStartRefresh(Wa
     attempt.session = std::move(*current);
     refreshActive_ = true;
     attempt.refresh = ++refreshNumber_;
-    attempt.startedAt = platform::Clock::active().uptime();
     refreshWaiters_ = {std::move(waiter)};
     if (refreshWorkItem_) {
         refreshWorkItem_->cancel();
@@ -331,50 +299,39 @@ void MarletSupabaseAccount::refreshForToken(TokenCompletion completion) {
 }
 
 void MarletSupabaseAccount::sendRefresh(const RefreshAttempt& attempt) {
-    auto request =
-        AccountRequests::token(configuration_, "refresh_token",
-                               RefreshGrant{attempt.session.refreshToken}.encoded(), refreshTimeLimit);
+    auto request = AccountRequests::token(configuration_, "refresh_token",
+                                          RefreshGrant{attempt.session.refreshToken}.encoded(),
+                                          RefreshFlight::requestTimeLimit);
     if (!request) {
         finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
         return;
     }
-    AccountExchange::send(*services_.http, std::move(*request), *services_.networkQueue,
-                          AccountExchange::answerReadLimit,
-                          [weak = weak_from_this(), attempt](const AccountExchange::Answer& answer) {
-                              if (auto self = weak.lock()) {
-                                  self->refreshCompleted(answer, attempt);
-                              }
-                          });
+    auto flight = std::make_shared<RefreshFlight>(
+        *services_.http, *services_.networkQueue, std::move(*request),
+        [now = services_.now](const std::string& body) {
+            return TokenResponseChecks::decodeTokenResponse(body, "refresh", now());
+        },
+        [weak = weak_from_this(), attempt](const RefreshFlight::Result& result) {
+            if (auto self = weak.lock()) {
+                self->refreshFlown(result, attempt);
+            }
+        });
+    {
+        std::lock_guard lock(stateMutex_);
+        if (!refreshActive_ || attempt.refresh != refreshNumber_) {
+            return; // let go already: the refresh token is nobody's to send any more
+        }
+        refreshFlight_ = flight;
+    }
+    flight->start(); // a let-go from now on ends it
 }
 
-void MarletSupabaseAccount::refreshCompleted(
-    const std::expected<platform::Http::Response, platform::Http::Error>& answer,
-    const RefreshAttempt& attempt) {
-    if (!answer) {
-        const auto loss = lossOf(answer.error());
-        const bool retried = loss && platform::Clock::active().uptime() + lostAnswerRetryDelay <=
-                                         attempt.startedAt + lastResendAfter;
-        // Planned before the failure is logged: whatever those lines wake finds the retry on its way.
-        if (retried) {
-            retryLostRefresh(attempt);
-        }
-        Log::write("account/session: Supabase refresh is temporarily unavailable");
-        if (loss) {
-            Log::write("account/session: Supabase refresh answer lost (" + std::string(*loss) + "); " +
-                       (retried ? "sending it again" : "too late to send it again"));
-        }
-        if (!retried) {
-            finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::transportUnavailable),
-                          true);
-        }
+void MarletSupabaseAccount::refreshFlown(const RefreshFlight::Result& result, const RefreshAttempt& attempt) {
+    switch (result.kind) {
+    case RefreshFlight::Result::Kind::session:
+        refreshAnswered(*result.session, attempt);
         return;
-    }
-    const int status = answer->status;
-    if (status == 200) {
-        refreshAnswered(answer->body, attempt);
-        return;
-    }
-    if (status == 400 || status == 401 || status == 403) {
+    case RefreshFlight::Result::Kind::refused: {
         const bool cleared = clearRejectedSession(attempt.revision);
         Log::write("account/session: Supabase rejected the refresh token; local session cleared");
         finishRefresh(attempt.refresh,
@@ -383,24 +340,20 @@ void MarletSupabaseAccount::refreshCompleted(
                       false);
         return;
     }
-    Log::write("account/session: Supabase refresh failed with HTTP " + std::to_string(status) +
-               "; will retry");
-    finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::transportUnavailable), true);
-}
-
-void MarletSupabaseAccount::refreshAnswered(const std::string& body, const RefreshAttempt& attempt) {
-    const auto session = decodeTokenResponse(body, "refresh");
-    if (!session) {
-        finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+    case RefreshFlight::Result::Kind::unsettled:
+        finishRefresh(attempt.refresh, std::unexpected(result.error), true);
         return;
     }
-    if (session->userID != TokenResponseChecks::canonicalUUID(attempt.session.userID)) {
+}
+
+void MarletSupabaseAccount::refreshAnswered(const StoredSession& session, const RefreshAttempt& attempt) {
+    if (session.userID != TokenResponseChecks::canonicalUUID(attempt.session.userID)) {
         // Whoever it belongs to, it is not this person's: nothing of it is kept or handed on.
         Log::write("account/refresh: Supabase token response belonged to another user");
         finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
         return;
     }
-    const auto stored = storeSession(*session, attempt.revision, false);
+    const auto stored = storeSession(session, attempt.revision, false);
     if (!stored) {
         finishRefresh(attempt.refresh, std::unexpected(stored.error()), true);
     } else if (!*stored) {
@@ -412,29 +365,16 @@ void MarletSupabaseAccount::refreshAnswered(const std::string& body, const Refre
     }
 }
 
-void MarletSupabaseAccount::retryLostRefresh(const RefreshAttempt& attempt) {
-    // The refresh stays in flight meanwhile: its waiters hear the retry's outcome.
-    refreshQueue().asyncAfter(lostAnswerRetryDelay, [weak = weak_from_this(), attempt] {
-        // Signed out or replaced meanwhile, the refresh was let go: the old refresh token is nobody's
-        // to send any more.
-        if (auto self = weak.lock(); self && self->isInFlight(attempt.refresh)) {
-            self->sendRefresh(attempt);
-        }
-    });
-}
-
-bool MarletSupabaseAccount::isInFlight(std::uint64_t refresh) {
-    std::lock_guard lock(stateMutex_);
-    return refreshActive_ && refresh == refreshNumber_;
-}
-
-std::vector<MarletSupabaseAccount::Waiter> MarletSupabaseAccount::letGoOfRefreshLocked() {
+MarletSupabaseAccount::LetGo MarletSupabaseAccount::letGoOfRefreshLocked() {
     refreshActive_ = false;
-    return std::exchange(refreshWaiters_, {});
+    return {std::exchange(refreshWaiters_, {}), std::exchange(refreshFlight_, nullptr)};
 }
 
-void MarletSupabaseAccount::tellLetGo(const std::vector<Waiter>& waiters) {
-    for (const auto& waiter : waiters) {
+void MarletSupabaseAccount::tellLetGo(const LetGo& letGo) {
+    if (letGo.flight) {
+        letGo.flight->end();
+    }
+    for (const auto& waiter : letGo.waiters) {
         waiter(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
     }
 }
@@ -470,6 +410,7 @@ void MarletSupabaseAccount::finishRefresh(std::uint64_t refresh, const Outcome& 
             return; // let go: its waiters heard, and what it ended with is no session's any more
         }
         refreshActive_ = false;
+        refreshFlight_.reset();
         waiters.swap(refreshWaiters_);
         if (outcome) {
             refreshRetryAttempt_ = 0;
@@ -495,7 +436,7 @@ void MarletSupabaseAccount::logDeferredRefresh(const Outcome& outcome) {
 
 void MarletSupabaseAccount::signOut(Completion completion) {
     std::optional<std::string> oldToken;
-    std::vector<Waiter> letGo;
+    LetGo letGo;
     {
         std::unique_lock lock(stateMutex_);
         if (auto session = cachedSession()) {

@@ -5,6 +5,7 @@
 #include "account/MarletSupabaseAccountError.hpp"
 #include "account/MarletSupabaseConfiguration.hpp"
 #include "account/MarletSupabaseSecretStore.hpp"
+#include "account/RefreshFlight.hpp"
 #include "account/StoredSession.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/runtime/Date.hpp"
@@ -32,9 +33,8 @@ namespace marlet {
 // the system would only release after asking the person is left to the Keychain questions),
 // refreshes it 300 s before it expires, rotating the refresh token, with one refresh in flight at a
 // time, hands every caller a token with more than a minute left, signs in with Google and signs out.
-// A refresh whose answer is lost on the way is sent again a second later, as long as the service
-// still takes the refresh token it replaced, counted from when the refresh went out; a refreshed
-// session of another person is refused.
+// A refresh goes on until its outcome is known, while the service still takes the refresh token it
+// replaced (`RefreshFlight`); a refreshed session of another person is refused.
 // Completions run on the thread that decides the outcome: the caller's for an answer given at once,
 // the network queue's otherwise. A revision, raised by every write or removal of the session, drops
 // the result of a refresh that started before one; a sign-out or a new sign-in also lets go of the
@@ -118,33 +118,30 @@ private:
     void refreshSession();
     void refreshForToken(TokenCompletion completion);
     enum class RefreshStart { joined, noSession, started };
-    // One refresh request: the session it refreshes, the revision it started at, the refresh it is
-    // part of and when that went out (uptime), which its retries after lost answers keep.
+    // One refresh: the session it refreshes, the revision it started at and its number.
     struct RefreshAttempt {
         StoredSession session;
         std::uint64_t revision = 0;
         std::uint64_t refresh = 0;
-        double startedAt = 0;
     };
     // Joins `waiter` to the refresh in flight, or starts one for the session (filling `attempt`) with
     // `waiter` as its first.
     RefreshStart joinOrStartRefresh(Waiter waiter, RefreshAttempt& attempt);
     void sendRefresh(const RefreshAttempt& attempt);
-    void refreshCompleted(const std::expected<platform::Http::Response, platform::Http::Error>& answer,
-                          const RefreshAttempt& attempt);
-    // The answer of a 200: stored when it is the refreshed person's session.
-    void refreshAnswered(const std::string& body, const RefreshAttempt& attempt);
-    // Sends a refresh whose answer was lost again, soon: the service may have rotated the tokens
-    // already and takes the old refresh token again for a short while after.
-    void retryLostRefresh(const RefreshAttempt& attempt);
+    void refreshFlown(const RefreshFlight::Result& result, const RefreshAttempt& attempt);
+    // The service's session: stored when it is the refreshed person's.
+    void refreshAnswered(const StoredSession& session, const RefreshAttempt& attempt);
     // Ends `refresh` with its outcome for its waiters; nothing when it was let go already.
     void finishRefresh(std::uint64_t refresh, const Outcome& outcome, bool retryable);
-    // Whether `refresh` is still the one in flight.
-    bool isInFlight(std::uint64_t refresh);
-    // The refresh in flight is of a session that is gone: it is let go, and its waiters, returned,
-    // hear `authorizationFailed`. `stateMutex_` held.
-    std::vector<Waiter> letGoOfRefreshLocked();
-    static void tellLetGo(const std::vector<Waiter>& waiters);
+    // What a refresh of a session that is gone leaves: its waiters, who hear `authorizationFailed`,
+    // and its requests, which end.
+    struct LetGo {
+        std::vector<Waiter> waiters;
+        std::shared_ptr<RefreshFlight> flight;
+    };
+    // The refresh in flight is of a session that is gone: it is let go. `stateMutex_` held.
+    LetGo letGoOfRefreshLocked();
+    static void tellLetGo(const LetGo& letGo);
     bool clearRejectedSession(std::uint64_t revision);
     // The session is gone: a new revision, nothing scheduled, no retries counted. `stateMutex_` held.
     void forgetSessionLocked();
@@ -161,6 +158,7 @@ private:
     bool refreshActive_ = false;
     std::uint64_t refreshNumber_ = 0; // of the refresh in flight, or of the last one
     std::vector<Waiter> refreshWaiters_;
+    std::shared_ptr<RefreshFlight> refreshFlight_; // the requests of the refresh in flight
     std::shared_ptr<platform::WorkItem> refreshWorkItem_;
     int refreshRetryAttempt_ = 0; // failed refreshes in a row, at most 4
     std::uint64_t sessionRevision_ = 0;

@@ -22,7 +22,9 @@ std::expected<AuthScript, std::string> AuthScript::parse(const std::string& json
         parsed.lifetime_ = script.value("lifetime", parsed.lifetime_);
         parsed.revokeAllSessions_ = script.value("revokeAllSessions", false);
         parsed.expireAllAccessTokens_ = script.value("expireAllAccessTokens", false);
-        parsed.clockAhead_ = script.value("clockAhead", 0.0);
+        if (script.contains("clock")) {
+            parsed.clock_ = script["clock"].get<double>();
+        }
         const Json answers = script.value("answers", Json::object());
         for (const auto& [route, entries] : answers.items()) {
             if (!entries.is_array()) {
@@ -41,12 +43,23 @@ std::expected<AuthScript, std::string> AuthScript::parse(const std::string& json
     }
 }
 
+double AuthScript::now() const {
+    return clock_ ? *clock_ : ScriptedAnswer::realSeconds();
+}
+
 std::expected<ScriptedAnswer, std::string>
 AuthScript::answerFor(const std::string& route, std::size_t ordinal, const std::function<Json()>& own) const {
     const auto found = answers_.find(route);
     const bool scripted = found != answers_.end() && ordinal >= 1 && ordinal <= found->second.size();
     const Json entry = scripted ? found->second[ordinal - 1] : Json::object();
     if (replacesTheOwnAnswer(entry)) {
+        const Json afterOwn = entry.value("afterOwn", Json(false));
+        if (!afterOwn.is_boolean()) {
+            return std::unexpected("\"afterOwn\" is not true or false");
+        }
+        if (afterOwn.get<bool>()) {
+            (void)own();
+        }
         return ScriptedAnswer::parse(entry, "application/json");
     }
     Json answer = own();

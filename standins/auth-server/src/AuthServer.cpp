@@ -2,7 +2,6 @@
 
 #include "standins/program/RequestHeaders.hpp"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <httplib.h>
@@ -55,29 +54,20 @@ std::string countedPart(const std::string& text) {
     if (!script.is_object()) {
         return text;
     }
-    script.erase("clockAhead");
+    script.erase("clock");
     return script.dump();
 }
 
-// Seconds of the service's clock: the real one, ahead by what the script says.
-double serviceNow(const AuthScript& script) {
-    const auto real = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration<double>(real).count() + script.clockAhead();
-}
-
 Json journalLine(const std::string& route, const httplib::Request& request, const ScriptedAnswer& answer,
-                 const Json& refreshTokenUse) {
+                 const Json& refreshTokenUse, double at) {
     Json headers = Json::object();
     for (const auto& [name, value] : sentHeaders(request)) {
         headers[name] = value;
     }
     Json given = {{"status", answer.status}, {"headers", Json(answer.headers)}};
     given.update(journalledBody(answer.body));
-    Json line = {{"route", route},
-                 {"method", request.method},
-                 {"target", request.target},
-                 {"headers", headers},
-                 {"answer", given}};
+    Json line = {{"route", route},           {"at", at},           {"method", request.method},
+                 {"target", request.target}, {"headers", headers}, {"answer", given}};
     line.update(journalledBody(request.body));
     if (!refreshTokenUse.is_null()) {
         line["refreshTokenUse"] = refreshTokenUse;
@@ -129,12 +119,23 @@ void AuthServer::stop() {
     server_.stop();
 }
 
-std::expected<AuthScript, std::string> AuthServer::script(const std::string& route, std::size_t& ordinal) {
+std::string AuthServer::scriptText() const {
     std::string text;
     if (options_.scriptFile) {
         std::ifstream file(*options_.scriptFile, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
+    return text;
+}
+
+double AuthServer::now() const {
+    const auto text = scriptText();
+    const auto script = text.empty() ? std::expected<AuthScript, std::string>() : AuthScript::parse(text);
+    return script ? script->now() : ScriptedAnswer::realSeconds();
+}
+
+std::expected<AuthScript, std::string> AuthServer::script(const std::string& route, std::size_t& ordinal) {
+    const std::string text = scriptText();
     {
         std::lock_guard lock(mutex_);
         if (auto counted = countedPart(text); counted != countedScript_) {
@@ -179,8 +180,8 @@ void AuthServer::answer(const std::string& route, const httplib::Request& reques
             answer = plainAnswer(500, R"({"error":"script unusable"})");
         }
     }
-    journal_.record(journalLine(route, request, *answer, refreshTokenUse));
-    answer->serve(server_, response);
+    journal_.record(journalLine(route, request, *answer, refreshTokenUse, script ? script->now() : now()));
+    answer->serve(server_, response, [this] { return now(); });
 }
 
 Json AuthServer::ownAnswer(const std::string& route, const httplib::Request& request,
@@ -195,7 +196,7 @@ Json AuthServer::ownAnswer(const std::string& route, const httplib::Request& req
         return accounts_.exchangeCode(request.body, user, lifetime);
     }
     if (route == "refresh") {
-        return accounts_.refresh(request.body, lifetime, serviceNow(script));
+        return accounts_.refresh(request.body, lifetime, script.now());
     }
     if (route == "logout") {
         return accounts_.logout(headerValue(headers, "Authorization"));

@@ -29,11 +29,13 @@ namespace marlet::standins::auth {
 //   POST /functions/v1/billing/delete-account     route "delete-account"
 // Every route but authorize wants the publishable key as "apikey" (else 401). Each request is
 // answered as the script says (read again for every request; a script changed in more than its
-// "clockAhead" counts each route's requests from the start again), else as the service would
+// "clock" counts each route's requests from the start again), else as the service would
 // (`AuthAccounts`); anything else gets 404. Every request goes to the journal before it is answered:
-//   {"route", "method", "target" (path and query as sent), "headers": {name: value}, "body",
-//    "answer": {"status", "headers", "body"}} (a body over 64 KiB is given as "bodyBytes"),
-// and for a refresh the service answered itself "refreshTokenUse" (`AuthAccounts::refresh`).
+//   {"route", "at" (the service's clock), "method", "target" (path and query as sent),
+//    "headers": {name: value}, "body", "answer": {"status", "headers", "body"}} (a body over 64 KiB
+//    is given as "bodyBytes"),
+// and for a refresh whose own answer happened "refreshTokenUse" (`AuthAccounts::refresh`). An
+// answer's delays are counted on the service's clock, read from the script as it waits.
 class AuthServer final : public StandInServer {
 public:
     struct Options {
@@ -56,6 +58,9 @@ public:
 private:
     explicit AuthServer(Options options);
     void answer(const std::string& route, const httplib::Request& request, httplib::Response& response);
+    std::string scriptText() const;
+    // The service's clock as the script says now.
+    double now() const;
     // The script and the request's place among its route's since the script last changed.
     std::expected<AuthScript, std::string> script(const std::string& route, std::size_t& ordinal);
     // The service's own answer to a request of `route` under `script`.

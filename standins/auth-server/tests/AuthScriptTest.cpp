@@ -36,9 +36,37 @@ TEST(AuthScriptTest, EntriesGoInOrderThenTheRouteAnswersOnItsOwn) {
     EXPECT_EQ(owned, 1);
 
     EXPECT_EQ(answer(3).body, std::string(10, 'x'));
+    EXPECT_EQ(owned, 1);
     EXPECT_EQ(answer(4).body, R"({"own":true})") << "run out";
     EXPECT_EQ(answer(1, "pkce").body, R"({"own":true})") << "another route's entries are its own";
     EXPECT_EQ(owned, 3);
+}
+
+TEST(AuthScriptTest, AnAnswerAfterTheOwnLetsTheOwnHappenAndSendsItselfInItsPlace) {
+    const auto script = AuthScript::parse(Json{{"answers",
+                                                {{"refresh",
+                                                  {{{"status", 502}, {"afterOwn", true}, {"delay", 6}},
+                                                   {{"body", "{\"access"}, {"afterOwn", false}},
+                                                   {{"status", 503}, {"afterOwn", "yes"}}}}}}}
+                                              .dump());
+    ASSERT_TRUE(script) << script.error();
+    int owned = 0;
+    const auto own = [&] {
+        ++owned;
+        return AuthScript::Json{{"body", "own"}};
+    };
+    const auto gateway = script->answerFor("refresh", 1, own);
+    ASSERT_TRUE(gateway) << gateway.error();
+    EXPECT_EQ(gateway->status, 502);
+    EXPECT_EQ(gateway->body, "");
+    EXPECT_EQ(gateway->delay, 6);
+    EXPECT_EQ(owned, 1) << "the own answer happened";
+    const auto garbled = script->answerFor("refresh", 2, own);
+    ASSERT_TRUE(garbled);
+    EXPECT_EQ(garbled->body, "{\"access");
+    EXPECT_EQ(owned, 1);
+    EXPECT_FALSE(script->answerFor("refresh", 3, own));
+    EXPECT_EQ(owned, 1);
 }
 
 TEST(AuthScriptTest, TheUserLifetimeAndFlagsComeAsWritten) {
@@ -47,19 +75,19 @@ TEST(AuthScriptTest, TheUserLifetimeAndFlagsComeAsWritten) {
     EXPECT_EQ(empty->lifetime(), 3600);
     EXPECT_TRUE(empty->user()["id"].is_string());
     EXPECT_FALSE(empty->revokesAllSessions() || empty->expiresAllAccessTokens());
-    EXPECT_EQ(empty->clockAhead(), 0);
+    EXPECT_NEAR(empty->now(), ScriptedAnswer::realSeconds(), 60) << "the real clock";
 
     const auto script =
         AuthScript::parse(R"({"user": {"id": 7}, "lifetime": "long", "revokeAllSessions": true,
-                                              "expireAllAccessTokens": true, "clockAhead": 60.5})");
+                                              "expireAllAccessTokens": true, "clock": 60.5})");
     ASSERT_TRUE(script);
     EXPECT_EQ(script->user(), (Json{{"id", 7}}));
     EXPECT_EQ(script->lifetime(), "long");
     EXPECT_TRUE(script->revokesAllSessions() && script->expiresAllAccessTokens());
-    EXPECT_EQ(script->clockAhead(), 60.5);
+    EXPECT_EQ(script->now(), 60.5) << "standing";
 
     for (const char* bad : {"[]", "{", R"({"answers": {"pkce": {}}})", R"({"answers": {"pkce": [1]}})",
-                            R"({"revokeAllSessions": "yes"})", R"({"clockAhead": "soon"})"}) {
+                            R"({"revokeAllSessions": "yes"})", R"({"clock": "soon"})"}) {
         EXPECT_FALSE(AuthScript::parse(bad)) << bad;
     }
     const auto badEntry = AuthScript::parse(R"({"answers": {"pkce": [{"status": 99}]}})");

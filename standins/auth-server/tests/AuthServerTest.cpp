@@ -1,7 +1,10 @@
 #include "tests/support/AuthStandIn.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempFolder.hpp"
 
+#include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -112,12 +115,42 @@ TEST_F(AuthServerTest, TheRefreshTokenARotationReplacedIsTakenUntilTheServiceClo
     ASSERT_TRUE(exchanged);
     const std::string signedIn = Json::parse(exchanged->body)["refresh_token"];
 
+    auth.script({{"clock", 100}});
     EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{200, "rotated"}));
+    const std::string rotated =
+        Json::parse(auth.journalOf("refresh").back()["answer"]["body"].get<std::string>())["refresh_token"];
+    auth.script({{"clock", 109.5}});
     EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{200, "reused"}));
-    auth.script({{"clockAhead", 10}});
+    EXPECT_EQ(auth.journalOf("refresh").back()["at"], 109.5);
+    auth.script({{"clock", 110}});
     EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{400, "reuseRefused"}));
     auth.script({{"answers", {{"refresh", {{{"status", 503}}}}}}});
-    EXPECT_EQ(refresh(signedIn), (std::pair<int, Json>{503, Json()})) << "a scripted answer decides nothing";
+    EXPECT_EQ(refresh(rotated), (std::pair<int, Json>{503, Json()})) << "a scripted answer decides nothing";
+
+    // An answer sent after the own one: the service rotated, and its session is had again meanwhile.
+    auth.script({{"clock", 200}, {"answers", {{"refresh", {{{"status", 502}, {"afterOwn", true}}}}}}});
+    EXPECT_EQ(refresh(rotated), (std::pair<int, Json>{502, "rotated"}));
+    EXPECT_EQ(refresh(rotated), (std::pair<int, Json>{200, "reused"}));
+}
+
+TEST_F(AuthServerTest, AnAnswerWaitsForTheServiceClockWholeOrItsLastPiece) {
+    ASSERT_GT(auth.port(), 0) << auth.program().standardError();
+    for (const char* delay : {"delay", "lastPieceDelay"}) {
+        auth.script(
+            {{"clock", 0}, {"answers", {{"logout", {{{"status", 503}, {"body", "late"}, {delay, 6}}}}}}});
+        auto answer = std::async(std::launch::async, [&] {
+            return post("/auth/v1/logout", "", {{"apikey", key}, {"Authorization", "Bearer x"}});
+        });
+        ASSERT_TRUE(runMainUntil([&] { return !auth.journalOf("logout").empty(); })) << delay;
+        EXPECT_EQ(auth.journalOf("logout").back()["at"], 0) << delay;
+        auth.script(
+            {{"clock", 6}, {"answers", {{"logout", {{{"status", 503}, {"body", "late"}, {delay, 6}}}}}}});
+        const auto answered = answer.get();
+        ASSERT_TRUE(answered) << delay;
+        EXPECT_EQ(answered->status, 503) << delay;
+        EXPECT_EQ(answered->body, "late") << delay;
+        std::filesystem::remove(folder.path() / "auth" / "journal.jsonl");
+    }
 }
 
 TEST_F(AuthServerTest, TheScriptIsReadForEachRequest) {
@@ -140,9 +173,9 @@ TEST_F(AuthServerTest, TheScriptIsReadForEachRequest) {
     };
     auth.script({{"answers", entries}});
     EXPECT_EQ(logoutStatus(), 503);
-    auth.script({{"answers", entries}, {"clockAhead", 5}});
+    auth.script({{"answers", entries}, {"clock", 5}});
     EXPECT_EQ(logoutStatus(), 502);
-    auth.script({{"answers", entries}, {"clockAhead", 5}, {"lifetime", 60}});
+    auth.script({{"answers", entries}, {"clock", 5}, {"lifetime", 60}});
     EXPECT_EQ(logoutStatus(), 503);
 
     folder.write("auth/script.json", "{");

@@ -39,5 +39,18 @@ TEST(ScriptedAnswerTest, TheContentTypeDefaultsByStatus) {
     EXPECT_FALSE(ScriptedAnswer::parse(Json::parse(R"({"headers": {"X": 1}})"), "x/y"));
 }
 
+TEST(ScriptedAnswerTest, DelaysAreSecondsOfTheWholeAnswerOrItsLastPiece) {
+    const auto answer = ScriptedAnswer::parse(Json::parse(R"({"delay": 6, "lastPieceDelay": 9.5})"), "x/y");
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(answer->delay, 6);
+    EXPECT_EQ(answer->lastPieceDelay, 9.5);
+    const auto none = ScriptedAnswer::parse(Json::parse("{}"), "x/y");
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->delay || none->lastPieceDelay);
+    for (const char* entry : {R"({"delay": -1})", R"({"delay": "6"})", R"({"lastPieceDelay": null})"}) {
+        EXPECT_FALSE(ScriptedAnswer::parse(Json::parse(entry), "x/y")) << entry;
+    }
+}
+
 } // namespace
 } // namespace marlet::standins

@@ -110,8 +110,10 @@ TEST_F(AccountDeletionTest, ARejectedRefreshBeforeTheRequestIsAnExpiredSession) 
     EXPECT_EQ(deleteAccount(), Message(sessionGone + support));
     EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "the token was refreshed first";
     EXPECT_TRUE(auth.journalOf("delete-account").empty());
-    auth.script({{"lifetime", 60}, {"answers", {{"refresh", {{{"status", 500}}}}}}});
+    auth.script({{"lifetime", 60}});
     ASSERT_EQ(signIn(), Outcome());
+    platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::update,
+                                                    platform::SecretStore::ioError);
     EXPECT_EQ(deleteAccount(), Message(noAnswer + support)) << "a token failing otherwise: no answer";
     EXPECT_EQ(logCount("account: deletion refused (network)"), 1);
 }

@@ -2,7 +2,6 @@
 #include "platform/runtime/Platform.hpp"
 #include "tests/support/AdvanceClockUntil.hpp"
 
-#include <chrono>
 #include <gtest/gtest.h>
 
 namespace marlet {
@@ -10,51 +9,14 @@ namespace {
 
 using platform::Json;
 
-const std::string rotatedLine = "account/session: Supabase session refreshed and rotated in Keychain";
 const std::string unavailableLine = "account/session: Supabase refresh is temporarily unavailable";
-const std::string rejectedLine =
-    "account/session: Supabase rejected the refresh token; local session cleared";
-const std::string lostLine = "account/session: Supabase refresh answer lost (";
-// An answer whose body never comes: the request's time limit ends it.
-const Json hang = {{"status", 200}, {"body", ""}, {"end", "hang"}};
-// The service's own answer, after it rotated the tokens, lost: cut as it goes.
-const Json cut = {{"end", "cut"}};
 
 class AccountRefreshTest : public testing::AuthServiceTest {
 protected:
     // Signed in with tokens of the service lasting `lifetime`; later refreshes answer as `refreshes`.
     void signInFor(double lifetime, const Json& refreshes = Json::array()) {
-        script_ = {{"lifetime", lifetime},
-                   {"answers", {{"refresh", refreshes}}},
-                   {"clockAhead", serviceAheadAt(clock.uptime())}};
-        auth.script(script_);
+        auth.script({{"lifetime", lifetime}, {"answers", {{"refresh", refreshes}}}});
         ASSERT_EQ(signIn(), Outcome());
-    }
-    // Moves the test's clock on a second at a time with the service's in step, until `done` holds:
-    // how far it moved, or none after `seconds`. Before each step every refresh the app sent has
-    // reached the service (those it ended, each with one line, and the one it awaits), and an answer
-    // on its way is given a second of real time to come: a held one keeps the clock to real time.
-    std::optional<double> advanceInStepUntil(const std::function<bool()>& done, double seconds = 100) {
-        const auto awaiting = [] { return !activity().awaitedAnswers().empty(); };
-        const auto allArrived = [&] {
-            const long ended = logCount(unavailableLine) + logCount(rotatedLine) + logCount(rejectedLine);
-            return static_cast<long>(auth.journalOf("refresh").size()) >= ended + (awaiting() ? 1 : 0);
-        };
-        for (double moved = 0;; ++moved) {
-            if (!testing::runMainUntil(allArrived)) {
-                return std::nullopt;
-            }
-            (void)testing::runMainUntil([&] { return done() || !awaiting(); }, 1);
-            if (done()) {
-                return moved;
-            }
-            if (moved >= seconds) {
-                return std::nullopt;
-            }
-            script_["clockAhead"] = serviceAheadAt(clock.uptime() + 1);
-            auth.script(script_);
-            clock.advance(1);
-        }
     }
     Json lastRefresh() const { return auth.journalOf("refresh").back(); }
     static platform::Activity& activity() { return platform::Platform::current().activity(); }
@@ -64,28 +26,12 @@ protected:
     static std::string sentRefreshToken(const Json& line) {
         return Json::parse(line["body"].get<std::string>())["refresh_token"];
     }
-    // A refresh whose answer never comes goes out `after` seconds from now, and its quick retry, whose
-    // answer never comes either, a second after its time ran out; then it is too late for another.
-    void expectLostRefreshIn(double after) {
-        expectHangingRefreshIn(after);
-        expectHangingRefreshIn(1);
-    }
-
-private:
-    // How far the service's clock is set ahead of the real one, so that at the test's `uptime` it has
-    // moved on as far as the test's clock since the start.
-    double serviceAheadAt(double uptime) const {
-        const std::chrono::duration<double> real = std::chrono::steady_clock::now() - startedReal_;
-        return uptime - startedUptime_ - real.count();
-    }
-
-    Json script_;
-    const double startedUptime_ = clock.uptime();
-    const std::chrono::steady_clock::time_point startedReal_ = std::chrono::steady_clock::now();
 };
 
 TEST_F(AccountRefreshTest, FiveMinutesBeforeTheExpiryOneRequestRotatesBothTokens) {
-    signInFor(3600, Json::array({Json::object(), hang}));
+    Json answers = unanswered();
+    answers.insert(answers.begin(), Json::object());
+    signInFor(3600, answers);
     const auto signedIn = storedItem();
     ASSERT_TRUE(signedIn);
     clock.advance(3300);
@@ -106,16 +52,16 @@ TEST_F(AccountRefreshTest, FiveMinutesBeforeTheExpiryOneRequestRotatesBothTokens
     EXPECT_EQ(rotated->expiresAt, (clock.now() + 3600).sinceReference);
     EXPECT_EQ(tokenNow(), TokenResult(answered(sent, "access_token")));
     // A lifetime of 3600 plans the next one 3300 s on.
-    expectHangingRefreshIn(3300);
+    expectUnansweredRefreshIn(3300);
 }
 
-TEST_F(AccountRefreshTest, AShortLifetimeRefreshesOneSecondOnAndAHeldAnswerIsRetriedASecondThenAMinuteLater) {
-    signInFor(200, Json::array({hang, hang, hang}));
-    expectLostRefreshIn(1);
-    expectHangingRefreshIn(60);
+TEST_F(AccountRefreshTest, AShortLifetimeRefreshesOneSecondOnAndAnUnansweredOneIsRetriedAMinuteAfterItsEnd) {
+    signInFor(200, unanswered(2));
+    expectUnansweredRefreshIn(1);
+    expectUnansweredRefreshIn(60);
     EXPECT_TRUE(account()->isSignedIn());
     const auto refreshes = auth.journalOf("refresh");
-    ASSERT_EQ(refreshes.size(), 3u);
+    ASSERT_EQ(refreshes.size(), 6u);
     for (const auto& refresh : refreshes) {
         EXPECT_EQ(sentRefreshToken(refresh), storedItem()->refreshToken) << "the session as it was";
     }
@@ -176,28 +122,23 @@ TEST_F(AccountRefreshTest, ASessionExpiredAtLaunchIsRefreshedASecondAfterTheRest
 }
 
 TEST_F(AccountRefreshTest, FailuresRetryAfterOneTwoFourEightAndFifteenMinutesAndASuccessStartsAgain) {
-    const Json serverError = {{"status", 500}};
-    Json answers = Json::array({serverError});
-    for (int lost = 0; lost < 5 * 2; ++lost) {
-        answers.push_back(hang);
-    }
+    Json answers = unanswered(6);
     answers.push_back(Json::object());
-    answers.push_back(serverError);
-    answers.push_back(hang);
+    for (const auto& answer : unanswered(2)) {
+        answers.push_back(answer);
+    }
     signInFor(3600, answers);
-    clock.advance(3300);
-    ASSERT_TRUE(waitForLog("account/session: Supabase refresh failed with HTTP 500; will retry"));
+    expectUnansweredRefreshIn(3300);
     ASSERT_TRUE(waitForLog("account/session: background refresh deferred (transportUnavailable)"));
-    // A status is an answer: it is not tried again at once. A lost answer is, and counts once.
+    // Each counted from the end of the refresh before it.
     for (double delay : {60, 120, 240, 480, 900}) {
-        expectLostRefreshIn(delay);
+        expectUnansweredRefreshIn(delay);
     }
     clock.advance(900);
     ASSERT_TRUE(waitForLog(rotatedLine)) << "the seventh try succeeds after 15 minutes again";
     EXPECT_TRUE(account()->isSignedIn());
-    clock.advance(3300);
-    ASSERT_TRUE(waitForLog("account/session: Supabase refresh failed with HTTP 500; will retry", 2));
-    expectHangingRefreshIn(60);
+    expectUnansweredRefreshIn(3300);
+    expectUnansweredRefreshIn(60);
 }
 
 TEST_F(AccountRefreshTest, ARejectedRefreshTokenClearsTheSessionAndNothingFollows) {
@@ -244,87 +185,65 @@ TEST_F(AccountRefreshTest, ARejectedRefreshTokenClearsTheSessionAndNothingFollow
     EXPECT_EQ(logCount(rejectedLine), 4) << "written also when nothing was removed";
 }
 
-TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEndWithTheirOwnLine) {
+TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEachWriteTheirOwnLineAndAreSentAgain) {
     testing::AuthStandIn other{AUTH_STANDIN_PATH, home() / "other", publishableKey, "other.test"};
     ASSERT_TRUE(other.reachThrough(platform::Http::shared()));
     const auto never = gate("never");
     struct Case {
         std::string name;
-        Json answers;
+        Json answer;
         std::string line;
-        Error error;
     };
     const Case cases[] = {
         {"html",
-         {{{"status", 200}, {"contentType", "text/html"}, {"body", "<html>ok</html>"}}},
-         "account/refresh: Supabase token response could not be decoded (keys: not-an-object)",
-         Error::invalidResponse},
+         {{"status", 200}, {"contentType", "text/html"}, {"body", "<html>ok</html>"}},
+         "account/refresh: Supabase token response could not be decoded (keys: not-an-object)"},
         {"2 MiB, read only to the cap",
-         {{{"status", 200},
-           {"filler", 2 * 1024 * 1024},
-           {"splitAt", {100000}},
-           {"lastPieceAfter", never.string()}}},
-         "account/refresh: Supabase token response exceeded the size limit",
-         Error::invalidResponse},
+         {{"status", 200},
+          {"filler", 2 * 1024 * 1024},
+          {"splitAt", {100000}},
+          {"lastPieceAfter", never.string()}},
+         "account/refresh: Supabase token response exceeded the size limit"},
         {"2 MiB of a 500",
-         {{{"status", 500}, {"filler", 2 * 1024 * 1024}}},
-         "account/session: Supabase refresh failed with HTTP 500; will retry",
-         Error::transportUnavailable},
+         {{"status", 500}, {"filler", 2 * 1024 * 1024}},
+         "account/session: Supabase refresh failed with HTTP 500; will retry"},
         {"307 elsewhere",
-         {{{"status", 307},
-           {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=refresh_token"}}}}},
-         "account/session: Supabase refresh failed with HTTP 307; will retry",
-         Error::transportUnavailable},
+         {{"status", 307},
+          {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=refresh_token"}}}},
+         "account/session: Supabase refresh failed with HTTP 307; will retry"},
     };
-    Json entries = Json::array();
     for (const auto& c : cases) {
-        entries.insert(entries.end(), c.answers.begin(), c.answers.end());
-    }
-    signInFor(60, entries);
-    for (const auto& c : cases) {
+        signInFor(60, Json::array({c.answer}));
         const long before = logCount(c.line);
+        const std::size_t sent = auth.journalOf("refresh").size();
         testing::Answers<TokenResult> tokens;
         account()->withAccessToken(tokens.collector());
+        ASSERT_TRUE(waitForLog(c.line, before + 1)) << c.name;
+        EXPECT_EQ(tokens.count(), 0u) << c.name << ": the service may have rotated";
+        clock.advance(1);
         ASSERT_TRUE(tokens.waitFor()) << c.name;
-        EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(c.error))) << c.name;
-        EXPECT_EQ(logCount(c.line), before + static_cast<long>(c.answers.size())) << c.name;
-        EXPECT_TRUE(account()->isSignedIn()) << c.name << ": kept for the retry";
+        EXPECT_EQ(auth.journalOf("refresh").size(), sent + 2) << c.name;
+        EXPECT_EQ(tokens.all()[0], TokenResult(answered(lastRefresh(), "access_token"))) << c.name;
+        EXPECT_EQ(logCount(c.line), before + 1) << c.name;
     }
-    EXPECT_EQ(auth.journalOf("refresh").size(), entries.size());
     EXPECT_TRUE(other.journal().empty()) << "the refresh token never went elsewhere";
 }
 
-TEST_F(AccountRefreshTest, AnAnswerThatCannotBeKeptLeavesTheSessionAndIsTriedAgainAMinuteLater) {
-    struct Case {
-        std::string name;
-        Json refresh;
-        bool keychainRefuses;
-        Error error;
-    };
-    const Case cases[] = {
-        {"fails its checks", {{"status", 200}, {"body", "{}"}}, false, Error::invalidResponse},
-        {"the Keychain refuses it", Json::object(), true, Error::secureStorageUnavailable},
-    };
-    for (const auto& c : cases) {
-        signInFor(60, Json::array({c.refresh}));
-        const auto signedIn = storedItem();
-        const std::size_t sent = auth.journalOf("refresh").size() + 1;
-        const long rotated = logCount(rotatedLine);
-        if (c.keychainRefuses) {
-            platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::update,
-                                                            platform::SecretStore::ioError);
-        }
-        testing::Answers<TokenResult> tokens;
-        account()->withAccessToken(tokens.collector());
-        ASSERT_TRUE(tokens.waitFor()) << c.name;
-        EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(c.error))) << c.name;
-        EXPECT_EQ(storedItem(), signedIn) << c.name;
-        EXPECT_EQ(account()->userID(), signedIn->userID) << c.name;
-        clock.advance(59);
-        EXPECT_EQ(auth.journalOf("refresh").size(), sent) << c.name;
-        clock.advance(1);
-        ASSERT_TRUE(waitForLog(rotatedLine, rotated + 1)) << c.name << ": tried again after a minute";
-    }
+TEST_F(AccountRefreshTest, ASessionTheKeychainRefusesLeavesTheSessionAndIsTriedAgainAMinuteLater) {
+    signInFor(60);
+    const auto signedIn = storedItem();
+    platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::update,
+                                                    platform::SecretStore::ioError);
+    testing::Answers<TokenResult> tokens;
+    account()->withAccessToken(tokens.collector());
+    ASSERT_TRUE(tokens.waitFor());
+    EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::secureStorageUnavailable)));
+    EXPECT_EQ(storedItem(), signedIn);
+    EXPECT_EQ(account()->userID(), signedIn->userID);
+    clock.advance(59);
+    EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "a known answer: not sent again at once";
+    clock.advance(1);
+    ASSERT_TRUE(waitForLog(rotatedLine)) << "tried again after a minute";
 }
 
 TEST_F(AccountRefreshTest, AnAnswerLostAfterTheRotationIsFetchedAgainAtOnceAndTheSessionGoesOn) {
@@ -410,65 +329,6 @@ TEST_F(AccountRefreshTest, ASignOutWhileALostAnswerWaitsForItsRetrySendsNothingM
     EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "the old refresh token goes nowhere again";
 }
 
-TEST_F(AccountRefreshTest, ALostAnswerIsSentAgainWhileTheServiceTakesTheReplacedTokenWhicheverWayItWasLost) {
-    const Json held = {{"lastPieceAfter", gate("never").string()}};
-    struct Case {
-        std::string name;
-        Json answers; // then the service's own
-        std::vector<std::string> losses;
-    };
-    const Case cases[] = {
-        {"held to the time limit", {held}, {"held to the time limit"}},
-        {"cut, then held", {cut, held}, {"connection cut", "held to the time limit"}},
-        {"cut at once", {cut}, {"connection cut"}},
-    };
-    for (const auto& c : cases) {
-        signInFor(60, c.answers);
-        const auto signedIn = storedItem();
-        const std::size_t sent = auth.journalOf("refresh").size();
-        const std::size_t lost = logLinesStarting(lostLine).size();
-        testing::Answers<TokenResult> tokens;
-        account()->withAccessToken(tokens.collector());
-        ASSERT_TRUE(advanceInStepUntil([&] { return tokens.count() > 0; })) << c.name;
-
-        const auto refreshes = auth.journalOf("refresh");
-        ASSERT_EQ(refreshes.size(), sent + c.answers.size() + 1) << c.name;
-        EXPECT_EQ(refreshes[sent]["refreshTokenUse"], "rotated") << c.name;
-        ASSERT_EQ(refreshes.back()["refreshTokenUse"], "reused") << c.name;
-        EXPECT_EQ(sentRefreshToken(refreshes.back()), signedIn->refreshToken) << c.name;
-        EXPECT_EQ(tokens.all()[0], TokenResult(answered(refreshes.back(), "access_token"))) << c.name;
-        EXPECT_EQ(storedItem()->refreshToken, answered(refreshes.back(), "refresh_token")) << c.name;
-        std::vector<std::string> told;
-        for (const auto& way : c.losses) {
-            told.push_back(lostLine + way + "); sending it again");
-        }
-        const auto losses = logLinesStarting(lostLine);
-        EXPECT_EQ(std::vector<std::string>(losses.begin() + static_cast<long>(lost), losses.end()), told)
-            << c.name;
-    }
-    EXPECT_EQ(logCount(rejectedLine), 0);
-}
-
-TEST_F(AccountRefreshTest, AnswersLostUntilTheServiceStopsTakingTheReplacedTokenLeaveTheSessionToBeCleared) {
-    signInFor(60, Json(std::vector<Json>(9, cut))); // then the service answers on its own
-    testing::Answers<TokenResult> tokens;
-    account()->withAccessToken(tokens.collector());
-    EXPECT_EQ(advanceInStepUntil([&] { return tokens.count() > 0; }), 8) << "sent again each second for 8 s";
-    EXPECT_EQ(tokens.all(), std::vector<TokenResult>{std::unexpected(Error::transportUnavailable)});
-    EXPECT_EQ(auth.journalOf("refresh").size(), 9u);
-    EXPECT_EQ(logLinesStarting(lostLine).back(), lostLine + "connection cut); too late to send it again");
-    EXPECT_TRUE(account()->isSignedIn());
-
-    // The ordinary retry a minute on finds the service past its reuse interval.
-    EXPECT_EQ(advanceInStepUntil([&] { return logCount(rejectedLine) > 0; }), 60);
-    const auto refreshes = auth.journalOf("refresh");
-    ASSERT_EQ(refreshes.size(), 10u);
-    EXPECT_EQ(refreshes[8]["refreshTokenUse"], "reused");
-    EXPECT_EQ(refreshes[9]["refreshTokenUse"], "reuseRefused");
-    EXPECT_EQ(storedItem(), std::nullopt);
-    EXPECT_FALSE(account()->isSignedIn());
-}
-
 TEST_F(AccountRefreshTest, ARefreshThatCannotHaveReachedTheServiceIsTriedAgainOnlyAMinuteLater) {
     signInFor(60);
     auth.program().process()->terminate();
@@ -478,7 +338,7 @@ TEST_F(AccountRefreshTest, ARefreshThatCannotHaveReachedTheServiceIsTriedAgainOn
     ASSERT_TRUE(testing::advanceClockUntil(clock, [&] { return tokens.count() > 0; }));
     EXPECT_EQ(tokens.all()[0], TokenResult(std::unexpected(Error::transportUnavailable)));
     EXPECT_EQ(logCount(unavailableLine), 1) << "refused: nothing of it was lost, nothing sent again";
-    EXPECT_TRUE(logLinesStarting(lostLine).empty());
+    EXPECT_TRUE(logLinesStarting("account/session: Supabase refresh outcome unknown (").empty());
     clock.advance(59);
     EXPECT_EQ(logCount(unavailableLine), 1);
     clock.advance(1);

@@ -4,6 +4,7 @@
 #include "account/MarletSupabaseKeychainStore.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Http.hpp"
+#include "platform/foundation/Json.hpp"
 #include "tests/support/Answers.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/AuthStandIn.hpp"
@@ -85,20 +86,38 @@ protected:
     bool waitForRequests(const std::string& route, std::size_t count) const {
         return runMainUntil([&] { return auth.journalOf(route).size() >= count; });
     }
-    // A refresh's time limit, on the test's clock.
-    static constexpr double refreshTimeLimit = 5;
-    // The refresh that goes out `after` seconds from now hangs (the script answers it so): its time
-    // limit writes the unavailable line then and not a second before.
-    void expectHangingRefreshIn(double after) {
-        const std::string unavailable = "account/session: Supabase refresh is temporarily unavailable";
-        const long before = logCount(unavailable);
+    static inline const std::string rotatedLine =
+        "account/session: Supabase session refreshed and rotated in Keychain";
+    static inline const std::string rejectedLine =
+        "account/session: Supabase rejected the refresh token; local session cleared";
+    // The service's own answer, after it rotated the tokens, cut as it goes.
+    static inline const platform::Json cut = {{"end", "cut"}};
+    // An answer whose body never comes: the request's time limit ends it.
+    static inline const platform::Json hang = {{"status", 200}, {"body", ""}, {"end", "hang"}};
+    // The answers of `refreshes` refreshes that nothing answers: each request, and the two that go
+    // beside it.
+    static platform::Json unanswered(std::size_t refreshes = 1) {
+        return platform::Json(std::vector<platform::Json>(3 * refreshes, hang));
+    }
+    // The refresh that goes out `after` seconds from now is not answered (the script answers it so):
+    // two more requests go beside it 4 and 8 s on, and the last one's time limit, 15 s on the test's
+    // clock, ends the refresh with its line then and not a second before.
+    void expectUnansweredRefreshIn(double after) {
+        const std::string tooLate =
+            "account/session: Supabase refresh outcome unknown (held to the time limit); "
+            "too late to send it again";
+        const long before = logCount(tooLate);
         const std::size_t sent = auth.journalOf("refresh").size();
-        clock.advance(after + refreshTimeLimit - 1);
-        EXPECT_EQ(logCount(unavailable), before) << "went out before " << after << " s";
-        // It reaches the service before its time runs out, so the script's count stays true.
-        EXPECT_TRUE(waitForRequests("refresh", sent + 1)) << "not out at " << after << " s";
+        clock.advance(after);
+        // Each reaches the service before the next goes, so the script's count stays true.
+        for (std::size_t beside = 1; beside <= 3; ++beside) {
+            EXPECT_TRUE(waitForRequests("refresh", sent + beside)) << "not out at " << after << " s";
+            clock.advance(beside < 3 ? 4 : 14);
+        }
+        EXPECT_EQ(logCount(tooLate), before) << "went out before " << after << " s";
         clock.advance(1);
-        EXPECT_EQ(logCount(unavailable), before + 1) << "not out at " << after << " s";
+        EXPECT_EQ(logCount(tooLate), before + 1) << "not out at " << after << " s";
+        EXPECT_EQ(auth.journalOf("refresh").size(), sent + 3);
     }
     // A file whose existence lets a held answer go.
     std::filesystem::path gate(const std::string& name) const { return home() / "auth" / (name + ".go"); }

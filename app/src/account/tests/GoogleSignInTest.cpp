@@ -43,7 +43,7 @@ TEST_F(GoogleSignInTest, ASignInSendsItsChallengeExchangesTheCodeAndStoresOneSes
                    {"email", "  person@example.com\n"},
                    {"created_at", "2025-01-15T09:30:00.125Z"}}},
                  {"lifetime", 3600},
-                 {"answers", {{"refresh", {{{"status", 200}, {"body", ""}, {"end", "hang"}}}}}}});
+                 {"answers", {{"refresh", unanswered()}}}});
     auto settings = desktop.windows().create({.title = "Settings"});
     ASSERT_EQ(signIn(account(), settings), Outcome());
 
@@ -91,7 +91,7 @@ TEST_F(GoogleSignInTest, ASignInSendsItsChallengeExchangesTheCodeAndStoresOneSes
     EXPECT_TRUE(settings->childWindows().empty() || !settings->childWindows()[0]->isVisible())
         << "the sheet went with the session";
 
-    expectHangingRefreshIn(3300);
+    expectUnansweredRefreshIn(3300);
 
     ASSERT_EQ(signIn(), Outcome());
     EXPECT_NE(authorizeChallenge(1), challenge) << "each sign-in draws a new verifier";

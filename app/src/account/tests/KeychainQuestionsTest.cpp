@@ -53,7 +53,7 @@ protected:
     void launchWithHeldItem(SecretStore::Answer answer, double expiringIn = 3600) {
         storeItem(sessionExpiringIn(expiringIn));
         SecretStore::shared().requireAnswer(itemQuery(), answer);
-        auth.script({{"answers", {{"refresh", {{{"status", 200}, {"body", ""}, {"end", "hang"}}}}}}});
+        auth.script({{"answers", {{"refresh", unanswered()}}}});
         account()->startMaintenance();
         clock.runUntilIdle();
     }
@@ -79,7 +79,7 @@ TEST_F(HeldSessionTest, AnItemHeldAtLaunchWaitsForTheAnswerAndIsAskedForOnce) {
         logCount("account/session: restored the Supabase session from Keychain after macOS released it"), 1);
     EXPECT_EQ(tokenNow(), TokenResult("access-token-0"));
 
-    expectHangingRefreshIn(3300);
+    expectUnansweredRefreshIn(3300);
 
     KeychainQuestions::shared().ask({KeychainQuestion::session});
     clock.runUntilIdle();
@@ -103,17 +103,17 @@ TEST_F(HeldSessionTest, ADeniedItemLeavesThePersonSignedOutAndNotWaiting) {
 TEST_F(HeldSessionTest, ASessionReleasedCloseToItsExpiryIsRefreshedASecondLater) {
     launchWithHeldItem(SecretStore::Answer::allow, 200);
     ASSERT_TRUE(account()->isSignedIn());
-    expectHangingRefreshIn(1);
+    expectUnansweredRefreshIn(1);
 }
 
 TEST_F(HeldSessionTest, AStartedMaintenanceRestoresAndPlansOnce) {
     storeItem(sessionExpiringIn(3600));
-    auth.script({{"answers", {{"refresh", {{{"status", 200}, {"body", ""}, {"end", "hang"}}}}}}});
+    auth.script({{"answers", {{"refresh", unanswered()}}}});
     account()->startMaintenance();
     account()->startMaintenance();
     clock.runUntilIdle();
     EXPECT_EQ(logCount("account/session: restored the Supabase session from Keychain at launch"), 1);
-    expectHangingRefreshIn(3300);
+    expectUnansweredRefreshIn(3300);
 }
 
 } // namespace

@@ -172,13 +172,20 @@ protected:
 };
 
 TEST_F(AIProviderTokenTest, ATokenThatWaitsForARefreshIsPassedOnWhenItComes) {
-    held.signIn({{"status", 500}});
+    // Another person's session: a refresh that fails for good, at once.
+    const nlohmann::json theirs = {
+        {"access_token", "their-access-token"},
+        {"token_type", "bearer"},
+        {"expires_in", 3600},
+        {"refresh_token", "their-refresh-token"},
+        {"user", {{"id", "0d1e2f30-4a5b-4c6d-8e7f-901a2b3c4d5e"}, {"email", "x@example.com"}}}};
+    held.signIn({{"status", 200}, {"body", theirs.dump()}});
     auto later = request();
     ASSERT_TRUE(held.waitForRefresh());
     EXPECT_EQ(later->count(), 0u) << "waits for the token";
     held.release();
     ASSERT_TRUE(later->waitFor());
-    EXPECT_EQ(later->all()[0].error(), AIError(MarletSupabaseAccountError::transportUnavailable))
+    EXPECT_EQ(later->all()[0].error(), AIError(MarletSupabaseAccountError::invalidResponse))
         << "passed on unchanged";
 }
 
