@@ -71,9 +71,6 @@ MarletSupabaseAccount::~MarletSupabaseAccount() {
     if (refreshWorkItem_) {
         refreshWorkItem_->cancel();
     }
-    if (refreshFlight_) {
-        refreshFlight_->end();
-    }
 }
 
 std::optional<StoredSession> MarletSupabaseAccount::cachedSession() {

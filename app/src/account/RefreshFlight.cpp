@@ -11,17 +11,17 @@ namespace {
 
 // How long the service takes the refresh token a rotation replaced.
 constexpr double tokenReuseInterval = 10;
-// No request goes later than this after the first, leaving it the rest of the reuse interval to get
-// to the service.
-constexpr double lastRefreshSendAfter = 8;
-// Nothing answered this long, the request gets another beside it: the first, then two more.
-constexpr double refreshHedgeWait = 4;
+// How much longer than the first request a later one may take to reach the service.
+constexpr double slowerWayThere = 2;
+// No request goes later than this after the first.
+constexpr double lastRefreshSendAfter = tokenReuseInterval - slowerWayThere;
+// Nothing answered this long, the request gets another beside it: two more fit after the first.
+constexpr double refreshHedgeWait = lastRefreshSendAfter / 2;
 // A request whose ending left the outcome unknown goes again this much later.
 constexpr double refreshResendDelay = 1;
-static_assert(lastRefreshSendAfter < tokenReuseInterval, "the last request has time to reach the service");
-static_assert(2 * refreshHedgeWait <= lastRefreshSendAfter, "two requests go beside an unanswered first");
+// A request's time limit bounds only how long its answer may take: the service decided as it came.
 static_assert(RefreshFlight::requestTimeLimit > tokenReuseInterval,
-              "an answer slower than the reuse interval counts");
+              "an answer slower than the reuse interval still counts");
 
 const std::string refreshUnknownLine = "account/session: Supabase refresh outcome unknown (";
 

@@ -117,6 +117,9 @@ protected:
             }
         }
     }
+    static std::vector<platform::Activity::Answer> awaitedAnswers() {
+        return platform::Platform::current().activity().awaitedAnswers();
+    }
     static std::string sentRefreshToken(const Json& line) {
         return Json::parse(line["body"].get<std::string>())["refresh_token"];
     }
@@ -135,7 +138,7 @@ private:
     double now() const { return clock.uptime() - startedUptime_; }
     // Until the app awaits no answers but those the service holds; false after the ceiling.
     bool settle() const {
-        const auto awaited = [] { return platform::Platform::current().activity().awaitedAnswers().size(); };
+        const auto awaited = [] { return awaitedAnswers().size(); };
         if (testing::runMainUntil([&] { return awaited() <= heldAnswers(); })) {
             return true;
         }
@@ -222,6 +225,8 @@ TEST_F(RefreshSequenceTest, AnyAnswerWhoseOutcomeIsUnknownIsSentAgainWhileTheSer
     for (const auto& s : sequences) {
         askWithRefreshes(s.answers);
         EXPECT_EQ(advanceInStepUntil([&] { return tokens_->count() > 0; }), s.at) << s.name;
+        EXPECT_TRUE(testing::runMainUntil([] { return awaitedAnswers().empty(); }, 30))
+            << s.name << ": the outcome ended the other requests";
         advanceInStepTo(30); // past every request's time limit
         if (s.signedIn) {
             expectSignedInWithTheNewSession(s.name);
@@ -287,8 +292,7 @@ TEST_F(RefreshSequenceTest, ASessionThatGoesEndsEveryRequestOfItsRefresh) {
         }
         EXPECT_EQ(tokens_->all(), std::vector<TokenResult>{std::unexpected(Error::authorizationFailed)})
             << name << ": told at once";
-        EXPECT_TRUE(testing::runMainUntil(
-            [] { return platform::Platform::current().activity().awaitedAnswers().empty(); }, 30))
+        EXPECT_TRUE(testing::runMainUntil([] { return awaitedAnswers().empty(); }, 30))
             << name << ": both requests ended";
         advanceInStepTo(30);
         EXPECT_EQ(sequenceLines().size(), 2u) << name << ": nothing more went";
