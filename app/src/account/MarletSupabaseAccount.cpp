@@ -213,8 +213,9 @@ void MarletSupabaseAccount::scheduleRefresh(double delay) {
     refreshQueue().asyncAfter(std::max(delay, 1.0), item);
 }
 
-MarletSupabaseAccount::RefreshStart MarletSupabaseAccount::joinOrStartRefresh(Waiter waiter,
-                                                                              RefreshAttempt& attempt) {
+MarletSupabaseAccount::RefreshStart
+MarletSupabaseAccount::joinOrStartRefresh(Waiter waiter, RefreshAttempt& attempt,
+                                          std::shared_ptr<RefreshFlight>& flight) {
     std::lock_guard lock(stateMutex_);
     if (refreshActive_) {
         refreshWaiters_.push_back(std::move(waiter));
@@ -233,19 +234,22 @@ MarletSupabaseAccount::RefreshStart MarletSupabaseAccount::joinOrStartRefresh(Wa
         refreshWorkItem_.reset();
     }
     attempt.revision = sessionRevision_;
+    // Known to a let-go from here on, which ends it before or after it starts.
+    refreshFlight_ = flight = makeFlight(attempt);
     return RefreshStart::started;
 }
 
 void MarletSupabaseAccount::refreshSession() {
     RefreshAttempt attempt;
-    switch (joinOrStartRefresh(&MarletSupabaseAccount::logDeferredRefresh, attempt)) {
+    std::shared_ptr<RefreshFlight> flight;
+    switch (joinOrStartRefresh(&MarletSupabaseAccount::logDeferredRefresh, attempt, flight)) {
     case RefreshStart::joined:
         return;
     case RefreshStart::noSession:
         logDeferredRefresh(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
         return;
     case RefreshStart::started:
-        sendRefresh(attempt);
+        sendRefresh(attempt, flight);
         return;
     }
 }
@@ -283,27 +287,27 @@ void MarletSupabaseAccount::refreshForToken(TokenCompletion completion) {
         }
     };
     RefreshAttempt attempt;
-    switch (joinOrStartRefresh(std::move(waiter), attempt)) {
+    std::shared_ptr<RefreshFlight> flight;
+    switch (joinOrStartRefresh(std::move(waiter), attempt, flight)) {
     case RefreshStart::joined:
         return;
     case RefreshStart::noSession:
         completion(std::unexpected(MarletSupabaseAccountError::authorizationFailed));
         return;
     case RefreshStart::started:
-        sendRefresh(attempt);
+        sendRefresh(attempt, flight);
         return;
     }
 }
 
-void MarletSupabaseAccount::sendRefresh(const RefreshAttempt& attempt) {
+std::shared_ptr<RefreshFlight> MarletSupabaseAccount::makeFlight(const RefreshAttempt& attempt) {
     auto request = AccountRequests::token(configuration_, "refresh_token",
                                           RefreshGrant{attempt.session.refreshToken}.encoded(),
                                           RefreshFlight::requestTimeLimit);
     if (!request) {
-        finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
-        return;
+        return nullptr;
     }
-    auto flight = std::make_shared<RefreshFlight>(
+    return std::make_shared<RefreshFlight>(
         *services_.http, *services_.networkQueue, std::move(*request),
         [now = services_.now](const std::string& body) {
             return TokenResponseChecks::decodeTokenResponse(body, "refresh", now());
@@ -313,14 +317,15 @@ void MarletSupabaseAccount::sendRefresh(const RefreshAttempt& attempt) {
                 self->refreshFlown(result, attempt);
             }
         });
-    {
-        std::lock_guard lock(stateMutex_);
-        if (!refreshActive_ || attempt.refresh != refreshNumber_) {
-            return; // let go already: the refresh token is nobody's to send any more
-        }
-        refreshFlight_ = flight;
+}
+
+void MarletSupabaseAccount::sendRefresh(const RefreshAttempt& attempt,
+                                        const std::shared_ptr<RefreshFlight>& flight) {
+    if (!flight) {
+        finishRefresh(attempt.refresh, std::unexpected(MarletSupabaseAccountError::invalidResponse), true);
+        return;
     }
-    flight->start(); // a let-go from now on ends it
+    flight->start();
 }
 
 void MarletSupabaseAccount::refreshFlown(const RefreshFlight::Result& result, const RefreshAttempt& attempt) {

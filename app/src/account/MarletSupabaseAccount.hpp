@@ -124,10 +124,12 @@ private:
         std::uint64_t revision = 0;
         std::uint64_t refresh = 0;
     };
-    // Joins `waiter` to the refresh in flight, or starts one for the session (filling `attempt`) with
-    // `waiter` as its first.
-    RefreshStart joinOrStartRefresh(Waiter waiter, RefreshAttempt& attempt);
-    void sendRefresh(const RefreshAttempt& attempt);
+    // Joins `waiter` to the refresh in flight, or starts one for the session (filling `attempt` and
+    // its `flight`, none when no request can be formed) with `waiter` as its first.
+    RefreshStart joinOrStartRefresh(Waiter waiter, RefreshAttempt& attempt,
+                                    std::shared_ptr<RefreshFlight>& flight);
+    std::shared_ptr<RefreshFlight> makeFlight(const RefreshAttempt& attempt);
+    void sendRefresh(const RefreshAttempt& attempt, const std::shared_ptr<RefreshFlight>& flight);
     void refreshFlown(const RefreshFlight::Result& result, const RefreshAttempt& attempt);
     // The service's session: stored when it is the refreshed person's.
     void refreshAnswered(const StoredSession& session, const RefreshAttempt& attempt);

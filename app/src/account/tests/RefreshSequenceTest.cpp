@@ -237,6 +237,51 @@ TEST_F(RefreshSequenceTest, AnyAnswerWhoseOutcomeIsUnknownIsSentAgainWhileTheSer
     }
 }
 
+TEST_F(RefreshSequenceTest, EveryEndingAndEveryRequestBesideAnotherTellsItsLine) {
+    struct Sequence {
+        std::string name;
+        Json answers;
+        std::vector<std::string> lines; // of the refresh, after "account/session: Supabase "
+    };
+    const Sequence sequences[] = {
+        {"a 503 after 3 s, held, then the answer",
+         Json::array({{{"status", 503}, {"delay", 3}}, heldAnswer}),
+         {"refresh failed with HTTP 503; will retry", "refresh outcome unknown (HTTP 503); sending it again",
+          "refresh unanswered for 4 s; sending it again beside it",
+          "session refreshed and rotated in Keychain"}},
+        {"held, and a refusal of the hedge",
+         Json::array({heldAnswer, invalidGrant}),
+         {"refresh unanswered for 4 s; sending it again beside it",
+          "refused the refresh token while another request is still out; waiting for it",
+          "refresh is temporarily unavailable",
+          "refresh outcome unknown (held to the time limit); the refusal stands",
+          "rejected the refresh token; local session cleared"}},
+        {"cut, held, held",
+         Json::array({cut, heldAnswer, heldAnswer}),
+         {"refresh is temporarily unavailable", "refresh outcome unknown (connection cut); sending it again",
+          "refresh unanswered for 4 s; sending it again beside it", "refresh is temporarily unavailable",
+          "refresh outcome unknown (held to the time limit); another request is still out",
+          "refresh is temporarily unavailable",
+          "refresh outcome unknown (held to the time limit); too late to send it again"}},
+    };
+    for (const auto& s : sequences) {
+        const std::size_t before = logLines().size();
+        askWithRefreshes(s.answers);
+        advanceInStepTo(30);
+        std::vector<std::string> told;
+        const auto lines = logLines();
+        for (auto line = lines.begin() + static_cast<long>(before); line != lines.end(); ++line) {
+            if (line->starts_with("account/session: Supabase ")) {
+                told.push_back(line->substr(std::string("account/session: Supabase ").size()));
+            }
+        }
+        EXPECT_EQ(told, s.lines) << s.name;
+        testing::Answers<Outcome> signedOut;
+        account()->signOut(signedOut.collector());
+        ASSERT_TRUE(signedOut.waitFor());
+    }
+}
+
 TEST_F(RefreshSequenceTest, AnswersUnknownUntilTheServiceStopsTakingTheTokenLeaveItToTheOrdinaryRetry) {
     struct Sequence {
         std::string name;
