@@ -100,7 +100,7 @@ std::string wordsPattern(std::string_view phrase) {
 constexpr std::string_view wordStart = R"((?<!(?-i:[\p{L}\p{N}])))";
 constexpr std::string_view wordEnd = R"((?!(?-i:[\p{L}\p{N}])))";
 
-Regex compiled(const std::string& pattern) {
+Regex caselessPattern(const std::string& pattern) {
     return SmartCleanupRegex::compile(pattern, RegexOptions::caseInsensitive);
 }
 
@@ -110,7 +110,7 @@ Regex literalPattern(const std::vector<std::string>& prefixes) {
         alternatives += alternatives.empty() ? "" : "|";
         alternatives += wordsPattern(prefix);
     }
-    return compiled(R"(^\s*(?:)" + alternatives + R"()(?=$|[\s,:.\-])[\s,:.\-]*)");
+    return caselessPattern(R"(^\s*(?:)" + alternatives + R"()(?=$|[\s,:.\-])[\s,:.\-]*)");
 }
 
 struct Active {
@@ -373,7 +373,7 @@ const std::vector<Command>& DictationFormattingCommands::commandTable() {
         std::vector<Command> commands;
         auto add = [&](const std::string& code, const std::string& phrase, const char* replacement) {
             std::string pattern = std::string(wordStart) + wordsPattern(phrase) + std::string(wordEnd);
-            commands.push_back({code, Text::lowercased(phrase), replacement, compiled(pattern)});
+            commands.push_back({code, Text::lowercased(phrase), replacement, caselessPattern(pattern)});
         };
         for (const auto& row : profileRows()) {
             for (const auto& phrase : row.paragraphs) {
@@ -399,7 +399,7 @@ const Regex& DictationFormattingCommands::firstWordPattern() {
             alternatives += alternatives.empty() ? "" : "|";
             alternatives += Regex::escapedPattern(word);
         }
-        return compiled(std::string(wordStart) + "(?:" + alternatives + ")" + std::string(wordEnd));
+        return caselessPattern(std::string(wordStart) + "(?:" + alternatives + ")" + std::string(wordEnd));
     }();
     return pattern;
 }
