@@ -1,5 +1,7 @@
 #include "platform/audio/AudioFile.hpp"
 
+#include "platform/foundation/OwnFile.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -32,17 +34,10 @@ std::expected<AudioFormat, AudioError> writtenFormat(const AudioSettings& s) {
     return format;
 }
 
+// Whole buffers or none, so the samples on disk stay whole frames after a full disk.
 std::expected<void, AudioError> writeAll(int fd, const unsigned char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t done = ::write(fd, bytes, size);
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done < 0) {
-            return std::unexpected(AudioError::posix(errno, "write"));
-        }
-        bytes += done;
-        size -= static_cast<std::size_t>(done);
+    if (const int code = OwnFile::writeWholeDescriptor(fd, bytes, size); code != 0) {
+        return std::unexpected(AudioError::posix(code, "write"));
     }
     return {};
 }
@@ -60,20 +55,16 @@ std::uint64_t sizeOf(int fd) {
     return ::fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
-// A new file, or the empty private file reserved for it; never through a link.
-int openForWriting(const std::filesystem::path& path, AudioFile::Creation creation) {
+// A new file, or the empty private file reserved for it (OwnFile's checks, and still empty).
+FileResult<FileDescriptor> openForWriting(const std::filesystem::path& path, AudioFile::Creation creation) {
     if (creation == AudioFile::Creation::createNew) {
-        return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return OwnFile::open(path, OwnFile::createNew, 0600);
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-                    info.st_size != 0 || info.st_nlink != 1)) {
-        ::close(fd);
-        errno = EEXIST;
-        return -1;
+    auto file = OwnFile::open(path, OwnFile::writeExisting, 0600);
+    if (file && sizeOf(file->get()) != 0) {
+        return std::unexpected(FileError{EEXIST, path, "open"});
     }
-    return fd;
+    return file;
 }
 
 } // namespace
@@ -97,15 +88,16 @@ std::expected<AudioFile, AudioError> AudioFile::forWriting(const std::filesystem
     if (!format) {
         return std::unexpected(format.error());
     }
-    const int fd = openForWriting(path, creation);
-    if (fd < 0) {
-        return std::unexpected(AudioError::posix(errno, "create " + path.string()));
+    auto file = openForWriting(path, creation);
+    if (!file) {
+        // A refusal reads as the file being taken: what is there is not the caller's.
+        const int code = file.error().code != 0 ? file.error().code : EEXIST;
+        return std::unexpected(AudioError::posix(code, "create " + path.string()));
     }
+    const int fd = file->release();
     const std::string header = WaveHeader::canonical(format->sampleRate, format->channelCount, 0);
-    auto written = ::fchmod(fd, 0600) == 0
-                       ? writeAll(fd, reinterpret_cast<const unsigned char*>(header.data()), header.size())
-                       : std::unexpected(AudioError::posix(errno, "chmod " + path.string()));
-    if (!written) {
+    if (auto written = writeAll(fd, reinterpret_cast<const unsigned char*>(header.data()), header.size());
+        !written) {
         ::close(fd);
         ::unlink(path.c_str());
         return std::unexpected(written.error());

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/FileDescriptor.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
@@ -25,20 +26,6 @@ namespace {
 
 std::unexpected<FileError> failure(std::string operation, const fs::path& path, int code = errno) {
     return std::unexpected(FileError{code, path, std::move(operation)});
-}
-
-FileResult<void> writeAll(int fd, std::string_view contents, const fs::path& path) {
-    while (!contents.empty()) {
-        ssize_t n = ::write(fd, contents.data(), contents.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return failure("write", path);
-        }
-        contents.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
 }
 
 std::unexpected<FileError> refused(FileError::Refusal refusal, const fs::path& path) {
@@ -143,41 +130,22 @@ FileIdentity FileIdentity::of(const fs::path& path) {
     return identityOf(info);
 }
 
-std::string FileError::reason() const {
-    switch (refusal) {
-    case Refusal::notRegularFile:
-        return "not a regular file";
-    case Refusal::tooLarge:
-        return "too large to read";
-    case Refusal::notOwnFile:
-        return "not a file of this user alone";
-    case Refusal::none:
-        break;
-    }
-    return std::strerror(code);
-}
-
-std::string FileError::message() const {
-    return operation + " " + path.string() + ": " + reason();
-}
-
 FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::string_view contents,
                                                 unsigned mode) {
     fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    std::optional<FileDescriptor> opened;
+    for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
         temporary = temporarySibling(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFileMode);
-        if (fd < 0 && errno != EEXIST) {
-            return failure("open", temporary);
+        auto made = OwnFile::open(temporary, OwnFile::createNew);
+        if (made) {
+            opened.emplace(std::move(*made));
+        } else if (made.error().code != EEXIST || attempt == 99) {
+            return std::unexpected(made.error());
         }
     }
-    if (fd < 0) {
-        return failure("open", temporary);
-    }
-    FileDescriptor file(fd);
+    FileDescriptor& file = *opened;
     auto written = [&]() -> FileResult<FileIdentity> {
-        if (auto ok = writeAll(file.get(), contents, temporary); !ok) {
+        if (auto ok = OwnFile::writeWhole(file.get(), contents, temporary); !ok) {
             return std::unexpected(ok.error());
         }
         if (::fchmod(file.get(), mode) != 0) {
@@ -209,13 +177,16 @@ FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::strin
 }
 
 FileResult<void> Files::createPrivate(const fs::path& path, std::string_view contents) {
-    FileDescriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFileMode));
-    if (!file.valid()) {
-        return failure("create", path);
+    auto file = OwnFile::open(path, OwnFile::createNew);
+    if (!file) {
+        auto error = file.error();
+        error.operation = "create";
+        return std::unexpected(error);
     }
-    auto written = writeAll(file.get(), contents, path);
-    if (written && file.close() != 0) {
+    FileResult<void> written;
+    if (auto whole = OwnFile::writeWhole(file->get(), contents, path); !whole) {
+        written = std::unexpected(whole.error());
+    } else if (file->close() != 0) {
         written = failure("close", path);
     }
     if (!written) {
@@ -297,28 +268,7 @@ FileResult<std::string> Files::readTail(const fs::path& path, std::size_t maxByt
 }
 
 FileResult<void> Files::append(const fs::path& path, std::string_view contents) {
-    // Opened without waiting: a FIFO in the file's place would block open() until a reader came
-    // (and a write after it until the reader read), holding whoever appends for good.
-    FileDescriptor file(::open(
-        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, privateFileMode));
-    if (!file.valid()) {
-        if (errno == ENXIO) {
-            return std::unexpected(FileError{0, path, "append", FileError::Refusal::notRegularFile});
-        }
-        return failure("open", path);
-    }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        return failure("stat", path);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return std::unexpected(FileError{0, path, "append", FileError::Refusal::notRegularFile});
-    }
-    auto written = writeAll(file.get(), contents, path);
-    if (written && file.close() != 0) {
-        return failure("close", path);
-    }
-    return written;
+    return OwnFile::append(path, contents);
 }
 
 FileResult<void> Files::remove(const fs::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cerrno>
+#include "platform/foundation/FileError.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -12,26 +13,6 @@
 #include <vector>
 
 namespace marlet::platform {
-
-// A failed file operation: the system's error number, the path it concerned and what was tried.
-// A read may also refuse what it opened (`code` is 0 then): anything but a regular file, a file
-// larger than its caller reads, or, where only the user's own files are read, someone else's.
-struct FileError {
-    enum class Refusal { none, notRegularFile, tooLarge, notOwnFile };
-
-    int code = 0;
-    std::filesystem::path path;
-    std::string operation;
-    Refusal refusal = Refusal::none;
-
-    bool isNotFound() const { return code == ENOENT && refusal == Refusal::none; }
-    // The system's text for `code`, or what was refused ("not a regular file").
-    std::string reason() const;
-    // "<operation> <path>: <reason>"
-    std::string message() const;
-};
-
-template <class T> using FileResult = std::expected<T, FileError>;
 
 // Which version of a file a path held: a replacement by rename, or a write, changes it.
 struct FileIdentity {
@@ -93,8 +74,8 @@ public:
                                         Accept accept = Accept::anyFile);
     // The last `maxBytes` bytes of a regular file (the whole file when it is shorter).
     static FileResult<std::string> readTail(const std::filesystem::path& path, std::size_t maxBytes);
-    // Appends to the file, making it private when it is missing; anything but a regular file (a FIFO,
-    // a device) is refused at once, never waited on.
+    // Appends the bytes whole to the file, making it private when it is missing; anything but a
+    // regular file of this user alone is refused at once, never waited on (OwnFile).
     static FileResult<void> append(const std::filesystem::path& path, std::string_view contents);
     // Removes a file, a link or an empty folder.
     static FileResult<void> remove(const std::filesystem::path& path);

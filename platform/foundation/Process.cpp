@@ -1,5 +1,6 @@
 #include "platform/foundation/Process.hpp"
 
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -111,9 +112,10 @@ public:
     std::vector<FileHandle> childEnds; // closed in the parent once the child has them
 };
 
-// Arranges one standard stream of the child; gives the parent's end of a pipe.
+// Arranges one standard stream of the child; gives the parent's end of a pipe. A file that cannot be
+// opened goes into `unopened` when the stream has somewhere else to go.
 std::expected<FileHandle, Process::LaunchError> arrange(SpawnPlan& plan, const Process::Stdio& stdio,
-                                                        int target) {
+                                                        int target, std::vector<FileError>& unopened) {
     using Kind = Process::Stdio::Kind;
     using Stage = Process::LaunchError::Stage;
     bool childReads = target == STDIN_FILENO;
@@ -125,18 +127,23 @@ std::expected<FileHandle, Process::LaunchError> arrange(SpawnPlan& plan, const P
                                          childReads ? O_RDONLY : O_WRONLY, 0);
         return FileHandle();
     case Kind::appendToFile: {
-        int fd = ::open(stdio.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
-            return std::unexpected(Process::LaunchError{Stage::openFile, errorCode(errno)});
+        auto file = OwnFile::open(stdio.path, OwnFile::appendLines);
+        if (!file) {
+            if (stdio.whenUnopened && *stdio.whenUnopened != Kind::appendToFile) {
+                unopened.push_back(file.error());
+                return arrange(plan, Process::Stdio{*stdio.whenUnopened, {}, {}}, target, unopened);
+            }
+            return std::unexpected(
+                Process::LaunchError{Stage::openFile, errorCode(file.error().code), file.error()});
         }
-        posix_spawn_file_actions_adddup2(&plan.actions_, fd, target);
-        plan.childEnds.emplace_back(fd);
+        posix_spawn_file_actions_adddup2(&plan.actions_, file->get(), target);
+        plan.childEnds.emplace_back(file->release());
         return FileHandle();
     }
     case Kind::pipe: {
         auto ends = FileHandle::pipe();
         if (!ends) {
-            return std::unexpected(Process::LaunchError{Stage::pipe, ends.error()});
+            return std::unexpected(Process::LaunchError{Stage::pipe, ends.error(), {}});
         }
         auto& [readEnd, writeEnd] = *ends;
         FileHandle& childEnd = childReads ? readEnd : writeEnd;
@@ -164,7 +171,7 @@ std::string Process::LaunchError::message() const {
     case Stage::pipe:
         return "could not make a pipe: " + code.message();
     case Stage::openFile:
-        return "could not open the output file: " + code.message();
+        return "could not open the output file: " + (file ? file->message() : code.message());
     case Stage::spawn:
         return "could not start the program: " + code.message();
     }
@@ -174,9 +181,9 @@ std::string Process::LaunchError::message() const {
 std::expected<Process::Launched, Process::LaunchError> Process::launch(const Options& options) {
     SpawnPlan plan;
     Launched launched;
-    auto input = arrange(plan, options.standardInput, STDIN_FILENO);
-    auto output = arrange(plan, options.standardOutput, STDOUT_FILENO);
-    auto error = arrange(plan, options.standardError, STDERR_FILENO);
+    auto input = arrange(plan, options.standardInput, STDIN_FILENO, launched.unopened);
+    auto output = arrange(plan, options.standardOutput, STDOUT_FILENO, launched.unopened);
+    auto error = arrange(plan, options.standardError, STDERR_FILENO, launched.unopened);
     for (auto* arranged : {&input, &output, &error}) {
         if (!arranged->has_value()) {
             return std::unexpected(arranged->error());
@@ -213,7 +220,7 @@ std::expected<Process::Launched, Process::LaunchError> Process::launch(const Opt
     int result = posix_spawn(&pid, options.executable.c_str(), &plan.actions_, &plan.attributes_,
                              argvPointers.data(), envpPointers.data());
     if (result != 0) {
-        return std::unexpected(LaunchError{LaunchError::Stage::spawn, errorCode(result)});
+        return std::unexpected(LaunchError{LaunchError::Stage::spawn, errorCode(result), {}});
     }
     launched.process = std::shared_ptr<Process>(new Process(pid));
     launched.input = std::move(*input);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/FileError.hpp"
 #include "platform/foundation/FileHandle.hpp"
 #include "platform/runtime/Wait.hpp"
 
@@ -30,12 +31,18 @@ public:
         enum class Kind { nullDevice, pipe, appendToFile, inherit };
 
         Kind kind = Kind::nullDevice;
-        std::string path; // for appendToFile: created 0600 when missing, never truncated
+        // For appendToFile: a file of this user alone, opened as OwnFile opens it (created 0600 when
+        // missing, never truncated, never waited for, never through a link).
+        std::string path;
+        // Where the stream goes instead when that file cannot be opened; without it the launch fails.
+        std::optional<Kind> whenUnopened;
 
         static Stdio nullDevice() { return {}; }
-        static Stdio pipe() { return {Kind::pipe, {}}; }
-        static Stdio appendTo(std::string path) { return {Kind::appendToFile, std::move(path)}; }
-        static Stdio inherit() { return {Kind::inherit, {}}; }
+        static Stdio pipe() { return {Kind::pipe, {}, {}}; }
+        static Stdio appendTo(std::string path, std::optional<Kind> whenUnopened = std::nullopt) {
+            return {Kind::appendToFile, std::move(path), whenUnopened};
+        }
+        static Stdio inherit() { return {Kind::inherit, {}, {}}; }
     };
 
     struct Options {
@@ -58,6 +65,8 @@ public:
 
         Stage stage;
         std::error_code code;
+        // For openFile: what the opening said, what stands at the path among it.
+        std::optional<FileError> file;
 
         std::string message() const;
     };
@@ -80,6 +89,8 @@ public:
         FileHandle input;  // write end of its standard input
         FileHandle output; // read end of its standard output
         FileHandle error;  // read end of its standard error
+        // The files that could not be opened for streams that went elsewhere instead.
+        std::vector<FileError> unopened;
     };
 
     static std::expected<Launched, LaunchError> launch(const Options& options);

@@ -1,5 +1,7 @@
 #include "platform/ui/Bitmap.hpp"
 
+#include "platform/foundation/OwnFile.hpp"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cstdint>
@@ -145,7 +147,8 @@ bool Bitmap::operator==(const Bitmap& other) const {
 }
 
 bool Bitmap::writePng(const std::string& path) const {
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    auto bytes = pngData();
+    return bytes && OwnFile::write(path, *bytes).has_value();
 }
 
 std::optional<std::string> Bitmap::pngData() const {

@@ -48,7 +48,8 @@ public:
     Rgba pixel(int x, int y) const;
     // Whether the other is of the same size with the same pixels.
     bool operator==(const Bitmap& other) const;
-    // Writes a PNG of exactly width by height pixels; false when the file cannot be written.
+    // Writes a PNG of exactly width by height pixels through OwnFile; false when the file cannot be
+    // written.
     bool writePng(const std::string& path) const;
     // The same PNG's bytes in memory; none when encoding fails.
     std::optional<std::string> pngData() const;

@@ -1,6 +1,7 @@
 #include "standins/program/RequestJournal.hpp"
 
-#include <fstream>
+#include "platform/foundation/OwnFile.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace marlet::standins {
@@ -12,7 +13,7 @@ void RequestJournal::record(const nlohmann::json& line) {
     // Bytes that are not UTF-8 are shown replaced rather than lost with the line.
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
-    std::ofstream(*path_, std::ios::binary | std::ios::app) << text;
+    (void)platform::OwnFile::append(*path_, text);
 }
 
 } // namespace marlet::standins

@@ -109,21 +109,24 @@ TEST_F(AppLifecycleTest, ASecondCopyForwardsOnlyTheOnboardingPreviewToTheFirstAn
     EXPECT_EQ(first.process->waitUntilExit(), cleanExit);
 }
 
+// A launch without its lock stays, its runtime not started, while its status menu tells the person
+// why; their quit (here SIGTERM) ends it as the failure it is.
 TEST_F(AppLifecycleTest, ALinkPlantedAsTheLockFileStopsTheLaunchAndIsNotFollowed) {
     fs::create_directories(home / "Library/Application Support/Marlet/Runtime");
     fs::create_symlink(home / "target",
                        home / "Library/Application Support/Marlet/Runtime/gui-instance.lock");
     auto app = launch();
+    ASSERT_TRUE(logShows("⛔ single-instance lock is unavailable (errno 40: Too many levels of symbolic "
+                         "links); Marlet will not start its runtime\n"));
+    EXPECT_TRUE(app.process->isRunning()) << "the status menu tells the person why";
+    app.process->terminate();
     EXPECT_EQ(app.process->waitUntilExit(), failedExit);
-    EXPECT_THAT(logText(),
-                HasSubstr("⛔ single-instance lock is unavailable (errno 40: Too many levels of symbolic "
-                          "links); Marlet will not start its runtime\n"));
     EXPECT_THAT(logText(), Not(HasSubstr("=== Marlet launched ===")));
     EXPECT_FALSE(fs::exists(home / "target"));
 }
 
-// A launch that cannot start its runtime ends with a failure status; when its log cannot take the
-// reason, standard error has it.
+// A launch that cannot start its runtime ends with a failure status, at once or, without its lock, at
+// the person's quit; when its log cannot take the reason, standard error has it.
 TEST_F(AppLifecycleTest, ALaunchThatCannotStartEndsWithAFailureAndSaysWhy) {
     const fs::path runtime = home / "Library/Application Support/Marlet/Runtime";
     const std::string notLogged = " (not in the log: open " + log.string() + ": Not a directory)\n";
@@ -132,6 +135,7 @@ TEST_F(AppLifecycleTest, ALaunchThatCannotStartEndsWithAFailureAndSaysWhy) {
         std::function<void()> plant;
         std::string logged;
         std::string standardError;
+        bool waitsForTheQuit = true;
     };
     for (const Case& c : std::vector<Case>{
              {"the lock a folder", [&] { fs::create_directories(runtime / "gui-instance.lock"); },
@@ -144,14 +148,28 @@ TEST_F(AppLifecycleTest, ALaunchThatCannotStartEndsWithAFailureAndSaysWhy) {
               "runtime" +
                   notLogged},
              {"the log folder a file", [&] { plantFile(home / "Library/Logs/Marlet"); }, "",
-              "⛔ the log cannot be written; Marlet will not start its runtime" + notLogged},
+              "⛔ the log cannot be written; Marlet will not start its runtime" + notLogged, false},
          }) {
         SCOPED_TRACE(c.name);
         fs::remove_all(home / "Library");
         c.plant();
         auto app = launch();
+        std::string error;
+        if (c.waitsForTheQuit) {
+            // What the launch said first, in its log or on standard error, then the person's quit.
+            EXPECT_TRUE(c.logged.empty() || logShows(c.logged));
+            while (error.size() < c.standardError.size()) {
+                auto piece = app.error.read();
+                if (!piece || piece->empty()) {
+                    break;
+                }
+                error += *piece;
+            }
+            EXPECT_TRUE(app.process->isRunning()) << "the status menu tells the person why";
+            app.process->terminate();
+        }
         std::string output = app.output.readToEnd().value_or("");
-        std::string error = app.error.readToEnd().value_or("");
+        error += app.error.readToEnd().value_or("");
         EXPECT_EQ(app.process->waitUntilExit(), failedExit);
         EXPECT_EQ(output, "");
         EXPECT_EQ(error, c.standardError);

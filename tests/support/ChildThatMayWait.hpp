@@ -1,34 +1,56 @@
 #pragma once
 
-#include "tests/support/RunMainUntil.hpp"
+#include "platform/foundation/Process.hpp"
+#include "platform/runtime/ManualClock.hpp"
 
-#include <csignal>
 #include <functional>
+#include <memory>
 #include <optional>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace marlet::testing {
 
-// Runs `body` in a forked child of its own, which the test outlives should the body wait for good
-// (a write to a FIFO nobody reads): the child ends with what `body` returns, unless it ends itself.
-// Its wait status once it ended by itself; none when it still ran at the main loop's ceiling, and it
-// was killed then.
-inline std::optional<int> statusOfChild(const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return std::nullopt;
-    }
-    if (child == 0) {
-        ::_exit(body());
-    }
-    int status = 0;
-    if (!runMainUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return std::nullopt;
-    }
-    return status;
-}
+// A body that a child of the test runs, which the test outlives should the body wait for good (a
+// write to a FIFO nobody reads). The child is the test program started afresh, never a fork of the
+// test's threaded process: a lock another thread held at a fork (the log's, malloc's) would hold the
+// child for good, and read as a wait of the body's. It runs the body on a fresh platform, in the
+// test's environment (its home and temporary folders) with the test's main bundle, and exits with
+// what the body returns.
+using ChildBody = std::function<int(const std::vector<std::string>& arguments)>;
+
+// Whether the child makes the body its platform, or the body makes one itself (after what needs
+// the child's one thread, as a mount namespace does).
+enum class ChildPlatform { made, byTheBody };
+
+// Names a body before the tests run, as `const bool registered = registerChildBody(...)` at
+// namespace scope; a name is given once.
+bool registerChildBody(const std::string& name, ChildBody body, ChildPlatform platform = ChildPlatform::made);
+
+// In a body that makes its platform: the test's main bundle as the platform's.
+void useTestsBundle();
+
+// One child running a registered body; killed with its group should it still run when this goes.
+class ChildThatMayWait {
+public:
+    ChildThatMayWait(const std::string& body, const std::vector<std::string>& arguments = {});
+    ~ChildThatMayWait();
+    ChildThatMayWait(const ChildThatMayWait&) = delete;
+    ChildThatMayWait& operator=(const ChildThatMayWait&) = delete;
+
+    // How the child ended by itself; none when it still ran after `realSeconds` (it is killed then),
+    // or could not start. The default bounds a broken test, not a timing under test.
+    std::optional<platform::Process::Termination>
+    waitForEnd(double realSeconds = platform::ManualClock::workCeilingSeconds);
+
+private:
+    std::shared_ptr<platform::Process> process_;
+};
+
+// Starts the body in a child and waits for its end.
+std::optional<platform::Process::Termination> endOfChild(const std::string& body,
+                                                         const std::vector<std::string>& arguments = {});
+// Whether the child ended by itself with exit status `status`.
+bool exitedWith(const std::optional<platform::Process::Termination>& end, int status);
 
 } // namespace marlet::testing

@@ -1,6 +1,7 @@
 // Writes one C++ table per keyboard layout, keyed by Mac virtual key codes, from the xkb symbols that
 // Debian ships (xkb-data) and the compose sequences of its en_US.UTF-8 locale (libx11-data). The output
 // is committed under platform/desktop/layouts; run this again only to add or refresh a layout.
+#include "platform/foundation/OwnFile.hpp"
 #include "tools/common/ProgramUsage.hpp"
 
 #include <algorithm>
@@ -316,9 +317,7 @@ int main(int argc, char** argv) {
         Composer composer(context.get());
         for (const Layout& layout : layoutsToWrite) {
             std::string path = std::string(argv[1]) + "/" + layout.file;
-            std::ofstream file(path);
-            file << generate(context.get(), composer, layout);
-            if (!file) {
+            if (!marlet::platform::OwnFile::write(path, generate(context.get(), composer, layout))) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 return 1;
             }

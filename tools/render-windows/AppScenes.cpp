@@ -10,6 +10,7 @@
 #include "input/shortcuts/ShortcutRecorderPopover.hpp"
 #include "models/Downloader.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/ui/Stack.hpp"
 #include "settings/OrbLogo.hpp"
 #include "settings/kit/V4Badge2.hpp"
@@ -187,7 +188,7 @@ ui::View meetingModelWindow(std::optional<MeetingModelInstaller::Phase> phase, b
 // The downloader's own text for a file whose digest is not the one expected.
 std::string checksumFailure() {
     const std::filesystem::path file = platform::Files::temporaryDirectory() / "marlet-scene-download.bin";
-    std::ofstream(file) << "damaged";
+    (void)platform::OwnFile::write(file, "damaged");
     std::string text =
         Downloader::verifySHA256(file, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef")
             .value_or(std::string());

@@ -4,6 +4,7 @@
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/window/MeetingDetail.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <filesystem>
@@ -36,17 +37,19 @@ struct SceneMeetings {
         meta.recognisedVoices = {{"Other side 2", "Boris Orlov"}};
         meta.nameCandidates = {"Anna Peters", "Boris Orlov"};
         MeetingStore::writeMeta(meta, folder);
-        std::ofstream(folder.transcriptURL())
-            << "# Release planning\n_March 5, 2026, 14:07 · 31 min_\n\n"
-               "**00:02 Me:** Let us start with what is left before the release.\n\n"
-               "**00:09 Other side 1:** Two settings screens and a check on the old machines.\n\n"
-               "**00:21 Other side 2:** I will take the check, I can finish it by Friday.\n\n"
-               "**00:30 Me:** Good.\n\n"
-               "**00:33 Other side 1:** Then the screens are mine, I will send the report on Wednesday.\n";
-        std::ofstream(folder.url / "notes.md")
-            << "# Notes\n\n## Outcome\n- Anna Peters builds the settings screens, report on Wednesday.\n"
-               "- Boris checks the old machines by Friday.\n- Victor signs off the release.\n";
-        std::ofstream(folder.url / "mic.wav") << std::string(4096, '\0');
+        (void)platform::OwnFile::write(
+            folder.transcriptURL(),
+            "# Release planning\n_March 5, 2026, 14:07 · 31 min_\n\n"
+            "**00:02 Me:** Let us start with what is left before the release.\n\n"
+            "**00:09 Other side 1:** Two settings screens and a check on the old machines.\n\n"
+            "**00:21 Other side 2:** I will take the check, I can finish it by Friday.\n\n"
+            "**00:30 Me:** Good.\n\n"
+            "**00:33 Other side 1:** Then the screens are mine, I will send the report on Wednesday.\n");
+        (void)platform::OwnFile::write(
+            folder.url / "notes.md",
+            "# Notes\n\n## Outcome\n- Anna Peters builds the settings screens, report on Wednesday.\n"
+            "- Boris checks the old machines by Friday.\n- Victor signs off the release.\n");
+        (void)platform::OwnFile::write(folder.url / "mic.wav", std::string(4096, '\0'));
         state = std::make_unique<MeetingsState>(root);
     }
     ~SceneMeetings() {

@@ -6,6 +6,7 @@
 #include "meetings/window/MeetingTabRow.hpp"
 #include "meetings/window/MeetingsView.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Date.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -57,10 +58,11 @@ struct SceneStore {
                 meta.seconds = m.seconds;
                 meta.title = m.title;
                 MeetingStore::writeMeta(meta, folder);
-                std::ofstream(folder.micURL(), std::ios::binary) << std::string(m.audioBytes, '\0');
+                (void)platform::OwnFile::write(folder.micURL(), std::string(m.audioBytes, '\0'));
                 if (m.transcript) {
-                    std::ofstream(folder.transcriptURL())
-                        << "**00:00 Me:** Good morning\n\n**00:04 Other side:** Hello\n";
+                    (void)platform::OwnFile::write(
+                        folder.transcriptURL(),
+                        "**00:00 Me:** Good morning\n\n**00:04 Other side:** Hello\n");
                 }
             }
         }

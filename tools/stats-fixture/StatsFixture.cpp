@@ -1,6 +1,7 @@
 #include "tools/stats-fixture/StatsFixture.hpp"
 
 #include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "stats/MonthlyStatsPayload.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 
@@ -127,9 +128,7 @@ bool StatsFixture::write(const std::filesystem::path& file, std::uint64_t seed, 
     if (auto found = payload.months.find(oldest); found != payload.months.end()) {
         found->second.savedBenefitLedger.reset();
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << payload.encode();
-    return static_cast<bool>(out.flush());
+    return platform::OwnFile::write(file, payload.encode()).has_value();
 }
 
 } // namespace marlet::tools

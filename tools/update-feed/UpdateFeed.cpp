@@ -4,6 +4,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/OwnFile.hpp"
 
 #include <algorithm>
 #include <archive.h>
@@ -37,9 +38,7 @@ std::optional<std::string> readWhole(const fs::path& file) {
 }
 
 bool writeWhole(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return static_cast<bool>(out.flush());
+    return platform::OwnFile::write(file, bytes).has_value();
 }
 
 // The bundle and everything in it, named from the bundle's folder, in a stable order; links are
@@ -50,9 +49,11 @@ std::expected<void, std::string> writeArchive(const fs::path& bundle, const fs::
         paths.push_back(entry.path());
     }
     std::sort(paths.begin() + 1, paths.end());
+    // Opened before the writer, which must be freed while the file is still open.
+    auto opened = platform::OwnFile::open(file, platform::OwnFile::replaceContents);
     std::unique_ptr<archive, WriterFree> out(archive_write_new());
     archive_write_set_format_pax_restricted(out.get());
-    if (archive_write_open_filename(out.get(), file.c_str()) != ARCHIVE_OK) {
+    if (!opened || archive_write_open_fd(out.get(), opened->get()) != ARCHIVE_OK) {
         return std::unexpected("cannot write " + file.string());
     }
     for (const auto& path : paths) {

@@ -5,6 +5,7 @@
 // archives the built bundle APP, signs it and adds it to the signed feed in FOLDER, as the update
 // framework reads it from URL, with the daily check's downloads/latest.json beside it.
 #include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "tools/common/CommandOptions.hpp"
 #include "tools/common/ProgramUsage.hpp"
 #include "tools/update-feed/UpdateFeed.hpp"
@@ -49,9 +50,8 @@ int main(int argc, char** argv) {
     }
     if (command == "key" && options->contains("out")) {
         const auto key = platform::Crypto::ed25519GenerateKey();
-        std::ofstream out(option(*options, "out"), std::ios::trunc);
-        out << platform::Crypto::base64Encode(key.privateKey) << "\n";
-        if (!out.flush()) {
+        if (!platform::OwnFile::write(option(*options, "out"),
+                                      platform::Crypto::base64Encode(key.privateKey) + "\n")) {
             return tools::failRun(toolName, "cannot write " + option(*options, "out"));
         }
         std::printf("%s\n", platform::Crypto::base64Encode(key.publicKey).c_str());

@@ -5,9 +5,10 @@
 #include "common/Log.hpp"
 #include "platform/audio/CaptureDevice.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/LittleEndian.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "platform/foundation/LittleEndian.hpp"
 
 #include <array>
 #include <atomic>
@@ -67,19 +68,12 @@ Recorder::makeCaptureFile(const std::function<std::uint64_t()>& nextNumber) {
         const std::uint64_t number = nextNumber();
         Path url = folder / (std::string(namePrefix) + std::to_string(unixMilliseconds()) + "_" +
                              std::to_string(number) + std::string(nameSuffix));
-        const int fd = ::open(url.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            const bool privateFile = ::fchmod(fd, 0600) == 0;
-            const int error = errno;
-            ::close(fd);
-            if (!privateFile) {
-                ::unlink(url.c_str());
-                return std::unexpected(platform::AudioError::posix(error, "chmod " + url.string()));
-            }
+        auto file = platform::OwnFile::open(url, platform::OwnFile::createNew, 0600);
+        if (file) {
             return url;
         }
-        if (errno != EEXIST) {
-            return std::unexpected(platform::AudioError::posix(errno, "create " + url.string()));
+        if (file.error().code != EEXIST) {
+            return std::unexpected(platform::AudioError::posix(file.error().code, "create " + url.string()));
         }
     }
     return std::unexpected(

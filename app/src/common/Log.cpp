@@ -2,10 +2,13 @@
 
 #include "common/AppIdentity.hpp"
 #include "common/LocalTime.hpp"
+#include "common/LogFile.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/LogRotation.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -16,57 +19,17 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sys/file.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace marlet::Log {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::Files;
-
-// Opens the file at `path` for writing only when it is a regular file of this process's user: never
-// through a link, and never waiting, since a FIFO nobody reads would hold the opening thread, and every
-// thread that logs after it, for good.
-platform::FileResult<int> openOwnFile(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags,
-                          Files::privateFileMode);
-    if (fd < 0) {
-        if (errno == ENXIO) { // a FIFO with no reader
-            return std::unexpected(
-                platform::FileError{0, path, "open", platform::FileError::Refusal::notRegularFile});
-        }
-        return std::unexpected(platform::FileError{errno, path, "open"});
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        platform::FileError error{errno, path, "stat"};
-        ::close(fd);
-        return std::unexpected(error);
-    }
-    using Refusal = platform::FileError::Refusal;
-    const Refusal refusal = !S_ISREG(info.st_mode)       ? Refusal::notRegularFile
-                            : info.st_uid != ::geteuid() ? Refusal::notOwnFile
-                                                         : Refusal::none;
-    if (refusal != Refusal::none) {
-        ::close(fd);
-        return std::unexpected(platform::FileError{0, path, "open", refusal});
-    }
-    return fd;
-}
-
-// Appending, so that the copies of the app sharing the file never write over each other's lines.
-platform::FileResult<int> openExisting(const std::string& path) {
-    return openOwnFile(path, O_APPEND);
-}
-
-// Whether something other than a regular file of this user stands at `path`: a link, a FIFO, a
-// device, a folder or another user's file. The log never writes there.
-bool holdsSomethingElse(const std::string& path) {
-    auto status = Files::status(path);
-    return status && !status->isOwnRegularFile();
-}
+using platform::OwnFile;
 
 // Runs `make`, and once more after making the file's folder again (0700) when that folder is gone.
 template <class Make> auto remakingFolder(const std::string& path, Make make) {
@@ -77,105 +40,12 @@ template <class Make> auto remakingFolder(const std::string& path, Make make) {
     return made;
 }
 
-// An existing file is made 0600 through its own descriptor, so a link's target never changes; a
-// missing one is created empty with that mode.
-void makePrivateFile(const std::string& path) {
-    auto fd = remakingFolder(path, [&] { return openOwnFile(path, O_CREAT); });
-    if (fd) {
-        (void)::fchmod(*fd, Files::privateFileMode);
-        ::close(*fd);
-    }
+// The file made private through its own descriptor (so a link's target never changes), created empty
+// when missing; what else stands at the path is refused and left.
+platform::FileResult<platform::FileDescriptor> openPrivateFile(const std::string& path) {
+    return remakingFolder(path,
+                          [&] { return OwnFile::open(path, OwnFile::appendLines, Files::privateFileMode); });
 }
-
-// The log file kept open between lines. Before each line the path is looked at once: when the file
-// there is no longer the one open (another copy of the app rotated it, or it was moved, removed or
-// replaced), the open one is let go and the file at the path opened, never through a link. Each line
-// is one write of its own on a descriptor that appends, straight into the file: the copies of the app
-// sharing it never write over each other's lines, and a crash loses none.
-class OpenLog {
-public:
-    OpenLog() = default;
-    OpenLog(const OpenLog&) = delete;
-    OpenLog& operator=(const OpenLog&) = delete;
-    ~OpenLog() { close(); }
-
-    // Appends to the file at `path`; gives the file's end after the bytes, as far as this copy saw
-    // it (lines another copy added meanwhile leave the rotation to a later line).
-    platform::FileResult<std::uint64_t> append(const std::string& path, std::string_view bytes) {
-        struct stat atPath {};
-        if (!isAt(path, &atPath)) {
-            close();
-            if (auto opened = open(path); !opened) {
-                return std::unexpected(opened.error());
-            }
-            atPath = opened_;
-        }
-        ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-        if (written != static_cast<ssize_t>(bytes.size())) {
-            return std::unexpected(platform::FileError{written < 0 ? errno : EIO, path, "write"});
-        }
-        return static_cast<std::uint64_t>(std::max<off_t>(atPath.st_size, 0)) + bytes.size();
-    }
-
-    // Moves the open file to `rotated` and starts an empty one at `path`, unless another copy moved
-    // it first: the file it moved holds this copy's lines too. Copies that saw the same file fill up
-    // take its lock in turn, so only the first one moves it.
-    void rotate(const std::string& path, const std::string& rotated) {
-        if (fd_ < 0) {
-            return;
-        }
-        int locked;
-        do {
-            locked = ::flock(fd_, LOCK_EX);
-        } while (locked != 0 && errno == EINTR);
-        if (locked == 0 && isAt(path)) {
-            ::unlink(rotated.c_str());
-            ::rename(path.c_str(), rotated.c_str());
-            (void)Files::createPrivate(path, "");
-        }
-        close(); // lets the lock go
-    }
-
-    // Whether the file open is still the one at `path`, whose status goes to `seen`.
-    bool isAt(const std::string& path, struct stat* seen = nullptr) const {
-        struct stat atPath {};
-        const bool same = fd_ >= 0 && ::lstat(path.c_str(), &atPath) == 0 && atPath.st_dev == device_ &&
-                          atPath.st_ino == inode_;
-        if (seen) {
-            *seen = atPath;
-        }
-        return same;
-    }
-
-    void close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-private:
-    platform::FileResult<void> open(const std::string& path) {
-        auto fd = openExisting(path);
-        if (!fd) {
-            return std::unexpected(fd.error());
-        }
-        if (::fstat(*fd, &opened_) != 0) {
-            platform::FileError error{errno, path, "stat"};
-            ::close(*fd);
-            return std::unexpected(error);
-        }
-        fd_ = *fd;
-        device_ = opened_.st_dev;
-        inode_ = opened_.st_ino;
-        return {};
-    }
-
-    int fd_ = -1;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
-    struct stat opened_ {};
-};
 
 // The paths are fixed at first use for the life of the platform; the lock serialises every write.
 struct State {
@@ -185,8 +55,10 @@ struct State {
     std::string directory;
     std::string runtimeFilesDirectory;
     std::string filePath;
-    OpenLog file;
+    LogFile file;
     bool toldSomethingElse = false;
+    bool toldFullDisk = false;
+    std::set<std::string> childLogsOff;
 
     State() {
         auto identifier = AppIdentity::mainBundleIdentifier();
@@ -217,22 +89,33 @@ struct State {
         }
         prepared = true;
         (void)Files::createPrivateFolder(runtimeFilesDirectory);
-        makePrivateFile(filePath);
+        (void)openPrivateFile(filePath);
     }
 
     // Whether something else holds the log's path, which leaves the file log off while it does: said
     // once, with the failure that showed it, on standard error, where whoever started the app sees it.
     bool tellWhenOff(const platform::FileError& failure) {
-        if (!holdsSomethingElse(filePath)) {
+        if (failure.refusal == platform::FileError::Refusal::none) {
             return false;
         }
-        if (!toldSomethingElse) {
-            toldSomethingElse = true;
-            const std::string line =
-                "⚠ log off: " + failure.message() + " (only a file of the log's own is written)\n";
+        tellOnce(toldSomethingElse,
+                 "⚠ log off: " + failure.message() + " (only a file of the log's own is written)\n");
+        return true;
+    }
+
+    // A line the volume did not take whole was taken back: said once, and later lines are written
+    // whole again once there is room.
+    void tellWhenFull(const platform::FileError& failure) {
+        if (failure.isOutOfSpace()) {
+            tellOnce(toldFullDisk,
+                     "⚠ log: " + failure.message() + " (lines are left out whole until the disk has room)\n");
+        }
+    }
+
+    static void tellOnce(bool& told, const std::string& line) {
+        if (!std::exchange(told, true)) {
             std::fwrite(line.data(), 1, line.size(), stderr);
         }
-        return true;
     }
 };
 
@@ -434,7 +317,9 @@ platform::FileResult<void> appendToFile(std::string_view text) {
     }
     // A log that cannot be opened is never replaced: only a missing one is created, with this line.
     if (!end.error().isNotFound()) {
-        (void)s.tellWhenOff(end.error());
+        if (!s.tellWhenOff(end.error())) {
+            s.tellWhenFull(end.error());
+        }
         return std::unexpected(end.error());
     }
     auto created = remakingFolder(s.filePath, [&] { return Files::createPrivate(s.filePath, bytes); });
@@ -459,14 +344,13 @@ platform::FileResult<void> checkUsable() {
     State& s = state();
     std::lock_guard lock(s.lock);
     s.prepare();
-    auto fd = openExisting(s.filePath);
-    if (!fd) {
-        if (s.tellWhenOff(fd.error())) {
-            return {};
-        }
-        return std::unexpected(fd.error());
+    auto file = openPrivateFile(s.filePath);
+    if (!file && s.tellWhenOff(file.error())) {
+        return {};
     }
-    ::close(*fd);
+    if (!file) {
+        return std::unexpected(file.error());
+    }
     return {};
 }
 
@@ -553,13 +437,31 @@ std::string pathInLogDirectory(std::string_view name) {
 
 void prepareChildLog(const std::string& path) {
     State& s = state();
-    std::lock_guard lock(s.lock);
+    std::unique_lock lock(s.lock);
     s.prepare();
+    auto file = openPrivateFile(path);
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
-        ::unlink(path.c_str());
+    if (file && ::fstat(file->get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
+        // Replaced, without a rotated copy, by the one copy that finds it still at its path.
+        (void)platform::LogRotation::rotate(file->get(), path, std::nullopt);
     }
-    makePrivateFile(path);
+    if (!file && file.error().refusal != platform::FileError::Refusal::none) {
+        lock.unlock();
+        noteChildLogsOff({file.error()});
+    }
+}
+
+void noteChildLogsOff(const std::vector<platform::FileError>& failures) {
+    for (const auto& failure : failures) {
+        {
+            State& s = state();
+            std::lock_guard lock(s.lock);
+            if (!s.childLogsOff.insert(failure.path.string()).second) {
+                continue;
+            }
+        }
+        write("⚠ side log off: " + failure.message() + " — the side process starts without it");
+    }
 }
 
 void writeChildLogHeader(const std::string& path, std::string_view name) {
@@ -567,7 +469,7 @@ void writeChildLogHeader(const std::string& path, std::string_view name) {
                          " " + std::string(name) + " ===\n";
     State& s = state();
     std::lock_guard lock(s.lock);
-    (void)OpenLog().append(path, header);
+    (void)LogFile().append(path, header);
 }
 
 void noteTemporaryLog() {
@@ -584,7 +486,7 @@ void noteTemporaryLog() {
             return;
         }
     }
-    (void)OpenLog().append(legacy, timeOfDay() + " " + notice + "\n");
+    (void)LogFile().append(legacy, timeOfDay() + " " + notice + "\n");
 }
 
 std::string copyDescription() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlet {
 
@@ -27,9 +28,10 @@ platform::FileResult<void> appendToFile(std::string_view text);
 // when the log cannot take it, so whoever started the process learns why.
 void writeFatal(std::string_view message);
 // Whether the runtime may start with this log: its file opens for writing (a missing one is made), or
-// something that is not the log's own file holds its path (a link, a FIFO, a device, a folder), which
-// leaves the file log off while it does, said once on standard error. The log never writes to anything
-// but a regular file of this user, and never waits for what is at its path.
+// something that is not the log's own file holds its path (a link, a FIFO, a device, a folder, a file
+// with a second name), which leaves the file log off while it does, said once on standard error. The
+// log never writes to anything but a regular file of this user alone, and never waits for what is at
+// its path. A volume out of space fails it too (`isOutOfSpace`): the log then writes once there is room.
 platform::FileResult<void> checkUsable();
 
 // The text as it may appear inside a line: only its length in characters and words, and with
@@ -55,7 +57,12 @@ std::string rotatedFilePath();
 std::string legacyTemporaryLogPath();
 std::string pathInLogDirectory(std::string_view name);
 
+// A side process's log made ready before the process starts: private, and replaced by an empty one
+// past `maxFileSize` (once, whichever copies of the app prepare it). Something else at its path is
+// told once (`noteChildLogsOff`).
 void prepareChildLog(const std::string& path);
+// "⚠ side log off: <why>", once for each path: the side process starts with that log off.
+void noteChildLogsOff(const std::vector<platform::FileError>& failures);
 void writeChildLogHeader(const std::string& path, std::string_view name);
 void noteTemporaryLog();
 std::string copyDescription();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/FileHandle.hpp"
+#include "platform/foundation/OwnFile.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,24 +21,6 @@ std::unexpected<FileError> failure(std::string operation, const std::filesystem:
     return std::unexpected(FileError{code, path, std::move(operation)});
 }
 
-// 0, or the error that stopped the write (EIO for a write that took nothing).
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return errno;
-        }
-        if (written == 0) {
-            return EIO;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 } // namespace
 
 FileResult<std::string> read(const std::filesystem::path& path, std::size_t maximumBytes) {
@@ -54,18 +37,19 @@ FileResult<void> writeAtomically(std::string_view bytes, const std::filesystem::
         return failure("open", parent);
     }
     std::string temporary = std::string(temporaryPrefix) + platform::Crypto::uuidString();
-    FileHandle file(::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!file.isOpen()) {
-        return failure("create", parent / temporary);
+    auto file = platform::OwnFile::open(temporary, platform::OwnFile::createNew, std::nullopt, folder.fd());
+    if (!file) {
+        return failure("create", parent / temporary, file.error().code);
     }
     std::string target = path.filename().string();
     FileResult<void> written;
-    if (int code = writeAll(file.fd(), bytes); code != 0) {
+    if (int code = platform::OwnFile::writeWholeDescriptor(file->get(), bytes.data(), bytes.size());
+        code != 0) {
         written = failure("write", parent / temporary, code);
     } else if (::renameat(folder.fd(), temporary.c_str(), folder.fd(), target.c_str()) != 0) {
         written = failure("rename", path);
     }
-    file.close();
+    file->close();
     // After a rename nothing is left under the temporary name; after a failure this removes it.
     (void)::unlinkat(folder.fd(), temporary.c_str(), 0);
     return written;

@@ -2,15 +2,14 @@
 
 #include "common/Log.hpp"
 #include "diagnostics/DeathChild.hpp"
+#include "platform/foundation/OwnFile.hpp"
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace marlet {
@@ -55,23 +54,19 @@ std::string_view lineFor(int signal) {
     }
 }
 
-// One line, appended with its own open and write: no log lock, no time prefix. As the log does, only
-// into a regular file of this user, never through a link and never waiting for what is at the path,
-// or a FIFO there would hold the process at its end for good.
+// One line, appended with its own open and write: no log lock, no time prefix, nothing allocated. As
+// the log does, only into a regular file of this user alone and whole (OwnFile), never through a link
+// and never waiting for what is at the path, or a FIFO there would hold the process at its end.
 void writeLine(std::string_view line) {
     if (!logPathKnown.load() || line.empty()) {
         return;
     }
-    int fd =
-        ::open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    platform::FileError::Standing refused;
+    const int fd = platform::OwnFile::openDescriptor(logPath, platform::OwnFile::appendLines, -1, refused);
     if (fd < 0) {
         return;
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
-        ssize_t ignored = ::write(fd, line.data(), line.size());
-        (void)ignored;
-    }
+    (void)platform::OwnFile::writeWholeDescriptor(fd, line.data(), line.size());
     ::close(fd);
 }
 

@@ -92,7 +92,9 @@ std::int64_t monitorSeconds();
 // "health.log" in the log folder of an app run; "marlet-health-tests.log" in the temporary folder
 // otherwise. Its rotated copy has ".1" appended.
 std::string logPath();
-// One line "yyyy-MM-dd HH:mm:ss <message>", under the health log's lock; failures are silent.
+// One line "yyyy-MM-dd HH:mm:ss <message>", whole or not at all, under the health log's lock, into a
+// file of this user alone (OwnFile), rotated past `logRotationBytes` (LogRotation). The first line it
+// could not take is named in the app log; later failures are silent.
 void writeLog(std::string_view message);
 
 } // namespace Health

@@ -5,6 +5,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
+#include "platform/foundation/SystemPrograms.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -230,7 +231,7 @@ void schedule(State& s, double delay) {
 
 std::optional<std::string> runBusiestProcesses() {
     platform::Process::Options options;
-    options.executable = "/bin/ps";
+    options.executable = platform::SystemPrograms::processStatus().string();
     options.arguments = {"-Ao", "pcpu,rss,comm", "--sort=-pcpu"};
     options.standardOutput = platform::Process::Stdio::pipe();
     auto launched = platform::Process::launch(options);
@@ -244,7 +245,7 @@ std::optional<std::string> runBusiestProcesses() {
 
 std::optional<std::string> sampleWithDebugger(const fs::path& file) {
     platform::Process::Options options;
-    options.executable = "/usr/bin/gdb";
+    options.executable = platform::SystemPrograms::stackSampler().string();
     options.arguments = {"-batch", "-p", std::to_string(::getpid()), "-ex", "thread apply all bt"};
     options.standardOutput = platform::Process::Stdio::appendTo(file.string());
     auto launched = platform::Process::launch(options);
@@ -265,7 +266,7 @@ Effects Effects::live() {
                 },
             .busiestProcesses = runBusiestProcesses,
             .sampleStacks = sampleWithDebugger,
-            .samplerTool = "/usr/bin/gdb"};
+            .samplerTool = platform::SystemPrograms::stackSampler().string()};
 }
 
 void start(Effects effects) {

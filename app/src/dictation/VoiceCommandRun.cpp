@@ -4,6 +4,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/PipeCapture.hpp"
 #include "platform/foundation/Process.hpp"
+#include "platform/foundation/SystemPrograms.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -26,7 +27,7 @@ std::string firstCharacters(const std::string& text, std::size_t count) {
 
 Process::Options shellOptions(const std::string& command, const std::string& argument) {
     Process::Options options;
-    options.executable = std::string(shell);
+    options.executable = platform::SystemPrograms::loginShell().string();
     options.arguments = {"-lc", command};
     options.environment = platform::Environment::current().all();
     options.environment[std::string(transcriptVariable)] = argument;

@@ -39,7 +39,6 @@ inline constexpr std::string_view example = "# имя = что выполнит�
                                             "# посчитай = echo \"$MARLET_TRANSCRIPT\" | bc";
 inline constexpr std::string_view transcriptVariable = "MARLET_TRANSCRIPT";
 inline constexpr std::string_view formerTranscriptVariable = "VELTANE_TRANSCRIPT";
-inline constexpr std::string_view shell = "/bin/zsh";
 inline constexpr double timeout = 10;
 // After the time-out's polite request, what is left of the command is killed this much later.
 inline constexpr double killGrace = 2;
@@ -68,7 +67,8 @@ std::vector<VoiceCommand> parse(std::string_view text);
 // argument after it; the walk stops at a phrase that ends the text.
 std::optional<Match> match(std::string_view text, const std::vector<VoiceCommand>& commands);
 std::optional<Match> matchStored(std::string_view text);
-// On a background queue: "/bin/zsh -lc <command>" with the argument in both transcript variables. A
+// On a background queue: "<login shell> -lc <command>" (SystemPrograms::loginShell: the person's shell,
+// "/bin/sh" where none is found) with the argument in both transcript variables. A
 // command still running after `timeout` is stopped; output past the limits fails as "output too
 // large"; bytes that are not UTF-8 are read as U+FFFD.
 void run(const std::string& command, const std::string& argument, Completion completion);

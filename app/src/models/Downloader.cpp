@@ -5,6 +5,7 @@
 #include "common/Log.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <algorithm>
@@ -70,13 +71,13 @@ void Downloader::start(const std::string& url, const fs::path& dest,
     expectedBytes_ = expectedBytes;
     temporary_ = dest.parent_path() / ("." + dest.filename().string() + std::string(temporaryMark) +
                                        platform::Crypto::uuidString());
-    file_ = platform::FileHandle(
-        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!file_.isOpen()) {
-        std::string reason = std::strerror(errno);
+    auto opened = platform::OwnFile::open(temporary_, platform::OwnFile::createNew);
+    if (!opened) {
+        std::string reason = opened.error().reason();
         queue_.async([self = shared_from_this(), reason] { self->finish(false, reason); });
         return;
     }
+    file_ = platform::FileHandle(opened->release());
     Http::Request request;
     request.url = url;
     request.timeout = resourceTimeout;

@@ -126,7 +126,8 @@ std::filesystem::path CorrectorManager::weightsFolder() {
 
 bool CorrectorManager::weightsPresent() {
     const auto folder = weightsFolder();
-    return platform::Files::exists(folder / "model.bin") && platform::Files::exists(folder / "tokenizer.json");
+    return platform::Files::exists(folder / "model.bin") &&
+           platform::Files::exists(folder / "tokenizer.json");
 }
 
 void CorrectorManager::prepare(bool force) {
@@ -135,8 +136,9 @@ void CorrectorManager::prepare(bool force) {
     }
     const auto& engine = CorrectorEngine::found();
     if (!engine) {
-        Log::write("corrector: no engine in the bundle (fixup-daemon) or in the dev folder — punctuation will "
-                   "NOT be set");
+        Log::write(
+            "corrector: no engine in the bundle (fixup-daemon) or in the dev folder — punctuation will "
+            "NOT be set");
         return;
     }
     const std::string folder = weightsFolder().string();
@@ -166,16 +168,19 @@ ProcessPointer CorrectorManager::launch(const CorrectorEngine& engine, const std
     if (engine.kind == CorrectorEngine::Kind::dev) {
         options.arguments.push_back(engine.script);
     }
-    options.arguments.insert(options.arguments.end(), {"--port", std::to_string(port), "--model-dir", folder});
+    options.arguments.insert(options.arguments.end(),
+                             {"--port", std::to_string(port), "--model-dir", folder});
     options.environment = platform::Environment::current().all();
     Log::prepareChildLog(logPath_);
-    options.standardOutput = Process::Stdio::appendTo(logPath_);
-    options.standardError = Process::Stdio::appendTo(logPath_);
+    // A log that cannot be opened leaves the server the app's own outputs, and is said once.
+    options.standardOutput = Process::Stdio::appendTo(logPath_, Process::Stdio::Kind::inherit);
+    options.standardError = Process::Stdio::appendTo(logPath_, Process::Stdio::Kind::inherit);
     auto launched = Process::launch(options);
     if (!launched) {
         Log::write("fixup-daemon launch error: " + launched.error().message());
         return nullptr;
     }
+    Log::noteChildLogsOff(launched->unopened);
     ProcessPointer process = launched->process;
     process->setTerminationHandler(platform::DispatchQueue::main(), [](Process& ended, Process::Termination) {
         DeathChild::clear(DeathChild::corrector, ended.processIdentifier());
@@ -183,8 +188,8 @@ ProcessPointer CorrectorManager::launch(const CorrectorEngine& engine, const std
     const auto pid = process->processIdentifier();
     DeathChild::registerPid(DeathChild::corrector, pid);
     Log::write(std::string("fixup-daemon start (ct2-int8 ") +
-               (engine.kind == CorrectorEngine::Kind::dev ? "dev" : "bundle") + ", port " + std::to_string(port) +
-               ", model " + folder + ", load ~1s, pid " + std::to_string(pid) + ")");
+               (engine.kind == CorrectorEngine::Kind::dev ? "dev" : "bundle") + ", port " +
+               std::to_string(port) + ", model " + folder + ", load ~1s, pid " + std::to_string(pid) + ")");
     return process;
 }
 
@@ -270,7 +275,8 @@ void CorrectorManager::releaseWhenIdle() {
     if (!launcher_.childIsRunning()) {
         return;
     }
-    Log::write("corrector released after idle; the next polish raises it again (the raise starts on the key tap)");
+    Log::write(
+        "corrector released after idle; the next polish raises it again (the raise starts on the key tap)");
     stopChild();
     std::lock_guard guard(parkLock_);
     parked_ = true;
@@ -304,8 +310,7 @@ std::optional<int> CorrectorManager::port() const {
 
 bool CorrectorManager::listenerIsOurs(int port) const {
     std::lock_guard guard(lookupLock_);
-    const auto listeners =
-        lookup_ ? lookup_(port) : platform::TcpListeners::accepting("127.0.0.1", port);
+    const auto listeners = lookup_ ? lookup_(port) : platform::TcpListeners::accepting("127.0.0.1", port);
     const uid_t self = ::getuid();
     const bool ours = !listeners.empty() && std::ranges::all_of(listeners, [&](const auto& listener) {
         return listener.uid == self;
@@ -315,8 +320,8 @@ bool CorrectorManager::listenerIsOurs(int port) const {
     } else if (refusedPort_ != port) {
         refusedPort_ = port;
         Log::write("corrector: nothing is sent to port " + std::to_string(port) + " (" +
-                   std::string(fixedPortVariable) + "): " +
-                   (listeners.empty() ? "nobody listens there" : "its listener is not this user's"));
+                   std::string(fixedPortVariable) +
+                   "): " + (listeners.empty() ? "nobody listens there" : "its listener is not this user's"));
     }
     return ours;
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
+#include "platform/foundation/SystemPrograms.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -69,7 +70,7 @@ std::optional<std::string> unpackInto(const fs::path& archive, const fs::path& u
                "holds — not unpacked";
     }
     platform::Process::Options tar;
-    tar.executable = "/usr/bin/tar";
+    tar.executable = platform::SystemPrograms::tar().string();
     tar.arguments = {"-xzf", archive.string(), "-C", unpack.string()};
     tar.environment = platform::Environment::current().all();
     tar.standardOutput = platform::Process::Stdio::inherit();

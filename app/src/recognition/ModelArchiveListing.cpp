@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Process.hpp"
+#include "platform/foundation/SystemPrograms.hpp"
 
 #include <charconv>
 #include <ranges>
@@ -10,7 +11,6 @@ namespace marlet {
 
 namespace {
 
-constexpr std::string_view tarPath = "/usr/bin/tar";
 // Mode, owner, size, date and time come before the name.
 constexpr int fieldsBeforeName = 5;
 
@@ -58,7 +58,7 @@ std::optional<ModelArchiveListing::Member> ModelArchiveListing::parseLine(std::s
 std::expected<ModelArchiveListing, ModelArchiveListing::Failure>
 ModelArchiveListing::read(const std::filesystem::path& archive) {
     platform::Process::Options options;
-    options.executable = std::string(tarPath);
+    options.executable = platform::SystemPrograms::tar().string();
     options.arguments = {
         "--list", "--verbose",     "--numeric-owner", "--full-time", "--quoting-style=escape",
         "--file", archive.string()};

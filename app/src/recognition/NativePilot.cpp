@@ -136,16 +136,13 @@ void NativePilot::startWorker(const Path& executable, const Path& library, const
     }
     options.standardInput = Process::Stdio::pipe();
     options.standardOutput = Process::Stdio::pipe();
-    options.standardError = Process::Stdio::appendTo(preparedWorkerLog());
+    options.standardError = Process::Stdio::appendTo(preparedWorkerLog(), Process::Stdio::Kind::nullDevice);
     auto launched = Process::launch(options);
-    if (!launched && launched.error().stage == Process::LaunchError::Stage::openFile) {
-        options.standardError = Process::Stdio::nullDevice();
-        launched = Process::launch(options);
-    }
     if (!launched) {
         Log::write("Native pilot could not start; using Whisper");
         return;
     }
+    Log::noteChildLogsOff(launched->unopened);
     process_ = launched->process;
     runningEngine_ = NativePilotEngine::parakeet;
     input_ = std::make_shared<platform::FileHandle>(std::move(launched->input));

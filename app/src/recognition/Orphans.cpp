@@ -3,6 +3,7 @@
 #include "common/Log.hpp"
 #include "diagnostics/MainStallWatch.hpp"
 #include "platform/foundation/Process.hpp"
+#include "platform/foundation/SystemPrograms.hpp"
 #include "platform/foundation/TcpListeners.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -154,7 +155,8 @@ std::optional<std::string> processTable(double timeout) {
     if (onMain) {
         MainStallWatch::noteMainThreadActivity(tableActivity);
     }
-    auto table = runUnlessHung("/bin/ps", {"-eo", "pid=,ppid=,rss=,command="}, timeout);
+    auto table = runUnlessHung(platform::SystemPrograms::processStatus().string(),
+                               {"-eo", "pid=,ppid=,rss=,command="}, timeout);
     if (onMain) {
         MainStallWatch::clearMainThreadActivity();
     }

@@ -199,13 +199,15 @@ ProcessPointer ServerManager::launch(const ModelChoice& model, int port) {
     Log::prepareChildLog(log);
     Log::writeChildLogHeader(log, "whisper-server start " + model.filename + " port " + std::to_string(port) +
                                       (isSilenceGateOn() ? " silence gate ON" : " silence gate OFF"));
-    options.standardOutput = Process::Stdio::appendTo(log);
-    options.standardError = Process::Stdio::appendTo(log);
+    // A log that cannot be opened leaves the server the app's own outputs, and is said once.
+    options.standardOutput = Process::Stdio::appendTo(log, Process::Stdio::Kind::inherit);
+    options.standardError = Process::Stdio::appendTo(log, Process::Stdio::Kind::inherit);
     auto launched = Process::launch(options);
     if (!launched) {
         Log::write("whisper-server launch error: " + launched.error().message());
         return nullptr;
     }
+    Log::noteChildLogsOff(launched->unopened);
     ProcessPointer process = launched->process;
     process->setTerminationHandler(
         platform::DispatchQueue::main(), [this](Process& ended, Process::Termination how) {

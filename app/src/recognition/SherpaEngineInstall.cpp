@@ -5,6 +5,7 @@
 #include "models/Downloader.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Process.hpp"
+#include "platform/foundation/SystemPrograms.hpp"
 #include "recognition/ModelArchiveListing.hpp"
 #include "recognition/SherpaEngine.hpp"
 
@@ -65,7 +66,7 @@ std::optional<std::string> unpackArchive(const fs::path& archive, const fs::path
         return corrupt();
     }
     platform::Process::Options tar;
-    tar.executable = "/usr/bin/tar";
+    tar.executable = platform::SystemPrograms::tar().string();
     tar.arguments = {"xf", archive.string(), "-C", into.string()};
     tar.environment = platform::Environment::current().all();
     auto launched = platform::Process::launch(tar);

@@ -6,6 +6,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Workspace.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/RunLoop.hpp"
@@ -67,22 +68,14 @@ std::string rightAligned(long long value, int width) {
 
 // Written only as a new file of this user, never through a link: the text is another application's.
 void writeOutput(const std::string& path, const std::string& text, const Print& print) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST || errno == ELOOP) {
+    auto file = platform::OwnFile::open(path, platform::OwnFile::createNew);
+    if (!file) {
+        if (file.error().code == EEXIST || file.error().code == ELOOP) {
             print("Scoped probe refused: output path already exists, not written: " + path);
         }
         return;
     }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote <= 0) {
-            break;
-        }
-        done += std::size_t(wrote);
-    }
-    ::close(fd);
+    (void)platform::OwnFile::writeWhole(file->get(), text, path);
 }
 
 void scopedProbe(const std::string& wantedTitle, const Print& print) {

@@ -87,6 +87,7 @@
 #include "shell/InputHandlers.hpp"
 #include "shell/InstallerVolume.hpp"
 #include "shell/InterruptedWrites.hpp"
+#include "shell/LaunchNotice.hpp"
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/SingleInstanceClaim.hpp"
@@ -144,14 +145,20 @@ void AppDelegate::finishLaunching() {
     bool skipsLock = ServiceModes::skipsLock(arguments_);
     bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
     if ((!skipsLock || meetingCommand) && !claimSingleInstance(presentation)) {
+        if (LaunchNotice::stopsLaunch()) {
+            // A command has no menu to tell; the person's launch shows why it stopped.
+            meetingCommand ? requestTermination() : AppState::shared().showStoppedLaunch();
+        }
         return;
     }
     if (ServiceModes::runFirstApplicable(arguments_)) {
         return;
     }
-    // A log file that cannot be written stops the runtime; a path that something else holds only turns
-    // the file log off.
-    if (!Log::checkUsable()) {
+    // A log file that cannot be written stops the runtime, which would fail unseen; a path that
+    // something else holds only turns the file log off, and a full disk is told in the menu instead.
+    if (auto usable = Log::checkUsable(); !usable && usable.error().isOutOfSpace()) {
+        LaunchNotice::noteDiskFull([] { return Log::checkUsable().has_value(); });
+    } else if (!usable) {
         Log::writeFatal("⛔ the log cannot be written; Marlet will not start its runtime");
         return AppQuit::failedServiceExit("log unavailable");
     }

@@ -79,8 +79,13 @@ void serviceExit(std::string_view reason) {
 }
 
 void failedServiceExit(std::string_view reason) {
+    markFailedServiceExit(reason);
+    AppDelegate::shared().requestTermination();
+}
+
+void markFailedServiceExit(std::string_view reason) {
     flags().failed = true;
-    serviceExit(reason);
+    markServiceExit(reason);
 }
 
 int exitStatus() {
@@ -131,7 +136,8 @@ bool shouldTerminate(const Effects& effects) {
 }
 
 bool isBusy() {
-    return isDictationRecording() || Recorder::shared().isRecording() || MeetingCapture::shared().isRecording();
+    return isDictationRecording() || Recorder::shared().isRecording() ||
+           MeetingCapture::shared().isRecording();
 }
 
 std::optional<std::uint32_t> currentQuitReason() {
@@ -149,7 +155,8 @@ std::string appDisplayName() {
 }
 
 MarletDialogSpecification confirmationDialog(bool autostartEnabled) {
-    std::string body = Localization::string("quit.confirm.body", "Пока я закрыта, диктовка и команды не работают.");
+    std::string body =
+        Localization::string("quit.confirm.body", "Пока я закрыта, диктовка и команды не работают.");
     if (autostartEnabled) {
         body += " " + Localization::string("quit.confirm.autostart", "При входе в macOS я запущусь сама.");
     }

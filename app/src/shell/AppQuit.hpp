@@ -45,6 +45,8 @@ void failedServiceExit(std::string_view reason);
 int exitStatus();
 // The same without terminating: the updater's own terminate request follows.
 void markServiceExit(std::string_view reason);
+// A failed service exit that waits for the person's quit: a launch stopped with its notice.
+void markFailedServiceExit(std::string_view reason);
 bool isServiceExit();
 
 // The answer to the application's terminate request: true to terminate now, false to cancel (the

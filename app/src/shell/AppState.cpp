@@ -35,6 +35,7 @@
 #include "screenreply/ScreenReplyCoordinator.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/BarIcon.hpp"
+#include "shell/LaunchNotice.hpp"
 #include "shell/QuickPanelCardLink.hpp"
 #include "shell/RuntimePeerGuard.hpp"
 #include "shell/SettingsWindowLink.hpp"
@@ -129,6 +130,8 @@ std::shared_ptr<const platform::MenuItem> AppState::warningRow(WarningRow row) c
         return keyMissingItem_;
     case WarningRow::runtimePeer:
         return runtimePeerItem_;
+    case WarningRow::launchNotice:
+        return launchNoticeItem_;
     }
     return nullptr;
 }
@@ -192,8 +195,10 @@ void AppState::statusItemClicked() {
     const auto event = platform::Desktop::current().application().currentEvent();
     const bool asksForMenu = event && (event->type == platform::EventType::rightMouseUp ||
                                        (event->flags & platform::EventFlags::control) != 0);
-    if (asksForMenu && appMenu_ && item_) {
-        QuickPanelController::shared().close("status item context menu");
+    if ((asksForMenu || stopped_) && appMenu_ && item_) {
+        if (!stopped_) {
+            QuickPanelController::shared().close("status item context menu");
+        }
         item_->setMenu(appMenu_);
         item_->button().performClick();
         item_->setMenu(nullptr);
@@ -375,6 +380,9 @@ void AppState::updateKeyMissingItem() {
 void AppState::updateRuntimePeerItem() {
     updateWarningItem(runtimePeerItem_, RuntimePeerGuard::shared().menuTitle());
 }
+void AppState::updateLaunchNoticeItem() {
+    updateWarningItem(launchNoticeItem_, LaunchNotice::menuTitle());
+}
 
 // Menu delegate
 
@@ -391,6 +399,9 @@ void AppState::menuWillOpen(platform::Menu& menu) {
         return;
     }
     Log::write("status menu: opened");
+    if (stopped_) {
+        return updateLaunchNoticeItem();
+    }
     TypingFeatureMenuVisibility::apply(menu, TypingFixLanguages::isAvailable(),
                                        PolishLanguages::isAvailable());
     rememberFrontAppBeforeMenu();
@@ -404,6 +415,7 @@ void AppState::menuWillOpen(platform::Menu& menu) {
     updateKeyMissingItem();
     RuntimePeerGuard::shared().refresh();
     updateRuntimePeerItem();
+    updateLaunchNoticeItem();
 }
 
 void AppState::menuDidClose(platform::Menu& menu) {

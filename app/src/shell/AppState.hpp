@@ -23,7 +23,7 @@ namespace marlet {
 class AppState {
 public:
     // The rows of the status menu that show a warning, each while its provider has a text.
-    enum class WarningRow { secureInput, tapFuse, rival, keyMissing, runtimePeer };
+    enum class WarningRow { secureInput, tapFuse, rival, keyMissing, runtimePeer, launchNotice };
 
     // Read when the person is listened to or recognised: the icon lights up in the app's blue.
     static constexpr std::string_view barIconLitKey = "barIconLit";
@@ -60,6 +60,9 @@ public:
     // The status menu with every row, made at launch and again in a newly chosen interface language;
     // the rows that change later are kept here.
     void buildStatusMenu(bool isSmoke);
+    // A launch that stopped before its runtime (LaunchNotice): the status item, whose every click
+    // opens a menu of the notice and Quit.
+    void showStoppedLaunch();
     void updateModelMenuItem();
     // The rows that name a shortcut (the header, polish and the AI service), named anew.
     void updateShortcutItems();
@@ -105,6 +108,7 @@ private:
     void updateRivalItem();
     void updateKeyMissingItem();
     void updateRuntimePeerItem();
+    void updateLaunchNoticeItem();
     void updateDictationIndicator();
     void apply(const Surfaces& surfaces);
     void flashBar(platform::ui::Color color);
@@ -132,6 +136,8 @@ private:
     std::shared_ptr<platform::MenuItem> rivalItem_;
     std::shared_ptr<platform::MenuItem> runtimePeerItem_;
     std::shared_ptr<platform::MenuItem> keyMissingItem_;
+    std::shared_ptr<platform::MenuItem> launchNoticeItem_;
+    bool stopped_ = false;
     std::shared_ptr<platform::Menu> historyMenu_;
     std::shared_ptr<platform::Menu> clipboardMenu_;
     std::int64_t indGen_ = 0;

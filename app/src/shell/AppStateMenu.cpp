@@ -142,10 +142,12 @@ void AppState::buildStatusMenu(bool isSmoke) {
     rivalItem_ = addWarningRow(*menu, "", "keyboard.badge.ellipsis");
     runtimePeerItem_ = addWarningRow(*menu, "", "rectangle.on.rectangle.badge.exclamationmark");
     keyMissingItem_ = addWarningRow(*menu, "", "keyboard.badge.exclamationmark");
+    launchNoticeItem_ = addWarningRow(*menu, "", "exclamationmark.triangle");
     updateTapFuseItem();
     updateRivalItem();
     updateRuntimePeerItem();
     updateKeyMissingItem();
+    updateLaunchNoticeItem();
     if (BuildStamp::isDeveloperBuild()) {
         addBuildRow(*menu);
     }
@@ -196,8 +198,29 @@ void AppState::rebuildStatusMenu() {
     if (!appMenu_) {
         return;
     }
+    if (stopped_) {
+        return showStoppedLaunch();
+    }
     buildStatusMenu(menuIsSmoke_);
     updateModelMenuItem();
+}
+
+void AppState::showStoppedLaunch() {
+    stopped_ = true;
+    auto menu = Menu::make();
+    launchNoticeItem_ = addWarningRow(*menu, "", "exclamationmark.triangle");
+    updateLaunchNoticeItem();
+    menu->addItem(MenuItem::separator());
+    addRow(
+        *menu, Localization::string("menu.quit", "Выход"), "power",
+        [](MenuItem&) { AppDelegate::shared().requestTermination(); }, "q");
+    menu->setDelegate({
+        .needsUpdate = {},
+        .willOpen = [](Menu& opened) { AppState::shared().menuWillOpen(opened); },
+        .didClose = [](Menu& opened) { AppState::shared().menuDidClose(opened); },
+    });
+    appMenu_ = menu;
+    installStatusItem();
 }
 
 void AppState::updateShortcutItems() {

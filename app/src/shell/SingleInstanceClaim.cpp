@@ -6,6 +6,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "shell/AppQuit.hpp"
+#include "shell/LaunchNotice.hpp"
 #include "shell/RuntimePeerScanner.hpp"
 
 #include <chrono>
@@ -43,6 +44,16 @@ void contendedBy(const std::optional<SingleInstanceLock::Owner>& owner,
     AppQuit::serviceExit(duplicateReason);
 }
 
+// The lock holds without its owner in the file: a second copy then closes without forwarding. A
+// full disk is the person's to hear of.
+void noteOwnerNotWritten(SingleInstanceLock& lock, int error) {
+    Log::write("⚠ single-instance lock: held, but its owner could not be written (errno " +
+               std::to_string(error) + ": " + std::strerror(error) + "); Marlet starts all the same");
+    if (platform::FileError::isOutOfSpace(error)) {
+        LaunchNotice::noteDiskFull([held = &lock] { return held->rewriteOwner(); });
+    }
+}
+
 } // namespace
 
 Clock Clock::real() {
@@ -67,10 +78,14 @@ bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanc
     if (auto* unavailable = std::get_if<SingleInstanceLock::Unavailable>(&acquisition)) {
         Log::writeFatal("⛔ single-instance lock is unavailable (errno " + std::to_string(unavailable->error) +
                         ": " + std::strerror(unavailable->error) + "); Marlet will not start its runtime");
-        AppQuit::failedServiceExit("single-instance lock unavailable");
+        LaunchNotice::noteLockUnavailable(*unavailable, SingleInstanceLock::defaultURL());
+        AppQuit::markFailedServiceExit("single-instance lock unavailable");
         return false;
     }
     lock = std::move(std::get<std::unique_ptr<SingleInstanceLock>>(acquisition));
+    if (auto error = lock->ownerNotWritten()) {
+        noteOwnerNotWritten(*lock, *error);
+    }
     auto older = findOlderCopyWithoutLock(clock);
     if (!older || !older->bundleIdentifier) {
         return true;

@@ -28,8 +28,10 @@ struct Clock {
     static Clock real();
 };
 
-// True when the launch may go on with the lock stored in `lock`; false when the service exit has
-// been requested (a duplicate, an older copy, or no lock).
+// True when the launch may go on with the lock stored in `lock` (also when its owner could not be
+// written: a full disk is then the launch's notice); false when the service exit has been requested (a
+// duplicate, an older copy), or, without the lock, marked as failed with the launch's notice set
+// (LaunchNotice::stopsLaunch).
 bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanceLock>& lock,
            const Clock& clock = Clock::real());
 void forwardPresentation(const platform::RunningApplication& application,

@@ -1,6 +1,7 @@
 #include "shell/SingleInstanceLock.hpp"
 
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
@@ -16,13 +17,6 @@
 namespace marlet {
 namespace {
 
-SingleInstanceLock::Unavailable failing(int fd, int error) {
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return SingleInstanceLock::Unavailable{error};
-}
-
 std::optional<std::int32_t> processIDOf(std::string_view text) {
     std::int32_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -32,29 +26,19 @@ std::optional<std::int32_t> processIDOf(std::string_view text) {
     return value;
 }
 
-// Checks what was opened before anything is written into it.
-int checkOpenedFile(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        return errno;
-    }
-    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) {
-        return EPERM;
-    }
-    if (::fchmod(fd, 0600) != 0) {
-        return errno;
-    }
-    int flags = ::fcntl(fd, F_GETFD);
-    if (flags < 0 || ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC) != 0) {
-        return errno;
-    }
-    return 0;
-}
-
 } // namespace
 
-SingleInstanceLock::SingleInstanceLock(Owner owner, std::filesystem::path url, int fileDescriptor)
-    : owner_(std::move(owner)), url_(std::move(url)), fileDescriptor_(fileDescriptor) {}
+SingleInstanceLock::SingleInstanceLock(Owner owner, std::filesystem::path url, int fileDescriptor,
+                                       std::optional<int> ownerNotWritten)
+    : owner_(std::move(owner)), url_(std::move(url)), fileDescriptor_(fileDescriptor),
+      ownerNotWritten_(ownerNotWritten) {}
+
+bool SingleInstanceLock::rewriteOwner() {
+    if (ownerNotWritten_ && writeOwner(fileDescriptor_, owner_.processID, owner_.bundleIdentifier)) {
+        ownerNotWritten_.reset();
+    }
+    return !ownerNotWritten_;
+}
 
 SingleInstanceLock::~SingleInstanceLock() {
     ::close(fileDescriptor_);
@@ -121,21 +105,12 @@ bool SingleInstanceLock::writeOwner(int fd, std::int32_t processID, std::string_
     if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
         return false;
     }
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        ssize_t written = ::write(fd, rest.data(), rest.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (written == 0) {
-            break;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
+    // Whole or not at all: a second copy reads no owner rather than a torn one.
+    if (const int code = platform::OwnFile::writeWholeDescriptor(fd, text.data(), text.size()); code != 0) {
+        errno = code;
+        return false;
     }
-    return rest.empty();
+    return true;
 }
 
 SingleInstanceLock::Acquisition SingleInstanceLock::acquire(const std::filesystem::path& url,
@@ -148,28 +123,28 @@ SingleInstanceLock::Acquisition SingleInstanceLock::acquire(const std::filesyste
     if (auto made = platform::Files::createPrivateFolder(url.parent_path()); !made) {
         return Unavailable{made.error().code != 0 ? made.error().code : EIO};
     }
-    // Never through a link: the file is checked before a byte of it is changed.
-    int fd = ::open(url.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return Unavailable{errno};
+    // Checked before a byte of it changes; read too, for the owner a second copy names.
+    constexpr platform::OwnFile::Mode lockFile{true, platform::OwnFile::Existing::keep, false, true};
+    auto file = platform::OwnFile::open(url, lockFile, platform::Files::privateFileMode);
+    if (!file) {
+        const auto& error = file.error();
+        return Unavailable{error.code != 0 ? error.code : EPERM, error.standing};
     }
-    if (int error = checkOpenedFile(fd); error != 0) {
-        return failing(fd, error);
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(file->get(), LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         if (error != EWOULDBLOCK) {
-            return failing(fd, error);
+            return Unavailable{error};
         }
-        auto owner = readOwner(fd, pause);
-        ::close(fd);
-        return Contended{owner};
+        return Contended{readOwner(file->get(), pause)};
     }
-    if (!writeOwner(fd, processID, bundleIdentifier)) {
-        return failing(fd, errno != 0 ? errno : EIO);
+    errno = 0;
+    std::optional<int> notWritten;
+    if (!writeOwner(file->get(), processID, bundleIdentifier)) {
+        notWritten = errno != 0 ? errno : EIO;
     }
     Owner owner{processID, std::string(bundleIdentifier)};
-    return std::unique_ptr<SingleInstanceLock>(new SingleInstanceLock(std::move(owner), url, fd));
+    return std::unique_ptr<SingleInstanceLock>(
+        new SingleInstanceLock(std::move(owner), url, file->release(), notWritten));
 }
 
 } // namespace marlet

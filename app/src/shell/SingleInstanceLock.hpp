@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/FileError.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,7 +16,8 @@ namespace marlet {
 // The lock that lets one copy of the app own the runtime on an account: an exclusive flock on
 // "~/Library/Application Support/Marlet/Runtime/gui-instance.lock", shared by every build, with the
 // holder's process id and bundle identifier written into it. The descriptor carries the lock; it
-// is released when the instance goes or the process ends.
+// is released when the instance goes or the process ends. The owner written into the file is a
+// courtesy to a second copy: the lock holds without it (on a full disk).
 class SingleInstanceLock {
 public:
     struct Owner {
@@ -26,9 +29,10 @@ public:
     struct Contended {
         std::optional<Owner> owner;
     };
-    // Taking or checking the lock failed with this errno.
+    // Taking or checking the lock failed with this errno; what stands at the path when that was it.
     struct Unavailable {
         int error = 0;
+        platform::FileError::Standing standing = platform::FileError::Standing::unknown;
     };
     using Acquisition = std::variant<std::unique_ptr<SingleInstanceLock>, Contended, Unavailable>;
     // Waits between two reads of a lock file whose holder may still be writing it.
@@ -43,11 +47,12 @@ public:
 
     static std::filesystem::path defaultURL();
     // A lock file that is a link, not a regular file, owned by someone else or with a second hard
-    // link is refused and left as it is.
+    // link is refused and left as it is (OwnFile).
     static Acquisition acquire(const std::filesystem::path& url, std::int32_t processID,
                                std::string_view bundleIdentifier, const Pause& pause = realPause);
     // Up to 40 reads from offset 0, `pause` of 5 ms before each.
     static std::optional<Owner> readOwner(int fileDescriptor, const Pause& pause = realPause);
+    // False, with errno set, when the owner did not go in whole; the file is then empty.
     static bool writeOwner(int fileDescriptor, std::int32_t processID, std::string_view bundleIdentifier);
 
     // 1 to 255 of "-", ".", "0"-"9", "_", "A"-"Z", "a"-"z".
@@ -56,15 +61,21 @@ public:
     static void realPause(double seconds);
 
     const Owner& owner() const { return owner_; }
+    // The errno that kept the owner out of the file (ENOSPC on a full disk); none once it is in.
+    std::optional<int> ownerNotWritten() const { return ownerNotWritten_; }
+    // Writes the owner again when it was kept out; whether it is in now.
+    bool rewriteOwner();
     const std::filesystem::path& url() const { return url_; }
     int fileDescriptor() const { return fileDescriptor_; }
 
 private:
-    SingleInstanceLock(Owner owner, std::filesystem::path url, int fileDescriptor);
+    SingleInstanceLock(Owner owner, std::filesystem::path url, int fileDescriptor,
+                       std::optional<int> ownerNotWritten);
 
     Owner owner_;
     std::filesystem::path url_;
     int fileDescriptor_;
+    std::optional<int> ownerNotWritten_;
 };
 
 } // namespace marlet

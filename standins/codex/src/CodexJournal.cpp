@@ -1,18 +1,12 @@
 #include "standins/codex/src/CodexJournal.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/foundation/OwnFile.hpp"
 
 namespace marlet::standins::codex {
 namespace {
 
 void appendBytes(const std::string& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return;
-    }
-    (void)!::write(fd, bytes.data(), bytes.size());
-    ::close(fd);
+    (void)platform::OwnFile::append(path, bytes);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "standins/feedback-server/src/FeedbackServer.hpp"
 
+#include "platform/foundation/OwnFile.hpp"
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -159,9 +161,8 @@ void FeedbackServer::answerUpload(std::int64_t number, const httplib::Request& r
                                                  request.body.size(), *requestID});
         if (received && options_.uploadsFolder) {
             std::filesystem::create_directories(*options_.uploadsFolder);
-            std::ofstream(std::filesystem::path(*options_.uploadsFolder) / std::to_string(number),
-                          std::ios::binary)
-                << request.body;
+            (void)platform::OwnFile::write(
+                std::filesystem::path(*options_.uploadsFolder) / std::to_string(number), request.body);
         }
         return received;
     });
@@ -214,7 +215,7 @@ void FeedbackServer::journal(const Json& line) {
     // Bytes that are not UTF-8 are shown replaced rather than lost with the line.
     const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     std::lock_guard lock(mutex_);
-    std::ofstream(*options_.journalFile, std::ios::binary | std::ios::app) << text;
+    (void)platform::OwnFile::append(*options_.journalFile, text);
 }
 
 } // namespace marlet::standins::feedback

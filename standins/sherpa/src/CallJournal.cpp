@@ -1,7 +1,8 @@
 #include "CallJournal.hpp"
 
+#include "platform/foundation/OwnFile.hpp"
+
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 
 namespace marlet::standins::sherpa {
@@ -13,7 +14,7 @@ void CallJournal::write(const nlohmann::json& entry) {
         return;
     }
     const std::lock_guard lock(mutex);
-    std::ofstream(path, std::ios::app) << entry.dump() << "\n";
+    (void)platform::OwnFile::append(path, entry.dump() + "\n");
 }
 
 } // namespace marlet::standins::sherpa

@@ -1,5 +1,7 @@
 #include "SpeakerModelFile.hpp"
 
+#include "platform/foundation/OwnFile.hpp"
+
 #include <fstream>
 #include <iterator>
 
@@ -10,10 +12,7 @@ std::string_view SpeakerModelFile::bytes() {
 }
 
 std::expected<void, std::string> SpeakerModelFile::write(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes();
-    out.close();
-    if (!out) {
+    if (!platform::OwnFile::write(path, bytes())) {
         return std::unexpected("cannot write " + path);
     }
     return {};

@@ -1,7 +1,7 @@
 #include "ToneParakeetFolder.hpp"
 
 #include "RecognitionResult.hpp"
-
+#include "platform/foundation/OwnFile.hpp"
 #include "tone/ToneSpeech.hpp"
 
 #include <cerrno>
@@ -59,11 +59,8 @@ std::expected<void, std::string> ToneParakeetFolder::write(const std::string& fo
          {std::pair{encoder, partText("encoder")}, std::pair{decoder, partText("decoder")},
           std::pair{joiner, partText("joiner")}, std::pair{tokens, tokensText()}}) {
         const std::string path = folder + "/" + name;
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file) {
-            return std::unexpected(path + ": " + std::strerror(errno));
+        if (auto written = platform::OwnFile::write(path, text); !written) {
+            return std::unexpected(path + ": " + written.error().reason());
         }
     }
     return {};

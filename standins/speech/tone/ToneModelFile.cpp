@@ -1,6 +1,7 @@
 #include "ToneModelFile.hpp"
 
 #include "ToneSpeech.hpp"
+#include "platform/foundation/OwnFile.hpp"
 
 #include <cstring>
 #include <fstream>
@@ -184,10 +185,7 @@ std::expected<void, std::string> ToneModelFile::write(const std::string& path) c
     entry("tone.alphabet", typeString);
     putString(out, alphabetText());
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << out;
-    file.close();
-    if (!file) {
+    if (!platform::OwnFile::write(path, out)) {
         return std::unexpected("failed to write model file " + path);
     }
     return {};

@@ -1,5 +1,7 @@
 #include "ToneWave.hpp"
 
+#include "platform/foundation/OwnFile.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -105,11 +107,10 @@ std::string ToneWave::pcm16(std::span<const float> samples) {
 std::expected<void, std::string> ToneWave::write(const std::string& path, std::span<const float> samples,
                                                  int sampleRate) {
     const std::string pcm = pcm16(samples);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << header(static_cast<std::uint32_t>(pcm.size()), sampleRate) << pcm;
-    file.close();
-    if (!file) {
-        return std::unexpected(path + ": " + std::strerror(errno));
+    if (auto written =
+            platform::OwnFile::write(path, header(static_cast<std::uint32_t>(pcm.size()), sampleRate) + pcm);
+        !written) {
+        return std::unexpected(path + ": " + written.error().reason());
     }
     return {};
 }

@@ -3,10 +3,11 @@
 // the weights, which are pseudo-random bytes of a fixed seed: they keep the packed archive above the
 // smallest size the app downloads, and the same on every build.
 
+#include "platform/foundation/OwnFile.hpp"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -18,9 +19,7 @@ constexpr std::size_t weightBytes = 1310720; // four of them pack to more than 5
 bool write(const fs::path& file, const std::string& bytes) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    return !error && out.flush();
+    return !error && marlet::platform::OwnFile::write(file, bytes).has_value();
 }
 
 std::string weights(std::uint64_t seed) {
@@ -47,7 +46,8 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 1;
     for (const char* model : {"Embedding", "FBank", "PldaRho", "Segmentation"}) {
         const fs::path folder = root / (std::string(model) + ".mlmodelc");
-        for (const char* inner : {"analytics/coremldata.bin", "coremldata.bin", "metadata.json", "model.mil"}) {
+        for (const char* inner :
+             {"analytics/coremldata.bin", "coremldata.bin", "metadata.json", "model.mil"}) {
             ok = write(folder / inner, std::string("stand-in ") + model + " " + inner + "\n") && ok;
         }
         ok = write(folder / "weights/weight.bin", weights(seed++)) && ok;

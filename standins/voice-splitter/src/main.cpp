@@ -9,13 +9,14 @@
 // a sleeping child behind first)}. Each run appends its arguments, environment, working folder,
 // standard streams and pids as one JSON line to "$HOME/voice-splitter-journal.jsonl".
 
+#include "platform/foundation/OwnFile.hpp"
 #include "standins/voice-splitter/src/VoiceRegions.hpp"
 #include "tone/ToneWave.hpp"
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,7 +102,7 @@ void journal(int argc, char** argv, std::optional<pid_t> child) {
     entry["streams"] = {streamTarget(0), streamTarget(1), streamTarget(2)};
     entry["pid"] = ::getpid();
     entry["child"] = child ? json(*child) : json(nullptr);
-    std::ofstream(home() / "voice-splitter-journal.jsonl", std::ios::app) << entry.dump() << "\n";
+    (void)marlet::platform::OwnFile::append(home() / "voice-splitter-journal.jsonl", entry.dump() + "\n");
 }
 
 [[noreturn]] void hang() {
@@ -120,17 +121,17 @@ std::optional<pid_t> leaveChild() {
 }
 
 bool writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out.flush());
+    return marlet::platform::OwnFile::write(path, text).has_value();
 }
 
 // A recording whose writer never came back to its header says it holds no data: the data then run
 // to the end of the file.
 std::string withDataSize(std::string bytes) {
     constexpr std::size_t header = 44;
-    if (bytes.size() > header && bytes.compare(36, 4, "data") == 0 && bytes.compare(40, 4, std::string(4, '\0')) == 0) {
-        const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size() - header, UINT32_MAX));
+    if (bytes.size() > header && bytes.compare(36, 4, "data") == 0 &&
+        bytes.compare(40, 4, std::string(4, '\0')) == 0) {
+        const auto size =
+            static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size() - header, UINT32_MAX));
         for (int i = 0; i < 4; ++i) {
             bytes[static_cast<std::size_t>(40 + i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
         }
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
     const auto child = script.value("child", false) ? leaveChild() : std::nullopt;
     journal(argc, argv, child);
     if (!line) {
-        return fail(2, "usage: process RECORDING --mode offline --threshold T --output FILE [--models-dir DIR]");
+        return fail(2,
+                    "usage: process RECORDING --mode offline --threshold T --output FILE [--models-dir DIR]");
     }
     if (line->models) {
         for (const char* entry : requiredEntries) {
@@ -204,5 +206,6 @@ int main(int argc, char** argv) {
             segments[1]["endTimeSeconds"] = segments[1]["endTimeSeconds"].dump();
         }
     }
-    return writeText(line->output, json{{"segments", segments}}.dump()) ? 0 : fail(5, "cannot write the output");
+    return writeText(line->output, json{{"segments", segments}}.dump()) ? 0
+                                                                        : fail(5, "cannot write the output");
 }

@@ -1,5 +1,7 @@
 #include "ModelBytes.hpp"
 
+#include "platform/foundation/OwnFile.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -36,11 +38,8 @@ std::expected<ModelBytes, std::string> ModelBytes::load(const std::string& path)
 }
 
 std::expected<void, std::string> ModelBytes::save(const std::string& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << bytes;
-    file.close();
-    if (!file) {
-        return std::unexpected(path + ": " + std::strerror(errno));
+    if (auto written = platform::OwnFile::write(path, bytes); !written) {
+        return std::unexpected(path + ": " + written.error().reason());
     }
     return {};
 }

@@ -28,6 +28,12 @@ using platform::Process;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
+[[maybe_unused]] const bool instrumentedExit =
+    testing::registerChildBody("an instrumented exit", [](const auto&) -> int {
+        DeathInstrumentation::install();
+        std::exit(0); // the exit's own handlers write the last line
+    });
+
 class DeathInstrumentationTest : public testing::AppTest {
 protected:
     fs::path armedFile = home() / "marlet_rec_prepared.wav";
@@ -158,10 +164,7 @@ TEST_F(DeathInstrumentationTest, TheLastLineNeitherWaitsForNorFollowsWhatIsAtThe
             fs::create_symlink(notes, path);
         }
         // Not `inChild`: the test outlives a child that waits.
-        const bool ended = testing::statusOfChild([]() -> int {
-                               DeathInstrumentation::install();
-                               std::exit(0); // the exit's own handlers write the last line
-                           }).has_value();
+        const bool ended = testing::endOfChild("an instrumented exit").has_value();
         EXPECT_TRUE(ended) << "the exit waits for what is at the path";
         EXPECT_EQ(fs::symlink_status(path).type(), fifo ? fs::file_type::fifo : fs::file_type::symlink);
     }

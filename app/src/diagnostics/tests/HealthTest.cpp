@@ -6,11 +6,15 @@
 #include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ChildThatMayWait.hpp"
+#include "tests/support/LockWaiters.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +29,17 @@ using ::testing::HasSubstr;
 bool sidecar(std::string_view command) {
     return command.find("/Marlet.app/Contents/MacOS/") != std::string_view::npos;
 }
+
+[[maybe_unused]] const bool healthCopy =
+    testing::registerChildBody("a copy writing a health line", [](const std::vector<std::string>& arguments) {
+        Health::writeLog(arguments.at(0));
+        return 0;
+    });
+
+[[maybe_unused]] const bool healthLine = testing::registerChildBody("a health line", [](const auto&) {
+    Health::writeLog("START first known launch");
+    return 0;
+});
 
 class HealthTest : public testing::AppTest {
 protected:
@@ -215,16 +230,42 @@ TEST_F(HealthTest, TheLogMovesAsideOnceItPassesFourMebibytes) {
     EXPECT_THAT(healthLines(), ElementsAre("next"));
 }
 
+// Two copies whose lines both take the health log past its limit: the one that gets the file's lock
+// first moves it aside with both lines, the other finds the new file and leaves it, so the full
+// generation is kept. The test holds the lock until both wait for it.
+TEST_F(HealthTest, TwoCopiesThatFillTheHealthLogRotateItOnce) {
+    const std::string path = Health::logPath();
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string filled = std::string(Health::logRotationBytes - 10, 'h') + "\n";
+    ASSERT_TRUE(platform::Files::writeAtomically(path, filled));
+    ASSERT_TRUE(platform::Files::writeAtomically(path + ".1", "the older generation\n"));
+    const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct stat full {};
+    ASSERT_EQ(::fstat(held, &full), 0);
+    testing::ChildThatMayWait a("a copy writing a health line", {"PULSE of copy a"});
+    testing::ChildThatMayWait b("a copy writing a health line", {"PULSE of copy b"});
+    const bool bothWait =
+        testing::runMainUntil([&] { return testing::waitersOnFlock(full.st_ino) == 2; }, 60);
+    ::close(held);
+    ASSERT_TRUE(bothWait) << "each copy takes the full file's lock before it rotates it";
+    EXPECT_TRUE(testing::exitedWith(a.waitForEnd(), 0));
+    EXPECT_TRUE(testing::exitedWith(b.waitForEnd(), 0));
+    const std::string rotated = testing::readBack(path + ".1").value_or("");
+    EXPECT_TRUE(rotated.starts_with(filled));
+    EXPECT_NE(rotated.find(" PULSE of copy a\n"), std::string::npos);
+    EXPECT_NE(rotated.find(" PULSE of copy b\n"), std::string::npos);
+    EXPECT_EQ(testing::readBack(path).value_or("gone"), "");
+}
+
 // A FIFO at the health log's path that nobody reads holds no writer: the line is dropped at once.
 TEST_F(HealthTest, AFifoAtTheLogsPathHoldsNoWriter) {
     fs::create_directories(fs::path(Health::logPath()).parent_path());
     ASSERT_EQ(::mkfifo(Health::logPath().c_str(), 0600), 0);
     // In a child the test outlives, should the line wait.
-    const bool returned = testing::statusOfChild([] {
-                              Health::writeLog("START first known launch");
-                              return 0;
-                          }).has_value();
-    EXPECT_TRUE(returned) << "the line waits for a reader";
+    EXPECT_TRUE(testing::exitedWith(testing::endOfChild("a health line"), 0))
+        << "the line waits for a reader";
     EXPECT_EQ(fs::symlink_status(Health::logPath()).type(), fs::file_type::fifo);
 }
 

@@ -61,7 +61,11 @@ class VoiceCommandsRunTest : public testing::AppTest {
 protected:
     const std::filesystem::path record = temporary() / "record.json";
 
-    VoiceCommandsRunTest() { platform::Environment::current().set("MARLET_RECORDER_FILE", record.string()); }
+    // The standard shell stands in for the person's login shell: every system has it.
+    VoiceCommandsRunTest() {
+        platform::Environment::current().set("MARLET_RECORDER_FILE", record.string());
+        platform::Environment::current().set("SHELL", "/bin/sh");
+    }
 
     struct Finished {
         CommandResult result;
@@ -109,6 +113,16 @@ TEST_F(VoiceCommandsRunTest, TheArgumentReachesTheCommandOnlyAsItsTwoVariables) 
         EXPECT_FALSE(std::filesystem::exists(temporary() / name)) << name;
     }
     EXPECT_TRUE(logLinesStarting("Custom dictation command").empty()) << "the run itself logs nothing";
+}
+
+// The command runs with "-lc" in the person's login shell, whichever it is.
+TEST_F(VoiceCommandsRunTest, TheCommandRunsInThePersonsLoginShell) {
+    const auto shell = home() / "bin/fish";
+    std::filesystem::create_directories(shell.parent_path());
+    std::ofstream(shell) << "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\"\n";
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
+    platform::Environment::current().set("SHELL", shell.string());
+    EXPECT_EQ(runCommand("echo hi", "x").result, CommandResult::output(shell.string() + "|-lc|echo hi|"));
 }
 
 TEST_F(VoiceCommandsRunTest, ExitStatusAndStandardErrorGiveTheFailureMessage) {

@@ -3,6 +3,7 @@
 #include "common/Log.hpp"
 #include "platform/audio/WaveHeader.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/OwnFile.hpp"
 #include "platform/runtime/Clock.hpp"
 
 #include <algorithm>
@@ -19,16 +20,10 @@ namespace marlet {
 
 namespace {
 
+// Whole chunks or none: a full disk leaves the file at its last whole chunk, which the header counts.
 std::expected<void, std::string> writeAllBytes(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::unexpected(std::generic_category().message(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    if (const int code = platform::OwnFile::writeWholeDescriptor(fd, bytes.data(), bytes.size()); code != 0) {
+        return std::unexpected(std::generic_category().message(code));
     }
     return {};
 }
@@ -50,12 +45,16 @@ std::string MeetingWAV::header(int sampleRate, int channels, std::int64_t frames
 
 std::expected<std::unique_ptr<MeetingWAV>, MeetingWAV::Error>
 MeetingWAV::create(const std::filesystem::path& url, int sampleRate, int channels) {
-    int fd = ::open(url.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                    platform::Files::privateFileMode);
-    if (fd < 0) {
-        return std::unexpected(Error{"MeetingWAV", 1, "cannot open for writing: " + url.string()});
+    // Emptied only once it is known to be a file of this user alone: a link or a second name at the
+    // path would carry the header into, and cut, a file of the person's.
+    auto file =
+        platform::OwnFile::open(url, platform::OwnFile::replaceContents, platform::Files::privateFileMode);
+    if (!file) {
+        return std::unexpected(
+            Error{"MeetingWAV", 1,
+                  "cannot open for writing: " + url.string() + " (" + file.error().reason() + ")"});
     }
-    (void)::fchmod(fd, platform::Files::privateFileMode);
+    const int fd = file->release();
     if (auto wrote = writeAllBytes(fd, header(sampleRate, channels, 0)); !wrote) {
         ::close(fd);
         return std::unexpected(Error{"MeetingWAV", 2, wrote.error()});

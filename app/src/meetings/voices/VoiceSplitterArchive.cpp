@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/PipeCapture.hpp"
 #include "platform/foundation/Process.hpp"
+#include "platform/foundation/SystemPrograms.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <ranges>
@@ -101,7 +102,7 @@ InstallResult unpack(const fs::path& archive, const fs::path& staging) {
 
 std::optional<std::pair<int, std::string>> runTar(const std::vector<std::string>& arguments) {
     platform::Process::Options options;
-    options.executable = Files::systemPath("/usr/bin/tar").string();
+    options.executable = platform::SystemPrograms::tar().string();
     options.arguments = arguments;
     options.environment = {{"PATH", "/usr/bin:/bin"}};
     options.standardOutput = platform::Process::Stdio::pipe();

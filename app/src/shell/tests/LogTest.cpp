@@ -4,6 +4,7 @@
 #include "shell/tests/ShellTest.hpp"
 #include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/ForkedWriters.hpp"
+#include "tests/support/LockWaiters.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <csignal>
@@ -25,6 +26,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::MatchesRegex;
+
+// A copy of the app about to start its side process: the side log made ready, then its header.
+[[maybe_unused]] const bool sideLogCopy = testing::registerChildBody(
+    "a copy preparing its side log", [](const std::vector<std::string>& arguments) {
+        Log::prepareChildLog(arguments.at(0));
+        Log::writeChildLogHeader(arguments.at(0), arguments.at(1));
+        return 0;
+    });
+
+[[maybe_unused]] const bool twoRefusedLines =
+    testing::registerChildBody("two refused lines", [](const auto&) {
+        const bool refused = !Log::write("first") && !Log::write("second");
+        return refused && Log::checkUsable() ? 0 : 1;
+    });
 
 class LogTest : public testing::ShellTest {
 protected:
@@ -258,9 +273,11 @@ TEST_F(LogTest, ALinkAtALogsPathIsNeverFollowedNorReplaced) {
     EXPECT_TRUE(Log::checkUsable());
     EXPECT_EQ(Log::write("refused").error().code, ELOOP);
     Log::prepareChildLog(child);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "⚠ log off: open " + logFile().string() +
-                  ": Too many levels of symbolic links (only a file of the log's own is written)\n");
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "⚠ log off: open " + logFile().string() +
+            ": a symbolic link is there, not a regular file of this user (only a file of the log's own is "
+            "written)\n");
     EXPECT_TRUE(fs::is_symlink(logFile()));
     EXPECT_TRUE(fs::is_symlink(child));
     EXPECT_EQ(read(home() / "elsewhere.txt"), "kept lines\n");
@@ -291,13 +308,10 @@ TEST_F(LogTest, SomethingElseAtTheLogsPathIsNeitherWaitedForNorWritten) {
         ::testing::internal::CaptureStderr();
         // In a child of its own, whose log has told nothing yet, and which the test outlives should a
         // line wait for a reader.
-        const std::optional<int> status = testing::statusOfChild([] {
-            const bool refused = !Log::write("first") && !Log::write("second");
-            return refused && Log::checkUsable() ? 0 : 1;
-        });
+        const auto end = testing::endOfChild("two refused lines");
         const std::string error = ::testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(status) << "a line waits for what is at the path";
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+        ASSERT_TRUE(end) << "a line waits for what is at the path";
+        EXPECT_TRUE(testing::exitedWith(end, 0));
         EXPECT_THAT(error, MatchesRegex("⚠ log off: open " + logFile().string() +
                                         ": [^\n]+ \\(only a file of the log's own is written\\)\n"));
         if (reader >= 0) {
@@ -352,7 +366,10 @@ TEST_F(LogTest, AFatalLineTheLogCannotTakeGoesToStandardError) {
 
 // A disk that takes no more of the file, or only part of the line: the line was not written.
 TEST_F(LogTest, ALineTheFileDoesNotTakeWholeIsAFailedWrite) {
-    Log::write("first");
+    // Long enough that standard error, a file of the test's while it captures, has room for the line
+    // that tells.
+    const std::string first(1000, 'f');
+    Log::write(first);
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
     auto previous = ::signal(SIGXFSZ, SIG_IGN);
@@ -364,13 +381,21 @@ TEST_F(LogTest, ALineTheFileDoesNotTakeWholeIsAFailedWrite) {
         ::setrlimit(RLIMIT_FSIZE, &before);
         return written;
     };
+    ::testing::internal::CaptureStderr();
     auto none = writeWithRoomFor(0);
     auto part = writeWithRoomFor(3);
+    const std::string told = ::testing::internal::GetCapturedStderr();
     ::signal(SIGXFSZ, previous);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message(), "write " + logFile().string() + ": File too large");
     ASSERT_FALSE(part);
-    EXPECT_EQ(part.error().message(), "write " + logFile().string() + ": Input/output error");
+    EXPECT_EQ(part.error().message(), "write " + logFile().string() + ": File too large");
+    EXPECT_EQ(told, "⚠ log: write " + logFile().string() +
+                        ": File too large (lines are left out whole until the disk has room)\n")
+        << "said once";
+    // The part that fitted was taken back: the next line follows the last whole one.
+    Log::write("third");
+    EXPECT_THAT(read(logFile()), MatchesRegex("[0-9:]{8} " + first + "\n[0-9:]{8} third\n"));
 }
 
 TEST_F(LogTest, UserTextIsCountedUnlessLoggingItIsOn) {
@@ -486,6 +511,33 @@ TEST_F(LogTest, ChildLogsArePreparedAndHeaded) {
     std::string missing = Log::pathInLogDirectory("missing.log");
     Log::writeChildLogHeader(missing, "whisper-server");
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// Two copies start their side process on a side log past its limit at once: one replaces it, the other
+// finds the new file at its path and keeps it, so neither copy's header is lost. The test holds the
+// full file's lock until both wait for it.
+TEST_F(LogTest, TwoCopiesPreparingAFullSideLogReplaceItOnce) {
+    const std::string child = Log::pathInLogDirectory("corrector.log");
+    Log::write("first");
+    write(child, std::string(Log::maxFileSize + 1, 'x'));
+    const int held = ::open(child.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct stat full {};
+    ASSERT_EQ(::fstat(held, &full), 0);
+    testing::ChildThatMayWait a("a copy preparing its side log", {child, "copy a"});
+    testing::ChildThatMayWait b("a copy preparing its side log", {child, "copy b"});
+    const bool bothWait =
+        testing::runMainUntil([&] { return testing::waitersOnFlock(full.st_ino) == 2; }, 60);
+    ::close(held);
+    ASSERT_TRUE(bothWait) << "each copy takes the full file's lock before it replaces it";
+    EXPECT_TRUE(testing::exitedWith(a.waitForEnd(), 0));
+    EXPECT_TRUE(testing::exitedWith(b.waitForEnd(), 0));
+    const std::string text = read(child);
+    EXPECT_THAT(text, MatchesRegex("(\n=== [0-9. :]{14} copy [ab] ===\n){2}"));
+    EXPECT_NE(text.find("copy a"), std::string::npos);
+    EXPECT_NE(text.find("copy b"), std::string::npos);
+    EXPECT_EQ(mode(child), 0600u);
 }
 
 TEST_F(LogTest, DeveloperBuildsLogToTheTemporaryFolderUnlessATestPathUnderTmpIsNamed) {

@@ -2,6 +2,7 @@
 #include "platform/foundation/Files.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppQuit.hpp"
+#include "shell/LaunchNotice.hpp"
 #include "shell/SingleInstanceClaim.hpp"
 #include "shell/SingleInstanceLock.hpp"
 #include "shell/tests/ShellTest.hpp"
@@ -138,10 +139,10 @@ TEST_F(SingleInstanceTest, ALaunchThatCannotTakeTheLockDoesNotStart) {
         logLines(),
         ElementsAre("⛔ single-instance lock is unavailable (errno 40: Too many levels of symbolic links); "
                     "Marlet will not start its runtime",
-                    "service exit: single-instance lock unavailable",
-                    "non-owner process: skipping shared termination cleanup"));
+                    "service exit: single-instance lock unavailable"));
     EXPECT_FALSE(std::filesystem::exists(home() / "elsewhere"));
     EXPECT_EQ(AppQuit::exitStatus(), 1);
+    EXPECT_TRUE(LaunchNotice::stopsLaunch()) << "the launch stops with its notice, for the person's quit";
 }
 
 TEST_F(SingleInstanceTest, ADuplicateForwardsOnlyAnOnboardingPreviewToTheLiveCopy) {

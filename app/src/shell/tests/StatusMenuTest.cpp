@@ -115,6 +115,7 @@ protected:
             " off hidden (keyboard.badge.ellipsis)",
             " off hidden (rectangle.on.rectangle.badge.exclamationmark)",
             " off hidden (keyboard.badge.exclamationmark)",
+            " off hidden (exclamationmark.triangle)",
         };
     }
 };

@@ -47,7 +47,8 @@ TEST_F(MeetingWAVTest, ANewFileIsTheHeaderOfNoFramesAndPrivate) {
     EXPECT_EQ(refused.error().domain, "MeetingWAV");
     EXPECT_EQ(refused.error().code, 1);
     EXPECT_EQ(refused.error().description,
-              "cannot open for writing: " + (home() / "missing/mic.wav").string());
+              "cannot open for writing: " + (home() / "missing/mic.wav").string() +
+                  " (No such file or directory)");
 }
 
 TEST_F(MeetingWAVTest, TheHeaderFollowsEveryTwoSecondsAndExactlyAtClose) {

@@ -1,0 +1,161 @@
+#include "common/Localization.hpp"
+#include "common/Log.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Json.hpp"
+#include "platform/gpu/GpuSwitches.hpp"
+#include "platform/runtime/ManualClock.hpp"
+#include "shell/AppDelegate.hpp"
+#include "shell/AppQuit.hpp"
+#include "shell/AppState.hpp"
+#include "shell/LaunchNotice.hpp"
+#include "shell/SingleInstanceClaim.hpp"
+#include "shell/SingleInstanceLock.hpp"
+#include "shell/tests/ShellTest.hpp"
+#include "tests/support/ChildThatMayWait.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
+#include "tests/support/FullDisk.hpp"
+
+#include <csignal>
+#include <gmock/gmock.h>
+#include <regex>
+#include <sstream>
+#include <sys/resource.h>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+const std::string diskFull =
+    "Диск заполнен — Marlet не может сохранять свои файлы, пока не освободится место";
+
+std::string launchNotice() {
+    auto row = AppState::shared().warningRow(AppState::WarningRow::launchNotice);
+    return row && !row->isHidden() ? row->title() : std::string();
+}
+
+// A launch on a disk that took a day's settings and a line of the log and then filled up: the app
+// comes up and says so in the menu, every line of its log is whole, and the settings file is the one it
+// was. Ends with the number of the first of these that failed; 0 when all held.
+[[maybe_unused]] const bool fullDiskLaunch = testing::registerChildBody(
+    "a launch on a full disk",
+    [](const std::vector<std::string>&) {
+        const fs::path home = std::getenv("HOME");
+        testing::FullDisk disk(home / "Library");
+        auto clockPtr = std::make_shared<platform::ManualClock>();
+        platform::Platform platform{clockPtr};
+        testing::useTestsBundle();
+        platform::gpu::GpuSwitches::current().noDevice = true;
+        testing::finishFirstRun();
+        auto& defaults = platform::Defaults::standard();
+        (void)defaults.set("launchTroubleTest", "before");
+        Log::write("a line before the disk filled");
+        disk.fill();
+        (void)defaults.set("launchTroubleTest", "after");
+        AppDelegate::shared().setArguments({"Marlet"});
+        AppDelegate::shared().finishLaunching();
+        clockPtr->runUntilIdle();
+        if (!AppDelegate::shared().ownsRuntimeInstance()) {
+            return 1;
+        }
+        if (launchNotice() != diskFull) {
+            return 2;
+        }
+        const std::string log = testing::readBack(Log::filePath()).value_or("");
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);) {
+            if (!std::regex_match(line, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2} .*"))) {
+                return 3;
+            }
+        }
+        if (!log.ends_with("\n") || log.find(" a line before the disk filled\n") == std::string::npos) {
+            return 4;
+        }
+        // What still fits in the log's last block is logged: the claim's line comes first.
+        if (disk.hasVolume() &&
+            log.find(" ⚠ single-instance lock: held, but its owner could not be written (errno "
+                     "28: No space left on device)") == std::string::npos) {
+            return 6;
+        }
+        const auto settings =
+            platform::parseJson(testing::readBack(home / "Library/Preferences" /
+                                                  (std::string(testing::FixtureBundle::identifier) + ".json"))
+                                    .value_or(""));
+        return settings && settings->value("launchTroubleTest", "") == "before" ? 0 : 5;
+    },
+    testing::ChildPlatform::byTheBody);
+
+class LaunchTroubleTest : public testing::ShellTest {
+protected:
+    fs::path lock = SingleInstanceLock::defaultURL();
+
+    std::vector<std::string> statusMenu() {
+        std::vector<std::string> titles;
+        desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& open) {
+            titles = open.titles();
+            open.dismiss();
+        });
+        AppState::shared().statusItem()->click();
+        return titles;
+    }
+};
+
+TEST_F(LaunchTroubleTest, ALaunchOnAFullDiskComesUpSaysSoAndTearsNothing) {
+    EXPECT_TRUE(testing::exitedWith(testing::endOfChild("a launch on a full disk"), 0));
+}
+
+// The lock is the flock; the owner in the file is a courtesy: a copy that cannot write it still holds
+// the lock, and a second copy closes without forwarding, as it does for an owner it cannot read.
+TEST_F(LaunchTroubleTest, AnOwnerThatCannotBeWrittenLeavesTheLockHeldAndTheMenuSaysTheDiskIsFull) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = before;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    std::unique_ptr<SingleInstanceLock> held;
+    const bool goesOn = SingleInstanceClaim::claim(LaunchPresentationRequest::automatic, held);
+    auto second = SingleInstanceLock::acquire(lock, 5000, "com.marlet.dev", [](double) {});
+    const auto notice = LaunchNotice::menuTitle();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(goesOn);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->ownerNotWritten(), EFBIG);
+    ASSERT_TRUE(std::holds_alternative<SingleInstanceLock::Contended>(second));
+    EXPECT_EQ(std::get<SingleInstanceLock::Contended>(second).owner, std::nullopt);
+    EXPECT_EQ(read(lock), "");
+    EXPECT_EQ(notice, diskFull) << "the owner does not go in when the menu looks either";
+    // Once there is room the owner goes in when the menu looks, and the notice goes.
+    EXPECT_EQ(LaunchNotice::menuTitle(), std::nullopt);
+    EXPECT_EQ(read(lock), "pid=" + std::to_string(::getpid()) + "\nbundle=com.marlet\n");
+}
+
+// Without the lock the runtime does not start: the status item says why and offers only Quit, which
+// ends the process as the failure it is.
+TEST_F(LaunchTroubleTest, SomethingElseAtTheLocksPathStopsTheLaunchAndTheMenuSaysWhy) {
+    fs::create_directories(lock);
+    testing::finishFirstRun();
+    AppDelegate::shared().setArguments({"Marlet"});
+    AppDelegate::shared().finishLaunching();
+    clock.runUntilIdle();
+    EXPECT_FALSE(AppDelegate::shared().ownsRuntimeInstance());
+    EXPECT_FALSE(AppDelegate::shared().hasTerminated()) << "the person learns why first";
+    const std::string why = "Marlet не запустился: на месте его файла блокировки " + lock.string() +
+                            " лежит что-то другое — уберите это и запустите Marlet снова";
+    EXPECT_THAT(statusMenu(), ElementsAre(why, "-", "Выход"));
+    EXPECT_THAT(
+        logLinesStarting("⛔"),
+        ElementsAre("⛔ single-instance lock is unavailable (errno 21: Is a directory); Marlet will not "
+                    "start its runtime"));
+    desktop.menus().whenNextMenuOpens([](platform::OpenMenu& open) { open.click("Выход"); });
+    AppState::shared().statusItem()->click();
+    clock.runUntilIdle();
+    EXPECT_TRUE(AppDelegate::shared().hasTerminated());
+    EXPECT_EQ(AppQuit::exitStatus(), 1);
+    EXPECT_TRUE(fs::is_directory(lock)) << "what stands there is left";
+}
+
+} // namespace
+} // namespace marlet

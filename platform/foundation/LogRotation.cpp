@@ -1,0 +1,41 @@
+#include "platform/foundation/LogRotation.hpp"
+
+#include "platform/foundation/Files.hpp"
+
+#include <cerrno>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace marlet::platform::LogRotation {
+namespace {
+
+// Whether the file open on `fd` is the one at `path` itself (a link there is not followed).
+bool isStillAt(int fd, const std::filesystem::path& path) {
+    struct stat open {};
+    struct stat atPath {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &atPath) == 0 && open.st_dev == atPath.st_dev &&
+           open.st_ino == atPath.st_ino;
+}
+
+} // namespace
+
+bool rotate(int fd, const std::filesystem::path& path, const std::optional<std::filesystem::path>& rotated) {
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    bool moved = false;
+    if (locked == 0 && isStillAt(fd, path)) {
+        moved = rotated ? ::rename(path.c_str(), rotated->c_str()) == 0 : ::unlink(path.c_str()) == 0;
+        if (moved) {
+            (void)Files::createPrivate(path, "");
+        }
+    }
+    if (locked == 0) {
+        (void)::flock(fd, LOCK_UN);
+    }
+    return moved;
+}
+
+} // namespace marlet::platform::LogRotation

@@ -1,0 +1,191 @@
+#include "platform/foundation/OwnFile.hpp"
+
+#include "tests/support/ChildThatMayWait.hpp"
+#include "tests/support/FileMode.hpp"
+#include "tests/support/OddThings.hpp"
+#include "tests/support/ReadBack.hpp"
+#include "tests/support/TempHome.hpp"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace marlet::platform;
+using marlet::testing::modeOf;
+using marlet::testing::OddThings;
+using Kind = OddThings::Kind;
+using Standing = FileError::Standing;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::map<std::string, OwnFile::Mode> modes = {
+    {"createNew", OwnFile::createNew},           {"appendLines", OwnFile::appendLines},
+    {"appendExisting", OwnFile::appendExisting}, {"replaceContents", OwnFile::replaceContents},
+    {"writeExisting", OwnFile::writeExisting},
+};
+
+// What the opener says of what stands at the path in each mode: the error's number and what it
+// names there.
+struct Verdict {
+    bool opened = false;
+    int code = 0;
+    Standing standing = Standing::unknown;
+    bool operator==(const Verdict&) const = default;
+};
+
+Verdict verdictOf(const FileResult<FileDescriptor>& opened) {
+    return opened ? Verdict{true, 0, Standing::unknown}
+                  : Verdict{false, opened.error().code, opened.error().standing};
+}
+
+Verdict expected(Kind kind, const OwnFile::Mode& mode) {
+    if (kind == Kind::nothing) {
+        return mode.createMissing ? Verdict{true} : Verdict{false, ENOENT};
+    }
+    if (mode.existing == OwnFile::Existing::refuse) {
+        return {false, EEXIST}; // nothing at all may stand there, a link neither
+    }
+    switch (kind) {
+    case Kind::fifo:
+        return {false, ENXIO, Standing::fifo};
+    case Kind::fifoWithReader:
+        return {false, 0, Standing::fifo};
+    case Kind::socket:
+        return {false, ENXIO, Standing::socket};
+    case Kind::device:
+    case Kind::symbolicLink:
+        return {false, ELOOP, Standing::symbolicLink};
+    case Kind::hardLink:
+        return {false, 0, Standing::fileWithSecondName};
+    case Kind::folder:
+        return {false, EISDIR, Standing::folder};
+    case Kind::nothing:
+        break;
+    }
+    return {};
+}
+
+// In a child of its own, which the test outlives should the open wait: 0 when the FIFO at the path
+// was refused as the mode says.
+[[maybe_unused]] const bool fifoOpen = marlet::testing::registerChildBody(
+    "open a FIFO nobody reads", [](const std::vector<std::string>& arguments) {
+        const auto& mode = modes.at(arguments.at(1));
+        const auto opened = OwnFile::open(arguments.at(0), mode);
+        return verdictOf(opened) == expected(Kind::fifo, mode) ? 0 : 1;
+    });
+
+class OwnFileTest : public marlet::testing::TempHomeTest {
+protected:
+    fs::path path = home.path() / "folder/own.log";
+    OddThings things{home.path()};
+};
+
+TEST_F(OwnFileTest, OnlyARegularFileOfThisUserAloneIsOpenedAndWhatElseStandsThereIsLeftAsItIs) {
+    for (const auto& [modeName, mode] : modes) {
+        for (const Kind kind : OddThings::all) {
+            SCOPED_TRACE(modeName + " over " + std::string(OddThings::name(kind)));
+            things.put(kind, path);
+            if (kind == Kind::fifo) {
+                EXPECT_TRUE(marlet::testing::exitedWith(
+                    marlet::testing::endOfChild("open a FIFO nobody reads", {path.string(), modeName}), 0));
+            } else {
+                auto opened = OwnFile::open(path, mode);
+                EXPECT_EQ(verdictOf(opened), expected(kind, mode));
+                if (opened) {
+                    EXPECT_EQ(OwnFile::writeWhole(opened->get(), "line\n", path).value_or(0), 5u);
+                }
+            }
+            EXPECT_TRUE(things.personsFileIsUntouched());
+            EXPECT_EQ(things.readerGot(), "");
+            EXPECT_EQ(fs::symlink_status(path).type(), kind == Kind::nothing && mode.createMissing
+                                                           ? fs::file_type::regular
+                                                           : OddThings::type(kind));
+        }
+    }
+}
+
+TEST_F(OwnFileTest, ARefusalNamesWhatStandsThere) {
+    things.put(Kind::folder, path);
+    auto refused = OwnFile::open(path, OwnFile::appendLines);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().refusal, FileError::Refusal::notRegularFile);
+    EXPECT_EQ(refused.error().message(),
+              "open " + path.string() + ": a folder is there, not a regular file of this user");
+    things.put(Kind::hardLink, path);
+    EXPECT_EQ(OwnFile::open(path, OwnFile::replaceContents).error().refusal, FileError::Refusal::notOwnFile);
+    // A device at the path itself, not through a link.
+    auto device = OwnFile::open("/dev/null", OwnFile::appendExisting);
+    ASSERT_FALSE(device);
+    EXPECT_EQ(device.error().standing, Standing::device);
+    if (::geteuid() == 0) {
+        things.put(Kind::nothing, path);
+        ASSERT_TRUE(OwnFile::write(path, "theirs"));
+        ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(OwnFile::open(path, OwnFile::appendLines).error().standing, Standing::otherUsersFile);
+        EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "theirs");
+    }
+}
+
+TEST_F(OwnFileTest, AnOpenedFileWaitsForItsWritesAgainAndChangesModeOnlyWhenAsked) {
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(OwnFile::write(path, "kept\n"));
+    fs::permissions(path, fs::perms(0644));
+    auto kept = OwnFile::open(path, OwnFile::appendLines);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(::fcntl(kept->get(), F_GETFL) & O_NONBLOCK, 0) << "writes wait for the disk again";
+    EXPECT_EQ(modeOf(path), 0644u);
+    ASSERT_TRUE(OwnFile::open(path, OwnFile::appendLines, 0600));
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "kept\n");
+
+    const mode_t before = ::umask(077);
+    ASSERT_TRUE(OwnFile::open(home.path() / "shared", OwnFile::createNew, 0644));
+    ::umask(before);
+    EXPECT_EQ(modeOf(home.path() / "shared"), 0644u) << "the mode asked for, whatever the umask";
+
+    ASSERT_TRUE(OwnFile::write(path, "new"));
+    EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "new");
+    ASSERT_TRUE(OwnFile::append(path, "er"));
+    EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "newer");
+}
+
+// A volume that takes part of the bytes: the file is cut back to where they began, the failure says
+// why, and the next write lands right after the last whole one.
+TEST_F(OwnFileTest, AWriteTheVolumeTakesOnlyInPartLeavesNoneOfItsBytes) {
+    fs::create_directories(path.parent_path());
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    const auto withRoomFor = [&](rlim_t bytes, auto write) {
+        rlimit full = before;
+        full.rlim_cur = fs::file_size(path) + bytes;
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        auto written = write();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        return written;
+    };
+    for (const auto& [name, mode] :
+         {std::pair{"appending", OwnFile::appendLines}, std::pair{"at its end", OwnFile::replaceContents}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(OwnFile::write(path, ""));
+        auto file = OwnFile::open(path, mode);
+        ASSERT_TRUE(file);
+        ASSERT_EQ(OwnFile::writeWhole(file->get(), "first\n", path).value_or(0), 6u);
+        auto part = withRoomFor(3, [&] { return OwnFile::writeWhole(file->get(), "second\n", path); });
+        ASSERT_FALSE(part);
+        EXPECT_EQ(part.error().code, EFBIG);
+        EXPECT_TRUE(part.error().isOutOfSpace());
+        EXPECT_EQ(fs::file_size(path), 6u);
+        auto none = withRoomFor(0, [&] { return OwnFile::writeWhole(file->get(), "third\n", path); });
+        EXPECT_FALSE(none);
+        EXPECT_EQ(OwnFile::writeWhole(file->get(), "fourth\n", path).value_or(0), 13u);
+        EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "first\nfourth\n");
+    }
+    ::signal(SIGXFSZ, previous);
+}
+
+} // namespace
