@@ -3,13 +3,11 @@
 #include "platform/foundation/OwnFile.hpp"
 #include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/FileMode.hpp"
-#include "tests/support/LockWaiters.hpp"
+#include "tests/support/QueuedCopies.hpp"
 #include "tests/support/ReadBack.hpp"
-#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 
 using namespace marlet::platform;
@@ -50,22 +48,12 @@ TEST_F(LogRotationTest, TwoCopiesThatSawTheFileFullRotateItOnce) {
         SCOPED_TRACE(keep);
         ASSERT_TRUE(OwnFile::write(path, full));
         ASSERT_TRUE(OwnFile::write(rotated, "older generation\n"));
-        const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(held, 0);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
-        struct stat info {};
-        ASSERT_EQ(::fstat(held, &info), 0);
-        marlet::testing::ChildThatMayWait first("a copy rotating a full log", {path.string(), keep});
-        marlet::testing::ChildThatMayWait second("a copy rotating a full log", {path.string(), keep});
-        const bool bothWait =
-            marlet::testing::runMainUntil([&] { return marlet::testing::waitersOnFlock(info.st_ino) == 2; });
-        ::close(held);
-        ASSERT_TRUE(bothWait);
-        const auto a = first.waitForEnd();
-        const auto b = second.waitForEnd();
-        ASSERT_TRUE(a && b);
-        EXPECT_EQ((a->status == 0) + (b->status == 0), 1) << a->status << " " << b->status;
-        EXPECT_EQ((a->status == 3) + (b->status == 3), 1);
+        const auto ends = marlet::testing::copiesQueuedOnLock(
+            path, "a copy rotating a full log", {{{path.string(), keep}, {path.string(), keep}}});
+        ASSERT_TRUE(ends[0] && ends[1]) << "each copy takes the lock before it rotates the file";
+        EXPECT_EQ((ends[0]->status == 0) + (ends[1]->status == 0), 1)
+            << ends[0]->status << " " << ends[1]->status;
+        EXPECT_EQ((ends[0]->status == 3) + (ends[1]->status == 3), 1);
         EXPECT_EQ(marlet::testing::readBack(path).value_or("gone"), "");
         EXPECT_EQ(marlet::testing::modeOf(path), 0600u);
         EXPECT_EQ(marlet::testing::readBack(rotated).value_or(""),

@@ -6,7 +6,7 @@
 #include "platform/foundation/Files.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ChildThatMayWait.hpp"
-#include "tests/support/LockWaiters.hpp"
+#include "tests/support/QueuedCopies.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
@@ -239,19 +239,11 @@ TEST_F(HealthTest, TwoCopiesThatFillTheHealthLogRotateItOnce) {
     const std::string filled = std::string(Health::logRotationBytes - 10, 'h') + "\n";
     ASSERT_TRUE(platform::Files::writeAtomically(path, filled));
     ASSERT_TRUE(platform::Files::writeAtomically(path + ".1", "the older generation\n"));
-    const int held = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    struct stat full {};
-    ASSERT_EQ(::fstat(held, &full), 0);
-    testing::ChildThatMayWait a("a copy writing a health line", {"PULSE of copy a"});
-    testing::ChildThatMayWait b("a copy writing a health line", {"PULSE of copy b"});
-    const bool bothWait =
-        testing::runMainUntil([&] { return testing::waitersOnFlock(full.st_ino) == 2; }, 60);
-    ::close(held);
-    ASSERT_TRUE(bothWait) << "each copy takes the full file's lock before it rotates it";
-    EXPECT_TRUE(testing::exitedWith(a.waitForEnd(), 0));
-    EXPECT_TRUE(testing::exitedWith(b.waitForEnd(), 0));
+    const auto ends = testing::copiesQueuedOnLock(path, "a copy writing a health line",
+                                                  {{{"PULSE of copy a"}, {"PULSE of copy b"}}});
+    ASSERT_TRUE(ends[0] && ends[1]) << "each copy takes the full file's lock before it rotates it";
+    EXPECT_TRUE(testing::exitedWith(ends[0], 0));
+    EXPECT_TRUE(testing::exitedWith(ends[1], 0));
     const std::string rotated = testing::readBack(path + ".1").value_or("");
     EXPECT_TRUE(rotated.starts_with(filled));
     EXPECT_NE(rotated.find(" PULSE of copy a\n"), std::string::npos);

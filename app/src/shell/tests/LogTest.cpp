@@ -4,7 +4,7 @@
 #include "shell/tests/ShellTest.hpp"
 #include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/ForkedWriters.hpp"
-#include "tests/support/LockWaiters.hpp"
+#include "tests/support/QueuedCopies.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <csignal>
@@ -520,19 +520,11 @@ TEST_F(LogTest, TwoCopiesPreparingAFullSideLogReplaceItOnce) {
     const std::string child = Log::pathInLogDirectory("corrector.log");
     Log::write("first");
     write(child, std::string(Log::maxFileSize + 1, 'x'));
-    const int held = ::open(child.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    struct stat full {};
-    ASSERT_EQ(::fstat(held, &full), 0);
-    testing::ChildThatMayWait a("a copy preparing its side log", {child, "copy a"});
-    testing::ChildThatMayWait b("a copy preparing its side log", {child, "copy b"});
-    const bool bothWait =
-        testing::runMainUntil([&] { return testing::waitersOnFlock(full.st_ino) == 2; }, 60);
-    ::close(held);
-    ASSERT_TRUE(bothWait) << "each copy takes the full file's lock before it replaces it";
-    EXPECT_TRUE(testing::exitedWith(a.waitForEnd(), 0));
-    EXPECT_TRUE(testing::exitedWith(b.waitForEnd(), 0));
+    const auto ends = testing::copiesQueuedOnLock(child, "a copy preparing its side log",
+                                                  {{{child, "copy a"}, {child, "copy b"}}});
+    ASSERT_TRUE(ends[0] && ends[1]) << "each copy takes the full file's lock before it replaces it";
+    EXPECT_TRUE(testing::exitedWith(ends[0], 0));
+    EXPECT_TRUE(testing::exitedWith(ends[1], 0));
     const std::string text = read(child);
     EXPECT_THAT(text, MatchesRegex("(\n=== [0-9. :]{14} copy [ab] ===\n){2}"));
     EXPECT_NE(text.find("copy a"), std::string::npos);
