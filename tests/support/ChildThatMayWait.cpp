@@ -126,9 +126,9 @@ std::optional<platform::Process::Termination> ChildThatMayWait::waitForEnd(doubl
     return process_->termination();
 }
 
-std::optional<platform::Process::Termination> endOfChild(const std::string& body,
-                                                         const std::vector<std::string>& arguments) {
-    return ChildThatMayWait(body, arguments).waitForEnd();
+std::optional<platform::Process::Termination>
+endOfChild(const std::string& body, const std::vector<std::string>& arguments, double realSeconds) {
+    return ChildThatMayWait(body, arguments).waitForEnd(realSeconds);
 }
 
 bool exitedWith(const std::optional<platform::Process::Termination>& end, int status) {

@@ -47,9 +47,10 @@ private:
     std::shared_ptr<platform::Process> process_;
 };
 
-// Starts the body in a child and waits for its end.
-std::optional<platform::Process::Termination> endOfChild(const std::string& body,
-                                                         const std::vector<std::string>& arguments = {});
+// Starts the body in a child and waits for its end, as `waitForEnd` does.
+std::optional<platform::Process::Termination>
+endOfChild(const std::string& body, const std::vector<std::string>& arguments = {},
+           double realSeconds = platform::ManualClock::workCeilingSeconds);
 // Whether the child ended by itself with exit status `status`.
 bool exitedWith(const std::optional<platform::Process::Termination>& end, int status);
 

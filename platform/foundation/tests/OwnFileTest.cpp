@@ -90,8 +90,10 @@ TEST_F(OwnFileTest, OnlyARegularFileOfThisUserAloneIsOpenedAndWhatElseStandsTher
             SCOPED_TRACE(modeName + " over " + std::string(OddThings::name(kind)));
             things.put(kind, path);
             if (kind == Kind::fifo) {
+                // An open takes milliseconds: the bound is for one that waits for a reader.
                 EXPECT_TRUE(marlet::testing::exitedWith(
-                    marlet::testing::endOfChild("open a FIFO nobody reads", {path.string(), modeName}), 0));
+                    marlet::testing::endOfChild("open a FIFO nobody reads", {path.string(), modeName}, 20),
+                    0));
             } else {
                 auto opened = OwnFile::open(path, mode);
                 EXPECT_EQ(verdictOf(opened), expected(kind, mode));

@@ -260,7 +260,9 @@ TEST_F(WritersTest, NoWriterWaitsForFollowsOrChangesWhatIsNotItsOwnFile) {
             fs::remove_all(Log::directory());
             things.put(kind, path);
             const bool odd = kind != OddThings::Kind::nothing;
-            const auto end = testing::endOfChild(writer.name, {path.string(), odd ? "odd" : "nothing"});
+            // A writer takes well under a second, a download on the loopback too: the bound is for one
+            // that waits for what stands at its path.
+            const auto end = testing::endOfChild(writer.name, {path.string(), odd ? "odd" : "nothing"}, 60);
             ASSERT_TRUE(end) << "the writer waits for what stands at its path";
             EXPECT_TRUE(testing::exitedWith(end, 0));
             EXPECT_TRUE(things.personsFileIsUntouched());
