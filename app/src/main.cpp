@@ -20,9 +20,11 @@ int main(int argc, char** argv) {
     platform::HeapMemory::holdThresholds();
     std::vector<std::string> arguments(argv, argv + argc);
     ChildModes::run(arguments);
-    // A write to a side process that died fails with EPIPE instead of ending the app. Children get
-    // every signal back at its default.
+    // A write to a side process that died fails with EPIPE instead of ending the app, and a write past
+    // a file-size limit fails with EFBIG, as one on a full disk does. Children get every signal back at
+    // its default.
     ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
 
     // Termination requests are taken by a thread of their own and end the app through the main loop.
     sigset_t termination;

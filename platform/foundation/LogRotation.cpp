@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Files.hpp"
 
-#include <cerrno>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,19 +20,13 @@ bool isStillAt(int fd, const std::filesystem::path& path) {
 } // namespace
 
 bool rotate(int fd, const std::filesystem::path& path, const std::optional<std::filesystem::path>& rotated) {
-    int locked;
-    do {
-        locked = ::flock(fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    bool moved = false;
-    if (locked == 0 && isStillAt(fd, path)) {
-        moved = rotated ? ::rename(path.c_str(), rotated->c_str()) == 0 : ::unlink(path.c_str()) == 0;
-        if (moved) {
-            (void)Files::createPrivate(path, "");
-        }
+    // Held until the descriptor closes; a signal's handler restarts the wait (signal(3) sets SA_RESTART).
+    if (::flock(fd, LOCK_EX) != 0 || !isStillAt(fd, path)) {
+        return false;
     }
-    if (locked == 0) {
-        (void)::flock(fd, LOCK_UN);
+    const bool moved = rotated ? ::rename(path.c_str(), rotated->c_str()) == 0 : ::unlink(path.c_str()) == 0;
+    if (moved) {
+        (void)Files::createPrivate(path, "");
     }
     return moved;
 }

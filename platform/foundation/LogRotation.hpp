@@ -13,7 +13,8 @@ namespace LogRotation {
 
 // Under the lock of the file open on `fd`, when it is still the file at `path`: moves it to
 // `rotated` (the older generation there is let go), or removes it when there is no `rotated`, and
-// starts an empty private file at `path`. Whether this call rotated it.
+// starts an empty private file at `path`. Whether this call rotated it. The lock is held until the
+// caller closes `fd`, which it does next.
 bool rotate(int fd, const std::filesystem::path& path, const std::optional<std::filesystem::path>& rotated);
 
 } // namespace LogRotation

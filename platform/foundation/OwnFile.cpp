@@ -43,13 +43,10 @@ Standing standingAfter(int code, int folder, const char* path) {
         return Standing::unknown;
     }
     struct stat info {};
-    if (::fstatat(folder, path, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(folder, path, &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(info.st_mode)) {
         return Standing::unknown;
     }
-    const Standing standing = standingOf(info);
-    return standing == Standing::otherUsersFile || standing == Standing::fileWithSecondName
-               ? Standing::unknown
-               : standing;
+    return standingOf(info);
 }
 
 int refuse(int fd, int code) {

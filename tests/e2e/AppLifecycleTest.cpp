@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace marlet {
@@ -178,6 +179,37 @@ TEST_F(AppLifecycleTest, ALaunchThatCannotStartEndsWithAFailureAndSaysWhy) {
             EXPECT_THAT(logText(), Not(HasSubstr("=== Marlet launched ===")));
         }
     }
+}
+
+// A launch under a file-size limit of 0, as on a disk that takes nothing: the app comes up holding its
+// lock without its owner in it, each line it cannot write is left out whole (standard error says so
+// once), and SIGTERM quits it as always.
+TEST_F(AppLifecycleTest, ALaunchThatCanWriteNothingComesUpAndSaysSo) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = before;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    auto app = launch(); // the limit goes with it; its signal it ignores itself
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    const std::string told = "⚠ log: write " + log.string() +
+                             ": File too large (lines are left out whole until the disk has room)\n";
+    std::string error;
+    while (error.size() < told.size()) {
+        auto piece = app.error.read();
+        if (!piece || piece->empty()) {
+            break;
+        }
+        error += *piece;
+    }
+    EXPECT_EQ(error, told);
+    ASSERT_TRUE(app.process->isRunning());
+    app.process->terminate();
+    EXPECT_EQ(app.process->waitUntilExit(), cleanExit);
+    EXPECT_EQ(testing::readBack(log), "");
+    EXPECT_EQ(testing::readBack(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock"), "");
 }
 
 // Something else at the log's path never holds the app, nor is it changed: the runtime starts without

@@ -31,11 +31,13 @@ namespace fs = std::filesystem;
 using platform::Files;
 using platform::OwnFile;
 
-// Runs `make`, and once more after making the file's folder again (0700) when that folder is gone.
+// Runs `make`, and once more after making the file's folder again (0700) when that folder is gone; a
+// folder that cannot be made says why (a full disk, a file in its place).
 template <class Make> auto remakingFolder(const std::string& path, Make make) {
     auto made = make();
-    if (!made && made.error().isNotFound() && Files::createPrivateFolder(fs::path(path).parent_path())) {
-        made = make();
+    if (!made && made.error().isNotFound()) {
+        auto folder = Files::createPrivateFolder(fs::path(path).parent_path());
+        made = folder ? make() : decltype(made)(std::unexpected(folder.error()));
     }
     return made;
 }

@@ -153,6 +153,16 @@ TEST_F(OwnFileTest, AnOpenedFileWaitsForItsWritesAgainAndChangesModeOnlyWhenAske
     EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "new");
     ASSERT_TRUE(OwnFile::append(path, "er"));
     EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "newer");
+    for (const std::string before : {"newer", "a"}) {
+        ASSERT_TRUE(OwnFile::write(path, before));
+        ASSERT_TRUE(OwnFile::write(path, ""));
+        EXPECT_EQ(fs::file_size(path), 0u) << "what was there is emptied, to the last byte";
+    }
+    // A mode of nothing at all is a mode too.
+    ASSERT_TRUE(OwnFile::open(path, OwnFile::appendLines, 0));
+    EXPECT_EQ(modeOf(path), 0u);
+    ASSERT_TRUE(OwnFile::open(home.path() / "closed", OwnFile::createNew, 0));
+    EXPECT_EQ(modeOf(home.path() / "closed"), 0u);
 }
 
 // A volume that takes part of the bytes: the file is cut back to where they began, the failure says
@@ -187,6 +197,16 @@ TEST_F(OwnFileTest, AWriteTheVolumeTakesOnlyInPartLeavesNoneOfItsBytes) {
         EXPECT_EQ(OwnFile::writeWhole(file->get(), "fourth\n", path).value_or(0), 13u);
         EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "first\nfourth\n");
     }
+    // The first byte of an empty file: nothing of the line stays either.
+    ASSERT_TRUE(OwnFile::write(path, ""));
+    auto empty = OwnFile::open(path, OwnFile::appendLines);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(OwnFile::writeWhole(empty->get(), "", path).value_or(1), 0u);
+    EXPECT_FALSE(withRoomFor(1, [&] { return OwnFile::writeWhole(empty->get(), "line\n", path); }));
+    EXPECT_EQ(fs::file_size(path), 0u);
+    EXPECT_EQ(OwnFile::writeWhole(empty->get(), "x", path).value_or(0), 1u);
+    EXPECT_FALSE(withRoomFor(0, [&] { return OwnFile::write(path, "more"); }));
+    EXPECT_FALSE(withRoomFor(0, [&] { return OwnFile::append(path, "more"); }));
     ::signal(SIGXFSZ, previous);
 }
 

@@ -235,6 +235,27 @@ TEST_F(ProcessFileTest, StreamsGoToTheNullDeviceOrAreAppendedToAFile) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// An output file that is not the caller's own is left as it is: the stream goes where the caller
+// says instead, the refusal handed back, or the launch fails naming what stands there.
+TEST_F(ProcessFileTest, AnOutputFileThatCannotBeOpenedGoesElsewhereOrFailsTheLaunch) {
+    const std::string fifo = (home.path() / "child.log").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto options = shellOptions("echo out");
+    options.standardOutput = Process::Stdio::appendTo(fifo, Process::Stdio::Kind::nullDevice);
+    auto launched = Process::launch(options);
+    ASSERT_TRUE(launched.has_value());
+    EXPECT_EQ(launched->process->waitUntilExit(), (Termination{Reason::exit, 0}));
+    ASSERT_EQ(launched->unopened.size(), 1u);
+    EXPECT_EQ(launched->unopened[0].standing, FileError::Standing::fifo);
+
+    options.standardOutput = Process::Stdio::appendTo(fifo);
+    auto refused = Process::launch(options);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().stage, Process::LaunchError::Stage::openFile);
+    EXPECT_EQ(refused.error().message(), "could not open the output file: open " + fifo +
+                                             ": a FIFO is there, not a regular file of this user");
+}
+
 TEST_F(ProcessTest, NoOtherDescriptorReachesTheChild) {
     int inherited = dup(STDERR_FILENO); // without close-on-exec
     ASSERT_GE(inherited, 3);

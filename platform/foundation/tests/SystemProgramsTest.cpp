@@ -1,10 +1,13 @@
 #include "platform/foundation/SystemPrograms.hpp"
 
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/Files.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace marlet::platform;
 namespace fs = std::filesystem;
@@ -49,6 +52,12 @@ TEST_F(SystemProgramsTest, TheLoginShellIsThePersonsWhereOneCanRunElseTheStandar
     }
     Environment::current().set("SHELL", fish);
     EXPECT_EQ(SystemPrograms::loginShell(), fish);
+    // Without SHELL, the shell the user database names for this user.
+    Environment::current().set("SHELL", std::nullopt);
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(SystemPrograms::loginShell(),
+              Files::isExecutableFile(account->pw_shell) ? account->pw_shell : "/bin/sh");
 }
 
 TEST_F(SystemProgramsTest, SystemProgramsAreFoundWhereATestPlaysTheSystem) {

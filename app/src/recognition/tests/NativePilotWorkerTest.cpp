@@ -117,6 +117,22 @@ TEST_F(NativePilotWorkerTest, TheWorkerLogIsReplacedPastItsCapAndOtherwiseAppend
     EXPECT_NE(text.find("kept\n"), std::string::npos) << "a log below the cap is appended to";
 }
 
+// A FIFO at the worker's log would hold the main thread that starts it for good: the worker starts
+// with its log off, said once.
+TEST_F(NativePilotWorkerTest, AFifoAtTheWorkerLogStartsTheWorkerWithItsLogOff) {
+    const std::filesystem::path log = Log::directory() + "/native-pilot.log";
+    std::filesystem::create_directories(log.parent_path());
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    ASSERT_TRUE(startWorker());
+    pilot->shutDownWorker(false);
+    ASSERT_TRUE(startWorker());
+    EXPECT_EQ(
+        logCount("⚠ side log off: open " + log.string() +
+                 ": a FIFO is there, not a regular file of this user — the side process starts without it"),
+        1);
+    EXPECT_EQ(std::filesystem::symlink_status(log).type(), std::filesystem::file_type::fifo);
+}
+
 TEST_F(NativePilotWorkerTest, NothingNeedingTheWorkerClosesIt) {
     ASSERT_TRUE(startWorker());
     pilot->launchWorker();

@@ -342,6 +342,16 @@ TEST_F(LogTest, ALogWhoseFolderWasRemovedStartsAgainInANewFolder) {
     EXPECT_EQ(mode(logFile().parent_path()), 0700u);
 }
 
+// A folder that cannot be made again names why, not the file it would have held.
+TEST_F(LogTest, ALogWhoseFolderCannotBeMadeAgainSaysWhy) {
+    Log::write("first");
+    fs::remove_all(home() / "Library/Logs");
+    fs::create_symlink(home() / "nowhere", home() / "Library/Logs");
+    auto written = Log::write("lost");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message(), "mkdir " + (home() / "Library/Logs").string() + ": Not a directory");
+}
+
 // Why the process stops reaches standard error only when the log cannot take it.
 TEST_F(LogTest, AFatalLineTheLogCannotTakeGoesToStandardError) {
     ::testing::internal::CaptureStderr();
