@@ -40,7 +40,7 @@ std::string logPath() {
 
 void writeLog(std::string_view message) {
     auto& state = platform::Platform::current().shared<LogState>();
-    std::unique_lock guard(state.lock);
+    std::lock_guard guard(state.lock);
     std::string path = logPath();
     (void)Files::createPrivateFolder(fs::path(path).parent_path());
     std::string line = LocalTime::format(platform::Clock::active().now(), "%Y-%m-%d %H:%M:%S") + " " +
@@ -50,7 +50,6 @@ void writeLog(std::string_view message) {
                     : platform::FileResult<std::uint64_t>(std::unexpected(file.error()));
     if (!end) {
         if (isFirstFailure(state)) {
-            guard.unlock();
             Log::write("⚠ health log off: " + end.error().message());
         }
         return;

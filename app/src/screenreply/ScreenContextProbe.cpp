@@ -70,7 +70,7 @@ std::string rightAligned(long long value, int width) {
 void writeOutput(const std::string& path, const std::string& text, const Print& print) {
     auto file = platform::OwnFile::open(path, platform::OwnFile::createNew);
     if (!file) {
-        if (file.error().code == EEXIST || file.error().code == ELOOP) {
+        if (file.error().code == EEXIST) { // a link too
             print("Scoped probe refused: output path already exists, not written: " + path);
         }
         return;

@@ -209,7 +209,6 @@ void AppState::showStoppedLaunch() {
     stopped_ = true;
     auto menu = Menu::make();
     launchNoticeItem_ = addWarningRow(*menu, "", "exclamationmark.triangle");
-    updateLaunchNoticeItem();
     menu->addItem(MenuItem::separator());
     addRow(
         *menu, Localization::string("menu.quit", "Выход"), "power",

@@ -137,10 +137,9 @@ SingleInstanceLock::Acquisition SingleInstanceLock::acquire(const std::filesyste
         }
         return Contended{readOwner(file->get(), pause)};
     }
-    errno = 0;
     std::optional<int> notWritten;
     if (!writeOwner(file->get(), processID, bundleIdentifier)) {
-        notWritten = errno != 0 ? errno : EIO;
+        notWritten = errno;
     }
     Owner owner{processID, std::string(bundleIdentifier)};
     return std::unique_ptr<SingleInstanceLock>(

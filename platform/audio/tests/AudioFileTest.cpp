@@ -4,9 +4,11 @@
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -87,6 +89,27 @@ TEST_F(AudioFileTest, AWrittenFileIsPrivateAndReadableWhileItGrows) {
     EXPECT_EQ(done.substr(0, 4) + done.substr(8, 8), "RIFFWAVEfmt ");
     EXPECT_EQ(writer->write(monoBuffer({0.0f})).error().code,
               static_cast<std::int64_t>(AudioFile::Failure::closed));
+}
+
+// A disk that takes only part of a buffer: none of it stays, so the file holds whole frames only.
+TEST_F(AudioFileTest, AWriteTheDiskTakesOnlyInPartLeavesTheFileAtItsLastWholeBuffer) {
+    const auto path = folder.path() / "full.wav";
+    auto writer = AudioFile::forWriting(path, captureSettings);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->write(monoBuffer({0.5f, 0.5f})));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = 48 + 3;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    auto written = writer->write(monoBuffer({0.25f, 0.25f, 0.25f}));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, EFBIG);
+    EXPECT_EQ(bytesOf(path).size(), 48u);
+    EXPECT_EQ(writer->length(), 2);
 }
 
 TEST_F(AudioFileTest, WritingNeverReplacesAFileOrFollowsALink) {

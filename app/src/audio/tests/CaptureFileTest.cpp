@@ -78,6 +78,11 @@ TEST_F(CaptureFileTest, ATakenNameOrAPlantedLinkPassesToTheNextNumberAndEnoughOf
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code, EEXIST);
     EXPECT_EQ(number, 100u + Recorder::captureNameTries) << "bounded";
+
+    fs::remove_all(temporary());
+    auto gone = Recorder::makeCaptureURL();
+    ASSERT_FALSE(gone) << "a folder that is gone fails at once, with its reason";
+    EXPECT_EQ(gone.error().code, ENOENT);
 }
 
 TEST_F(CaptureFileTest, CompleteOnlyWhenTheDataSizeCountsTheBytesAfterIt) {

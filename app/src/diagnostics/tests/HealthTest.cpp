@@ -251,6 +251,26 @@ TEST_F(HealthTest, TwoCopiesThatFillTheHealthLogRotateItOnce) {
     EXPECT_EQ(testing::readBack(path).value_or("gone"), "");
 }
 
+// What stands at the health log's path is named once however many lines it refuses; a line that ends
+// exactly at the limit leaves the log where it is, the next one past it rotates it.
+TEST_F(HealthTest, ALogOffIsToldOnceAndTheLogRotatesOnlyPastItsLimit) {
+    const std::string path = Health::logPath();
+    fs::create_directories(path);
+    Health::writeLog("one");
+    Health::writeLog("two");
+    EXPECT_EQ(logLinesStarting("⚠ health log off: open " + path + ": a folder is there").size(), 1u);
+
+    fs::remove(path);
+    const std::size_t line = std::string("2026-03-05 14:07:00 exact\n").size();
+    ASSERT_TRUE(platform::Files::writeAtomically(path, std::string(Health::logRotationBytes - line, 'h')));
+    Health::writeLog("exact");
+    EXPECT_EQ(fs::file_size(path), Health::logRotationBytes);
+    EXPECT_FALSE(fs::exists(path + ".1"));
+    Health::writeLog("past");
+    EXPECT_EQ(fs::file_size(path), 0u);
+    EXPECT_TRUE(fs::exists(path + ".1"));
+}
+
 // A FIFO at the health log's path that nobody reads holds no writer: the line is dropped at once.
 TEST_F(HealthTest, AFifoAtTheLogsPathHoldsNoWriter) {
     fs::create_directories(fs::path(Health::logPath()).parent_path());

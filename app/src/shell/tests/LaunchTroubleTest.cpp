@@ -132,6 +132,25 @@ TEST_F(LaunchTroubleTest, AnOwnerThatCannotBeWrittenLeavesTheLockHeldAndTheMenuS
     EXPECT_EQ(read(lock), "pid=" + std::to_string(::getpid()) + "\nbundle=com.marlet\n");
 }
 
+// The status menu shows the full disk while the writes it kept out fail again, and lets it go once
+// they go in.
+TEST_F(LaunchTroubleTest, TheMenuShowsTheFullDiskUntilTheWritesItKeptOutGoIn) {
+    bool room = false;
+    LaunchNotice::noteDiskFull([&] { return room; });
+    AppState::shared().buildStatusMenu(false);
+    AppState::shared().installStatusItem();
+    EXPECT_EQ(launchNotice(), diskFull);
+    const auto openMenu = [&] {
+        desktop.menus().whenNextMenuOpens([](platform::OpenMenu& open) { open.dismiss(); });
+        AppState::shared().statusItem()->click(platform::MouseButton::right);
+    };
+    openMenu();
+    EXPECT_EQ(launchNotice(), diskFull);
+    room = true;
+    openMenu();
+    EXPECT_EQ(launchNotice(), "");
+}
+
 // Without the lock the runtime does not start: the status item says why and offers only Quit, which
 // ends the process as the failure it is.
 TEST_F(LaunchTroubleTest, SomethingElseAtTheLocksPathStopsTheLaunchAndTheMenuSaysWhy) {

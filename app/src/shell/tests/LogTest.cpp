@@ -100,6 +100,15 @@ TEST_F(LogTest, LinesFollowTheFileAtThePathWhenTheLogIsMovedOrReplaced) {
     Log::write("second");
     EXPECT_THAT(read(home() / "moved.log"), MatchesRegex("[0-9:]{8} first\n"));
     EXPECT_THAT(read(logFile()), MatchesRegex("[0-9:]{8} second\n"));
+    const auto held = [](const fs::path& file) {
+        int descriptors = 0;
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            descriptors += fs::read_symlink(fd.path(), error) == file;
+        }
+        return descriptors;
+    };
+    EXPECT_EQ(held(home() / "moved.log"), 0) << "the file moved away is let go";
 
     write(home() / "replacement.log", "kept\n");
     fs::rename(home() / "replacement.log", logFile());
@@ -517,6 +526,10 @@ TEST_F(LogTest, ChildLogsArePreparedAndHeaded) {
     EXPECT_EQ(mode(child), 0600u);
     Log::writeChildLogHeader(child, "fixup-daemon");
     EXPECT_THAT(read(child), MatchesRegex("\n=== [0-9]{2}\\.[0-9]{2} [0-9:]{8} fixup-daemon ===\n"));
+
+    write(child, std::string(Log::maxFileSize, 'x'));
+    Log::prepareChildLog(child);
+    EXPECT_EQ(fs::file_size(child), Log::maxFileSize) << "a log at its cap is kept";
 
     std::string missing = Log::pathInLogDirectory("missing.log");
     Log::writeChildLogHeader(missing, "whisper-server");

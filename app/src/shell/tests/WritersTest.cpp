@@ -133,11 +133,12 @@ const std::vector<Writer>& writers() {
          }},
         {"a recording into its reserved file", "platform/audio/AudioFile.cpp",
          [](const fs::path& home) { return home / "reserved.wav"; },
-         [](const fs::path& path, bool) {
+         [](const fs::path& path, bool odd) {
              // Nothing reserved is no file either: the recording fails as for a missing one.
              auto file = platform::AudioFile::forWriting(path, Recorder::captureSettings(),
                                                          platform::AudioFile::Creation::reserved);
-             return !file;
+             const int code = file ? 0 : static_cast<int>(file.error().code);
+             return odd ? code != 0 && code != ENOENT : code == ENOENT;
          }},
         {"a capture file", "app/src/audio/RecorderCaptureFile.cpp",
          [](const fs::path& home) {
@@ -267,6 +268,9 @@ TEST_F(WritersTest, NoWriterWaitsForFollowsOrChangesWhatIsNotItsOwnFile) {
             EXPECT_TRUE(testing::exitedWith(end, 0));
             EXPECT_TRUE(things.personsFileIsUntouched());
             EXPECT_EQ(things.readerGot(), "");
+            if (!odd && fs::exists(path)) {
+                EXPECT_EQ(testing::modeOf(path), 0600u) << "a file a writer makes is private";
+            }
             const bool replaced = writer.replaces && kind != OddThings::Kind::folder;
             if (odd && !replaced) {
                 EXPECT_EQ(fs::symlink_status(path).type(), OddThings::type(kind));

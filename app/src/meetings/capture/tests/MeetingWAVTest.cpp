@@ -3,7 +3,9 @@
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
 
+#include <csignal>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace marlet {
@@ -49,6 +51,28 @@ TEST_F(MeetingWAVTest, ANewFileIsTheHeaderOfNoFramesAndPrivate) {
     EXPECT_EQ(refused.error().description,
               "cannot open for writing: " + (home() / "missing/mic.wav").string() +
                   " (No such file or directory)");
+}
+
+// A disk that takes only part of a chunk: none of it stays, and the file ends at the last whole chunk,
+// which its header counts.
+TEST_F(MeetingWAVTest, AFullDiskLeavesTheFileAtItsLastWholeChunk) {
+    auto wav = writer();
+    wav->append(tone(100));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = 44 + 200 + 50;
+    ::setrlimit(RLIMIT_FSIZE, &full);
+    wav->append(tone(100));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(wav->failed());
+    wav->close();
+    const std::string written = bytes();
+    EXPECT_EQ(written.size(), 44u + 200u);
+    EXPECT_EQ(u32(written, 40), 200u);
+    EXPECT_EQ(logCount("meeting: writing mic.wav failed at 100 frames - File too large"), 1);
 }
 
 TEST_F(MeetingWAVTest, TheHeaderFollowsEveryTwoSecondsAndExactlyAtClose) {
