@@ -4,11 +4,11 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "tests/support/OwnProcess.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -78,11 +78,6 @@ public:
 
 const bool runnerInstalled = (::testing::AddGlobalTestEnvironment(new ChildBodyRunner), true);
 
-std::string currentTestName() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return test ? std::string(test->test_suite_name()) + "." + test->name() : "*";
-}
-
 } // namespace
 
 bool registerChildBody(const std::string& name, ChildBody body, ChildPlatform platform) {
@@ -93,13 +88,11 @@ bool registerChildBody(const std::string& name, ChildBody body, ChildPlatform pl
 }
 
 ChildThatMayWait::ChildThatMayWait(const std::string& body, const std::vector<std::string>& arguments) {
-    platform::Process::Options options;
-    options.executable = std::filesystem::read_symlink("/proc/self/exe").string();
-    options.arguments = {"--gtest_filter=" + currentTestName()};
-    options.environment = platform::Environment::current().all();
-    options.environment[bodyVariable] = body;
-    options.environment[argumentsVariable] = platform::Json(arguments).dump();
-    options.environment[bundleVariable] = platform::Bundle::main().bundlePath().string();
+    auto environment = platform::Environment::current().all();
+    environment[bodyVariable] = body;
+    environment[argumentsVariable] = platform::Json(arguments).dump();
+    environment[bundleVariable] = platform::Bundle::main().bundlePath().string();
+    auto options = thisTestAfresh(std::move(environment));
     options.standardOutput = platform::Process::Stdio::nullDevice();
     options.standardError = platform::Process::Stdio::inherit();
     if (auto launched = platform::Process::launch(options)) {

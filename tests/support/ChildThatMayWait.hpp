@@ -12,11 +12,11 @@
 namespace marlet::testing {
 
 // A body that a child of the test runs, which the test outlives should the body wait for good (a
-// write to a FIFO nobody reads). The child is the test program started afresh, never a fork of the
-// test's threaded process: a lock another thread held at a fork (the log's, malloc's) would hold the
-// child for good, and read as a wait of the body's. It runs the body on a fresh platform, in the
-// test's environment (its home and temporary folders) with the test's main bundle, and exits with
-// what the body returns.
+// write to a FIFO nobody reads). The child is the test program started afresh (thisTestAfresh), never
+// a fork of the test's threaded process: a lock another thread held at a fork (the log's, malloc's)
+// would hold the child for good, and read as a wait of the body's. It runs the body on a fresh
+// platform, in the test's environment (its home and temporary folders) with the test's main bundle,
+// and exits with what the body returns.
 using ChildBody = std::function<int(const std::vector<std::string>& arguments)>;
 
 // Whether the child makes the body its platform, or the body makes one itself (after what needs

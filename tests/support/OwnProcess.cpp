@@ -7,6 +7,7 @@
 #include "tests/support/TempFolder.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,8 +41,9 @@ bool inOwnProcess() {
     }
     platform::Environment::Variables environment = platform::Environment().all();
     environment[ownProcessVariable] = test;
-    ChildProgram run(std::filesystem::read_symlink("/proc/self/exe").string(), {"--gtest_filter=" + test},
-                     std::move(environment), folder.path());
+    auto afresh = thisTestAfresh(std::move(environment));
+    ChildProgram run(afresh.executable, std::move(afresh.arguments), std::move(afresh.environment),
+                     folder.path());
     const auto ended = run.waitForExit();
     const std::string output = run.standardOutput() + run.standardError();
     if (ended && ended->reason == platform::Process::Termination::Reason::exit && ended->status == 0 &&
@@ -49,6 +51,15 @@ bool inOwnProcess() {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << test << " in a process of its own:\n" << output;
+}
+
+platform::Process::Options thisTestAfresh(platform::Environment::Variables environment) {
+    const std::string test = currentTest();
+    platform::Process::Options options;
+    options.executable = std::filesystem::read_symlink("/proc/self/exe").string();
+    options.arguments = {"--gtest_filter=" + (test.empty() ? std::string("*") : test)};
+    options.environment = std::move(environment);
+    return options;
 }
 
 } // namespace marlet::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Process.hpp"
+
 #include <gtest/gtest.h>
 
 namespace marlet::testing {
@@ -16,5 +18,11 @@ bool inOwnProcess();
 // Runs the current test in a new run of this test program filtered to it: a success when it ran there
 // and passed, else the run's output.
 ::testing::AssertionResult passesInOwnProcess();
+
+// What starts this test program afresh for the current test (every test, outside one), in
+// `environment`: a new process of its own executable, never a fork of the test's threaded process,
+// where a lock another thread held at the fork would hold for good. Its standard streams are the
+// caller's to choose.
+platform::Process::Options thisTestAfresh(platform::Environment::Variables environment);
 
 } // namespace marlet::testing
