@@ -153,6 +153,15 @@ TEST_F(OwnFileTest, AnOpenedFileWaitsForItsWritesAgainAndChangesModeOnlyWhenAske
     EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "new");
     ASSERT_TRUE(OwnFile::append(path, "er"));
     EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "newer");
+    // One opened to read as well (the instance lock, whose owner a second copy reads) does both.
+    constexpr OwnFile::Mode readAndWrite{false, OwnFile::Existing::keep, false, true};
+    auto both = OwnFile::open(path, readAndWrite);
+    ASSERT_TRUE(both);
+    char first = 0;
+    EXPECT_EQ(::pread(both->get(), &first, 1, 0), 1);
+    EXPECT_EQ(first, 'n');
+    EXPECT_EQ(::pwrite(both->get(), "N", 1, 0), 1);
+    EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "Newer");
     for (const std::string before : {"newer", "a"}) {
         ASSERT_TRUE(OwnFile::write(path, before));
         ASSERT_TRUE(OwnFile::write(path, ""));
