@@ -119,6 +119,12 @@ TEST_F(OwnFileTest, ARefusalNamesWhatStandsThere) {
               "open " + path.string() + ": a folder is there, not a regular file of this user");
     things.put(Kind::hardLink, path);
     EXPECT_EQ(OwnFile::open(path, OwnFile::replaceContents).error().refusal, FileError::Refusal::notOwnFile);
+    // The writers of whole contents tell the same refusal, and write nothing.
+    for (const auto& written : {OwnFile::write(path, "x"), OwnFile::append(path, "x")}) {
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().refusal, FileError::Refusal::notOwnFile);
+    }
+    EXPECT_TRUE(things.personsFileIsUntouched());
     // A device at the path itself, not through a link.
     auto device = OwnFile::open("/dev/null", OwnFile::appendExisting);
     ASSERT_FALSE(device);
