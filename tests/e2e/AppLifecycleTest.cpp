@@ -2,6 +2,7 @@
 // one-shot modes, and the handover to a replaced executable through the relaunch shell.
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace marlet {
@@ -185,15 +185,10 @@ TEST_F(AppLifecycleTest, ALaunchThatCannotStartEndsWithAFailureAndSaysWhy) {
 // lock without its owner in it, each line it cannot write is left out whole (standard error says so
 // once), and SIGTERM quits it as always.
 TEST_F(AppLifecycleTest, ALaunchThatCanWriteNothingComesUpAndSaysSo) {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit none = before;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_FSIZE, &none);
-    auto app = launch(); // the limit goes with it; its signal it ignores itself
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    ::signal(SIGXFSZ, previous);
+    auto app = [&] {
+        const testing::FileSizeLimit none(0);
+        return launch(); // the limit goes with it; its signal it ignores itself
+    }();
     const std::string told = "⚠ log: write " + log.string() +
                              ": File too large (lines are left out whole until the disk has room)\n";
     std::string error;

@@ -1,14 +1,13 @@
 #include "platform/audio/AudioFile.hpp"
 
 #include "platform/audio/MicrophoneSource.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -97,15 +96,10 @@ TEST_F(AudioFileTest, AWriteTheDiskTakesOnlyInPartLeavesTheFileAtItsLastWholeBuf
     auto writer = AudioFile::forWriting(path, captureSettings);
     ASSERT_TRUE(writer);
     ASSERT_TRUE(writer->write(monoBuffer({0.5f, 0.5f})));
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit full = before;
-    full.rlim_cur = 48 + 3;
-    ::setrlimit(RLIMIT_FSIZE, &full);
-    auto written = writer->write(monoBuffer({0.25f, 0.25f, 0.25f}));
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    ::signal(SIGXFSZ, previous);
+    auto written = [&] {
+        const marlet::testing::FileSizeLimit full(48 + 3);
+        return writer->write(monoBuffer({0.25f, 0.25f, 0.25f}));
+    }();
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().code, EFBIG);
     EXPECT_EQ(bytesOf(path).size(), 48u);

@@ -2,14 +2,13 @@
 
 #include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/OddThings.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,16 +183,9 @@ TEST_F(OwnFileTest, AnOpenedFileWaitsForItsWritesAgainAndChangesModeOnlyWhenAske
 // why, and the next write lands right after the last whole one.
 TEST_F(OwnFileTest, AWriteTheVolumeTakesOnlyInPartLeavesNoneOfItsBytes) {
     fs::create_directories(path.parent_path());
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
     const auto withRoomFor = [&](rlim_t bytes, auto write) {
-        rlimit full = before;
-        full.rlim_cur = fs::file_size(path) + bytes;
-        ::setrlimit(RLIMIT_FSIZE, &full);
-        auto written = write();
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        return written;
+        const marlet::testing::FileSizeLimit full(fs::file_size(path) + bytes);
+        return write();
     };
     for (const auto& [name, mode] :
          {std::pair{"appending", OwnFile::appendLines}, std::pair{"at its end", OwnFile::replaceContents}}) {
@@ -222,7 +214,6 @@ TEST_F(OwnFileTest, AWriteTheVolumeTakesOnlyInPartLeavesNoneOfItsBytes) {
     EXPECT_EQ(OwnFile::writeWhole(empty->get(), "x", path).value_or(0), 1u);
     EXPECT_FALSE(withRoomFor(0, [&] { return OwnFile::write(path, "more"); }));
     EXPECT_FALSE(withRoomFor(0, [&] { return OwnFile::append(path, "more"); }));
-    ::signal(SIGXFSZ, previous);
 }
 
 } // namespace

@@ -12,14 +12,13 @@
 #include "shell/SingleInstanceLock.hpp"
 #include "shell/tests/ShellTest.hpp"
 #include "tests/support/ChildThatMayWait.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/FullDisk.hpp"
 
-#include <csignal>
 #include <gmock/gmock.h>
 #include <regex>
 #include <sstream>
-#include <sys/resource.h>
 
 namespace marlet {
 namespace {
@@ -108,18 +107,12 @@ TEST_F(LaunchTroubleTest, ALaunchOnAFullDiskComesUpSaysSoAndTearsNothing) {
 // The lock is the flock; the owner in the file is a courtesy: a copy that cannot write it still holds
 // the lock, and a second copy closes without forwarding, as it does for an owner it cannot read.
 TEST_F(LaunchTroubleTest, AnOwnerThatCannotBeWrittenLeavesTheLockHeldAndTheMenuSaysTheDiskIsFull) {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit none = before;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_FSIZE, &none);
+    std::optional<testing::FileSizeLimit> none(std::in_place, 0);
     std::unique_ptr<SingleInstanceLock> held;
     const bool goesOn = SingleInstanceClaim::claim(LaunchPresentationRequest::automatic, held);
     auto second = SingleInstanceLock::acquire(lock, 5000, "com.marlet.dev", [](double) {});
     const auto notice = LaunchNotice::menuTitle();
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    ::signal(SIGXFSZ, previous);
+    none.reset();
     EXPECT_TRUE(goesOn);
     ASSERT_TRUE(held);
     EXPECT_EQ(held->ownerNotWritten(), EFBIG);

@@ -3,11 +3,11 @@
 #include "platform/foundation/Defaults.hpp"
 #include "shell/tests/ShellTest.hpp"
 #include "tests/support/ChildThatMayWait.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/ForkedWriters.hpp"
 #include "tests/support/QueuedCopies.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
-#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -15,7 +15,6 @@
 #include <set>
 #include <sstream>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -389,22 +388,14 @@ TEST_F(LogTest, ALineTheFileDoesNotTakeWholeIsAFailedWrite) {
     // that tells.
     const std::string first(1000, 'f');
     Log::write(first);
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    auto previous = ::signal(SIGXFSZ, SIG_IGN);
     auto writeWithRoomFor = [&](rlim_t bytes) {
-        rlimit full = before;
-        full.rlim_cur = fs::file_size(logFile()) + bytes;
-        ::setrlimit(RLIMIT_FSIZE, &full);
-        auto written = Log::write("second");
-        ::setrlimit(RLIMIT_FSIZE, &before);
-        return written;
+        const testing::FileSizeLimit full(fs::file_size(logFile()) + bytes);
+        return Log::write("second");
     };
     ::testing::internal::CaptureStderr();
     auto none = writeWithRoomFor(0);
     auto part = writeWithRoomFor(3);
     const std::string told = ::testing::internal::GetCapturedStderr();
-    ::signal(SIGXFSZ, previous);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message(), "write " + logFile().string() + ": File too large");
     ASSERT_FALSE(part);

@@ -2,10 +2,9 @@
 
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 
-#include <csignal>
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace marlet {
@@ -58,15 +57,10 @@ TEST_F(MeetingWAVTest, ANewFileIsTheHeaderOfNoFramesAndPrivate) {
 TEST_F(MeetingWAVTest, AFullDiskLeavesTheFileAtItsLastWholeChunk) {
     auto wav = writer();
     wav->append(tone(100));
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit full = before;
-    full.rlim_cur = 44 + 200 + 50;
-    ::setrlimit(RLIMIT_FSIZE, &full);
-    wav->append(tone(100));
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    ::signal(SIGXFSZ, previous);
+    {
+        const testing::FileSizeLimit full(44 + 200 + 50);
+        wav->append(tone(100));
+    }
     EXPECT_TRUE(wav->failed());
     wav->close();
     const std::string written = bytes();

@@ -5,15 +5,14 @@
 #include "platform/ui/Node.hpp"
 #include "settingswindow/V4RootStatistics.hpp"
 #include "stats/tests/StatsTextTest.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/UiTest.hpp"
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
-#include <sys/resource.h>
 
 namespace marlet {
 namespace {
@@ -188,15 +187,10 @@ TEST_F(V4ShareSheetTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     ASSERT_TRUE(shows(*host, "Saved: marlet.png"));
 
     click(*host, "Story 9:16"); // a larger picture, so the limit cuts it
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit limit = before;
-    limit.rlim_cur = first.size() / 2;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    click(*host, "share-save");
-    ::setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const testing::FileSizeLimit half(first.size() / 2);
+        click(*host, "share-save");
+    }
 
     EXPECT_EQ(contents(file("marlet.png")), first);
     EXPECT_TRUE(shows(*host, "Not saved: marlet.png"));
