@@ -19,16 +19,21 @@ bool isStillAt(int fd, const std::filesystem::path& path) {
 
 } // namespace
 
-bool rotate(int fd, const std::filesystem::path& path, const std::optional<std::filesystem::path>& rotated) {
+FileResult<bool> rotate(int fd, const std::filesystem::path& path,
+                        const std::optional<std::filesystem::path>& rotated) {
     // Held until the descriptor closes; a signal's handler restarts the wait (signal(3) sets SA_RESTART).
-    if (::flock(fd, LOCK_EX) != 0 || !isStillAt(fd, path)) {
+    if (::flock(fd, LOCK_EX) != 0) {
+        return std::unexpected(FileError{errno, path, "lock"});
+    }
+    if (!isStillAt(fd, path)) {
         return false;
     }
     const bool moved = rotated ? ::rename(path.c_str(), rotated->c_str()) == 0 : ::unlink(path.c_str()) == 0;
-    if (moved) {
-        (void)Files::createPrivate(path, "");
+    if (!moved) {
+        return std::unexpected(FileError{errno, path, rotated ? "rotate" : "remove"});
     }
-    return moved;
+    (void)Files::createPrivate(path, "");
+    return true;
 }
 
 } // namespace marlet::platform::LogRotation

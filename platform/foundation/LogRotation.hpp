@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/FileError.hpp"
+
 #include <filesystem>
 #include <optional>
 
@@ -13,9 +15,11 @@ namespace LogRotation {
 
 // Under the lock of the file open on `fd`, when it is still the file at `path`: moves it to
 // `rotated` (the older generation there is let go), or removes it when there is no `rotated`, and
-// starts an empty private file at `path`. Whether this call rotated it. The lock is held until the
-// caller closes `fd`, which it does next.
-bool rotate(int fd, const std::filesystem::path& path, const std::optional<std::filesystem::path>& rotated);
+// starts an empty private file at `path`. Whether this call rotated it (not when another copy did);
+// a failure when the lock or the move failed (something stands at `rotated`), so that the caller
+// can tell why its log grows on. The lock is held until the caller closes `fd`, which it does next.
+FileResult<bool> rotate(int fd, const std::filesystem::path& path,
+                        const std::optional<std::filesystem::path>& rotated);
 
 } // namespace LogRotation
 } // namespace marlet::platform

@@ -60,6 +60,7 @@ struct State {
     LogFile file;
     bool toldSomethingElse = false;
     bool toldFullDisk = false;
+    bool toldNotRotated = false;
     std::set<std::string> childLogsOff;
 
     State() {
@@ -313,7 +314,10 @@ platform::FileResult<void> appendToFile(std::string_view text) {
     auto end = s.file.append(s.filePath, bytes);
     if (end) {
         if (*end > maxFileSize) {
-            s.file.rotate(s.filePath, s.filePath + ".1");
+            if (auto rotated = s.file.rotate(s.filePath, s.filePath + ".1"); !rotated) {
+                s.tellOnce(s.toldNotRotated, "⚠ log: " + rotated.error().message() +
+                                                 " (the log grows past its limit until it can be moved)\n");
+            }
         }
         return {};
     }
@@ -445,7 +449,12 @@ void prepareChildLog(const std::string& path) {
     struct stat info {};
     if (file && ::fstat(file->get(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > maxFileSize) {
         // Replaced, without a rotated copy, by the one copy that finds it still at its path.
-        (void)platform::LogRotation::rotate(file->get(), path, std::nullopt);
+        if (auto replaced = platform::LogRotation::rotate(file->get(), path, std::nullopt); !replaced) {
+            lock.unlock();
+            (void)write("⚠ side log not replaced: " + replaced.error().message() +
+                        " (it grows past its limit)");
+            return;
+        }
     }
     if (!file && file.error().refusal != platform::FileError::Refusal::none) {
         lock.unlock();

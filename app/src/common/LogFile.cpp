@@ -18,11 +18,13 @@ platform::FileResult<std::uint64_t> LogFile::append(const std::string& path, std
     return platform::OwnFile::writeWhole(fd_, bytes, path);
 }
 
-void LogFile::rotate(const std::string& path, const std::string& rotated) {
-    if (fd_ >= 0) {
-        (void)platform::LogRotation::rotate(fd_, path, rotated);
-    }
+platform::FileResult<void> LogFile::rotate(const std::string& path, const std::string& rotated) {
+    platform::FileResult<bool> done = fd_ >= 0 ? platform::LogRotation::rotate(fd_, path, rotated) : false;
     close();
+    if (!done) {
+        return std::unexpected(done.error());
+    }
+    return {};
 }
 
 void LogFile::close() {

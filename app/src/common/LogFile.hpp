@@ -25,8 +25,8 @@ public:
     // Appends to the file at `path`, which must exist; gives the file's end after the bytes.
     platform::FileResult<std::uint64_t> append(const std::string& path, std::string_view bytes);
     // Moves the open file to `rotated` and starts an empty one at `path`, unless another copy moved
-    // it first (LogRotation); then lets it go.
-    void rotate(const std::string& path, const std::string& rotated);
+    // it first (LogRotation); then lets it go. A failure when the file could not be moved.
+    platform::FileResult<void> rotate(const std::string& path, const std::string& rotated);
     void close();
 
 private:

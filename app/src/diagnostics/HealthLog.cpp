@@ -21,6 +21,7 @@ using platform::OwnFile;
 struct LogState {
     std::mutex lock;
     bool toldOff = false;
+    bool toldNotRotated = false;
 };
 
 // Whether this is the first line the health log could not take, which the app log then names (what
@@ -55,7 +56,11 @@ void writeLog(std::string_view message) {
         return;
     }
     if (*end > logRotationBytes) {
-        (void)platform::LogRotation::rotate(file->get(), path, path + ".1");
+        if (auto rotated = platform::LogRotation::rotate(file->get(), path, path + ".1");
+            !rotated && !std::exchange(state.toldNotRotated, true)) {
+            Log::write("⚠ health log not rotated: " + rotated.error().message() +
+                       " (it grows past its limit)");
+        }
     }
 }
 

@@ -27,10 +27,9 @@ constexpr std::uint64_t limit = 64;
             return 2;
         }
         const bool kept = arguments.at(1) == "keep";
-        return LogRotation::rotate(file->get(), path,
-                                   kept ? std::optional(fs::path(path.string() + ".1")) : std::nullopt)
-                   ? 0
-                   : 3;
+        const auto rotated = LogRotation::rotate(
+            file->get(), path, kept ? std::optional(fs::path(path.string() + ".1")) : std::nullopt);
+        return !rotated ? 4 : *rotated ? 0 : 3;
     });
 
 class LogRotationTest : public marlet::testing::TempHomeTest {
@@ -67,11 +66,25 @@ TEST_F(LogRotationTest, AFileNoLongerAtItsPathIsLeftWhereItWent) {
     ASSERT_TRUE(file);
     fs::rename(path, home.path() / "elsewhere.log");
     ASSERT_TRUE(OwnFile::write(path, "another file\n"));
-    EXPECT_FALSE(LogRotation::rotate(file->get(), path, rotated));
+    EXPECT_EQ(LogRotation::rotate(file->get(), path, rotated), false);
     EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "another file\n");
     EXPECT_FALSE(fs::exists(rotated));
-    EXPECT_TRUE(LogRotation::rotate(OwnFile::open(path, OwnFile::appendExisting)->get(), path, rotated));
+    EXPECT_EQ(LogRotation::rotate(OwnFile::open(path, OwnFile::appendExisting)->get(), path, rotated), true);
     EXPECT_EQ(marlet::testing::readBack(rotated).value_or(""), "another file\n");
+}
+
+// A folder where the older generation goes: the file cannot move, and the caller hears why rather
+// than taking it for another copy's rotation.
+TEST_F(LogRotationTest, AFileThatCannotMoveIsAFailureNotAnotherCopysRotation) {
+    ASSERT_TRUE(OwnFile::write(path, "full\n"));
+    fs::create_directory(rotated);
+    fs::create_directory(rotated / "inside");
+    const auto moved =
+        LogRotation::rotate(OwnFile::open(path, OwnFile::appendExisting)->get(), path, rotated);
+    ASSERT_FALSE(moved);
+    EXPECT_EQ(moved.error().operation, "rotate");
+    EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "full\n");
+    EXPECT_TRUE(fs::is_directory(rotated / "inside"));
 }
 
 } // namespace

@@ -271,6 +271,20 @@ TEST_F(HealthTest, ALogOffIsToldOnceAndTheLogRotatesOnlyPastItsLimit) {
     EXPECT_TRUE(fs::exists(path + ".1"));
 }
 
+// A folder where the older generation goes: the health log grows on with every line, and the app
+// log says why once.
+TEST_F(HealthTest, AHealthLogThatCannotRotateSaysWhyOnce) {
+    const std::string path = Health::logPath();
+    fs::create_directories(path + ".1");
+    ASSERT_TRUE(platform::Files::writeAtomically(path, std::string(Health::logRotationBytes, 'h')));
+    Health::writeLog("one");
+    Health::writeLog("two");
+    EXPECT_EQ(logLinesStarting("⚠ health log not rotated: rotate " + path + ": ").size(), 1u);
+    EXPECT_EQ(fs::file_size(path),
+              Health::logRotationBytes + 2 * std::string("2026-03-05 14:07:00 one\n").size());
+    EXPECT_TRUE(fs::is_directory(path + ".1"));
+}
+
 // A FIFO at the health log's path that nobody reads holds no writer: the line is dropped at once.
 TEST_F(HealthTest, AFifoAtTheLogsPathHoldsNoWriter) {
     fs::create_directories(fs::path(Health::logPath()).parent_path());

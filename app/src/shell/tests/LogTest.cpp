@@ -83,6 +83,22 @@ TEST_F(LogTest, RotatesOnlyWhenALineCrossesTheLimit) {
     EXPECT_THAT(read(logFile()), MatchesRegex("[0-9:]{8} next\n"));
 }
 
+// Something of the person's where the older generation goes: the log grows on, keeps every line and
+// says why once.
+TEST_F(LogTest, ALogThatCannotRotateSaysWhyOnceAndKeepsItsLines) {
+    Log::write("first");
+    fs::create_directories(fs::path(Log::rotatedFilePath()) / "kept");
+    fs::resize_file(logFile(), Log::maxFileSize);
+    ::testing::internal::CaptureStderr();
+    Log::appendToFile("past the limit\n");
+    Log::appendToFile("and again\n");
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(told, MatchesRegex("⚠ log: rotate " + logFile().string() +
+                                   ": .* \\(the log grows past its limit until it can be moved\\)\n"));
+    EXPECT_EQ(fs::file_size(logFile()), Log::maxFileSize + 25);
+    EXPECT_TRUE(fs::is_directory(fs::path(Log::rotatedFilePath()) / "kept"));
+}
+
 TEST_F(LogTest, DeletedLogIsRecreatedWithTheNewLineOnly) {
     Log::write("before");
     fs::remove(logFile());
