@@ -17,7 +17,7 @@ namespace {
 
 using Counts = std::map<std::string, int>;
 
-struct Model {
+struct ShownModel {
     Published<std::string> shown{"a"};
     Published<int> value{0};
 };
@@ -65,9 +65,9 @@ struct Seconds {
 // A page taller than the window: its taps, the model's value on page "a" alone, the clock's second, a
 // draft from the value, the value slid to, a text field a person types into, and rows to scroll past; it
 // counts its evaluations, appearances and disappearances.
-struct Page {
+struct ShownPage {
     std::string name;
-    Model* model;
+    ShownModel* model;
     Counts* counts;
     View body() const {
         ++(*counts)[name + " built"];
@@ -94,17 +94,17 @@ struct Page {
             .onAppear([counts = counts, name = name] { ++(*counts)[name + " appeared"]; })
             .onDisappear([counts = counts, name = name] { ++(*counts)[name + " disappeared"]; });
     }
-    bool operator==(const Page&) const = default;
+    bool operator==(const ShownPage&) const = default;
 };
 
 // The model's page in a scroll view identified by its name, kept while away when `kept` says so.
 struct Book {
-    Model* model;
+    ShownModel* model;
     Counts* counts;
     std::size_t kept;
     View body() const {
         const std::string page = model->shown.get();
-        return VStack({ScrollView({.showsIndicators = false}, Page{page, model, counts})
+        return VStack({ScrollView({.showsIndicators = false}, ShownPage{page, model, counts})
                            .id(Id(page))
                            .keptWhileAway(kept)
                            .accessibilityIdentifier("scroll")});
@@ -114,7 +114,7 @@ struct Book {
 
 class KeptWhileAwayTest : public testing::UiTest {
 protected:
-    Model model;
+    ShownModel model;
     Counts counts;
     const Rect frame{{100, 100}, {300, 200}};
 
@@ -134,7 +134,7 @@ protected:
     }
     // The window of a page built anew, as the kept one must show it.
     std::string dumpBuiltAnew(const std::string& page) {
-        Model fresh;
+        ShownModel fresh;
         fresh.shown.set(page);
         fresh.value.set(model.value.get());
         Counts ignored;
@@ -212,7 +212,7 @@ TEST_F(KeptWhileAwayTest, OnlyTheLastPagesAreKeptAndAClosedWindowKeepsNone) {
         {1, {"b", "c"}, false, false}, {0, {"b"}, false, false},     {2, {"b"}, true, false},
     };
     for (const Case& c : cases) {
-        Model pages;
+        ShownModel pages;
         Counts seen;
         auto host = show(Book{&pages, &seen, c.kept}, frame);
         const Node* row = host->findText("row 3");
