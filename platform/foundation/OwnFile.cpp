@@ -152,8 +152,9 @@ FileResult<std::uint64_t> OwnFile::writeWhole(int fd, std::string_view bytes,
 
 namespace {
 
-FileResult<void> openAndWrite(const std::filesystem::path& path, OwnFile::Mode mode, std::string_view bytes) {
-    auto file = OwnFile::open(path, mode);
+FileResult<void> openAndWrite(const std::filesystem::path& path, OwnFile::Mode mode, std::string_view bytes,
+                              std::optional<unsigned> permissions = std::nullopt) {
+    auto file = OwnFile::open(path, mode, permissions);
     if (!file) {
         return std::unexpected(file.error());
     }
@@ -172,8 +173,9 @@ FileResult<void> OwnFile::append(const std::filesystem::path& path, std::string_
     return openAndWrite(path, appendLines, bytes);
 }
 
-FileResult<void> OwnFile::write(const std::filesystem::path& path, std::string_view bytes) {
-    return openAndWrite(path, replaceContents, bytes);
+FileResult<void> OwnFile::write(const std::filesystem::path& path, std::string_view bytes,
+                                std::optional<unsigned> permissions) {
+    return openAndWrite(path, replaceContents, bytes, permissions);
 }
 
 } // namespace marlet::platform

@@ -52,8 +52,12 @@ public:
 
     // `bytes` appended whole to the file, made private when missing.
     static FileResult<void> append(const std::filesystem::path& path, std::string_view bytes);
-    // The file's contents replaced by `bytes`, made private when missing.
-    static FileResult<void> write(const std::filesystem::path& path, std::string_view bytes);
+    // The file's contents replaced by `bytes`, made private when missing, or given `permissions`.
+    static FileResult<void> write(const std::filesystem::path& path, std::string_view bytes,
+                                  std::optional<unsigned> permissions = std::nullopt);
+    // What a build's generated files (stand-in models, key layouts) are: read by whoever runs them,
+    // another user's server among them.
+    static constexpr unsigned readableByAll = 0644;
 
     // The same opening and writing for a signal handler: nothing allocated, no lock taken. The
     // descriptor, or -1 with errno set; `standing` then names what was refused, and stays unknown

@@ -317,7 +317,8 @@ int main(int argc, char** argv) {
         Composer composer(context.get());
         for (const Layout& layout : layoutsToWrite) {
             std::string path = std::string(argv[1]) + "/" + layout.file;
-            if (!marlet::platform::OwnFile::write(path, generate(context.get(), composer, layout))) {
+            if (!marlet::platform::OwnFile::write(path, generate(context.get(), composer, layout),
+                                                  marlet::platform::OwnFile::readableByAll)) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 return 1;
             }

@@ -154,6 +154,12 @@ TEST_F(OwnFileTest, AnOpenedFileWaitsForItsWritesAgainAndChangesModeOnlyWhenAske
     ::umask(before);
     EXPECT_EQ(modeOf(home.path() / "shared"), 0644u) << "the mode asked for, whatever the umask";
 
+    // A build's generated file is read by whoever runs it; a file of the person's stays private.
+    ASSERT_TRUE(OwnFile::write(home.path() / "model.bin", "weights", OwnFile::readableByAll));
+    EXPECT_EQ(modeOf(home.path() / "model.bin"), 0644u);
+    ASSERT_TRUE(OwnFile::write(home.path() / "private", "kept"));
+    EXPECT_EQ(modeOf(home.path() / "private"), 0600u);
+
     ASSERT_TRUE(OwnFile::write(path, "new"));
     EXPECT_EQ(marlet::testing::readBack(path).value_or(""), "new");
     ASSERT_TRUE(OwnFile::append(path, "er"));

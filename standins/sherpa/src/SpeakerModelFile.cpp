@@ -12,7 +12,7 @@ std::string_view SpeakerModelFile::bytes() {
 }
 
 std::expected<void, std::string> SpeakerModelFile::write(const std::string& path) {
-    if (!platform::OwnFile::write(path, bytes())) {
+    if (!platform::OwnFile::write(path, bytes(), platform::OwnFile::readableByAll)) {
         return std::unexpected("cannot write " + path);
     }
     return {};

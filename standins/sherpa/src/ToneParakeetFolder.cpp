@@ -59,7 +59,7 @@ std::expected<void, std::string> ToneParakeetFolder::write(const std::string& fo
          {std::pair{encoder, partText("encoder")}, std::pair{decoder, partText("decoder")},
           std::pair{joiner, partText("joiner")}, std::pair{tokens, tokensText()}}) {
         const std::string path = folder + "/" + name;
-        if (auto written = platform::OwnFile::write(path, text); !written) {
+        if (auto written = platform::OwnFile::write(path, text, platform::OwnFile::readableByAll); !written) {
             return std::unexpected(path + ": " + written.error().reason());
         }
     }

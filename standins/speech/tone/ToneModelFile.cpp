@@ -185,7 +185,7 @@ std::expected<void, std::string> ToneModelFile::write(const std::string& path) c
     entry("tone.alphabet", typeString);
     putString(out, alphabetText());
 
-    if (!platform::OwnFile::write(path, out)) {
+    if (!platform::OwnFile::write(path, out, platform::OwnFile::readableByAll)) {
         return std::unexpected("failed to write model file " + path);
     }
     return {};

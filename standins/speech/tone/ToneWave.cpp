@@ -108,7 +108,8 @@ std::expected<void, std::string> ToneWave::write(const std::string& path, std::s
                                                  int sampleRate) {
     const std::string pcm = pcm16(samples);
     if (auto written =
-            platform::OwnFile::write(path, header(static_cast<std::uint32_t>(pcm.size()), sampleRate) + pcm);
+            platform::OwnFile::write(path, header(static_cast<std::uint32_t>(pcm.size()), sampleRate) + pcm,
+                                     platform::OwnFile::readableByAll);
         !written) {
         return std::unexpected(path + ": " + written.error().reason());
     }

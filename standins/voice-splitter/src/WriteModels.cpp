@@ -19,7 +19,8 @@ constexpr std::size_t weightBytes = 1310720; // four of them pack to more than 5
 bool write(const fs::path& file, const std::string& bytes) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
-    return !error && marlet::platform::OwnFile::write(file, bytes).has_value();
+    return !error && marlet::platform::OwnFile::write(file, bytes, marlet::platform::OwnFile::readableByAll)
+                         .has_value();
 }
 
 std::string weights(std::uint64_t seed) {

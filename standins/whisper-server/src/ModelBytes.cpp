@@ -38,7 +38,7 @@ std::expected<ModelBytes, std::string> ModelBytes::load(const std::string& path)
 }
 
 std::expected<void, std::string> ModelBytes::save(const std::string& path, std::string_view bytes) {
-    if (auto written = platform::OwnFile::write(path, bytes); !written) {
+    if (auto written = platform::OwnFile::write(path, bytes, platform::OwnFile::readableByAll); !written) {
         return std::unexpected(path + ": " + written.error().reason());
     }
     return {};
