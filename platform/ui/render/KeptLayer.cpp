@@ -355,7 +355,7 @@ bool keepsTranslucent(const KeptPixels& layer) {
 // The layer it holds goes to the cache with it: a page shown again, a window opened again finds it.
 KeptLayer::~KeptLayer() {
     if (kept_ && !kept_->cached && LayerCache::exists()) {
-        LayerCache::current().add(kept_);
+        LayerCache::current().add(std::move(kept_));
     }
 }
 

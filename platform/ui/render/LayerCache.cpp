@@ -35,13 +35,32 @@ std::shared_ptr<KeptPixels> LayerCache::find(const DrawingRecord& record) {
     return nullptr;
 }
 
-void LayerCache::add(const std::shared_ptr<KeptPixels>& layer) {
+void LayerCache::add(std::shared_ptr<KeptPixels> layer) {
+    if (layer->bytes() > mostBytes) {
+        return; // it would send every other layer away, then itself
+    }
     layer->cached = true;
-    order_.push_front(layer);
-    byHash_.emplace(layer->hash, order_.begin());
-    bytes_ += layer->bytes();
-    while (bytes_ > mostBytes && !order_.empty()) {
-        forget(std::prev(order_.end()));
+    const std::uint64_t hash = layer->hash;
+    byHash_.emplace(hash, order_.emplace(order_.begin(), std::move(layer)));
+    trim();
+}
+
+// A layer a view still holds costs the cache nothing: letting it go frees no memory, and only loses
+// it to the views drawn next. So the budget is of the layers the cache alone keeps alive, and those
+// go, the least recently used first.
+void LayerCache::trim() {
+    std::size_t alone = 0;
+    for (const std::shared_ptr<KeptPixels>& layer : order_) {
+        if (layer.use_count() == 1) {
+            alone += layer->bytes();
+        }
+    }
+    for (auto it = order_.end(); alone > mostBytes && it != order_.begin();) {
+        --it;
+        if (it->use_count() == 1) {
+            alone -= (*it)->bytes();
+            it = forget(it);
+        }
     }
 }
 
@@ -58,7 +77,7 @@ void LayerCache::remove(const std::shared_ptr<KeptPixels>& layer) {
     }
 }
 
-void LayerCache::forget(Order::iterator it) {
+LayerCache::Order::iterator LayerCache::forget(Order::iterator it) {
     auto [from, to] = byHash_.equal_range((*it)->hash);
     for (auto entry = from; entry != to; ++entry) {
         if (entry->second == it) {
@@ -66,9 +85,8 @@ void LayerCache::forget(Order::iterator it) {
             break;
         }
     }
-    bytes_ -= (*it)->bytes();
     (*it)->cached = false;
-    order_.erase(it);
+    return order_.erase(it);
 }
 
 void LayerCache::clear() {
@@ -77,7 +95,6 @@ void LayerCache::clear() {
     }
     byHash_.clear();
     order_.clear();
-    bytes_ = 0;
 }
 
 } // namespace marlet::platform::ui

@@ -14,8 +14,8 @@ namespace marlet::platform::ui {
 // (a page shown again, another window, a card like one drawn before) takes the pixels drawn then.
 // A layer a view draws into is its own: one taken from here is copied first. The cache takes a
 // layer once it outlives the frame that drew it, or as its view goes. Per thread, like the drawing; the
-// layers hold up to a budget of pixels, the least recently used leaving first (a view that holds one keeps
-// it).
+// layers no view holds keep up to a budget of pixels, the least recently used leaving first (one a view
+// holds stays, to be found by the others).
 class LayerCache {
 public:
     static constexpr std::size_t mostBytes = 64u << 20;
@@ -31,7 +31,8 @@ public:
 
     // The layer drawn from the same record, if one is kept.
     std::shared_ptr<KeptPixels> find(const DrawingRecord& record);
-    void add(const std::shared_ptr<KeptPixels>& layer);
+    // Takes the layer, unless it alone is past the budget.
+    void add(std::shared_ptr<KeptPixels> layer);
     // Lets the layer go, if the cache holds it.
     void remove(const std::shared_ptr<KeptPixels>& layer);
     void clear();
@@ -42,11 +43,12 @@ public:
 private:
     using Order = std::list<std::shared_ptr<KeptPixels>>; // the most recently used first
 
-    void forget(Order::iterator it);
+    void trim();
+    // Answers the layer after it.
+    Order::iterator forget(Order::iterator it);
 
     Order order_;
     std::unordered_multimap<std::uint64_t, Order::iterator> byHash_;
-    std::size_t bytes_ = 0;
     std::uint64_t reuses_ = 0;
 };
 

@@ -241,18 +241,22 @@ TEST_F(LayerCacheTest, ALayerGivenWayToAnotherDrawingIsFoundWhenItsDrawingComesB
 
 // Past its budget the cache lets the least recently used layers go: layers of 4 MiB up to the budget
 // fill it, one more sends away the one found least lately.
+DrawingRecord recordOf(std::uint64_t n) {
+    DrawingRecord record;
+    record.add(n);
+    return record;
+}
+
+// A layer of `height` rows of 4 KiB (1024 rows: 4 MiB), drawn from record `n`.
+std::shared_ptr<KeptPixels> layerOf(std::uint64_t n, int height = 1024) {
+    return std::make_shared<KeptPixels>(recordOf(n), 0,
+                                        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, height));
+}
+
 TEST_F(LayerCacheTest, PastItsBudgetTheLeastRecentlyUsedLayersGo) {
     LayerCache& cache = LayerCache::current();
     cache.clear();
-    auto recordOf = [](std::uint64_t n) {
-        DrawingRecord record;
-        record.add(n);
-        return record;
-    };
-    auto layer = [&](std::uint64_t n) {
-        return std::make_shared<KeptPixels>(recordOf(n), 0,
-                                            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024));
-    };
+    auto layer = [](std::uint64_t n) { return layerOf(n); };
     const std::uint64_t fill = LayerCache::mostBytes / (4u << 20);
     for (std::uint64_t n = 0; n < fill; ++n) {
         cache.add(layer(n));
@@ -264,6 +268,46 @@ TEST_F(LayerCacheTest, PastItsBudgetTheLeastRecentlyUsedLayersGo) {
     EXPECT_TRUE(cache.find(recordOf(0))) << "found lately";
     EXPECT_FALSE(cache.find(recordOf(1))) << "the least recently used";
     EXPECT_TRUE(cache.find(recordOf(fill)));
+    cache.clear();
+}
+
+// The budget is of the layers the cache alone keeps alive: those views still hold stay past it and
+// send none away, whichever lies least recently used, and the layers left alone go instead. A layer
+// past the budget by itself is not taken, and the others stay.
+TEST_F(LayerCacheTest, TheBudgetCountsOnlyTheLayersNoViewHolds) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    const std::uint64_t fill = LayerCache::mostBytes / (4u << 20);
+    std::vector<std::shared_ptr<KeptPixels>> held;
+    for (std::uint64_t n = 0; n < fill; ++n) {
+        held.push_back(layerOf(n));
+        cache.add(held.back()); // the least recently used, and held
+    }
+    for (std::uint64_t n = fill; n < 2 * fill; ++n) {
+        cache.add(layerOf(n)); // alone, a budget's worth
+    }
+    EXPECT_EQ(cache.size(), 2 * fill);
+    cache.add(layerOf(2 * fill));
+    EXPECT_EQ(cache.size(), 2 * fill);
+    for (std::uint64_t n = 0; n < fill; ++n) {
+        EXPECT_TRUE(cache.find(recordOf(n))) << "held: " << n;
+    }
+    EXPECT_FALSE(cache.find(recordOf(fill))) << "the least recently used of those alone";
+    EXPECT_TRUE(cache.find(recordOf(fill + 1)));
+    EXPECT_TRUE(cache.find(recordOf(2 * fill)));
+
+    cache.add(layerOf(3 * fill, static_cast<int>(LayerCache::mostBytes / 4096) + 1));
+    EXPECT_FALSE(cache.find(recordOf(3 * fill))) << "past the budget by itself";
+    EXPECT_EQ(cache.size(), 2 * fill);
+
+    held.clear(); // the views go: their layers are the cache's alone, and the next one added trims them
+    cache.add(layerOf(4 * fill));
+    EXPECT_EQ(cache.size(), fill);
+    EXPECT_TRUE(cache.find(recordOf(4 * fill)));
+
+    cache.add(layerOf(5 * fill, static_cast<int>(LayerCache::mostBytes / 4096))); // the budget whole
+    EXPECT_TRUE(cache.find(recordOf(5 * fill)));
+    EXPECT_EQ(cache.size(), 1u);
     cache.clear();
 }
 
