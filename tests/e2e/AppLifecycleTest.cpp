@@ -185,6 +185,10 @@ TEST_F(AppLifecycleTest, ALaunchThatCannotStartEndsWithAFailureAndSaysWhy) {
 // lock without its owner in it, each line it cannot write is left out whole (standard error says so
 // once), and SIGTERM quits it as always.
 TEST_F(AppLifecycleTest, ALaunchThatCanWriteNothingComesUpAndSaysSo) {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "ThreadSanitizer's runtime writes a file of its own as the process starts, which the "
+                    "limit ends before the app can ignore the limit's signal";
+#endif
     auto app = [&] {
         const testing::FileSizeLimit none(0);
         return launch(); // the limit goes with it; its signal it ignores itself
