@@ -563,8 +563,13 @@ void Canvas::drawWithOpacity(double opacity, const Rect& bounds, const std::func
         content();
         return;
     }
+    // A clear group leaves every pixel as it was: nothing in it is drawn, traced or recorded, so a
+    // scene's faded-out part that still moves changes nothing from frame to frame.
+    if (opacity <= 0) {
+        return;
+    }
     drawGrouped(
-        bounds, content, [&] { cairo_paint_with_alpha(cr_, std::max(opacity, 0.0)); },
+        bounds, content, [&] { cairo_paint_with_alpha(cr_, opacity); },
         [&] {
             recordOperation(*record_, Recorded::opacity);
             record_->add(opacity);

@@ -291,6 +291,43 @@ TEST_F(BackingStoreTest, AChangeInsideAShadowedCardDrawsOnlyTheRowsItsShadowsRea
     }
 }
 
+// A clear group leaves every pixel as it was, so what changes inside it (a faded-out part of a scene
+// that still moves) damages nothing, in the card's kept layer or the window; one barely showing, or a
+// group fading out to clear, is drawn again. Each frame shows what a first drawing shows.
+TEST_F(BackingStoreTest, WhatChangesInsideAClearGroupDamagesNothing) {
+    constexpr Size size{240, 340};
+    struct Case {
+        const char* name;
+        double opacityBefore;
+        double opacityAfter;
+        bool damaged;
+    };
+    const std::vector<Case> cases = {
+        {"a clear dot", 0, 0, false},
+        {"a dot barely showing", 0.01, 0.01, true},
+        {"a dot fading out to clear", 0.5, 0, true},
+        {"a clear dot showing", 0, 0.5, true},
+    };
+    for (const Case& c : cases) {
+        Published<StageLook> look{StageLook{.dotOpacity = c.opacityBefore}};
+        ImageRenderer kept(StageScene{&look});
+        (void)kept.render(size, 2, Color::white());
+        (void)kept.render(size, 2, Color::white());
+        StageLook changed = look.get();
+        changed.dot = 12;
+        changed.dotShift = -40;
+        changed.dotOpacity = c.opacityAfter;
+        look.set(changed);
+        Bitmap redrawn = kept.render(size, 2, Color::white());
+        EXPECT_EQ(!kept.backing().lastDamage().isEmpty(), c.damaged) << c.name;
+
+        LayerCache::current().clear();
+        Published<StageLook> freshLook{changed};
+        ImageRenderer fresh(StageScene{&freshLook});
+        EXPECT_TRUE(samePixels(redrawn, fresh.render(size, 2, Color::white()))) << c.name;
+    }
+}
+
 // A frame's bitmap is the kept pixels themselves, lent, not a copy of them; a frame drawn while the
 // last one's bitmap is still held draws into a copy and leaves the held one as it was.
 TEST_F(BackingStoreTest, AFramesBitmapIsLentAndAHeldOneKeepsItsPixels) {
