@@ -14,6 +14,7 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <utility>
@@ -23,6 +24,7 @@ namespace marlet::platform::ui {
 namespace {
 
 thread_local std::uint64_t layersBuilt = 0;
+thread_local std::uint64_t maskRowsBlurred = 0;
 
 // Past this a layer would hold more memory than a frame saves: such drawings are made each frame.
 constexpr double mostLayerPixels = 16.0 * 1024 * 1024;
@@ -248,24 +250,23 @@ cairo_surface_t* sharpMaskRows(cairo_surface_t* source, const PixelBox& sourceBo
     return sharp;
 }
 
-// Masks `c` (the level's shown box, clipped) by the level's blurred mask, whole.
-void maskWhole(cairo_t* c, cairo_surface_t* source, const PixelBox& sourceBox, const cairo_matrix_t& m,
-               const ShadowLevel& level) {
+// The level's mask drawn from `source` (an image of `sourceBox`) and blurred, whole, at the device's
+// scale.
+cairo_surface_t* blurredWhole(cairo_surface_t* source, const PixelBox& sourceBox, const cairo_matrix_t& m,
+                              const ShadowLevel& level) {
     cairo_surface_t* sharp = sharpMaskRows(source, sourceBox, level, 0, level.mask.height);
     cairo_surface_set_device_scale(sharp, m.xx, m.yy);
     cairo_surface_t* blurred = blurredMask(sharp, level.sigma(m));
     cairo_surface_destroy(sharp);
-    const Point at = level.mask.userOrigin(m);
-    cairo_mask_surface(c, blurred, at.x + level.shadow.offset.x, at.y + level.shadow.offset.y);
-    cairo_surface_destroy(blurred);
+    return blurred;
 }
 
-// Masks `c` (the level's shown box) in `band` of its rows by the level's blurred mask: only the
-// mask's rows that the band samples are blurred, from the rows of the source they reach, and they are
-// the same pixels as those of the whole mask blurred. A drawing changed in part (a scene that plays)
-// blurs a few rows a frame, and keeps no mask of its own.
-void maskBand(cairo_t* c, cairo_surface_t* source, const PixelBox& sourceBox, const cairo_matrix_t& m,
-              const ShadowLevel& level, const Damage::Band& band) {
+// The level's rows of its blurred mask that `band` of its shown box samples, blurred again from the
+// rows of `source` they reach into `kept` (the level's blurred mask, whole, that no one else holds):
+// the same pixels as those of the whole mask blurred anew. A drawing changed in part (a scene that
+// plays) blurs a few rows a frame.
+void blurBandInto(cairo_surface_t* kept, cairo_surface_t* source, const PixelBox& sourceBox,
+                  const cairo_matrix_t& m, const ShadowLevel& level, const Damage::Band& band) {
     // A row of the shown box samples the mask's row the offset moved there, and the one above it for
     // an offset within a pixel.
     const int moved = static_cast<int>(level.shown.y - level.mask.y);
@@ -277,34 +278,38 @@ void maskBand(cairo_t* c, cairo_surface_t* source, const PixelBox& sourceBox, co
     }
     const double sigma = level.sigma(m);
     const BlurSourceRows rows = reducedBlurSourceRows(sigma, level.mask.height, y0, y1);
-    cairo_surface_t* mask = sharpMaskRows(source, sourceBox, level, rows.from, rows.to);
-    cairo_surface_flush(mask);
-    std::uint8_t* data = cairo_image_surface_get_data(mask);
-    reducedGaussianBlurRows(data, level.mask.width, level.mask.height, cairo_image_surface_get_stride(mask),
-                            sigma, y0, y1, data, rows.from);
-    cairo_surface_mark_dirty(mask);
-    cairo_surface_set_device_scale(mask, m.xx, m.yy);
-    const PixelBox window{level.mask.x, level.mask.y + rows.from, level.mask.width, rows.to - rows.from};
-    const Point at = window.userOrigin(m);
-    // The window's other rows hold the mask unblurred.
-    cairo_matrix_t user;
-    cairo_get_matrix(c, &user);
-    cairo_save(c);
-    cairo_identity_matrix(c);
-    cairo_rectangle(c, 0, band.y0, level.shown.width, band.y1 - band.y0);
-    cairo_clip(c);
-    cairo_set_matrix(c, &user);
-    cairo_mask_surface(c, mask, at.x + level.shadow.offset.x, at.y + level.shadow.offset.y);
-    cairo_restore(c);
-    cairo_surface_destroy(mask);
+    maskRowsBlurred += static_cast<std::uint64_t>(y1 - y0);
+    cairo_surface_t* sharp = sharpMaskRows(source, sourceBox, level, rows.from, rows.to);
+    cairo_surface_flush(sharp);
+    cairo_surface_flush(kept);
+    const int stride = cairo_image_surface_get_stride(sharp);
+    std::uint8_t* data = cairo_image_surface_get_data(sharp);
+    reducedGaussianBlurRows(data, level.mask.width, level.mask.height, stride, sigma, y0, y1, data,
+                            rows.from);
+    std::uint8_t* into = cairo_image_surface_get_data(kept);
+    const int keptStride = cairo_image_surface_get_stride(kept);
+    for (int y = y0; y < y1; ++y) {
+        std::memcpy(into + static_cast<std::ptrdiff_t>(y) * keptStride,
+                    data + static_cast<std::ptrdiff_t>(y - rows.from) * stride,
+                    static_cast<std::size_t>(level.mask.width));
+    }
+    cairo_surface_mark_dirty(kept);
+    cairo_surface_destroy(sharp);
+}
+
+// Masks `c` (the level's shown box) by the level's blurred mask.
+void maskBy(cairo_t* c, cairo_surface_t* blurred, const cairo_matrix_t& m, const ShadowLevel& level) {
+    const Point at = level.mask.userOrigin(m);
+    cairo_mask_surface(c, blurred, at.x + level.shadow.offset.x, at.y + level.shadow.offset.y);
 }
 
 // Composites into `layer` (the level's shown box's image, empty or as drawn before) the shadow of
 // `source` (an image of `sourceBox` within the level's content box, one of its pixels one of the
-// device's) and `source` over it, as Canvas::drawWithShadow does: everywhere, or only in `rows`,
-// cleared first.
+// device's) through `blurred` (its blurred mask) and `source` over it, as Canvas::drawWithShadow does:
+// everywhere, or only in `rows`, cleared first.
 void compositeShadowed(cairo_surface_t* layer, cairo_surface_t* source, const PixelBox& sourceBox,
-                       const cairo_matrix_t& m, const ShadowLevel& level, const std::optional<Damage>& rows) {
+                       const cairo_matrix_t& m, const ShadowLevel& level, const std::optional<Damage>& rows,
+                       cairo_surface_t* blurred) {
     double scaleX = 1, scaleY = 1;
     cairo_surface_get_device_scale(layer, &scaleX, &scaleY);
     cairo_surface_set_device_scale(layer, 1, 1);
@@ -323,13 +328,7 @@ void compositeShadowed(cairo_surface_t* layer, cairo_surface_t* source, const Pi
     const Rgba& color = level.shadow.color;
     if (color.a > 0) {
         cairo_set_source_rgba(c, color.r, color.g, color.b, color.a);
-        if (rows) {
-            for (const Damage::Band& band : rows->bands()) {
-                maskBand(c, source, sourceBox, m, level, band);
-            }
-        } else {
-            maskWhole(c, source, sourceBox, m, level);
-        }
+        maskBy(c, blurred, m, level);
     }
     cairo_surface_set_device_scale(source, m.xx, m.yy);
     Point at = sourceBox.userOrigin(m);
@@ -339,6 +338,74 @@ void compositeShadowed(cairo_surface_t* layer, cairo_surface_t* source, const Pi
     cairo_surface_set_device_scale(source, 1, 1);
     cairo_surface_flush(layer);
     cairo_surface_set_device_scale(layer, scaleX, scaleY);
+}
+
+// The alpha of an image's rows in a damage's bands, as they were, to tell which rows a drawing
+// changed the alpha of: only from there can the shadow it casts change.
+class AlphaRows {
+public:
+    AlphaRows(cairo_surface_t* image, const Damage& rows) {
+        cairo_surface_flush(image);
+        for (const Damage::Band& band : rows.bands()) {
+            for (int y = std::max(band.y0, 0); y < std::min(band.y1, cairo_image_surface_get_height(image));
+                 ++y) {
+                rows_.push_back(y);
+                read(image, y, alpha_);
+            }
+        }
+    }
+    // The rows whose alpha `image` no longer holds.
+    Damage changedIn(cairo_surface_t* image) const {
+        cairo_surface_flush(image);
+        const auto width = static_cast<std::size_t>(cairo_image_surface_get_width(image));
+        std::vector<std::uint8_t> now;
+        Damage changed;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            now.clear();
+            read(image, rows_[i], now);
+            if (!std::equal(now.begin(), now.end(),
+                            alpha_.begin() + static_cast<std::ptrdiff_t>(i * width))) {
+                changed.add(Damage::Band{rows_[i], rows_[i] + 1});
+            }
+        }
+        return changed;
+    }
+
+private:
+    static void read(cairo_surface_t* image, int y, std::vector<std::uint8_t>& into) {
+        const int width = cairo_image_surface_get_width(image);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
+                                                                 static_cast<std::ptrdiff_t>(y) *
+                                                                     cairo_image_surface_get_stride(image));
+        const std::size_t at = into.size();
+        into.resize(at + static_cast<std::size_t>(width));
+        for (int x = 0; x < width; ++x) {
+            into[at + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(row[x] >> 24);
+        }
+    }
+
+    std::vector<int> rows_;
+    std::vector<std::uint8_t> alpha_; // the rows' alpha, one after another
+};
+
+// Bands of a source's rows moved into a level's shown box.
+Damage movedInto(const Damage& changed, const PixelBox& sourceBox, const ShadowLevel& level) {
+    const int moved = static_cast<int>(sourceBox.y - level.shown.y);
+    Damage rows;
+    for (const Damage::Band& band : changed.bands()) {
+        rows.add(Damage::Band{band.y0 + moved, band.y1 + moved});
+    }
+    return rows;
+}
+
+// A surface to write into that no one else holds: `surface` itself, or a copy of it.
+cairo_surface_t* ownedSurface(cairo_surface_t* surface) {
+    if (cairo_surface_get_reference_count(surface) == 1) {
+        return surface;
+    }
+    cairo_surface_t* copy = copyOfImage(surface);
+    cairo_surface_destroy(surface);
+    return copy;
 }
 
 bool keepsStages(const KeptPixels& layer) {
@@ -414,13 +481,22 @@ std::optional<KeptLayer::RedrawFrom> KeptLayer::toRedraw(const DrawingRecord& no
     for (cairo_surface_t* stage : kept_->stages) {
         stages.push_back(copyOfImage(stage));
     }
+    // The masks are copied when first written to.
+    std::vector<cairo_surface_t*> masks;
+    for (cairo_surface_t* mask : kept_->masks) {
+        masks.push_back(cairo_surface_reference(mask));
+    }
     return RedrawFrom{std::make_shared<KeptPixels>(DrawingRecord(), contentBegin, copyOfImage(kept_->image),
-                                                   std::move(stages)),
+                                                   std::move(stages), std::move(masks)),
                       &kept_->record};
 }
 
 std::uint64_t KeptLayer::built() {
     return layersBuilt;
+}
+
+std::uint64_t KeptLayer::maskRowsBlurredAgain() {
+    return maskRowsBlurred;
 }
 
 bool KeptLayer::keepsOpaque() const {
@@ -469,13 +545,33 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
             Damage changed = Damage::between(*from->drawn, now);
             changed.widenToWhole(now);
             KeptPixels& layer = *from->layer;
+            const AlphaRows contentBefore(layer.stages.front(), changed);
             redrawDamage(layer.stages.front(), canvas, *m, inner, std::nullopt, changed, content);
+            Damage alphaChanged = contentBefore.changedIn(layer.stages.front());
             PixelBox sourceBox = inner;
             for (std::size_t i = levels.size(); i-- > 0;) {
                 const std::size_t stage = levels.size() - 1 - i;
                 cairo_surface_t* target = i > 0 ? layer.stages[stage + 1] : layer.image;
-                Damage rows = shownRows(changed, sourceBox, levels[i], *m);
-                compositeShadowed(target, layer.stages[stage], sourceBox, *m, levels[i], rows);
+                // Where the source's alpha stayed, so did its shadow: only the source's own rows change.
+                Damage reblurred = shownRows(alphaChanged, sourceBox, levels[i], *m);
+                Damage rows = movedInto(changed, sourceBox, levels[i]);
+                for (const Damage::Band& band : reblurred.bands()) {
+                    rows.add(band);
+                }
+                if (!reblurred.isEmpty()) {
+                    cairo_surface_t*& mask = layer.masks[stage];
+                    mask = ownedSurface(mask);
+                    for (const Damage::Band& band : reblurred.bands()) {
+                        blurBandInto(mask, layer.stages[stage], sourceBox, *m, levels[i], band);
+                    }
+                }
+                const std::optional<AlphaRows> targetBefore =
+                    i > 0 ? std::optional<AlphaRows>(std::in_place, target, rows) : std::nullopt;
+                compositeShadowed(target, layer.stages[stage], sourceBox, *m, levels[i], rows,
+                                  layer.masks[stage]);
+                if (targetBefore) {
+                    alphaChanged = targetBefore->changedIn(target);
+                }
                 changed = std::move(rows);
                 sourceBox = levels[i].shown;
             }
@@ -485,12 +581,14 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
             ++redrawsInPart_;
         } else {
             std::vector<cairo_surface_t*> stages{drawIntoLayer(canvas, *m, inner, std::nullopt, content)};
+            std::vector<cairo_surface_t*> masks;
             PixelBox sourceBox = inner;
             cairo_surface_t* image = nullptr;
             for (std::size_t i = levels.size(); i-- > 0;) {
                 image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width,
                                                    levels[i].shown.height);
-                compositeShadowed(image, stages.back(), sourceBox, *m, levels[i], std::nullopt);
+                masks.push_back(blurredWhole(stages.back(), sourceBox, *m, levels[i]));
+                compositeShadowed(image, stages.back(), sourceBox, *m, levels[i], std::nullopt, masks.back());
                 if (i > 0) {
                     stages.push_back(image);
                     sourceBox = levels[i].shown;
@@ -501,12 +599,15 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
             const bool contentChanged =
                 kept_ && kept_->contentBegin == contentBegin && now.sameStart(kept_->record, contentBegin);
             if (!contentChanged) {
-                for (cairo_surface_t* stage : stages) {
-                    cairo_surface_destroy(stage);
+                for (auto* surfaces : {&stages, &masks}) {
+                    for (cairo_surface_t* surface : *surfaces) {
+                        cairo_surface_destroy(surface);
+                    }
+                    surfaces->clear();
                 }
-                stages.clear();
             }
-            keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image, std::move(stages)));
+            keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image, std::move(stages),
+                                              std::move(masks)));
         }
         ++redraws_;
         ++layersBuilt;

@@ -25,7 +25,9 @@ struct KeptPixels;
 // blurred anew, so a scrolled page redraws only what changed. A shadowed drawing is kept as one image
 // of the drawing over its shadows, so that a frame composites it once; one whose content changed from
 // one frame to the next also keeps the content and what each inner shadow composites, and a change of
-// part of it (a scene that plays) draws again only the rows it reaches. The drawing is made whole, without
+// part of it (a scene that plays) draws again only the rows it reaches, and blurs again only the rows
+// of a shadow that a change of the alpha of what casts it reaches: a text typed on an opaque plate
+// composites its own rows again over the blurred masks kept. The drawing is made whole, without
 // the clips of the views around it: a shadow cut by a scroll view's edge is the shadow of the whole shape.
 // Drawn anew or kept, the pixels are the same. A drawing not kept here may have been drawn before
 // elsewhere (LayerCache). A blur too small to move a pixel keeps the drawing as it is: a change of
@@ -59,6 +61,8 @@ public:
     int redrawsInPart() const { return redrawsInPart_; }
     // How many layers this thread drew anew, whole or in part, since it started.
     static std::uint64_t built();
+    // How many rows of shadow masks this thread blurred again, drawing layers in part.
+    static std::uint64_t maskRowsBlurredAgain();
     // Whether the kept drawing is opaque over a rectangle, and so copied, not blended.
     bool keepsOpaque() const;
 

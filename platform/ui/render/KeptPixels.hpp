@@ -23,7 +23,7 @@ struct KeptPixels {
     };
 
     KeptPixels(DrawingRecord record, std::size_t contentBegin, cairo_surface_t* image,
-               std::vector<cairo_surface_t*> stages = {});
+               std::vector<cairo_surface_t*> stages = {}, std::vector<cairo_surface_t*> masks = {});
     ~KeptPixels();
     KeptPixels(const KeptPixels&) = delete;
     KeptPixels& operator=(const KeptPixels&) = delete;
@@ -37,6 +37,10 @@ struct KeptPixels {
     // composites, the innermost first. A change of part of the content draws only the rows it reaches
     // again, at each.
     std::vector<cairo_surface_t*> stages;
+    // With the stages, the blurred mask of the shadow each stage casts (A8, the shadow's mask box): a
+    // change that leaves a stage's alpha as it was leaves its shadow so, and is composited again over
+    // the mask kept, in its own rows alone.
+    std::vector<cairo_surface_t*> masks;
     // When all it draws is opaque and fills this area (clear around it), the image holds opaque
     // pixels (no alpha): a frame copies it, not blends it, within the area.
     std::optional<Area> opaque;

@@ -148,6 +148,7 @@ struct MovingCardLook {
     double shadowY = 8;
     bool opacityBetween = false;
     bool insideABlurOfNothing = false; // the card's shadows drawn straight, in the blur's layer
+    std::string plateText = "Hi";      // typed on an opaque plate inside the card
     bool operator==(const MovingCardLook&) const = default;
 };
 
@@ -164,7 +165,12 @@ struct MovingCard {
                         .frame(40, 16)
                         .shadow(l.badgeShadow, 4, 0, 2)
                         .offset(20, 20),
-                    Shape::circle().fill(Color::hex(0xCC6633)).frame(l.dot, l.dot).offset(70, l.dotY)})
+                    Shape::circle().fill(Color::hex(0xCC6633)).frame(l.dot, l.dot).offset(70, l.dotY),
+                    Text(l.plateText)
+                        .font(Font::system(11))
+                        .frame(120, 18, Alignment::leading())
+                        .background(Shape::rectangle().fill(Color::white()))
+                        .offset(20, 170)})
                 .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
                 .clipShape(Shape::roundedRectangle(12))
                 .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
@@ -234,6 +240,51 @@ TEST_F(KeptLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawingSho
                 << frames[i].name << (opacityBetween ? ", an opacity between" : "") << ", shadow at "
                 << shadowY;
         }
+    }
+}
+
+// A change that leaves the alpha of what casts a shadow as it was (a text typed on an opaque plate)
+// blurs no mask again, at the card's shadow or the one around it; one that changes it (the dot moved
+// over the translucent card) blurs again the rows it reaches. Each frame shows what a first drawing
+// shows.
+TEST_F(KeptLayerTest, OnlyAChangeOfWhatCastsAShadowBlursItsMaskAgain) {
+    constexpr Size size{220, 290};
+    struct Frame {
+        const char* name;
+        std::function<void(MovingCardLook&)> change;
+        bool blurs;
+    };
+    const std::vector<Frame> frames = {
+        {"a letter typed", [](MovingCardLook& l) { l.plateText = "Hi!"; }, false},
+        {"another letter typed", [](MovingCardLook& l) { l.plateText = "Hi!!"; }, false},
+        {"the dot down", [](MovingCardLook& l) { l.dotY = 126; }, true},
+        {"a letter and the dot", [](MovingCardLook& l) { l.plateText = "Hi!!!", l.dotY = 132; }, true},
+        {"a letter again", [](MovingCardLook& l) { l.plateText = "Hi"; }, false},
+    };
+    LayerCache::current().clear();
+    Published<MovingCardLook> look{MovingCardLook{}};
+    ImageRenderer playing(MovingCard{&look});
+    (void)playing.render(size, 2, Color::white());
+    MovingCardLook first = look.get();
+    first.dotY = 124;
+    look.set(first); // the second frame keeps the layer's stages and masks
+    (void)playing.render(size, 2, Color::white());
+    Node* card = findByIdentifier(*playing.graph().root(), "card");
+    ASSERT_TRUE(card && card->keptLayer);
+    for (const Frame& f : frames) {
+        MovingCardLook changed = look.get();
+        f.change(changed);
+        look.set(changed);
+        const std::uint64_t blurred = KeptLayer::maskRowsBlurredAgain();
+        const int inPart = card->keptLayer->redrawsInPart();
+        Bitmap shown = playing.render(size, 2, Color::white());
+        EXPECT_EQ(card->keptLayer->redrawsInPart(), inPart + 1) << f.name;
+        EXPECT_EQ(KeptLayer::maskRowsBlurredAgain() > blurred, f.blurs) << f.name;
+
+        LayerCache::current().clear();
+        Published<MovingCardLook> freshLook{changed};
+        ImageRenderer fresh(MovingCard{&freshLook});
+        EXPECT_TRUE(samePixels(shown, fresh.render(size, 2, Color::white()))) << f.name;
     }
 }
 
