@@ -1,7 +1,9 @@
 #include "platform/ui/DrawingCaches.hpp"
 
 #include "platform/foundation/HeapMemory.hpp"
+#include "platform/ui/FontLibrary.hpp"
 #include "platform/ui/PictureFiles.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "platform/ui/render/BandDrawing.hpp"
 #include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/LayerCache.hpp"
@@ -15,6 +17,8 @@ void DrawingCaches::release() {
     releaseBlurredMasks();
     BandDrawing::releaseScratch();
     PictureFiles::releaseUnheld();
+    TextLayout::releaseShared();
+    FontLibrary::releaseCaches();
     HeapMemory::releaseFreePages();
 }
 

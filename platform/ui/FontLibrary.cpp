@@ -81,9 +81,23 @@ PangoContext* makeContext(PangoFontMap* map, PangoDirection direction) {
 
 } // namespace
 
+namespace {
+
+FontLibrary* made = nullptr; // lives as long as the process once made: Pango keeps its caches
+
+} // namespace
+
 FontLibrary& FontLibrary::shared() {
-    static FontLibrary* library = new FontLibrary(); // lives as long as the process: Pango keeps its caches
-    return *library;
+    if (!made) {
+        made = new FontLibrary();
+    }
+    return *made;
+}
+
+void FontLibrary::releaseCaches() {
+    if (made) {
+        pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(made->map_));
+    }
 }
 
 FontLibrary::FontLibrary() {

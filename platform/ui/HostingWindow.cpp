@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/DrawingCaches.hpp"
 #include "platform/ui/Dump.hpp"
@@ -59,6 +60,7 @@ std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View
     host->graph_->setControlHost(host.get());
     host->graph_->setOnUpdate([raw = host.get()] { raw->updated(); });
     host->graph_->setOnNodeRemoved([raw = host.get()](Node& node) { raw->forget(node); });
+    host->root_ = root;
     host->graph_->setRoot(std::move(root));
     Hosting::current().add(host);
     host->hostingAlive_ = Hosting::current().lifetime();
@@ -67,9 +69,10 @@ std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View
     host->resized_ = NotificationCenter::defaultCenter().observe(
         std::string(Windows::didResize), [raw = host.get()](const Notification&) { raw->resized(); },
         host->window_.get());
+    // On the next turn: after whoever else hears of the close has had the views.
     host->closing_ = NotificationCenter::defaultCenter().observe(
         std::string(Windows::willClose), [raw = host.get()](const Notification&) { raw->closed(); },
-        host->window_.get());
+        host->window_.get(), &DispatchQueue::main());
     return host;
 }
 
@@ -86,9 +89,16 @@ HostingWindow::~HostingWindow() {
 }
 
 // A closed window keeps nothing of what it showed: its views kept while away, its picture and what
-// its views' layers hold go (the layers to the cache), and once no window shows a picture the
-// thread's drawing caches let go too. Shown again, it draws anew.
+// its views' layers hold go (the layers to the cache), its views too unless it keeps them, and once
+// no window shows a picture the thread's drawing caches let go as well. Shown again, it draws anew.
 void HostingWindow::closed() {
+    if (window_->isVisible()) {
+        return; // shown again meanwhile
+    }
+    if (!style_.keepsViewsWhenClosed && !viewsGone_) {
+        graph_->setRoot(View());
+        viewsGone_ = true;
+    }
     graph_->dropKeptAway();
     graph_->forEach([](Node& node) { node.keptLayer.reset(); });
     backing_ = std::make_unique<BackingStore>();
@@ -108,7 +118,17 @@ Environment HostingWindow::environment() const {
 }
 
 void HostingWindow::setRootView(View root) {
-    graph_->setRoot(std::move(root));
+    root_ = root;
+    if (!viewsGone_) {
+        graph_->setRoot(std::move(root));
+    }
+}
+
+void HostingWindow::restoreViews() {
+    if (viewsGone_) {
+        viewsGone_ = false;
+        graph_->setRoot(root_);
+    }
 }
 
 void HostingWindow::setAppearance(std::optional<ColorScheme> scheme) {
@@ -140,11 +160,13 @@ void HostingWindow::setContentSize(Size size) {
 }
 
 void HostingWindow::resized() {
+    restoreViews();
     graph_->layout(ProposedSize::of(contentSize()));
     needsDisplay_ = true;
 }
 
 Size HostingWindow::fittingSize(std::optional<double> width) {
+    restoreViews();
     return graph_->sizeThatFits({width, std::nullopt});
 }
 
@@ -193,6 +215,7 @@ void HostingWindow::animateFrame(Rect to, Animation animation, std::optional<dou
 }
 
 void HostingWindow::layoutIfNeeded() {
+    restoreViews();
     if (graph_->needsUpdate()) {
         graph_->update();
     }

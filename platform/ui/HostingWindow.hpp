@@ -42,6 +42,10 @@ public:
         // Whether a click that makes the window key also reaches the declarative views (controls
         // answer for themselves).
         bool acceptsFirstMouse = false;
+        // Whether a closed window keeps its views to show again. Off for a window that is kept for
+        // the life of the process but shown seldom, whose views keep no state of their own: they go
+        // as it closes and are made anew from its root view when it is next laid out.
+        bool keepsViewsWhenClosed = true;
     };
 
     static std::shared_ptr<HostingWindow> make(Window::Options options, View root, Style style);
@@ -141,12 +145,16 @@ private:
     void updated();
     void forget(Node& node);
     void closed();
+    // The views made anew from the root view, after a close let them go.
+    void restoreViews();
 
     std::shared_ptr<Window> window_;
     Style style_;
     std::optional<ColorScheme> appearance_;
     LayoutDirection direction_ = LayoutDirection::leftToRight;
     std::unique_ptr<ViewGraph> graph_;
+    View root_;
+    bool viewsGone_ = false; // let go by a close, not yet made anew
     std::unique_ptr<BackingStore> backing_;
     FocusChain focus_;
     PointerTracker pointer_;

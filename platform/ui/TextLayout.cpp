@@ -228,6 +228,10 @@ template <typename Value> class RecentCache {
 public:
     static constexpr std::size_t capacity = 2048;
 
+    void clear() {
+        entries_.clear();
+        order_.clear();
+    }
     std::shared_ptr<Value> find(const std::string& key) {
         auto found = entries_.find(key);
         if (found == entries_.end()) {
@@ -314,11 +318,26 @@ private:
     void measure();
 };
 
+// The recent layouts, and the shaped lines they and layouts in other colours share.
+struct TextLayout::Recent {
+    RecentCache<const TextLayout> layouts;
+    RecentCache<Shaped> shapes;
+};
+
+TextLayout::Recent& TextLayout::recent() {
+    static Recent recent;
+    return recent;
+}
+
+void TextLayout::releaseShared() {
+    recent().layouts.clear();
+    recent().shapes.clear();
+}
+
 std::shared_ptr<const TextLayout> TextLayout::shared(const std::vector<StyledRun>& runs,
                                                      const TextStyle& style, std::optional<double> width,
                                                      std::optional<double> height) {
-    static RecentCache<const TextLayout> layouts;
-    static RecentCache<Shaped> shapes;
+    auto& [layouts, shapes] = recent();
     auto get = [&](std::optional<double> w, std::optional<double> h) -> std::shared_ptr<const TextLayout> {
         std::string key = cacheKey(runs, style, w, h, true);
         if (auto found = layouts.find(key)) {

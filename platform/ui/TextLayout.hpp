@@ -29,6 +29,9 @@ public:
     static std::shared_ptr<const TextLayout> shared(const std::vector<StyledRun>& runs,
                                                     const TextStyle& style, std::optional<double> width,
                                                     std::optional<double> height);
+    // Lets go of the cache's recent layouts and shaped lines (no window shows text any more); those
+    // still held stay with their holders.
+    static void releaseShared();
     ~TextLayout();
     TextLayout(TextLayout&& other) noexcept;
     TextLayout& operator=(TextLayout&& other) noexcept;
@@ -70,6 +73,9 @@ private:
     // The shaped lines, which layouts that differ only in their runs' colours share: a colour moves no
     // glyph, and shaping is what costs.
     class Shaped;
+    // The process-wide cache behind shared().
+    struct Recent;
+    static Recent& recent();
     // A run's colours, in byte offsets, put into the shared lines before each drawing.
     struct RunPaint {
         std::size_t start = 0;

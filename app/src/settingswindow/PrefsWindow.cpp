@@ -21,6 +21,8 @@
 #include "settings/keys/V4ShortcutRecorderFocus.hpp"
 #include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
+#include "settingswindow/V4Local.hpp"
+#include "settingswindow/V4RootReactions.hpp"
 #include "stats/MonthlyStats.hpp"
 
 namespace marlet {

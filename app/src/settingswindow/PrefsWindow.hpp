@@ -33,6 +33,8 @@ namespace marlet {
 class ClipboardManager;
 class LayoutSwitcher;
 class MarletSupabaseAccount;
+class V4Local;
+class V4RootReactions;
 
 namespace platform {
 class Process;
@@ -44,7 +46,8 @@ class HostingWindow;
 } // namespace platform
 
 // The settings window's controller: it owns the window (made on the first showing and kept for the
-// life of the process), the settings model and the window's interface state; it fills the model from
+// life of the process, its views let go while it is closed), the settings model, the window's
+// interface state and what its root keeps while the views are gone; it fills the model from
 // every owner on each showing and carries the person's changes back to the owners. Late results
 // (storage listings, Codex checks) carry a generation and change nothing once it has moved on.
 // Main thread.
@@ -437,6 +440,9 @@ private:
     std::shared_ptr<platform::Process> codexLoginProcess_;
     std::string codexLoginGeneration_;
     V4State v4State_;
+    // The root's, kept with the window rather than with its views; they go before the states.
+    std::unique_ptr<V4Local> local_;
+    std::unique_ptr<V4RootReactions> reactions_;
     bool v4Placed_ = false;
     std::int64_t automaticOfferPick_ = 0;
     // Blocks scheduled on the queues hold this weakly and do nothing once the controller is gone.

@@ -7,7 +7,9 @@
 #include "platform/ui/HostingWindow.hpp"
 #include "settings/kit/V4MicTest.hpp"
 #include "settingswindow/PrefsWindow.hpp"
+#include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
+#include "settingswindow/V4RootReactions.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +61,9 @@ platform::WindowChrome PrefsWindow::chrome() {
 }
 
 void PrefsWindow::makeWindow() {
-    ui::View root = ui::View(V4Root{&state_, &v4State_, this, nullptr})
+    local_ = std::make_unique<V4Local>();
+    reactions_ = std::make_unique<V4RootReactions>(state_, v4State_, this);
+    ui::View root = ui::View(V4Root{&state_, &v4State_, this, local_.get(), reactions_.get()})
                         .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                          : ui::LayoutDirection::leftToRight);
     platform::Window::Options options{
@@ -67,7 +71,8 @@ void PrefsWindow::makeWindow() {
         .frame = {{0, 0}, windowSize},
         .releasedWhenClosed = false,
     };
-    host_ = ui::HostingWindow::make(options, std::move(root), {.movableByWindowBackground = true});
+    host_ = ui::HostingWindow::make(options, std::move(root),
+                                    {.movableByWindowBackground = true, .keepsViewsWhenClosed = false});
     platform::Window& window = host_->window();
     window.setChrome(chrome());
     window.setCollectionBehavior(window.collectionBehavior() | platform::CollectionBehavior::fullScreenNone);

@@ -20,7 +20,8 @@ namespace {
 
 constexpr std::size_t keptPages = 3;
 
-// What the root keeps for its life: the pages' local state and its reactions.
+// What the root keeps for its life, unless its caller keeps it: the pages' local state and its
+// reactions.
 struct RootSession {
     std::unique_ptr<V4Local> local;
     std::unique_ptr<V4RootReactions> reactions;
@@ -30,8 +31,10 @@ struct RootSession {
 
 ui::View V4Root::body(ui::Context& context) const {
     const auto& session = context.state(std::make_shared<RootSession>()).get();
-    if (!session->local) {
+    if (!local && !session->local) {
         session->local = std::make_unique<V4Local>();
+    }
+    if (!reactions && !session->reactions) {
         session->reactions = std::make_unique<V4RootReactions>(*st, *v4, ctl);
     }
     const bool dark = context.environment().colorScheme == ui::ColorScheme::dark;
@@ -55,7 +58,7 @@ ui::View V4Root::body(ui::Context& context) const {
     ui::View mainLayer =
         ui::ZStack(ui::Alignment::topLeading(), {columns.blur(V4OverlayLayer::blurRadius(state)),
                                                  V4OverlayLayer::view(*st, state, ctl, p)});
-    V4RootReactions* reactions = session->reactions.get();
+    V4RootReactions* const rootReactions = reactions ? reactions : session->reactions.get();
     const Water water(dark, MarletMaterialPalette::current(), true);
     return mainLayer
         .overlay(ui::View(MarletUndoToast{st->undo}).padding({0, 0, 18, 0}), ui::Alignment::bottom())
@@ -66,7 +69,7 @@ ui::View V4Root::body(ui::Context& context) const {
         .foreground(p.ink())
         .frame(V4State::windowSize.width, V4State::windowSize.height)
         .sheet(state.licenses.binding(), [water] { return ui::View(ThirdPartyNoticesView{water}); })
-        .onAppear([reactions] { reactions->shown(); })
+        .onAppear([rootReactions] { rootReactions->shown(); })
         .accessibilityIdentifier("settings-root");
 }
 

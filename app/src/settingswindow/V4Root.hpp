@@ -9,6 +9,7 @@ namespace marlet {
 
 class PrefsWindow;
 class V4Local;
+class V4RootReactions;
 
 // The view that fills the settings window, 900 by 640 points: the rail beside the scrolling page, the
 // overlay in front of both (the columns blurred behind a sheet), the undo toast at the bottom and the
@@ -22,6 +23,9 @@ struct V4Root {
     // The pages' local state when the caller keeps it (a demonstration with a list open); none: the
     // root's own.
     V4Local* local = nullptr;
+    // The reactions when the caller keeps them (a window whose views go while it is closed, so that
+    // the interface state keeps in step meanwhile); none: the root's own.
+    V4RootReactions* reactions = nullptr;
 
     static constexpr std::string_view coordinateSpace = "v4win";
 

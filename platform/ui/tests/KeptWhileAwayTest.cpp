@@ -229,7 +229,10 @@ TEST_F(KeptWhileAwayTest, OnlyTheLastPagesAreKeptAndAClosedWindowKeepsNone) {
         clock.runUntilIdle();
         const std::string label = std::to_string(c.kept) + " kept, " + std::to_string(c.before.size()) +
                                   " between" + (c.closes ? ", closed" : "");
-        EXPECT_EQ(host->findText("row 3") == row, c.keptA) << label;
+        if (c.keptA) {
+            // A page made anew may take the freed one's address: its builds tell it apart.
+            EXPECT_EQ(host->findText("row 3"), row) << label;
+        }
         EXPECT_EQ(seen["a built"], c.keptA ? 1 : 2) << label;
         EXPECT_EQ(seen["a disappeared"], 1) << label << ": a page let go disappears once";
         EXPECT_EQ(seen["a appeared"], 2) << label;

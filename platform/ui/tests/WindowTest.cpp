@@ -2,14 +2,17 @@
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ButtonControl.hpp"
 #include "platform/ui/Context.hpp"
+#include "platform/ui/FontLibrary.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Hosting.hpp"
+#include "platform/ui/Inspection.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "platform/ui/render/BackingStore.hpp"
 #include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
@@ -19,6 +22,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <pango/pango.h>
 #include <string>
 #include <vector>
 
@@ -36,8 +41,9 @@ protected:
 };
 
 // A closed window lets go of what it drew: its picture and its views' layers, which go to the layers
-// drawn lately until the last window that shows a picture closes and they go too. Shown again, it
-// draws the same picture anew.
+// drawn lately until the last window that shows a picture closes and they go too, with the recent
+// text layouts and the fonts looked up; a window that keeps no views lets them go as well. Shown
+// again, each draws the same picture anew.
 TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnLately) {
     LayerCache::current().clear();
     // A badge past the card's corner: no outline stands for its drawing, which its layer keeps.
@@ -51,34 +57,70 @@ TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnL
             .accessibilityIdentifier(id)
             .padding(30);
     };
-    auto window = [&](const std::string& id) {
-        auto host = HostingWindow::make(
-            {.title = id, .frame = {{100, 100}, {220, 120}}, .releasedWhenClosed = false}, card(id));
+    auto window = [&](const std::string& id, bool keepsViews) {
+        auto host =
+            HostingWindow::make({.title = id, .frame = {{100, 100}, {220, 120}}, .releasedWhenClosed = false},
+                                card(id), {.keepsViewsWhenClosed = keepsViews});
         host->window().makeKeyAndOrderFront();
         clock.runUntilIdle();
         return host;
     };
-    auto first = window("first");
-    auto second = window("second");
+    auto words = [] {
+        return TextLayout::shared({StyledRun{.text = "Words"}}, {}, std::nullopt, std::nullopt);
+    };
+    auto font = [] {
+        PangoFontDescription* description = FontLibrary::shared().newDescription(Font::system(13));
+        PangoFont* loaded = pango_context_load_font(FontLibrary::shared().context(), description);
+        pango_font_description_free(description);
+        return std::shared_ptr<PangoFont>(loaded, g_object_unref);
+    };
+    auto first = window("first", true);
+    auto second = window("second", false);
     (void)first->render(2);
     const Bitmap before = first->render(2).copy(); // a second frame: the window keeps its picture
-    (void)second->render(2);
+    const Bitmap secondBefore = second->render(2).copy();
     ASSERT_NE(node(*first, "first").keptLayer, nullptr);
+    const auto layout = words();
+    const auto looked = font();
 
     first->window().close();
     clock.runUntilIdle();
     EXPECT_EQ(node(*first, "first").keptLayer, nullptr);
     EXPECT_EQ(LayerCache::current().size(), 1u) << "its layer waits while another window shows a picture";
     EXPECT_GT(blurredMaskBytes(), 0u);
+    EXPECT_EQ(words(), layout);
+    EXPECT_EQ(font(), looked);
     second->window().close();
     clock.runUntilIdle();
     EXPECT_EQ(LayerCache::current().size(), 0u);
     EXPECT_EQ(blurredMaskBytes(), 0u);
+    EXPECT_NE(words(), layout) << "laid out anew";
+    EXPECT_NE(font(), looked) << "looked up anew";
+    EXPECT_NE(findByIdentifier(*first->graph().root(), "first"), nullptr) << "it keeps its views";
+    EXPECT_EQ(findByIdentifier(*second->graph().root(), "second"), nullptr) << "it keeps none";
 
     first->window().makeKeyAndOrderFront();
     EXPECT_TRUE(samePixels(first->render(2), before));
     EXPECT_EQ(first->backing().lastDamage().bands(), (std::vector<Damage::Band>{{0, 240}}))
         << "drawn whole, as a first picture is";
+    second->window().makeKeyAndOrderFront();
+    EXPECT_TRUE(samePixels(second->render(2), secondBefore));
+}
+
+// A window shown again before the turn of its close ends keeps what it shows.
+TEST_F(WindowTest, AWindowShownAgainInTheTurnItClosedKeepsWhatItShows) {
+    auto host = HostingWindow::make(
+        {.title = "again", .frame = {{100, 100}, {220, 120}}, .releasedWhenClosed = false},
+        Text("Words").accessibilityIdentifier("words"), {.keepsViewsWhenClosed = false});
+    host->window().makeKeyAndOrderFront();
+    (void)host->render(2);
+    (void)host->render(2); // a second frame: the window keeps its picture
+    host->window().close();
+    host->window().makeKeyAndOrderFront();
+    clock.runUntilIdle();
+    EXPECT_NE(findByIdentifier(*host->graph().root(), "words"), nullptr);
+    (void)host->render(2);
+    EXPECT_TRUE(host->backing().lastDamage().bands().empty()) << "nothing drawn again";
 }
 
 TEST_F(WindowTest, TheContentFollowsTheWindowsSizeWhoeverSetsIt) {

@@ -93,9 +93,10 @@ TEST_F(PrefsWindowMeterTest, AnotherPageOrClosingTheWindowEndsTheCaptureAndTheDi
     settle();
     EXPECT_EQ(meter()->phase.get(), Phase::listening);
     EXPECT_TRUE(capturing());
+    const std::shared_ptr<V4MicTest> shown = meter(); // its row goes with the window's views
     window().performClose();
     clock.runUntilIdle();
-    EXPECT_FALSE(meter()->isVisible()) << "closing stops the meter first";
+    EXPECT_FALSE(shown->isVisible()) << "closing stops the meter first";
     EXPECT_FALSE(capturing());
 }
 

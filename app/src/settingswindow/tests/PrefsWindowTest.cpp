@@ -2,7 +2,9 @@
 
 #include "audio/MicInputLevel.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/ui/Inspection.hpp"
 #include "settings/kit/V4MicTest.hpp"
 #include "settings/kit/tests/MicTestProbes.hpp"
 #include "settingswindow/tests/PrefsWindowScreensFixture.hpp"
@@ -133,6 +135,31 @@ TEST_F(PrefsWindowControllerTest, ClosingLetsGoOfWhatListensAndTheNextShowingReu
     EXPECT_EQ(controller->state().clipboardItems.get().size(), 1u) << "read again at the showing";
     clipboard.replaceItems({});
     EXPECT_TRUE(controller->state().clipboardItems.get().empty()) << "and followed again";
+}
+
+TEST_F(PrefsWindowControllerTest,
+       AClosedWindowsViewsGoWhileWhatItsRootKeepsStaysAndItDrawsTheSameShownAgain) {
+    platform::Environment::current().set("MARLET_STAND_MIC", "1"); // a list of news to open
+    show(V4Page::general);
+    platform::ui::HostingWindow& host = *controller->host();
+    click(host, "What’s new");
+    pointAt({10, 10}); // off the window: nothing hovered
+    ASSERT_TRUE(shows(host, "Double ⇧ works everywhere")) << "the list is open";
+    const platform::ui::Bitmap before = host.render(2).copy();
+
+    closeWindow();
+    EXPECT_EQ(platform::ui::findByIdentifier(*host.graph().root(), "settings-root"), nullptr)
+        << "its views went with the close";
+    for (const bool on : {true, false}) {
+        controller->state().stayAwakeOn.set(on);
+        EXPECT_EQ(controller->v4State().awake.get(), on)
+            << "the root's reactions still keep the state in step";
+    }
+
+    show(V4Page::general);
+    EXPECT_EQ(controller->host().get(), &host) << "the same window";
+    EXPECT_TRUE(shows(host, "Double ⇧ works everywhere")) << "the pages' local state stayed";
+    EXPECT_TRUE(host.render(2) == before);
 }
 
 TEST_F(PrefsWindowControllerTest, TheEntryPointsOpenTheirPagesWithWhatTheyReveal) {
