@@ -89,6 +89,8 @@ public:
     void beginGroup(std::size_t begin, const DeviceBox& bounds);
     void endGroup();
 
+    // The images it recorded, which it keeps alive.
+    const std::vector<cairo_surface_t*>& surfaces() const { return surfaces_; }
     std::size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
     const std::vector<Item>& items() const { return items_; }

@@ -1,9 +1,29 @@
 #include "platform/ui/render/LayerCache.hpp"
 
+#include "platform/ui/Bitmap.hpp"
+
+#include <cairo.h>
+#include <unordered_map>
+
 namespace marlet::platform::ui {
 namespace {
 
 thread_local bool cacheEnded = false;
+
+// The bytes of the images the layer's drawing drew that nothing but its record holds.
+std::size_t drawnAlone(const KeptPixels& layer) {
+    std::unordered_map<cairo_surface_t*, unsigned> references;
+    for (cairo_surface_t* image : layer.record.surfaces()) {
+        ++references[image];
+    }
+    std::size_t bytes = 0;
+    for (const auto& [image, count] : references) {
+        if (cairo_surface_get_reference_count(image) == count) {
+            bytes += bytesOfImage(image);
+        }
+    }
+    return bytes;
+}
 
 } // namespace
 
@@ -36,7 +56,7 @@ std::shared_ptr<KeptPixels> LayerCache::find(const DrawingRecord& record) {
 }
 
 void LayerCache::add(std::shared_ptr<KeptPixels> layer) {
-    if (layer->bytes() > mostBytes) {
+    if (layer->bytes() + drawnAlone(*layer) > mostBytes) {
         return; // it would send every other layer away, then itself
     }
     layer->cached = true;
@@ -46,19 +66,40 @@ void LayerCache::add(std::shared_ptr<KeptPixels> layer) {
 }
 
 // A layer a view still holds costs the cache nothing: letting it go frees no memory, and only loses
-// it to the views drawn next. So the budget is of the layers the cache alone keeps alive, and those
+// it to the views drawn next. So the budget is of what the cache alone keeps alive: the layers no
+// view holds, and the images their drawings drew that nothing else holds (each once); those layers
 // go, the least recently used first.
 void LayerCache::trim() {
+    struct Drawn {
+        long references = 0; // from the records of the layers no view holds
+        bool alone = false;  // nothing else holds it
+    };
+    std::unordered_map<cairo_surface_t*, Drawn> drawn;
     std::size_t alone = 0;
     for (const std::shared_ptr<KeptPixels>& layer : order_) {
         if (layer.use_count() == 1) {
             alone += layer->bytes();
+            for (cairo_surface_t* image : layer->record.surfaces()) {
+                ++drawn[image].references;
+            }
+        }
+    }
+    for (auto& [image, use] : drawn) {
+        use.alone = cairo_surface_get_reference_count(image) == use.references;
+        if (use.alone) {
+            alone += bytesOfImage(image);
         }
     }
     for (auto it = order_.end(); alone > mostBytes && it != order_.begin();) {
         --it;
         if (it->use_count() == 1) {
             alone -= (*it)->bytes();
+            for (cairo_surface_t* image : (*it)->record.surfaces()) {
+                Drawn& use = drawn[image];
+                if (--use.references == 0 && use.alone) {
+                    alone -= bytesOfImage(image);
+                }
+            }
             it = forget(it);
         }
     }

@@ -14,8 +14,9 @@ namespace marlet::platform::ui {
 // (a page shown again, another window, a card like one drawn before) takes the pixels drawn then.
 // A layer a view draws into is its own: one taken from here is copied first. The cache takes a
 // layer once it outlives the frame that drew it, or as its view goes. Per thread, like the drawing; the
-// layers no view holds keep up to a budget of pixels, the least recently used leaving first (one a view
-// holds stays, to be found by the others).
+// layers no view holds keep up to a budget of pixels, theirs and those of the images their drawings drew
+// that nothing else holds, the least recently used leaving first (one a view holds stays, to be found by
+// the others).
 class LayerCache {
 public:
     static constexpr std::size_t mostBytes = 64u << 20;

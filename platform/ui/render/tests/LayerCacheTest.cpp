@@ -311,5 +311,49 @@ TEST_F(LayerCacheTest, TheBudgetCountsOnlyTheLayersNoViewHolds) {
     cache.clear();
 }
 
+// A record `n` that drew `image`, which it keeps alive.
+DrawingRecord recordDrawing(std::uint64_t n, cairo_surface_t* image) {
+    DrawingRecord record = recordOf(n);
+    record.addSurface(image);
+    return record;
+}
+
+// What a layer's drawing drew stays alive with it: an image nothing else holds counts in the budget
+// with the layer, one held elsewhere too (a view's picture) costs the cache nothing.
+TEST_F(LayerCacheTest, TheBudgetCountsTheImagesOnlyTheLayersDrawingsKeepAlive) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    auto image = [] { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024); }; // 4 MiB
+    auto layerDrawing = [&](std::uint64_t n, cairo_surface_t* drawn) {
+        return std::make_shared<KeptPixels>(recordDrawing(n, drawn), 0, image());
+    };
+    const std::uint64_t half = LayerCache::mostBytes / (8u << 20);
+    std::vector<cairo_surface_t*> drawn;
+    for (std::uint64_t n = 0; n < half; ++n) {
+        drawn.push_back(image());
+        cache.add(layerDrawing(n, drawn.back()));
+        cairo_surface_destroy(drawn.back()); // the record's alone
+    }
+    EXPECT_EQ(cache.size(), half) << "a budget's worth with what they drew";
+    cairo_surface_t* shown = image();
+    cache.add(layerDrawing(half, shown));
+    EXPECT_EQ(cache.size(), half) << "one went, with what it drew";
+    for (std::uint64_t n = 1; n < half; ++n) {
+        EXPECT_TRUE(cache.find(recordDrawing(n, drawn[n]))) << n << ": the least recently used went first";
+    }
+    cache.add(layerOf(half + 1));
+    EXPECT_EQ(cache.size(), half + 1) << "the image shown elsewhere is not the cache's to count";
+    cairo_surface_t* large = image();
+    auto whole = std::make_shared<KeptPixels>(
+        recordDrawing(2 * half, large), 0,
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024,
+                                   static_cast<int>(LayerCache::mostBytes / 4096)));
+    cairo_surface_destroy(large);
+    cache.add(std::move(whole));
+    EXPECT_EQ(cache.size(), half + 1) << "the budget whole with what it drew is past it: not taken";
+    cache.clear();
+    cairo_surface_destroy(shown);
+}
+
 } // namespace
 } // namespace marlet::platform::ui
