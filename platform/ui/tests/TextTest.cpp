@@ -28,6 +28,26 @@ TextLayout line(const char* text, TruncationMode mode, double width) {
 
 class TextTest : public testing::PlatformTest {};
 
+// Let go of, the recent layouts fill up again from none: past its capacity the first laid out since
+// is the first to go.
+TEST_F(TextTest, RecentLayoutsLetGoFillUpAgainFromNone) {
+    auto layout = [](int n) {
+        return TextLayout::shared({StyledRun{.text = std::to_string(n)}}, {}, std::nullopt, std::nullopt);
+    };
+    for (int n = -8; n < 0; ++n) {
+        (void)layout(n);
+    }
+    TextLayout::releaseShared();
+    const auto first = layout(0);
+    const auto second = layout(1);
+    for (int n = 2; n <= 2048; ++n) {
+        (void)layout(n);
+    }
+    EXPECT_EQ(layout(1), second);
+    EXPECT_NE(layout(0), first) << "the least recently used went";
+    TextLayout::releaseShared();
+}
+
 TEST_F(TextTest, FontMetricsComeFromThePinnedFamilyAndAreMeasuredOnce) {
     ASSERT_TRUE(FontLibrary::shared().isPinned());
     const FontMetrics& m = FontMetrics::of(Font::system(13));

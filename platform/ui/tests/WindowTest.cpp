@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <pango/pango.h>
 #include <string>
@@ -105,6 +106,37 @@ TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnL
         << "drawn whole, as a first picture is";
     second->window().makeKeyAndOrderFront();
     EXPECT_TRUE(samePixels(second->render(2), secondBefore));
+    second->setRootView(Text("Other"));
+    EXPECT_NE(second->findText("Other"), nullptr) << "a new root view shows again";
+}
+
+// A closed window that keeps no views makes them anew from its root view for whatever asks of them.
+TEST_F(WindowTest, AClosedWindowThatKeepsNoViewsMakesThemAnewWhenAskedForItsLayout) {
+    struct Case {
+        const char* asking;
+        std::function<void(HostingWindow&)> ask;
+    };
+    const Case cases[] = {
+        {"its fitting size",
+         [](HostingWindow& host) {
+             EXPECT_EQ(host.fittingSize(), (Size{80, 20}));
+         }},
+        {"its content size", [](HostingWindow& host) { host.setContentSize(host.contentSize()); }},
+        {"a picture", [](HostingWindow& host) { (void)host.render(1); }},
+    };
+    for (const Case& c : cases) {
+        auto host = HostingWindow::make(
+            {.title = "asked", .frame = {{100, 100}, {220, 120}}, .releasedWhenClosed = false},
+            Shape::rectangle().fill(Color::gray(0.5)).frame(80, 20).accessibilityIdentifier("fill"),
+            {.keepsViewsWhenClosed = false});
+        host->window().makeKeyAndOrderFront();
+        (void)host->render(1);
+        host->window().close();
+        clock.runUntilIdle();
+        ASSERT_EQ(findByIdentifier(*host->graph().root(), "fill"), nullptr) << c.asking;
+        c.ask(*host);
+        EXPECT_NE(findByIdentifier(*host->graph().root(), "fill"), nullptr) << c.asking;
+    }
 }
 
 // A window shown again before the turn of its close ends keeps what it shows.

@@ -336,13 +336,15 @@ TEST_F(LayerCacheTest, TheBudgetCountsTheImagesOnlyTheLayersDrawingsKeepAlive) {
     }
     EXPECT_EQ(cache.size(), half) << "a budget's worth with what they drew";
     cairo_surface_t* shown = image();
-    cache.add(layerDrawing(half, shown));
-    EXPECT_EQ(cache.size(), half) << "one went, with what it drew";
+    cache.add(std::make_shared<KeptPixels>(recordDrawing(half, shown), 0,
+                                           cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 2048)));
+    EXPECT_EQ(cache.size(), half) << "one went, what it drew with it making room for 8 MiB";
     for (std::uint64_t n = 1; n < half; ++n) {
-        EXPECT_TRUE(cache.find(recordDrawing(n, drawn[n]))) << n << ": the least recently used went first";
+        EXPECT_TRUE(cache.find(recordDrawing(n, drawn[n])))
+            << n
+            << ": the least recently used went first, and the image shown elsewhere is not the cache's to "
+               "count";
     }
-    cache.add(layerOf(half + 1));
-    EXPECT_EQ(cache.size(), half + 1) << "the image shown elsewhere is not the cache's to count";
     cairo_surface_t* large = image();
     auto whole = std::make_shared<KeptPixels>(
         recordDrawing(2 * half, large), 0,
@@ -350,7 +352,7 @@ TEST_F(LayerCacheTest, TheBudgetCountsTheImagesOnlyTheLayersDrawingsKeepAlive) {
                                    static_cast<int>(LayerCache::mostBytes / 4096)));
     cairo_surface_destroy(large);
     cache.add(std::move(whole));
-    EXPECT_EQ(cache.size(), half + 1) << "the budget whole with what it drew is past it: not taken";
+    EXPECT_EQ(cache.size(), half) << "the budget whole with what it drew is past it: not taken";
     cache.clear();
     cairo_surface_destroy(shown);
 }
