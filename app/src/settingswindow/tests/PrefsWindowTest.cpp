@@ -1,5 +1,6 @@
 #include "settingswindow/PrefsWindow.hpp"
 
+#include "ai/ScreenCommandRoute.hpp"
 #include "audio/MicInputLevel.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -160,6 +161,19 @@ TEST_F(PrefsWindowControllerTest,
     EXPECT_EQ(controller->host().get(), &host) << "the same window";
     EXPECT_TRUE(shows(host, "Double ⇧ works everywhere")) << "the pages' local state stayed";
     EXPECT_TRUE(host.render(2) == before);
+}
+
+// The root's reactions are the controller's alone, so a page shown after the window reopened asks for
+// what it shows once.
+TEST_F(PrefsWindowControllerTest, APageShownAfterTheWindowReopenedAsksForWhatItShowsOnce) {
+    show(V4Page::home);
+    closeWindow();
+    show(V4Page::home);
+    controller->state().commandRoute.set(ScreenCommandRoute::personalCodex);
+    codexTimeouts.clear();
+    controller->v4State().setPage(V4Page::commands);
+    clock.runUntilIdle();
+    EXPECT_EQ(codexTimeouts.size(), 1u) << "the Codex sign-in checked once";
 }
 
 TEST_F(PrefsWindowControllerTest, TheEntryPointsOpenTheirPagesWithWhatTheyReveal) {
