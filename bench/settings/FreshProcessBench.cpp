@@ -149,49 +149,55 @@ void timeInFreshProcesses(benchmark::State& state, const char* firstName, const 
     state.counters["faults_median"] = bench::percentile(faults, 0.5);
 }
 
+// The window shown on home, from `show` to its first frame.
+bool showHome(PageSwitchSetting& setting) {
+    setting.window().show(V4Page::home);
+    setting.clock->runUntilIdle();
+    return setting.window().host() != nullptr;
+}
+
+// Ready for the page's first visit: the window on home with every rail entry shown, drawn once, and
+// for home itself another page.
+bool readyToVisit(PageSwitchSetting& setting, V4Page page) {
+    setting.showHome();
+    if (page != V4Page::home) {
+        return true;
+    }
+    const platform::ui::Node* entry = setting.railEntry(V4Page::keys);
+    if (entry) {
+        setting.clickAt(*entry);
+        (void)setting.host().render(2);
+    }
+    return entry != nullptr;
+}
+
+// A click on the page's rail entry.
+bool visit(PageSwitchSetting& setting, V4Page page) {
+    const platform::ui::Node* entry = setting.railEntry(page);
+    if (entry) {
+        setting.clickAt(*entry);
+    }
+    return entry != nullptr;
+}
+
 const bool freshProcessRegistered = [] {
     constexpr int samples = 20;
     benchmark::RegisterBenchmark("BM_SettingsFirstShowInFreshProcess",
                                  [](benchmark::State& state) {
                                      timeInFreshProcesses(
-                                         state, "build", [](PageSwitchSetting&) { return true; },
-                                         [](PageSwitchSetting& setting) {
-                                             setting.window().show(V4Page::home);
-                                             setting.clock->runUntilIdle();
-                                             return setting.window().host() != nullptr;
-                                         });
+                                         state, "build", [](PageSwitchSetting&) { return true; }, showHome);
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(samples);
     for (const V4Page page : bench::pageSwitchPages) {
         const std::string name(v4PageNames.rawValue(page));
-        const V4Page away = page == V4Page::home ? V4Page::keys : V4Page::home;
-        benchmark::RegisterBenchmark(
-            ("BM_SettingsPageFirstVisitInFreshProcess/" + name).c_str(),
-            [page, away](benchmark::State& state) {
-                timeInFreshProcesses(
-                    state, "click",
-                    [page, away](PageSwitchSetting& setting) {
-                        setting.showHome();
-                        if (page != V4Page::home) {
-                            return true;
-                        }
-                        const platform::ui::Node* entry = setting.railEntry(away);
-                        if (entry) {
-                            setting.clickAt(*entry);
-                            (void)setting.host().render(2);
-                        }
-                        return entry != nullptr;
-                    },
-                    [page](PageSwitchSetting& setting) {
-                        const platform::ui::Node* entry = setting.railEntry(page);
-                        if (entry) {
-                            setting.clickAt(*entry);
-                        }
-                        return entry != nullptr;
-                    });
-            })
+        const auto sample = [page](benchmark::State& state) {
+            timeInFreshProcesses(
+                state, "click", [page](PageSwitchSetting& setting) { return readyToVisit(setting, page); },
+                [page](PageSwitchSetting& setting) { return visit(setting, page); });
+        };
+        benchmark::RegisterBenchmark(("BM_SettingsPageFirstVisitInFreshProcess/" + name).c_str(), sample)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(samples);

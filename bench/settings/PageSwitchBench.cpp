@@ -11,9 +11,9 @@
 #include <string>
 
 using namespace marlet;
+using marlet::bench::pageSwitchPages;
 using marlet::bench::PageSwitchPhases;
 using marlet::bench::PageSwitchSetting;
-using marlet::bench::pageSwitchPages;
 
 namespace {
 
