@@ -4,13 +4,22 @@
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace marlet::platform::ui {
 namespace {
 
-std::vector<unsigned char>& scratchPixels() {
-    thread_local std::vector<unsigned char> pixels;
+// The copy's pixels, as the last drawing left them: only the parts copied in are read back, so the
+// rest is never cleared, and the pages of it nothing touches are never faulted in (most of a
+// window's copy, the first time).
+struct ScratchPixels {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t size = 0;
+};
+
+ScratchPixels& scratchPixels() {
+    thread_local ScratchPixels pixels;
     return pixels;
 }
 
@@ -18,12 +27,17 @@ std::vector<unsigned char>& scratchPixels() {
 // target's own pixels, so a copy no smaller, at no offset, draws it alike. Kept for the thread: the
 // pixels outside the parts copied in are never read.
 cairo_surface_t* scratchLike(cairo_surface_t* target) {
-    std::vector<unsigned char>& pixels = scratchPixels();
+    ScratchPixels& pixels = scratchPixels();
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    pixels.resize(
-        std::max<std::size_t>(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 1));
-    return cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+    const std::size_t size =
+        std::max<std::size_t>(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 1);
+    if (pixels.size < size) {
+        pixels.data.reset();
+        pixels.data.reset(new unsigned char[size]);
+        pixels.size = size;
+    }
+    return cairo_image_surface_create_for_data(pixels.data.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
 }
 
 void copyRows(cairo_surface_t* from, cairo_surface_t* to, int x0, int x1, int y0, int y1) {
@@ -41,7 +55,7 @@ void copyRows(cairo_surface_t* from, cairo_surface_t* to, int x0, int x1, int y0
 } // namespace
 
 void BandDrawing::releaseScratch() {
-    std::vector<unsigned char>().swap(scratchPixels());
+    scratchPixels() = {};
 }
 
 BandDrawing::BandDrawing(cairo_t* cr, std::optional<DeviceBox> wholeClip) : wholeClip_(wholeClip) {
