@@ -34,7 +34,7 @@ cairo_surface_t* scratchLike(cairo_surface_t* target) {
         std::max<std::size_t>(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 1);
     if (pixels.size < size) {
         pixels.data.reset();
-        pixels.data.reset(new unsigned char[size]);
+        pixels.data = std::make_unique_for_overwrite<unsigned char[]>(size);
         pixels.size = size;
     }
     return cairo_image_surface_create_for_data(pixels.data.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
