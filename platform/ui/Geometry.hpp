@@ -75,4 +75,13 @@ inline Rect unite(const Rect& a, const Rect& b) {
     return {{x0, y0}, {std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0}};
 }
 
+// What the two share; an empty rectangle at the nearest place when they share nothing.
+inline Rect intersection(const Rect& a, const Rect& b) {
+    double x0 = std::max(a.minX(), b.minX());
+    double y0 = std::max(a.minY(), b.minY());
+    return {
+        {x0, y0},
+        {std::max(0.0, std::min(a.maxX(), b.maxX()) - x0), std::max(0.0, std::min(a.maxY(), b.maxY()) - y0)}};
+}
+
 } // namespace marlet::platform::ui

@@ -53,9 +53,20 @@ void drawContent(Node& node, Canvas& canvas) {
     node.blueprint().drawOver(node, canvas);
 }
 
+// `bounds` cut by the clip shapes among the node's effects, which let nothing past them.
+Rect clippedByShapes(const Node& node, Rect bounds) {
+    for (const Effect& effect : node.attributes().effects) {
+        if (effect.kind == Effect::Kind::clip) {
+            bounds = intersection(bounds, effect.shape->path(node.frame()).boundingRect());
+        }
+    }
+    return bounds;
+}
+
 // What the node and everything below it draws into: their frames, with room for glyphs that reach
 // past a text's frame. A node that clips its content (a scroll view) draws nothing past its frame,
-// however far its content reaches: a page of another length leaves the bounds as they were.
+// however far its content reaches: a page of another length leaves the bounds as they were; nor does
+// a node past its clip shape: a picture moved under it leaves them as they were.
 Rect visualBounds(const Node& node) {
     Rect all = node.frame();
     if (!node.blueprint().clipsContent()) {
@@ -65,11 +76,12 @@ Rect visualBounds(const Node& node) {
             }
         }
     }
-    return inset(all, -4, -4);
+    return clippedByShapes(node, inset(all, -4, -4));
 }
 
 // What the node draws with its first `count` effects: the shadows and blurs among them spread past
-// its visual bounds, and an effect around them takes in all they draw.
+// its visual bounds, a clip shape around them cuts them, and an effect around them takes in all
+// they draw.
 Rect drawnBounds(const Node& node, std::size_t count) {
     Rect all = visualBounds(node);
     for (std::size_t i = 0; i < count; ++i) {
@@ -78,6 +90,8 @@ Rect drawnBounds(const Node& node, std::size_t count) {
             all = Canvas::shadowExtent(all, effect.radius, effect.shadowOffset);
         } else if (effect.kind == Effect::Kind::blur) {
             all = Canvas::blurExtent(all, effect.amount);
+        } else if (effect.kind == Effect::Kind::clip) {
+            all = intersection(all, effect.shape->path(node.frame()).boundingRect());
         }
     }
     return all;
@@ -89,12 +103,13 @@ Rect subtreeDrawnBounds(const Node& node) {
     if (node.blueprint().clipsContent()) {
         return all;
     }
+    Rect below = all;
     for (std::size_t i = 0; i < node.children().size(); ++i) {
         if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
-            all = unite(all, subtreeDrawnBounds(node.child(i)));
+            below = unite(below, subtreeDrawnBounds(node.child(i)));
         }
     }
-    return all;
+    return unite(all, clippedByShapes(node, below));
 }
 
 // What the node draws with its first `count` effects but its shadows, when that is an opaque outline

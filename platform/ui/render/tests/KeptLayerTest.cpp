@@ -584,5 +584,87 @@ TEST_F(KeptLayerTest, ALayerHoldingAScrollViewDrawsInPartWhenItsContentGrows) {
     EXPECT_TRUE(samePixels(redrawn, fresh.render(keptViewport, 2, Color::white())));
 }
 
+// A screen with a picture moved about under its rounded clip, the picture reaching past the screen's
+// edge by a different length at each place, in a card. Kept by the card's shadow, by a blur of the card
+// too small to move a pixel, by such a blur of the clipped screen itself, or not kept.
+struct ClippedScreen {
+    enum class Kept { byCardShadow, byCardBlur, byScreenBlur, none };
+    Published<Point>* at;
+    Kept kept;
+    bool operator==(const ClippedScreen&) const = default;
+
+    View body() const {
+        View screen =
+            ZStack(
+                Alignment::topLeading(),
+                {Shape::rectangle().fill(Color::hex(0x2B4476)),
+                 Shape::circle().fill(Color::hex(0xFF9433)).frame(90, 90).offset(at->get().x, at->get().y)})
+                .frame(160, 100, Alignment::topLeading())
+                .clipShape(Shape::roundedRectangle(6));
+        if (kept == Kept::byScreenBlur) {
+            screen = screen.blur(0).accessibilityIdentifier("kept");
+        }
+        View card = VStack({.spacing = 6}, {Text("Position").font(Font::system(12)), screen.padding(6)})
+                        .padding(10)
+                        .background(Shape::roundedRectangle(12).fill(Color::white()))
+                        .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                                 Alignment::topTrailing());
+        if (kept == Kept::byCardShadow) {
+            card = card.shadow(Color::black().opacity(0.2), 12, 0, 6).accessibilityIdentifier("kept");
+        } else if (kept == Kept::byCardBlur) {
+            card = card.blur(0).accessibilityIdentifier("kept");
+        }
+        return card.padding(20);
+    }
+};
+
+// What a clip shape cuts is not part of the layer around it or of its own: a picture moved under the
+// clip, reaching past it by another length, leaves the layer's bounds as they were, so the layer draws
+// again in part, and shows what a first drawing shows; unblurred, what the card shows drawn
+// straight.
+TEST_F(KeptLayerTest, APictureMovedUnderAClipShapeDrawsTheLayerAroundItInPart) {
+    using Kept = ClippedScreen::Kept;
+    struct Case {
+        const char* name;
+        Kept kept;
+        int inPart;
+    };
+    // A shadowed layer draws its first change whole, keeping what it needs to draw the next ones in part.
+    const Case cases[] = {
+        {"the card's shadow", Kept::byCardShadow, 3},
+        {"the card unblurred", Kept::byCardBlur, 4},
+        {"the clipped screen unblurred", Kept::byScreenBlur, 4},
+    };
+    constexpr Size size{240, 220};
+    const Point places[] = {{-30, 40}, {100, 50}, {110, -40}, {-20, 60}};
+    for (const Case& c : cases) {
+        LayerCache::current().clear();
+        Published<Point> at{Point{60, 20}};
+        ImageRenderer kept(ClippedScreen{&at, c.kept});
+        (void)kept.render(size, 2, Color::white());
+        std::vector<std::pair<Point, Bitmap>> shown;
+        for (const Point place : places) {
+            at.set(place);
+            shown.emplace_back(place, kept.render(size, 2, Color::white()));
+        }
+        EXPECT_EQ(findByIdentifier(*kept.graph().root(), "kept")->keptLayer->redrawsInPart(), c.inPart)
+            << c.name;
+        for (const auto& [place, picture] : shown) {
+            LayerCache::current().clear(); // a first drawing, with nothing kept
+            Published<Point> freshAt{place};
+            ImageRenderer fresh(ClippedScreen{&freshAt, c.kept});
+            EXPECT_TRUE(samePixels(picture, fresh.render(size, 2, Color::white())))
+                << c.name << ", the picture at " << place.x << ", " << place.y;
+            if (c.kept != Kept::byCardShadow) {
+                // Composited from a layer, the clip's edge differs from the one drawn straight by rounding.
+                ImageRenderer straight(ClippedScreen{&freshAt, Kept::none});
+                EXPECT_TRUE(samePixelsWithin(picture, straight.render(size, 2, Color::white()), 2))
+                    << c.name << " against the card drawn straight, the picture at " << place.x << ", "
+                    << place.y;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace marlet::platform::ui
