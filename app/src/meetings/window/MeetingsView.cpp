@@ -40,7 +40,10 @@ ui::View MeetingsView::body(ui::Context& context) const {
     columns.push_back(detailColumn(w).frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity}));
     return ui::HStack({.spacing = 0}, std::move(columns))
         .frame({.minWidth = MeetingsLayout::minWidth, .minHeight = MeetingsLayout::minHeight})
-        .background(w.surfaceBackdrop())
+        // The backdrop's glows are the costliest drawing of the window and none of its clicks changes
+        // them: kept as one image, composited again where a change is drawn and found again when the
+        // appearance comes back to one it was drawn in.
+        .background(ui::View(w.surfaceBackdrop()).blur(0))
         .accessibilityIdentifier("meetings-view")
         .onKeyPress([view = *this](const ui::KeyPress& key) {
             return key.keyCode == platform::KeyCode::escape ? view.exitCommand() : ui::KeyResult::ignored;
@@ -69,25 +72,28 @@ ui::View MeetingsView::detailColumn(const Water& w) const {
             .overlay(listToggle(w).padding({34, 18, 0, 0}), ui::Alignment::topLeading());
     }
     MeetingDetail detail{st, *found, w, [view = *this, w] { return view.listToggle(w); }};
-    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 12}, {ui::View(std::move(detail))})
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
+                      {ui::View(std::move(detail))})
         .padding({34, 18, 16, 18})
-        .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()});
+        .frame(
+            {.maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()});
 }
 
 ui::View MeetingsView::emptyState(const Water& w) const {
-    std::string title = st.rows.get().empty() ? Localization::string("meetings.empty", "Записей пока нет")
-                                              : Localization::string("meetings.nothing.found", "Ничего не нашлось");
-    return ui::VStack({.spacing = 6},
-                      {ui::Text(title).font(F::system15()).foreground(w.ink()),
-                       ui::Text(MeetingsEmptyHint::text(MeetingFeature::isEnabled()))
-                           .font(F::system12())
-                           .foreground(w.ink3())})
+    std::string title = st.rows.get().empty()
+                            ? Localization::string("meetings.empty", "Записей пока нет")
+                            : Localization::string("meetings.nothing.found", "Ничего не нашлось");
+    return ui::VStack({.spacing = 6}, {ui::Text(title).font(F::system15()).foreground(w.ink()),
+                                       ui::Text(MeetingsEmptyHint::text(MeetingFeature::isEnabled()))
+                                           .font(F::system12())
+                                           .foreground(w.ink3())})
         .accessibilityIdentifier("meetings-empty");
 }
 
 ui::View MeetingsView::listToggle(const Water& w) const {
     std::string name = Localization::string("meetings.list.toggle", "Список записей");
-    ui::View pill = MeetingPillShape{w, false, std::nullopt, true}.body(ui::Image::system("sidebar.left").font(F::system12()));
+    ui::View pill = MeetingPillShape{w, false, std::nullopt, true}.body(
+        ui::Image::system("sidebar.left").font(F::system12()));
     MeetingsState& state = st;
     return ui::Button(pill, [&state] { state.setListCollapsed(!state.listCollapsed().get()); })
         .help(name)
@@ -99,8 +105,9 @@ MeetingSpeakers::Roster MeetingsView::speakerRoster(const MeetingsState::Row& ro
                                                     const std::vector<MeetingTranscript::Turn>& turns) {
     std::vector<std::string> speakers;
     for (const auto& turn : turns) {
-        bool seen = std::ranges::any_of(
-            speakers, [&](const std::string& known) { return platform::Text::canonicallyEqual(known, turn.speaker); });
+        bool seen = std::ranges::any_of(speakers, [&](const std::string& known) {
+            return platform::Text::canonicallyEqual(known, turn.speaker);
+        });
         if (!seen) {
             speakers.push_back(turn.speaker);
         }
@@ -119,7 +126,8 @@ MeetingSpeakers::Roster MeetingsView::speakerRoster(const MeetingsState::Row& ro
         }
         return found;
     };
-    return MeetingSpeakers::makeRoster(row.meta ? &*row.meta : nullptr, Localization::string("meeting.speaker.me", "Я"),
+    return MeetingSpeakers::makeRoster(row.meta ? &*row.meta : nullptr,
+                                       Localization::string("meeting.speaker.me", "Я"),
                                        Localization::string("meeting.speaker.them", "Собеседник"), speakers,
                                        aliases("meeting.speaker.me"), aliases("meeting.speaker.them"));
 }

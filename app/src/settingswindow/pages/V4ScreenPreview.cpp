@@ -174,12 +174,18 @@ ui::View V4ScreenPreview::body() const {
     ui::View screen = ui::GeometryReader([shownStyle, shownPlacement](const ui::GeometryProxy& proxy) {
         const double width = std::max(proxy.size().width - 2 * bezel, 0.0);
         const double height = std::max(proxy.size().height - 2 * bezel, 0.0);
+        const ui::Shape glass = ui::Shape::roundedRectangle(5, ui::CornerStyle::continuous);
+        // The wallpaper's glows are the costliest drawing of the preview and no choice changes them:
+        // kept as one image (a blur too small to move a pixel), so the orb moved over them composites
+        // them again instead of drawing them anew. Cut by the glass inside that image and laid under
+        // what the glass cuts apart, its edge is the one drawn straight.
+        ui::View wallpaper = previewWallpaper(width, height).clipShape(glass).blur(0);
         return ui::ZStack(ui::Alignment::topLeading(),
-                          {previewWallpaper(width, height), previewMenuBar(width, height),
-                           previewWindow(width, height),
+                          {previewMenuBar(width, height), previewWindow(width, height),
                            previewOrb(shownStyle, shownPlacement, width, height)})
             .frame(width, height, ui::Alignment::topLeading())
-            .clipShape(ui::Shape::roundedRectangle(5, ui::CornerStyle::continuous))
+            .clipShape(glass)
+            .background(wallpaper)
             .padding(bezel)
             .background(
                 ui::Shape::roundedRectangle(10, ui::CornerStyle::continuous).fill(previewHex(0x16181C)));
