@@ -262,6 +262,29 @@ TEST_F(GeometryTest, UnitPointsNameTheCornersAndTheMiddlesOfTheEdges) {
     }
 }
 
+// Two rectangles share what lies in both; apart, or meeting only at an edge, they share an empty
+// rectangle, never one of a negative size.
+TEST_F(GeometryTest, TheIntersectionOfTwoRectanglesIsWhatLiesInBoth) {
+    const Rect rect{{10, 20}, {100, 40}};
+    struct Case {
+        const char* name;
+        Rect other;
+        Rect shared;
+    };
+    const Case cases[] = {
+        {"overlapping its corner", {{80, 50}, {100, 100}}, {{80, 50}, {30, 10}}},
+        {"inside it", {{20, 30}, {10, 10}}, {{20, 30}, {10, 10}}},
+        {"around it", {{0, 0}, {200, 200}}, rect},
+        {"beside it", {{130, 20}, {10, 40}}, {{130, 20}, {0, 40}}},
+        {"below it", {{10, 70}, {100, 5}}, {{10, 70}, {100, 0}}},
+        {"at its edge", {{110, 20}, {10, 40}}, {{110, 20}, {0, 40}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(intersection(rect, c.other), c.shared) << c.name;
+        EXPECT_EQ(intersection(c.other, rect), c.shared) << c.name;
+    }
+}
+
 // A measuring copy kept hidden in its place has the same identifiers as the view on show; only the
 // one on show is found among the shown views.
 TEST_F(GeometryTest, TheShownViewOfAnIdentifierIsNotTheHiddenCopyBeforeIt) {
