@@ -53,11 +53,33 @@ void drawContent(Node& node, Canvas& canvas) {
     node.blueprint().drawOver(node, canvas);
 }
 
-// `bounds` cut by the clip shapes among the node's effects, which let nothing past them.
+// The frames of the node and of everything below it that it shows.
+Rect framesBelow(const Node& node) {
+    Rect all = node.frame();
+    for (std::size_t i = 0; i < node.children().size(); ++i) {
+        if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
+            all = unite(all, framesBelow(node.child(i)));
+        }
+    }
+    return all;
+}
+
+// `bounds` cut by a clip shape of the node, which lets nothing past it, when what the node holds
+// reaches past the shape: a picture moved under it leaves the bounds as they were. Where nothing
+// reaches past, the bounds stay as they are, and so do the boxes shadows are blurred in.
+Rect cutByShape(const Node& node, const Effect& clip, const Rect& bounds) {
+    const Rect shape = clip.shape->path(node.frame()).boundingRect();
+    const Rect frames = framesBelow(node);
+    const bool reachesPast = frames.minX() < shape.minX() || frames.minY() < shape.minY() ||
+                             frames.maxX() > shape.maxX() || frames.maxY() > shape.maxY();
+    return reachesPast ? intersection(bounds, shape) : bounds;
+}
+
+// `bounds` cut by the clip shapes among the node's effects.
 Rect clippedByShapes(const Node& node, Rect bounds) {
     for (const Effect& effect : node.attributes().effects) {
         if (effect.kind == Effect::Kind::clip) {
-            bounds = intersection(bounds, effect.shape->path(node.frame()).boundingRect());
+            bounds = cutByShape(node, effect, bounds);
         }
     }
     return bounds;
@@ -91,7 +113,7 @@ Rect drawnBounds(const Node& node, std::size_t count) {
         } else if (effect.kind == Effect::Kind::blur) {
             all = Canvas::blurExtent(all, effect.amount);
         } else if (effect.kind == Effect::Kind::clip) {
-            all = intersection(all, effect.shape->path(node.frame()).boundingRect());
+            all = cutByShape(node, effect, all);
         }
     }
     return all;
