@@ -357,5 +357,31 @@ TEST_F(LayerCacheTest, TheBudgetCountsTheImagesOnlyTheLayersDrawingsKeepAlive) {
     cairo_surface_destroy(shown);
 }
 
+// An image two cached layers drew is freed only when the second of them goes: letting the first go
+// frees its own pixels alone, so the cache goes on to the next one while it is still past its budget.
+TEST_F(LayerCacheTest, AnImageTwoLayersDrewCountsAsFreedOnlyWithTheLastOfThem) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    cairo_surface_t* shared = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024); // 4 MiB
+    auto drawingShared = [&](std::uint64_t n) {
+        return std::make_shared<KeptPixels>(recordDrawing(n, shared), 0,
+                                            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024));
+    };
+    cache.add(drawingShared(0)); // the least recently used
+    cache.add(drawingShared(1));
+    cairo_surface_destroy(shared); // the two records' alone
+    const std::uint64_t fill = LayerCache::mostBytes / (4u << 20) - 3;
+    for (std::uint64_t n = 0; n < fill; ++n) {
+        cache.add(layerOf(100 + n));
+    }
+    ASSERT_EQ(cache.size(), fill + 2) << "the budget exactly: three images and the fill";
+
+    cache.add(layerOf(200, 2048)); // 8 MiB past it
+    EXPECT_EQ(cache.size(), fill + 1)
+        << "both went: the first one going freed 4 MiB, not the 8 it would with the image both drew";
+    EXPECT_TRUE(cache.find(recordOf(100))) << "the fill stays";
+    cache.clear();
+}
+
 } // namespace
 } // namespace marlet::platform::ui
