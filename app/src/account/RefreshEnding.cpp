@@ -1,5 +1,6 @@
 #include "account/RefreshEnding.hpp"
 
+#include "account/TokenEndpointRecords.hpp"
 #include "common/Log.hpp"
 
 namespace marlet {
@@ -64,12 +65,16 @@ RefreshEnding RefreshEnding::of(const AccountExchange::Answer& answer, const Dec
         ending.session = std::move(session);
         return ending;
     }
-    if (status == 400 || status == 401 || status == 403) {
+    // Only the service itself refuses: the same status with any other body may be a page in front of
+    // it (a proxy's, a gateway's, a network's sign-in), which says nothing of the refresh token.
+    const bool refusalStatus = status == 400 || status == 401 || status == 403;
+    if (refusalStatus && TokenRefusal::refusesRefreshToken(answer->body)) {
         return failedEnding(EndingKind::refused, "", MarletSupabaseAccountError::authorizationFailed);
     }
     Log::write("account/session: Supabase refresh failed with HTTP " + std::to_string(status) +
                "; will retry");
-    return failedEnding(EndingKind::unknown, "HTTP " + std::to_string(status));
+    return failedEnding(EndingKind::unknown, "HTTP " + std::to_string(status) +
+                                                 (refusalStatus ? ", not the service's refusal" : ""));
 }
 
 } // namespace marlet

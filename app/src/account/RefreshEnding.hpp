@@ -10,15 +10,16 @@
 
 namespace marlet {
 
-// What the ending of one refresh request tells of the refresh. The service rotates the tokens as a
-// request reaches it, so only a readable answer settles the refresh: the session it handed out, or
-// its refusal of the refresh token. Any other ending of a request that may have reached it leaves
-// the outcome unknown: the tokens may have rotated without the app learning the new ones.
+// What the ending of one refresh request tells of that request. The service rotates the tokens as a
+// request reaches it, so only its own answer settles anything: the session it handed out, or its
+// refusal of the refresh token in its own words (`TokenRefusal`). Any other ending of a request that
+// may have reached it leaves what it did unknown: the tokens may have rotated without the app
+// learning the new ones.
 struct RefreshEnding {
     enum class Kind {
         session, // the service's session (whose it is, the account checks)
-        refused, // 400, 401 or 403: the refresh token is no good
-        unknown, // a cut, a time limit, any other status, an answer without a session
+        refused, // 400, 401 or 403 with the service's refusal: the refresh token is no good
+        unknown, // a cut, a time limit, any other status or body, an answer without a session
         unsent,  // the request cannot have reached the service
     };
     // A token answer's session, or none with its line written.

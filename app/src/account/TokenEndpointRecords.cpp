@@ -1,5 +1,7 @@
 #include "account/TokenEndpointRecords.hpp"
 
+#include <algorithm>
+
 namespace marlet {
 namespace {
 
@@ -17,6 +19,22 @@ bool readOptionalText(const platform::Json& object, const char* key, std::option
 }
 
 } // namespace
+
+bool TokenRefusal::refusesRefreshToken(std::string_view body) {
+    // The service's codes for a refresh token that is unknown, was replaced longer ago than it takes
+    // a replaced one, or whose session ended.
+    static constexpr std::string_view refusals[] = {"refresh_token_not_found", "refresh_token_already_used",
+                                                    "session_not_found", "session_expired"};
+    const auto json = platform::parseJson(body);
+    if (!json || !json->is_object()) {
+        return false;
+    }
+    if (platform::jsonString(*json, "error") == "invalid_grant") {
+        return true;
+    }
+    const auto code = platform::jsonString(*json, "error_code");
+    return code && std::ranges::find(refusals, *code) != std::end(refusals);
+}
 
 std::optional<TokenResponse> TokenResponse::decoded(const platform::Json& json) {
     const auto accessToken = platform::jsonString(json, "access_token");

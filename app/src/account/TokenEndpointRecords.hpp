@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace marlet {
 
@@ -23,6 +24,15 @@ struct TokenResponse {
 
     // None unless `json` is an object with the five keys of their types, and "user" one with an "id".
     static std::optional<TokenResponse> decoded(const platform::Json& json);
+};
+
+// The token endpoint's own refusal of a grant, in either shape it answers with: the OAuth one,
+// {"error": "invalid_grant", "error_description": ...}, or its own, {"code": 400, "error_code":
+// "refresh_token_already_used", "msg": ...}. Whatever else stands in its place (a proxy's or a
+// gateway's page, an empty body, another JSON) is not the service's word on the refresh token.
+struct TokenRefusal {
+    // Whether `body` says the refresh token, or the session it belongs to, is no good.
+    static bool refusesRefreshToken(std::string_view body);
 };
 
 // The body of the authorization-code exchange: exactly "auth_code" and "code_verifier".

@@ -106,7 +106,8 @@ TEST_F(AccountDeletionTest, WithoutAConfigurationOrASessionNothingIsSent) {
 TEST_F(AccountDeletionTest, ARejectedRefreshBeforeTheRequestIsAnExpiredSession) {
     auth.script({{"lifetime", 60}});
     ASSERT_EQ(signIn(), Outcome());
-    auth.script({{"lifetime", 60}, {"answers", {{"refresh", {{{"status", 401}}}}}}});
+    auth.script({{"lifetime", 60},
+                 {"answers", {{"refresh", {{{"status", 401}, {"body", R"({"error":"invalid_grant"})"}}}}}}});
     EXPECT_EQ(deleteAccount(), Message(sessionGone + support));
     EXPECT_EQ(auth.journalOf("refresh").size(), 1u) << "the token was refreshed first";
     EXPECT_TRUE(auth.journalOf("delete-account").empty());

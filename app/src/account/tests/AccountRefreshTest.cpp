@@ -148,8 +148,13 @@ TEST_F(AccountRefreshTest, ARejectedRefreshTokenClearsTheSessionAndNothingFollow
     };
     const Case cases[] = {
         {"revoked", {{"lifetime", 60}, {"revokeAllSessions", true}}},
-        {"401", {{"lifetime", 60}, {"answers", {{"refresh", {{{"status", 401}}}}}}}},
-        {"403", {{"lifetime", 60}, {"answers", {{"refresh", {{{"status", 403}}}}}}}},
+        {"401",
+         {{"lifetime", 60},
+          {"answers", {{"refresh", {{{"status", 401}, {"body", R"({"error":"invalid_grant"})"}}}}}}}},
+        {"403",
+         {{"lifetime", 60},
+          {"answers",
+           {{"refresh", {{{"status", 403}, {"body", R"({"code":403,"error_code":"session_expired"})"}}}}}}}},
     };
     for (const auto& c : cases) {
         auth.script({{"lifetime", 60}});
@@ -173,7 +178,8 @@ TEST_F(AccountRefreshTest, ARejectedRefreshTokenClearsTheSessionAndNothingFollow
     // A rejection whose item cannot be removed keeps the session and says so.
     auth.script({{"lifetime", 60}});
     ASSERT_EQ(signIn(), Outcome());
-    auth.script({{"lifetime", 60}, {"answers", {{"refresh", {{{"status", 400}}}}}}});
+    auth.script({{"lifetime", 60},
+                 {"answers", {{"refresh", {{{"status", 400}, {"body", R"({"error":"invalid_grant"})"}}}}}}});
     platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::remove,
                                                     platform::SecretStore::ioError);
     testing::Answers<TokenResult> kept;
@@ -198,6 +204,9 @@ TEST_F(AccountRefreshTest, AnswersTheServiceGetsWrongEachWriteTheirOwnLineAndAre
         {"html",
          {{"status", 200}, {"contentType", "text/html"}, {"body", "<html>ok</html>"}},
          "account/refresh: Supabase token response could not be decoded (keys: not-an-object)"},
+        {"a network's sign-in page in place of a refusal",
+         {{"status", 401}, {"contentType", "text/html"}, {"body", "<html>Sign in to the network</html>"}},
+         "account/session: Supabase refresh failed with HTTP 401; will retry"},
         {"2 MiB, read only to the cap",
          {{"status", 200},
           {"filler", 2 * 1024 * 1024},

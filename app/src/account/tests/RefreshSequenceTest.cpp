@@ -20,6 +20,12 @@ Json slowAnswer(double seconds) {
 Json statusAnswer(int code) {
     return {{"status", code}, {"body", R"({"message":"upstream"})"}};
 }
+// A page in front of the service with one of the statuses of its refusal, in place of its answer.
+Json foreignPage(int code) {
+    return {{"status", code},
+            {"contentType", "text/html"},
+            {"body", "<html><h1>Sign in to the network</h1></html>"}};
+}
 // The service rotates the tokens, and what reaches the app is `answer` in place of its own.
 Json afterRotation(Json answer) {
     answer["afterOwn"] = true;
@@ -215,7 +221,12 @@ TEST_F(RefreshSequenceTest, AnyAnswerWhoseOutcomeIsUnknownIsSentAgainWhileTheSer
          Json::array({slowAnswer(12), invalidGrant}), true, 12},
         {"held, and a refusal of the hedge: it stands when the other ends",
          Json::array({heldAnswer, invalidGrant}), false, 15},
-        {"401 after the rotation", Json::array({afterRotation({{"status", 401}})}), false, 0},
+        {"the service's 401 after the rotation",
+         Json::array({afterRotation({{"status", 401}, {"body", R"({"error":"invalid_grant"})"}})}), false, 0},
+        {"a 401 without the service's words after the rotation",
+         Json::array({afterRotation({{"status", 401}})}), true, 1},
+        {"a gateway's 403 page, then a proxy's 400 page", Json::array({foreignPage(403), foreignPage(400)}),
+         true, 2},
         {"307 elsewhere, then the answer",
          Json::array(
              {{{"status", 307},
@@ -297,6 +308,8 @@ TEST_F(RefreshSequenceTest, AnswersUnknownUntilTheServiceStopsTakingTheTokenLeav
     const Sequence sequences[] = {
         {"cut each second", repeated(9, cut), 8, false, 68},
         {"429 each second: nothing rotated", repeated(9, statusAnswer(429)), 8, true, 68},
+        {"a network's 401 page each second: nothing rotated, nobody signed out",
+         repeated(9, foreignPage(401)), 8, true, 68},
         {"answers slower than the time limit", repeated(3, slowAnswer(16)), 23, false, 83},
     };
     for (const auto& s : sequences) {

@@ -190,7 +190,7 @@ TEST_F(AIProviderTokenTest, ATokenThatWaitsForARefreshIsPassedOnWhenItComes) {
 }
 
 TEST_F(AIProviderTokenTest, ARefreshTheServiceRejectsAsksForSignIn) {
-    held.signIn({{"status", 401}});
+    held.signIn({{"status", 401}, {"body", R"({"error":"invalid_grant"})"}});
     auto refused = request();
     held.release();
     ASSERT_TRUE(refused->waitFor());
