@@ -44,6 +44,7 @@ MarletSupabaseAccount::Services MarletSupabaseAccount::liveServices() {
     services.store = std::make_shared<MarletSupabaseKeychainStore>();
     services.http = &platform::Http::shared();
     services.networkQueue = &AccountExchange::networkQueue();
+    services.sendRefresh = RefreshFlight::over(*services.http);
     services.now = [] { return platform::Clock::active().now(); };
     services.callbackScheme = AppIdentity::callbackURLScheme();
     services.askSessionQuestion = [] { KeychainQuestions::shared().ask({KeychainQuestion::session}); };
@@ -308,7 +309,7 @@ std::shared_ptr<RefreshFlight> MarletSupabaseAccount::makeFlight(const RefreshAt
         return nullptr;
     }
     return std::make_shared<RefreshFlight>(
-        *services_.http, *services_.networkQueue, std::move(*request),
+        services_.sendRefresh, *services_.networkQueue, std::move(*request),
         [now = services_.now](const std::string& body) {
             return TokenResponseChecks::decodeTokenResponse(body, "refresh", now());
         },

@@ -52,13 +52,15 @@ public:
         std::shared_ptr<MarletSupabaseSecretStore> store;
         platform::Http* http = nullptr;
         platform::DispatchQueue* networkQueue = nullptr; // serial: the answers arrive there
+        // The way of each request of a refresh to the service and back.
+        RefreshFlight::Send sendRefresh;
         std::function<platform::Date()> now;
         std::string callbackScheme; // of the sign-in's callback address
         // Raises the Keychain question of the session item, without waiting for it.
         std::function<void()> askSessionQuestion;
     };
-    // The Keychain item of this build, the shared Http and network queue, the platform's clock, the
-    // build's callback scheme and the shared Keychain questions.
+    // The Keychain item of this build, the shared Http (refreshes' requests too) and network queue,
+    // the platform's clock, the build's callback scheme and the shared Keychain questions.
     static Services liveServices();
 
     // The account of `configuration`, made with the live services on first use; none without one.

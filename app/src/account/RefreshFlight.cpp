@@ -4,6 +4,8 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace marlet {
@@ -15,7 +17,8 @@ constexpr double tokenReuseInterval = 10;
 constexpr double slowerWayThere = 2;
 // No request goes later than this after the first.
 constexpr double lastRefreshSendAfter = tokenReuseInterval - slowerWayThere;
-// Nothing answered this long, the request gets another beside it: two more fit after the first.
+// Nothing answered this long, the request gets another beside it, or at the last send if that
+// comes sooner: two more fit after the first.
 constexpr double refreshHedgeWait = lastRefreshSendAfter / 2;
 // A request whose ending left the outcome unknown goes again this much later.
 constexpr double refreshResendDelay = 1;
@@ -24,6 +27,8 @@ static_assert(RefreshFlight::requestTimeLimit > tokenReuseInterval,
               "an answer slower than the reuse interval still counts");
 
 const std::string refreshUnknownLine = "account/session: Supabase refresh outcome unknown (";
+const std::string refusedWhileOutLine =
+    "account/session: Supabase refused the refresh token while another request is still out; waiting for it";
 
 double flightUptime() {
     return platform::Clock::active().uptime();
@@ -31,10 +36,17 @@ double flightUptime() {
 
 } // namespace
 
-RefreshFlight::RefreshFlight(platform::Http& http, platform::DispatchQueue& queue,
-                             platform::Http::Request request, RefreshEnding::Decode decode,
-                             Completion completion)
-    : http_(http), queue_(queue), request_(std::move(request)), decode_(std::move(decode)),
+RefreshFlight::Send RefreshFlight::over(platform::Http& http) {
+    return [&http](platform::Http::Request request, platform::DispatchQueue& queue,
+                   AccountExchange::Completion completion) {
+        return AccountExchange::send(http, std::move(request), queue, AccountExchange::answerReadLimit,
+                                     std::move(completion));
+    };
+}
+
+RefreshFlight::RefreshFlight(Send send, platform::DispatchQueue& queue, platform::Http::Request request,
+                             RefreshEnding::Decode decode, Completion completion)
+    : send_(std::move(send)), queue_(queue), request_(std::move(request)), decode_(std::move(decode)),
       completion_(std::move(completion)) {}
 
 void RefreshFlight::start() {
@@ -53,65 +65,74 @@ void RefreshFlight::end() {
 }
 
 void RefreshFlight::send() {
-    std::uint64_t sent = 0;
-    bool hedged = false;
+    std::size_t index = 0;
+    double hedgeAfter = 0;
     {
         std::lock_guard lock(mutex_);
         if (ended_) {
             return;
         }
-        sent = ++sent_;
-        ++out_;
+        index = requests_.size();
+        requests_.emplace_back();
         const double now = flightUptime();
-        if (sent == 1) {
+        if (index == 0) {
             firstSentAt_ = now;
         }
-        hedged = now + refreshHedgeWait <= firstSentAt_ + lastRefreshSendAfter;
+        // A request out at the last send gets one beside it then, however late it went itself.
+        hedgeAfter = std::min(now + refreshHedgeWait, firstSentAt_ + lastRefreshSendAfter) - now;
     }
-    auto task = AccountExchange::send(http_, request_, queue_, AccountExchange::answerReadLimit,
-                                      [weak = weak_from_this()](const AccountExchange::Answer& answer) {
-                                          if (auto self = weak.lock()) {
-                                              self->ended(answer);
-                                          }
-                                      });
+    auto task =
+        send_(request_, queue_, [weak = weak_from_this(), index](const AccountExchange::Answer& answer) {
+            if (auto self = weak.lock()) {
+                self->ended(index, answer);
+            }
+        });
     {
         std::lock_guard lock(mutex_);
         if (!ended_) {
-            tasks_.push_back(std::move(task));
+            // Its ending, which may have come already, left no task to keep.
+            if (requests_[index].reach == Reach::out) {
+                requests_[index].task = std::move(task);
+            }
+            task.reset();
         }
     }
     if (task) {
         task->cancel(); // ended meanwhile
     }
-    if (hedged) {
-        plan(refreshHedgeWait, sent, Plan::hedge);
+    if (hedgeAfter > 0) {
+        plan(hedgeAfter, index + 1, Plan::hedge);
     }
 }
 
-void RefreshFlight::plan(double delay, std::uint64_t sent, Plan plan) {
-    queue_.asyncAfter(delay, [weak = weak_from_this(), sent, plan] {
+void RefreshFlight::plan(double delay, std::size_t sent, Plan plan) {
+    queue_.asyncAfter(delay, [weak = weak_from_this(), delay, sent, plan] {
         if (auto self = weak.lock()) {
-            self->planned(sent, plan);
+            self->planned(delay, sent, plan);
         }
     });
 }
 
-void RefreshFlight::planned(std::uint64_t sent, Plan plan) {
+void RefreshFlight::planned(double waited, std::size_t sent, Plan plan) {
     {
         std::lock_guard lock(mutex_);
-        // A hedge is for a request still out; once none is, its ending decided what follows.
-        if (ended_ || refused_ || sent != sent_ || (plan == Plan::hedge && out_ == 0)) {
+        if (ended_ || sent != requests_.size()) {
+            return;
+        }
+        // A hedge is for a request still out that the service has not refused beside it; once none
+        // is out, the endings decided what follows.
+        if (plan == Plan::hedge && (anyLocked(Reach::refused) || !anyLocked(Reach::out))) {
             return;
         }
     }
     if (plan == Plan::hedge) {
         Log::write("account/session: Supabase refresh unanswered for " +
-                   std::to_string(static_cast<int>(refreshHedgeWait)) + " s; sending it again beside it");
+                   std::to_string(static_cast<int>(std::lround(waited))) + " s; sending it again beside it");
     }
     send();
 }
 
-void RefreshFlight::ended(const AccountExchange::Answer& answer) {
+void RefreshFlight::ended(std::size_t index, const AccountExchange::Answer& answer) {
     {
         std::lock_guard lock(mutex_);
         if (ended_) {
@@ -122,53 +143,41 @@ void RefreshFlight::ended(const AccountExchange::Answer& answer) {
     using Kind = RefreshEnding::Kind;
     std::optional<Result> result;
     std::string line;
-    std::optional<std::uint64_t> resendAfter;
+    std::optional<std::size_t> resendAfter;
     std::vector<std::shared_ptr<platform::Http::Task>> others;
     {
         std::lock_guard lock(mutex_);
         if (ended_) {
             return;
         }
-        --out_;
-        const Result refused{Result::Kind::refused, std::nullopt,
-                             MarletSupabaseAccountError::authorizationFailed};
-        switch (ending.kind) {
-        case Kind::session:
+        Sent& request = requests_[index];
+        request.task.reset();
+        if (ending.kind == Kind::session) {
             result = Result{Result::Kind::session, ending.session, {}};
-            break;
-        case Kind::refused:
-            if (out_ > 0) {
-                refused_ = true;
-                line =
-                    "account/session: Supabase refused the refresh token while another request is still out; "
-                    "waiting for it";
-            } else {
-                result = refused;
+        } else {
+            request.reach = ending.kind == Kind::refused  ? Reach::refused
+                            : ending.kind == Kind::unsent ? Reach::notSent
+                                                          : Reach::mayHaveReached;
+            if (ending.kind != Kind::refused) {
+                lastError_ = ending.error;
             }
-            break;
-        case Kind::unknown:
-        case Kind::unsent:
-            mayHaveRotated_ = mayHaveRotated_ || ending.kind == Kind::unknown;
-            lastError_ = ending.error;
-            if (!mayHaveRotated_) {
-                // Nothing of the refresh reached the service: the refresh token stands as it was.
+            const Verdict verdict = verdictLocked();
+            line = lineFor(ending, verdict);
+            switch (verdict) {
+            case Verdict::wait:
+                break;
+            case Verdict::refused:
+                result = Result{Result::Kind::refused, std::nullopt,
+                                MarletSupabaseAccountError::authorizationFailed};
+                break;
+            case Verdict::resend:
+                resendAfter = requests_.size();
+                break;
+            case Verdict::tooLate:
+            case Verdict::nothingReached: // the refresh token stands as it was, or nothing is known in time
                 result = Result{Result::Kind::unsettled, std::nullopt, lastError_};
                 break;
             }
-            line = refreshUnknownLine + ending.how + "); ";
-            if (out_ > 0) {
-                line += "another request is still out";
-            } else if (refused_) {
-                line += "the refusal stands";
-                result = refused;
-            } else if (flightUptime() + refreshResendDelay <= firstSentAt_ + lastRefreshSendAfter) {
-                line += "sending it again";
-                resendAfter = sent_;
-            } else {
-                line += "too late to send it again";
-                result = Result{Result::Kind::unsettled, std::nullopt, lastError_};
-            }
-            break;
         }
         if (result) {
             others = finishLocked();
@@ -189,9 +198,53 @@ void RefreshFlight::ended(const AccountExchange::Answer& answer) {
     }
 }
 
+std::string RefreshFlight::lineFor(const RefreshEnding& ending, Verdict verdict) {
+    if (ending.kind == RefreshEnding::Kind::refused) {
+        return verdict == Verdict::wait ? refusedWhileOutLine : ""; // else the account tells of it
+    }
+    const std::string unknown = refreshUnknownLine + ending.how + "); ";
+    switch (verdict) {
+    case Verdict::wait:
+        return unknown + "another request is still out";
+    case Verdict::refused:
+        return unknown + "the refusal stands";
+    case Verdict::resend:
+        return unknown + "sending it again";
+    case Verdict::tooLate:
+        return unknown + "too late to send it again";
+    case Verdict::nothingReached:
+        break; // the ending's own line says it all
+    }
+    return "";
+}
+
+bool RefreshFlight::anyLocked(Reach reach) const {
+    return std::ranges::any_of(requests_, [reach](const Sent& request) { return request.reach == reach; });
+}
+
+RefreshFlight::Verdict RefreshFlight::verdictLocked() const {
+    if (anyLocked(Reach::out)) {
+        return Verdict::wait; // a request still out may bring the session, or tell of a rotation
+    }
+    if (anyLocked(Reach::refused)) {
+        return Verdict::refused;
+    }
+    if (!anyLocked(Reach::mayHaveReached)) {
+        return Verdict::nothingReached;
+    }
+    return flightUptime() + refreshResendDelay <= firstSentAt_ + lastRefreshSendAfter ? Verdict::resend
+                                                                                      : Verdict::tooLate;
+}
+
 std::vector<std::shared_ptr<platform::Http::Task>> RefreshFlight::finishLocked() {
     ended_ = true;
-    return std::exchange(tasks_, {});
+    std::vector<std::shared_ptr<platform::Http::Task>> tasks;
+    for (auto& request : requests_) {
+        if (request.task) {
+            tasks.push_back(std::move(request.task));
+        }
+    }
+    return tasks;
 }
 
 } // namespace marlet

@@ -23,7 +23,8 @@ protected:
                                               RefreshFlight::requestTimeLimit);
         EXPECT_TRUE(request);
         return std::make_shared<RefreshFlight>(
-            platform::Http::shared(), AccountExchange::networkQueue(), std::move(*request),
+            RefreshFlight::over(platform::Http::shared()), AccountExchange::networkQueue(),
+            std::move(*request),
             [this](const std::string& body) {
                 return TokenResponseChecks::decodeTokenResponse(body, "refresh", clock.now());
             },

@@ -1,186 +1,20 @@
-#include "account/tests/AuthServiceTest.hpp"
-#include "platform/runtime/Platform.hpp"
+#include "account/tests/RefreshSequence.hpp"
 
 #include <gtest/gtest.h>
-#include <limits>
 
 namespace marlet {
 namespace {
 
 using platform::Json;
+using namespace testing::refreshAnswers;
+using Way = testing::RefreshNetwork::Way;
 
-// The service rotates the tokens, and its answer never ends.
-const Json heldAnswer = {{"end", "hang"}};
-const Json invalidGrant = {
-    {"status", 400}, {"body", R"({"error":"invalid_grant","error_description":"Invalid Refresh Token"})"}};
-
-Json slowAnswer(double seconds) {
-    return {{"delay", seconds}};
-}
-Json statusAnswer(int code) {
-    return {{"status", code}, {"body", R"({"message":"upstream"})"}};
-}
-// A page in front of the service with one of the statuses of its refusal, in place of its answer.
-Json foreignPage(int code) {
-    return {{"status", code},
-            {"contentType", "text/html"},
-            {"body", "<html><h1>Sign in to the network</h1></html>"}};
-}
-// The service rotates the tokens, and what reaches the app is `answer` in place of its own.
-Json afterRotation(Json answer) {
-    answer["afterOwn"] = true;
-    return answer;
-}
-Json repeated(std::size_t count, const Json& answer) {
-    return Json(std::vector<Json>(count, answer));
+// A request that never reaches the service, its connection refused `after` seconds after it went.
+Way unsent(double after) {
+    return {Way::Kind::unsent, after};
 }
 
-// A person whose token is due asks for one, and the service answers the refreshes as a sequence of
-// answers says, then on its own. The service's clock stands at the test's: both read seconds since
-// the test began, and they move on together.
-class RefreshSequenceTest : public testing::AuthServiceTest {
-protected:
-    // Signed in afresh with a session a minute long; the refreshes answer as `sequence` says, with
-    // sessions of an hour, and a token is asked for now.
-    void askWithRefreshes(const Json& sequence) {
-        setScript({{"lifetime", 60}});
-        ASSERT_EQ(signIn(), Outcome());
-        signedIn_ = *storedItem();
-        sequence_ = sequence;
-        sequenceStart_ = auth.journalOf("refresh").size();
-        askedAt_ = now();
-        tellers_ = logCount(rejectedLine);
-        setScript({{"lifetime", 3600}, {"answers", {{"refresh", sequence}}}});
-        tokens_ = std::make_shared<testing::Answers<TokenResult>>();
-        account()->withAccessToken(tokens_->collector());
-    }
-    // Moves both clocks on a second at a time until `done` holds: the seconds since the token was
-    // asked for, or none after `seconds`. The service's second comes first, so its answers due
-    // then come before the app's timers of that second. Before each move the service has every
-    // request the app sent, and the app has heard every answer the service gave: it awaits none but
-    // those the service still holds.
-    std::optional<double> advanceInStepUntil(const std::function<bool()>& done, double seconds = 100) {
-        for (;;) {
-            if (!settle()) {
-                return std::nullopt;
-            }
-            if (done()) {
-                return serviceClock_ - askedAt_;
-            }
-            if (serviceClock_ - askedAt_ >= seconds) {
-                return std::nullopt;
-            }
-            setScript(script_, now() + 1);
-            if (!settle()) {
-                return std::nullopt;
-            }
-            if (done()) {
-                return serviceClock_ - askedAt_;
-            }
-            clock.advance(1);
-        }
-    }
-    // Until `seconds` after the token was asked for, whatever happens.
-    void advanceInStepTo(double seconds) {
-        EXPECT_FALSE(advanceInStepUntil([] { return false; }, seconds));
-    }
-    std::vector<Json> sequenceLines() const {
-        const auto lines = auth.journalOf("refresh");
-        return {lines.begin() + static_cast<long>(sequenceStart_), lines.end()};
-    }
-    // The person holds the session the service rotated to: the token handed out is its access
-    // token, which the service still knows as a session's (its logout ends it).
-    void expectSignedInWithTheNewSession(const std::string& name) {
-        const auto stored = storedItem();
-        ASSERT_TRUE(stored) << name;
-        EXPECT_NE(stored->refreshToken, signedIn_.refreshToken) << name;
-        EXPECT_EQ(tokens_->all(), std::vector<TokenResult>{stored->accessToken}) << name;
-        EXPECT_EQ(logCount(rejectedLine), tellers_) << name;
-        testing::Answers<Outcome> signedOut;
-        account()->signOut(signedOut.collector());
-        ASSERT_TRUE(signedOut.waitFor()) << name;
-        EXPECT_EQ(auth.journalOf("logout").back()["answer"]["status"], 204) << name << ": a live session";
-    }
-    void expectSignedOutAndTold(const std::string& name) {
-        EXPECT_EQ(tokens_->all(), std::vector<TokenResult>{std::unexpected(Error::authorizationFailed)})
-            << name;
-        EXPECT_EQ(storedItem(), std::nullopt) << name;
-        EXPECT_FALSE(account()->isSignedIn()) << name;
-        EXPECT_EQ(logCount(rejectedLine), tellers_ + 1) << name << ": told once";
-    }
-    // No request sends a refresh token a rotation replaced once the service stopped taking it.
-    void expectNoReplacedTokenPastTheWindow(const std::string& name) const {
-        const auto lines = sequenceLines();
-        for (const auto& rotation : lines) {
-            if (rotation.value("refreshTokenUse", "") != "rotated") {
-                continue;
-            }
-            for (const auto& line : lines) {
-                if (sentRefreshToken(line) == sentRefreshToken(rotation)) {
-                    EXPECT_LT(line["at"].get<double>(), rotation["at"].get<double>() + 10)
-                        << name << ": sent " << line["at"] << " s after the rotation at " << rotation["at"];
-                }
-            }
-        }
-    }
-    static std::vector<platform::Activity::Answer> awaitedAnswers() {
-        return platform::Platform::current().activity().awaitedAnswers();
-    }
-    static std::string sentRefreshToken(const Json& line) {
-        return Json::parse(line["body"].get<std::string>())["refresh_token"];
-    }
-
-    // The service answers as `script` says, its clock at the test's, or at `serviceClock`.
-    void setScript(Json script, std::optional<double> serviceClock = std::nullopt) {
-        serviceClock_ = serviceClock.value_or(now());
-        script["clock"] = serviceClock_;
-        script_ = script;
-        auth.script(script_);
-    }
-
-    std::shared_ptr<testing::Answers<TokenResult>> tokens_;
-
-private:
-    double now() const { return clock.uptime() - startedUptime_; }
-    // Until the app awaits no answers but those the service holds; false after the ceiling.
-    bool settle() const {
-        const auto awaited = [] { return awaitedAnswers().size(); };
-        if (testing::runMainUntil([&] { return awaited() <= heldAnswers(); })) {
-            return true;
-        }
-        ADD_FAILURE() << "the app awaits " << awaited() << " answers at " << now() << " s, the service holds "
-                      << heldAnswers();
-        return false;
-    }
-    // The sequence's requests whose answers the service holds at its clock and the app still awaits
-    // on its own: until its time limit, 15 s after it went.
-    std::size_t heldAnswers() const {
-        std::size_t held = 0;
-        const auto lines = sequenceLines();
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const Json entry = i < sequence_.size() ? sequence_[i] : Json::object();
-            const double at = lines[i]["at"];
-            double released = at;
-            if (entry.value("end", "") == "hang") {
-                released = std::numeric_limits<double>::infinity();
-            }
-            for (const char* delay : {"delay", "lastPieceDelay"}) {
-                released = std::max(released, at + entry.value(delay, 0.0));
-            }
-            held += serviceClock_ < released && now() < at + 15 ? 1 : 0;
-        }
-        return held;
-    }
-
-    const double startedUptime_ = clock.uptime();
-    Json script_ = Json::object();
-    double serviceClock_ = 0;
-    double askedAt_ = 0;
-    StoredSession signedIn_;
-    Json sequence_ = Json::array();
-    std::size_t sequenceStart_ = 0;
-    long tellers_ = 0;
-};
+class RefreshSequenceTest : public testing::RefreshSequence {};
 
 TEST_F(RefreshSequenceTest, AnyAnswerWhoseOutcomeIsUnknownIsSentAgainWhileTheServiceTakesTheToken) {
     struct Sequence {
@@ -188,6 +22,10 @@ TEST_F(RefreshSequenceTest, AnyAnswerWhoseOutcomeIsUnknownIsSentAgainWhileTheSer
         Json answers;  // then the service's own
         bool signedIn; // with the new session; else signed out and told
         double at;     // when the person hears
+        // The requests' ways to the service, in the order they go, and the app's limits for the
+        // answers in the order they reach it, where they differ from going straight.
+        std::vector<Way> ways = {};
+        std::vector<double> limits = {};
     };
     const Sequence sequences[] = {
         {"the service's own answer", Json::array(), true, 0},
@@ -232,9 +70,64 @@ TEST_F(RefreshSequenceTest, AnyAnswerWhoseOutcomeIsUnknownIsSentAgainWhileTheSer
              {{{"status", 307},
                {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=refresh_token"}}}}}),
          true, 1},
+        // Of our own, each ending telling only of its own request:
+        {"held, the hedge's connection refused at once: the request at 8 s brings the session",
+         Json::array({heldAnswer}),
+         true,
+         8,
+         {Way{}, unsent(0)}},
+        {"9 s slow, the hedge's host not found at once: the request at 8 s answers first",
+         Json::array({slowAnswer(9)}),
+         true,
+         8,
+         {Way{}, unsent(0)}},
+        {"the first's host not found after 6 s, the hedge answered at 5",
+         Json::array({slowAnswer(1)}),
+         true,
+         5,
+         {unsent(6)}},
+        {"the first's connection refused after 5 s, the hedge cut at 6: sent again at once",
+         Json::array({{{"end", "cut"}, {"delay", 2}}}),
+         true,
+         6,
+         {unsent(5)}},
+        {"a 503 at 5 s, the hedge's connection refused at 6: sent again a second later",
+         Json::array({delayed(afterRotation(statusAnswer(503)), 5)}),
+         true,
+         7,
+         {Way{}, unsent(2)}},
+        {"held, a gateway's 403 page for the hedge: the request at 8 s brings the session",
+         Json::array({heldAnswer, afterRotation(foreignPage(403))}), true, 8},
+        {"the first reaching the service 5 s late, after its hedge rotated and was cut",
+         Json::array({cut, Json::object()}),
+         true,
+         5,
+         {{Way::Kind::late, 5}},
+         {15, 10}},
+        {"a 401 without a body, its resend's connection refused, then the answer",
+         Json::array({afterRotation({{"status", 401}})}),
+         true,
+         2,
+         {Way{}, unsent(0)}},
+        {"a proxy's HTML 400 naming the grant after the rotation",
+         Json::array({afterRotation(
+             {{"status", 400}, {"contentType", "text/html"}, {"body", "<html>invalid_grant</html>"}})}),
+         true, 1},
+        {"the service's reuse refusal in its own shape after a cut",
+         Json::array(
+             {cut,
+              {{"status", 400},
+               {"body", R"({"code":400,"error_code":"refresh_token_already_used","msg":"Already Used"})"}}}),
+         false, 1},
+        {"a refusal of the hedge waits for the first, whose connection is refused at 6 s",
+         Json::array({delayed(invalidGrant, 1)}),
+         false,
+         6,
+         {unsent(6)}},
     };
     for (const auto& s : sequences) {
-        askWithRefreshes(s.answers);
+        network.plan(s.ways);
+        askWithRefreshes(s.answers, s.limits);
         EXPECT_EQ(advanceInStepUntil([&] { return tokens_->count() > 0; }), s.at) << s.name;
         EXPECT_TRUE(testing::runMainUntil([] { return awaitedAnswers().empty(); }, 30))
             << s.name << ": the outcome ended the other requests";
@@ -253,6 +146,7 @@ TEST_F(RefreshSequenceTest, EveryEndingAndEveryRequestBesideAnotherTellsItsLine)
         std::string name;
         Json answers;
         std::vector<std::string> lines; // of the refresh, after "account/session: Supabase "
+        std::vector<Way> ways = {};
     };
     const Sequence sequences[] = {
         {"a 503 after 3 s, held, then the answer",
@@ -271,16 +165,27 @@ TEST_F(RefreshSequenceTest, EveryEndingAndEveryRequestBesideAnotherTellsItsLine)
           "refresh is temporarily unavailable",
           "refresh outcome unknown (held to the time limit); the refusal stands",
           "rejected the refresh token; local session cleared"}},
-        {"cut, held, held",
-         Json::array({cut, heldAnswer, heldAnswer}),
+        {"held, the hedge's connection refused: the first is still out, and the last request goes",
+         Json::array({heldAnswer}),
+         {"refresh unanswered for 4 s; sending it again beside it", "refresh is temporarily unavailable",
+          "refresh outcome unknown (connection refused); another request is still out",
+          "refresh unanswered for 4 s; sending it again beside it",
+          "session refreshed and rotated in Keychain"},
+         {Way{}, unsent(0)}},
+        {"cut, held, held, held: the last goes at the last moment, however soon after the one before",
+         Json::array({cut, heldAnswer, heldAnswer, heldAnswer}),
          {"refresh is temporarily unavailable", "refresh outcome unknown (connection cut); sending it again",
-          "refresh unanswered for 4 s; sending it again beside it", "refresh is temporarily unavailable",
+          "refresh unanswered for 4 s; sending it again beside it",
+          "refresh unanswered for 3 s; sending it again beside it", "refresh is temporarily unavailable",
+          "refresh outcome unknown (held to the time limit); another request is still out",
+          "refresh is temporarily unavailable",
           "refresh outcome unknown (held to the time limit); another request is still out",
           "refresh is temporarily unavailable",
           "refresh outcome unknown (held to the time limit); too late to send it again"}},
     };
     for (const auto& s : sequences) {
         const std::size_t before = logLines().size();
+        network.plan(s.ways);
         askWithRefreshes(s.answers);
         advanceInStepTo(30);
         std::vector<std::string> told;
@@ -304,15 +209,23 @@ TEST_F(RefreshSequenceTest, AnswersUnknownUntilTheServiceStopsTakingTheTokenLeav
         double toldAt; // the person hears that the service is unavailable
         bool kept;     // by the retry a minute later, with the new session; else signed out and told
         double retriedAt;
+        std::vector<Way> ways = {};
     };
     const Sequence sequences[] = {
         {"cut each second", repeated(9, cut), 8, false, 68},
+        {"the first's connection refused after 5 s, the hedge's at once: nothing reached the service",
+         Json::array(),
+         5,
+         true,
+         65,
+         {unsent(5), unsent(0)}},
         {"429 each second: nothing rotated", repeated(9, statusAnswer(429)), 8, true, 68},
         {"a network's 401 page each second: nothing rotated, nobody signed out",
          repeated(9, foreignPage(401)), 8, true, 68},
         {"answers slower than the time limit", repeated(3, slowAnswer(16)), 23, false, 83},
     };
     for (const auto& s : sequences) {
+        network.plan(s.ways);
         askWithRefreshes(s.answers);
         EXPECT_EQ(advanceInStepUntil([&] { return tokens_->count() > 0; }), s.toldAt) << s.name;
         EXPECT_EQ(tokens_->all(), std::vector<TokenResult>{std::unexpected(Error::transportUnavailable)})
