@@ -140,8 +140,10 @@ Expected expectedOf(const Sequence& s) {
     if (any([](const Request& q) { return q.ending == RequestEnding::session; })) {
         return expected;
     }
-    // One more request goes at the last send while one is out and the service refused none before.
+    // One more request goes at the last send while one is out and the service refused none before;
+    // unless a sequence plans its ending, the service answers it with its session.
     const bool lastSendGoes =
+        !any([](const Request& q) { return q.sentAt == lastSendAt; }) &&
         any([](const Request& q) { return q.heardAt() > lastSendAt; }) &&
         !any([](const Request& q) { return q.ending == RequestEnding::refusal && q.heardAt() < lastSendAt; });
     if (lastSendGoes) {
@@ -229,6 +231,28 @@ std::vector<Sequence> triplesWithResend(RequestEnding resend) {
             sequences.push_back(
                 {nameOf(first, "first") + "_" + nameOf(b, "resend") + "_" + nameOf(c, "hedge"),
                  {first, b, c}});
+        }
+    }
+    return sequences;
+}
+
+// A first request held to its time limit, the hedge beside it lost or held, and the request at the
+// last send answered by the service before the first's time limit or after it.
+std::vector<Sequence> lastSendsBesideAHeldFirst() {
+    constexpr RequestEnding hedges[] = {RequestEnding::foreignPage, RequestEnding::serverError,
+                                        RequestEnding::tooMany,     RequestEnding::unreadable,
+                                        RequestEnding::cut,         RequestEnding::unsent,
+                                        RequestEnding::held};
+    std::vector<Sequence> sequences;
+    for (const RequestEnding hedge : hedges) {
+        for (const RequestEnding last : {RequestEnding::session, RequestEnding::refusal}) {
+            for (const double lastEndsAt : {lastSendAt + 1, timeLimit + 1}) {
+                const Request a{0, RequestEnding::held, timeLimit};
+                const Request b{hedgeAt, hedge, hedge == RequestEnding::held ? hedgeAt + timeLimit : 5.0};
+                const Request c{lastSendAt, last, lastEndsAt};
+                sequences.push_back(
+                    {nameOf(a, "first") + "_" + nameOf(b, "hedge") + "_" + nameOf(c, "last"), {a, b, c}});
+            }
         }
     }
     return sequences;
@@ -377,6 +401,8 @@ INSTANTIATE_TEST_SUITE_P(ResendHeld, RefreshEndingsTest,
                          ::testing::ValuesIn(triplesWithResend(RequestEnding::held)), sequenceName);
 INSTANTIATE_TEST_SUITE_P(ResendUnsent, RefreshEndingsTest,
                          ::testing::ValuesIn(triplesWithResend(RequestEnding::unsent)), sequenceName);
+INSTANTIATE_TEST_SUITE_P(LastSend, RefreshEndingsTest, ::testing::ValuesIn(lastSendsBesideAHeldFirst()),
+                         sequenceName);
 
 } // namespace endingsTable
 } // namespace
