@@ -120,8 +120,9 @@ std::expected<ScriptedAnswer, std::string> ScriptedAnswer::parse(const Json& ent
     }
 }
 
-void ScriptedAnswer::serve(LoopbackHttpServer& server, httplib::Response& response, const Clock& now) const {
-    const double began = now();
+void ScriptedAnswer::serve(LoopbackHttpServer& server, httplib::Response& response, const Clock& now,
+                           std::optional<double> beganAt) const {
+    const double began = beganAt.value_or(now());
     if (delay) {
         // The client's going is not seen before anything is written: the wait ends with the delay.
         (void)server.holdUntil([&] { return now() >= began + *delay; }, [] { return true; });

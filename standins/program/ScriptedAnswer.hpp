@@ -58,9 +58,10 @@ struct ScriptedAnswer {
     static double realSeconds();
 
     // Writes the answer into `response`, its pieces, gate and end kept by `server`, its delays
-    // counted on `now` from this call (a delay of the whole answer holds the call); an empty answer
-    // that ends properly and waits for nothing goes whole.
-    void serve(LoopbackHttpServer& server, httplib::Response& response, const Clock& now = realSeconds) const;
+    // counted on `now` from `began` (by default, from this call; a delay of the whole answer holds
+    // the call); an empty answer that ends properly and waits for nothing goes whole.
+    void serve(LoopbackHttpServer& server, httplib::Response& response, const Clock& now = realSeconds,
+               std::optional<double> began = std::nullopt) const;
 };
 
 } // namespace marlet::standins

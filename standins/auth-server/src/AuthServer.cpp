@@ -180,8 +180,12 @@ void AuthServer::answer(const std::string& route, const httplib::Request& reques
             answer = plainAnswer(500, R"({"error":"script unusable"})");
         }
     }
-    journal_.record(journalLine(route, request, *answer, refreshTokenUse, script ? script->now() : now()));
-    answer->serve(server_, response, [this] { return now(); });
+    // Its delays count from the moment the journal gives it, which a test may read and move the
+    // service's clock past before the answer begins.
+    const double at = script ? script->now() : now();
+    journal_.record(journalLine(route, request, *answer, refreshTokenUse, at));
+    answer->serve(
+        server_, response, [this] { return now(); }, at);
 }
 
 Json AuthServer::ownAnswer(const std::string& route, const httplib::Request& request,

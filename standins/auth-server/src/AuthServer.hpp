@@ -35,7 +35,8 @@ namespace marlet::standins::auth {
 //    "headers": {name: value}, "body", "answer": {"status", "headers", "body"}} (a body over 64 KiB
 //    is given as "bodyBytes"),
 // and for a refresh whose own answer happened "refreshTokenUse" (`AuthAccounts::refresh`). An
-// answer's delays are counted on the service's clock, read from the script as it waits.
+// answer's delays are counted on the service's clock, read from the script as it waits, from the
+// journal line's "at".
 class AuthServer final : public StandInServer {
 public:
     struct Options {
