@@ -65,44 +65,46 @@ void RefreshFlight::end() {
 }
 
 void RefreshFlight::send() {
-    std::size_t index = 0;
-    double hedgeAfter = 0;
+    std::optional<Going> going;
     {
         std::lock_guard lock(mutex_);
-        if (ended_) {
-            return;
-        }
-        index = requests_.size();
-        requests_.emplace_back();
-        const double now = flightUptime();
-        if (index == 0) {
-            firstSentAt_ = now;
-        }
-        // A request out at the last send gets one beside it then, however late it went itself.
-        hedgeAfter = std::min(now + refreshHedgeWait, firstSentAt_ + lastRefreshSendAfter) - now;
+        going = goingLocked();
     }
-    auto task =
-        send_(request_, queue_, [weak = weak_from_this(), index](const AccountExchange::Answer& answer) {
-            if (auto self = weak.lock()) {
-                self->ended(index, answer);
-            }
-        });
+    if (!going) {
+        return;
+    }
+    auto task = send_(request_, queue_,
+                      [weak = weak_from_this(), index = going->index](const AccountExchange::Answer& answer) {
+                          if (auto self = weak.lock()) {
+                              self->ended(index, answer);
+                          }
+                      });
     {
         std::lock_guard lock(mutex_);
-        if (!ended_) {
-            // Its ending, which may have come already, left no task to keep.
-            if (requests_[index].reach == Reach::out) {
-                requests_[index].task = std::move(task);
-            }
-            task.reset();
+        if (!ended_ && requests_[going->index].reach == Reach::out) {
+            requests_[going->index].task = std::move(task);
         }
     }
     if (task) {
-        task->cancel(); // ended meanwhile
+        task->cancel(); // the flight ended meanwhile; of a request that ended itself, nothing changes
     }
-    if (hedgeAfter > 0) {
-        plan(hedgeAfter, index + 1, Plan::hedge);
+    if (going->hedgeAfter > 0) {
+        plan(going->hedgeAfter, going->index + 1, Plan::hedge);
     }
+}
+
+std::optional<RefreshFlight::Going> RefreshFlight::goingLocked() {
+    if (ended_) {
+        return std::nullopt;
+    }
+    const double now = flightUptime();
+    if (requests_.empty()) {
+        firstSentAt_ = now;
+    }
+    requests_.emplace_back();
+    // A request out at the last send gets one beside it then, however late it went itself.
+    return Going{requests_.size() - 1,
+                 std::min(now + refreshHedgeWait, firstSentAt_ + lastRefreshSendAfter) - now};
 }
 
 void RefreshFlight::plan(double delay, std::size_t sent, Plan plan) {
@@ -151,7 +153,6 @@ void RefreshFlight::ended(std::size_t index, const AccountExchange::Answer& answ
             return;
         }
         Sent& request = requests_[index];
-        request.task.reset();
         if (ending.kind == Kind::session) {
             result = Result{Result::Kind::session, ending.session, {}};
         } else {
@@ -240,7 +241,7 @@ std::vector<std::shared_ptr<platform::Http::Task>> RefreshFlight::finishLocked()
     ended_ = true;
     std::vector<std::shared_ptr<platform::Http::Task>> tasks;
     for (auto& request : requests_) {
-        if (request.task) {
+        if (request.reach == Reach::out && request.task) {
             tasks.push_back(std::move(request.task));
         }
     }

@@ -74,12 +74,20 @@ private:
     };
     struct Sent {
         Reach reach = Reach::out;
-        std::shared_ptr<platform::Http::Task> task;
+        std::shared_ptr<platform::Http::Task> task; // ended with the flight while it is out
     };
     // What all the requests together decide once none is out.
     enum class Verdict { wait, refused, resend, tooLate, nothingReached };
 
+    // A request about to go: its place among the flight's, and when one goes beside it.
+    struct Going {
+        std::size_t index;
+        double hedgeAfter;
+    };
+
     void send();
+    // The next request, counted as out; none once the flight ended.
+    std::optional<Going> goingLocked();
     // After `delay`, a request goes again unless one went after the `sent`th or the flight ended.
     void plan(double delay, std::size_t sent, Plan plan);
     void planned(double waited, std::size_t sent, Plan plan);

@@ -25,8 +25,8 @@ bool TokenRefusal::refusesRefreshToken(std::string_view body) {
     // a replaced one, or whose session ended.
     static constexpr std::string_view refusals[] = {"refresh_token_not_found", "refresh_token_already_used",
                                                     "session_not_found", "session_expired"};
-    const auto json = platform::parseJson(body);
-    if (!json || !json->is_object()) {
+    const auto json = platform::parseJson(body); // of another shape than an object, it names nothing
+    if (!json) {
         return false;
     }
     if (platform::jsonString(*json, "error") == "invalid_grant") {

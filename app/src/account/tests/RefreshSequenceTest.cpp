@@ -119,6 +119,8 @@ TEST_F(RefreshSequenceTest, AnyAnswerWhoseOutcomeIsUnknownIsSentAgainWhileTheSer
               {{"status", 400},
                {"body", R"({"code":400,"error_code":"refresh_token_already_used","msg":"Already Used"})"}}}),
          false, 1},
+        {"cut at 5, the hedge cut at 7, its resend at 7 held: the last request, a second after it, answers",
+         Json::array({delayed(cut, 5), delayed(cut, 3), heldAnswer}), true, 8},
         {"a refusal of the hedge waits for the first, whose connection is refused at 6 s",
          Json::array({delayed(invalidGrant, 1)}),
          false,
@@ -206,10 +208,11 @@ TEST_F(RefreshSequenceTest, AnswersUnknownUntilTheServiceStopsTakingTheTokenLeav
     struct Sequence {
         std::string name;
         Json answers;
-        double toldAt; // the person hears that the service is unavailable
+        double toldAt; // the person hears that the service is unavailable, or answered unreadably
         bool kept;     // by the retry a minute later, with the new session; else signed out and told
         double retriedAt;
         std::vector<Way> ways = {};
+        Error told = Error::transportUnavailable;
     };
     const Sequence sequences[] = {
         {"cut each second", repeated(9, cut), 8, false, 68},
@@ -220,6 +223,13 @@ TEST_F(RefreshSequenceTest, AnswersUnknownUntilTheServiceStopsTakingTheTokenLeav
          65,
          {unsent(5), unsent(0)}},
         {"429 each second: nothing rotated", repeated(9, statusAnswer(429)), 8, true, 68},
+        {"an unreadable 200 each second: told so",
+         repeated(9, afterRotation({{"status", 200}, {"body", "{}"}})),
+         8,
+         false,
+         68,
+         {},
+         Error::invalidResponse},
         {"a network's 401 page each second: nothing rotated, nobody signed out",
          repeated(9, foreignPage(401)), 8, true, 68},
         {"answers slower than the time limit", repeated(3, slowAnswer(16)), 23, false, 83},
@@ -228,8 +238,7 @@ TEST_F(RefreshSequenceTest, AnswersUnknownUntilTheServiceStopsTakingTheTokenLeav
         network.plan(s.ways);
         askWithRefreshes(s.answers);
         EXPECT_EQ(advanceInStepUntil([&] { return tokens_->count() > 0; }), s.toldAt) << s.name;
-        EXPECT_EQ(tokens_->all(), std::vector<TokenResult>{std::unexpected(Error::transportUnavailable)})
-            << s.name;
+        EXPECT_EQ(tokens_->all(), std::vector<TokenResult>{std::unexpected(s.told)}) << s.name;
         EXPECT_TRUE(account()->isSignedIn()) << s.name;
         const long rotated = logCount(rotatedLine);
         const long rejected = logCount(rejectedLine);
