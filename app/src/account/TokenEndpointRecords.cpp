@@ -22,9 +22,10 @@ bool readOptionalText(const platform::Json& object, const char* key, std::option
 
 bool TokenRefusal::refusesRefreshToken(std::string_view body) {
     // The service's codes for a refresh token that is unknown, was replaced longer ago than it takes
-    // a replaced one, or whose session ended.
+    // a replaced one, whose session ended, or whose user is gone or barred.
     static constexpr std::string_view refusals[] = {"refresh_token_not_found", "refresh_token_already_used",
-                                                    "session_not_found", "session_expired"};
+                                                    "session_not_found",       "session_expired",
+                                                    "user_not_found",          "user_banned"};
     const auto json = platform::parseJson(body); // of another shape than an object, it names nothing
     if (!json) {
         return false;
