@@ -6,8 +6,10 @@
 #include "account/tests/AuthServiceTest.hpp"
 #include "platform/runtime/Platform.hpp"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 
 namespace marlet {
 namespace {
@@ -17,13 +19,14 @@ using platform::Json;
 // A flight of the signed-in person's refresh, kept by the test as long as it likes.
 class RefreshFlightTest : public testing::AuthServiceTest {
 protected:
-    std::shared_ptr<RefreshFlight> flight() {
+    // Its requests go by `send`, over the shared Http unless a test gives its own.
+    std::shared_ptr<RefreshFlight> flight(std::optional<RefreshFlight::Send> send = std::nullopt) {
         auto request = AccountRequests::token(*MarletSupabaseConfiguration::current(), "refresh_token",
                                               RefreshGrant{storedItem()->refreshToken}.encoded(),
                                               RefreshFlight::requestTimeLimit);
         EXPECT_TRUE(request);
         return std::make_shared<RefreshFlight>(
-            RefreshFlight::over(platform::Http::shared()), AccountExchange::networkQueue(),
+            send.value_or(RefreshFlight::over(platform::Http::shared())), AccountExchange::networkQueue(),
             std::move(*request),
             [this](const std::string& body) {
                 return TokenResponseChecks::decodeTokenResponse(body, "refresh", clock.now());
@@ -77,6 +80,32 @@ TEST_F(RefreshFlightTest, AFlightThatEndedSendsNothingMoreAndTellsNothingHowever
         clock.advance(60);
         EXPECT_EQ(results().size(), won ? 1u : 0u) << name;
     }
+}
+
+// A request the test holds: it ends only when cancelled.
+class HeldTask final : public platform::Http::Task {
+public:
+    void cancel() override { cancelled = true; }
+    std::atomic<bool> cancelled = false;
+};
+
+TEST_F(RefreshFlightTest, ARequestOnItsWayWhenTheFlightEndsIsEndedToo) {
+    auth.script({{"lifetime", 3600}});
+    ASSERT_EQ(signIn(), Outcome());
+    std::vector<std::shared_ptr<HeldTask>> tasks;
+    std::weak_ptr<RefreshFlight> ending;
+    const auto kept =
+        flight([&](platform::Http::Request, platform::DispatchQueue&, AccountExchange::Completion) {
+            if (auto flight = ending.lock()) {
+                flight->end(); // by another thread, say, as the request was on its way
+            }
+            return tasks.emplace_back(std::make_shared<HeldTask>());
+        });
+    ending = kept;
+    kept->start();
+    ASSERT_EQ(tasks.size(), 1u);
+    EXPECT_TRUE(tasks[0]->cancelled) << "the request the ended flight would have let go on";
+    EXPECT_TRUE(results().empty());
 }
 
 } // namespace
