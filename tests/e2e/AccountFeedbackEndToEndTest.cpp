@@ -38,7 +38,7 @@ protected:
                                   << desk.feedback().standIn().program().standardError();
     }
     std::vector<Json> sent() { return desk.feedback().submissions(); }
-    std::string text(const char* english) { return V4Text(english).resolvedString(); }
+    template <std::size_t N> std::string text(const char (&english)[N]) { return V4Text::localized(english); }
 
     AccountDesk desk;
 };

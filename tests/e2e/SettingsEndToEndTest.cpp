@@ -210,11 +210,9 @@ TEST_F(SettingsShortcutEndToEndTest, TheDictationKeyRecordedAsTheVoiceCommandKey
     const platform::Json stored = desk.defaultsFile();
 
     ASSERT_TRUE(desk.recordKey("prefs-keys-command", "rightctrl"));
-    V4Text::Interpolation refusal;
-    refusal.appendLiteral("Already used by ");
-    refusal.appendInterpolation(Localization::string("prefs.keys.dictation", "Диктовка"));
-    EXPECT_NE(desk.window().findText(std::move(refusal).text().resolvedString()), nullptr)
-        << desk.window().dump();
+    const V4Text refusal =
+        V4Text("Already used by %@").filled({Localization::string("prefs.keys.dictation", "Диктовка")});
+    EXPECT_NE(desk.window().findText(refusal.resolvedString()), nullptr) << desk.window().dump();
     EXPECT_EQ(desk.defaultsFile(), stored) << "nothing is stored";
     desk.app().scenario.press("escape");
     desk.app().clock.runUntilIdle();
@@ -507,7 +505,7 @@ TEST_F(SettingsBadDefaultsEndToEndTest,
     EXPECT_NE(subtree("prefs-keys-dictation").find("⌘"), std::string::npos)
         << subtree("prefs-keys-dictation");
     ASSERT_TRUE(desk.showPage(V4Page::meetings));
-    EXPECT_NE(subtree("prefs-meeting-audio").find(V4Pages::argumentText("after ", "12", " days")),
+    EXPECT_NE(subtree("prefs-meeting-audio").find(V4Pages::argumentText(V4Text("after %@ days"), "12")),
               std::string::npos)
         << subtree("prefs-meeting-audio");
     ASSERT_TRUE(desk.showPage(V4Page::awake));

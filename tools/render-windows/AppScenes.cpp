@@ -91,7 +91,7 @@ ui::View kitPage(ui::ColorScheme scheme) {
         V4PageFrame{"Dictionary", p, false,
                     ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                                {V4Hero{V4Icon::book, "Your words",
-                                       "Names and terms you use often are recognised as you write them.", p,
+                                       "Names and terms you use often are recognized as you write them.", p,
                                        ui::Text("Learn more").foreground(p.acc())},
                                 V4Group{"Words", std::nullopt, std::nullopt, p, rows}})};
     return ui::ZStack(ui::Alignment::topLeading(), {V4Glow{scheme == ui::ColorScheme::dark}, page})

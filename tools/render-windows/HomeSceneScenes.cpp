@@ -1,6 +1,7 @@
 // The home stage of every feature at every settled step of its demo scene, light and dark, held there
 // as a demonstration stand holds it; one frame of each scene in the middle of a fade; and the layout
 // scene without a layout example, as an interface language outside the layout pair draws it.
+#include "common/V4Text.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -131,7 +132,7 @@ void addHomeSceneScenes(SceneList& scenes, const std::shared_ptr<platform::Manua
                         const V4SceneKit drawing = kit(V4HomeFeature::layout, ui::ColorScheme::light);
                         return sceneFrame(
                             V4SceneScripts::layout(drawing, std::nullopt,
-                                                   V4HomeCopy::capitalizedFirst(V4HomeCopy::text("hello"))),
+                                                   V4HomeCopy::capitalizedFirst(V4Text::localized("hello"))),
                             step, 1.5);
                     }});
     }

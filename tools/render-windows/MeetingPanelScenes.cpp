@@ -54,7 +54,7 @@ ui::View rail(bool dark) {
                                               {"Me", "Other side 1", "Other side 2"}, {}, {});
     const Water w = sceneWater(dark);
     return ui::View(MeetingRailView{MeetingTranscript::parse(railTranscript), std::move(roster), w, true,
-                                    "Recording of March 4 · 45 min", "voice not recognised"})
+                                    "Recording of March 4 · 45 min", "voice not recognized"})
         .padding(18)
         .frame(
             {.maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})

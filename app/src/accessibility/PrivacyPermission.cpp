@@ -18,18 +18,6 @@ constexpr platform::RawValues<PrivacyPermission::Kind, 3> anchors{{{
     {PrivacyPermission::screenRecording, "Privacy_ScreenCapture"},
 }}};
 
-V4Text interpolated(std::initializer_list<std::pair<std::string_view, bool>> pieces) {
-    V4Text::Interpolation text;
-    for (const auto& [piece, isArgument] : pieces) {
-        if (isArgument) {
-            text.appendInterpolation(piece);
-        } else {
-            text.appendLiteral(piece);
-        }
-    }
-    return std::move(text).text();
-}
-
 } // namespace
 
 std::string_view PrivacyPermission::rawValue() const {
@@ -72,25 +60,18 @@ std::string PrivacyPermission::settingsPath() const {
 
 std::string PrivacyPermission::instructions() const {
     std::string name = AppIdentity::current().name;
-    std::string head = interpolated({{"Open ", false},
-                                     {settingsPath(), true},
-                                     {" and turn on ", false},
-                                     {name, true},
-                                     {". Permission is checked automatically.", false}})
+    std::string head = V4Text("Open %@ and turn on %@. Permission is checked automatically.")
+                           .filled({settingsPath(), name})
                            .resolvedString();
     switch (kind_) {
     case accessibility:
         return head + " " +
-               interpolated(
-                   {{"Missing from the list? Click + and choose ", false},
-                    {"/Applications/" + name + ".app", true},
-                    {". Marlet and Marlet Local have separate permissions; choose the name shown here.",
-                     false}})
+               V4Text("Missing from the list? Click + and choose %@. Marlet and Marlet Local have separate "
+                      "permissions; choose the name shown here.")
+                   .filled({"/Applications/" + name + ".app"})
                    .resolvedString();
     case screenRecording:
-        return head + " " +
-               interpolated({{"macOS then asks to reopen ", false}, {name, true}, {".", false}})
-                   .resolvedString();
+        return head + " " + V4Text("macOS then asks to reopen %@.").filled({name}).resolvedString();
     case microphone:
         break;
     }

@@ -22,16 +22,8 @@ struct SharedDeletion {
         std::make_shared<AccountDeletion>(AccountDeletion::liveServices());
 };
 
-std::string resolvedSentence(std::string_view sentence) {
-    return V4Text(sentence).resolvedString();
-}
-
 std::string supportSentence(std::string_view address) {
-    V4Text::Interpolation sentence;
-    sentence.appendLiteral("If this keeps happening, write to ");
-    sentence.appendInterpolation(address);
-    sentence.appendLiteral(".");
-    return std::move(sentence).text().resolvedString();
+    return V4Text("If this keeps happening, write to %@.").filled({address}).resolvedString();
 }
 
 } // namespace
@@ -86,17 +78,17 @@ std::string AccountDeletion::message(const AccountDeletionError& error, std::str
     switch (error.kind) {
     case DeletionKind::auth:
         first =
-            resolvedSentence("Your session is no longer valid. Sign in again: if you can't, the account has "
-                             "already been deleted. ");
+            V4Text::localized("Your session is no longer valid. Sign in again: if you can't, the account has "
+                              "already been deleted. ");
         break;
     case DeletionKind::unavailable:
-        first = resolvedSentence(
+        first = V4Text::localized(
             "Your account was not deleted: a service that deleting it needs is unavailable right "
             "now. Try again a little later. ");
         break;
     case DeletionKind::network:
     case DeletionKind::unexpectedStatus:
-        first = resolvedSentence(
+        first = V4Text::localized(
             "Marlet got no answer, so it doesn't know whether the account was deleted. Try again: "
             "deleting twice does no harm. ");
         break;
@@ -181,7 +173,7 @@ void AccountDeletion::signOutAfterDeletion(const Completion& completion) {
         Log::write("account: deleted, but the local sign-out failed");
         self->deliver(
             completion,
-            resolvedSentence("Your account was deleted, but Marlet could not sign out on this Mac. ") +
+            V4Text::localized("Your account was deleted, but Marlet could not sign out on this Mac. ") +
                 AccountErrorWords::describe(signedOut.error()));
     });
 }

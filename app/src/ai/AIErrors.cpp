@@ -11,41 +11,40 @@ namespace {
 struct GatewayCodeRow {
     GatewayError::Code code;
     std::string_view raw;
-    std::string_view key;
-    std::string_view text;
+    TableText text;
 };
 
 constexpr std::array<GatewayCodeRow, 15> gatewayCodeRows{{
-    {GatewayError::Code::validationFailed, "validation_failed", "gateway.code.validationFailed",
-     "Запрос не прошёл проверку."},
+    {GatewayError::Code::validationFailed, "validation_failed",
+     TableText{"gateway.code.validationFailed", "Запрос не прошёл проверку."}},
     {GatewayError::Code::authenticationRequired, "authentication_required",
-     "gateway.code.authenticationRequired", "Нужен вход в аккаунт Marlet."},
+     TableText{"gateway.code.authenticationRequired", "Нужен вход в аккаунт Marlet."}},
     {GatewayError::Code::authenticationInvalid, "authentication_invalid",
-     "gateway.code.authenticationInvalid", "Сессия Marlet недействительна — войдите снова."},
-    {GatewayError::Code::deviceNotAuthorized, "device_not_authorized", "gateway.code.deviceNotAuthorized",
-     "Это устройство не авторизовано для облачных действий."},
-    {GatewayError::Code::inputLimitExceeded, "input_limit_exceeded", "gateway.code.inputLimitExceeded",
-     "Текст слишком длинный для облачного действия."},
-    {GatewayError::Code::contentRejected, "content_rejected", "gateway.code.contentRejected",
-     "Marlet не может выполнить это облачное действие."},
-    {GatewayError::Code::duplicateRequest, "duplicate_request", "gateway.code.duplicateRequest",
-     "Этот запрос уже был отправлен."},
-    {GatewayError::Code::operationCancelled, "operation_cancelled", "gateway.code.operationCancelled",
-     "Действие отменено."},
+     TableText{"gateway.code.authenticationInvalid", "Сессия Marlet недействительна — войдите снова."}},
+    {GatewayError::Code::deviceNotAuthorized, "device_not_authorized",
+     TableText{"gateway.code.deviceNotAuthorized", "Это устройство не авторизовано для облачных действий."}},
+    {GatewayError::Code::inputLimitExceeded, "input_limit_exceeded",
+     TableText{"gateway.code.inputLimitExceeded", "Текст слишком длинный для облачного действия."}},
+    {GatewayError::Code::contentRejected, "content_rejected",
+     TableText{"gateway.code.contentRejected", "Marlet не может выполнить это облачное действие."}},
+    {GatewayError::Code::duplicateRequest, "duplicate_request",
+     TableText{"gateway.code.duplicateRequest", "Этот запрос уже был отправлен."}},
+    {GatewayError::Code::operationCancelled, "operation_cancelled",
+     TableText{"gateway.code.operationCancelled", "Действие отменено."}},
     {GatewayError::Code::operationNotCancellable, "operation_not_cancellable",
-     "gateway.code.operationNotCancellable", "Действие уже нельзя отменить."},
-    {GatewayError::Code::generationFailed, "generation_failed", "gateway.code.generationFailed",
-     "Облачное действие не выполнено."},
-    {GatewayError::Code::outputLimitExceeded, "output_limit_exceeded", "gateway.code.outputLimitExceeded",
-     "Ответ превысил допустимый размер."},
-    {GatewayError::Code::overloaded, "overloaded", "gateway.code.overloaded",
-     "Сервер Marlet временно перегружен."},
-    {GatewayError::Code::operationTimedOut, "operation_timed_out", "gateway.code.operationTimedOut",
-     "Время ожидания облачного действия истекло."},
+     TableText{"gateway.code.operationNotCancellable", "Действие уже нельзя отменить."}},
+    {GatewayError::Code::generationFailed, "generation_failed",
+     TableText{"gateway.code.generationFailed", "Облачное действие не выполнено."}},
+    {GatewayError::Code::outputLimitExceeded, "output_limit_exceeded",
+     TableText{"gateway.code.outputLimitExceeded", "Ответ превысил допустимый размер."}},
+    {GatewayError::Code::overloaded, "overloaded",
+     TableText{"gateway.code.overloaded", "Сервер Marlet временно перегружен."}},
+    {GatewayError::Code::operationTimedOut, "operation_timed_out",
+     TableText{"gateway.code.operationTimedOut", "Время ожидания облачного действия истекло."}},
     {GatewayError::Code::apiVersionUnsupported, "api_version_unsupported",
-     "gateway.code.apiVersionUnsupported", "Версия API устарела — обновите приложение."},
-    {GatewayError::Code::internalError, "internal_error", "gateway.code.internalError",
-     "Внутренняя ошибка сервера Marlet."},
+     TableText{"gateway.code.apiVersionUnsupported", "Версия API устарела — обновите приложение."}},
+    {GatewayError::Code::internalError, "internal_error",
+     TableText{"gateway.code.internalError", "Внутренняя ошибка сервера Marlet."}},
 }};
 
 const GatewayCodeRow& rowOf(GatewayError::Code code) {
@@ -84,7 +83,7 @@ std::string_view GatewayError::rawValue(Code code) {
 
 std::string GatewayError::text(Code code) {
     const auto& row = rowOf(code);
-    return Localization::string(row.key, row.text);
+    return Localization::string(row.text);
 }
 
 bool AIProviderError::operator==(const AIProviderError& other) const {

@@ -10,14 +10,13 @@ namespace {
 struct ScreenContextSourceRow {
     ScreenContextSource source;
     std::string_view raw;
-    std::string_view labelKey;
-    std::string_view labelText;
+    TableText label;
 };
 
 constexpr std::array<ScreenContextSourceRow, 3> screenContextSourceRows{{
-    {ScreenContextSource::axSelection, "selection", "context.source.selection", "выделение"},
-    {ScreenContextSource::axWindow, "window text", "context.source.window", "текст окна"},
-    {ScreenContextSource::ocr, "window snapshot", "context.source.ocr", "снимок окна"},
+    {ScreenContextSource::axSelection, "selection", TableText{"context.source.selection", "выделение"}},
+    {ScreenContextSource::axWindow, "window text", TableText{"context.source.window", "текст окна"}},
+    {ScreenContextSource::ocr, "window snapshot", TableText{"context.source.ocr", "снимок окна"}},
 }};
 
 } // namespace
@@ -37,7 +36,7 @@ std::optional<ScreenContextSource> screenContextSource(std::string_view raw) {
 
 std::string label(ScreenContextSource source) {
     const auto& row = screenContextSourceRows[static_cast<std::size_t>(source)];
-    return Localization::string(row.labelKey, row.labelText);
+    return Localization::string(row.label);
 }
 
 } // namespace marlet

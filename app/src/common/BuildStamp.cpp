@@ -22,14 +22,9 @@ std::vector<std::string> numbered(std::string_view base, int count, const Json& 
 }
 
 std::string behindMainInterfaceText(std::int64_t behind) {
-    V4Text::Interpolation text;
-    text.appendLiteral(" · ");
-    text.appendInterpolation(std::to_string(behind));
-    text.appendLiteral(" ");
-    text.appendInterpolation(behind, "commit", "commits");
-    text.appendLiteral(" behind main");
-    return V4Text::preferringRussian(" · отстаёт от main на " + std::to_string(behind),
-                                     std::move(text).text());
+    return V4Text(" · %@ %@ behind main")
+        .filled({std::to_string(behind), V4Text::plural(behind, "commit", "commits")})
+        .resolvedString();
 }
 
 } // namespace

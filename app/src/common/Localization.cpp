@@ -118,13 +118,12 @@ std::string lookup(std::string_view key, std::string_view defaultText) {
     return std::string(defaultText);
 }
 
-std::string string(std::string_view key, std::string_view defaultText) {
-    return lookup(key, defaultText);
+std::string string(const TableText& text) {
+    return lookup(text.key(), text.defaultText());
 }
 
-std::string format(std::string_view key, std::string_view defaultFormat,
-                   const std::vector<FormatArgument>& arguments) {
-    return formatString(lookup(key, defaultFormat), arguments);
+std::string format(const TableText& text, const std::vector<FormatArgument>& arguments) {
+    return formatString(lookup(text.key(), text.defaultText()), arguments);
 }
 
 std::shared_ptr<LanguageBundle> interfaceBundle(std::string_view identifier) {

@@ -19,15 +19,39 @@ inline constexpr std::string_view supportedLanguageCodes[] = {"en", "ru", "es", 
 bool isSupported(std::string_view code);
 } // namespace InterfaceLocalization
 
+// A text of the strings table "Localizable" held until it is shown: its key and the text shown when
+// no table has it. Its key is a literal written where it is made, as every key asked of the table is.
+class TableText {
+public:
+    template <std::size_t N>
+    constexpr explicit TableText(const char (&key)[N], std::string_view defaultText)
+        : key_(key, N - 1), defaultText_(defaultText) {}
+
+    constexpr std::string_view key() const { return key_; }
+    constexpr std::string_view defaultText() const { return defaultText_; }
+
+private:
+    std::string_view key_;
+    std::string_view defaultText_;
+};
+
 // Interface texts by key in the strings tables of the interface language (`StatsLocale::language`,
 // the one language every text of a window follows), with English and then the default text written
-// in the program as fallbacks. Any thread.
+// in the program as fallbacks. A key is a literal of the program (or a `TableText`'s), so that every
+// key the program can ask of the tables is written in its sources. Any thread.
 namespace Localization {
 
-std::string string(std::string_view key, std::string_view defaultText);
-std::string format(std::string_view key, std::string_view defaultFormat,
-                   const std::vector<FormatArgument>& arguments);
 std::string lookup(std::string_view key, std::string_view defaultText);
+template <std::size_t N> std::string string(const char (&key)[N], std::string_view defaultText) {
+    return lookup(std::string_view(key, N - 1), defaultText);
+}
+std::string string(const TableText& text);
+template <std::size_t N>
+std::string format(const char (&key)[N], std::string_view defaultFormat,
+                   const std::vector<FormatArgument>& arguments) {
+    return formatString(lookup(std::string_view(key, N - 1), defaultFormat), arguments);
+}
+std::string format(const TableText& text, const std::vector<FormatArgument>& arguments);
 
 // The language's bundle as `bundleForLanguage` finds it, opened once per platform; none when the
 // language has none (asked again next time). Both tables of interface texts are read from it.

@@ -6,14 +6,10 @@
 namespace marlet {
 namespace {
 
-std::string resolved(std::string_view literal) {
-    return V4Text(literal).resolvedString();
-}
-
 std::string sourceVersion(const platform::Json& info) {
     return BuildStamp::string("MarletBuildVersion", info)
         .or_else([&] { return BuildStamp::string("MarletBuildCommit", info); })
-        .value_or(resolved("source unknown"));
+        .value_or(V4Text::localized("source unknown"));
 }
 
 } // namespace
@@ -29,9 +25,9 @@ QuickPanelBuildIdentity::QuickPanelBuildIdentity(const platform::Json& info) {
         return;
     }
     versionLine = sourceVersion(info);
-    timeLine = BuildStamp::string("MarletBuildTime", info).value_or(resolved("build time unknown"));
-    accessibilityLabel =
-        resolved("Marlet Local build") + ", " + versionLine + ", " + *timeLine + ", " + openDetailsHint();
+    timeLine = BuildStamp::string("MarletBuildTime", info).value_or(V4Text::localized("build time unknown"));
+    accessibilityLabel = V4Text::localized("Marlet Local build") + ", " + versionLine + ", " + *timeLine +
+                         ", " + openDetailsHint();
     isVisible = true;
 }
 
@@ -40,15 +36,16 @@ QuickPanelBuildIdentity QuickPanelBuildIdentity::current() {
 }
 
 std::string QuickPanelBuildIdentity::openDetailsHint() {
-    return resolved("Open build details");
+    return V4Text::localized("Open build details");
 }
 
 QuickPanelBuildDetails::QuickPanelBuildDetails(const platform::Json& info)
     : sourceVersion(marlet::sourceVersion(info)),
-      branch(BuildStamp::string("MarletBuildBranch", info).value_or(resolved("branch unknown"))),
-      commit(BuildStamp::string("MarletBuildCommit", info).value_or(resolved("commit unknown"))),
+      branch(BuildStamp::string("MarletBuildBranch", info).value_or(V4Text::localized("branch unknown"))),
+      commit(BuildStamp::string("MarletBuildCommit", info).value_or(V4Text::localized("commit unknown"))),
       dirty(BuildStamp::isDirty(info)),
-      buildTime(BuildStamp::string("MarletBuildTime", info).value_or(resolved("build time unknown"))),
+      buildTime(
+          BuildStamp::string("MarletBuildTime", info).value_or(V4Text::localized("build time unknown"))),
       isVisible(BuildStamp::isDeveloperBuild(info)), behindMain(BuildStamp::behindMain(info)) {
     if (isVisible) {
         changes = BuildStamp::changes(info);
@@ -61,18 +58,18 @@ QuickPanelBuildDetails QuickPanelBuildDetails::current() {
 
 std::vector<std::pair<std::string, std::string>> QuickPanelBuildDetails::rows() const {
     std::vector<std::pair<std::string, std::string>> list{
-        {resolved("Version"), sourceVersion}, {resolved("Branch"), branch},
-        {resolved("Commit"), commit},         {resolved("Uncommitted edits"), resolved(dirty ? "yes" : "no")},
-        {resolved("Built"), buildTime},
+        {V4Text::localized("Version"), sourceVersion},
+        {V4Text::localized("Branch"), branch},
+        {V4Text::localized("Commit"), commit},
+        {V4Text::localized("Uncommitted edits"), dirty ? V4Text::localized("yes") : V4Text::localized("no")},
+        {V4Text::localized("Built"), buildTime},
     };
     if (behindMain && *behindMain > 0) {
-        V4Text::Interpolation text;
-        text.appendInterpolation(std::to_string(*behindMain));
-        text.appendLiteral(" ");
-        text.appendInterpolation(*behindMain, "commit", "commits");
         list.emplace_back(
-            resolved("Behind main"),
-            V4Text::preferringRussian("Коммиты: " + std::to_string(*behindMain), std::move(text).text()));
+            V4Text::localized("Behind main"),
+            V4Text("%@ %@")
+                .filled({std::to_string(*behindMain), V4Text::plural(*behindMain, "commit", "commits")})
+                .resolvedString());
     }
     return list;
 }

@@ -12,10 +12,8 @@ std::uint64_t magnitude(std::int64_t count) {
     return count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
 }
 
-std::string unitWord(std::int64_t count, std::string_view one, std::string_view other) {
-    V4Text::Interpolation text;
-    text.appendInterpolation(count, one, other);
-    return std::move(text).text().resolvedString();
+std::string unitWord(V4Text::Fill plural) {
+    return V4Text("%@").filled({std::move(plural)}).resolvedString();
 }
 
 } // namespace
@@ -91,22 +89,22 @@ std::string english(std::int64_t count, std::string_view one, std::string_view o
 }
 
 std::string days(std::int64_t count) {
-    return unitWord(count, "day", "days");
+    return unitWord(V4Text::plural(count, "day", "days"));
 }
 std::string words(std::int64_t count) {
-    return unitWord(count, "word", "words");
+    return unitWord(V4Text::plural(count, "word", "words"));
 }
 std::string characters(std::int64_t count) {
-    return unitWord(count, "character", "characters");
+    return unitWord(V4Text::plural(count, "character", "characters"));
 }
 std::string dictations(std::int64_t count) {
-    return unitWord(count, "dictation", "dictations");
+    return unitWord(V4Text::plural(count, "dictation", "dictations"));
 }
 std::string times(std::int64_t count) {
-    return unitWord(count, "time", "times");
+    return unitWord(V4Text::plural(count, "time", "times"));
 }
 std::string texts(std::int64_t count) {
-    return unitWord(count, "text", "texts");
+    return unitWord(V4Text::plural(count, "text", "texts"));
 }
 
 } // namespace marlet::StatsPlural

@@ -66,49 +66,58 @@ std::optional<std::string> pluralForm(const V4Text::Plural& plural, const std::s
 
 } // namespace
 
-void V4Text::Interpolation::appendLiteral(std::string_view literal) {
-    english_ += literal;
-    for (char c : literal) {
-        key_ += c;
-        if (c == '%') {
-            key_ += '%';
+V4Text::Fill::Fill(std::string value) : english_(value), argument_(Text{std::move(value)}) {}
+
+V4Text::Fill::Fill(std::string_view value) : Fill(std::string(value)) {}
+
+V4Text::Fill::Fill(const char* value) : Fill(std::string(value)) {}
+
+V4Text::Fill::Fill(const V4Text& text)
+    : english_(text.english()), argument_(Nested{std::make_shared<const V4Text>(text)}) {}
+
+V4Text V4Text::verbatim(std::string text) {
+    return V4Text(std::move(text), std::string(), {});
+}
+
+V4Text::Fill V4Text::pluralOf(std::int64_t count, std::string_view one, std::string_view other) {
+    bool single = StatsPlural::englishForm(count) == StatsPlural::Form::one;
+    return Fill(std::string(single ? one : other), Plural{count, std::string(one), std::string(other)});
+}
+
+V4Text::Fill V4Text::number(std::int64_t value) {
+    return Fill(decimal(value, "en_US"), Number{value});
+}
+
+V4Text::Fill V4Text::monthIn(platform::Date date, std::string english) {
+    return Fill(std::move(english), MonthIn{date});
+}
+
+V4Text V4Text::filled(std::vector<Fill> fills) const {
+    std::string english;
+    std::vector<Argument> arguments;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < key_.size(); ++i) {
+        if (key_[i] != '%') {
+            english += key_[i];
+        } else if (key_.compare(i, 2, "%%") == 0) {
+            english += '%';
+            ++i;
+        } else if (key_.compare(i, 2, "%@") == 0 && next < fills.size()) {
+            english += fills[next].english_;
+            arguments.push_back(std::move(fills[next].argument_));
+            ++next;
+            ++i;
+        } else {
+            throw std::invalid_argument("a format's places are \"%@\", one for each fill: " + key_);
         }
     }
+    if (next != fills.size()) {
+        throw std::invalid_argument("a format's places are \"%@\", one for each fill: " + key_);
+    }
+    return V4Text(std::move(english), key_, std::move(arguments));
 }
 
-void V4Text::Interpolation::append(std::string english, Argument argument) {
-    english_ += english;
-    key_ += "%@";
-    arguments_.push_back(std::move(argument));
-}
-
-void V4Text::Interpolation::appendInterpolation(std::string_view value) {
-    append(std::string(value), Text{std::string(value)});
-}
-
-void V4Text::Interpolation::appendInterpolation(std::int64_t count, std::string_view one,
-                                                std::string_view other) {
-    bool single = StatsPlural::englishForm(count) == StatsPlural::Form::one;
-    append(std::string(single ? one : other), Plural{count, std::string(one), std::string(other)});
-}
-
-void V4Text::Interpolation::appendNumber(std::int64_t value) {
-    append(decimal(value, "en_US"), Number{value});
-}
-
-void V4Text::Interpolation::appendMonthIn(platform::Date date, std::string_view english) {
-    append(std::string(english), MonthIn{date});
-}
-
-void V4Text::Interpolation::appendNested(const V4Text& text) {
-    append(text.english(), Nested{std::make_shared<const V4Text>(text)});
-}
-
-V4Text V4Text::Interpolation::text() && {
-    return V4Text(std::move(english_), std::move(key_), std::move(arguments_));
-}
-
-V4Text V4Text::withContext(std::string_view context) const {
+V4Text V4Text::contextual(std::string_view context) const {
     if (context.empty() || context.find('%') != std::string_view::npos) {
         throw std::invalid_argument("an interface text's context is a fixed text without %");
     }
@@ -168,14 +177,6 @@ std::string V4Text::resolved(std::string_view language, const LanguageBundle* gi
 
 std::string V4Text::resolvedString() const {
     return resolved(StatsLocale::language());
-}
-
-std::string V4Text::localized(std::string_view english) {
-    return V4Text(english).resolvedString();
-}
-
-std::string V4Text::resolvedWithContext(std::string_view context) const {
-    return withContext(context).resolvedString();
 }
 
 std::string V4Text::preferringRussian(std::string_view russian, const V4Text& text) {

@@ -22,17 +22,13 @@ using platform::Text;
 
 constexpr std::string_view learnSymbol = "character.cursor.ibeam";
 
-std::string learningText(std::string_view key, std::string_view defaultText) {
-    return Localization::string(key, defaultText);
-}
-
-MarletDialogSpecification learnNotice(std::string_view titleKey, std::string_view title, std::string body) {
-    return MarletDialogSpecification::notice(learningText(titleKey, title), std::string(learnSymbol),
+MarletDialogSpecification learnNotice(const TableText& title, std::string body) {
+    return MarletDialogSpecification::notice(Localization::string(title), std::string(learnSymbol),
                                              {std::move(body)});
 }
 
-std::string onlyIn(std::string_view key, std::string_view defaultFormat, const std::string& appName) {
-    return Localization::format(key, defaultFormat, {appName});
+std::string onlyIn(const TableText& format, const std::string& appName) {
+    return Localization::format(format, {appName});
 }
 
 std::string withCapital(const std::string& phrase) {
@@ -45,29 +41,32 @@ std::string withCapital(const std::string& phrase) {
 }
 
 MarletDialogSpecification fixSpecification(const LastDeliveredDictation& last) {
-    std::vector<std::string> scopes{learningText("learn.scope.everywhere", "Применять: во всех приложениях")};
+    std::vector<std::string> scopes{
+        Localization::string("learn.scope.everywhere", "Применять: во всех приложениях")};
     if (last.context) {
-        scopes.push_back(onlyIn("learn.scope.onlyIn", "Применять: только в %1$@", last.context->appName));
+        scopes.push_back(
+            onlyIn(TableText{"learn.scope.onlyIn", "Применять: только в %1$@"}, last.context->appName));
     }
     return MarletDialogSpecification::fromButtons(
-        learningText("learn.fixLast.title", "Исправить последнюю диктовку"), std::string(learnSymbol),
-        {learningText("learn.fixLast.body", "Поправьте текст — я найду, что изменилось.")},
-        {{"cancel", learningText("learn.cancel", "Отмена"), LearningRole::cancel},
-         {"continue", learningText("learn.continue", "Дальше"), LearningRole::primary}},
+        Localization::string("learn.fixLast.title", "Исправить последнюю диктовку"), std::string(learnSymbol),
+        {Localization::string("learn.fixLast.body", "Поправьте текст — я найду, что изменилось.")},
+        {{"cancel", Localization::string("learn.cancel", "Отмена"), LearningRole::cancel},
+         {"continue", Localization::string("learn.continue", "Дальше"), LearningRole::primary}},
         {MarletDialogField::textField(last.deliveredText), MarletDialogField::choice(std::move(scopes), 0)});
 }
 
 MarletDialogSpecification rememberSpecification(const LearnedDictationReplacement& rule) {
-    const std::string where = rule.scope == DictationLearningScope::application
-                                  ? onlyIn("learn.where.onlyIn", "только в %1$@", rule.appName.value_or(""))
-                                  : learningText("learn.where.everywhere", "во всех приложениях");
+    const std::string where =
+        rule.scope == DictationLearningScope::application
+            ? onlyIn(TableText{"learn.where.onlyIn", "только в %1$@"}, rule.appName.value_or(""))
+            : Localization::string("learn.where.everywhere", "во всех приложениях");
     return MarletDialogSpecification::fromButtons(
-        learningText("learn.remember.title", "Запомнить исправление?"), "text.badge.checkmark",
+        Localization::string("learn.remember.title", "Запомнить исправление?"), "text.badge.checkmark",
         {Localization::format("learn.remember.rule", "%1$@ → %2$@", {rule.source, rule.replacement}),
          Localization::format("learn.remember.body", "%1$@, только на этом Mac. Убрать можно в Настройках.",
                               {withCapital(where)})},
-        {{"cancel", learningText("learn.remember.cancel", "Не запоминать"), LearningRole::cancel},
-         {"remember", learningText("learn.remember", "Запомнить"), LearningRole::primary}});
+        {{"cancel", Localization::string("learn.remember.cancel", "Не запоминать"), LearningRole::cancel},
+         {"remember", Localization::string("learn.remember", "Запомнить"), LearningRole::primary}});
 }
 
 void remember(const LastDeliveredDictation& last, const DictationCorrectionCandidate& candidate, int choice) {
@@ -90,24 +89,26 @@ void addScenario(const LastDeliveredDictation& last, const std::string& correcte
     const auto scenario = SmartCleanupStructureLearner::confirmedScenario(last.sourceText, corrected);
     if (!scenario) {
         (void)MarletDialog::run(learnNotice(
-            "learn.tooBig.title", "Нужна одна точечная правка",
-            learningText("learn.tooBig.body",
-                         "Измените слово или фразу до пяти слов — большие правки я не запоминаю.")));
+            TableText{"learn.tooBig.title", "Нужна одна точечная правка"},
+            Localization::string("learn.tooBig.body",
+                                 "Измените слово или фразу до пяти слов — большие правки я не запоминаю.")));
         return;
     }
     const auto question = MarletDialogSpecification::fromButtons(
-        learningText("learn.addScenario.title", "Запомнить правку структуры?"), "list.number",
-        {learningText("learn.addScenario.body",
-                      "Сохраню пример на этом Mac и проверю навыки, прежде чем включить.")},
-        {{"cancel", learningText("learn.cancel", "Отмена"), LearningRole::cancel},
-         {"add", learningText("learn.addScenario.add", "Добавить и проверить"), LearningRole::primary}});
+        Localization::string("learn.addScenario.title", "Запомнить правку структуры?"), "list.number",
+        {Localization::string("learn.addScenario.body",
+                              "Сохраню пример на этом Mac и проверю навыки, прежде чем включить.")},
+        {{"cancel", Localization::string("learn.cancel", "Отмена"), LearningRole::cancel},
+         {"add", Localization::string("learn.addScenario.add", "Добавить и проверить"),
+          LearningRole::primary}});
     if (MarletDialog::run(question).action != "add") {
         return;
     }
     if (!SmartCleanupScenarioStore::shared().saveConfirmedScenario(*scenario)) {
-        (void)MarletDialog::run(learnNotice(
-            "learn.scenarioFailed.title", "Сценарий не сохранился",
-            learningText("learn.scenarioFailed.body", "Пример слишком большой или в другом формате.")));
+        (void)MarletDialog::run(
+            learnNotice(TableText{"learn.scenarioFailed.title", "Сценарий не сохранился"},
+                        Localization::string("learn.scenarioFailed.body",
+                                             "Пример слишком большой или в другом формате.")));
         return;
     }
     const SmartCleanupEvaluationReport report = SmartCleanupSelfLearningCoordinator::shared().evaluate();
@@ -120,7 +121,7 @@ void addScenario(const LastDeliveredDictation& last, const std::string& correcte
                                    "Не прошло проверок: %d. Небезопасное я не включила.", {failures})
             : Localization::format("learn.scenarioAdded.passed", "Все %d проверок прошли, навыки включены.",
                                    {static_cast<std::int64_t>(report.totalCount)});
-    (void)MarletDialog::run(learnNotice("learn.scenarioAdded.title", "Сценарий добавлен", body));
+    (void)MarletDialog::run(learnNotice(TableText{"learn.scenarioAdded.title", "Сценарий добавлен"}, body));
 }
 
 } // namespace
@@ -133,10 +134,10 @@ void DictationLearningController::presentLearnDialog() {
     // A copy: the dialogs run the main loop, and a delivery meanwhile replaces the stored one.
     const auto last = DictationLearningStore::shared().latestDelivered();
     if (!last) {
-        (void)MarletDialog::run(
-            learnNotice("learn.nothing.title", "Пока нечего исправлять",
-                        learningText("learn.nothing.body",
-                                     "Сначала продиктуйте что-нибудь — исправлять буду последний текст.")));
+        (void)MarletDialog::run(learnNotice(
+            TableText{"learn.nothing.title", "Пока нечего исправлять"},
+            Localization::string("learn.nothing.body",
+                                 "Сначала продиктуйте что-нибудь — исправлять буду последний текст.")));
         return;
     }
     const MarletDialogResult fix = MarletDialog::run(fixSpecification(*last));
@@ -154,11 +155,12 @@ void DictationLearningController::presentLearnDialog() {
 
 MarletDialogSpecification DictationLearningController::deleteAllSpecification() {
     return MarletDialogSpecification::fromButtons(
-        learningText("learn.deleteAll.title", "Забыть все исправления?"), "trash",
-        {learningText("learn.deleteAll.body",
-                      "Я перестану их применять и подсказывать распознаванию. Словарь терминов останется.")},
-        {{"delete", learningText("learn.deleteAll.action", "Забыть все"), LearningRole::destructive},
-         {"cancel", learningText("learn.cancel", "Отмена"), LearningRole::cancel}});
+        Localization::string("learn.deleteAll.title", "Забыть все исправления?"), "trash",
+        {Localization::string(
+            "learn.deleteAll.body",
+            "Я перестану их применять и подсказывать распознаванию. Словарь терминов останется.")},
+        {{"delete", Localization::string("learn.deleteAll.action", "Забыть все"), LearningRole::destructive},
+         {"cancel", Localization::string("learn.cancel", "Отмена"), LearningRole::cancel}});
 }
 
 void DictationLearningController::forgetAll() {

@@ -20,11 +20,9 @@ std::string validationMessage(const FeedbackValidationError& error) {
     case Kind::encodedPayloadTooLarge:
         return V4Text::localized("The message exceeds the safe sending limit.");
     case Kind::attachmentTooLarge: {
-        V4Text::Interpolation text;
-        text.appendLiteral("The file is larger than ");
-        text.appendInterpolation(formatByteCount(error.limitBytes, fileByteStyle));
-        text.appendLiteral(". Trim or compress it.");
-        return std::move(text).text().resolvedString();
+        return V4Text("The file is larger than %@. Trim or compress it.")
+            .filled({formatByteCount(error.limitBytes, fileByteStyle)})
+            .resolvedString();
     }
     case Kind::attachmentUnsupported:
         return V4Text::localized("Choose a PNG, JPEG, MOV, or MP4 file.");
@@ -38,12 +36,9 @@ std::string validationMessage(const FeedbackValidationError& error) {
     return V4Text::localized("Could not send. Check your connection and try again.");
 }
 
-std::string withNumber(std::string_view before, std::int64_t number, std::string_view after) {
-    V4Text::Interpolation text;
-    text.appendLiteral(before);
-    text.appendInterpolation(std::to_string(number));
-    text.appendLiteral(after);
-    return std::move(text).text().resolvedString();
+// The format's one place is the number.
+std::string withNumber(const V4Text& format, std::int64_t number) {
+    return format.filled({std::to_string(number)}).resolvedString();
 }
 
 std::string uploadMessage(const FeedbackAttachmentUploadFailure& failure) {
@@ -51,12 +46,12 @@ std::string uploadMessage(const FeedbackAttachmentUploadFailure& failure) {
     switch (failure.kind) {
     case Kind::rateLimited:
         return failure.retryAfterSeconds
-                   ? withNumber("The file was temporarily refused. Retry in ", *failure.retryAfterSeconds,
-                                " sec.")
+                   ? withNumber(V4Text("The file was temporarily refused. Retry in %@ sec."),
+                                *failure.retryAfterSeconds)
                    : V4Text::localized("The file was temporarily refused. Retry a little later.");
     case Kind::rejected:
-        return withNumber("The server rejected the file (code ", failure.statusCode,
-                          "). Remove it or try later.");
+        return withNumber(V4Text("The server rejected the file (code %@). Remove it or try later."),
+                          failure.statusCode);
     case Kind::fileChanged:
         return V4Text::localized(
             "The file changed after selection and was not sent. Remove it or prepare a new report.");
@@ -75,9 +70,9 @@ std::string feedbackErrorMessage(const FeedbackError& error) {
     case Kind::validation:
         return validationMessage(error.validationError);
     case Kind::rateLimited:
-        return error.retryAfterSeconds
-                   ? withNumber("Too many submissions. Try again in ", *error.retryAfterSeconds, " sec.")
-                   : V4Text::localized("Too many submissions. Try again a little later.");
+        return error.retryAfterSeconds ? withNumber(V4Text("Too many submissions. Try again in %@ sec."),
+                                                    *error.retryAfterSeconds)
+                                       : V4Text::localized("Too many submissions. Try again a little later.");
     case Kind::http:
     case Kind::server:
         return V4Text::localized("The server did not accept the message. Your draft is kept until you quit "
@@ -89,11 +84,8 @@ std::string feedbackErrorMessage(const FeedbackError& error) {
         return V4Text::localized(
             "Could not reach the server. Your draft is kept until you quit Marlet — try again later.");
     case Kind::attachmentUploadFailed: {
-        V4Text::Interpolation prefix;
-        prefix.appendLiteral("Your message was received as ");
-        prefix.appendInterpolation(error.referenceID);
-        prefix.appendLiteral(". ");
-        return std::move(prefix).text().resolvedString() + uploadMessage(error.reason);
+        return V4Text("Your message was received as %@. ").filled({error.referenceID}).resolvedString() +
+               uploadMessage(error.reason);
     }
     }
     return V4Text::localized("Could not send. Check your connection and try again.");

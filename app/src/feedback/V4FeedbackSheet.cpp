@@ -29,7 +29,7 @@ std::string v4FeedbackCategoryTitle(FeedbackCategory category) {
 }
 
 std::string v4FeedbackAttachmentSummary(const FeedbackAttachment& attachment) {
-    return V4Text::localized(attachment.isImage() ? "Image" : "Video") + " · " +
+    return (attachment.isImage() ? V4Text::localized("Image") : V4Text::localized("Video")) + " · " +
            formatByteCount(attachment.sizeBytes, 0);
 }
 

@@ -213,7 +213,7 @@ ui::View V4FeedbackSheetView::technicalDetailsRow(const Fields& f) const {
     std::shared_ptr<V4FeedbackSheet> held = sheet;
     return ui::Button(row.contentShape(ui::Shape::rectangle()), [held] { held->toggleIncludeDiagnostics(); })
         .accessibilityLabel(title)
-        .accessibilityValue(V4Text::localized(f.includeDiagnostics ? "On" : "Off"))
+        .accessibilityValue(f.includeDiagnostics ? V4Text::localized("On") : V4Text::localized("Off"))
         .accessibilityIdentifier("feedback-details")
         .disabled(f.acceptedReferenceID.has_value())
         .padding({.top = 14});
@@ -427,7 +427,8 @@ ui::View V4FeedbackSheetView::actionBar(const Fields& f) const {
     const bool idle = !f.sending;
     ui::View sendButton =
         ui::Button(
-            buttonLabel(V4Text::localized(f.retryingAttachment ? "Resend file" : "Send"), true),
+            buttonLabel(f.retryingAttachment ? V4Text::localized("Resend file") : V4Text::localized("Send"),
+                        true),
             [held] { held->send(); }, V4ButtonStyle{p, true})
             .disabled(!idle)
             .accessibilityIdentifier("feedback-send");
@@ -467,9 +468,7 @@ ui::View V4FeedbackSheetView::actionBar(const Fields& f) const {
 }
 
 ui::View V4FeedbackSheetView::sentStep(const FeedbackReceipt& receipt, bool sentAttachment) const {
-    V4Text::Interpolation reference;
-    reference.appendLiteral("Reference: ");
-    reference.appendInterpolation(receipt.referenceID);
+    const V4Text reference = V4Text("Reference: %@").filled({receipt.referenceID});
     std::shared_ptr<V4FeedbackSheet> held = sheet;
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::center, .spacing = 0},
@@ -482,17 +481,16 @@ ui::View V4FeedbackSheetView::sentStep(const FeedbackReceipt& receipt, bool sent
              .padding({.bottom = 14}),
          feedbackText(V4Text::localized("Sent — thank you"), {.size = 18, .weight = ui::FontWeight::bold})
              .padding({.bottom = 4}),
-         feedbackText(V4Text::localized(sentAttachment
-                                            ? "The Marlet team received your message and file. Keep the "
-                                              "reference if you want to follow up."
-                                            : "The Marlet team will see your message. Keep the reference "
+         feedbackText(sentAttachment
+                          ? V4Text::localized("The Marlet team received your message and file. Keep the "
+                                              "reference if you want to follow up.")
+                          : V4Text::localized("The Marlet team will see your message. Keep the reference "
                                               "if you want to follow up."),
                       {.size = 12.5, .lineHeight = 1.5})
              .foreground(p.sec())
              .multilineTextAlignment(ui::TextAlignment::center)
              .fixedSize(false, true),
-         feedbackText(std::move(reference).text().resolvedString(),
-                      {.size = 12.5, .weight = ui::FontWeight::semibold})
+         feedbackText(reference.resolvedString(), {.size = 12.5, .weight = ui::FontWeight::semibold})
              .foreground(p.accentColor())
              .padding(ui::EdgeInsets::horizontal(12))
              .frame(std::nullopt, 30)

@@ -33,9 +33,10 @@ bool LayoutExceptionCardController::isEnabled() {
 }
 
 std::string LayoutExceptionCardController::message(std::string_view word, Change change) {
-    bool added = change == Change::added;
-    return Localization::format(added ? "layout.exception.added" : "layout.exception.removed",
-                                added ? "«%1$@» — в исключениях" : "«%1$@» — убрано из исключений",
+    if (change == Change::added) {
+        return Localization::format("layout.exception.added", "«%1$@» — в исключениях", {std::string(word)});
+    }
+    return Localization::format("layout.exception.removed", "«%1$@» — убрано из исключений",
                                 {std::string(word)});
 }
 

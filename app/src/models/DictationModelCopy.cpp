@@ -6,21 +6,24 @@
 namespace marlet::DictationModelCopy {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> questionLines = {{
-    {"tr", "For Turkish I will switch to Whisper: it is more accurate in this language."},
-    {"id", "For Indonesian I will switch to Whisper: it is more accurate in this language."},
-    {"vi", "For Vietnamese I will switch to Whisper: it is more accurate in this language."},
-    {"ja", "For Japanese I will switch to Whisper: it is more accurate in this language."},
-    {"ar", "For Arabic I will switch to Whisper: it is more accurate in this language."},
-    {"el", "For Greek I will switch to Whisper: it is more accurate in this language."},
-}};
+const std::array<std::pair<std::string_view, V4Text>, 6>& questionLines() {
+    static const std::array<std::pair<std::string_view, V4Text>, 6> lines{{
+        {"tr", V4Text("For Turkish I will switch to Whisper: it is more accurate in this language.")},
+        {"id", V4Text("For Indonesian I will switch to Whisper: it is more accurate in this language.")},
+        {"vi", V4Text("For Vietnamese I will switch to Whisper: it is more accurate in this language.")},
+        {"ja", V4Text("For Japanese I will switch to Whisper: it is more accurate in this language.")},
+        {"ar", V4Text("For Arabic I will switch to Whisper: it is more accurate in this language.")},
+        {"el", V4Text("For Greek I will switch to Whisper: it is more accurate in this language.")},
+    }};
+    return lines;
+}
 
 } // namespace
 
 std::string question(std::string_view language) {
-    for (const auto& [code, line] : questionLines) {
+    for (const auto& [code, line] : questionLines()) {
         if (code == language) {
-            return V4Text(line).resolvedString();
+            return line.resolvedString();
         }
     }
     return {};

@@ -25,12 +25,9 @@ V4Text protectionLine(Protection protection) {
     return V4Text("Downloaded");
 }
 
-V4Text withBytes(std::string_view before, std::string_view after, std::int64_t bytes) {
-    V4Text::Interpolation text;
-    text.appendLiteral(before);
-    text.appendInterpolation(RecognitionStorage::formatBytes(bytes));
-    text.appendLiteral(after);
-    return std::move(text).text();
+// The format's one "%@" is the size.
+V4Text withBytes(const V4Text& format, std::int64_t bytes) {
+    return format.filled({RecognitionStorage::formatBytes(bytes)});
 }
 
 bool rowActionsAllowed(const Actions& actions) {
@@ -55,17 +52,14 @@ V4Text statusLine(const RecognitionStorage::Item& item) {
     if (item.downloaded) {
         return V4Text("Downloaded");
     }
-    return V4Text(item.bytes > 0 ? "Model not ready" : "Not downloaded");
+    return item.bytes > 0 ? V4Text("Model not ready") : V4Text("Not downloaded");
 }
 
 std::string sizeLine(const RecognitionStorage::Item& item) {
     if (item.bytes < 1) {
-        V4Text::Interpolation text;
-        text.appendLiteral("Download size: ");
-        text.appendInterpolation(item.downloadSize);
-        return std::move(text).text().resolvedString();
+        return V4Text("Download size: %@").filled({item.downloadSize}).resolvedString();
     }
-    return withBytes("On disk: ", "", item.bytes).resolvedString();
+    return withBytes(V4Text("On disk: %@"), item.bytes).resolvedString();
 }
 
 std::optional<Button> firstButton(const RecognitionStorage::Item& item, const Actions& actions) {
@@ -103,16 +97,16 @@ V4Text firstButtonTitle(FirstButton kind) {
 std::string totalLine(const std::vector<RecognitionStorage::Item>& items) {
     std::int64_t total = std::accumulate(items.begin(), items.end(), std::int64_t{0},
                                          [](std::int64_t sum, const auto& item) { return sum + item.bytes; });
-    return withBytes("Models on disk: ", "", total).resolvedString();
+    return withBytes(V4Text("Models on disk: %@"), total).resolvedString();
 }
 
 std::string deleteMessage(const RecognitionStorage::Item& item) {
-    V4Text body = item.canRedownload
-                      ? withBytes("The model uses ", ". You can download it again.", item.bytes)
-                      : withBytes("The file uses ",
-                                  ". It is not in Marlet’s catalog. Restoring it requires manually replacing "
-                                  "the file.",
-                                  item.bytes);
+    V4Text body =
+        item.canRedownload
+            ? withBytes(V4Text("The model uses %@. You can download it again."), item.bytes)
+            : withBytes(V4Text("The file uses %@. It is not in Marlet’s catalog. Restoring it requires "
+                               "manually replacing the file."),
+                        item.bytes);
     return item.title + "\n" + body.resolvedString();
 }
 

@@ -34,16 +34,15 @@ constexpr std::array<ReferenceRow, 5> referenceRows = {{
 
 struct SizeRow {
     std::string_view modelID;
-    std::string_view key;
-    std::string_view defaultText;
+    TableText size;
 };
 
 constexpr std::array<SizeRow, 5> sizeRows = {{
-    {"tiny", "prefs.model.tiny.size", "74 МБ"},
-    {"q5", "prefs.model.q5.size", "547 МБ"},
-    {"turbo", "prefs.model.turbo.size", "1,5 ГБ"},
-    {"large-v3-q5", "prefs.model.large.size", "1 ГБ"},
-    {"parakeet-tdt-v3", "prefs.model.parakeet.size", "642 МБ"},
+    {"tiny", TableText{"prefs.model.tiny.size", "74 МБ"}},
+    {"q5", TableText{"prefs.model.q5.size", "547 МБ"}},
+    {"turbo", TableText{"prefs.model.turbo.size", "1,5 ГБ"}},
+    {"large-v3-q5", TableText{"prefs.model.large.size", "1 ГБ"}},
+    {"parakeet-tdt-v3", TableText{"prefs.model.parakeet.size", "642 МБ"}},
 }};
 
 // Read once per process: the app has one platform.
@@ -150,27 +149,22 @@ std::optional<std::string> estimateText(std::string_view modelID, bool usesBridg
     if (!found) {
         return std::nullopt;
     }
-    V4Text::Interpolation text;
-    text.appendLiteral("10 s of audio in ");
-    text.appendInterpolation(rangeText(found->lower, found->upper, numberLocale()));
-    text.appendLiteral(" s");
-    return std::move(text).text().resolvedString();
+    return V4Text("10 s of audio in %@ s")
+        .filled({rangeText(found->lower, found->upper, numberLocale())})
+        .resolvedString();
 }
 
 std::string estimateCaption() {
     if (isReferenceChip(chipName())) {
         return V4Text("Estimated recognition speed on this Mac").resolvedString();
     }
-    V4Text::Interpolation text;
-    text.appendLiteral("Approximate recognition speed for ");
-    text.appendInterpolation(chipName());
-    return std::move(text).text().resolvedString();
+    return V4Text("Approximate recognition speed for %@").filled({chipName()}).resolvedString();
 }
 
 std::string downloadSizeText(std::string_view modelID) {
     for (const auto& row : sizeRows) {
         if (row.modelID == modelID) {
-            return Localization::string(row.key, row.defaultText);
+            return Localization::string(row.size);
         }
     }
     return {};

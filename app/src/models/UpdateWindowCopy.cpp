@@ -15,13 +15,9 @@ using namespace UpdateWindowState;
 
 constexpr std::string_view updateSymbol = "arrow.down.circle";
 
-// "<before><value><after>", the value a "%@" of one interface text.
-std::string withValue(std::string_view before, const std::string& value, std::string_view after) {
-    V4Text::Interpolation text;
-    text.appendLiteral(before);
-    text.appendInterpolation(value);
-    text.appendLiteral(after);
-    return std::move(text).text().resolvedString();
+// The format's one "%@" filled with the value, resolved.
+std::string withValue(const V4Text& format, const std::string& value) {
+    return format.filled({value}).resolvedString();
 }
 
 MarletDialogAction updateButton(std::string_view id, std::string title, bool primary = false,
@@ -45,7 +41,7 @@ MarletDialogSpecification progressOnly(std::string title, std::vector<std::strin
 MarletDialogSpecification found(const Found& state) {
     const auto site = UpdateSite::vendorSiteName();
     MarletDialogSpecification dialog;
-    dialog.title = withValue("Marlet ", state.version, " is available");
+    dialog.title = withValue(V4Text("Marlet %@ is available"), state.version);
     dialog.symbol = std::string(updateSymbol);
     dialog.actions.push_back(updateButton(Action::skip, V4Text::localized("Skip this version"), false, true));
     dialog.actions.push_back(updateButton(Action::later, V4Text::localized("Later")));
@@ -56,8 +52,8 @@ MarletDialogSpecification found(const Found& state) {
         dialog.actions.push_back(updateButton(Action::openSite, V4Text::localized("Open ") + site, true));
         dialog.defaultAction = std::string(Action::openSite);
     } else {
-        dialog.paragraphs = {
-            withValue("You have ", state.installed, ". I’ll install it and restart, your settings stay.")};
+        dialog.paragraphs = {withValue(
+            V4Text("You have %@. I’ll install it and restart, your settings stay."), state.installed)};
         dialog.actions.push_back(updateButton(Action::install, V4Text::localized("Install"), true));
         dialog.defaultAction = std::string(Action::install);
     }
@@ -78,19 +74,19 @@ MarletDialogSpecification downloading(const Downloading& state) {
             formatByteCount(shown, 0) + V4Text::localized(" of ") + formatByteCount(state.expected, 0);
         progress = MarletDialogProgress::of(static_cast<double>(shown) / static_cast<double>(state.expected));
     }
-    return progressOnly(withValue("Downloading Marlet ", state.version, ""), {paragraph}, progress);
+    return progressOnly(withValue(V4Text("Downloading Marlet %@"), state.version), {paragraph}, progress);
 }
 
 std::string noUpdateParagraph(const UpToDate& state) {
     switch (state.reason.kind) {
     case UpdateNoUpdateReason::Kind::latest:
-        return withValue("You have the latest version, ", state.installed, ".");
+        return withValue(V4Text("You have the latest version, %@."), state.installed);
     case UpdateNoUpdateReason::Kind::newerThanLatest:
-        return withValue("You have ", state.installed, ", newer than the latest release.");
+        return withValue(V4Text("You have %@, newer than the latest release."), state.installed);
     case UpdateNoUpdateReason::Kind::nothingForThisMac:
         return V4Text::localized("I didn’t find a version for this Mac.");
     case UpdateNoUpdateReason::Kind::systemTooOld:
-        return withValue("Marlet ", state.reason.latestVersion, " needs a newer macOS.");
+        return withValue(V4Text("Marlet %@ needs a newer macOS."), state.reason.latestVersion);
     }
     return {};
 }

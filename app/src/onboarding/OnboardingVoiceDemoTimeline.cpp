@@ -8,7 +8,7 @@
 namespace marlet::OnboardingVoiceDemoTimeline {
 
 std::string voiceText() {
-    return Localization::string(voiceTextKey, defaultVoiceText);
+    return Localization::string("onboard.demo.voiceText", defaultVoiceText);
 }
 
 std::vector<double> revealTimes(std::string_view text, double start) {

@@ -23,7 +23,6 @@ inline constexpr double commaPause = 0.16;
 inline constexpr double sentencePause = 0.26;
 inline constexpr double holdAfterText = 1.85;
 
-inline constexpr std::string_view voiceTextKey = "onboard.demo.voiceText";
 inline constexpr std::string_view defaultVoiceText =
     "Оформить презентацию, отправить смету и позвонить коллеге после обеда.";
 

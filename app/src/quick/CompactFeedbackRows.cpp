@@ -155,13 +155,10 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
              feedbackField(pieces, state, local), trailingButton(std::move(send), s)});
     }
     if (step.step == FeedbackCase::sent) {
-        V4Text::Interpolation reference;
-        reference.appendLiteral("Reference: ");
-        reference.appendInterpolation(step.text);
         return ui::Group({sentLine(pieces).accessibilityIdentifier("quick-feedback-sent"),
-                          pieces.makeTitle(std::move(reference).text().resolvedString())});
+                          pieces.makeTitle(V4Text("Reference: %@").filled({step.text}).resolvedString())});
     }
-    std::vector<ui::View> rows{ui::Text("«" + trimmed + "»")
+    std::vector<ui::View> rows{ui::Text(V4Text("“%@”").filled({trimmed}).resolvedString())
                                    .font(type.regular12())
                                    .foreground(pieces.w.ink6())
                                    .lineLimit(3)

@@ -19,7 +19,7 @@ namespace ui = platform::ui;
 namespace {
 
 std::string plainPasteHint(bool available) {
-    return available ? V4Text("Paste the current clipboard text without fonts, colours or other formatting.")
+    return available ? V4Text("Paste the current clipboard text without fonts, colors or other formatting.")
                            .resolvedString()
                      : Localization::string("clipboard.plainUnavailable", "В буфере нет доступного текста");
 }

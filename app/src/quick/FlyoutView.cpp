@@ -193,7 +193,7 @@ std::string FlyoutView::title(Kind kind, const QuickPanelState& state) {
     case Kind::feedback: {
         const Case step = state.feedbackStep.get().step;
         const bool almost = step == Case::failed || step == Case::confirm || step == Case::sending;
-        return V4Text(almost ? "Almost done" : "Send feedback").resolvedString();
+        return (almost ? V4Text("Almost done") : V4Text("Send feedback")).resolvedString();
     }
     }
     return {};

@@ -12,32 +12,34 @@ struct QuickActionRow {
     QuickActionID action;
     std::string_view raw;
     std::optional<std::string_view> wire;
-    std::string_view titleKey;
-    std::string_view defaultTitle;
+    TableText title;
     std::string_view symbol;
 };
 
 constexpr std::array<QuickActionRow, 12> quickActionRows = {{
-    {QuickActionID::copy, "copy", std::nullopt, "quickActions.action.copy", "Копировать", "doc.on.doc"},
-    {QuickActionID::improve, "improve", "improve", "quickActions.action.improve", "Улучшить",
+    {QuickActionID::copy, "copy", std::nullopt, TableText{"quickActions.action.copy", "Копировать"},
+     "doc.on.doc"},
+    {QuickActionID::improve, "improve", "improve", TableText{"quickActions.action.improve", "Улучшить"},
      "text.badge.checkmark"},
-    {QuickActionID::translate, "translate", "translate", "quickActions.action.translate", "Перевести",
-     "character.book.closed"},
-    {QuickActionID::shorter, "shorter", "shorter", "quickActions.action.shorter", "Сократить",
+    {QuickActionID::translate, "translate", "translate",
+     TableText{"quickActions.action.translate", "Перевести"}, "character.book.closed"},
+    {QuickActionID::shorter, "shorter", "shorter", TableText{"quickActions.action.shorter", "Сократить"},
      "text.line.first.and.arrowtriangle.forward"},
-    {QuickActionID::business, "business", "business", "quickActions.action.business", "Деловой", "briefcase"},
-    {QuickActionID::friendly, "friendly", "friendly", "quickActions.action.friendly", "Дружелюбнее",
-     "face.smiling"},
-    {QuickActionID::naturalEnglish, "naturalEnglish", "natural_english", "quickActions.action.naturalEnglish",
-     "Как носитель", "globe"},
-    {QuickActionID::summarize, "summarize", "summarize", "quickActions.action.summarize", "Кратко",
+    {QuickActionID::business, "business", "business", TableText{"quickActions.action.business", "Деловой"},
+     "briefcase"},
+    {QuickActionID::friendly, "friendly", "friendly",
+     TableText{"quickActions.action.friendly", "Дружелюбнее"}, "face.smiling"},
+    {QuickActionID::naturalEnglish, "naturalEnglish", "natural_english",
+     TableText{"quickActions.action.naturalEnglish", "Как носитель"}, "globe"},
+    {QuickActionID::summarize, "summarize", "summarize", TableText{"quickActions.action.summarize", "Кратко"},
      "text.alignleft"},
-    {QuickActionID::explain, "explain", "explain", "quickActions.action.explain", "Объяснить", "lightbulb"},
-    {QuickActionID::reply, "reply", "reply", "quickActions.action.reply", "Ответить",
+    {QuickActionID::explain, "explain", "explain", TableText{"quickActions.action.explain", "Объяснить"},
+     "lightbulb"},
+    {QuickActionID::reply, "reply", "reply", TableText{"quickActions.action.reply", "Ответить"},
      "arrowshape.turn.up.left"},
-    {QuickActionID::addToDictionary, "addToDictionary", std::nullopt, "quickActions.action.addToDictionary",
-     "В словарь", "plus.circle"},
-    {QuickActionID::more, "more", std::nullopt, "quickActions.action.more", "Ещё", "ellipsis"},
+    {QuickActionID::addToDictionary, "addToDictionary", std::nullopt,
+     TableText{"quickActions.action.addToDictionary", "В словарь"}, "plus.circle"},
+    {QuickActionID::more, "more", std::nullopt, TableText{"quickActions.action.more", "Ещё"}, "ellipsis"},
 }};
 
 constexpr std::array<QuickActionID, 12> quickActionOrder = {
@@ -67,7 +69,7 @@ std::optional<QuickActionID> quickActionID(std::string_view raw) {
 
 std::string title(QuickActionID action) {
     const auto& row = quickActionRow(action);
-    return Localization::string(row.titleKey, row.defaultTitle);
+    return Localization::string(row.title);
 }
 
 std::string hint(QuickActionID action) {

@@ -35,11 +35,7 @@ std::string QuickPanelReadiness::title() const {
         if (!percent_) {
             return V4Text::localized("Downloading model\u2026");
         }
-        V4Text::Interpolation text;
-        text.appendLiteral("Downloading model: ");
-        text.appendInterpolation(std::to_string(*percent_));
-        text.appendLiteral("%");
-        return std::move(text).text().resolvedString();
+        return V4Text("Downloading model: %@%%").filled({std::to_string(*percent_)}).resolvedString();
     }
     case Kind::ready:
         return V4Text::localized("Voice input is ready");

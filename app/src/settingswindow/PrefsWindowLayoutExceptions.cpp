@@ -25,24 +25,29 @@ std::string joinedWords(const std::vector<std::string>& words, std::string_view 
 // The explanations, in the order in which the first that applies is the one shown.
 struct WordMessage {
     WordKind kind;
-    std::string_view key;
-    std::string_view text;
+    TableText text;
 };
 constexpr WordMessage wordMessages[] = {
-    {WordKind::twinIsAWord, "prefs.layout.words.res.twin",
-     "«%1$@» не взяли: те же клавиши в другой раскладке дают настоящее слово, и исключение начало бы его "
-     "ломать. Слово защищено в «Мои слова» на «Диктовке»."},
-    {WordKind::tooShort, "prefs.layout.words.res.short",
-     "«%1$@» короче четырёх букв. У коротких слов те же клавиши в другой раскладке почти всегда что-то "
-     "значат. Защитить такое слово можно в «Мои слова» на «Диктовке»."},
-    {WordKind::notAWord, "prefs.layout.words.res.shape",
-     "«%1$@» не похоже на слово: нужно одно слово из букв, не длиннее 32 букв."},
-    {WordKind::listFull, "prefs.layout.words.res.full",
-     "В списке уже 500 слов. Уберите лишнее и добавьте снова. Слово пока защищено в «Мои слова» на "
-     "«Диктовке»."},
-    {WordKind::builtIn, "prefs.layout.words.res.builtin",
-     "«%1$@» Marlet и так не трогает: оно во встроенном списке."},
-    {WordKind::alreadyThere, "prefs.layout.words.res.already", "«%1$@» уже в списке."},
+    {WordKind::twinIsAWord,
+     TableText{
+         "prefs.layout.words.res.twin",
+         "«%1$@» не взяли: те же клавиши в другой раскладке дают настоящее слово, и исключение начало бы его "
+         "ломать. Слово защищено в «Мои слова» на «Диктовке»."}},
+    {WordKind::tooShort,
+     TableText{
+         "prefs.layout.words.res.short",
+         "«%1$@» короче четырёх букв. У коротких слов те же клавиши в другой раскладке почти всегда что-то "
+         "значат. Защитить такое слово можно в «Мои слова» на «Диктовке»."}},
+    {WordKind::notAWord,
+     TableText{"prefs.layout.words.res.shape",
+               "«%1$@» не похоже на слово: нужно одно слово из букв, не длиннее 32 букв."}},
+    {WordKind::listFull,
+     TableText{"prefs.layout.words.res.full",
+               "В списке уже 500 слов. Уберите лишнее и добавьте снова. Слово пока защищено в «Мои слова» на "
+               "«Диктовке»."}},
+    {WordKind::builtIn, TableText{"prefs.layout.words.res.builtin",
+                                  "«%1$@» Marlet и так не трогает: оно во встроенном списке."}},
+    {WordKind::alreadyThere, TableText{"prefs.layout.words.res.already", "«%1$@» уже в списке."}},
 };
 
 } // namespace
@@ -63,14 +68,14 @@ std::string PrefsWindow::wordExclusionMessage(const std::vector<LayoutWordExclus
         if (message.kind == WordKind::listFull) {
             if (std::ranges::any_of(outcomes,
                                     [](const auto& outcome) { return outcome.kind == WordKind::listFull; })) {
-                return Localization::string(message.key, message.text);
+                return Localization::string(message.text);
             }
             continue;
         }
         const std::string words =
             joinedWords(LayoutWordExclusionOutcome::words(outcomes, message.kind), ", ");
         if (!words.empty()) {
-            return Localization::format(message.key, message.text, {words});
+            return Localization::format(message.text, {words});
         }
     }
     return std::string();

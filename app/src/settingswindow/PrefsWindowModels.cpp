@@ -74,26 +74,24 @@ void PrefsWindow::confirmModelForLanguage(const std::string& code) {
         // The picker keeps the stored language until the answer.
         state_.recogLang.set(RecognitionLanguage::selected());
         Log::write(prefix + " wants " + target + ", asking");
-        V4Text::Interpolation title;
-        title.appendLiteral("Dictation in ");
-        title.appendInterpolation(speechLanguageName(code));
-        services_.models.ask({.title = std::move(title).text().resolvedString(),
-                              .lines = DictationModelCopy::switchLines(code),
-                              .primary = V4Text::localized("OK"),
-                              .secondary = V4Text::localized("Keep as it was"),
-                              .accept =
-                                  [this, alive = lifetime(), pick, automatic, target, code] {
-                                      if (alive.lock()) {
-                                          modelSwitchAccepted(pick, automatic, target, code);
-                                      }
-                                  },
-                              .decline =
-                                  [this, alive = lifetime(), pick, mode, code, target] {
-                                      if (alive.lock()) {
-                                          modelSwitchDeclined(pick, mode, code, target);
-                                      }
-                                  }},
-                             anchor);
+        services_.models.ask(
+            {.title = V4Text("Dictation in %@").filled({speechLanguageName(code)}).resolvedString(),
+             .lines = DictationModelCopy::switchLines(code),
+             .primary = V4Text::localized("OK"),
+             .secondary = V4Text::localized("Keep as it was"),
+             .accept =
+                 [this, alive = lifetime(), pick, automatic, target, code] {
+                     if (alive.lock()) {
+                         modelSwitchAccepted(pick, automatic, target, code);
+                     }
+                 },
+             .decline =
+                 [this, alive = lifetime(), pick, mode, code, target] {
+                     if (alive.lock()) {
+                         modelSwitchDeclined(pick, mode, code, target);
+                     }
+                 }},
+            anchor);
         return;
     }
     case Kind::offerDownload:

@@ -40,7 +40,7 @@ std::pair<StatsCopy, StatsCopy> StatsAchievement::copy() const {
     if (auto found = table.find(id()); found != table.end()) {
         return found->second;
     }
-    return {StatsCopy{V4Text(id())}, StatsCopy{V4Text("")}};
+    return {StatsCopy{V4Text::verbatim(id())}, StatsCopy{V4Text::verbatim("")}};
 }
 
 StatsCopy StatsAchievement::title() const {
@@ -79,25 +79,22 @@ StatsCopy StatsAchievement::progressLine() const {
     }
     // Totals are never negative, so the difference cannot overflow.
     std::int64_t remaining = StatsNumbers::sum(aim, -std::max<std::int64_t>(current, 0));
-    V4Text::Interpolation text;
-    text.appendNumber(remaining);
-    text.appendLiteral(" more ");
     switch (ladder) {
     case Ladder::words:
-        text.appendInterpolation(remaining, "word", "words");
-        text.appendLiteral(" to ");
-        break;
+        return StatsCopy{V4Text("%@ more %@ to %@")
+                             .filled({V4Text::number(remaining), V4Text::plural(remaining, "word", "words"),
+                                      V4Text::number(aim)})};
     case Ladder::dictations:
-        text.appendInterpolation(remaining, "dictation", "dictations");
-        text.appendLiteral(" to ");
-        break;
+        return StatsCopy{
+            V4Text("%@ more %@ to %@")
+                .filled({V4Text::number(remaining), V4Text::plural(remaining, "dictation", "dictations"),
+                         V4Text::number(aim)})};
     case Ladder::days:
-        text.appendInterpolation(remaining, "day", "days");
-        text.appendLiteral(" with dictation to ");
         break;
     }
-    text.appendNumber(aim);
-    return StatsCopy{std::move(text).text()};
+    return StatsCopy{V4Text("%@ more %@ with dictation to %@")
+                         .filled({V4Text::number(remaining), V4Text::plural(remaining, "day", "days"),
+                                  V4Text::number(aim)})};
 }
 
 namespace StatsAchievements {
@@ -114,28 +111,35 @@ const std::map<Ladder, std::vector<std::int64_t>>& ladders() {
 const std::map<std::string, std::pair<StatsCopy, StatsCopy>, std::less<>>& copyTable() {
     static const auto table = [] {
         std::map<std::string, std::pair<StatsCopy, StatsCopy>, std::less<>> made;
-        auto add = [&](std::string_view id, std::string_view title, std::string_view line) {
-            made.emplace(std::string(id), std::pair{StatsCopy{V4Text(title)}, StatsCopy{V4Text(line)}});
+        auto add = [&](std::string_view id, V4Text title, V4Text line) {
+            made.emplace(std::string(id), std::pair{StatsCopy{std::move(title)}, StatsCopy{std::move(line)}});
         };
-        add("words.100", "The first hundred", "A hundred words, and not one of them typed");
-        add("words.1000", "Worth a thousand words", "No picture needed. Your voice was enough");
-        add("words.5000", "Short story", "Enough for a short story. You bring the plot");
-        add("words.25000", "Novella", "A novella\u2019s worth of words, all by voice");
-        add("words.100000", "Novel", "100,000 words. That\u2019s a hefty novel");
-        add("words.250000", "A quarter million", "Enough for a trilogy, if the mood strikes");
-        add("words.1000000", "A million words", "A million words by voice. Hats off");
-        add("dictations.1", "First dictation", "You said it, and there it is. That\u2019s the idea");
-        add("dictations.10", "Warming up", "10 dictations in. It only gets easier");
-        add("dictations.50", "Becoming a habit", "50 texts that started with your voice");
-        add("dictations.250", "Voice at work", "250 dictations. Looks like the keyboard\u2019s the backup");
-        add("dictations.1000", "A thousand dictations", "A thousand times you didn\u2019t have to type");
-        add("dictations.5000", "Voice by default", "5,000 dictations. The mic deserves a medal");
-        add("days.3", "Getting acquainted", "Three days with dictation. We seem to click");
-        add("days.10", "Ten days on air", "On air at your own pace. No rush");
-        add("days.30", "A month of airtime", "30 days with dictation. A month\u2019s worth");
-        add("days.100", "A hundred days", "100 days with dictation. It\u2019s part of the job now");
-        add("days.250", "A working year", "250 days with dictation. A working year\u2019s worth");
-        add("days.365", "A whole year", "365 days with dictation, gathered one by one");
+        add("words.100", V4Text("The first hundred"), V4Text("A hundred words, and not one of them typed"));
+        add("words.1000", V4Text("Worth a thousand words"),
+            V4Text("No picture needed. Your voice was enough"));
+        add("words.5000", V4Text("Short story"), V4Text("Enough for a short story. You bring the plot"));
+        add("words.25000", V4Text("Novella"), V4Text("A novella\u2019s worth of words, all by voice"));
+        add("words.100000", V4Text("Novel"), V4Text("100,000 words. That\u2019s a hefty novel"));
+        add("words.250000", V4Text("A quarter million"), V4Text("Enough for a trilogy, if the mood strikes"));
+        add("words.1000000", V4Text("A million words"), V4Text("A million words by voice. Hats off"));
+        add("dictations.1", V4Text("First dictation"),
+            V4Text("You said it, and there it is. That\u2019s the idea"));
+        add("dictations.10", V4Text("Warming up"), V4Text("10 dictations in. It only gets easier"));
+        add("dictations.50", V4Text("Becoming a habit"), V4Text("50 texts that started with your voice"));
+        add("dictations.250", V4Text("Voice at work"),
+            V4Text("250 dictations. Looks like the keyboard\u2019s the backup"));
+        add("dictations.1000", V4Text("A thousand dictations"),
+            V4Text("A thousand times you didn\u2019t have to type"));
+        add("dictations.5000", V4Text("Voice by default"),
+            V4Text("5,000 dictations. The mic deserves a medal"));
+        add("days.3", V4Text("Getting acquainted"), V4Text("Three days with dictation. We seem to click"));
+        add("days.10", V4Text("Ten days on air"), V4Text("On air at your own pace. No rush"));
+        add("days.30", V4Text("A month of airtime"), V4Text("30 days with dictation. A month\u2019s worth"));
+        add("days.100", V4Text("A hundred days"),
+            V4Text("100 days with dictation. It\u2019s part of the job now"));
+        add("days.250", V4Text("A working year"),
+            V4Text("250 days with dictation. A working year\u2019s worth"));
+        add("days.365", V4Text("A whole year"), V4Text("365 days with dictation, gathered one by one"));
         return made;
     }();
     return table;
@@ -227,12 +231,8 @@ Board::Board(const Months& months, platform::Date asOf) {
 }
 
 StatsCopy headerText(std::int64_t reachedCount) {
-    V4Text::Interpolation text;
-    text.appendLiteral("Achievements \u00B7 ");
-    text.appendInterpolation(std::to_string(reachedCount));
-    text.appendLiteral(" of ");
-    text.appendInterpolation(std::to_string(stepCount));
-    return StatsCopy{std::move(text).text()};
+    return StatsCopy{V4Text("Achievements \u00B7 %@ of %@")
+                         .filled({std::to_string(reachedCount), std::to_string(stepCount)})};
 }
 
 StatsCopy noteText(const MonthlyStatsMonth& record, const Months& allMonths, bool isCurrentMonth,
@@ -246,31 +246,19 @@ StatsCopy noteText(const MonthlyStatsMonth& record, const Months& allMonths, boo
     }
     if (record.dictations != 0) {
         std::int64_t days = distinctDays(record);
-        V4Text::Interpolation text;
-        text.appendLiteral("In ");
-        text.appendMonthIn(month, StatsLocale::englishMonthName(month));
-        text.appendLiteral(", you dictated ");
-        text.appendNumber(record.dictatedWords);
-        text.appendLiteral(" ");
-        text.appendInterpolation(record.dictatedWords, "word", "words");
-        text.appendLiteral(" in ");
-        text.appendNumber(record.dictations);
-        text.appendLiteral(" ");
-        text.appendInterpolation(record.dictations, "dictation", "dictations");
-        text.appendLiteral(" over ");
-        text.appendInterpolation(std::to_string(days));
-        text.appendLiteral(" ");
-        text.appendInterpolation(days, "day", "days");
-        return StatsCopy{std::move(text).text()};
+        return StatsCopy{V4Text("In %@, you dictated %@ %@ in %@ %@ over %@ %@")
+                             .filled({V4Text::monthIn(month, StatsLocale::englishMonthName(month)),
+                                      V4Text::number(record.dictatedWords),
+                                      V4Text::plural(record.dictatedWords, "word", "words"),
+                                      V4Text::number(record.dictations),
+                                      V4Text::plural(record.dictations, "dictation", "dictations"),
+                                      std::to_string(days), V4Text::plural(days, "day", "days")})};
     }
     if (isCurrentMonth) {
         return StatsCopy{V4Text("No dictations this month yet. Your achievements stay right here")};
     }
-    V4Text::Interpolation text;
-    text.appendLiteral("No dictations in ");
-    text.appendMonthIn(month, StatsLocale::englishMonthName(month));
-    text.appendLiteral(". Your achievements stay right here");
-    return StatsCopy{std::move(text).text()};
+    return StatsCopy{V4Text("No dictations in %@. Your achievements stay right here")
+                         .filled({V4Text::monthIn(month, StatsLocale::englishMonthName(month))})};
 }
 
 } // namespace StatsAchievements

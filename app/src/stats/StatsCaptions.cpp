@@ -52,14 +52,9 @@ std::optional<Value> valueIn(const std::array<std::pair<Value, std::string_view>
     return std::nullopt;
 }
 
-V4Text daysOf(std::string_view before, std::int64_t count, std::string_view after) {
-    V4Text::Interpolation text;
-    text.appendLiteral(before);
-    text.appendInterpolation(std::to_string(count));
-    text.appendLiteral(" ");
-    text.appendInterpolation(count, "day", "days");
-    text.appendLiteral(after);
-    return std::move(text).text();
+// The format's two places are the count and its word.
+V4Text daysOf(const V4Text& format, std::int64_t count) {
+    return format.filled({std::to_string(count), V4Text::plural(count, "day", "days")});
 }
 
 } // namespace
@@ -119,12 +114,8 @@ V4Text text(BestDay value) {
 }
 
 V4Text bestDay(std::string_view duration, double seconds) {
-    V4Text::Interpolation caption;
-    caption.appendLiteral("\u2248 ");
-    caption.appendInterpolation(duration);
-    caption.appendLiteral(" saved \u2014 ");
-    caption.appendNested(text(bestDayFor(StatsNumbers::rounded(seconds / 60))));
-    return std::move(caption).text();
+    return V4Text("\u2248 %@ saved \u2014 %@")
+        .filled({duration, text(bestDayFor(StatsNumbers::rounded(seconds / 60)))});
 }
 
 std::string bestDay(double seconds) {
@@ -174,9 +165,9 @@ V4Text quiet(Quiet value, std::int64_t count) {
     case Quiet::one:
         return V4Text("and one quiet day");
     case Quiet::rest:
-        return daysOf("and ", count, " of well-earned rest");
+        return daysOf(V4Text("and %@ %@ of well-earned rest"), count);
     case Quiet::silence:
-        return daysOf("and ", count, " of golden silence");
+        return daysOf(V4Text("and %@ %@ of golden silence"), count);
     case Quiet::calm:
         break;
     }
@@ -211,20 +202,13 @@ std::optional<Measure> Measure::forSeconds(double seconds) {
 }
 
 V4Text Measure::text() const {
-    V4Text::Interpolation made;
     switch (kind) {
     case Kind::workdays:
-        made.appendLiteral("\u2248 ");
-        made.appendInterpolation(std::to_string(count));
-        made.appendLiteral(" ");
-        made.appendInterpolation(count, "workday", "workdays");
-        return std::move(made).text();
+        return V4Text("\u2248 %@ %@")
+            .filled({std::to_string(count), V4Text::plural(count, "workday", "workdays")});
     case Kind::workweeks:
-        made.appendLiteral("\u2248 ");
-        made.appendNumber(count);
-        made.appendLiteral(" ");
-        made.appendInterpolation(count, "workweek", "workweeks");
-        return std::move(made).text();
+        return V4Text("\u2248 %@ %@")
+            .filled({V4Text::number(count), V4Text::plural(count, "workweek", "workweeks")});
     case Kind::film:
         return V4Text("\u2248 a long movie");
     case Kind::workday:

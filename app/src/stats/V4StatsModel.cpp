@@ -80,15 +80,12 @@ StatsCopy V4StatsModel::achievementsNote() const {
 
 std::string V4StatsModel::durationText(double seconds) {
     std::int64_t minutes = std::max<std::int64_t>(0, StatsNumbers::rounded(seconds / 60));
-    V4Text::Interpolation text;
     if (minutes >= 60) {
-        text.appendInterpolation(std::to_string(minutes / 60));
-        text.appendLiteral(" h ");
-        minutes %= 60;
+        return V4Text("%@ h %@ min")
+            .filled({std::to_string(minutes / 60), std::to_string(minutes % 60)})
+            .resolvedString();
     }
-    text.appendInterpolation(std::to_string(minutes));
-    text.appendLiteral(" min");
-    return std::move(text).text().resolvedString();
+    return V4Text("%@ min").filled({std::to_string(minutes)}).resolvedString();
 }
 
 std::string V4StatsModel::numberText(std::int64_t value) {
@@ -134,21 +131,13 @@ std::string V4HowWeCount::voiceLine() const {
     std::int64_t byHandMinutes = StatsNumbers::sum(voiceMinutes, StatsNumbers::rounded(voice / 60));
     std::int64_t speed =
         StatsNumbers::rounded(MonthlyStatsMonth::perMinute(counted->characters, counted->manualSeconds));
-    V4Text::Interpolation text;
-    text.appendInterpolation(V4StatsModel::numberText(counted->characters));
-    text.appendLiteral(" ");
-    text.appendInterpolation(counted->characters, "char", "chars");
-    text.appendLiteral(" at \u2248");
-    text.appendInterpolation(std::to_string(speed));
-    text.appendLiteral(" characters/min: ");
     // The durations wrap whole, never leaving their "min" alone on a line.
-    text.appendInterpolation(
-        unbrokenSpaces(V4StatsModel::durationText(static_cast<double>(byHandMinutes) * 60)));
-    text.appendLiteral(" by hand \u2212 ");
-    text.appendInterpolation(
-        unbrokenSpaces(V4StatsModel::durationText(static_cast<double>(voiceMinutes) * 60)));
-    text.appendLiteral(" of speech and processing");
-    return std::move(text).text().resolvedString();
+    return V4Text("%@ %@ at \u2248%@ characters/min: %@ by hand \u2212 %@ of speech and processing")
+        .filled({V4StatsModel::numberText(counted->characters),
+                 V4Text::plural(counted->characters, "char", "chars"), std::to_string(speed),
+                 unbrokenSpaces(V4StatsModel::durationText(static_cast<double>(byHandMinutes) * 60)),
+                 unbrokenSpaces(V4StatsModel::durationText(static_cast<double>(voiceMinutes) * 60))})
+        .resolvedString();
 }
 
 } // namespace marlet

@@ -23,8 +23,8 @@ namespace DemoStory = marlet::testing::DemoStory;
 
 namespace {
 
-std::string text(const char* english) {
-    return V4Text(english).resolvedString();
+template <std::size_t N> std::string text(const char (&english)[N]) {
+    return V4Text::localized(english);
 }
 
 // What the account's log lines since the last mark tell: where the session went.

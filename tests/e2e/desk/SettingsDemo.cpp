@@ -116,8 +116,10 @@ int main(int argc, char** argv) {
     }
     std::cout << "Settings opened from the status menu\n";
     for (const char* theme : {"light", "dark"}) {
-        const std::string title = theme == std::string_view("light") ? "Light" : "Dark";
-        if (!desk.showPage(V4Page::appearance) || !desk.clickText(V4Text::localized(title))) {
+        const bool light = theme == std::string_view("light");
+        const std::string title = light ? "Light" : "Dark";
+        if (!desk.showPage(V4Page::appearance) ||
+            !desk.clickText(light ? V4Text::localized("Light") : V4Text::localized("Dark"))) {
             std::cerr << "the Appearance page has no " << title << " window theme\n";
             return 1;
         }

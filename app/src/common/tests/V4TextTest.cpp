@@ -25,29 +25,26 @@ protected:
 };
 
 V4Text dictations(std::int64_t words, std::int64_t count) {
-    V4Text::Interpolation text;
-    text.appendLiteral("You dictated ");
-    text.appendNumber(words);
-    text.appendLiteral(" ");
-    text.appendInterpolation(words, "word", "words");
-    text.appendLiteral(" in ");
-    text.appendNumber(count);
-    text.appendLiteral(" ");
-    text.appendInterpolation(count, "dictation", "dictations");
-    return std::move(text).text();
+    return V4Text("You dictated %@ %@ in %@ %@")
+        .filled({V4Text::number(words), V4Text::plural(words, "word", "words"), V4Text::number(count),
+                 V4Text::plural(count, "dictation", "dictations")});
 }
 
 } // namespace
 
-TEST_F(V4TextTest, InterpolationBuildsTheEnglishAndTheKey) {
+TEST_F(V4TextTest, AFilledFormatIsTheKeyAndItsFillsMakeTheEnglish) {
     V4Text text = dictations(1234, 1);
     EXPECT_EQ(text.english(), "You dictated 1,234 words in 1 dictation");
     EXPECT_EQ(text.key(), "You dictated %@ %@ in %@ %@");
-    V4Text::Interpolation percent;
-    percent.appendLiteral("100% of ");
-    percent.appendInterpolation("them");
-    EXPECT_EQ(std::move(percent).text().key(), "100%% of %@");
+    V4Text percent = V4Text("100%% of %@").filled({"them"});
+    EXPECT_EQ(percent.english(), "100% of them");
+    EXPECT_EQ(percent.key(), "100%% of %@");
     EXPECT_EQ(V4Text("50%").key(), "50%") << "a literal is its own key";
+    EXPECT_THROW(V4Text("%@ and %@").filled({"one"}), std::invalid_argument) << "a place without a fill";
+    EXPECT_THROW(V4Text("%@").filled({"one", "two"}), std::invalid_argument) << "a fill without a place";
+    EXPECT_THROW(V4Text("%d").filled({}), std::invalid_argument) << "a place that is not %@";
+    EXPECT_EQ(V4Text::verbatim("words.7").key(), "") << "asked of no table";
+    EXPECT_EQ(V4Text::verbatim("words.7").resolved("ru"), "words.7");
     EXPECT_EQ(V4Text("Cancel").withContext("ChatGPT sign-in").key(), "Cancel ⟨context: ChatGPT sign-in⟩");
     EXPECT_THROW(V4Text("Cancel").withContext(""), std::invalid_argument);
     EXPECT_THROW(V4Text("Cancel").withContext("50%"), std::invalid_argument);
@@ -65,14 +62,8 @@ TEST_F(V4TextTest, ArgumentsRenderInTheLanguageWithItsPluralForms) {
     EXPECT_EQ(dictations(5, 21).resolved("ru_RU", &ru), "Вы надиктовали 5 слов за 21 диктовку");
     EXPECT_EQ(dictations(5, 21).resolved("en", &ru), "You dictated 5 words in 21 dictations");
 
-    V4Text::Interpolation nested;
-    nested.appendLiteral("Saved ");
-    nested.appendNested(V4Text("Close"));
-    EXPECT_EQ(std::move(nested).text().resolved("ru", &ru), "Сохранено: Закрыть");
-    V4Text::Interpolation untranslated;
-    untranslated.appendLiteral("Saved ");
-    untranslated.appendNested(V4Text("Open"));
-    EXPECT_EQ(std::move(untranslated).text().resolved("ru", &ru), "Сохранено: Open")
+    EXPECT_EQ(V4Text("Saved %@").filled({V4Text("Close")}).resolved("ru", &ru), "Сохранено: Закрыть");
+    EXPECT_EQ(V4Text("Saved %@").filled({V4Text("Open")}).resolved("ru", &ru), "Сохранено: Open")
         << "a nested text without its translation shows its English inside the translation";
 }
 
@@ -126,10 +117,7 @@ TEST_F(V4TextTest, AMonthRendersInThePhraseFormOfTheLanguage) {
     LanguageBundle uk = bundle("uk", R"("In %@" = "У %@";)");
     // Mid-month, so every time zone sees September.
     const platform::Date september = platform::Date::fromUnix(1789473600);
-    V4Text::Interpolation builder;
-    builder.appendLiteral("In ");
-    builder.appendMonthIn(september, "Sept.");
-    V4Text text = std::move(builder).text();
+    V4Text text = V4Text("In %@").filled({V4Text::monthIn(september, "Sept.")});
 
     EXPECT_EQ(text.english(), "In Sept.") << "the caller's English month text";
     EXPECT_EQ(text.key(), "In %@");

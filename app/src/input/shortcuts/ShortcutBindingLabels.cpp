@@ -32,20 +32,19 @@ constexpr std::pair<std::uint64_t, std::string_view> displayWords[] = {
 
 struct SideName {
     std::int64_t keyCode;
-    std::string_view key;
-    std::string_view defaultText;
+    TableText name;
 };
 
 constexpr SideName sideNames[] = {
-    {54, "onboard.key.rightCommand", "правый ⌘"},
-    {55, "onboard.key.leftCommand", "левый ⌘"},
-    {56, "shortcut.key.leftShift", "левый ⇧"},
-    {58, "shortcut.key.leftOption", "левый ⌥"},
-    {59, "shortcut.key.leftControl", "левый ⌃"},
-    {60, "onboard.key.rightShift", "правый ⇧"},
-    {61, "onboard.key.rightOption", "правый ⌥"},
-    {62, "onboard.key.rightControl", "правый ⌃"},
-    {63, "onboard.key.fn", "Fn (🌐)"},
+    {54, TableText{"onboard.key.rightCommand", "правый ⌘"}},
+    {55, TableText{"onboard.key.leftCommand", "левый ⌘"}},
+    {56, TableText{"shortcut.key.leftShift", "левый ⇧"}},
+    {58, TableText{"shortcut.key.leftOption", "левый ⌥"}},
+    {59, TableText{"shortcut.key.leftControl", "левый ⌃"}},
+    {60, TableText{"onboard.key.rightShift", "правый ⇧"}},
+    {61, TableText{"onboard.key.rightOption", "правый ⌥"}},
+    {62, TableText{"onboard.key.rightControl", "правый ⌃"}},
+    {63, TableText{"onboard.key.fn", "Fn (🌐)"}},
 };
 
 // A lone modifier key pressed by itself: its flags are exactly its own key's.
@@ -81,7 +80,7 @@ std::string ShortcutBinding::keyLabel() const {
     if (isLoneModifierKey(*this)) {
         for (const auto& side : sideNames) {
             if (side.keyCode == keyCode) {
-                return Localization::string(side.key, side.defaultText);
+                return Localization::string(side.name);
             }
         }
     }

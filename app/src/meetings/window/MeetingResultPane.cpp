@@ -76,11 +76,11 @@ std::set<std::string> MeetingResultPane::ungroundedTerms(const MeetingsState::Ro
     return {terms.begin(), terms.end()};
 }
 
-std::vector<std::string> MeetingResultPane::labelsInAllLanguages(std::string_view key) {
+std::vector<std::string> MeetingResultPane::labelsInAllLanguages(const TableText& label) {
     std::vector<std::string> labels;
     for (std::string_view code : InterfaceLocalization::supportedLanguageCodes) {
         if (auto bundle = Localization::bundleForLanguage(code)) {
-            labels.push_back(bundle->string(key).value_or(std::string(key)));
+            labels.push_back(bundle->string(label.key()).value_or(std::string(label.key())));
         }
     }
     return labels;
@@ -113,8 +113,8 @@ ui::View MeetingResultPane::body(ui::Context& context) const {
         std::string me = Localization::string("meeting.speaker.me", "Я");
         std::string them = Localization::string("meeting.speaker.them", "Собеседник");
         auto roster = MeetingSpeakers::makeRoster(row.meta ? &*row.meta : nullptr, me, them, speakersInOrder(document),
-                                                  labelsInAllLanguages("meeting.speaker.me"),
-                                                  labelsInAllLanguages("meeting.speaker.them"));
+                                                  labelsInAllLanguages(TableText{"meeting.speaker.me", "Я"}),
+                                                  labelsInAllLanguages(TableText{"meeting.speaker.them", "Собеседник"}));
         content = ui::View(MeetingRailView{std::move(document), std::move(roster), w, st.foldChatter().get(),
                                            aboutLine(row),
                                            Localization::string("meetings.voice.unknown", "голос не опознан")})

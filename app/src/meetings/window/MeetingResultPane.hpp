@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Localization.hpp"
 #include "design/Water.hpp"
 #include "meetings/window/MeetingsState.hpp"
 #include "platform/ui/Context.hpp"
@@ -29,7 +30,7 @@ struct MeetingResultPane {
                                                  std::optional<MeetingNotes::Kind> kind, std::string_view text);
     // The key's text in every interface language that has a strings table; a table without the key
     // gives the key.
-    static std::vector<std::string> labelsInAllLanguages(std::string_view key);
+    static std::vector<std::string> labelsInAllLanguages(const TableText& label);
     static std::string emptyText(const MeetingsState::Row& row, std::optional<MeetingNotes::Kind> kind);
 };
 

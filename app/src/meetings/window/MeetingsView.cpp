@@ -113,14 +113,14 @@ MeetingSpeakers::Roster MeetingsView::speakerRoster(const MeetingsState::Row& ro
         }
     }
     // The label in every interface language that translates it.
-    auto aliases = [](std::string_view key) {
+    auto aliases = [](const TableText& label) {
         std::vector<std::string> found;
         for (std::string_view code : InterfaceLocalization::supportedLanguageCodes) {
             auto bundle = Localization::bundleForLanguage(code);
             if (!bundle) {
                 continue;
             }
-            if (auto text = bundle->string(key); text && *text != key) {
+            if (auto text = bundle->string(label.key()); text && *text != label.key()) {
                 found.push_back(*text);
             }
         }
@@ -129,7 +129,8 @@ MeetingSpeakers::Roster MeetingsView::speakerRoster(const MeetingsState::Row& ro
     return MeetingSpeakers::makeRoster(row.meta ? &*row.meta : nullptr,
                                        Localization::string("meeting.speaker.me", "Я"),
                                        Localization::string("meeting.speaker.them", "Собеседник"), speakers,
-                                       aliases("meeting.speaker.me"), aliases("meeting.speaker.them"));
+                                       aliases(TableText{"meeting.speaker.me", "Я"}),
+                                       aliases(TableText{"meeting.speaker.them", "Собеседник"}));
 }
 
 } // namespace marlet

@@ -1,5 +1,6 @@
 #include "onboarding/views/OnboardingLayoutStep.hpp"
 
+#include "common/V4Text.hpp"
 #include "onboarding/OnboardingState.hpp"
 #include "onboarding/views/OnboardingFeatureScene.hpp"
 #include "onboarding/views/OnboardingSkin.hpp"
@@ -54,7 +55,7 @@ ui::View OnboardingLayoutStep::body(ui::Context& context) const {
                  .foreground(text.ink())
                  .accessibilityIdentifier(std::string(exampleIdentifier))
                  .padding({22, 0, 0, 0}),
-             ui::View(V4Badge2{V4BadgeKind::local, V4HomeCopy::text("on this Mac"), palette})
+             ui::View(V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), palette})
                  .padding({16, 0, 0, 0})
                  .accessibilityIdentifier(std::string(badgeIdentifier))})
             .frame(textColumnWidth, std::nullopt, ui::Alignment::leading());

@@ -279,7 +279,7 @@ TEST_F(CompactActionDetailsTest, SendNeedsThreeTrimmedCharactersAndPinsTheForm) 
     EXPECT_FALSE(disabled("quick-feedback-send"));
     click(host, "quick-feedback-send");
     EXPECT_EQ(state().feedbackStep.get().step, DetailsStep::Case::confirm);
-    EXPECT_NE(host.findText("«abc»"), nullptr);
+    EXPECT_NE(host.findText("“abc”"), nullptr) << "quoted as English quotes";
     EXPECT_NE(host.find("quick-feedback-diagnostics"), nullptr);
     EXPECT_NE(host.find("quick-feedback-send-as-is"), nullptr);
 }
@@ -289,7 +289,7 @@ TEST_F(CompactActionDetailsTest, LaterStepsShowTheReviewTheSendingStateAndTheRef
     state().setFeedbackText("  one\ntwo\nthree\nfour\nfive  ");
     state().feedbackStep.set({DetailsStep::Case::confirm, {}});
     settle();
-    EXPECT_THAT(host.dump(), ::testing::HasSubstr("\"«one\\ntwo\\nthree\\nfour\\nfive»\"")) << "trimmed";
+    EXPECT_THAT(host.dump(), ::testing::HasSubstr("\"“one\\ntwo\\nthree\\nfour\\nfive”\"")) << "trimmed";
     EXPECT_EQ(node(host, "quick-feedback-review").frame().size.height,
               [&] {
                   // Three lines of the review's font, whatever the text's length.

@@ -211,7 +211,7 @@ TEST_F(FlyoutViewTest, PlainPasteIsUnavailableWithoutPlainText) {
         EXPECT_EQ(disabled(*host, "clips.plainPaste"), !c.available) << c.what;
         EXPECT_THAT(ui::dumpLine(node(*host, "clips.plainPaste")),
                     HasSubstr(c.available
-                                  ? "hint=\"Paste the current clipboard text without fonts, colours or "
+                                  ? "hint=\"Paste the current clipboard text without fonts, colors or "
                                     "other formatting.\""
                                   : "hint=\"В буфере нет доступного текста\""))
             << c.what;

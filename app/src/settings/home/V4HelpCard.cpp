@@ -28,10 +28,6 @@ double seconds(const std::optional<double>& value) {
     return value && std::isfinite(*value) && *value > 0 ? *value : 0;
 }
 
-std::string resolved(std::string_view english) {
-    return V4Text(english).resolvedString();
-}
-
 std::string plainNumber(double value) {
     return std::to_string(static_cast<long long>(value));
 }
@@ -154,69 +150,64 @@ ui::View V4HelpCard::footnote(const std::string& text) const {
 ui::View V4HelpCard::howcount(double cpm, ui::State<double> speed) const {
     const MonthlyStatsMonth& record = model.record;
     V4HowWeCount saved(record);
-    std::string times = " × 3 " + resolved("s");
-    V4Text::Interpolation total;
-    total.appendLiteral("Total for ");
-    total.appendInterpolation(StatsFormat::monthName(model.month));
+    std::string times = " × 3 " + V4Text::localized("s");
+    const V4Text total = V4Text("Total for %@").filled({StatsFormat::monthName(model.month)});
     std::optional<double> factor = record.voiceSpeedup(std::llround(cpm));
     std::string factorText =
         factor && std::isfinite(*factor) ? V4StatsModel::decimalText(*factor, 1) + "×" : "—";
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {header(resolved("How we count the time saved"),
-                resolved("Typing time minus speaking and processing time")),
-         row(resolved("By voice"), saved.voiceLine(), V4StatsModel::durationText(saved.voice)),
-         row(resolved("Text edits"), V4StatsModel::numberText(record.correctionCount()) + times,
+        {header(V4Text::localized("How we count the time saved"),
+                V4Text::localized("Typing time minus speaking and processing time")),
+         row(V4Text::localized("By voice"), saved.voiceLine(), V4StatsModel::durationText(saved.voice)),
+         row(V4Text::localized("Text edits"), V4StatsModel::numberText(record.correctionCount()) + times,
              V4StatsModel::durationText(saved.edits)),
-         row(resolved("Layout auto-fix"), V4StatsModel::numberText(record.layoutCorrections) + times,
+         row(V4Text::localized("Layout auto-fix"), V4StatsModel::numberText(record.layoutCorrections) + times,
              V4StatsModel::durationText(saved.layout)),
-         row(std::move(total).text().resolvedString(), "", V4StatsModel::durationText(saved.total), true),
-         sliderPanel(
-             panelTitle(resolved("If you typed at "), plainNumber(cpm) + " " + resolved("characters/min")),
-             ui::Slider(speed.binding(), lowestSpeed(record), maxSpeed, speedStep, p.acc())
-                 .accessibilityIdentifier("help-speed"),
-             factorText, resolved("faster by voice than by hand")),
-         footnote(
-             resolved("Marlet measures your typing speed on this Mac. A pause of 5\u00A0s or longer is left "
-                      "out: in typing the count starts again after it; a dictation is counted from its "
-                      "first word to its last, without silence of 5\u00A0s or longer. The Speed tab shows "
-                      "pace without pauses over 1\u00A0s. Each dictation is counted at the pace measured by "
-                      "that day; what is counted does not change later. Everything is computed locally."))});
+         row(total.resolvedString(), "", V4StatsModel::durationText(saved.total), true),
+         sliderPanel(panelTitle(V4Text::localized("If you typed at "),
+                                plainNumber(cpm) + " " + V4Text::localized("characters/min")),
+                     ui::Slider(speed.binding(), lowestSpeed(record), maxSpeed, speedStep, p.acc())
+                         .accessibilityIdentifier("help-speed"),
+                     factorText, V4Text::localized("faster by voice than by hand")),
+         footnote(V4Text::localized(
+             "Marlet measures your typing speed on this Mac. A pause of 5\u00A0s or longer is left "
+             "out: in typing the count starts again after it; a dictation is counted from its "
+             "first word to its last, without silence of 5\u00A0s or longer. The Speed tab shows "
+             "pace without pauses over 1\u00A0s. Each dictation is counted at the pace measured by "
+             "that day; what is counted does not change later. Everything is computed locally."))});
 }
 
 ui::View V4HelpCard::potential(double cpm, double share, ui::State<double> shareState) const {
     const MonthlyStatsMonth& record = model.record;
     std::int64_t typed = record.netTypedCharacters();
     std::int64_t dayCount = days(record);
-    V4Text::Interpolation caption;
-    caption.appendLiteral("a month on top of your current ");
     // A wrapping caption moves the whole duration to its next line, never its "min" alone.
-    caption.appendInterpolation(unbrokenSpaces(V4StatsModel::durationText(model.savedSeconds())));
-    V4Text::Interpolation over;
-    over.appendLiteral("over ");
-    over.appendInterpolation(std::to_string(dayCount));
-    over.appendLiteral(" ");
-    over.appendInterpolation(dayCount, "day", "days");
-    V4Text::Interpolation chars;
-    chars.appendInterpolation(typed, "char", "chars");
-    std::string unit = " " + resolved("s");
+    const V4Text caption = V4Text("a month on top of your current %@")
+                               .filled({unbrokenSpaces(V4StatsModel::durationText(model.savedSeconds()))});
+    const V4Text over =
+        V4Text("over %@ %@").filled({std::to_string(dayCount), V4Text::plural(dayCount, "day", "days")});
+    const V4Text chars = V4Text("%@").filled({V4Text::plural(typed, "char", "chars")});
+    std::string unit = " " + V4Text::localized("s");
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {header(resolved("How much more you could save"),
-                resolved("If you dictated some of what you now type")),
-         sliderPanel(panelTitle(resolved("Dictate "), V4StatsModel::percentText(std::floor(share) / 100)),
-                     ui::Slider(shareState.binding(), 0, 100, shareStep, p.acc())
-                         .accessibilityIdentifier("help-share"),
-                     "+" + V4StatsModel::durationText(potentialSeconds(record, cpm, share)),
-                     std::move(caption).text().resolvedString()),
-         row(resolved("You type by hand"), std::move(over).text().resolvedString(),
-             V4StatsModel::numberText(typed) + " " + std::move(chars).text().resolvedString()),
-         row(resolved("By hand"),
-             resolved("1 char") + " · " + plainNumber(cpm) + " " + resolved("characters/min"),
+        {header(V4Text::localized("How much more you could save"),
+                V4Text::localized("If you dictated some of what you now type")),
+         sliderPanel(
+             panelTitle(V4Text::localized("Dictate "), V4StatsModel::percentText(std::floor(share) / 100)),
+             ui::Slider(shareState.binding(), 0, 100, shareStep, p.acc())
+                 .accessibilityIdentifier("help-share"),
+             "+" + V4StatsModel::durationText(potentialSeconds(record, cpm, share)),
+             caption.resolvedString()),
+         row(V4Text::localized("You type by hand"), over.resolvedString(),
+             V4StatsModel::numberText(typed) + " " + chars.resolvedString()),
+         row(V4Text::localized("By hand"),
+             V4Text::localized("1 char") + " · " + plainNumber(cpm) + " " +
+                 V4Text::localized("characters/min"),
              V4StatsModel::decimalText(60 / std::max(cpm, 1.0), 3) + unit),
-         row(resolved("By voice"), resolved("1 char incl. processing"),
+         row(V4Text::localized("By voice"), V4Text::localized("1 char incl. processing"),
              V4StatsModel::decimalText(voicePerCharacter(record), 3) + unit),
-         footnote(resolved("Saving per char × chars moved to voice, scaled to 30 days."))});
+         footnote(V4Text::localized("Saving per char × chars moved to voice, scaled to 30 days."))});
 }
 
 ui::View V4HelpCard::frame(ui::View content) const {
@@ -232,7 +223,7 @@ ui::View V4HelpCard::frame(ui::View content) const {
                                     dismiss();
                                 }
                             })
-                     .accessibilityLabel(resolved("Close"))
+                     .accessibilityLabel(V4Text::localized("Close"))
                      .accessibilityIdentifier("help-close")
                      .padding({.top = 10, .trailing = 12}),
                  ui::Alignment::topTrailing())

@@ -15,70 +15,61 @@ namespace {
 
 constexpr std::int64_t rightShiftKeyCode = 60;
 
-V4HomeLine line(std::string_view english, const std::optional<ShortcutBinding>& key) {
-    return {text(english), key ? std::optional(keyLabel(*key)) : std::nullopt};
+// The text keeps its "%@": the row puts the key's cap in its place.
+V4HomeLine line(const V4Text& text, const std::optional<ShortcutBinding>& key) {
+    return {text.resolvedString(), key ? std::optional(keyLabel(*key)) : std::nullopt};
 }
 
 std::string inMyMenu(const std::string& menu) {
-    V4Text::Interpolation line;
-    line.appendLiteral("In my menu: ");
-    line.appendInterpolation(menu);
-    return std::move(line).text().resolvedString();
+    return V4Text("In my menu: %@").filled({menu}).resolvedString();
 }
 
 V4HomeLine layoutHint(const V4HomeKeys& keys, bool layoutOn,
                       const std::optional<V4HomeLayoutExample>& example) {
     if (!layoutOn && keys.manualFlip) {
-        return line("%@ twice fixes a word", ShortcutBinding::modifierOnly(rightShiftKeyCode));
+        return line(V4Text("%@ twice fixes a word"), ShortcutBinding::modifierOnly(rightShiftKeyCode));
     }
     if (example) {
         return {example->typed + " → " + example->meant, std::nullopt};
     }
-    return {text("I fix it as you type"), std::nullopt};
+    return {V4Text::localized("I fix it as you type"), std::nullopt};
 }
 
 std::string layoutDetail(const V4HomeKeys& keys) {
-    std::string detail = text("I fix the word and switch the layout.");
+    std::string detail = V4Text::localized("I fix the word and switch the layout.");
     if (!keys.manualFlip) {
         return detail;
     }
-    V4Text::Interpolation missed;
-    missed.appendLiteral("Missed one? Press ");
-    missed.appendInterpolation(V4HomeKeys::flipKey().label());
-    missed.appendLiteral(" twice.");
-    return detail + " " + std::move(missed).text().resolvedString();
+    return detail + " " +
+           V4Text("Missed one? Press %@ twice.").filled({V4HomeKeys::flipKey().label()}).resolvedString();
 }
 
 } // namespace
 
-std::string text(std::string_view english) {
-    return V4Text::localized(english);
-}
-
 std::string features() {
-    return text("Features");
+    return V4Text::localized("Features");
 }
 
 std::string typeWithoutCheckingLayout() {
-    return text("Type without checking the layout");
+    return V4Text::localized("Type without checking the layout");
 }
 
 std::string settingsLink(V4HomeFeature feature) {
     switch (feature) {
     case V4HomeFeature::dictation:
-        return text("Dictation settings ›");
+        return V4Text::localized("Dictation settings ›");
     case V4HomeFeature::polish:
-        return text("Proofreading settings ›");
+        return V4Text::localized("Proofreading settings ›");
     case V4HomeFeature::commands:
-        return text("Voice command settings ›");
+        return V4Text::localized("Voice command settings ›");
     case V4HomeFeature::selection:
-        return text("Selected-text action settings ›");
+        return V4Text::localized("Selected-text action settings ›");
     case V4HomeFeature::meetings:
-        return text("Meeting settings ›");
+        return V4Text::localized("Meeting settings ›");
     case V4HomeFeature::layout:
-        return text("Keyboard layout settings ›");
+        return V4Text::localized("Keyboard layout settings ›");
     case V4HomeFeature::clipboard:
-        return text("Clipboard settings ›");
+        return V4Text::localized("Clipboard settings ›");
     }
     return {};
 }
@@ -87,13 +78,15 @@ V4HomeLine hint(V4HomeFeature feature, const V4HomeKeys& keys, bool layoutOn,
                 const std::optional<V4HomeLayoutExample>& example) {
     switch (feature) {
     case V4HomeFeature::dictation:
-        return line(keys.toggleMode ? "Press %@ and talk" : "Hold %@ and talk", keys.dictation);
+        return line(keys.toggleMode ? V4Text("Press %@ and talk") : V4Text("Hold %@ and talk"),
+                    keys.dictation);
     case V4HomeFeature::polish:
-        return keys.polish ? line("Press %@", keys.polish) : line("Not assigned", std::nullopt);
+        return keys.polish ? line(V4Text("Press %@"), keys.polish)
+                           : line(V4Text("Not assigned"), std::nullopt);
     case V4HomeFeature::commands:
-        return line("Hold %@, say a command", keys.commands);
+        return line(V4Text("Hold %@, say a command"), keys.commands);
     case V4HomeFeature::selection:
-        return line("Select text to see actions", std::nullopt);
+        return line(V4Text("Select text to see actions"), std::nullopt);
     case V4HomeFeature::meetings:
         return {inMyMenu(Localization::string("quick.section.meetings", "Встречи")), std::nullopt};
     case V4HomeFeature::clipboard:
@@ -107,22 +100,24 @@ V4HomeLine hint(V4HomeFeature feature, const V4HomeKeys& keys, bool layoutOn,
 std::string detail(V4HomeFeature feature, const V4HomeKeys& keys) {
     switch (feature) {
     case V4HomeFeature::dictation:
-        return text(keys.toggleMode ? "Press again and the text lands at your cursor."
-                                    : "Let go and the text lands at your cursor.");
+        return keys.toggleMode ? V4Text::localized("Press again and the text lands at your cursor.")
+                               : V4Text::localized("Let go and the text lands at your cursor.");
     case V4HomeFeature::polish:
-        return text("I fix typos, punctuation and capitals in the current paragraph. ⌘Z undoes it.");
+        return V4Text::localized(
+            "I fix typos, punctuation and capitals in the current paragraph. ⌘Z undoes it.");
     case V4HomeFeature::commands:
-        return text("Tell me what to do with the text on screen: reply, translate, rewrite.");
+        return V4Text::localized("Tell me what to do with the text on screen: reply, translate, rewrite.");
     case V4HomeFeature::selection:
-        return text("A button with actions appears next to your selection: improve, translate, shorten.");
+        return V4Text::localized(
+            "A button with actions appears next to your selection: improve, translate, shorten.");
     case V4HomeFeature::meetings:
-        return text(
+        return V4Text::localized(
             "I record the call and turn it into text, right on this Mac. Notes with decisions and tasks "
             "come from a separate button, via the cloud.");
     case V4HomeFeature::layout:
         return layoutDetail(keys);
     case V4HomeFeature::clipboard:
-        return text(
+        return V4Text::localized(
             "I keep what you copy on this Mac, so earlier items aren’t lost. I don’t keep passwords from "
             "password managers.");
     }
@@ -130,25 +125,18 @@ std::string detail(V4HomeFeature feature, const V4HomeKeys& keys) {
 }
 
 std::string onDemand() {
-    const std::string key = V4HomeKeys::flipKey().label();
-    if (StatsLocale::language() == "ru") {
-        return "Дважды " + key + " исправит слово вручную";
-    }
-    V4Text::Interpolation line;
-    line.appendInterpolation(capitalizedFirst(key));
-    line.appendLiteral(" twice fixes a word on demand");
-    return std::move(line).text().resolvedString();
+    // The key comes first in English, later in other word orders: the sentence is capitalised, not
+    // the key.
+    return capitalizedFirst(
+        V4Text("%@ twice fixes a word on demand").filled({V4HomeKeys::flipKey().label()}).resolvedString());
 }
 
 std::string show(std::int64_t count) {
-    V4Text::Interpolation line;
-    line.appendLiteral("Show · ");
-    line.appendNumber(count);
-    return std::move(line).text().resolvedString();
+    return V4Text("Show · %@").filled({V4Text::number(count)}).resolvedString();
 }
 
 std::string howAreYou() {
-    return text(", how are you?");
+    return V4Text::localized(", how are you?");
 }
 
 std::string keyLabel(const ShortcutBinding& binding) {

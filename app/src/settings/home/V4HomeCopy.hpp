@@ -17,8 +17,6 @@ namespace marlet {
 // and the line about fixing a word by hand.
 namespace V4HomeCopy {
 
-// An English literal in the interface language.
-std::string text(std::string_view english);
 std::string features();
 std::string typeWithoutCheckingLayout();
 std::string settingsLink(V4HomeFeature feature);

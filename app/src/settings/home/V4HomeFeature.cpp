@@ -10,21 +10,18 @@ namespace {
 struct Facts {
     V4HomeFeature feature;
     std::string_view symbol;
-    std::string_view title;
     std::optional<V4Rgb> rgb;
     V4Page page;
 };
 
 constexpr std::array<Facts, 7> catalogue{{
-    {V4HomeFeature::dictation, "waveform", "Dictation", V4Rgb{0.91, 0.66, 0.16}, V4Page::dictation},
-    {V4HomeFeature::polish, "text.badge.checkmark", "Proofreading", V4Rgb{0.22, 0.68, 0.47}, V4Page::improve},
-    {V4HomeFeature::commands, "sparkles", "Voice commands", V4Rgb{0.16, 0.64, 0.92}, V4Page::commands},
-    {V4HomeFeature::selection, "text.cursor", "Actions for selected text", V4Rgb{0.42, 0.45, 0.90},
-     V4Page::commands},
-    {V4HomeFeature::meetings, "person.2.wave.2.fill", "Meeting transcripts", V4Rgb{0.96, 0.52, 0.20},
-     V4Page::meetings},
-    {V4HomeFeature::layout, "keyboard", "Auto-fix layout", V4Rgb{0.89, 0.37, 0.53}, V4Page::layout},
-    {V4HomeFeature::clipboard, "doc.on.clipboard", "Clipboard history", std::nullopt, V4Page::privacy},
+    {V4HomeFeature::dictation, "waveform", V4Rgb{0.91, 0.66, 0.16}, V4Page::dictation},
+    {V4HomeFeature::polish, "text.badge.checkmark", V4Rgb{0.22, 0.68, 0.47}, V4Page::improve},
+    {V4HomeFeature::commands, "sparkles", V4Rgb{0.16, 0.64, 0.92}, V4Page::commands},
+    {V4HomeFeature::selection, "text.cursor", V4Rgb{0.42, 0.45, 0.90}, V4Page::commands},
+    {V4HomeFeature::meetings, "person.2.wave.2.fill", V4Rgb{0.96, 0.52, 0.20}, V4Page::meetings},
+    {V4HomeFeature::layout, "keyboard", V4Rgb{0.89, 0.37, 0.53}, V4Page::layout},
+    {V4HomeFeature::clipboard, "doc.on.clipboard", std::nullopt, V4Page::privacy},
 }};
 
 constexpr bool inFeatureOrder() {
@@ -48,7 +45,23 @@ std::string_view symbolName(V4HomeFeature feature) {
 }
 
 std::string title(V4HomeFeature feature) {
-    return V4Text(factsOf(feature).title).resolvedString();
+    switch (feature) {
+    case V4HomeFeature::dictation:
+        return V4Text("Dictation").resolvedString();
+    case V4HomeFeature::polish:
+        return V4Text("Proofreading").resolvedString();
+    case V4HomeFeature::commands:
+        return V4Text("Voice commands").resolvedString();
+    case V4HomeFeature::selection:
+        return V4Text("Actions for selected text").resolvedString();
+    case V4HomeFeature::meetings:
+        return V4Text("Meeting transcripts").resolvedString();
+    case V4HomeFeature::layout:
+        return V4Text("Auto-fix layout").resolvedString();
+    case V4HomeFeature::clipboard:
+        break;
+    }
+    return V4Text("Clipboard history").resolvedString();
 }
 
 std::optional<V4Rgb> rgb(V4HomeFeature feature) {

@@ -78,7 +78,7 @@ ui::View V4HomeFeatureRow::body(ui::Context& context) const {
         return ui::View(V4Switch{state.on, state.switchDisabled, p, act})
             .frame(slotWidth, slotHeight)
             .accessibilityLabel(name)
-            .accessibilityValue(V4Text::localized(state.on ? "On" : "Off"))
+            .accessibilityValue(state.on ? V4Text::localized("On") : V4Text::localized("Off"))
             .accessibilityIdentifier("settings-home-switch-" + raw)
             .offset(slot->minX() + (slot->size.width - slotWidth) / 2,
                     slot->minY() + (slot->size.height - slotHeight) / 2)

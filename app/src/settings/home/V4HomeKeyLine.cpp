@@ -42,7 +42,7 @@ ui::View V4HomeKeyLine::body(ui::Context& context) const {
         action = V4Text::localized("Esc to cancel");
     } else {
         message = key ? key->label() : V4Text::localized("Not assigned");
-        action = V4Text::localized(key ? "Change" : "Assign");
+        action = key ? V4Text::localized("Change") : V4Text::localized("Assign");
     }
     ui::View label =
         ui::HStack({.spacing = 4}, {word(message, weight, color), word("·", ui::FontWeight::regular, p.sec()),

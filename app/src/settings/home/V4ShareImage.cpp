@@ -117,11 +117,8 @@ ui::View V4ShareImage::body() const {
     for (std::size_t i = 0; i < facts.size(); ++i) {
         layers.push_back(factRow(i, facts[i].first, facts[i].second, g, c));
     }
-    V4Text::Interpolation footer;
-    footer.appendInterpolation(webAddress);
-    footer.appendLiteral(" · voice typing for Mac");
-    layers.push_back(placedText(std::move(footer).text().resolvedString(), 0.032 * g.u,
-                                ui::FontWeight::semibold, c.secondaryInk, Placement::centred, 0,
+    layers.push_back(placedText(V4Text("%@ · voice typing for Mac").filled({webAddress}).resolvedString(),
+                                0.032 * g.u, ui::FontWeight::semibold, c.secondaryInk, Placement::centred, 0,
                                 g.footerBaseline, g.width));
     return ui::ZStack(ui::Alignment::topLeading(), std::move(layers))
         .frame(g.width, g.height, ui::Alignment::topLeading())

@@ -69,10 +69,7 @@ std::string V4Key::qualifier() const {
     if (word.empty()) {
         return V4Text("double").resolvedString();
     }
-    V4Text::Interpolation text;
-    text.appendLiteral("double ");
-    text.appendInterpolation(word);
-    return std::move(text).text().resolvedString();
+    return V4Text("double %@").filled({word}).resolvedString();
 }
 
 std::string V4Key::label() const {

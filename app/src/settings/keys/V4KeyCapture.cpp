@@ -50,10 +50,7 @@ std::string V4KeyCapture::refusalMessage(const ShortcutRecorderRefusal& refusal)
     case Kind::conflict:
         break;
     }
-    V4Text::Interpolation text;
-    text.appendLiteral("Already used by ");
-    text.appendInterpolation(refusal.conflictName);
-    return std::move(text).text().resolvedString();
+    return V4Text("Already used by %@").filled({refusal.conflictName}).resolvedString();
 }
 
 void V4KeyCapture::apply(const ShortcutCaptureEvent& event) const {

@@ -69,8 +69,9 @@ public:
                 lines.push_back(line(first, 12.5, ui::FontWeight::medium, p.sec()).lineLimit(1));
             }
             if (keycap_.recorder) {
-                lines.push_back(line(V4Text::localized(keycap_.unassigned ? "Assign" : "Change"), 10.5,
-                                     ui::FontWeight::semibold, p.accentColor()));
+                lines.push_back(
+                    line(keycap_.unassigned ? V4Text::localized("Assign") : V4Text::localized("Change"), 10.5,
+                         ui::FontWeight::semibold, p.accentColor()));
             }
         }
         return ui::VStack({.alignment = ui::HorizontalAlignment::trailing, .spacing = 1}, std::move(lines))

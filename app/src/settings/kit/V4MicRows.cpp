@@ -112,11 +112,8 @@ void resolveAccess(const V4MicTest::Probes& probes, V4MicTest& test) {
 
 ui::View picker(const MicRowsDevices& devices, DictationMicrophones& microphones) {
     const std::string stored = microphones.selectedUID().value_or("");
-    V4Text::Interpolation automatic;
-    automatic.appendLiteral("Automatic · ");
-    automatic.appendInterpolation(devices.automaticName.get());
     std::vector<std::pair<std::string, std::string>> entries{
-        {"", std::move(automatic).text().resolvedString()}};
+        {"", V4Text("Automatic · %@").filled({devices.automaticName.get()}).resolvedString()}};
     for (const auto& input : devices.inputs.get()) {
         entries.emplace_back(input.uid, input.name);
     }
@@ -188,8 +185,8 @@ ui::View V4MicRows::body(ui::Context& context) const {
     ui::View status =
         broken
             ? ui::Button(
-                  v4CaptionText(
-                      V4Text(phase == V4MicTest::Phase::denied ? "Check access" : "Retry").resolvedString()),
+                  v4CaptionText((phase == V4MicTest::Phase::denied ? V4Text("Check access") : V4Text("Retry"))
+                                    .resolvedString()),
                   [probes = probes, test = session->test] { resolveAccess(probes, *test); },
                   V4ButtonStyle{p, false})
             : meter(p, level, barWidth);

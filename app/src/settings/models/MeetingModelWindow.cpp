@@ -95,10 +95,7 @@ std::optional<std::string> detailLine(const MeetingModelWindowState& st) {
 
 std::string windowTitle(const MeetingModelWindowState& st) {
     if (auto language = st.dictationLanguage.get()) {
-        V4Text::Interpolation text;
-        text.appendLiteral("Dictation in ");
-        text.appendInterpolation(*language);
-        return std::move(text).text().resolvedString();
+        return V4Text("Dictation in %@").filled({*language}).resolvedString();
     }
     return Localization::string("meeting.model.title", "Расшифровка встреч");
 }

@@ -1,4 +1,5 @@
 // The imitated clipboard history: three copies arrive newest on top, then the oldest is picked.
+#include "common/V4Text.hpp"
 #include "design/F.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Image.hpp"
@@ -9,8 +10,6 @@
 
 namespace marlet {
 namespace {
-
-using V4HomeCopy::text;
 
 // Where the app is downloaded, without its scheme.
 constexpr std::string_view downloadHost = "marlet.app";
@@ -46,11 +45,11 @@ V4HomeScene V4SceneScripts::clipboard(const V4SceneKit& kit) {
                 ui::View clips = ui::VStack(
                     {.spacing = 5},
                     {clipRow(kit, downloadLink(), f.shown({3, 4}, 0.25), 0),
-                     clipRow(kit, text("Room 4B, Thursday 15:00"), f.shown({2, 3, 4}, 0.25), 0),
+                     clipRow(kit, V4Text::localized("Room 4B, Thursday 15:00"), f.shown({2, 3, 4}, 0.25), 0),
                      clipRow(kit, std::string(sampleIban), f.shown({1, 2, 3, 4}, 0.25), f.shown({4}, 0.2))});
                 const double copy = f.tap({1, 2, 3});
                 return V4SceneKit::sceneStack(
-                    kit.window(text("Clipboard history"), {}, std::move(clips)),
+                    kit.window(V4Text::localized("Clipboard history"), {}, std::move(clips)),
                     V4SceneKit::actionRow(true, {kit.keyFace("⌘", copy), kit.keyFace("C", copy)}));
             }};
 }

@@ -1,12 +1,11 @@
 // The imitated mail window: a draft proofread, and a reply written by a spoken command.
+#include "common/V4Text.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "settings/home/V4HomeCopy.hpp"
 #include "settings/scenes/V4SceneScripts.hpp"
 
 namespace marlet {
-
-using V4HomeCopy::text;
 
 V4HomeScene V4SceneScripts::polish(const V4SceneKit& kit, std::string draft, std::string corrected) {
     return {4, [kit, draft = std::move(draft), corrected = std::move(corrected)](const V4SceneFrame& f) {
@@ -21,7 +20,7 @@ V4HomeScene V4SceneScripts::polish(const V4SceneKit& kit, std::string draft, std
                                        runs.appendFixed(fix, after, since);
                                    });
                 return V4SceneKit::sceneStack(
-                    kit.window(text("Mail · New message"), {}, twoLayers(kit, mistakes, fixed)),
+                    kit.window(V4Text::localized("Mail · New message"), {}, twoLayers(kit, mistakes, fixed)),
                     V4SceneKit::actionRow(true, {kit.keycap(kit.keys.polish, f.tap({1}))}));
             }};
 }
@@ -43,12 +42,13 @@ V4HomeScene V4SceneScripts::commands(const V4SceneKit& kit, std::string reply, s
             ui::View body = ui::VStack(
                 {.alignment = ui::HorizontalAlignment::leading, .spacing = 8},
                 {kit.mailBlock(
-                     text("Teodor Lune"),
-                     text("We can do 40 seats at $9, but only on an annual plan paid upfront. Can you "
-                          "confirm by Friday?")),
+                     V4Text::localized("Teodor Lune"),
+                     V4Text::localized(
+                         "We can do 40 seats at $9, but only on an annual plan paid upfront. Can you "
+                         "confirm by Friday?")),
                  std::move(area)});
             return V4SceneKit::sceneStack(
-                kit.window(text("Mail · Teodor Lune"), {}, std::move(body)),
+                kit.window(V4Text::localized("Mail · Teodor Lune"), {}, std::move(body)),
                 V4SceneKit::actionRow(false, {kit.keycap(kit.keys.commands, f.shown({1}, 0.1)),
                                               sceneRise(kit.voiceBubble(command, f.step == 1, f.elapsed()),
                                                         f.shown({1, 2, 3, 4}, 0.25))}));

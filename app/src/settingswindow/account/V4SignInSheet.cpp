@@ -67,18 +67,14 @@ ui::View V4SignInSheet::choice(ui::State<Opening> opening) const {
 }
 
 ui::View V4SignInSheet::waiting(const std::string& provider) const {
-    V4Text::Interpolation line;
-    line.appendLiteral("Opening ");
-    line.appendInterpolation(provider);
-    line.appendLiteral("…");
+    const V4Text line = V4Text("Opening %@…").filled({provider});
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::center, .spacing = 0},
         {ui::Spinner()
              .frame(16, 16)
              .padding({.top = 20, .bottom = 10})
              .accessibilityIdentifier("signin-progress"),
-         signInText(std::move(line).text().resolvedString(), 12.5, ui::FontWeight::regular)
-             .foreground(p.sec()),
+         signInText(line.resolvedString(), 12.5, ui::FontWeight::regular).foreground(p.sec()),
          signInText(V4Text("Continue in your browser").resolvedString(), 12, ui::FontWeight::regular)
              .foreground(p.ter())
              .padding({.bottom = 14})});
@@ -97,7 +93,8 @@ ui::View V4SignInSheet::providerButton(V4Provider provider, ui::State<Opening> o
     const ui::Color fill = apple && !p.dark ? ui::Color::black() : ui::Color::white();
     const ui::Color ink =
         apple ? (p.dark ? ui::Color::black() : ui::Color::white()) : ui::Color::hex(0x1F1F1F);
-    const std::string title = V4Text(apple ? "Continue with Apple" : "Continue with Google").resolvedString();
+    const std::string title =
+        (apple ? V4Text("Continue with Apple") : V4Text("Continue with Google")).resolvedString();
     ui::View label =
         ui::HStack(
             {.alignment = ui::VerticalAlignment::center, .spacing = 8},

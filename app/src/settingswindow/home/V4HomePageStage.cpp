@@ -20,11 +20,11 @@ namespace marlet {
 namespace {
 
 std::vector<ShortcutConflict>
-conflicts(std::initializer_list<std::pair<const char*, std::optional<ShortcutBinding>>> others) {
+conflicts(std::initializer_list<std::pair<V4Text, std::optional<ShortcutBinding>>> others) {
     std::vector<ShortcutConflict> found;
     for (const auto& [title, binding] : others) {
         if (binding) {
-            found.push_back({*binding, V4Text(title).resolvedString()});
+            found.push_back({*binding, title.resolvedString()});
         }
     }
     return found;
@@ -52,35 +52,38 @@ ui::View V4HomePage::keyLine(V4HomeFeature feature) const {
     };
     switch (feature) {
     case V4HomeFeature::commands:
-        return V4HomeKeyLine{V4Key::make(keys().commands), p,
-                             V4KeyRecorder{command, false,
-                                           conflicts({{"Dictation", dictation}, {"Proofreading", polish}}),
-                                           [owner](std::optional<ShortcutBinding> binding) {
-                                               if (owner && binding) {
-                                                   owner->setCommandShortcut(*binding);
-                                               }
-                                           }},
-                             access(true)};
+        return V4HomeKeyLine{
+            V4Key::make(keys().commands), p,
+            V4KeyRecorder{command, false,
+                          conflicts({{V4Text("Dictation"), dictation}, {V4Text("Proofreading"), polish}}),
+                          [owner](std::optional<ShortcutBinding> binding) {
+                              if (owner && binding) {
+                                  owner->setCommandShortcut(*binding);
+                              }
+                          }},
+            access(true)};
     case V4HomeFeature::polish:
-        return V4HomeKeyLine{V4Key::make(polish), p,
-                             V4KeyRecorder{polish, true,
-                                           conflicts({{"Dictation", dictation}, {"Voice commands", command}}),
-                                           [owner](std::optional<ShortcutBinding> binding) {
-                                               if (owner) {
-                                                   owner->setPolishShortcut(binding);
-                                               }
-                                           }},
-                             access(false)};
+        return V4HomeKeyLine{
+            V4Key::make(polish), p,
+            V4KeyRecorder{polish, true,
+                          conflicts({{V4Text("Dictation"), dictation}, {V4Text("Voice commands"), command}}),
+                          [owner](std::optional<ShortcutBinding> binding) {
+                              if (owner) {
+                                  owner->setPolishShortcut(binding);
+                              }
+                          }},
+            access(false)};
     default:
-        return V4HomeKeyLine{V4Key::make(dictation), p,
-                             V4KeyRecorder{dictation, false,
-                                           conflicts({{"Voice commands", command}, {"Proofreading", polish}}),
-                                           [owner](std::optional<ShortcutBinding> binding) {
-                                               if (owner && binding) {
-                                                   owner->setDictationShortcut(*binding);
-                                               }
-                                           }},
-                             access(true)};
+        return V4HomeKeyLine{
+            V4Key::make(dictation), p,
+            V4KeyRecorder{dictation, false,
+                          conflicts({{V4Text("Voice commands"), command}, {V4Text("Proofreading"), polish}}),
+                          [owner](std::optional<ShortcutBinding> binding) {
+                              if (owner && binding) {
+                                  owner->setDictationShortcut(*binding);
+                              }
+                          }},
+            access(true)};
     }
 }
 

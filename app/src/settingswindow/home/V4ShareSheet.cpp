@@ -18,31 +18,6 @@ namespace {
 // The user's own picture: readable by others, as a saved document is.
 constexpr unsigned savedFileMode = 0644;
 
-V4Text pluralText(std::int64_t count, std::string_view one, std::string_view other) {
-    V4Text::Interpolation text;
-    text.appendInterpolation(count, one, other);
-    return std::move(text).text();
-}
-
-V4Text countText(const std::string& count, std::int64_t n, std::string_view one, std::string_view other,
-                 std::string_view tail = {}) {
-    V4Text::Interpolation text;
-    text.appendInterpolation(count);
-    text.appendLiteral(" ");
-    text.appendInterpolation(n, one, other);
-    if (!tail.empty()) {
-        text.appendLiteral(tail);
-    }
-    return std::move(text).text();
-}
-
-V4Text afterValue(const std::string& value, std::string_view tail) {
-    V4Text::Interpolation text;
-    text.appendInterpolation(value);
-    text.appendLiteral(tail);
-    return std::move(text).text();
-}
-
 std::string paceValue(double factor) {
     return V4StatsModel::decimalText(factor, 1) + "×";
 }
@@ -66,7 +41,9 @@ V4ShareSheet::imageFacts(const std::set<std::string>& show) const {
     if (show.contains("words")) {
         facts.emplace_back(
             V4StatsModel::numberText(record.dictatedWords),
-            pluralText(record.dictatedWords, "word by voice", "words by voice").resolvedString());
+            V4Text("%@")
+                .filled({V4Text::plural(record.dictatedWords, "word by voice", "words by voice")})
+                .resolvedString());
     }
     if (show.contains("pace") && offersPace(model)) {
         facts.emplace_back(paceValue(*model.voiceSpeedup()), V4Text("faster than by hand").resolvedString());
@@ -78,7 +55,9 @@ V4ShareSheet::imageFacts(const std::set<std::string>& show) const {
     if (show.contains("layout")) {
         facts.emplace_back(
             std::to_string(record.layoutCorrections),
-            pluralText(record.layoutCorrections, "layout fix", "layout fixes").resolvedString());
+            V4Text("%@")
+                .filled({V4Text::plural(record.layoutCorrections, "layout fix", "layout fixes")})
+                .resolvedString());
     }
     return facts;
 }
@@ -86,34 +65,35 @@ V4ShareSheet::imageFacts(const std::set<std::string>& show) const {
 std::string V4ShareSheet::toggleText(const std::string& key, const V4StatsModel& model) const {
     const MonthlyStatsMonth& record = model.record;
     if (key == "words") {
-        return countText(V4StatsModel::numberText(record.dictatedWords), record.dictatedWords, "word",
-                         "words", " by voice")
+        return V4Text("%@ %@ by voice")
+            .filled({V4StatsModel::numberText(record.dictatedWords),
+                     V4Text::plural(record.dictatedWords, "word", "words")})
             .resolvedString();
     }
     if (key == "pace") {
-        return afterValue(V4StatsModel::decimalText(model.voiceSpeedup().value_or(0), 1),
-                          "× faster than by hand")
+        return V4Text("%@× faster than by hand")
+            .filled({V4StatsModel::decimalText(model.voiceSpeedup().value_or(0), 1)})
             .resolvedString();
     }
     if (key == "meet") {
-        return afterValue(V4StatsModel::durationText(record.meetingSeconds), " of meetings transcribed")
+        return V4Text("%@ of meetings transcribed")
+            .filled({V4StatsModel::durationText(record.meetingSeconds)})
             .resolvedString();
     }
-    return countText(std::to_string(record.layoutCorrections), record.layoutCorrections, "layout fix",
-                     "layout fixes")
+    return V4Text("%@ %@")
+        .filled({std::to_string(record.layoutCorrections),
+                 V4Text::plural(record.layoutCorrections, "layout fix", "layout fixes")})
         .resolvedString();
 }
 
 V4ShareImage V4ShareSheet::shareImage(const Choices& choices) const {
     V4StatsModel model = statsModel();
-    V4Text::Interpolation month;
-    month.appendLiteral("in ");
-    month.appendMonthIn(model.month, StatsLocale::englishMonthName(model.month));
-    month.appendLiteral(" ");
-    month.appendInterpolation(std::to_string(platform::Calendar::current().components(model.month).year));
     return {choices.format, choices.night.value_or(p.dark), imageFacts(choices.show),
             V4StatsModel::durationText(model.savedSeconds()),
-            std::move(month).text().resolvedWithContext("share card month")};
+            V4Text("in %@ %@")
+                .filled({V4Text::monthIn(model.month, StatsLocale::englishMonthName(model.month)),
+                         std::to_string(platform::Calendar::current().components(model.month).year)})
+                .resolvedWithContext("share card month")};
 }
 
 std::optional<ui::Bitmap> V4ShareSheet::renderCard(const V4ShareImage& image) {
@@ -172,14 +152,13 @@ void V4ShareSheet::finishSave(const std::string& bytes, std::optional<std::files
     }
     // Through a temporary file beside it, so a write that fails part-way leaves the old file whole.
     auto written = platform::Files::writeAtomically(*file, bytes, savedFileMode);
-    V4Text::Interpolation status;
-    status.appendLiteral(written ? "Saved: " : "Not saved: ");
-    status.appendInterpolation(file->filename().string());
+    const V4Text status =
+        (written ? V4Text("Saved: %@") : V4Text("Not saved: %@")).filled({file->filename().string()});
     if (!written) {
         Log::write("settings: share image not saved - " + written.error().operation + " errno " +
                    std::to_string(written.error().code));
     }
-    done(std::move(status).text().resolvedString());
+    done(status.resolvedString());
 }
 
 } // namespace marlet

@@ -7,27 +7,30 @@ namespace {
 
 struct PurposeKey {
     std::string_view purpose;
-    std::string_view key;
-    std::string_view russian;
+    TableText text;
 };
 
 constexpr PurposeKey purposeKeys[] = {
-    {"Speech recognition model", "licenses.purpose.speechModel", "Модель распознавания речи"},
-    {"On-device speech recognition runtime", "licenses.purpose.speechRuntime",
-     "Локальный движок распознавания речи"},
-    {"On-device model runtime", "licenses.purpose.modelRuntime", "Локальный запуск моделей"},
-    {"Optional speech recognition models", "licenses.purpose.optionalSpeech",
-     "Дополнительные модели распознавания речи"},
-    {"Voice activity detection", "licenses.purpose.vad", "Определение голосовой активности"},
-    {"On-device text correction runtime", "licenses.purpose.correctionRuntime",
-     "Локальный движок правки текста"},
-    {"Text correction tokenization", "licenses.purpose.tokenization", "Подготовка текста к правке"},
-    {"Optional text correction model", "licenses.purpose.correctionModel",
-     "Дополнительная модель правки текста"},
-    {"Local dictionary lookup", "licenses.purpose.dictionary", "Поиск по локальному словарю"},
-    {"Local dictionary storage", "licenses.purpose.dictionaryStorage", "Хранение локального словаря"},
-    {"Optional meeting speaker separation", "licenses.purpose.speakers",
-     "Дополнительное разделение собеседников"},
+    {"Speech recognition model", TableText{"licenses.purpose.speechModel", "Модель распознавания речи"}},
+    {"On-device speech recognition runtime",
+     TableText{"licenses.purpose.speechRuntime", "Локальный движок распознавания речи"}},
+    {"On-device model runtime", TableText{"licenses.purpose.modelRuntime", "Локальный запуск моделей"}},
+    {"Optional speech recognition models",
+     TableText{"licenses.purpose.optionalSpeech", "Дополнительные модели распознавания речи"}},
+    {"Voice activity detection", TableText{"licenses.purpose.vad", "Определение голосовой активности"}},
+    {"On-device text correction runtime",
+     TableText{"licenses.purpose.correctionRuntime", "Локальный движок правки текста"}},
+    {"Text correction tokenization",
+     TableText{"licenses.purpose.tokenization", "Подготовка текста к правке"}},
+    {"Optional text correction model",
+     TableText{"licenses.purpose.correctionModel", "Дополнительная модель правки текста"}},
+    {"Local dictionary lookup", TableText{"licenses.purpose.dictionary", "Поиск по локальному словарю"}},
+    {"Local dictionary storage",
+     TableText{"licenses.purpose.dictionaryStorage", "Хранение локального словаря"}},
+    {"Optional meeting speaker separation",
+     TableText{"licenses.purpose.speakers", "Дополнительное разделение собеседников"}},
+    {"Optional meeting speaker separation models",
+     TableText{"licenses.purpose.speakerModels", "Дополнительные модели разделения собеседников"}},
 };
 
 } // namespace
@@ -58,7 +61,7 @@ const std::vector<ThirdPartyNotice>& ThirdPartyNotice::all() {
 std::string ThirdPartyNotice::localizedPurpose(std::string_view purpose) {
     for (const PurposeKey& entry : purposeKeys) {
         if (entry.purpose == purpose) {
-            return Localization::string(entry.key, entry.russian);
+            return Localization::string(entry.text);
         }
     }
     return std::string(purpose);

@@ -14,12 +14,12 @@
 namespace marlet {
 namespace {
 
-ui::View dictationFormatRow(const V4Palette& p, std::string_view label, std::string_view hint,
-                            std::string_view key, const ui::State<bool>& on) {
-    return V4Row{.label = V4Text::localized(label),
+ui::View dictationFormatRow(const V4Palette& p, const V4Text& label, const V4Text& hint, std::string_view key,
+                            const ui::State<bool>& on) {
+    return V4Row{.label = label.resolvedString(),
                  .lead = std::nullopt,
                  .labelExtra = std::nullopt,
-                 .hint = V4Text::localized(hint),
+                 .hint = hint.resolvedString(),
                  .warn = false,
                  .p = p,
                  .control = ui::View(V4Switch{.on = on.get(),
@@ -47,12 +47,14 @@ ui::View V4DictationFormatRows::body(ui::Context& context) const {
     return V4RowStack{
         p,
         {dictationFormatRow(
-             p, "No leading capital",
-             "Every sentence starts lowercase; names, acronyms and dictionary words keep their capitals",
+             p, V4Text("No leading capital"),
+             V4Text(
+                 "Every sentence starts lowercase; names, acronyms and dictionary words keep their capitals"),
              DictationOutputFormat::noLeadingCapitalKey, noCapital),
-         dictationFormatRow(p, "No trailing period",
-                            "For chats and search fields: question marks, exclamations and ellipses stay",
-                            DictationOutputFormat::noFinalPeriodKey, noPeriod)}};
+         dictationFormatRow(
+             p, V4Text("No trailing period"),
+             V4Text("For chats and search fields: question marks, exclamations and ellipses stay"),
+             DictationOutputFormat::noFinalPeriodKey, noPeriod)}};
 }
 
 } // namespace marlet

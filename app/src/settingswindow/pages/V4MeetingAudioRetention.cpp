@@ -26,7 +26,7 @@ std::vector<Option> options(std::int64_t stored) {
     }
     const auto place = std::ranges::find_if(
         list, [shown](const Option& option) { return option.first < 0 || option.first > shown; });
-    list.insert(place, {shown, V4Pages::argumentText("after ", std::to_string(shown), " days")});
+    list.insert(place, {shown, V4Pages::argumentText(V4Text("after %@ days"), std::to_string(shown))});
     return list;
 }
 

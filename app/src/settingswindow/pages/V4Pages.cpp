@@ -15,9 +15,9 @@
 
 namespace marlet {
 
-ui::View V4Pages::frame(std::string_view title, std::vector<ui::View> groups) const {
+ui::View V4Pages::frame(const V4Text& title, std::vector<ui::View> groups) const {
     return V4PageFrame{
-        V4Text(title).resolvedString(), p, v4->compact,
+        title.resolvedString(), p, v4->compact,
         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(groups))};
 }
 
@@ -52,13 +52,13 @@ ui::View V4Pages::selectRow(std::string label, std::optional<std::string> hint, 
                  .controlGivesWay = true};
 }
 
-ui::View V4Pages::group(std::optional<std::string_view> title, std::vector<ui::View> rows,
+ui::View V4Pages::group(std::optional<V4Text> title, std::vector<ui::View> rows,
                         std::optional<std::string> foot) const {
     std::optional<ui::Text> footText;
     if (foot) {
         footText = ui::Text(*foot);
     }
-    return V4Group{.title = title ? std::optional(V4Text(*title).resolvedString()) : std::nullopt,
+    return V4Group{.title = title ? std::optional(title->resolvedString()) : std::nullopt,
                    .titleBadge = std::nullopt,
                    .foot = std::move(footText),
                    .p = p,
@@ -73,14 +73,8 @@ ui::View V4Pages::button(std::string label, std::function<void()> action, Button
     return ui::Button(std::move(text), std::move(action), V4ButtonStyle{p, kind == ButtonKind::primary});
 }
 
-std::string V4Pages::argumentText(std::string_view before, std::string_view value, std::string_view after) {
-    V4Text::Interpolation text;
-    text.appendLiteral(before);
-    text.appendInterpolation(value);
-    if (!after.empty()) {
-        text.appendLiteral(after);
-    }
-    return std::move(text).text().resolvedString();
+std::string V4Pages::argumentText(const V4Text& format, std::string value) {
+    return format.filled({std::move(value)}).resolvedString();
 }
 
 ui::View V4Pages::featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const {

@@ -82,7 +82,7 @@ struct V4Pages {
     ui::View whatsNewItem(std::size_t position, const std::string& text) const;
 
     // The page frame with its title in the interface language and the window's compact spacing.
-    ui::View frame(std::string_view title, std::vector<ui::View> groups) const;
+    ui::View frame(const V4Text& title, std::vector<ui::View> groups) const;
     // The rows and groups every page builds from. An action of the controller does nothing without one.
     std::function<void()> act(void (PrefsWindow::*action)()) const;
     ui::View row(std::string label, std::optional<std::string> hint, ui::View control,
@@ -102,14 +102,14 @@ struct V4Pages {
     ui::View centeredAccessory(const std::function<std::vector<ui::View>(const V4Pages&)>& content) const;
     // The caption of a row button.
     static ui::View captionLabel(const std::string& text);
-    ui::View group(std::optional<std::string_view> title, std::vector<ui::View> rows,
+    ui::View group(std::optional<V4Text> title, std::vector<ui::View> rows,
                    std::optional<std::string> foot = std::nullopt) const;
     // A button of the pages: primary, secondary or the small plain one.
     enum class ButtonKind { primary, secondary, small };
     ui::View button(std::string label, std::function<void()> action, ButtonKind kind) const;
 
     // A group whose foot has runs of its own.
-    ui::View group(std::optional<std::string_view> title, std::vector<ui::View> rows, ui::Text foot) const;
+    ui::View group(std::optional<V4Text> title, std::vector<ui::View> rows, ui::Text foot) const;
     // A one-line list row of the Dictionary and Layout exceptions pages, and the "×" that removes it.
     ui::View listRow(std::vector<ui::View> parts) const;
     ui::View listRow(ui::View content) const;
@@ -198,7 +198,7 @@ struct V4Pages {
     enum class Shortcut { dictation, command, polish };
     struct KeyColor {
         ui::Color color;
-        std::string caption; // English; shown in the interface language
+        V4Text caption;
     };
     static const KeyColor& keyColors(Shortcut shortcut);
     // The stored dictation key's name, or the default key's while none is stored.
@@ -206,9 +206,8 @@ struct V4Pages {
     // What a shortcut's recorder must refuse: the other shortcuts in force, with the names it shows.
     std::vector<ShortcutConflict> keyConflicts(Shortcut shortcut) const;
 
-    // An interface text with one argument between two literals, resolved: its key holds "%@".
-    static std::string argumentText(std::string_view before, std::string_view value,
-                                    std::string_view after = {});
+    // An interface text whose format has one "%@", filled with `value` and resolved.
+    static std::string argumentText(const V4Text& format, std::string value);
     // When a history item was made: "today, " and the time, else the day, month and time, in the
     // interface language's arrangement.
     static std::string historyTime(platform::Date date);

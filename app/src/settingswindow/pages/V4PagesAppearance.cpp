@@ -19,22 +19,28 @@ namespace {
 
 struct StyleCardChoice {
     AppOrbStyle style;
-    std::string_view title;
-    std::string_view subtitle;
+    V4Text title;
+    V4Text subtitle;
     std::string_view thumbnail;
 };
 
-constexpr StyleCardChoice styleCardChoices[] = {
-    {AppOrbStyle::light, "Glow", "Warm rays and sparks", "marlet-light-native-dark"},
-    {AppOrbStyle::water, "Water drop", "Dark drop with a glint", "marlet-water-top"},
-};
+const std::vector<StyleCardChoice>& styleCardChoices() {
+    static const std::vector<StyleCardChoice> choices{
+        {AppOrbStyle::light, V4Text("Glow"), V4Text("Warm rays and sparks"), "marlet-light-native-dark"},
+        {AppOrbStyle::water, V4Text("Water drop"), V4Text("Dark drop with a glint"), "marlet-water-top"},
+    };
+    return choices;
+}
 
-constexpr std::pair<PresenceStyle, std::string_view> positionChipChoices[] = {
-    {PresenceStyle::drop, "Top"},
-    {PresenceStyle::barIcon, "Menu bar"},
-    {PresenceStyle::dropBottomLeft, "Bottom left"},
-    {PresenceStyle::dropBottomRight, "Bottom right"},
-};
+const std::vector<std::pair<PresenceStyle, V4Text>>& positionChipChoices() {
+    static const std::vector<std::pair<PresenceStyle, V4Text>> choices{
+        {PresenceStyle::drop, V4Text("Top")},
+        {PresenceStyle::barIcon, V4Text("Menu bar")},
+        {PresenceStyle::dropBottomLeft, V4Text("Bottom left")},
+        {PresenceStyle::dropBottomRight, V4Text("Bottom right")},
+    };
+    return choices;
+}
 
 ui::View plainTapArea(ui::View face, std::function<void()> action) {
     return ui::Button(std::move(face), std::move(action), [](const ui::View& label, bool) { return label; });
@@ -48,9 +54,9 @@ ui::View appearanceChoiceFace(ui::View content, bool selected, double radius, co
         .contentShape(shape);
 }
 
-ui::View appearanceSectionHeader(std::string_view title, const V4Palette& p) {
+ui::View appearanceSectionHeader(const V4Text& title, const V4Palette& p) {
     return V4Font::styled(
-               ui::Text(uppercasedForInterface(V4Text::localized(title))),
+               ui::Text(uppercasedForInterface(title.resolvedString())),
                {.size = 12, .weight = ui::FontWeight::semibold, .lineHeight = 1.4, .tracking = 0.06})
         .foreground(p.ter())
         .padding({2, 2, 2, 0});
@@ -75,10 +81,9 @@ ui::View styleCard(const StyleCardChoice& choice, const V4Pages& pages) {
     const bool selected = pages.st->orbStyle.get() == choice.style;
     ui::View texts = ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {V4Font::styled(ui::Text(V4Text::localized(choice.title)),
-                        {.size = 13, .weight = ui::FontWeight::bold})
+        {V4Font::styled(ui::Text(choice.title.resolvedString()), {.size = 13, .weight = ui::FontWeight::bold})
              .foreground(selected ? p.acc() : p.ink()),
-         V4Font::styled(ui::Text(V4Text::localized(choice.subtitle)), {.size = 12, .lineHeight = 1.3})
+         V4Font::styled(ui::Text(choice.subtitle.resolvedString()), {.size = 12, .lineHeight = 1.3})
              .foreground(p.sec())});
     ui::View card = ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
                                {styleThumbnail(choice.thumbnail), texts, ui::Spacer(0)})
@@ -93,11 +98,11 @@ ui::View styleCard(const StyleCardChoice& choice, const V4Pages& pages) {
                                  std::string(OrbStyle::names.rawValue(choice.style)));
 }
 
-ui::View positionChip(PresenceStyle placement, std::string_view title, const V4Pages& pages) {
+ui::View positionChip(PresenceStyle placement, const V4Text& title, const V4Pages& pages) {
     const V4Palette& p = pages.p;
     const bool selected = pages.st->presence.get() == placement;
     ui::View label =
-        V4Font::styled(ui::Text(V4Text::localized(title)),
+        V4Font::styled(ui::Text(title.resolvedString()),
                        {.size = 12, .weight = selected ? ui::FontWeight::semibold : ui::FontWeight::regular})
             .foreground(selected ? p.acc() : p.sec())
             .frame({.minWidth = 10, .maxWidth = ui::infinity, .minHeight = 40, .maxHeight = 40});
@@ -109,20 +114,20 @@ ui::View positionChip(PresenceStyle placement, std::string_view title, const V4P
 }
 
 ui::View onScreenGroupContent(const V4Pages& pages) {
-    std::vector<ui::View> styleColumn{appearanceSectionHeader("Style", pages.p)};
-    for (const StyleCardChoice& choice : styleCardChoices) {
+    std::vector<ui::View> styleColumn{appearanceSectionHeader(V4Text("Style"), pages.p)};
+    for (const StyleCardChoice& choice : styleCardChoices()) {
         styleColumn.push_back(styleCard(choice, pages));
     }
     std::vector<ui::View> chipRows;
-    for (std::size_t i = 0; i < std::size(positionChipChoices); i += 2) {
-        chipRows.push_back(ui::HStack(
-            {.spacing = 6},
-            {positionChip(positionChipChoices[i].first, positionChipChoices[i].second, pages),
-             positionChip(positionChipChoices[i + 1].first, positionChipChoices[i + 1].second, pages)}));
+    const auto& chips = positionChipChoices();
+    for (std::size_t i = 0; i + 1 < chips.size(); i += 2) {
+        chipRows.push_back(
+            ui::HStack({.spacing = 6}, {positionChip(chips[i].first, chips[i].second, pages),
+                                        positionChip(chips[i + 1].first, chips[i + 1].second, pages)}));
     }
-    ui::View positionColumn = ui::VStack(
-        {.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
-        {appearanceSectionHeader("Position", pages.p), ui::VStack({.spacing = 6}, std::move(chipRows))});
+    ui::View positionColumn = ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
+                                         {appearanceSectionHeader(V4Text("Position"), pages.p),
+                                          ui::VStack({.spacing = 6}, std::move(chipRows))});
     return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 16},
                       {ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 16},
                                   {ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
@@ -190,15 +195,16 @@ ui::View V4Pages::appearance() const {
         presence == PresenceStyle::dropBottomLeft || presence == PresenceStyle::dropBottomRight;
     const QuickMenuStyle menuStyle = st->quickMenuStyle.get();
     std::vector<ui::View> groups;
-    groups.push_back(V4Group{.title = V4Text::localized("Marlet on screen"),
-                             .titleBadge = std::nullopt,
-                             .foot = ui::Text(V4Text::localized(
-                                 presence == PresenceStyle::barIcon
-                                     ? "In the menu bar Marlet shows just an icon that comes alive while "
-                                       "recording."
-                                     : "This is how Marlet looks while you dictate, at actual size.")),
-                             .p = p,
-                             .rows = {onScreenGroupContent(*this)}});
+    groups.push_back(V4Group{
+        .title = V4Text::localized("Marlet on screen"),
+        .titleBadge = std::nullopt,
+        .foot = ui::Text(
+            presence == PresenceStyle::barIcon
+                ? V4Text::localized("In the menu bar Marlet shows just an icon that comes alive while "
+                                    "recording.")
+                : V4Text::localized("This is how Marlet looks while you dictate, at actual size.")),
+        .p = p,
+        .rows = {onScreenGroupContent(*this)}});
     groups.push_back(
         group(std::nullopt,
               {row(V4Text::localized("Cursor orb"),
@@ -207,9 +213,9 @@ ui::View V4Pages::appearance() const {
                row(V4Text::localized("Window theme"), V4Text::localized("Changes all windows at once"),
                    windowThemeChoice()),
                row(V4Text::localized("Hover menu"),
-                   V4Text::localized(menuStyle == QuickMenuStyle::wings && bottom
-                                         ? "A bottom corner has no brow, so the strip opens there"
-                                         : "What opens when you point at Marlet"),
+                   menuStyle == QuickMenuStyle::wings && bottom
+                       ? V4Text::localized("A bottom corner has no brow, so the strip opens there")
+                       : V4Text::localized("What opens when you point at Marlet"),
                    hoverMenuStyleChoice()),
                row(V4Text::localized("AI replies in the menu"), std::nullopt,
                    hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::cloudActions)),
@@ -217,7 +223,7 @@ ui::View V4Pages::appearance() const {
                    hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::clips)),
                row(V4Text::localized("Meetings in the menu"), std::nullopt,
                    hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::meetings))}));
-    return frame("Appearance", std::move(groups));
+    return frame(V4Text("Appearance"), std::move(groups));
 }
 
 } // namespace marlet

@@ -19,16 +19,6 @@ namespace {
 // The floor the label names while the floor is off: the one switching on stores.
 constexpr int offeredBatteryFloor = 20;
 
-std::string withArgument(std::string_view before, const std::string& value, std::string_view after = {}) {
-    V4Text::Interpolation text;
-    text.appendLiteral(before);
-    text.appendInterpolation(value);
-    if (!after.empty()) {
-        text.appendLiteral(after);
-    }
-    return std::move(text).text().resolvedString();
-}
-
 } // namespace
 
 // Shown while an arming runs or a sleep block outlived its service; only the orphan can be acted on.
@@ -48,7 +38,7 @@ ui::View V4Pages::awakeDurationChoice() const {
     std::vector<std::pair<std::int64_t, std::string>> durations;
     for (const int hours : StayAwake::hourChoices) {
         durations.emplace_back(hours, hours == 0 ? V4Text("Never").resolvedWithContext("awake duration")
-                                                 : withArgument("", std::to_string(hours), " h"));
+                                                 : argumentText(V4Text("%@ h"), std::to_string(hours)));
     }
     return V4Seg<std::int64_t>{.options = std::move(durations),
                                .value = st->stayAwakeHours.get(),
@@ -102,7 +92,7 @@ ui::View V4Pages::awake() const {
     std::string title = V4Text::localized("Your Mac stays awake while you work");
     if (on) {
         title = st->stayAwakeUntil.get() > 0
-                    ? withArgument("Your Mac stays awake until ",
+                    ? argumentText(V4Text("Your Mac stays awake until %@"),
                                    TimeOfDay::text(platform::Date::fromUnix(st->stayAwakeUntil.get())))
                     : V4Text::localized("Your Mac stays awake");
     }
@@ -149,24 +139,25 @@ ui::View V4Pages::awake() const {
     }
     const bool keepDisplay = st->stayAwakeKeepDisplay.get();
     groups.push_back(
-        group("How long",
+        group(V4Text("How long"),
               {row(V4Text::localized("Turn off after"), std::nullopt, awakeDurationChoice()),
                row(V4Text::localized("Display"),
-                   V4Text::localized(keepDisplay
-                                         ? "The display stays on — for presentations and reading"
-                                         : "The display sleeps while your Mac keeps working on downloads and "
+                   keepDisplay
+                       ? V4Text::localized("The display stays on — for presentations and reading")
+                       : V4Text::localized("The display sleeps while your Mac keeps working on downloads and "
                                            "builds"),
                    awakeDisplayChoice())},
               V4Text::localized(
                   "Your Mac stays awake while the lid is open. With the lid closed, only on power with an "
                   "external display.")));
     const std::int64_t floor = st->stayAwakeFloor.get();
-    groups.push_back(group(
-        "Battery", {row(withArgument("Let Mac sleep below ",
-                                     std::to_string(floor >= 1 ? floor : offeredBatteryFloor), "% battery"),
-                        V4Text::localized("So the battery doesn’t die in your bag"), awakeBatterySwitch())}));
+    groups.push_back(
+        group(V4Text("Battery"),
+              {row(argumentText(V4Text("Let Mac sleep below %@%% battery"),
+                                std::to_string(floor >= 1 ? floor : offeredBatteryFloor)),
+                   V4Text::localized("So the battery doesn’t die in your bag"), awakeBatterySwitch())}));
     groups.push_back(group(std::nullopt, {awakeMenuRow()}));
-    return frame("Keep Mac awake", std::move(groups));
+    return frame(V4Text("Keep Mac awake"), std::move(groups));
 }
 
 } // namespace marlet

@@ -19,8 +19,8 @@ namespace {
 constexpr double signatureAnimation = 0.2;
 
 struct SignInRow {
-    std::string_view hint;
-    std::optional<std::string_view> button; // none: the row has no control
+    V4Text hint;
+    std::optional<V4Text> button; // none: the row has no control
     bool primary = false;
     void (*action)(PrefsWindow&) = nullptr;
 };
@@ -28,39 +28,36 @@ struct SignInRow {
 SignInRow signInRow(CodexLoginState state) {
     switch (state) {
     case CodexLoginState::checking:
-        return {"Checking sign-in…", std::nullopt};
+        return {V4Text("Checking sign-in…"), std::nullopt};
     case CodexLoginState::signedOut:
-        return {"Sign in to run commands through your ChatGPT", "Sign in", true,
+        return {V4Text("Sign in to run commands through your ChatGPT"), V4Text("Sign in"), true,
                 [](PrefsWindow& c) { c.startCodexLogin(); }};
     case CodexLoginState::signingIn:
-        return {"A browser is open — finish signing in there", "Cancel", false,
+        return {V4Text("A browser is open — finish signing in there"),
+                V4Text("Cancel").withContext("ChatGPT sign-in"), false,
                 [](PrefsWindow& c) { c.cancelCodexLogin(); }};
     case CodexLoginState::signedInChatGPT:
-        return {"Signed in — everything the AI does goes through your ChatGPT", "Sign out", false,
-                [](PrefsWindow& c) { c.signOutChatGPT(); }};
+        return {V4Text("Signed in — everything the AI does goes through your ChatGPT"), V4Text("Sign out"),
+                false, [](PrefsWindow& c) { c.signOutChatGPT(); }};
     case CodexLoginState::signedInAPIKey:
-        return {"Signed in with an API key — use your ChatGPT account instead", "Sign in", true,
-                [](PrefsWindow& c) { c.startCodexLogin(); }};
+        return {V4Text("Signed in with an API key — use your ChatGPT account instead"), V4Text("Sign in"),
+                true, [](PrefsWindow& c) { c.startCodexLogin(); }};
     case CodexLoginState::unavailable:
-        return {"Needs OpenAI’s Codex app", "Codex website ↗", false,
+        return {V4Text("Needs OpenAI’s Codex app"), V4Text("Codex website ↗"), false,
                 [](PrefsWindow& c) { c.openCodexPage(); }};
     case CodexLoginState::failed:
-        return {"Couldn’t check sign-in", "Retry", false, [](PrefsWindow& c) { c.checkCodexLogin(false); }};
+        return {V4Text("Couldn’t check sign-in"), V4Text("Retry"), false,
+                [](PrefsWindow& c) { c.checkCodexLogin(false); }};
     }
-    return {"", std::nullopt};
+    return {V4Text(""), std::nullopt};
 }
 
 // The key the voice commands are held with, by name in the text's language.
 std::string commandsHeroText(const PrefsState& st) {
     const std::optional<V4Key> key = V4Key::make(st.commandKey.get());
-    V4Text::Interpolation english;
-    english.appendLiteral("Hold ");
-    english.appendInterpolation(key ? key->label() : "right Option");
-    english.appendLiteral(" and say: “reply briefly”, “translate to English”, “make it polite”.");
-    return V4Text::preferringRussian("Держите " + (key ? key->label() : std::string("правый Option")) +
-                                         " и говорите: «ответь коротко», «переведи на английский», «сделай "
-                                         "вежливее».",
-                                     std::move(english).text());
+    return V4Text("Hold %@ and say: “reply briefly”, “translate to English”, “make it polite”.")
+        .filled({key ? V4Text::Fill(key->label()) : V4Text::Fill(V4Text("right Option"))})
+        .resolvedString();
 }
 
 // Turning on waits for the microphone and Accessibility: the switch stays off until both are there.
@@ -77,10 +74,8 @@ ui::View V4Pages::codexSignInRow(CodexLoginState state) const {
     const SignInRow shown = signInRow(state);
     ui::View control;
     if (shown.button) {
-        const V4Text label(*shown.button);
         control = button(
-            state == CodexLoginState::signingIn ? label.resolvedWithContext("ChatGPT sign-in")
-                                                : label.resolvedString(),
+            shown.button->resolvedString(),
             [c = ctl, action = shown.action] {
                 if (c) {
                     action(*c);
@@ -88,7 +83,7 @@ ui::View V4Pages::codexSignInRow(CodexLoginState state) const {
             },
             shown.primary ? ButtonKind::primary : ButtonKind::secondary);
     }
-    return row("ChatGPT", V4Text::localized(shown.hint), std::move(control), std::nullopt,
+    return row("ChatGPT", shown.hint.resolvedString(), std::move(control), std::nullopt,
                state == CodexLoginState::failed);
 }
 
@@ -162,7 +157,7 @@ ui::View V4Pages::commands() const {
         route.push_back(codexSignInRow(st->codexLoginState.get()));
     }
     groups.push_back(
-        group("Where to send", std::move(route),
+        group(V4Text("Where to send"), std::move(route),
               V4Text::localized("Applies to commands, actions for selected text and meeting notes. "
                                 "Only what the action needs is sent: the command, the selected or "
                                 "window text, the meeting transcript. Marlet asks permission once.")));
@@ -182,8 +177,8 @@ ui::View V4Pages::commands() const {
                 .padding({0, 18, 16, 18})
                 .accessibilityIdentifier("prefs-signature-editor"));
     }
-    groups.push_back(group("Replies", std::move(replies)));
-    return frame("Voice commands", std::move(groups));
+    groups.push_back(group(V4Text("Replies"), std::move(replies)));
+    return frame(V4Text("Voice commands"), std::move(groups));
 }
 
 } // namespace marlet

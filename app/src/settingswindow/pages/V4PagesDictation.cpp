@@ -36,14 +36,6 @@ constexpr std::string_view parakeetEngineName = "parakeet";
 constexpr std::string_view automaticModelValue = "automatic";
 constexpr int micLevelTargets[] = {60, 70, 80, 90, 100};
 
-std::string dictationText(std::string_view before, std::string_view value, std::string_view after) {
-    V4Text::Interpolation text;
-    text.appendLiteral(before);
-    text.appendInterpolation(value);
-    text.appendLiteral(after);
-    return std::move(text).text().resolvedString();
-}
-
 // A fraction shown to whole percent, rounded first to two decimals as the progress reports it.
 std::string roundedProgressPercent(double fraction) {
     return V4StatsModel::percentText(std::round(fraction * 100) / 100);
@@ -247,20 +239,20 @@ ui::View V4Pages::dictation() const {
     groups.push_back(featureHero(
         V4Icon::wave, V4Text::localized("Speak — Marlet types"),
         toggle
-            ? dictationText("Press ", key,
-                            ", speak, press it again — the text appears in any app. Speech is recognized on "
-                            "this Mac and never leaves it.")
-            : dictationText("Hold ", key,
-                            " and speak — the text appears in any app. Speech is recognized on this Mac and "
-                            "never leaves it."),
+            ? argumentText(V4Text("Press %@, speak, press it again — the text appears in any app. Speech is "
+                                  "recognized on this Mac and never leaves it."),
+                           key)
+            : argumentText(V4Text("Hold %@ and speak — the text appears in any app. Speech is recognized on "
+                                  "this Mac and never leaves it."),
+                           key),
         localHeroBadge()));
 
     // Mode.
     std::vector<ui::View> mode;
     mode.push_back(row(V4Text::localized("How to dictate"),
-                       V4Text::localized(toggle ? "Hold until you finish speaking, or press and release; "
-                                                  "Enter finishes and sends"
-                                                : "Speak while holding the key"),
+                       toggle ? V4Text::localized("Hold until you finish speaking, or press and release; "
+                                                  "Enter finishes and sends")
+                              : V4Text::localized("Speak while holding the key"),
                        dictationModeChoice()));
     mode.push_back(
         V4Row{.label = V4Text::localized("Live typing"),
@@ -276,20 +268,21 @@ ui::View V4Pages::dictation() const {
                        OnboardingMilestones::storedDownloadChoice(platform::Defaults::standard()) == false;
     if (st->nativePilotEngine.get() == parakeetEngineName && (!st->nativePilotReady.get() || busy) && asked) {
         const std::string& status = st->nativePilotStatus.get();
-        mode.push_back(row(
-            V4Text::localized(busy ? "Downloading the model…" : "Live typing needs a model"),
-            busy ? roundedProgressPercent(st->nativePilotProgress.get())
-            : !status.empty()
-                ? status
-                : dictationText("Download once — ", formatByteCount(NativePilotAssets::shippedBytes, 0), ""),
-            streamingModelDownload()));
+        mode.push_back(row(busy ? V4Text::localized("Downloading the model…")
+                                : V4Text::localized("Live typing needs a model"),
+                           busy ? roundedProgressPercent(st->nativePilotProgress.get())
+                           : !status.empty()
+                               ? status
+                               : argumentText(V4Text("Download once — %@"),
+                                              formatByteCount(NativePilotAssets::shippedBytes, 0)),
+                           streamingModelDownload()));
     }
     if (st->nativePilotOn.get()) {
         mode.push_back(row(V4Text::localized("Live typing model"),
                            V4Text::localized("Auto-detects the language. One language per sentence"),
                            liveTypingModelCaption()));
     }
-    groups.push_back(group("Mode", std::move(mode)));
+    groups.push_back(group(V4Text("Mode"), std::move(mode)));
 
     // Recognition.
     std::vector<ui::View> recognition;
@@ -318,17 +311,17 @@ ui::View V4Pages::dictation() const {
     if (!st->footer.get().empty()) {
         recognition.push_back(row(st->footer.get(), std::nullopt, ui::View(), std::nullopt, true));
     }
-    groups.push_back(group("Recognition", std::move(recognition)));
+    groups.push_back(group(V4Text("Recognition"), std::move(recognition)));
 
     // The microphone.
     const std::optional<bool> adjustable = st->micInputLevelAdjustable.get();
     std::vector<ui::View> microphone{V4MicRows{.p = p}};
-    microphone.push_back(
-        row(V4Text::localized("Raise microphone level"),
-            V4Text::localized(adjustable == false ? "This microphone has no adjustable input level"
-                                                  : "Sets the Mac's input level before dictation and "
-                                                    "leaves it there"),
-            micInputLevelSwitch()));
+    microphone.push_back(row(V4Text::localized("Raise microphone level"),
+                             adjustable == false
+                                 ? V4Text::localized("This microphone has no adjustable input level")
+                                 : V4Text::localized("Sets the Mac's input level before dictation and "
+                                                     "leaves it there"),
+                             micInputLevelSwitch()));
     if (st->micInputLevelOn.get() && adjustable != false) {
         microphone.push_back(
             selectRow(V4Text::localized("Raise up to"),
@@ -341,19 +334,19 @@ ui::View V4Pages::dictation() const {
                                  .accessibilityIdentifier("prefs-dictation-ducking")));
     groups.push_back(group(std::nullopt, std::move(microphone)));
 
-    groups.push_back(group("Text format", {V4DictationFormatRows{p}}));
+    groups.push_back(group(V4Text("Text format"), {V4DictationFormatRows{p}}));
 
     groups.push_back(
-        group("History",
+        group(V4Text("History"),
               {row(V4Text::localized("Save dictation history"),
-                   dictationText("Up to ", std::to_string(DictationHistory::limit), " on this Mac"),
+                   argumentText(V4Text("Up to %@ on this Mac"), std::to_string(DictationHistory::limit)),
                    switchControl(st->dictationHistoryOn.get(), &PrefsWindow::toggleDictationHistory)
                        .accessibilityIdentifier("prefs-dictation-history")),
                ownView(&V4Pages::recentDictationsRow)},
               V4Text::localized("Turning this off does not delete saved dictations.")));
     groups.push_back(
-        group("Storage", {ownView(&V4Pages::savedAudioRow), ownView(&V4Pages::temporaryAudioRow)}));
-    return frame("Dictation", std::move(groups));
+        group(V4Text("Storage"), {ownView(&V4Pages::savedAudioRow), ownView(&V4Pages::temporaryAudioRow)}));
+    return frame(V4Text("Dictation"), std::move(groups));
 }
 
 namespace {

@@ -62,11 +62,12 @@ ui::View addingRow(const V4Pages& pages) {
 }
 
 ui::Text wordsFoot(const V4Pages& pages) {
-    V4Text::Interpolation how;
-    how.appendLiteral(" you added it, or converted it with a double right ");
-    how.appendInterpolation("⇧");
-    how.appendLiteral(" (marked with a dot). Convert it again to remove it.");
-    std::string rest = std::move(how).text().resolvedString();
+    std::string rest =
+        V4Text(
+            " you added it, or converted it with a double right %@ (marked with a dot). Convert it again to "
+            "remove it.")
+            .filled({"⇧"})
+            .resolvedString();
     if (const std::string& count = pages.st->layoutWordCount.get(); !count.empty()) {
         rest += " " + count;
     }
@@ -114,12 +115,12 @@ ui::View V4Pages::exclusions() const {
     }
 
     return frame(
-        "Layout exceptions",
-        {group("Apps where the layout is left alone", std::move(apps),
+        V4Text("Layout exceptions"),
+        {group(V4Text("Apps where the layout is left alone"), std::move(apps),
                V4Text::localized("Where Latin letters are not a mistake: code, terminal, video editing. "
                                  "“Only obvious mistakes” fixes руддщ → hello but leaves typos. Dictation "
                                  "and commands work everywhere.")),
-         group("Words to leave as is", std::move(words), wordsFoot(*this))});
+         group(V4Text("Words to leave as is"), std::move(words), wordsFoot(*this))});
 }
 
 } // namespace marlet

@@ -87,22 +87,21 @@ ui::View V4Pages::whatsNewItem(std::size_t position, const std::string& text) co
 ui::View V4Pages::general() const {
     std::vector<ui::View> groups;
     groups.push_back(group(
-        "Language and startup",
-        {selectRow(
-             V4Text::localized("App language"),
-             st->appLanguageRestartNeeded.get()
-                 ? std::optional(V4Text::localized("Menus and other windows change language after a restart"))
-                 : std::nullopt,
-             ui::View(V4Select<std::string>{.options = {{std::string(AppLanguage::systemCode),
-                                                         V4Text::localized("Same as macOS")},
-                                                        {"ru", "Русский"},
-                                                        {"en", "English"}},
-                                            .value = st->appLanguage.get(),
-                                            .p = p,
-                                            .fixedWidth = std::nullopt,
-                                            .pick = appLanguagePick()})
-                 .accessibilityIdentifier("prefs-app-language"),
-             ui::View(V4IconView{V4Icon::gear, 15, 1.6}).foreground(p.acc()).frame(20, 20)),
+        V4Text("Language and startup"),
+        {selectRow(V4Text::localized("App language"),
+                   st->appLanguageRestartNeeded.get()
+                       ? std::optional(V4Text::localized("Menus and other windows change language after a restart"))
+                       : std::nullopt,
+                   ui::View(V4Select<std::string>{.options = {{std::string(AppLanguage::systemCode),
+                                                               V4Text::localized("Same as macOS")},
+                                                              {"ru", "Русский"},
+                                                              {"en", "English"}},
+                                                  .value = st->appLanguage.get(),
+                                                  .p = p,
+                                                  .fixedWidth = std::nullopt,
+                                                  .pick = appLanguagePick()})
+                       .accessibilityIdentifier("prefs-app-language"),
+                   ui::View(V4IconView{V4Icon::gear, 15, 1.6}).foreground(p.acc()).frame(20, 20)),
          row(V4Text::localized("Open at login"),
              AppIdentity::isLocal() ? std::optional(V4Text::localized("Unavailable in Local test builds"))
                                     : std::nullopt,
@@ -130,7 +129,7 @@ ui::View V4Pages::general() const {
                                   "current version until the next stable release"),
                 st->updateBeta.get(), &PrefsWindow::toggleUpdateChannel));
         }
-        groups.push_back(group("Updates", std::move(rows)));
+        groups.push_back(group(V4Text("Updates"), std::move(rows)));
     }
 
     std::vector<ui::View> about;
@@ -144,12 +143,12 @@ ui::View V4Pages::general() const {
     if (!items.empty()) {
         std::string hint = items.front();
         if (items.size() > 1) {
-            V4Text::Interpolation more;
-            more.appendInterpolation(items.front());
-            more.appendLiteral(" — and ");
-            more.appendInterpolation(std::to_string(items.size() - 1));
-            more.appendLiteral(" more");
-            hint = std::move(more).text().resolvedString();
+            // The first point's own full stop would stand before the dash: the sentence goes on.
+            std::string first = items.front();
+            if (first.ends_with('.') && !first.ends_with("..")) {
+                first.pop_back();
+            }
+            hint = V4Text("%@ — and %@ more").filled({first, std::to_string(items.size() - 1)}).resolvedString();
         }
         const bool open = local->news.get();
         about.push_back(V4LinkRow{.label = V4Text::localized("What’s new"),
@@ -164,8 +163,8 @@ ui::View V4Pages::general() const {
             }
         }
     }
-    groups.push_back(group("About", std::move(about)));
-    return frame("General", std::move(groups));
+    groups.push_back(group(V4Text("About"), std::move(about)));
+    return frame(V4Text("General"), std::move(groups));
 }
 
 } // namespace marlet

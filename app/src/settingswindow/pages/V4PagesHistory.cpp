@@ -30,8 +30,8 @@ struct HistoryEntry {
     std::string caption;
 };
 
-std::string historyWithCount(std::string_view label, std::size_t count, std::string_view after = {}) {
-    return V4Pages::argumentText(label, std::to_string(count), after);
+std::string historyWithCount(const V4Text& format, std::size_t count) {
+    return V4Pages::argumentText(format, std::to_string(count));
 }
 
 // A copy is an ordinary copy: the clipboard history takes it in like any other.
@@ -89,7 +89,7 @@ std::vector<ui::View> clipboardHistoryRows(const V4Pages& pages) {
         const std::string caption =
             (item.pinned ? V4Text::localized("Pinned · ") : std::string()) + V4Pages::historyTime(item.date);
         const bool pinnable = ClipboardMenuPolicy::canPin(item, clips);
-        const std::string pinLabel = V4Text::localized(item.pinned ? "Unpin" : "Pin");
+        const std::string pinLabel = item.pinned ? V4Text::localized("Unpin") : V4Text::localized("Pin");
         rows.push_back(
             historyRow(
                 {historyTexts({item.text, caption}, p),
@@ -146,10 +146,10 @@ ui::View V4Pages::history() const {
     std::vector<ui::View> content;
     content.push_back(
         ui::View(V4Seg<std::string>{
-                     .options = {{"phrases",
-                                  historyWithCount("Dictations · ", st->dictationHistoryItems.get().size())},
-                                 {"commands", historyWithCount("AI replies · ", replies.size())},
-                                 {"clipboard", historyWithCount("Clipboard · ", clips.size())}},
+                     .options = {{"phrases", historyWithCount(V4Text("Dictations · %@"),
+                                                              st->dictationHistoryItems.get().size())},
+                                 {"commands", historyWithCount(V4Text("AI replies · %@"), replies.size())},
+                                 {"clipboard", historyWithCount(V4Text("Clipboard · %@"), clips.size())}},
                      .value = tab == "commands" || tab == "clipboard" ? tab : "phrases",
                      .p = p,
                      .pick = [v4 = v4](const std::string& picked) { v4->historyTab.set(picked); }})
@@ -158,14 +158,15 @@ ui::View V4Pages::history() const {
     std::vector<ui::View> rows;
     std::optional<ui::Text> foot;
     if (tab == "clipboard") {
-        foot = ui::Text(historyWithCount("Only on this Mac, up to ", ClipboardManager::max,
-                                         " items. Password-manager copies are skipped."));
+        foot = ui::Text(
+            historyWithCount(V4Text("Only on this Mac, up to %@ items. Password-manager copies are skipped."),
+                             ClipboardManager::max));
         rows.push_back(ClipboardMenuShortcutSetting{p});
         if (clips.empty()) {
             rows.push_back(
-                row(V4Text::localized(st->clipOn.get() ? "The clipboard history is empty"
-                                                       : "Clipboard history is off — turn it on under "
-                                                         "Privacy"),
+                row((st->clipOn.get() ? V4Text::localized("The clipboard history is empty")
+                                      : V4Text::localized("Clipboard history is off — turn it on under "
+                                                          "Privacy")),
                     std::nullopt, ui::View()));
         }
         for (ui::View& clip : clips.empty() ? std::vector<ui::View>() : clipboardHistoryRows(*this)) {
@@ -173,23 +174,24 @@ ui::View V4Pages::history() const {
         }
     } else {
         std::vector<HistoryEntry> entries;
-        std::string empty;
+        V4Text empty = V4Text::verbatim("");
         if (tab == "commands") {
             for (const CloudActionHistoryItem& item : replies) {
                 entries.push_back(
                     {item.text, item.title + " · " + historyTime(platform::Date::fromUnix(item.date))});
             }
-            empty = st->commandHistoryOn.get() ? "No AI replies yet"
-                                               : "Reply history is off — turn it on under Privacy";
+            empty = st->commandHistoryOn.get() ? V4Text("No AI replies yet")
+                                               : V4Text("Reply history is off — turn it on under Privacy");
         } else {
             for (const std::string& text : st->dictationHistoryItems.get()) {
                 entries.push_back({text, {}});
             }
-            empty = st->dictationHistoryOn.get() ? "No dictations yet"
-                                                 : "Dictation history is off — turn it on under Privacy";
+            empty = st->dictationHistoryOn.get()
+                        ? V4Text("No dictations yet")
+                        : V4Text("Dictation history is off — turn it on under Privacy");
         }
         if (entries.empty()) {
-            rows.push_back(row(V4Text::localized(empty), std::nullopt, ui::View()));
+            rows.push_back(row(empty.resolvedString(), std::nullopt, ui::View()));
         }
         for (std::size_t i = 0; i < entries.size(); ++i) {
             rows.push_back(
@@ -205,7 +207,7 @@ ui::View V4Pages::history() const {
                               .foot = std::move(foot),
                               .p = p,
                               .rows = std::move(rows)});
-    return frame("History", std::move(content));
+    return frame(V4Text("History"), std::move(content));
 }
 
 } // namespace marlet

@@ -12,16 +12,10 @@ namespace {
 std::string improveHeroText(const PrefsState& st) {
     const std::optional<V4Key> key =
         st.punctuationAvailable.get() ? V4Key::make(st.punctuationKey.get()) : std::nullopt;
-    V4Text::Interpolation english;
-    english.appendLiteral("Press ");
-    english.appendInterpolation(key ? key->label() : "right ⇧");
-    english.appendLiteral(" — Marlet fixes typos, punctuation and capitals in the current paragraph or the "
-                          "selection.");
-    return V4Text::preferringRussian(
-        "Нажмите " + (key ? key->label() : std::string("правый ⇧")) +
-            " — Marlet исправит опечатки и ошибки, расставит знаки, заглавные и ё "
-            "в текущем абзаце или в выделенном тексте.",
-        std::move(english).text());
+    return V4Text("Press %@ — Marlet fixes typos, punctuation and capitals in the current paragraph or the "
+                  "selection.")
+        .filled({key ? V4Text::Fill(key->label()) : V4Text::Fill(V4Text("right ⇧"))})
+        .resolvedString();
 }
 
 } // namespace
@@ -52,10 +46,10 @@ ui::View V4Pages::improve() const {
     std::vector<ui::View> groups;
     groups.push_back(featureHero(V4Icon::wand, V4Text::localized("Fixes mistakes in one keystroke"),
                                  improveHeroText(*st), localHeroBadge()));
-    groups.push_back(group("What it looks like", improveExample(),
+    groups.push_back(group(V4Text("What it looks like"), improveExample(),
                            V4Text::localized("Marlet’s fixes are highlighted. ⌘Z undoes them.")));
     groups.push_back(group(std::nullopt, improveSwitches()));
-    return frame("Proofreading", std::move(groups));
+    return frame(V4Text("Proofreading"), std::move(groups));
 }
 
 } // namespace marlet

@@ -35,9 +35,9 @@ std::function<void(std::optional<ShortcutBinding>)> setter(PrefsWindow* c,
 } // namespace
 
 const V4Pages::KeyColor& V4Pages::keyColors(Shortcut shortcut) {
-    static const KeyColor dictation{V4KeyColors::dictation, "Dictation"};
-    static const KeyColor command{V4KeyColors::commands, "Voice command"};
-    static const KeyColor polish{V4KeyColors::polish, "Proofread"};
+    static const KeyColor dictation{V4KeyColors::dictation, V4Text("Dictation")};
+    static const KeyColor command{V4KeyColors::commands, V4Text("Voice command")};
+    static const KeyColor polish{V4KeyColors::polish, V4Text("Proofread")};
     switch (shortcut) {
     case Shortcut::dictation:
         return dictation;
@@ -55,23 +55,22 @@ std::string V4Pages::dictationKeyLabel() const {
 
 std::vector<ShortcutConflict> V4Pages::keyConflicts(Shortcut shortcut) const {
     std::vector<ShortcutConflict> conflicts;
-    auto add = [&](const std::optional<ShortcutBinding>& binding, std::string_view key,
-                   std::string_view name) {
+    auto add = [&](const std::optional<ShortcutBinding>& binding, const TableText& name) {
         if (binding) {
-            conflicts.push_back({*binding, Localization::string(key, name)});
+            conflicts.push_back({*binding, Localization::string(name)});
         }
     };
     const std::optional<ShortcutBinding> dictation = st->dictationKey.get();
     const std::optional<ShortcutBinding> command = st->commandKey.get();
     const std::optional<ShortcutBinding> polish = st->punctuationKey.get();
     if (shortcut != Shortcut::dictation) {
-        add(dictation, "prefs.keys.dictation", "Диктовка");
+        add(dictation, TableText{"prefs.keys.dictation", "Диктовка"});
     }
     if (shortcut != Shortcut::command) {
-        add(command, "prefs.keys.command", "Голосовые команды");
+        add(command, TableText{"prefs.keys.command", "Голосовые команды"});
     }
     if (shortcut != Shortcut::polish) {
-        add(polish, "prefs.home.correction", "Исправление ошибок");
+        add(polish, TableText{"prefs.home.correction", "Исправление ошибок"});
     }
     return conflicts;
 }
@@ -120,26 +119,28 @@ V4Keycap V4Pages::convertWordKeycap() const {
 
 std::vector<ui::View> V4Pages::assignedKeys(bool toggle) const {
     std::vector<ui::View> rows;
-    auto add = [&](std::string_view label, std::string_view hint, V4Keycap keycap,
-                   std::string_view identifier, std::optional<Shortcut> shortcut) {
-        rows.push_back(row(V4Text::localized(label), V4Text::localized(hint),
+    auto add = [&](const V4Text& label, const V4Text& hint, V4Keycap keycap, std::string_view identifier,
+                   std::optional<Shortcut> shortcut) {
+        rows.push_back(row(label.resolvedString(), hint.resolvedString(),
                            ui::View(std::move(keycap)).accessibilityIdentifier(std::string(identifier)),
                            shortcut ? std::optional(dot(keyColors(*shortcut).color)) : std::nullopt));
     };
-    add("Dictation", toggle ? "Hold and speak; or press, speak, press again" : "Hold and speak",
+    add(V4Text("Dictation"),
+        toggle ? V4Text("Hold and speak; or press, speak, press again") : V4Text("Hold and speak"),
         dictationKeycap(), "prefs-keys-dictation", Shortcut::dictation);
     if (const std::optional<V4Key> key = V4Key::make(st->commandKey.get())) {
-        add("Voice command", "Hold and say what to do", commandKeycap(*key), "prefs-keys-command",
-            Shortcut::command);
+        add(V4Text("Voice command"), V4Text("Hold and say what to do"), commandKeycap(*key),
+            "prefs-keys-command", Shortcut::command);
     }
     if (const std::optional<V4Key> key = V4Key::make(polishBinding(*st))) {
-        add("Proofread",
-            "Typos, punctuation and capitals in the current paragraph. ⌫ while picking removes the key",
+        add(V4Text("Proofread"),
+            V4Text(
+                "Typos, punctuation and capitals in the current paragraph. ⌫ while picking removes the key"),
             polishKeycap(*key), "prefs-keys-polish", Shortcut::polish);
     }
     if (st->typingToolsAvailable.get()) {
-        add("Convert the last word", "Last word: руддщ → hello", convertWordKeycap(), "prefs-keys-convert",
-            std::nullopt);
+        add(V4Text("Convert the last word"), V4Text("Last word: руддщ → hello"), convertWordKeycap(),
+            "prefs-keys-convert", std::nullopt);
     }
     return rows;
 }
@@ -148,7 +149,7 @@ ui::View V4Pages::keys() const {
     std::vector<V4KeyboardMap::Entry> hot;
     auto light = [&](const std::optional<V4Key>& key, Shortcut shortcut) {
         if (key) {
-            hot.push_back({*key, keyColors(shortcut).color, V4Text::localized(keyColors(shortcut).caption)});
+            hot.push_back({*key, keyColors(shortcut).color, keyColors(shortcut).caption.resolvedString()});
         }
     };
     light(V4Key::make(st->dictationKey.get()).value_or(defaultDictationKey), Shortcut::dictation);
@@ -156,9 +157,9 @@ ui::View V4Pages::keys() const {
     light(V4Key::make(polishBinding(*st)), Shortcut::polish);
 
     return frame(
-        "Keyboard shortcuts",
-        {group("What each key does", {keysMap(std::move(hot), p)}),
-         group("Assigned keys", assignedKeys(local->mode() == DictationInputMode::toggle),
+        V4Text("Keyboard shortcuts"),
+        {group(V4Text("What each key does"), {keysMap(std::move(hot), p)}),
+         group(V4Text("Assigned keys"), assignedKeys(local->mode() == DictationInputMode::toggle),
                V4Text::localized(
                    "Click a key on the right, then press the new one: ⌘, ⌥, ⌃, ⇧ or Fn alone, or ⌘, ⌥, ⌃ "
                    "with another key. Esc cancels."))});

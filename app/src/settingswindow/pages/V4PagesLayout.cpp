@@ -42,7 +42,7 @@ ui::View V4Pages::layout() const {
                            V4Text::localized("The selection or the word before the cursor. ⌘Z undoes it."),
                            convertWordKeycap())}));
     groups.push_back(group(std::nullopt, {layoutExceptionsLink()}));
-    return frame("Layout auto-fix", std::move(groups));
+    return frame(V4Text("Layout auto-fix"), std::move(groups));
 }
 
 } // namespace marlet

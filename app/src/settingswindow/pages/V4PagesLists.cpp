@@ -9,9 +9,8 @@
 
 namespace marlet {
 
-ui::View V4Pages::group(std::optional<std::string_view> title, std::vector<ui::View> rows,
-                        ui::Text foot) const {
-    return V4Group{.title = title ? std::optional(V4Text(*title).resolvedString()) : std::nullopt,
+ui::View V4Pages::group(std::optional<V4Text> title, std::vector<ui::View> rows, ui::Text foot) const {
+    return V4Group{.title = title ? std::optional(title->resolvedString()) : std::nullopt,
                    .titleBadge = std::nullopt,
                    .foot = std::move(foot),
                    .p = p,

@@ -56,8 +56,9 @@ ui::View V4Pages::meetings() const {
     std::vector<ui::View> actions{button(V4Text::localized("Show meetings"),
                                          act(&PrefsWindow::openMeetingsWindow), ButtonKind::primary)};
     if (st->meetingsEnabled.get() || recording) {
-        actions.push_back(button(V4Text::localized(recording ? "Stop recording" : "Start recording"),
-                                 act(&PrefsWindow::toggleMeetingRecording), ButtonKind::secondary));
+        actions.push_back(
+            button(recording ? V4Text::localized("Stop recording") : V4Text::localized("Start recording"),
+                   act(&PrefsWindow::toggleMeetingRecording), ButtonKind::secondary));
     }
     std::vector<ui::View> groups;
     groups.push_back(featureHero(
@@ -81,8 +82,8 @@ ui::View V4Pages::meetings() const {
         .rows = {switchRow(V4Text::localized("Meeting transcripts"), std::nullopt, st->meetingsEnabled.get(),
                            &PrefsWindow::toggleMeetings),
                  row(V4Text::localized("Other people’s voices in the recording"),
-                     V4Text::localized(allowed ? "Both you and the people on the call are recorded"
-                                               : "Only your mic is recorded. Allow Screen Recording in macOS "
+                     allowed ? V4Text::localized("Both you and the people on the call are recorded")
+                             : V4Text::localized("Only your mic is recorded. Allow Screen Recording in macOS "
                                                  "to capture others."),
                      std::move(voices)),
                  V4Row{.label = V4Text::localized("Improve the transcript"),
@@ -105,7 +106,7 @@ ui::View V4Pages::meetings() const {
                              .foot = std::nullopt,
                              .p = p,
                              .rows = {meetingStorageRow()}});
-    return frame("Meetings", std::move(groups));
+    return frame(V4Text("Meetings"), std::move(groups));
 }
 
 } // namespace marlet

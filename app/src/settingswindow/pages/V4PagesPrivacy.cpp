@@ -22,8 +22,8 @@
 namespace marlet {
 namespace {
 
-std::string privacyText(std::string_view before, std::int64_t value, std::string_view after = {}) {
-    return V4Pages::argumentText(before, std::to_string(value), after);
+std::string privacyText(const V4Text& format, std::int64_t value) {
+    return V4Pages::argumentText(format, std::to_string(value));
 }
 
 // Sampled at each build: a grant made in System Settings shows at the next one.
@@ -41,17 +41,17 @@ bool permissionAllowed(PrivacyPermission permission) {
     return false;
 }
 
-ui::View permissionRow(const V4Pages& pages, std::string_view label, std::string_view hint,
+ui::View permissionRow(const V4Pages& pages, const V4Text& label, const V4Text& hint,
                        PrivacyPermission permission) {
     const V4Palette& p = pages.p;
     if (permissionAllowed(permission)) {
-        return pages.row(V4Text::localized(label), V4Text::localized(hint),
+        return pages.row(label.resolvedString(), hint.resolvedString(),
                          V4Font::styled(ui::Text("✓ " + V4Text::localized("allowed")),
                                         {.size = 12, .weight = ui::FontWeight::semibold})
                              .foreground(p.acc()));
     }
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                      {pages.row(V4Text::localized(label), V4Text::localized(hint),
+                      {pages.row(label.resolvedString(), hint.resolvedString(),
                                  pages.button(
                                      V4Text::localized("Allow…"), [permission] { permission.request(); },
                                      V4Pages::ButtonKind::secondary)),
@@ -72,7 +72,7 @@ std::function<void()> showHistoryList(V4State* v4, std::string tab) {
 
 // The clipboard's count stays on one line at its caption size.
 ui::View privacyShowButton(const V4Pages& pages, std::size_t count, std::string tab) {
-    const std::string title = privacyText("Show · ", static_cast<std::int64_t>(count));
+    const std::string title = privacyText(V4Text("Show · %@"), static_cast<std::int64_t>(count));
     ui::View label = tab == "clipboard" ? v4CaptionText(title) : ui::Text(title).font(ui::Font::system(12.5));
     return ui::Button(std::move(label), showHistoryList(pages.v4, std::move(tab)),
                       V4PlainButtonStyle{pages.p});
@@ -102,22 +102,23 @@ std::vector<ui::View> V4Pages::privacyWhere() const {
 
 ui::View V4Pages::privacy() const {
     std::vector<ui::View> groups;
-    groups.push_back(
-        group("Permissions",
-              {permissionRow(*this, "Microphone", "Needed for dictation", PrivacyPermission::microphone),
-               permissionRow(*this, "Accessibility", "To type what you dictate into any text field",
-                             PrivacyPermission::accessibility),
-               permissionRow(*this, "Screen Recording", "Call audio and window text for commands",
-                             PrivacyPermission::screenRecording)}));
+    groups.push_back(group(
+        V4Text("Permissions"),
+        {permissionRow(*this, V4Text("Microphone"), V4Text("Needed for dictation"),
+                       PrivacyPermission::microphone),
+         permissionRow(*this, V4Text("Accessibility"), V4Text("To type what you dictate into any text field"),
+                       PrivacyPermission::accessibility),
+         permissionRow(*this, V4Text("Screen Recording"), V4Text("Call audio and window text for commands"),
+                       PrivacyPermission::screenRecording)}));
 
-    groups.push_back(group("What runs where", privacyWhere()));
+    groups.push_back(group(V4Text("What runs where"), privacyWhere()));
 
     const auto limit = static_cast<std::int64_t>(DictationHistory::limit);
     groups.push_back(group(
-        "History",
+        V4Text("History"),
         {row(V4Text::localized("Recent dictations"),
              st->dictationHistoryOn.get()
-                 ? privacyText("Saving is on: up to ", limit, " on this Mac. Manage it in Dictation.")
+                 ? privacyText(V4Text("Saving is on: up to %@ on this Mac. Manage it in Dictation."), limit)
                  : V4Text::localized("New dictations are not saved. Manage it in Dictation."),
              privacyControls(
                  {privacyShowButton(*this, static_cast<std::size_t>(st->dictationHistoryCount.get()),
@@ -126,7 +127,8 @@ ui::View V4Pages::privacy() const {
                       V4Text::localized("Dictation settings"), [v4 = v4] { v4->setPage(V4Page::dictation); },
                       ButtonKind::secondary)})),
          row(V4Text::localized("AI replies"),
-             privacyText("Up to ", static_cast<std::int64_t>(CloudActionHistory::maxItems), " on this Mac"),
+             privacyText(V4Text("Up to %@ on this Mac"),
+                         static_cast<std::int64_t>(CloudActionHistory::maxItems)),
              privacyControls(
                  {privacyShowButton(*this, CloudActionHistory::shared().items().size(), "commands"),
                   ui::View(V4Switch{.on = st->commandHistoryOn.get(),
@@ -135,8 +137,8 @@ ui::View V4Pages::privacy() const {
                                     .action = act(&PrefsWindow::toggleCommandHistory)})
                       .accessibilityIdentifier("privacy-reply-history")})),
          row(V4Text::localized("Clipboard"),
-             privacyText("Up to ", static_cast<std::int64_t>(ClipboardManager::max),
-                         " items, no password-manager copies"),
+             privacyText(V4Text("Up to %@ items, no password-manager copies"),
+                         static_cast<std::int64_t>(ClipboardManager::max)),
              privacyControls({privacyShowButton(*this, st->clipboardItems.get().size(), "clipboard"),
                               V4Switch{.on = st->clipOn.get(),
                                        .disabled = false,
@@ -144,7 +146,7 @@ ui::View V4Pages::privacy() const {
                                        .action = act(&PrefsWindow::toggleClipboardHistory)}}))}));
 
     groups.push_back(group(
-        "Statistics",
+        V4Text("Statistics"),
         {switchRow(Localization::string("stats.enabled", "Собирать статистику"), std::nullopt,
                    st->statsCollectionOn.get(), &PrefsWindow::toggleStatsCollection),
          row(Localization::string("stats.delete", "Удалить статистику"), std::nullopt,
@@ -187,12 +189,12 @@ ui::View V4Pages::privacy() const {
         logging, &PrefsWindow::toggleLogUserText));
     diagnostics.push_back(
         row(V4Text::localized("Support log"),
-            V4Text::localized(logging ? "Recognized text is being logged right now"
-                                      : "No audio; recognized text isn’t logged"),
+            logging ? V4Text::localized("Recognized text is being logged right now")
+                    : V4Text::localized("No audio; recognized text isn’t logged"),
             button(V4Text::localized("Show in Finder"), act(&PrefsWindow::revealLog), ButtonKind::secondary),
             std::nullopt, logging));
-    groups.push_back(group("Diagnostics", std::move(diagnostics)));
-    return frame("Privacy", std::move(groups));
+    groups.push_back(group(V4Text("Diagnostics"), std::move(diagnostics)));
+    return frame(V4Text("Privacy"), std::move(groups));
 }
 
 } // namespace marlet

@@ -78,8 +78,8 @@ std::vector<ui::View> replacementRows(const V4Pages& pages) {
          V4Font::styled(ui::Text("→"), {.size = 13}).foreground(pages.p.ter()),
          V4Field{V4Text::localized("gets typed"), local->replaceTo.binding(), 170, pages.p}, ui::Spacer(0),
          pages.button(
-             V4Text::localized(existing ? "Save" : "Add"), [pagesCopy] { pagesCopy.commitReplacement(); },
-             V4Pages::ButtonKind::secondary)}));
+             existing ? V4Text::localized("Save") : V4Text::localized("Add"),
+             [pagesCopy] { pagesCopy.commitReplacement(); }, V4Pages::ButtonKind::secondary)}));
     if (const std::string& refusal = local->replaceRefusal.get(); !refusal.empty()) {
         rows.push_back(pages.row(refusal, std::nullopt, ui::View(), std::nullopt, true));
     }
@@ -90,11 +90,9 @@ std::string scopeHint(const LearnedDictationReplacement& rule) {
     if (rule.scope == DictationLearningScope::global) {
         return V4Text::localized("in all apps");
     }
-    V4Text::Interpolation english;
-    english.appendLiteral("only in ");
-    english.appendInterpolation(rule.appName.value_or(V4Text::localized("one app")));
-    return V4Text::preferringRussian("только в " + rule.appName.value_or("одном приложении"),
-                                     std::move(english).text());
+    return V4Text("only in %@")
+        .filled({rule.appName ? V4Text::Fill(*rule.appName) : V4Text::Fill(V4Text("one app"))})
+        .resolvedString();
 }
 
 std::vector<ui::View> correctionRows(const V4Pages& pages,
@@ -102,10 +100,7 @@ std::vector<ui::View> correctionRows(const V4Pages& pages,
     V4Local* const local = pages.local;
     std::vector<ui::View> rows;
     for (const LearnedDictationReplacement& rule : rules) {
-        V4Text::Interpolation forget;
-        forget.appendLiteral("Forget “");
-        forget.appendInterpolation(rule.source);
-        forget.appendLiteral("”");
+        const V4Text forget = V4Text("Forget “%@”").filled({rule.source});
         rows.push_back(pages
                            .row("“" + rule.source + "” → “" + rule.replacement + "”", scopeHint(rule),
                                 ui::Button(MarletCloseIcon{.diameter = 24, .ink = pages.p.ter()},
@@ -114,7 +109,7 @@ std::vector<ui::View> correctionRows(const V4Pages& pages,
                                                local->learnedRevision.set(local->learnedRevision.get() + 1);
                                            })
                                     .help(V4Text::localized("Forget"))
-                                    .accessibilityLabel(std::move(forget).text().resolvedString())
+                                    .accessibilityLabel(forget.resolvedString())
                                     .accessibilityIdentifier("prefs-learned-forget"))
                            .id(ui::Id(rule.id)));
     }
@@ -185,21 +180,21 @@ ui::View V4Pages::words() const {
     const std::vector<LearnedDictationReplacement> learned = DictationLearningStore::shared().loadRules();
     std::vector<ui::View> groups;
     groups.push_back(
-        group("Words for speech recognition", {vocabularyChips()},
+        group(V4Text("Words for speech recognition"), {vocabularyChips()},
               V4Text::localized("Names, brands and terms Marlet should hear correctly. For dictation "
                                 "only — does not change keyboard typing.")));
     groups.push_back(group(
-        "Replacements", replacementRows(*this),
+        V4Text("Replacements"), replacementRows(*this),
         V4Text::localized("Short phrase in, full text out. For addresses, signatures, abbreviations.")));
     if (!learned.empty() || v4->revealCorrections.get()) {
         groups.push_back(
-            group("Corrections", correctionRows(*this, learned),
+            group(V4Text("Corrections"), correctionRows(*this, learned),
                   V4Text::localized("Wrong word? Marlet menu → “Correct the last dictation”, fix it, and "
                                     "Marlet offers to remember it.")));
     }
     groups.push_back(
-        group("My words", {myWordsChips()}, V4Text::localized("Marlet never corrects these words.")));
-    return frame("Dictation dictionary", std::move(groups));
+        group(V4Text("My words"), {myWordsChips()}, V4Text::localized("Marlet never corrects these words.")));
+    return frame(V4Text("Dictation dictionary"), std::move(groups));
 }
 
 } // namespace marlet

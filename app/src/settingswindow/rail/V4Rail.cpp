@@ -101,7 +101,8 @@ ui::View V4Rail::homeRow(ui::State<std::optional<Focus>> focus, ui::State<bool> 
     V4State* state = v4;
     return ui::View(V4NavRow{V4Nav::home(), v4, p, 22, [state] { state->goHome(); }})
         .accessibilityIdentifier("settings-home")
-        .accessibilityValue(V4Text::localized(v4->navExpanded() ? "Expanded" : "Collapsed"))
+        .accessibilityValue(
+            (v4->navExpanded() ? V4Text::localized("Expanded") : V4Text::localized("Collapsed")))
         .overlay(disclosure(focus, disclosureHover), ui::Alignment::trailing());
 }
 
@@ -117,8 +118,9 @@ ui::View V4Rail::disclosure(ui::State<std::optional<Focus>> focus, ui::State<boo
     return ui::Button(std::move(triangle), [state] { state->toggleNavigation(); })
         .focused(focusBinding(focus, Focus::disclosure))
         .onHover([disclosureHover](bool inside) { disclosureHover.set(inside); })
-        .accessibilityLabel(V4Text::localized(expanded ? "Collapse all settings" : "Expand all settings"))
-        .accessibilityValue(V4Text::localized(expanded ? "Expanded" : "Collapsed"))
+        .accessibilityLabel(expanded ? V4Text::localized("Collapse all settings")
+                                     : V4Text::localized("Expand all settings"))
+        .accessibilityValue(expanded ? V4Text::localized("Expanded") : V4Text::localized("Collapsed"))
         .accessibilityIdentifier("settings-disclosure");
 }
 

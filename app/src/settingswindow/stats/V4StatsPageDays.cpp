@@ -27,10 +27,13 @@ constexpr std::array<double, 4> dayLegendSteps{0.22, 0.45, 0.7, 1.0};
 
 struct ChartMetric {
     const char* key;
-    const char* tab;
+    V4Text tab;
 };
-constexpr std::array<ChartMetric, 3> chartMetrics{
-    {{"words", "Words"}, {"dict", "Dictations"}, {"speed", "Speed"}}};
+const std::array<ChartMetric, 3>& chartMetrics() {
+    static const std::array<ChartMetric, 3> metrics{
+        {{"words", V4Text("Words")}, {"dict", V4Text("Dictations")}, {"speed", V4Text("Speed")}}};
+    return metrics;
+}
 
 ui::View daysStyled(std::string text, V4Font::Style style) {
     return V4Font::styled(ui::Text(std::move(text)), style);
@@ -43,12 +46,9 @@ std::string daysTitleCase(const std::string& text) {
     return unicode.toUTF8String(result);
 }
 
-std::string daysCharactersPerMinute(std::string_view before, std::int64_t speed) {
-    V4Text::Interpolation text;
-    text.appendLiteral(before);
-    text.appendInterpolation(V4StatsModel::numberText(speed));
-    text.appendLiteral(" characters/min");
-    return std::move(text).text().resolvedString();
+// The format's one place is the speed.
+std::string daysCharactersPerMinute(const V4Text& format, std::int64_t speed) {
+    return format.filled({V4StatsModel::numberText(speed)}).resolvedString();
 }
 
 } // namespace
@@ -69,15 +69,13 @@ std::vector<ui::View> V4StatsPage::dayCardContent(const V4StatsModel& model) con
 
 ui::View V4StatsPage::dayColumn(const V4StatsModel& model) const {
     V4StatsMetrics k = metrics();
-    V4Text::Interpolation header;
-    header.appendInterpolation(daysTitleCase(StatsFormat::monthName(model.month)));
-    header.appendLiteral(" by day");
-    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                      {daysStyled(std::move(header).text().resolvedString(),
-                                  {.size = 13.5, .weight = ui::FontWeight::semibold}),
-                       ui::View(V4DayGrid{model.days, model.month, p, k.dayTile(), k.dayGap(), k.dayRadius()})
-                           .padding({k.innerGap(), 0, 0, 0}),
-                       dayLegend()});
+    const V4Text header = V4Text("%@ by day").filled({daysTitleCase(StatsFormat::monthName(model.month))});
+    return ui::VStack(
+        {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+        {daysStyled(header.resolvedString(), {.size = 13.5, .weight = ui::FontWeight::semibold}),
+         ui::View(V4DayGrid{model.days, model.month, p, k.dayTile(), k.dayGap(), k.dayRadius()})
+             .padding({k.innerGap(), 0, 0, 0}),
+         dayLegend()});
 }
 
 ui::View V4StatsPage::dayLegend() const {
@@ -100,11 +98,10 @@ std::vector<ui::View> V4StatsPage::dayTiles(const V4StatsModel& model) const {
                                 StatsLocale::dayMonth(model.days.best->day, model.month),
                                 StatsCaptions::bestDay(model.days.best->seconds)));
     }
-    V4Text::Interpolation onAir;
-    onAir.appendInterpolation(std::to_string(model.days.activeDays));
-    onAir.appendLiteral(" of ");
-    onAir.appendInterpolation(std::to_string(model.days.countedDays()));
-    tiles.push_back(dayTile(V4Text("Days on air").resolvedString(), std::move(onAir).text().resolvedString(),
+    const V4Text onAir =
+        V4Text("%@ of %@")
+            .filled({std::to_string(model.days.activeDays), std::to_string(model.days.countedDays())});
+    tiles.push_back(dayTile(V4Text("Days on air").resolvedString(), onAir.resolvedString(),
                             StatsCaptions::quiet(model.days, model.isCurrentMonth).resolvedString()));
     return tiles;
 }
@@ -156,20 +153,14 @@ std::string V4StatsPage::monthComparison(std::optional<double> previous,
         return {};
     }
     std::string grouped = V4StatsModel::numberText(StatsNumbers::truncated(*previous));
-    V4Text::Interpolation text;
     if (*previous < current) {
-        text.appendLiteral(", already more than all of ");
-        text.appendInterpolation(StatsFormat::monthName(*previousMonth));
-        text.appendLiteral(" (");
-        text.appendInterpolation(grouped);
-        text.appendLiteral(")");
-    } else {
-        text.appendLiteral(", ");
-        text.appendMonthIn(*previousMonth, StatsLocale::englishMonthName(*previousMonth));
-        text.appendLiteral(": ");
-        text.appendInterpolation(grouped);
+        return V4Text(", already more than all of %@ (%@)")
+            .filled({StatsFormat::monthName(*previousMonth), grouped})
+            .resolvedString();
     }
-    return std::move(text).text().resolvedString();
+    return V4Text(", %@: %@")
+        .filled({V4Text::monthIn(*previousMonth, StatsLocale::englishMonthName(*previousMonth)), grouped})
+        .resolvedString();
 }
 
 ui::Text V4StatsPage::summaryLine(const V4StatsModel& model, std::string_view metric) const {
@@ -185,12 +176,12 @@ ui::Text V4StatsPage::summaryLine(const V4StatsModel& model, std::string_view me
         ui::Text line = ui::Text(std::vector<ui::TextRun>{});
         if (std::optional<std::int64_t> speed = record.shownTypingSpeed()) {
             line = ui::Text(V4Text("By hand: ").resolvedString()) +
-                   emphasised(daysCharactersPerMinute("", *speed));
+                   emphasised(daysCharactersPerMinute(V4Text("%@ characters/min"), *speed));
         } else {
             line = ui::Text(V4Text("Speed appears once you\u2019ve typed a bit").resolvedString());
         }
         if (std::optional<std::int64_t> voice = record.voiceCharactersPerMinute()) {
-            line = line + ui::Text(daysCharactersPerMinute(", by voice: ", *voice));
+            line = line + ui::Text(daysCharactersPerMinute(V4Text(", by voice: %@ characters/min"), *voice));
         }
         return line;
     }
@@ -204,24 +195,16 @@ ui::Text V4StatsPage::summaryLine(const V4StatsModel& model, std::string_view me
         if (model.months.size() >= 2) {
             previousMonth = model.months[model.months.size() - 2].date;
         }
-        V4Text::Interpolation days;
-        days.appendInterpolation(std::to_string(elapsed));
-        days.appendLiteral(" ");
-        days.appendInterpolation(elapsed, "day", "days");
-        days.appendLiteral(" \u2014 ");
-        return ui::Text(std::move(days).text().resolvedString()) +
-               emphasised(V4StatsModel::numberText(current)) +
+        const V4Text days =
+            V4Text("%@ %@ \u2014 ").filled({std::to_string(elapsed), V4Text::plural(elapsed, "day", "days")});
+        return ui::Text(days.resolvedString()) + emphasised(V4StatsModel::numberText(current)) +
                ui::Text(monthComparison(previous, previousMonth, w));
     }
     double divisor = elapsed >= 2 ? static_cast<double>(elapsed) : 1.0;
-    V4Text::Interpolation average;
-    average.appendLiteral(" ");
-    average.appendInterpolation(current, "dictation", "dictations");
-    average.appendLiteral(" \u00B7 ");
-    average.appendInterpolation(std::to_string(StatsNumbers::rounded(w / divisor)));
-    average.appendLiteral(" a day on average");
-    return emphasised(V4StatsModel::numberText(current)) +
-           ui::Text(std::move(average).text().resolvedString());
+    const V4Text average = V4Text(" %@ \u00B7 %@ a day on average")
+                               .filled({V4Text::plural(current, "dictation", "dictations"),
+                                        std::to_string(StatsNumbers::rounded(w / divisor))});
+    return emphasised(V4StatsModel::numberText(current)) + ui::Text(average.resolvedString());
 }
 
 ui::View V4StatsPage::monthCard(const V4StatsModel& model, ui::State<std::string> metric) const {
@@ -237,12 +220,12 @@ ui::View V4StatsPage::monthCard(const V4StatsModel& model, ui::State<std::string
 ui::View V4StatsPage::monthChart(bool isSpeed, bool isWords, ui::Text summary, std::vector<double> values,
                                  const V4StatsModel& model, ui::State<std::string> metric) const {
     V4StatsMetrics k = metrics();
-    const char* title = isSpeed   ? "Typing speed by month"
-                        : isWords ? "Dictated words by month"
-                                  : "Dictations by month";
+    const V4Text title = isSpeed   ? V4Text("Typing speed by month")
+                         : isWords ? V4Text("Dictated words by month")
+                                   : V4Text("Dictations by month");
     std::vector<ui::View> children;
     children.push_back(
-        daysStyled(V4Text(title).resolvedString(), {.size = 13.5, .weight = ui::FontWeight::semibold}));
+        daysStyled(title.resolvedString(), {.size = 13.5, .weight = ui::FontWeight::semibold}));
     children.push_back(V4Font::styled(summary, {.size = 12})
                            .foreground(p.sec())
                            .padding({1, 0, 0, 0})
@@ -264,8 +247,8 @@ ui::View V4StatsPage::monthChart(bool isSpeed, bool isWords, ui::Text summary, s
 
 ui::View V4StatsPage::metricTabs(ui::State<std::string> metric) const {
     std::vector<ui::View> tabs;
-    for (const ChartMetric& each : chartMetrics) {
-        tabs.push_back(metricTab(V4Text(each.tab).resolvedString(), each.key, metric));
+    for (const ChartMetric& each : chartMetrics()) {
+        tabs.push_back(metricTab(each.tab.resolvedString(), each.key, metric));
     }
     tabs.push_back(ui::Spacer(0));
     return ui::ZStack(ui::Alignment::bottom(), {ui::Shape::rectangle().fill(p.line()).frame(std::nullopt, 1),

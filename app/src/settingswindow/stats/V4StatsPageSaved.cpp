@@ -61,21 +61,16 @@ std::optional<V4Text> V4StatsPage::extraLine(double meetingSeconds, std::int64_t
     if (!meetings && drafts < 1) {
         return std::nullopt;
     }
-    V4Text::Interpolation text;
-    text.appendLiteral("Plus ");
-    if (meetings) {
-        text.appendInterpolation(V4StatsModel::durationText(meetingSeconds));
-        text.appendLiteral(" of meetings transcribed");
-        if (drafts < 1) {
-            return std::move(text).text();
-        }
-        text.appendLiteral(" and ");
+    if (meetings && drafts < 1) {
+        return V4Text("Plus %@ of meetings transcribed").filled({V4StatsModel::durationText(meetingSeconds)});
     }
-    text.appendInterpolation(std::to_string(drafts));
-    text.appendLiteral(" ");
-    text.appendInterpolation(drafts, "text", "texts");
-    text.appendLiteral(" drafted");
-    return std::move(text).text();
+    if (meetings) {
+        return V4Text("Plus %@ of meetings transcribed and %@ %@ drafted")
+            .filled({V4StatsModel::durationText(meetingSeconds), std::to_string(drafts),
+                     V4Text::plural(drafts, "text", "texts")});
+    }
+    return V4Text("Plus %@ %@ drafted")
+        .filled({std::to_string(drafts), V4Text::plural(drafts, "text", "texts")});
 }
 
 ui::View V4StatsPage::timeSavedCard(const V4StatsModel& model) const {
@@ -124,26 +119,21 @@ ui::View V4StatsPage::savedRing(const std::vector<RingSegment>& segments, std::i
     V4Font::Style digitStyle{
         .size = digits, .weight = ui::FontWeight::bold, .lineHeight = 1, .tracking = -0.04};
     V4Font::Style unitStyle{.size = k.ringUnit(), .weight = ui::FontWeight::semibold, .lineHeight = 1};
-    auto unit = [&](std::string_view literal) {
-        return savedStyled(V4Text(literal).resolvedString(), unitStyle)
-            .foreground(p.sec())
-            .padding({0, 1, 0, 1});
+    auto unit = [&](const V4Text& text) {
+        return savedStyled(text.resolvedString(), unitStyle).foreground(p.sec()).padding({0, 1, 0, 1});
     };
     ui::View time = ui::HStack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 0},
         {savedStyled(std::to_string(hours), digitStyle).accessibilityIdentifier("stats-ring-hours"),
-         unit("h"), savedStyled(" " + std::to_string(minutes), digitStyle), unit("m")});
+         unit(V4Text("h")), savedStyled(" " + std::to_string(minutes), digitStyle), unit(V4Text("m"))});
     std::int64_t elapsed = model.days.countedDays();
-    V4Text::Interpolation dayLine;
-    dayLine.appendLiteral("in ");
-    dayLine.appendInterpolation(std::to_string(elapsed));
-    dayLine.appendLiteral(" ");
-    dayLine.appendInterpolation(elapsed, "day", "days");
-    layers.push_back(ui::VStack({.spacing = 5}, {time, savedStyled(std::move(dayLine).text().resolvedString(),
-                                                                   {.size = 12, .lineHeight = 1.3})
-                                                           .foreground(p.sec())
-                                                           .multilineTextAlignment(ui::TextAlignment::center)
-                                                           .frame({.maxWidth = k.dayLineWidth()})}));
+    const V4Text dayLine =
+        V4Text("in %@ %@").filled({std::to_string(elapsed), V4Text::plural(elapsed, "day", "days")});
+    layers.push_back(ui::VStack({.spacing = 5},
+                                {time, savedStyled(dayLine.resolvedString(), {.size = 12, .lineHeight = 1.3})
+                                           .foreground(p.sec())
+                                           .multilineTextAlignment(ui::TextAlignment::center)
+                                           .frame({.maxWidth = k.dayLineWidth()})}));
     return ui::ZStack(std::move(layers));
 }
 
@@ -160,15 +150,13 @@ ui::View V4StatsPage::timeSavedDetails(const V4StatsModel& model) const {
                                .foreground(p.sec())
                                .padding({2, 0, 0, 0}));
     }
-    V4Text::Interpolation words;
-    words.appendInterpolation(V4StatsModel::numberText(record.dictatedWords));
-    words.appendLiteral(" ");
-    words.appendInterpolation(record.dictatedWords, "word", "words");
+    const V4Text words = V4Text("%@ %@").filled({V4StatsModel::numberText(record.dictatedWords),
+                                                 V4Text::plural(record.dictatedWords, "word", "words")});
     children.push_back(
         ui::VStack(
             {.alignment = ui::HorizontalAlignment::leading, .spacing = k.benefitSpacing()},
-            {benefitRow(p.acc(), V4Text("By voice").resolvedString(),
-                        std::move(words).text().resolvedString(), record.voiceSavedSeconds().value_or(0)),
+            {benefitRow(p.acc(), V4Text("By voice").resolvedString(), words.resolvedString(),
+                        record.voiceSavedSeconds().value_or(0)),
              benefitRow(p.edits(), V4Text("Text edits").resolvedString(),
                         V4StatsModel::numberText(record.correctionCount()), record.correctionSavedSeconds()),
              benefitRow(p.layout(), V4Text("Layout auto-fix").resolvedString(),

@@ -38,11 +38,12 @@ ui::View V4StatsPage::shareCard(const V4StatsModel& model, double projection) co
 }
 
 std::vector<ui::View> V4StatsPage::shareNudge(std::int64_t percentage, double projection) const {
-    V4Text::Interpolation share;
-    share.appendInterpolation(std::to_string(percentage));
-    share.appendLiteral("% of your text is already dictated.");
     ui::Text nudge =
-        ui::Text(std::move(share).text().resolvedString()).color(p.ink()).weight(ui::FontWeight::semibold) +
+        ui::Text(V4Text("%@%% of your text is already dictated.")
+                     .filled({std::to_string(percentage)})
+                     .resolvedString())
+            .color(p.ink())
+            .weight(ui::FontWeight::semibold) +
         ui::Text(V4Text(" Dictate a quarter of what you now type: about ").resolvedString()) +
         ui::Text(V4StatsModel::durationText(projection)).color(p.acc()).weight(ui::FontWeight::semibold) +
         ui::Text(V4Text(" more saved each month.").resolvedString());

@@ -55,16 +55,16 @@ TEST_F(ThirdPartyNoticesTest, TheFourteenNoticesHaveUniqueNamesAndTheLastPurpose
     EXPECT_EQ(all[4].author, "Georgi Gerganov and contributors");
     EXPECT_EQ(all[8].name, "fredtok") << "the tokenizer of this build's correction server";
     EXPECT_EQ(all[10].name, "marlet_fst") << "the automaton of this build's word forms";
-    EXPECT_EQ(ThirdPartyNotice::localizedPurpose("Optional meeting speaker separation models"),
-              "Optional meeting speaker separation models");
+    EXPECT_EQ(ThirdPartyNotice::localizedPurpose("A purpose without a key"), "A purpose without a key");
 }
 
-TEST_F(ThirdPartyNoticesTest, PurposesAreInTheInterfaceLanguageExceptTheOneWithoutAKey) {
+TEST_F(ThirdPartyNoticesTest, EveryPurposeIsInTheInterfaceLanguage) {
     for (const char* code : {"en", "ru"}) {
         language(code);
         auto host = sheet();
         EXPECT_EQ(purposeOf(*host, "Speaker diarization models (Community-1, Core ML)"),
-                  "Optional meeting speaker separation models")
+                  std::string(code) == "ru" ? "Дополнительные модели разделения собеседников"
+                                            : "Optional meeting speaker separation models")
             << code;
         const std::string shared = Localization::string("licenses.purpose.speechRuntime", "");
         for (const char* runtime : {"NeMo-Speech.cpp", "sherpa-onnx", "whisper.cpp"}) {

@@ -240,21 +240,23 @@ TEST_F(V4RailTest, AllSettingsMovesTheFocusToTheDisclosureOnlyWithFullKeyboardAc
 
 TEST_F(V4RailTest, ALongTitleFallsToTwelvePointsThenWrapsAndOnlyThenTheRowGrows) {
     struct Case {
-        std::string title;
+        V4Text title;
         double size;
         bool grows;
     };
-    const Case cases[] = {
-        {"Встречи", 13, false}, {"Конфиденциальность", 12, false}, {"Не давать Mac уснуть ночью", 12, true}};
+    const Case cases[] = {{V4Text::verbatim("Встречи"), 13, false},
+                          {V4Text::verbatim("Конфиденциальность"), 12, false},
+                          {V4Text::verbatim("Не давать Mac уснуть ночью"), 12, true}};
     for (const Case& c : cases) {
-        V4NavRow row{{V4Page::privacy, V4Icon::lock, V4Text(c.title)}, &v4, light, 0, nullptr};
+        V4NavRow row{{V4Page::privacy, V4Icon::lock, c.title}, &v4, light, 0, nullptr};
         auto host = show(row, {{0, 0}, {216, 120}});
         ui::Node* title =
             findFirst(*host->graph().root(), [](const ui::Node& n) { return isKind(n, "text"); });
         ASSERT_NE(title, nullptr);
         EXPECT_THAT(line(*title), ::testing::HasSubstr("font=" + std::to_string(int(c.size)) + " "))
-            << c.title;
-        EXPECT_EQ(host->graph().root()->frame().size.height > V4NavRow::minHeight, c.grows) << c.title;
+            << c.title.english();
+        EXPECT_EQ(host->graph().root()->frame().size.height > V4NavRow::minHeight, c.grows)
+            << c.title.english();
         EXPECT_EQ(host->graph().root()->frame().size.width, V4NavRow::width);
         host->window().close();
     }

@@ -1,5 +1,6 @@
 #include "onboarding/views/OnboardingLayoutStep.hpp"
 
+#include "common/V4Text.hpp"
 #include "onboarding/views/OnboardingFeatureScene.hpp"
 #include "onboarding/views/tests/OnboardingViewTest.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -32,12 +33,12 @@ protected:
 // scene's key row; the example line shows the worked example, or the plain promise without one.
 TEST_F(OnboardingLayoutStepTest, TheWordsFollowTheKeysAndTheInterfaceLanguage) {
     auto host = showView(OnboardingLayoutStep{inputs()}, {1040, 560});
-    const std::string first = V4HomeCopy::text("I fix the word and switch the layout.");
+    const std::string first = V4Text::localized("I fix the word and switch the layout.");
     const std::string description = textOf(*host, OnboardingLayoutStep::descriptionIdentifier);
     EXPECT_TRUE(description.starts_with(first + " ")) << description;
     EXPECT_GT(description.size(), first.size() + 1);
     EXPECT_NE(host->find(OnboardingFeatureScene::keyRowIdentifier), nullptr);
-    EXPECT_TRUE(host->findText(V4HomeCopy::text("on this Mac")) != nullptr);
+    EXPECT_TRUE(host->findText(V4Text::localized("on this Mac")) != nullptr);
     EXPECT_NE(host->find(OnboardingLayoutStep::badgeIdentifier), nullptr);
 
     const std::optional<V4HomeLayoutExample> example = V4HomeLayoutExample::make(false);
@@ -52,7 +53,7 @@ TEST_F(OnboardingLayoutStepTest, TheWordsFollowTheKeysAndTheInterfaceLanguage) {
 
     const V4HomeKeys flipFree{*ShortcutBinding::modifierOnly(54), std::nullopt, std::nullopt, false, true};
     EXPECT_EQ(OnboardingLayoutStep::exampleLine(flipFree, std::nullopt),
-              V4HomeCopy::text("I fix it as you type"))
+              V4Text::localized("I fix it as you type"))
         << "the step shows the example line, never the manual fix's";
 }
 

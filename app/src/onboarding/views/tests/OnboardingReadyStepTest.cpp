@@ -126,16 +126,16 @@ TEST_F(OnboardingReadyStepTest, ThePresenceCardNamesThePlaceAndSizesItsPicture) 
 TEST_F(OnboardingReadyStepTest, TheOverviewNamesEachFeatureAsSettingsDoes) {
     testing::FixtureBundle bundle(home() / "Applications");
     testing::installAppStrings(bundle, {"en", "ru"});
-    const std::map<std::string, std::string_view> settingsNames{{"commands", "Voice commands"},
-                                                                {"selection", "Actions for selected text"},
-                                                                {"meetings", "Meeting transcripts"},
-                                                                {"polish", "Proofreading"},
-                                                                {"clipboard", "Clipboard history"}};
+    const std::map<std::string, V4Text> settingsNames{{"commands", V4Text("Voice commands")},
+                                                      {"selection", V4Text("Actions for selected text")},
+                                                      {"meetings", V4Text("Meeting transcripts")},
+                                                      {"polish", V4Text("Proofreading")},
+                                                      {"clipboard", V4Text("Clipboard history")}};
     for (const char* language : {"en", "ru"}) {
         ASSERT_TRUE(AppLanguage::select(language, defaults));
         for (const OnboardingFeature& f : OnboardingFeatureOverview::features(OnboardingSkin{false}.text())) {
             if (auto name = settingsNames.find(f.id); name != settingsNames.end()) {
-                EXPECT_EQ(f.title, V4Text(name->second).resolvedString()) << language << " " << f.id;
+                EXPECT_EQ(f.title, name->second.resolvedString()) << language << " " << f.id;
             }
         }
         EXPECT_EQ(Localization::string("prefs.home.correction", "Исправление ошибок"),
