@@ -20,7 +20,8 @@ bool Environment::operator==(const Environment& other) const {
                 lineLimit == other.lineLimit && truncationMode == other.truncationMode &&
                 multilineTextAlignment == other.multilineTextAlignment && lineSpacing == other.lineSpacing &&
                 tracking == other.tracking && minimumScaleFactor == other.minimumScaleFactor &&
-                dismissAction == other.dismissAction && values_.size() == other.values_.size();
+                interfaceLanguage == other.interfaceLanguage && dismissAction == other.dismissAction &&
+                values_.size() == other.values_.size();
     if (!same) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <typeindex>
 
 namespace marlet::platform::ui {
@@ -36,6 +37,10 @@ struct Environment {
     double lineSpacing = 0;
     double tracking = 0;
     double minimumScaleFactor = 1;
+    // The language the interface's texts are in, as the application names it (empty: not told). The
+    // views read their texts from the application's own tables; a change of it builds every view of
+    // the tree again, so each text is read anew in the language now in force.
+    std::string interfaceLanguage;
     // Ends the sheet or popover the view is shown in (see dismiss()); none elsewhere.
     std::shared_ptr<const std::function<void()>> dismissAction{};
 

@@ -82,6 +82,16 @@ void Hosting::setApplicationAppearance(std::optional<ColorScheme> scheme) {
     }
 }
 
+void Hosting::setInterfaceLanguage(std::string language) {
+    if (language == interfaceLanguage_) {
+        return;
+    }
+    interfaceLanguage_ = std::move(language);
+    for (const auto& host : hosts()) {
+        host->interfaceLanguageChanged();
+    }
+}
+
 void Hosting::setCursor(Cursor cursor) {
     if (cursor != cursor_) {
         cursor_ = cursor;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace marlet::platform {
@@ -22,8 +23,9 @@ class HostingWindow;
 // window that took the down, keys to the key window; while a modal loop runs, mouse-downs only to the
 // modal window and windows that work while modal; moves over other applications' windows, seen through
 // a global monitor, end the hover of ours). It also holds the system settings the interface
-// reads (appearance, full keyboard access), hands the workspace's display options (reduce motion) on to
-// its windows, and records the pointer's cursor. One per platform, main thread.
+// reads (appearance, full keyboard access), the application's interface language, hands the workspace's
+// display options (reduce motion) on to its windows, and records the pointer's cursor. One per platform, main
+// thread.
 class Hosting {
 public:
     static Hosting& current();
@@ -47,6 +49,11 @@ public:
     void setApplicationAppearance(std::optional<ColorScheme> scheme);
     // What a window without its own appearance shows.
     ColorScheme effectiveColorScheme() const { return applicationAppearance_.value_or(scheme_); }
+    // The language of the application's texts, which every window takes at once: a change builds
+    // every view of every window again (those kept while away as they come back, those of a closed
+    // window as they are made anew), so no window goes on showing texts of the language before.
+    const std::string& interfaceLanguage() const { return interfaceLanguage_; }
+    void setInterfaceLanguage(std::string language);
     bool fullKeyboardAccess() const { return fullKeyboardAccess_; }
     void setFullKeyboardAccess(bool on) { fullKeyboardAccess_ = on; }
 
@@ -68,6 +75,7 @@ private:
     std::weak_ptr<HostingWindow> hovered_;
     ColorScheme scheme_ = ColorScheme::light;
     std::optional<ColorScheme> applicationAppearance_;
+    std::string interfaceLanguage_;
     bool fullKeyboardAccess_ = false;
     Cursor cursor_ = Cursor::arrow;
     std::vector<Cursor> cursorChanges_;

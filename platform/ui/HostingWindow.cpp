@@ -114,6 +114,7 @@ Environment HostingWindow::environment() const {
     environment.colorScheme = appearance_.value_or(Hosting::current().effectiveColorScheme());
     environment.layoutDirection = direction_;
     environment.reduceMotion = Desktop::current().workspace().accessibilityDisplayShouldReduceMotion();
+    environment.interfaceLanguage = Hosting::current().interfaceLanguage();
     return environment;
 }
 
@@ -145,6 +146,10 @@ void HostingWindow::systemAppearanceChanged() {
     if (!appearance_) {
         graph_->setEnvironment(environment());
     }
+}
+
+void HostingWindow::interfaceLanguageChanged() {
+    graph_->setEnvironment(environment());
 }
 
 void HostingWindow::displayOptionsChanged() {

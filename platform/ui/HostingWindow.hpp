@@ -124,6 +124,7 @@ public:
     void handle(const Event& event);
     void pointerLeft();
     void systemAppearanceChanged();
+    void interfaceLanguageChanged();
     // The workspace's accessibility display options changed (reduce motion).
     void displayOptionsChanged();
 

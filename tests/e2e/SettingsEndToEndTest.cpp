@@ -348,17 +348,20 @@ TEST_F(SettingsLayoutEndToEndTest, AutoFixOffLeavesTheWordOnAfterARelaunchFixesI
 
 class SettingsGeneralEndToEndTest : public SettingsEndToEndTest {};
 
-TEST_F(SettingsGeneralEndToEndTest, EnglishIsStoredHintedAtOnceAndTheNextLaunchSpeaksIt) {
+TEST_F(SettingsGeneralEndToEndTest, EnglishIsStoredSpokenAtOnceByTheWindowAndTheMenuAndByTheNextLaunch) {
     ASSERT_NO_FATAL_FAILURE(openPage(V4Page::general));
     EXPECT_NE(desk.window().findText("Marlet " MARLET_PROJECT_VERSION), nullptr)
         << "the page names the version of the build\n"
         << desk.window().dump();
     ASSERT_TRUE(desk.pick("prefs-app-language", "English")) << desk.window().dump();
     EXPECT_EQ(desk.defaultsFile().value(AppLanguage::defaultsKey, ""), "en");
-    EXPECT_NE(
-        desk.window().findText(V4Text::localized("Menus and other windows change language after a restart")),
-        nullptr)
-        << desk.window().dump();
+    // The launch told the view layer its language: the whole window, rail and page, speaks English at once.
+    for (const char* text : {"App language", "Keyboard shortcuts", "General"}) {
+        EXPECT_NE(desk.window().findText(text), nullptr) << text << "\n" << desk.window().dump();
+    }
+    EXPECT_EQ(desk.window().findText("Язык приложения"), nullptr);
+    const std::vector<std::string> menu = desk.app().statusMenuTitles();
+    EXPECT_NE(std::ranges::find(menu, "Settings…"), menu.end()) << "the status menu too";
 
     desk.relaunch();
     ASSERT_TRUE(desk.app().ready());

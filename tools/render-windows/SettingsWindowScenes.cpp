@@ -521,7 +521,7 @@ void addSettingsWindowScenes(SceneList& scenes) {
              .scheme = ui::ColorScheme::light});
     }
     // The General page's language row in Russian right after a change: only "Same as macOS" is
-    // translated among the choices, and the note asks for a restart.
+    // translated among the choices, and no note asks for a restart, since every window changed at once.
     for (auto scheme : {ui::ColorScheme::light, ui::ColorScheme::dark}) {
         scenes.add({.name = "language-select" + schemeSuffix(scheme),
                     .size = V4State::windowSize,
@@ -530,7 +530,6 @@ void addSettingsWindowScenes(SceneList& scenes) {
                             SettingsSceneWindow& scene = settingsWindow();
                             scene.v4.open(V4Page::general);
                             scene.st.appLanguage.set("system");
-                            scene.st.appLanguageRestartNeeded.set(true);
                             return window(scene);
                         },
                     .scheme = scheme,

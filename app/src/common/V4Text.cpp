@@ -179,10 +179,6 @@ std::string V4Text::resolvedString() const {
     return resolved(StatsLocale::language());
 }
 
-std::string V4Text::preferringRussian(std::string_view russian, const V4Text& text) {
-    return StatsLocale::language() == "ru" ? std::string(russian) : text.resolvedString();
-}
-
 bool V4Text::placeholdersFit(std::string_view translation, std::size_t argumentCount) {
     std::vector<std::size_t> used;
     std::optional<bool> positional;

@@ -105,8 +105,6 @@ public:
     template <std::size_t N> std::string resolvedWithContext(const char (&context)[N]) const {
         return withContext(context).resolvedString();
     }
-    // The Russian text when the interface language is Russian, else the resolved text.
-    static std::string preferringRussian(std::string_view russian, const V4Text& text);
     // Whether a translation's placeholders use each of `argumentCount` arguments exactly once, all
     // "%@" and all sequential or all positional.
     static bool placeholdersFit(std::string_view translation, std::size_t argumentCount);

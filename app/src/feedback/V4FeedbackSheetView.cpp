@@ -48,16 +48,16 @@ ui::View boundField(bool multiline, const std::string& text, const std::string& 
                     const V4Palette& p, std::function<void(const std::string&)> changed,
                     const std::string& placeholder = {}) {
     return ui::Hosted<ui::TextFieldControl>(
-        [multiline, text, identifier, placeholder, p] {
+        [multiline, text, identifier, p] {
             auto field = std::make_unique<ui::TextFieldControl>(
                 ui::TextFieldControl::Options{.multiline = multiline}, text);
             field->font = ui::Font::system(12.5);
             field->identifier = identifier;
-            field->placeholder = placeholder;
             field->placeholderColor = p.ter();
             return field;
         },
-        [changed = std::move(changed), p](ui::TextFieldControl& field) {
+        [changed = std::move(changed), placeholder, p](ui::TextFieldControl& field) {
+            field.placeholder = placeholder;
             field.textColor = p.ink();
             field.onChange = changed;
         });

@@ -1,5 +1,6 @@
 #include "models/UpdateWindows.hpp"
 
+#include "common/AppLanguage.hpp"
 #include "models/UpdateWindowCopy.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -23,6 +24,12 @@ void UpdateWindows::show(const UpdateWindowState::State& state, bool userInitiat
         }
     };
     const bool hasButtons = !content.dialog.actions.empty();
+    shown_ = state;
+    if (!languageObserver_) {
+        languageObserver_ = platform::NotificationCenter::defaultCenter().observe(
+            std::string(AppLanguage::changedNotification),
+            [this](const platform::Notification&) { languageChanged(); });
+    }
     if (panel_) {
         panel_->show(std::move(content));
     } else {
@@ -35,6 +42,18 @@ void UpdateWindows::show(const UpdateWindowState::State& state, bool userInitiat
     } else if (!panel_->window().isVisible() || hasButtons) {
         panel_->window().orderFrontRegardless();
     }
+}
+
+void UpdateWindows::languageChanged() {
+    if (!panel_ || !shown_) {
+        return;
+    }
+    MarletDialogPanel::Content content;
+    content.dialog = UpdateWindowCopy::dialogFor(*shown_);
+    content.bodyHeightLimit = bodyHeightLimit;
+    content.choose = panel_->choose;
+    content.values = panel_->values();
+    panel_->show(std::move(content));
 }
 
 void UpdateWindows::place() {
@@ -61,6 +80,7 @@ void UpdateWindows::focus() {
 }
 
 void UpdateWindows::close() {
+    shown_.reset();
     if (auto panel = std::exchange(panel_, nullptr)) {
         panel->window().orderOut();
         panel->window().close();

@@ -2,9 +2,11 @@
 
 #include "design/MarletDialogPanel.hpp"
 #include "models/UpdateWindowState.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace marlet {
@@ -32,8 +34,12 @@ public:
 
 private:
     void place();
+    // The shown state again in the interface language now in force, its answers routed as before.
+    void languageChanged();
 
     std::shared_ptr<MarletDialogPanel> panel_;
+    std::optional<UpdateWindowState::State> shown_;
+    platform::NotificationCenter::Token languageObserver_;
 };
 
 } // namespace marlet

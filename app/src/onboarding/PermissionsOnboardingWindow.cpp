@@ -9,6 +9,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/WindowChrome.hpp"
 #include "presence/DropPresence.hpp"
+#include "settings/InterfaceLanguage.hpp"
 
 #include <cstdio>
 
@@ -152,6 +153,7 @@ void PermissionsOnboarding::pickLanguage(const std::string& code) {
     if (!AppLanguage::select(code, platform::Defaults::standard())) {
         return;
     }
+    InterfaceLanguage::apply();
     state_.interfaceLanguage.set(code);
     if (!magicRunning() && state_.magicPhase.get() == OnboardingFinalePhase::idle &&
         state_.step.get() == OnboardingStep::welcome) {

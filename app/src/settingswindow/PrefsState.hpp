@@ -146,7 +146,6 @@ public:
 
     // The interface language; "system" follows the system.
     Published<std::string> appLanguage{std::string("system")};
-    Published<bool> appLanguageRestartNeeded{false};
 
     // Keep the Mac awake; the end time is in seconds since 1970, 0 when none.
     Published<bool> stayAwakeOn{false};

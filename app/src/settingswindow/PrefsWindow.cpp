@@ -4,6 +4,7 @@
 #include "account/MarletSupabaseConfiguration.hpp"
 #include "audio/MicInputLevel.hpp"
 #include "clipboard/ClipboardManager.hpp"
+#include "common/AppLanguage.hpp"
 #include "common/DockPresence.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "meetings/MeetingCapture.hpp"
@@ -62,7 +63,17 @@ PrefsWindow& PrefsWindow::shared() {
 }
 
 PrefsWindow::PrefsWindow(Services services)
-    : services_(std::move(services)), codexLoginGeneration_(platform::Crypto::uuidString()) {}
+    : services_(std::move(services)), codexLoginGeneration_(platform::Crypto::uuidString()) {
+    // Whatever changed the language (this window or the tour), the texts the window's model holds
+    // follow; a window not made yet reads them all as it is shown.
+    languageObserver_ = platform::NotificationCenter::defaultCenter().observe(
+        std::string(AppLanguage::changedNotification), [this](const platform::Notification&) {
+            if (host_) {
+                refreshHeldTexts();
+                host_->window().setTitle(windowTitle());
+            }
+        });
+}
 
 PrefsWindow::~PrefsWindow() {
     // The window's views hold subscriptions to the page state's signals: they go before the state.

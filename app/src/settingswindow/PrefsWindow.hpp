@@ -380,6 +380,8 @@ private:
     static RecognitionStorage::Sources liveStorageSources();
     static std::optional<ModelChoice> catalogueEntry(std::string_view id);
     void makeWindow();
+    // The window's title in the interface language.
+    static std::string windowTitle();
     void installModelObservers();
     void installMeterObservers(platform::Window& window);
     void codexLoginChecked(CodexLoginState state, const std::string& generation, bool interactive);
@@ -428,6 +430,7 @@ private:
     platform::NotificationCenter::Token screenObserver_;
     platform::NotificationCenter::Token wordExclusionsObserver_;
     platform::NotificationCenter::Token monthlyStatsObserver_;
+    platform::NotificationCenter::Token languageObserver_;
     platform::NotificationCenter::Token micInputLevelObserver_;
     std::vector<platform::NotificationCenter::Token> meterVisibilityObservers_;
     platform::NotificationCenter::Token willCloseObserver_;

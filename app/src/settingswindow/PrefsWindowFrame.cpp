@@ -60,6 +60,10 @@ platform::WindowChrome PrefsWindow::chrome() {
     return chrome;
 }
 
+std::string PrefsWindow::windowTitle() {
+    return Localization::string("prefs.window.title", "Настройки");
+}
+
 void PrefsWindow::makeWindow() {
     local_ = std::make_unique<V4Local>();
     reactions_ = std::make_unique<V4RootReactions>(state_, v4State_, this);
@@ -67,7 +71,7 @@ void PrefsWindow::makeWindow() {
                         .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                          : ui::LayoutDirection::leftToRight);
     platform::Window::Options options{
-        .title = Localization::string("prefs.window.title", "Настройки"),
+        .title = windowTitle(),
         .frame = {{0, 0}, windowSize},
         .releasedWhenClosed = false,
     };

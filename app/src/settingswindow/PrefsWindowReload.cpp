@@ -111,7 +111,6 @@ void PrefsWindow::reloadState() {
     state_.dictationHistoryCount.set(static_cast<std::int64_t>(history.size()));
     state_.dictationHistoryItems.set(history);
     state_.appLanguage.set(AppLanguage::current());
-    state_.appLanguageRestartNeeded.set(AppLanguage::current() != AppLanguage::launchSelection());
     state_.meetingAudioDays.set(MeetingStore::audioRetentionDays());
     state_.meetingPolishOn.set(MeetingPolish::isEnabled());
     state_.meetingNotesCloudOn.set(MeetingNotes::cloudSetting());
@@ -183,6 +182,8 @@ void PrefsWindow::refreshHeldTexts() {
         state_.nativePilotStatus.set(nativePilotStatusText());
     }
     refreshStayAwake();
+    // A listing under way holds its sizes in the language before: a new one takes its place.
+    state_.modelStorageLoading.set(false);
     refreshModelStorage();
     for (PrefsState::Published<std::string>* outcome :
          {&state_.footer, &state_.layoutWordOutcome, &state_.stayAwakeError, &state_.modelStorageError,

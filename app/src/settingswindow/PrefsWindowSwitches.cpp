@@ -16,6 +16,7 @@
 #include "quick/QuickActions.hpp"
 #include "quick/QuickMenuSections.hpp"
 #include "screenreply/ScreenReplyDelivery.hpp"
+#include "settings/InterfaceLanguage.hpp"
 #include "settingswindow/AppearanceChoice.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 
@@ -135,10 +136,9 @@ void PrefsWindow::setInterfaceLanguage(const std::string& code) {
     if (!AppLanguage::store(code, platform::Defaults::standard())) {
         return;
     }
-    // Stored, the choice is the language every text reads from now on; what the model holds follows.
-    refreshHeldTexts();
+    // Stored, the choice is the language every text reads from now on: every open window draws in it.
+    InterfaceLanguage::apply();
     state_.appLanguage.set(AppLanguage::current());
-    state_.appLanguageRestartNeeded.set(AppLanguage::current() != AppLanguage::launchSelection());
     Log::write("interface language: " +
                (code == AppLanguage::systemCode ? std::string("as in macOS") : code) + ", restart needed");
 }

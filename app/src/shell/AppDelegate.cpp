@@ -78,6 +78,7 @@
 #include "recognition/ServerManager.hpp"
 #include "recognition/SherpaEngine.hpp"
 #include "settings/AppAppearance.hpp"
+#include "settings/InterfaceLanguage.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/AppRelaunch.hpp"
@@ -221,6 +222,7 @@ void AppDelegate::finishLaunching() {
         UpdateCheck::shared().start();
     }
     Appearance::apply();
+    InterfaceLanguage::apply();
     MarletMaterialPalette::observeDefaults();
     Log::write("appearance: at start " + std::string(Appearance::names.rawValue(Appearance::current())));
     resetStoredSmartCleanupMode(defaults);

@@ -398,8 +398,8 @@ std::vector<std::pair<std::string, std::string>> stores(DayDesk& desk) {
         "settings", counted(static_cast<std::int64_t>(personsSettings(desk).size()), "setting", "settings"));
     return held;
 }
-// English picked on the General page, the restart the page asks for, and the status menu and the
-// settings window read again.
+// English picked on the General page: the settings window and the status menu speak it at once, and
+// again after a relaunch.
 void speakEnglish(DayDesk& desk, Recording& day) {
     day.landed("status menu before the language", joined(desk.app().statusMenuTitles(), " | "));
     day.did("picks English for the app language on the General page");
@@ -409,10 +409,10 @@ void speakEnglish(DayDesk& desk, Recording& day) {
     }
     day.check(desk.pick("prefs-app-language", "English"), "the General page offered no English");
     day.landed("app language stored", desk.defaultsFile().value(std::string(AppLanguage::defaultsKey), ""));
+    day.landed("settings rail at once", textsUnder(desk.window(), "settings-rail"));
+    day.check(textsUnder(desk.window(), "settings-page").find("App language") != std::string::npos,
+              "the General page did not speak English at once");
     day.landed("status menu after the language", joined(desk.app().statusMenuTitles(), " | "));
-    day.check(desk.window().findText(
-                  V4Text::localized("Menus and other windows change language after a restart")) != nullptr,
-              "the page did not say the change waits for a restart");
     day.picture(desk.window(), "general");
     desk.closeWindow();
     day.did("quits Marlet and launches it again");

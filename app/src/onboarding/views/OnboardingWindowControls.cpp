@@ -22,17 +22,19 @@ ui::View windowButton(WindowButtonKind kind,
                 closes ? held->closeClicked() : held->minimizeClicked();
             }
         };
-        if (closes) {
-            button->tooltip = Localization::string("onboard.close", "Закрыть");
-            button->accessibilityLabel = button->tooltip;
-        }
         button->identifier = std::string(closes ? OnboardingWindowControls::closeIdentifier
                                                 : OnboardingWindowControls::minimizeIdentifier);
         return button;
     };
-    auto updated = [coordinator, close = value.close, minimize = value.minimize](ui::WindowButtonControl&) {
+    // The tooltip is read at every update, so a change of language reaches it.
+    auto updated = [coordinator, closes, close = value.close,
+                    minimize = value.minimize](ui::WindowButtonControl& button) {
         coordinator->close = close;
         coordinator->minimize = minimize;
+        if (closes) {
+            button.tooltip = Localization::string("onboard.close", "Закрыть");
+            button.accessibilityLabel = button.tooltip;
+        }
     };
     const double x = closes ? OnboardingWindowControls::closeX : OnboardingWindowControls::minimizeX;
     const double y = (OnboardingWindowControls::size.height - ui::WindowButtonControl::size.height) * 0.5;

@@ -1,5 +1,6 @@
 #include "quick/CompactActionDetails.hpp"
 
+#include "common/AppLanguage.hpp"
 #include "common/V4Text.hpp"
 #include "dictation/DictationPause.hpp"
 #include "feedback/FeedbackFormSession.hpp"
@@ -11,6 +12,8 @@
 #include "quick/QuickActions.hpp"
 #include "quick/QuickFlyoutPanel.hpp"
 #include "quick/tests/QuickPanelCardFixture.hpp"
+#include "settings/InterfaceLanguage.hpp"
+#include "tests/support/AppStrings.hpp"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -282,6 +285,14 @@ TEST_F(CompactActionDetailsTest, SendNeedsThreeTrimmedCharactersAndPinsTheForm) 
     EXPECT_NE(host.findText("“abc”"), nullptr) << "quoted as English quotes";
     EXPECT_NE(host.find("quick-feedback-diagnostics"), nullptr);
     EXPECT_NE(host.find("quick-feedback-send-as-is"), nullptr);
+    // Picked while the review is open, Russian quotes it its own way at once.
+    testing::FixtureBundle bundle(home() / "Applications");
+    testing::installAppStrings(bundle, {"en", "ru"});
+    (void)AppLanguage::store("ru", platform::Defaults::standard());
+    InterfaceLanguage::apply();
+    settle();
+    EXPECT_NE(host.findText("«abc»"), nullptr) << host.dump();
+    EXPECT_EQ(host.findText("“abc”"), nullptr);
 }
 
 TEST_F(CompactActionDetailsTest, LaterStepsShowTheReviewTheSendingStateAndTheReference) {

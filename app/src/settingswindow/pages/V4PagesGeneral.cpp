@@ -88,10 +88,7 @@ ui::View V4Pages::general() const {
     std::vector<ui::View> groups;
     groups.push_back(group(
         V4Text("Language and startup"),
-        {selectRow(V4Text::localized("App language"),
-                   st->appLanguageRestartNeeded.get()
-                       ? std::optional(V4Text::localized("Menus and other windows change language after a restart"))
-                       : std::nullopt,
+        {selectRow(V4Text::localized("App language"), std::nullopt,
                    ui::View(V4Select<std::string>{.options = {{std::string(AppLanguage::systemCode),
                                                                V4Text::localized("Same as macOS")},
                                                               {"ru", "Русский"},

@@ -309,14 +309,15 @@ TEST_F(PrefsWindowActionsTest, AQuickMenuSectionHiddenTwiceShowsAgain) {
     EXPECT_FALSE(model().quickMenuHidden.get().contains(section));
 }
 
-TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndAsksForARestartOnlyOffTheLaunchOne) {
+TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndLogsItsChange) {
     const std::string launch = AppLanguage::current();
     ASSERT_EQ(launch, "en");
     AppLanguage::setLaunchSelection(launch);
     EXPECT_TRUE(linesOf([&] { ctl().setInterfaceLanguage(launch); }).empty()) << "already stored";
 
     ctl().setInterfaceLanguage("ru");
-    EXPECT_TRUE(model().appLanguageRestartNeeded.get());
+    EXPECT_EQ(model().appLanguage.get(), "ru");
+    EXPECT_EQ(platform::ui::Hosting::current().interfaceLanguage(), "ru") << "every window is told";
     EXPECT_EQ(V4Text("General").resolvedString(), "Основные");
     EXPECT_EQ(logLines().back(), "interface language: ru, restart needed");
 
@@ -327,7 +328,7 @@ TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndAsksForARestartO
     EXPECT_EQ(V4Text("General").resolvedString(), "General") << "English at once";
 
     ctl().setInterfaceLanguage(launch);
-    EXPECT_FALSE(model().appLanguageRestartNeeded.get());
+    EXPECT_EQ(platform::ui::Hosting::current().interfaceLanguage(), "en");
     EXPECT_EQ(logLines().back(), "interface language: en, restart needed");
 
     platform::Environment::current().set("LANGUAGE", "xx_YY:ru_RU");
@@ -341,6 +342,7 @@ TEST_F(PrefsWindowActionsTest, AChangeOfLanguageLeavesNoHeldTextInTheLanguageBef
     PrefsWindow::Services withTheStreamingModel = services();
     withTheStreamingModel.models.streamingReadiness = [] { return NativePilotAssetReadiness::ready; };
     controller = std::make_unique<PrefsWindow>(std::move(withTheStreamingModel));
+    ctl().show(V4Page::general);
     const auto storedSize = [&] {
         clock.runUntilIdle();
         const auto& items = model().modelStorageItems.get();

@@ -163,8 +163,8 @@ TEST_F(PrefsWindowReloadTest, EveryRowReadsItsOwner) {
              return !s.dictationHistoryOn.get() && s.dictationHistoryCount.get() == 2 &&
                     s.dictationHistoryItems.get() == std::vector<std::string>{"second", "first"};
          }},
-        {"interface language chosen, not running", [] { (void)AppLanguage::store("ru", defaults()); },
-         [](const PrefsState& s) { return s.appLanguage.get() == "ru" && s.appLanguageRestartNeeded.get(); }},
+        {"interface language chosen", [] { (void)AppLanguage::store("ru", defaults()); },
+         [](const PrefsState& s) { return s.appLanguage.get() == "ru"; }},
         {"meetings",
          [] {
              (void)defaults().set("meetingAudioDays", 7);

@@ -16,7 +16,7 @@ protected:
     }
 };
 
-TEST_F(V4PagesGeneralTest, TheLanguagePickAsksForARestartOffTheLaunchLanguageAndNeedsTheController) {
+TEST_F(V4PagesGeneralTest, TheLanguagePickNeedsTheControllerAndAsksForNoRestart) {
     AppLanguage::setLaunchSelection("en");
     auto loose = page(&V4Pages::general, false);
     pickLanguage(*loose, "#1");
@@ -25,11 +25,11 @@ TEST_F(V4PagesGeneralTest, TheLanguagePickAsksForARestartOffTheLaunchLanguageAnd
     auto host = page(&V4Pages::general);
     pickLanguage(*host, "#1");
     EXPECT_EQ(model().appLanguage.get(), "ru");
-    EXPECT_TRUE(model().appLanguageRestartNeeded.get());
+    EXPECT_TRUE(has(*host, "Язык приложения")) << "the page drawn in the language picked at once";
+    EXPECT_FALSE(has(*host, "Меню и другие окна сменят язык после перезапуска")) << host->dump();
     host = page(&V4Pages::general);
     pickLanguage(*host, "#2");
-    EXPECT_FALSE(model().appLanguageRestartNeeded.get());
-    EXPECT_FALSE(has(*host, "Menus and other windows change language after a restart")) << host->dump();
+    EXPECT_EQ(model().appLanguage.get(), "en");
 }
 
 TEST_F(V4PagesGeneralTest, LicensesAndWhatsNewWorkWithoutAController) {
