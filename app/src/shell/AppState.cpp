@@ -415,6 +415,7 @@ void AppState::menuWillOpen(platform::Menu& menu) {
     updateKeyMissingItem();
     RuntimePeerGuard::shared().refresh();
     updateRuntimePeerItem();
+    updateScreenReplyItem();
     updateLaunchNoticeItem();
 }
 

@@ -107,6 +107,9 @@ private:
     void updateTapFuseItem();
     void updateRivalItem();
     void updateKeyMissingItem();
+    // The screen reply row says what it stands for now: the snapshot's setting, and whether it still
+    // waits for the screen-recording permission (granted or taken away in System Settings meanwhile).
+    void updateScreenReplyItem();
     void updateRuntimePeerItem();
     void updateLaunchNoticeItem();
     void updateDictationIndicator();
@@ -130,6 +133,7 @@ private:
     std::shared_ptr<platform::MenuItem> headerItem_; // none in the smoke mode, whose header names no key
     std::shared_ptr<platform::MenuItem> polishItem_;
     std::shared_ptr<platform::MenuItem> aiServiceItem_;
+    std::shared_ptr<platform::MenuItem> screenReplyItem_;
     std::shared_ptr<platform::MenuItem> modelItem_;
     std::shared_ptr<platform::MenuItem> secureInputItem_;
     std::shared_ptr<platform::MenuItem> tapFuseItem_;

@@ -18,7 +18,6 @@
 #include "shell/StatusMenuActions.hpp"
 #include "shell/TypingFeatureMenuVisibility.hpp"
 
-#include <tuple>
 #include <utility>
 
 namespace marlet {
@@ -92,7 +91,13 @@ std::string aiServiceTitle() {
 
 // The rows of the typing features; the polish and AI service rows, which name shortcuts, are handed
 // back.
-std::pair<std::shared_ptr<MenuItem>, std::shared_ptr<MenuItem>> addTypingRows(Menu& menu) {
+struct TypingRows {
+    std::shared_ptr<MenuItem> polish;
+    std::shared_ptr<MenuItem> aiService;
+    std::shared_ptr<MenuItem> screenReply;
+};
+
+TypingRows addTypingRows(Menu& menu) {
     auto layout = addRow(menu, Localization::string("menu.autoLayout", "Смена раскладки"), "keyboard",
                          StatusMenuActions::toggleLayoutSwitch);
     layout->setState(checked(LayoutSwitcher::shared().isEnabled()));
@@ -109,11 +114,8 @@ std::pair<std::shared_ptr<MenuItem>, std::shared_ptr<MenuItem>> addTypingRows(Me
         ->setState(checked(QuickActions::isEnabled()));
     auto aiService = addRow(menu, aiServiceTitle(), "arrowshape.turn.up.left",
                             [](MenuItem&) { StatusMenuActions::openQuickReplySettings(); });
-    const bool snapshotOn = ScreenReplyOCRPolicy::isEnabled();
-    addRow(menu, StatusMenuActions::screenReplyTitle(snapshotOn && !ScreenRecordingAccess::preflight()),
-           "text.viewfinder", StatusMenuActions::toggleScreenReplyOCR)
-        ->setState(checked(snapshotOn));
-    return {polish, aiService};
+    auto screenReply = addRow(menu, "", "text.viewfinder", StatusMenuActions::toggleScreenReplyOCR);
+    return {polish, aiService, screenReply};
 }
 
 } // namespace
@@ -164,7 +166,11 @@ void AppState::buildStatusMenu(bool isSmoke) {
            "text.badge.checkmark", [](MenuItem&) { StatusMenuActions::openLearnedCorrections(); });
     menu->addItem(MenuItem::separator());
 
-    std::tie(polishItem_, aiServiceItem_) = addTypingRows(*menu);
+    TypingRows typing = addTypingRows(*menu);
+    polishItem_ = typing.polish;
+    aiServiceItem_ = typing.aiService;
+    screenReplyItem_ = typing.screenReply;
+    updateScreenReplyItem();
     menu->addItem(MenuItem::separator());
 
     addRow(*menu, Localization::string("meetings.menu", "Встречи…"), "person.wave.2",
@@ -220,6 +226,16 @@ void AppState::showStoppedLaunch() {
     });
     appMenu_ = menu;
     installStatusItem();
+}
+
+void AppState::updateScreenReplyItem() {
+    if (!screenReplyItem_) {
+        return;
+    }
+    const bool on = ScreenReplyOCRPolicy::isEnabled();
+    screenReplyItem_->setTitle(
+        StatusMenuActions::screenReplyTitle(on && !ScreenRecordingAccess::preflight()));
+    screenReplyItem_->setState(checked(on));
 }
 
 void AppState::updateShortcutItems() {

@@ -83,7 +83,7 @@ void DayDesk::signIn() {
 
 void DayDesk::openMail(const std::string& letter) {
     auto& desk = app();
-    // The person let Marlet take snapshots of windows, so a short letter is read off the screen too.
+    // The person lets Marlet take snapshots of windows, so a short letter is read off the screen too.
     platform::ui::WindowCaptureDrawer::install();
     desk.desktop.permissions().setScreenCaptureGranted(true);
     platform::StandInApp::Profile profile;
@@ -148,7 +148,11 @@ void DayDesk::relaunch() {
     call_.reset();
     feedback_.reset();
     cloud_.reset();
-    SettingsDesk::relaunch();
+    // The system keeps the person's screen-recording grant for the next launch, as it keeps the others.
+    const bool screenRecording = app().desktop.permissions().preflightScreenCapture();
+    SettingsDesk::relaunch([screenRecording](DictationDesk& next) {
+        next.desktop.permissions().setScreenCaptureGranted(screenRecording);
+    });
     startServices();
     // The services' addresses went with the platform; a session the Keychain's stand-in kept is
     // the person's still.

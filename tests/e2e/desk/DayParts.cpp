@@ -485,7 +485,8 @@ DayPart DayParts::mail(DayDesk& desk) {
     Recording day(desk, "mail");
     day.did("signs in and agrees to send to the cloud");
     desk.signIn();
-    day.did("opens a letter in Mail");
+    day.did("allows Screen Recording for Marlet in System Settings, so a letter's window can be read, and "
+            "opens a letter in Mail");
     desk.openMail(
         "Hello Ilka, can we move our meeting to Friday at ten? Please confirm and send me the agenda.");
     improveInMail(desk, day);

@@ -281,6 +281,22 @@ TEST_F(StatusMenuTest, TheWindowSnapshotAsksForThePermissionInsteadOfTurningOff)
     EXPECT_EQ(logCount("Screen reply: OCR step off"), 1);
 }
 
+// The row says what it stands for at each opening: a permission granted or taken away in System Settings
+// meanwhile shows there, not at some later build of the menu for another reason.
+TEST_F(StatusMenuTest, TheWindowSnapshotRowFollowsThePermissionAtEachOpening) {
+    build();
+    const std::string permit = "Ответ на экран: разрешить снимок окна… ✓ (text.viewfinder)";
+    const std::string plain = "Ответ на экран: снимок окна ✓ (text.viewfinder)";
+    EXPECT_THAT(openStatusMenu(), ::testing::Contains(permit));
+    desktop.permissions().setScreenCaptureGranted(true);
+    EXPECT_THAT(openStatusMenu(), ::testing::Contains(plain)) << "granted meanwhile";
+    desktop.permissions().setScreenCaptureGranted(false);
+    EXPECT_THAT(openStatusMenu(), ::testing::Contains(permit)) << "taken away meanwhile";
+    ScreenReplyOCRPolicy::setEnabled(false);
+    EXPECT_THAT(openStatusMenu(), ::testing::Contains("Ответ на экран: снимок окна (text.viewfinder)"))
+        << "off: nothing to ask for";
+}
+
 TEST_F(StatusMenuTest, TypingRowsHideWhenNoKeyboardLanguageServesThem) {
     build();
     desktop.inputSources().disable(platform::InputSources::russianID);
