@@ -53,15 +53,11 @@ TEST(DayMorningTest, TheFirstRunFetchesAndVerifiesTheModelPractisesAndTheNextLau
     expectCleanPart(part, 6, desk.app().logTextSinceMark());
     EXPECT_EQ(landed(part, "download choice"), "download");
     EXPECT_EQ(landed(part, "model phases"), "downloading, verifying, loading, ready");
-    const std::string model = NativePilotAssets::modelURL().filename().string();
-    const std::string manifest = NativePilotAssets::manifestURL().filename().string();
-    EXPECT_EQ(landed(part, "model folder"), std::min(model, manifest) + ", " + std::max(model, manifest))
-        << "the model and its manifest, no partial file";
-    EXPECT_EQ(landed(part, "model is the host's"), "yes");
-    EXPECT_EQ(landed(part, "model readiness"), "ready");
+    EXPECT_EQ(landed(part, "voice model"), "downloaded whole and ready on this Mac")
+        << "the host's model, its manifest beside it and no partial file, or a problem says which";
     EXPECT_EQ(landed(part, "permissions"), "microphone granted, Accessibility granted");
     EXPECT_EQ(landed(part, "tour steps"), "welcome, layout, permissions, ready");
-    EXPECT_EQ(landed(part, "ready step's presence picture"), "marlet-light-native-light-transparent");
+    EXPECT_EQ(landed(part, "Marlet's presence on the ready step"), "the glow");
     EXPECT_EQ(landed(part, "practice field"), "Привет world 2025");
     EXPECT_EQ(landed(part, "editor after the practice (the practice writes in the tour's own field)"), "")
         << "the practice is no ordinary dictation";
@@ -139,8 +135,12 @@ TEST_F(DayCallTest, TheCallIsRecordedOnBothSidesTranscribedWithItsNotesAndOpened
         ASSERT_NE(found, std::string::npos) << line << " in order, in\n" << transcript;
         at = found;
     }
-    EXPECT_THAT(landed(part, "notes"), ::testing::HasSubstr("Передать сборку в QA"));
-    EXPECT_EQ(landed(part, "names the notes warn of"), "none") << "the notes name only what was said";
+    EXPECT_THAT(landed(part, "notes"), ::testing::HasSubstr("☐ Передать сборку в QA"))
+        << "a task with its check box, as the window shows it";
+    EXPECT_THAT(landed(part, "notes"), ::testing::Not(::testing::HasSubstr("#"))) << "no markup";
+    EXPECT_EQ(landed(part, "names in the notes that nobody said in the call"),
+              "none: the window warns of no name")
+        << "the notes name only what was said";
 }
 
 } // namespace
@@ -190,10 +190,10 @@ TEST_F(DayQuitTest, TheQuitLeavesNoChildAndTheRelaunchFindsEveryStoreAsTheDayLef
     ASSERT_THAT(call.problems, IsEmpty());
     const DayPart part = marlet::testing::DayParts::quitAndRelaunch(desk);
     expectCleanPart(part, 0, desk);
-    const std::string running = landed(part, "helpers running before the quit");
-    EXPECT_THAT(running, ::testing::HasSubstr("MarletNativeASRWorker")) << "the recogniser runs as a child";
-    EXPECT_THAT(running, ::testing::HasSubstr("fixup-daemon")) << "the corrector runs as a child";
-    EXPECT_EQ(landed(part, "helpers left after the quit"), "none");
+    const std::string running = landed(part, "Marlet's helper processes before the quit");
+    EXPECT_THAT(running, ::testing::HasSubstr("speech recognition")) << "the recognizer runs as a child";
+    EXPECT_THAT(running, ::testing::HasSubstr("text correction")) << "the corrector runs as a child";
+    EXPECT_EQ(landed(part, "helper processes left after the quit"), "none");
     EXPECT_THAT(landed(part, "statistics before the quit"),
                 StartsWith("1 dictation, 3 words, 1 layout correction, "))
         << "a count of one is told in the singular";
@@ -202,7 +202,7 @@ TEST_F(DayQuitTest, TheQuitLeavesNoChildAndTheRelaunchFindsEveryStoreAsTheDayLef
         EXPECT_NE(before, "") << store << " held nothing: the day wrote to it";
         EXPECT_EQ(landed(part, store + " after the relaunch"), before) << store;
     }
-    EXPECT_EQ(landed(part, "settings the quit and the relaunch wrote"), "none")
+    EXPECT_EQ(landed(part, "what the quit and the relaunch stored"), "nothing")
         << "every setting is read back with its value";
 }
 

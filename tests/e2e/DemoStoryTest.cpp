@@ -66,19 +66,19 @@ const std::vector<Told> toldLines{
      "started",
      "the dictation key is held down in TextEdit, and the dictation goes on while it is held"},
     {"delivery target: verdict=editable role=AXTextField app=com.apple.Safari path=ordinary ms=0",
-     "the text goes into the text field of Safari once it is recognised"},
+     "the text goes into the text field of Safari once it is recognized"},
     {"delivery target: verdict=not-editable role=AXStaticText app=com.apple.Finder path=live",
      "the focused field of Finder takes no typing: the text will not be typed there"},
     {"processing: 1250 ms for 12.0 s of audio",
-     "the recogniser hears 12.0 s of speech and gives its text 1.2 s after the release"},
-    {"recognized: [1 chars]", "recognised 1 word (1 character; the log keeps their length, not the words)"},
-    {"recognized: [0 chars]", "recognised 0 words (0 characters; the log keeps their length, not the words)"},
+     "the recognizer hears 12.0 s of speech and gives its text 1.2 s after the release"},
+    {"recognized: [1 chars]", "recognized 1 word (1 character; the log keeps their length, not the words)"},
+    {"recognized: [0 chars]", "recognized 0 words (0 characters; the log keeps their length, not the words)"},
     {"dictation/trigger: dictation-key hold key=56 mods=shift front=com.apple.Notes -> not started: paused",
      "left Shift is pressed in Notes, and no dictation starts: Marlet is paused"},
-    {"recognized: [9 chars, 2 words: да\\] нет]", "recognised: “да] нет”"},
+    {"recognized: [9 chars, 2 words: да\\] нет]", "recognized: “да] нет”"},
     {"live-typing/audit: MISMATCH, 2 of 17 characters differ (TextEdit, 17 chars: 10 live + 7 final, 2 paced "
      "batches, anchor caret, reads 3) load1=3.10",
-     "read back from TextEdit: 2 of 17 characters differ from what was recognised (10 typed while the key "
+     "read back from TextEdit: 2 of 17 characters differ from what was recognized (10 typed while the key "
      "was "
      "held, 7 at the release)"},
     {"live-typing/audit: field unreadable (AX gives no value) (Terminal, reads 3)",
@@ -131,8 +131,8 @@ TEST(DemoStoryTest, OnlyTheKindsAModeTellsAreToldTheFirstOfEachInTheOrderWritten
     constexpr Kind told[] = {Kind::recognitionTime, Kind::recognized};
     EXPECT_THAT(
         DemoStory::tell(lines, told, true),
-        ::testing::ElementsAre("recognised 1 word (5 characters; the log keeps their length, not the words)",
-                               "the recogniser hears 2.0 s of speech and gives its text at the release"));
+        ::testing::ElementsAre("recognized 1 word (5 characters; the log keeps their length, not the words)",
+                               "the recognizer hears 2.0 s of speech and gives its text at the release"));
     EXPECT_EQ(DemoStory::tell(lines, told).size(), 3u) << "every line of the kinds told";
     constexpr Kind recognized[] = {Kind::recognized};
     EXPECT_EQ(DemoStory::told("processing: 0 ms for 2.0 s of audio", recognized), std::nullopt)

@@ -113,7 +113,8 @@ void tell(std::ostream& out, const DayPart& part, std::size_t width) {
         landedLine(out, line.what, line.text, "", width);
     }
     for (const auto& picture : part.pictures) {
-        out << "  drawn: " << picture.string() << '\n';
+        // Named as from the folder the run began in, as the person typed the command there.
+        out << "  drawn: " << std::filesystem::proximate(picture).string() << '\n';
     }
     for (const auto& line : part.warnings) {
         out << "  log warning: " << line << '\n';

@@ -15,6 +15,8 @@
 #include "tests/support/ReadBack.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 
 namespace marlet::testing {
 namespace {
@@ -47,19 +49,22 @@ bool milestoneSet(std::string_view key) {
     return OnboardingMilestones::isSet(platform::Defaults::standard(), key);
 }
 
-// The model's folder as the download left it, and whether its model is the host's, byte for byte.
+// The voice model as the download left it: the one the host offered, byte for byte, beside its
+// manifest and no partial file, and ready.
 void landModel(OnboardingDesk& app, Recording& day) {
-    std::vector<std::string> names;
+    std::set<std::string> names;
     std::error_code missing;
     for (const auto& entry : std::filesystem::directory_iterator(NativePilotAssets::folderURL(), missing)) {
-        names.push_back(entry.path().filename().string());
+        names.insert(entry.path().filename().string());
     }
-    std::ranges::sort(names);
-    day.landed("model folder", joined(names, ", "));
+    day.check(names == std::set<std::string>{NativePilotAssets::modelURL().filename().string(),
+                                             NativePilotAssets::manifestURL().filename().string()},
+              "the model's folder holds other files than the model and its manifest");
     const auto onDisk = readBack(NativePilotAssets::modelURL());
-    day.landed("model is the host's", onDisk && *onDisk == app.model() ? "yes" : "no");
-    day.landed("model readiness",
-               NativePilotAssets::readiness() == NativePilotAssetReadiness::ready ? "ready" : "not ready");
+    day.check(onDisk && *onDisk == app.model(), "the model on this Mac is not the one the host offered");
+    day.landed("voice model", NativePilotAssets::readiness() == NativePilotAssetReadiness::ready
+                                  ? "downloaded whole and ready on this Mac"
+                                  : "downloaded, not ready");
 }
 
 // The name of the first image the view with this identifier draws; none when it draws none, as where
@@ -108,8 +113,11 @@ void walkTheTour(OnboardingDesk& app, Recording& day) {
     day.check(app.openReadyStep(), "the ready step never listened for the key");
     shown("ready");
     day.landed("tour steps", joined(steps, ", "));
-    day.landed("ready step's presence picture",
-               imageIn(*app.window(), OnboardingPresenceCard::pictureIdentifier));
+    const std::string picture = imageIn(*app.window(), OnboardingPresenceCard::pictureIdentifier);
+    if (day.check(picture != "none", "the ready step showed no picture of Marlet's presence")) {
+        day.landed("Marlet's presence on the ready step",
+                   picture.find("water") != std::string::npos ? "the water drop" : "the glow");
+    }
 }
 
 } // namespace

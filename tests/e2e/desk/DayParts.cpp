@@ -6,14 +6,17 @@
 #include "clipboard/ClipboardPopup.hpp"
 #include "common/AppLanguage.hpp"
 #include "common/StatsPlural.hpp"
+#include "common/TimeOfDay.hpp"
 #include "common/V4Text.hpp"
 #include "dictation/DictationHistory.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
+#include "layout/LayoutAppStats.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "meetings/MeetingChoicePanel.hpp"
 #include "meetings/MeetingNotes.hpp"
 #include "meetings/MeetingsWindow.hpp"
 #include "meetings/store/MeetingMeta.hpp"
+#include "meetings/views/MeetingMarkdown.hpp"
 #include "meetings/views/MeetingTranscript.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -332,18 +335,64 @@ std::string turnsOf(const MeetingStore::Folder& folder, std::string_view separat
     return turns.empty() ? "no transcript" : joined(turns, separator);
 }
 
-// What the notes say under their header (its title, details and note), a line each.
+// What the notes say under their header (its title, details and note), a line each, as the meetings
+// window shows them: headings as their words, tasks with their check boxes, the other points marked.
 std::string notesBody(std::string_view notes) {
-    std::vector<std::string> lines;
+    std::string body;
     for (std::size_t start = 0; start < notes.size();) {
         const std::size_t end = std::min(notes.find('\n', start), notes.size());
-        const std::string_view line = notes.substr(start, end - start);
+        // The title is the window's header, not a line of the notes.
+        if (const std::string_view line = notes.substr(start, end - start); !line.starts_with("# ")) {
+            body.append(line).append("\n");
+        }
         start = end + 1;
-        if (!line.empty() && !line.starts_with("# ") && !line.starts_with('_') && !line.starts_with('>')) {
-            lines.emplace_back(line);
+    }
+    std::vector<std::string> lines;
+    for (const MeetingMarkdown::Block& block : MeetingMarkdown::parse(body)) {
+        switch (block.kind) {
+        case MeetingMarkdown::Block::Kind::heading:
+        case MeetingMarkdown::Block::Kind::text:
+            lines.push_back(block.text);
+            break;
+        case MeetingMarkdown::Block::Kind::bullet:
+            if (const auto task = MeetingMarkdown::task(block.text)) {
+                lines.push_back((task->done ? "☑ " : "☐ ") + task->text);
+            } else {
+                lines.push_back("• " + block.text);
+            }
+            break;
+        case MeetingMarkdown::Block::Kind::quote:
+        case MeetingMarkdown::Block::Kind::meta:
+            break;
         }
     }
     return joined(lines, " | ");
+}
+
+// A stored meeting as the person knows it: the call's application and day, "the zoom.us call of May 9".
+std::string meetingName(const MeetingStore::Folder& folder) {
+    const std::optional<MeetingStore::Meta> meta = MeetingStore::readMeta(folder);
+    if (!meta) {
+        return "a meeting";
+    }
+    return "the " + meta->app.value_or("unnamed") + " call of " +
+           TimeOfDay::text(meta->started, TimeOfDay::Day::shortDate);
+}
+
+// The part a helper process of Marlet's plays, by its program's name.
+std::string helperRole(std::string_view program) {
+    constexpr std::pair<std::string_view, std::string_view> roles[] = {
+        {"MarletNativeASRWorker", "speech recognition"},
+        {"fixup-daemon", "text correction"},
+        {"whisper-server", "speech recognition for meetings"},
+        {"marlet-voice-splitter", "the meeting's voice splitter"},
+    };
+    for (const auto& [name, role] : roles) {
+        if (program == name) {
+            return std::string(role);
+        }
+    }
+    return "a helper of its own";
 }
 
 // The app's defaults as its file holds them, but the launch's own bookkeeping of quick restarts,
@@ -357,7 +406,7 @@ platform::Json personsSettings(DayDesk& desk) {
 }
 
 // The settings whose values differ between two readings, by name.
-std::string changedSettings(const platform::Json& before, const platform::Json& after) {
+std::set<std::string> changedSettings(const platform::Json& before, const platform::Json& after) {
     std::set<std::string> changed;
     for (const auto* reading : {&before, &after}) {
         for (auto entry = reading->begin(); entry != reading->end(); ++entry) {
@@ -366,7 +415,7 @@ std::string changedSettings(const platform::Json& before, const platform::Json& 
             }
         }
     }
-    return changed.empty() ? "none" : joined({changed.begin(), changed.end()}, ", ");
+    return changed;
 }
 
 // What each of the person's stores holds, as text, in the order the day wrote them first. The
@@ -382,7 +431,7 @@ std::vector<std::pair<std::string, std::string>> stores(DayDesk& desk) {
     std::vector<std::string> meetings;
     for (const auto& folder : MeetingSteps::meetings()) {
         // A meeting is an item of the list: its turns go within it.
-        meetings.push_back(folder.name() + ": " + turnsOf(folder, " / "));
+        meetings.push_back(meetingName(folder) + ": " + turnsOf(folder, " / "));
     }
     held.emplace_back("meetings", joined(meetings, " | "));
     const MonthlyStatsMonth month = MonthlyStats::snapshot(platform::Clock::active().now()).record;
@@ -558,7 +607,8 @@ DayPart DayParts::call(DayDesk& desk) {
     auto& window = *MeetingsWindow::shared().window();
     window.layoutIfNeeded();
     const platform::ui::Node* warning = window.find("meetings-ungrounded");
-    day.landed("names the notes warn of", warning ? textsUnder(window, "meetings-ungrounded") : "none");
+    day.landed("names in the notes that nobody said in the call",
+               warning ? textsUnder(window, "meetings-ungrounded") : "none: the window warns of no name");
     day.picture(window, "meetings");
     day.picture(window, "meetings", ColorScheme::dark);
     return day.done();
@@ -667,16 +717,16 @@ DayPart DayParts::quitAndRelaunch(DayDesk& desk) {
     Recording day(desk, "quit");
     const auto before = stores(desk);
     const platform::Json settingsBefore = personsSettings(desk);
-    const auto names = [](const std::vector<std::string>& children) {
+    const auto roles = [](const std::vector<std::string>& children) {
         std::string all;
         for (const auto& child : children) {
-            all += (all.empty() ? "" : ", ") + child.substr(child.rfind('/') + 1);
+            all += (all.empty() ? "" : ", ") + helperRole(child.substr(child.rfind('/') + 1));
         }
         return all.empty() ? std::string("none") : all;
     };
-    day.landed("helpers running before the quit", names(DayDesk::appChildren()));
+    day.landed("Marlet's helper processes before the quit", roles(DayDesk::appChildren()));
     day.did("quits Marlet");
-    day.landed("helpers left after the quit", names(desk.quitLeavingChildren()));
+    day.landed("helper processes left after the quit", roles(desk.quitLeavingChildren()));
     day.did("launches Marlet again in the same home");
     desk.relaunch();
     const auto after = stores(desk);
@@ -684,9 +734,15 @@ DayPart DayParts::quitAndRelaunch(DayDesk& desk) {
         day.landed(before[store].first + " before the quit", before[store].second);
         day.landed(after[store].first + " after the relaunch", after[store].second);
     }
-    // What the quit itself stores, as the per-app layout counts of the last minutes, shows here.
-    day.landed("settings the quit and the relaunch wrote",
-               changedSettings(settingsBefore, personsSettings(desk)));
+    // What the quit itself stores is the per-app layout counts of the last minutes; a setting of the
+    // person's it changed would be a fault.
+    std::set<std::string> changed = changedSettings(settingsBefore, personsSettings(desk));
+    const bool counts = changed.erase(std::string(LayoutAppStats::storeKeyValue)) > 0;
+    day.landed("what the quit and the relaunch stored",
+               counts ? "the layout fixes counted per app, nothing else" : "nothing");
+    for (const std::string& key : changed) {
+        day.check(false, "the quit or the relaunch changed the setting " + key);
+    }
     return day.done();
 }
 

@@ -182,7 +182,7 @@ std::string deliveryTarget(std::string_view line) {
     const std::string where =
         "the " + what + " of " + app + (verdict == "unknown" ? ", which may take text," : "");
     return field(line, "path") == "live" ? "the words go into " + where + " as they are spoken"
-                                         : "the text goes into " + where + " once it is recognised";
+                                         : "the text goes into " + where + " once it is recognized";
 }
 
 std::string firstCharacter(std::string_view line) {
@@ -195,19 +195,19 @@ std::string recognitionTime(std::string_view line) {
     const auto ms = number(after(line, "processing: "));
     const std::string_view audio = before(after(line, " ms for "), " of audio");
     // What takes less than a tenth of a second ends, to a person, with the release.
-    return "the recogniser hears " + std::string(audio) + " of speech and gives its text " +
+    return "the recognizer hears " + std::string(audio) + " of speech and gives its text " +
            (ms && *ms >= 100 ? seconds(*ms) + " after the release" : std::string("at the release"));
 }
 
 std::string recognized(std::string_view line) {
     const auto text = userText(after(line, "recognized: "));
     if (!text) {
-        return "the recogniser gives its text";
+        return "the recognizer gives its text";
     }
     if (text->text) {
-        return "recognised: " + shown(*text);
+        return "recognized: " + shown(*text);
     }
-    return "recognised " + counted(std::max(text->words, text->characters > 0 ? 1LL : 0LL), "word", "words") +
+    return "recognized " + counted(std::max(text->words, text->characters > 0 ? 1LL : 0LL), "word", "words") +
            " (" + counted(text->characters, "character", "characters") +
            "; the log keeps their length, not the words)";
 }
@@ -222,9 +222,9 @@ std::string audit(std::string_view line) {
     const std::string app(before(details, ","));
     std::string sentence = "read back from " + app + ": ";
     if (verdict == "exact") {
-        sentence += "every character stands as it was recognised";
+        sentence += "every character stands as it was recognized";
     } else if (verdict.starts_with("MISMATCH, ")) {
-        sentence += std::string(after(verdict, "MISMATCH, ")) + " from what was recognised";
+        sentence += std::string(after(verdict, "MISMATCH, ")) + " from what was recognized";
     } else if (verdict.starts_with("field changed")) {
         sentence += "the field changed around the text, so it cannot be checked";
     } else if (verdict.starts_with("field unreadable")) {
@@ -318,10 +318,10 @@ std::string interfaceLanguage(std::string_view line) {
 
 std::string corrector(std::string_view line) {
     if (line.find("no source for them") != std::string_view::npos) {
-        return "the corrector will set no punctuation: this build names no place to fetch its model from";
+        return "punctuation is not corrected: the corrector\u2019s model has nowhere to be downloaded from";
     }
     if (line.find("no engine") != std::string_view::npos) {
-        return "the corrector will set no punctuation: this build has no corrector";
+        return "punctuation is not corrected: Marlet on this Mac comes without the corrector";
     }
     if (line.find(" - downloading") != std::string_view::npos ||
         line.find("corrector: downloading") != std::string_view::npos) {
@@ -382,7 +382,7 @@ const std::vector<Teller>& tellers() {
         {Kind::tourWindowShown, "onboarding: window visible=true",
          saying("the tour's window opens in front")},
         {Kind::privacyLink, "onboarding: no https privacy page",
-         saying("the permissions step shows no privacy link: this build names no privacy page")},
+         saying("the permissions step shows no link to a privacy page, as Marlet names none")},
         {Kind::modelVerified, "Native pilot model installed and verified",
          saying("the voice model has come and passed its check")},
         {Kind::modelReady, "Native pilot ready", saying("the voice model is loaded and listens")},

@@ -52,7 +52,8 @@ void report(OnboardingDesk& desk, std::string_view step, std::string_view did,
         std::cout << "    " << sentence << '\n';
     }
     for (const auto& png : pngs) {
-        std::cout << "    png: " << png.string() << '\n';
+        // Named as from the folder the run began in, as the person typed the command there.
+        std::cout << "    png: " << fs::proximate(png).string() << '\n';
     }
     desk.markLog();
 }
