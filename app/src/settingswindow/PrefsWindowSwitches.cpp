@@ -140,7 +140,8 @@ void PrefsWindow::setInterfaceLanguage(const std::string& code) {
     InterfaceLanguage::apply();
     state_.appLanguage.set(AppLanguage::current());
     Log::write("interface language: " +
-               (code == AppLanguage::systemCode ? std::string("as in macOS") : code) + ", restart needed");
+               (code == AppLanguage::systemCode ? std::string("as in macOS") : code) +
+               ", every open window drawn in it");
 }
 
 } // namespace marlet

@@ -319,17 +319,17 @@ TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndLogsItsChange) {
     EXPECT_EQ(model().appLanguage.get(), "ru");
     EXPECT_EQ(platform::ui::Hosting::current().interfaceLanguage(), "ru") << "every window is told";
     EXPECT_EQ(V4Text("General").resolvedString(), "Основные");
-    EXPECT_EQ(logLines().back(), "interface language: ru, restart needed");
+    EXPECT_EQ(logLines().back(), "interface language: ru, every open window drawn in it");
 
     platform::Environment::current().set("LANGUAGE", "xx_YY:zz");
     ctl().setInterfaceLanguage("system");
     EXPECT_EQ(model().appLanguage.get(), "system");
-    EXPECT_EQ(logLines().back(), "interface language: as in macOS, restart needed");
+    EXPECT_EQ(logLines().back(), "interface language: as in macOS, every open window drawn in it");
     EXPECT_EQ(V4Text("General").resolvedString(), "General") << "English at once";
 
     ctl().setInterfaceLanguage(launch);
     EXPECT_EQ(platform::ui::Hosting::current().interfaceLanguage(), "en");
-    EXPECT_EQ(logLines().back(), "interface language: en, restart needed");
+    EXPECT_EQ(logLines().back(), "interface language: en, every open window drawn in it");
 
     platform::Environment::current().set("LANGUAGE", "xx_YY:ru_RU");
     ctl().setInterfaceLanguage("system");
