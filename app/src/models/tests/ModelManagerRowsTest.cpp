@@ -64,6 +64,11 @@ TEST_F(ModelManagerRowsTest, TheFirstRuleThatAppliesGivesTheStatusLine) {
         {changed([](Item& i) { i.downloaded = false; }), "Model not ready"},
         {changed([](Item& i) {
              i.downloaded = false;
+             i.bytes = 1;
+         }),
+         "Model not ready"},
+        {changed([](Item& i) {
+             i.downloaded = false;
              i.bytes = -1;
          }),
          "Not downloaded"},

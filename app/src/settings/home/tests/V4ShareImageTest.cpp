@@ -117,6 +117,11 @@ TEST_F(V4ShareImageTest, TextsSitOnTheirBaselinesAndLongOnesRunPastTheirBand) {
     EXPECT_NEAR(wide->frame().minX(), 86.4 + 0.045 * 1080, 0.01);
     EXPECT_GT(wide->frame().maxX(), 1080) << "not shortened";
     EXPECT_EQ(ui::dumpTree(*wide).find("shown="), std::string::npos);
+    ui::Node* footer = ui::findByText(root, "marlet.app · voice typing for Mac");
+    ASSERT_NE(footer, nullptr);
+    EXPECT_DOUBLE_EQ(footer->frame().minY(),
+                     g.footerBaseline - V4Font::metrics(0.032 * g.u, ui::FontWeight::semibold).ascent);
+    EXPECT_NEAR(footer->frame().minX() + footer->frame().size.width / 2, 540, 0.01);
 }
 
 } // namespace
