@@ -52,7 +52,11 @@ void drawTitleBar(Canvas& canvas, const WindowChrome& chrome, const std::string&
 
 HostingWindow::HostingWindow(Window::Options options, Style style)
     : window_(Desktop::current().windows().create(std::move(options))), style_(std::move(style)),
-      backing_(std::make_unique<BackingStore>()), focus_(*this), pointer_(*this) {}
+      backing_(std::make_unique<BackingStore>()), focus_(*this), pointer_(*this) {
+    if (style_.title) {
+        window_->setTitle(style_.title());
+    }
+}
 
 std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View root, Style style) {
     auto host = std::make_shared<HostingWindow>(std::move(options), std::move(style));
@@ -149,6 +153,9 @@ void HostingWindow::systemAppearanceChanged() {
 }
 
 void HostingWindow::interfaceLanguageChanged() {
+    if (style_.title) {
+        window_->setTitle(style_.title());
+    }
     graph_->setEnvironment(environment());
 }
 

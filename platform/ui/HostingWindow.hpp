@@ -46,6 +46,9 @@ public:
         // the life of the process but shown seldom, whose views keep no state of their own: they go
         // as it closes and are made anew from its root view when it is next laid out.
         bool keepsViewsWhenClosed = true;
+        // The window's title as it reads in the interface language in force, read as the window is made
+        // and again at each change of that language; none: the title of the options stays.
+        std::function<std::string()> title{};
     };
 
     static std::shared_ptr<HostingWindow> make(Window::Options options, View root, Style style);

@@ -96,11 +96,11 @@ void FeedbackWindowController::makeWindow() {
     ui::View content = ui::View(root).layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                                       : ui::LayoutDirection::leftToRight);
     platform::Window::Options options{
-        .title = V4Text::localized("Send feedback"),
         .frame = {{0, 0}, size},
         .releasedWhenClosed = false,
     };
-    host_ = ui::HostingWindow::make(options, std::move(content));
+    host_ = ui::HostingWindow::make(options, std::move(content),
+                                    {.title = [] { return V4Text::localized("Send feedback"); }});
     platform::Window& window = host_->window();
     window.setChrome(chrome());
     window.shouldClose = [this, alive] { return alive.lock() && !sending_; };

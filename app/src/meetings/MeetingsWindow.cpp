@@ -87,12 +87,13 @@ void MeetingsWindow::makeWindow() {
                         .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                          : ui::LayoutDirection::leftToRight);
     platform::Window::Options options{
-        .title = Localization::string("meetings.window.title", "Встречи"),
         .frame = {{0, 0}, {940, 580}},
         .releasedWhenClosed = false,
         .styleMask = styleMask,
     };
-    window_ = ui::HostingWindow::make(options, std::move(root));
+    window_ = ui::HostingWindow::make(
+        options, std::move(root),
+        {.title = [] { return Localization::string("meetings.window.title", "Встречи"); }});
     auto& window = window_->window();
     window.setChrome(chrome());
     window.setFrameAutosaveName(std::string(frameAutosaveName));

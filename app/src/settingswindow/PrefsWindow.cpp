@@ -70,7 +70,6 @@ PrefsWindow::PrefsWindow(Services services)
         std::string(AppLanguage::changedNotification), [this](const platform::Notification&) {
             if (host_) {
                 refreshHeldTexts();
-                host_->window().setTitle(windowTitle());
             }
         });
 }

@@ -380,8 +380,6 @@ private:
     static RecognitionStorage::Sources liveStorageSources();
     static std::optional<ModelChoice> catalogueEntry(std::string_view id);
     void makeWindow();
-    // The window's title in the interface language.
-    static std::string windowTitle();
     void installModelObservers();
     void installMeterObservers(platform::Window& window);
     void codexLoginChecked(CodexLoginState state, const std::string& generation, bool interactive);

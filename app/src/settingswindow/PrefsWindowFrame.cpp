@@ -60,10 +60,6 @@ platform::WindowChrome PrefsWindow::chrome() {
     return chrome;
 }
 
-std::string PrefsWindow::windowTitle() {
-    return Localization::string("prefs.window.title", "Настройки");
-}
-
 void PrefsWindow::makeWindow() {
     local_ = std::make_unique<V4Local>();
     reactions_ = std::make_unique<V4RootReactions>(state_, v4State_, this);
@@ -71,12 +67,13 @@ void PrefsWindow::makeWindow() {
                         .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                          : ui::LayoutDirection::leftToRight);
     platform::Window::Options options{
-        .title = windowTitle(),
         .frame = {{0, 0}, windowSize},
         .releasedWhenClosed = false,
     };
     host_ = ui::HostingWindow::make(options, std::move(root),
-                                    {.movableByWindowBackground = true, .keepsViewsWhenClosed = false});
+                                    {.movableByWindowBackground = true,
+                                     .keepsViewsWhenClosed = false,
+                                     .title = [] { return Localization::string("prefs.window.title", "Настройки"); }});
     platform::Window& window = host_->window();
     window.setChrome(chrome());
     window.setCollectionBehavior(window.collectionBehavior() | platform::CollectionBehavior::fullScreenNone);

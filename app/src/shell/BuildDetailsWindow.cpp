@@ -97,7 +97,6 @@ void BuildDetailsWindow::show(const QuickPanelBuildDetails& details) {
                        .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                         : ui::LayoutDirection::leftToRight);
     platform::Window::Options options{
-        .title = V4Text("Build details").resolvedString(),
         .frame = centred(platform::WindowChrome(styleMask).frameRect({{0, 0}, {width, height}}).size),
         .panel = true,
         .nonactivating = true,
@@ -107,7 +106,7 @@ void BuildDetailsWindow::show(const QuickPanelBuildDetails& details) {
                               platform::CollectionBehavior::fullScreenAuxiliary,
         .styleMask = styleMask,
     };
-    panel_ = ui::HostingWindow::make(options, std::move(content), {.hidesOnDeactivate = false});
+    panel_ = ui::HostingWindow::make(options, std::move(content), {.hidesOnDeactivate = false, .title = [] { return V4Text::localized("Build details"); }});
     closeObserver_ = platform::NotificationCenter::defaultCenter().observe(
         std::string(platform::Windows::willClose),
         [this](const platform::Notification&) { windowWillClose(); }, &panel_->window());

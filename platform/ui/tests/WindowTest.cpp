@@ -518,6 +518,41 @@ TEST_F(WindowTest, ReduceMotionFollowsTheWorkspaceIntoEveryWindow) {
     EXPECT_NE(host->findText("still"), nullptr) << "a window of its own appearance follows it too";
 }
 
+// The views read their texts from the application's own tables, which nothing in a view's value names:
+// a new interface language builds every window's views again, and a window whose title is read from
+// those tables reads it anew, while a title given once stays as it was given.
+TEST_F(WindowTest, ANewInterfaceLanguageBuildsEveryWindowsTextsAndItsTitleAgain) {
+    static std::string table; // the language the application's tables answer in
+    static int built = 0;
+    struct Greeting {
+        View body() const {
+            ++built;
+            return Text(table == "ru" ? "Привет" : "Hello");
+        }
+    };
+    table = "en";
+    Hosting::current().setInterfaceLanguage("en");
+    auto read = show(Greeting{}, {{100, 100}, {200, 120}},
+                     {.title = [] { return std::string(table == "ru" ? "Окно" : "Window"); }});
+    auto given = show(Greeting{}, {{400, 100}, {200, 120}});
+    EXPECT_EQ(read->window().title(), "Window");
+
+    table = "ru";
+    Hosting::current().setInterfaceLanguage("ru");
+    clock.runUntilIdle();
+    for (HostingWindow* host : {read.get(), given.get()}) {
+        EXPECT_NE(host->findText("Привет"), nullptr) << host->dump();
+        EXPECT_EQ(host->findText("Hello"), nullptr) << host->dump();
+    }
+    EXPECT_EQ(read->window().title(), "Окно");
+    EXPECT_EQ(given->window().title(), "Test");
+
+    const int before = built;
+    Hosting::current().setInterfaceLanguage("ru");
+    clock.runUntilIdle();
+    EXPECT_EQ(built, before) << "the same language builds nothing again";
+}
+
 // A window drawn right after its appearance changed, before the run loop turns: the views the new
 // appearance built in place of others are laid out first, not drawn at no size.
 TEST_F(WindowTest, ViewsANewAppearanceBuildsAreLaidOutBeforeTheWindowIsDrawnOrSearched) {
