@@ -25,6 +25,7 @@ void UpdateWindows::show(const UpdateWindowState::State& state, bool userInitiat
     };
     const bool hasButtons = !content.dialog.actions.empty();
     shown_ = state;
+    choose_ = content.choose;
     if (!languageObserver_) {
         languageObserver_ = platform::NotificationCenter::defaultCenter().observe(
             std::string(AppLanguage::changedNotification),
@@ -45,13 +46,13 @@ void UpdateWindows::show(const UpdateWindowState::State& state, bool userInitiat
 }
 
 void UpdateWindows::languageChanged() {
-    if (!panel_ || !shown_) {
+    if (!panel_) {
         return;
     }
     MarletDialogPanel::Content content;
     content.dialog = UpdateWindowCopy::dialogFor(*shown_);
     content.bodyHeightLimit = bodyHeightLimit;
-    content.choose = panel_->choose;
+    content.choose = choose_;
     content.values = panel_->values();
     panel_->show(std::move(content));
 }
@@ -80,7 +81,6 @@ void UpdateWindows::focus() {
 }
 
 void UpdateWindows::close() {
-    shown_.reset();
     if (auto panel = std::exchange(panel_, nullptr)) {
         panel->window().orderOut();
         panel->window().close();

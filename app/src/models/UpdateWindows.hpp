@@ -38,7 +38,9 @@ private:
     void languageChanged();
 
     std::shared_ptr<MarletDialogPanel> panel_;
+    // What the panel shows and who hears its answer, kept to show it again in another language.
     std::optional<UpdateWindowState::State> shown_;
+    std::function<void(const std::string&)> choose_;
     platform::NotificationCenter::Token languageObserver_;
 };
 

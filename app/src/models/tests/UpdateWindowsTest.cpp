@@ -1,5 +1,9 @@
 #include "models/UpdateWindows.hpp"
 
+#include "common/AppLanguage.hpp"
+#include "models/UpdateWindowCopy.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "tests/support/AppStrings.hpp"
 #include "tests/support/AppUiTest.hpp"
 
 #include <gtest/gtest.h>
@@ -77,6 +81,32 @@ TEST_F(UpdateWindowsTest, OnlyTheFirstAnswerToAShownStateIsDelivered) {
     panel->choose("ok");
     panel->choose("ok");
     EXPECT_EQ(answers, (std::vector<std::string>{"restart", "ok"}));
+}
+
+// A language picked while a state is shown: the same panel shows it again in that language, and its
+// answer still reaches whoever asked, once.
+class UpdateWindowsLanguageTest : public testing::UiTestOn<testing::InstalledAppTest> {
+protected:
+    UpdateWindowsLanguageTest() { testing::installAppStrings(bundle, {"en", "ru"}); }
+    ~UpdateWindowsLanguageTest() override { windows.close(); }
+
+    UpdateWindows windows;
+    std::vector<std::string> answers;
+};
+
+TEST_F(UpdateWindowsLanguageTest, AStateShownAgainInANewLanguageStillAnswersOnce) {
+    ASSERT_TRUE(AppLanguage::store("en", platform::Defaults::standard()));
+    windows.show(Ready{}, false, [this](const std::string& id) { answers.push_back(id); });
+    auto panel = windows.panel();
+    const std::string english = panel->window().title();
+    ASSERT_TRUE(AppLanguage::store("ru", platform::Defaults::standard()));
+    clock.runUntilIdle();
+    EXPECT_EQ(windows.panel(), panel);
+    EXPECT_NE(panel->window().title(), english);
+    EXPECT_EQ(panel->window().title(), UpdateWindowCopy::dialogFor(Ready{}).title);
+    panel->choose("restart");
+    panel->choose("restart");
+    EXPECT_EQ(answers, (std::vector<std::string>{"restart"}));
 }
 
 } // namespace
