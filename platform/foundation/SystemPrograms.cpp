@@ -2,12 +2,17 @@
 
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/Text.hpp"
 
+#include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace marlet::platform::SystemPrograms {
 namespace {
+
+// A list of login shells is a few lines; a larger file is no such list.
+constexpr std::size_t listLimit = 64 << 10;
 
 std::optional<std::string> accountShell() {
     passwd entry{};
@@ -19,8 +24,9 @@ std::optional<std::string> accountShell() {
     return std::nullopt;
 }
 
-bool isShell(const std::optional<std::string>& path) {
-    return path && std::filesystem::path(*path).is_absolute() && Files::isExecutableFile(*path);
+bool isShell(const std::optional<std::string>& path, const std::vector<std::string>& listed) {
+    return path && std::filesystem::path(*path).is_absolute() && std::ranges::find(listed, *path) != listed.end() &&
+           Files::isExecutableFile(*path);
 }
 
 } // namespace
@@ -37,14 +43,37 @@ std::filesystem::path stackSampler() {
     return Files::systemPath("/usr/bin/gdb");
 }
 
+std::filesystem::path loginShellsList() {
+    return Files::systemPath("/etc/shells");
+}
+
+std::vector<std::string> listedShells(const std::filesystem::path& list) {
+    const auto text = Files::read(list, listLimit);
+    if (!text) {
+        return {};
+    }
+    std::vector<std::string> shells;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = Text::trimmed(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        shells.emplace_back(line.substr(0, std::min(line.find_first_of(" \t"), line.size())));
+    }
+    return shells;
+}
+
 std::filesystem::path loginShell() {
-    return loginShell(Environment::current().value("SHELL"), accountShell());
+    return loginShell(Environment::current().value("SHELL"), accountShell(), listedShells(loginShellsList()));
 }
 
 std::filesystem::path loginShell(const std::optional<std::string>& environment,
-                                 const std::optional<std::string>& account) {
+                                 const std::optional<std::string>& account, const std::vector<std::string>& listed) {
     for (const auto* candidate : {&environment, &account}) {
-        if (isShell(*candidate)) {
+        if (isShell(*candidate, listed)) {
             return **candidate;
         }
     }

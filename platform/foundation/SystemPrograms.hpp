@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlet::platform {
 
@@ -20,13 +21,22 @@ std::filesystem::path processStatus();
 std::filesystem::path stackSampler();
 // The shell every system has: what runs a command where no login shell is found.
 inline constexpr std::string_view standardShell = "/bin/sh";
+// "/etc/shells": the system's list of the programs an account may log in with.
+std::filesystem::path loginShellsList();
 
-// The person's login shell: SHELL of the platform's environment, else the user database's entry,
-// each when it names a program this process may run by an absolute path; the standard shell otherwise.
+// The login shells a list in the form of "/etc/shells" names: one absolute path a line, the first
+// word of the line, blank lines and lines starting with "#" left out. A list that cannot be read
+// names none.
+std::vector<std::string> listedShells(const std::filesystem::path& list);
+
+// The person's login shell: SHELL of the platform's environment, else the user database's entry, each
+// when the system's list of login shells names it and it is a program this process may run; the
+// standard shell otherwise. A shell the list does not name (nologin, /bin/false, an interpreter) would
+// take "-lc" and a command and do something else with them.
 std::filesystem::path loginShell();
-// The same choice between the two named candidates.
+// The same choice between the two named candidates and the shells a list names.
 std::filesystem::path loginShell(const std::optional<std::string>& environment,
-                                 const std::optional<std::string>& account);
+                                 const std::optional<std::string>& account, const std::vector<std::string>& listed);
 
 } // namespace SystemPrograms
 } // namespace marlet::platform

@@ -7,6 +7,7 @@
 #include "delivery/DictationOrdinaryDeliveryRule.hpp"
 #include "delivery/Paste.hpp"
 #include "dictation/DictationHistory.hpp"
+#include "dictation/VoiceCommandNotice.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -23,7 +24,11 @@ void deliverWithVoiceCommands(std::string text, std::shared_ptr<DictationFocusRe
             Log::write("Custom dictation command: inputChars=" +
                        std::to_string(platform::Text::graphemeCount(matched->argument)));
             run(matched->command.command, matched->argument,
-                [text, canPaste, allowLineBreakOnly, completion](const VoiceCommandResult& result) {
+                [text, canPaste, allowLineBreakOnly, completion,
+                 phrase = matched->command.name](const VoiceCommandResult& result) {
+                    if (!result.ran) {
+                        VoiceCommandNotice::shared().cannotRun(phrase);
+                    }
                     handleCommandResult(result, text, canPaste, allowLineBreakOnly, completion);
                 });
             return;

@@ -12,7 +12,8 @@ namespace marlet {
 class DictationFocusRequest;
 
 // The last step of an addressed dictation: a voice command that matches runs and its output is
-// written in place of the dictation, or the dictation itself is delivered to the focused field.
+// written in place of the dictation, or the dictation itself is delivered to the focused field; a
+// command that could not run is told of (VoiceCommandNotice).
 // Keeps no state. Main thread.
 namespace DictationDelivery {
 

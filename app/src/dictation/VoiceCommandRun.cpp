@@ -40,7 +40,7 @@ Process::Options shellOptions(const std::string& command, const std::string& arg
 VoiceCommandResult runNow(const std::string& command, const std::string& argument) {
     auto launched = Process::launch(shellOptions(command, argument));
     if (!launched) {
-        return VoiceCommandResult::failed("did not launch: " + launched.error().message());
+        return VoiceCommandResult::notRun("did not launch: " + launched.error().message());
     }
     const auto process = launched->process;
     auto& timers = DispatchQueue::global(QualityOfService::defaultQoS);
@@ -67,8 +67,11 @@ VoiceCommandResult runNow(const std::string& command, const std::string& argumen
     }
     if (end.reason != Process::Termination::Reason::exit || end.status != 0) {
         const std::string error = decoded(captured.error);
-        return VoiceCommandResult::failed(firstCharacters(
-            error.empty() ? "exit code " + std::to_string(end.status) : error, messageCharacters));
+        const std::string message =
+            firstCharacters(error.empty() ? "exit code " + std::to_string(end.status) : error, messageCharacters);
+        const bool found = end.reason != Process::Termination::Reason::exit ||
+                           (end.status != cannotExecuteStatus && end.status != notFoundStatus);
+        return found ? VoiceCommandResult::failed(message) : VoiceCommandResult::notRun(message);
     }
     std::string output = decoded(captured.output);
     return output.empty() ? VoiceCommandResult::silent() : VoiceCommandResult::output(std::move(output));

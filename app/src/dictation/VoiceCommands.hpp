@@ -16,14 +16,17 @@ struct VoiceCommand {
 };
 
 // How one run of a command ended: what it printed (trimmed), a short failure message, or a success
-// that printed nothing.
+// that printed nothing. A failure is one of a command that never ran when the shell did not start or
+// found nothing to run (a POSIX shell's statuses 126 and 127).
 struct VoiceCommandResult {
     enum class Kind { output, failed, silent };
     Kind kind = Kind::silent;
     std::string text;
+    bool ran = true;
 
     static VoiceCommandResult output(std::string text) { return {Kind::output, std::move(text)}; }
     static VoiceCommandResult failed(std::string message) { return {Kind::failed, std::move(message)}; }
+    static VoiceCommandResult notRun(std::string message) { return {Kind::failed, std::move(message), false}; }
     static VoiceCommandResult silent() { return {}; }
     bool operator==(const VoiceCommandResult&) const = default;
 };
@@ -47,6 +50,9 @@ inline constexpr double drainSeconds = 0.2;
 inline constexpr std::size_t outputLimit = 1 << 20;
 inline constexpr std::size_t errorLimit = 64 << 10;
 inline constexpr std::size_t messageCharacters = 200;
+// What a POSIX shell exits with when what it was to run cannot be executed, or is not found.
+inline constexpr int cannotExecuteStatus = 126;
+inline constexpr int notFoundStatus = 127;
 
 struct Match {
     VoiceCommand command;
@@ -67,8 +73,8 @@ std::vector<VoiceCommand> parse(std::string_view text);
 // argument after it; the walk stops at a phrase that ends the text.
 std::optional<Match> match(std::string_view text, const std::vector<VoiceCommand>& commands);
 std::optional<Match> matchStored(std::string_view text);
-// On a background queue: "<login shell> -lc <command>" (SystemPrograms::loginShell: the person's shell,
-// "/bin/sh" where none is found) with the argument in both transcript variables. A
+// On a background queue: "<login shell> -lc <command>" (SystemPrograms::loginShell: the person's shell
+// where the system lists it, "/bin/sh" otherwise) with the argument in both transcript variables. A
 // command still running after `timeout` is stopped; output past the limits fails as "output too
 // large"; bytes that are not UTF-8 are read as U+FFFD.
 void run(const std::string& command, const std::string& argument, Completion completion);

@@ -23,45 +23,91 @@ protected:
         fs::permissions(path, perms);
         return path;
     }
+    fs::path list(const std::string& text, const std::string& name = "shells") {
+        const fs::path path = home.path() / name;
+        std::ofstream(path) << text;
+        return path;
+    }
 };
 
-// The person's shell from SHELL, else from the user database, each only when it is a program this
-// process may run by an absolute path; the standard shell when neither is.
-TEST_F(SystemProgramsTest, TheLoginShellIsThePersonsWhereOneCanRunElseTheStandardShell) {
-    const std::string zsh = program("zsh").string();
-    const std::string fish = program("fish").string();
-    const std::string unrunnable = program("tcsh", fs::perms::owner_read | fs::perms::owner_write).string();
-    const std::string missing = (home.path() / "bin/ksh").string();
-    struct Case {
-        std::optional<std::string> environment, account;
-        std::string shell;
+// What a candidate for the login shell is, as the person's account or SHELL may name one.
+struct Candidate {
+    std::string what;
+    std::optional<std::string> path;
+    bool listed = false;
+    bool runs = false; // an executable file at an absolute path
+};
+
+// Each candidate of SHELL against each of the account: the shell is the first of the two that the
+// system's list names and that runs, else the standard shell.
+TEST_F(SystemProgramsTest, TheLoginShellIsTheFirstThatTheSystemListsAndThatRuns) {
+    const std::vector<Candidate> candidates = {
+        {"listed", program("zsh").string(), true, true},
+        {"another listed", program("fish").string(), true, true},
+        {"unlisted", program("tcsh").string(), false, true},
+        {"listed, missing", (home.path() / "bin/ksh").string(), true, false},
+        {"listed, not executable", program("mksh", fs::perms::owner_read | fs::perms::owner_write).string(), true,
+         false},
+        {"listed, a folder", (home.path() / "bin").string(), true, false},
+        {"nologin", program("nologin").string(), false, true},
+        {"false", program("false").string(), false, true},
+        {"python3", program("python3").string(), false, true},
+        {"env", program("env").string(), false, true},
+        {"listed by a relative name", "zsh", true, false},
+        {"empty", "", false, false},
+        {"none", std::nullopt, false, false},
     };
-    for (const Case& c : std::vector<Case>{
-             {zsh, fish, zsh},
-             {std::nullopt, fish, fish},
-             {"", fish, fish},
-             {"zsh", fish, fish},
-             {unrunnable, fish, fish},
-             {missing, zsh, zsh},
-             {home.path().string(), std::nullopt, "/bin/sh"},
-             {std::nullopt, std::nullopt, "/bin/sh"},
-             {missing, unrunnable, "/bin/sh"},
-         }) {
-        EXPECT_EQ(SystemPrograms::loginShell(c.environment, c.account), c.shell)
-            << c.environment.value_or("-") << " " << c.account.value_or("-");
+    std::string text = "# /etc/shells: valid login shells\n\n";
+    for (const Candidate& c : candidates) {
+        if (c.listed && c.path) {
+            text += "  " + *c.path + "   # the person's\n";
+        }
     }
-    Environment::current().set("SHELL", fish);
-    EXPECT_EQ(SystemPrograms::loginShell(), fish);
-    // Without SHELL, the shell the user database names for this user.
-    Environment::current().set("SHELL", std::nullopt);
+    const auto listed = SystemPrograms::listedShells(list(text));
+    for (const Candidate& environment : candidates) {
+        for (const Candidate& account : candidates) {
+            const bool environmentGood = environment.listed && environment.runs;
+            const bool accountGood = account.listed && account.runs;
+            const std::string expected = environmentGood ? *environment.path
+                                         : accountGood   ? *account.path
+                                                         : std::string(SystemPrograms::standardShell);
+            EXPECT_EQ(SystemPrograms::loginShell(environment.path, account.path, listed), expected)
+                << "SHELL " << environment.what << ", account " << account.what;
+        }
+    }
+}
+
+TEST_F(SystemProgramsTest, AListOfLoginShellsNamesTheFirstWordOfEachLineThatIsNoComment) {
+    EXPECT_EQ(SystemPrograms::listedShells(list("# comment\n/bin/sh\n\n\t/usr/bin/zsh extra\n #/bin/csh\n/bin/fish")),
+              (std::vector<std::string>{"/bin/sh", "/usr/bin/zsh", "/bin/fish"}));
+    EXPECT_TRUE(SystemPrograms::listedShells(home.path() / "missing").empty());
+    EXPECT_TRUE(SystemPrograms::listedShells(home.path()).empty()) << "a folder in the list's place";
+    EXPECT_TRUE(SystemPrograms::listedShells(list(std::string(70 << 10, 'x'), "large")).empty());
+}
+
+// The shell of the running process: SHELL, else the account's, from the list of the system the test
+// plays.
+TEST_F(SystemProgramsTest, TheLoginShellOfThisProcessIsReadFromTheSystemsOwnList) {
+    const std::string fish = program("fish").string();
     const passwd* account = ::getpwuid(::getuid());
     ASSERT_NE(account, nullptr);
-    EXPECT_EQ(SystemPrograms::loginShell(),
-              Files::isExecutableFile(account->pw_shell) ? account->pw_shell : "/bin/sh");
+    const std::string accountShell = account->pw_shell;
+    Environment::current().set("MARLET_SYSTEM_ROOT", (home.path() / "system").string());
+    fs::create_directories(home.path() / "system/etc");
+    std::ofstream(home.path() / "system/etc/shells") << fish << "\n" << accountShell << "\n";
+    EXPECT_EQ(SystemPrograms::loginShellsList(), home.path() / "system/etc/shells");
+    Environment::current().set("SHELL", fish);
+    EXPECT_EQ(SystemPrograms::loginShell(), fish);
+    Environment::current().set("SHELL", std::nullopt);
+    EXPECT_EQ(SystemPrograms::loginShell(), Files::isExecutableFile(accountShell) ? accountShell : "/bin/sh");
+    std::ofstream(home.path() / "system/etc/shells") << "# nothing listed\n";
+    Environment::current().set("SHELL", fish);
+    EXPECT_EQ(SystemPrograms::loginShell(), "/bin/sh") << "a shell the system does not list";
 }
 
 TEST_F(SystemProgramsTest, SystemProgramsAreFoundWhereATestPlaysTheSystem) {
     EXPECT_EQ(SystemPrograms::tar(), "/usr/bin/tar");
+    EXPECT_EQ(SystemPrograms::loginShellsList(), "/etc/shells");
     Environment::current().set("MARLET_SYSTEM_ROOT", (home.path() / "system").string());
     EXPECT_EQ(SystemPrograms::tar(), home.path() / "system/usr/bin/tar");
     EXPECT_EQ(SystemPrograms::processStatus(), home.path() / "system/bin/ps");

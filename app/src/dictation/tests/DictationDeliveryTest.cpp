@@ -1,6 +1,8 @@
 #include "dictation/DictationDelivery.hpp"
 
 #include "dictation/DictationHistory.hpp"
+#include "dictation/VoiceCommandNotice.hpp"
+#include "platform/runtime/Platform.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
@@ -9,6 +11,8 @@ namespace marlet {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using Runs = std::vector<std::pair<std::string, std::string>>;
 
 class DictationDeliveryTest : public testing::AppTest {
@@ -68,6 +72,44 @@ TEST_F(DictationDeliveryTest, WhereNothingMayBeTypedAnOutputIsKeptAndAFailureIsL
             logCount("Custom dictation command failed; trying original dictation in its original editor") -
                 before,
             c.failureLines);
+    }
+}
+
+// A command that could not run is told of once, until the commands change; one that ran and failed, or
+// a notice the plate could not show, tells nothing. The dictated text is delivered either way.
+TEST_F(DictationDeliveryTest, ACommandThatCouldNotRunIsToldOfOnceUntilTheCommandsChange) {
+    std::vector<std::string> shown;
+    bool plateFree = true;
+    platform::Platform::current().install(std::make_shared<VoiceCommandNotice>([&](const std::string& text) {
+        if (plateFree) {
+            shown.push_back(text);
+        }
+        return plateFree;
+    }));
+    const auto dictate = [&](const VoiceCommandResult& result) {
+        done.reset();
+        DictationDelivery::deliverWithVoiceCommands("Заметка купить молоко", nullptr, false, true, completion(),
+                                                    runner(result));
+        clock.runUntilIdle();
+    };
+    const VoiceCommandResult notRun = VoiceCommandResult::notRun("sh: 1: recorder: not found");
+    VoiceCommands::setStoredText("заметка = recorder --tag x");
+    plateFree = false;
+    dictate(notRun);
+    EXPECT_TRUE(shown.empty()) << "a busy plate";
+    plateFree = true;
+    dictate(VoiceCommandResult::failed("exit code 1"));
+    EXPECT_TRUE(shown.empty()) << "a command that ran";
+    dictate(notRun);
+    dictate(notRun);
+    EXPECT_THAT(shown, ElementsAre(VoiceCommandNotice::text("заметка")));
+    VoiceCommands::setStoredText("заметка = recorder --tag y");
+    dictate(notRun);
+    EXPECT_EQ(shown.size(), 2u) << "the commands changed";
+    EXPECT_EQ(logCount(std::string(VoiceCommandNotice::toldLine)), 2);
+    EXPECT_EQ(logCount("Custom dictation command failed; trying original dictation in its original editor"), 5);
+    for (const auto& line : logLines()) {
+        EXPECT_THAT(line, Not(HasSubstr("not found"))) << "the shell's message is never logged";
     }
 }
 

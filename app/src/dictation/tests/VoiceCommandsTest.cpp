@@ -61,10 +61,30 @@ class VoiceCommandsRunTest : public testing::AppTest {
 protected:
     const std::filesystem::path record = temporary() / "record.json";
 
-    // The standard shell stands in for the person's login shell: every system has it.
+    // The standard shell stands in for the person's login shell: every system has it. The system the
+    // test plays lists it, and the shells a test adds, as its login shells.
     VoiceCommandsRunTest() {
         platform::Environment::current().set("MARLET_RECORDER_FILE", record.string());
+        platform::Environment::current().set("MARLET_SYSTEM_ROOT", (home() / "system").string());
         platform::Environment::current().set("SHELL", "/bin/sh");
+        listShells({"/bin/sh"});
+    }
+
+    void listShells(const std::vector<std::string>& shells) {
+        std::filesystem::create_directories(home() / "system/etc");
+        std::ofstream list(home() / "system/etc/shells");
+        for (const auto& shell : shells) {
+            list << shell << "\n";
+        }
+    }
+    // A program of the test's own in the person's bin folder, standing in for a shell.
+    std::string program(const std::string& name, const std::string& body,
+                        std::filesystem::perms perms = std::filesystem::perms::owner_all) {
+        const auto path = home() / "bin" / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(path, perms);
+        return path.string();
     }
 
     struct Finished {
@@ -115,14 +135,44 @@ TEST_F(VoiceCommandsRunTest, TheArgumentReachesTheCommandOnlyAsItsTwoVariables) 
     EXPECT_TRUE(logLinesStarting("Custom dictation command").empty()) << "the run itself logs nothing";
 }
 
-// The command runs with "-lc" in the person's login shell, whichever it is.
-TEST_F(VoiceCommandsRunTest, TheCommandRunsInThePersonsLoginShell) {
-    const auto shell = home() / "bin/fish";
-    std::filesystem::create_directories(shell.parent_path());
-    std::ofstream(shell) << "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\"\n";
-    std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
-    platform::Environment::current().set("SHELL", shell.string());
-    EXPECT_EQ(runCommand("echo hi", "x").result, CommandResult::output(shell.string() + "|-lc|echo hi|"));
+// The command runs with "-lc" in the person's login shell where the system lists it as one, and in the
+// standard shell where it does not: a program that is no shell (nologin, false, an interpreter, env)
+// would take the command for something else and swallow it.
+TEST_F(VoiceCommandsRunTest, TheCommandRunsInThePersonsLoginShellOnlyWhereTheSystemListsIt) {
+    const std::string fish = program("fish", "printf '%s|' \"$0\" \"$@\"");
+    struct Shell {
+        std::string what;
+        std::string path;
+        bool listed;
+        CommandResult expected;
+    };
+    const CommandResult standard = CommandResult::output("hi");
+    const std::vector<Shell> shells = {
+        {"listed", fish, true, CommandResult::output(fish + "|-lc|echo hi|")},
+        {"unlisted", program("zsh", "printf '%s|' \"$0\" \"$@\""), false, standard},
+        {"listed, missing", (home() / "bin/ksh").string(), true, standard},
+        {"listed, not executable",
+         program("mksh", "echo mksh", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write),
+         true, standard},
+        {"nologin", program("nologin", "echo 'This account is currently not available.'; exit 1"), false,
+         standard},
+        {"false", program("false", "exit 1"), false, standard},
+        {"python3", program("python3", "echo \"unknown option $1\" >&2; exit 2"), false, standard},
+        {"env", program("env", "echo \"env: invalid option -- '$1'\" >&2; exit 125"), false, standard},
+        {"nologin, listed all the same", program("nologin2", "echo 'This account is currently not available.'; exit 1"),
+         true, CommandResult::failed("exit code 1")},
+    };
+    std::vector<std::string> listed = {"/bin/sh"};
+    for (const Shell& shell : shells) {
+        if (shell.listed) {
+            listed.push_back(shell.path);
+        }
+    }
+    listShells(listed);
+    for (const Shell& shell : shells) {
+        platform::Environment::current().set("SHELL", shell.path);
+        EXPECT_EQ(runCommand("echo hi", "x").result, shell.expected) << shell.what;
+    }
 }
 
 TEST_F(VoiceCommandsRunTest, ExitStatusAndStandardErrorGiveTheFailureMessage) {
@@ -142,6 +192,28 @@ TEST_F(VoiceCommandsRunTest, ExitStatusAndStandardErrorGiveTheFailureMessage) {
     }
 }
 
+// A shell that finds nothing to run, or nothing it may execute, tells so by its status: the command
+// never ran.
+TEST_F(VoiceCommandsRunTest, ACommandTheShellCannotFindOrExecuteNeverRan) {
+    const std::string unrunnable = program("notes.txt", "echo never", std::filesystem::perms::owner_read);
+    struct Case {
+        std::string command;
+        bool ran;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"marlet-no-such-program-anywhere --x", false},
+             {"'" + unrunnable + "'", false},
+             {"'" + (home() / "bin").string() + "'", false},
+             {"exit 3", true},
+             {"echo why >&2; exit 1", true},
+         }) {
+        const auto result = runCommand(c.command, "x").result;
+        EXPECT_EQ(result.kind, CommandResult::Kind::failed) << c.command;
+        EXPECT_EQ(result.ran, c.ran) << c.command << ": " << result.text;
+        EXPECT_FALSE(result.text.empty()) << c.command;
+    }
+}
+
 TEST_F(VoiceCommandsRunTest, AShellThatCannotStartFailsAsNotLaunched) {
     // No descriptor left for the pipes: the launch itself fails, before any shell runs.
     rlimit saved{};
@@ -157,6 +229,7 @@ TEST_F(VoiceCommandsRunTest, AShellThatCannotStartFailsAsNotLaunched) {
     ASSERT_TRUE(finished);
     EXPECT_EQ(result->kind, CommandResult::Kind::failed);
     EXPECT_TRUE(result->text.starts_with("did not launch: ")) << result->text;
+    EXPECT_FALSE(result->ran);
     EXPECT_GT(result->text.size(), std::string_view("did not launch: ").size()) << "with the system's reason";
     EXPECT_FALSE(std::filesystem::exists(record)) << "no command ran";
 }
