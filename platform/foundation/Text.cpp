@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <algorithm>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/uloc.h>
+#include <unicode/ulocdata.h>
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
+#include <unicode/uset.h>
 #include <unicode/uspoof.h>
 #include <unicode/ustring.h>
 #include <unicode/utext.h>
@@ -104,6 +108,24 @@ const icu::Normalizer2& normalizer(bool composed) {
     static const icu::Normalizer2& nfc = normalizerInstance(true);
     static const icu::Normalizer2& nfd = normalizerInstance(false);
     return composed ? nfc : nfd;
+}
+
+enum class Compatibility { nfkc, nfkcCaseFold };
+
+const icu::Normalizer2& compatibilityNormalizer(Compatibility form) {
+    const auto instance = [](Compatibility which) -> const icu::Normalizer2& {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2* made = which == Compatibility::nfkc
+                                           ? icu::Normalizer2::getNFKCInstance(status)
+                                           : icu::Normalizer2::getNFKCCasefoldInstance(status);
+        if (U_FAILURE(status) || made == nullptr) {
+            std::abort();
+        }
+        return *made;
+    };
+    static const icu::Normalizer2& nfkc = instance(Compatibility::nfkc);
+    static const icu::Normalizer2& folded = instance(Compatibility::nfkcCaseFold);
+    return form == Compatibility::nfkc ? nfkc : folded;
 }
 
 std::u16string normalized(std::u16string_view text, bool composed) {
@@ -451,6 +473,110 @@ std::string Text::confusableSkeleton(std::string_view text) {
         return valid; // what ICU cannot map looks like nothing but itself
     }
     return skeleton;
+}
+
+std::string Text::nfkc(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::u16string units = toUtf16(text);
+    icu::UnicodeString result = compatibilityNormalizer(Compatibility::nfkc).normalize(unicode(units), status);
+    return U_SUCCESS(status) ? toUtf8(utf16(result)) : validUtf8(text);
+}
+
+std::u16string Text::nfkcCaseFolded(std::u16string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString result =
+        compatibilityNormalizer(Compatibility::nfkcCaseFold).normalize(unicode(text), status);
+    return U_SUCCESS(status) ? utf16(result) : std::u16string(text);
+}
+
+std::u16string Text::withoutMarks(std::u16string_view text) {
+    std::u16string decomposed = normalized(text, false);
+    std::u16string kept;
+    kept.reserve(decomposed.size());
+    for (std::size_t i = 0; i < decomposed.size();) {
+        const std::size_t start = i;
+        const char32_t c = nextCodePoint(std::u16string_view(decomposed), i);
+        if (u_charType(static_cast<UChar32>(c)) != U_NON_SPACING_MARK) {
+            kept.append(decomposed, start, i - start);
+        }
+    }
+    return normalized(kept, true);
+}
+
+std::vector<std::size_t> Text::wordBoundaries(std::u16string_view text) {
+    thread_local std::unique_ptr<icu::BreakIterator> words = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !made) {
+            std::abort(); // ICU data is part of the installation; without it nothing works
+        }
+        return made;
+    }();
+    std::vector<std::size_t> boundaries{0};
+    if (text.empty()) {
+        return boundaries;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText* opened = utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    words->setText(opened, status);
+    if (U_SUCCESS(status)) {
+        for (int32_t at = words->next(); at != icu::BreakIterator::DONE; at = words->next()) {
+            boundaries.push_back(static_cast<std::size_t>(at));
+        }
+    }
+    utext_close(opened);
+    if (boundaries.back() != text.size()) {
+        boundaries.push_back(text.size());
+    }
+    return boundaries;
+}
+
+std::string_view Text::scriptCode(char32_t codePoint) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode code = uscript_getScript(static_cast<UChar32>(codePoint), &status);
+    const char* name = U_SUCCESS(status) ? uscript_getShortName(code) : nullptr;
+    return name ? std::string_view(name) : std::string_view("Zzzz");
+}
+
+std::u32string Text::alphabet(std::string_view scriptCode) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string undetermined = "und_" + std::string(scriptCode);
+    char likely[ULOC_FULLNAME_CAPACITY] = {};
+    uloc_addLikelySubtags(undetermined.c_str(), likely, sizeof likely, &status);
+    ULocaleData* data = U_SUCCESS(status) ? ulocdata_open(likely, &status) : nullptr;
+    USet* exemplars =
+        U_SUCCESS(status) ? ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status) : nullptr;
+    std::u32string letters;
+    if (U_SUCCESS(status) && exemplars) {
+        // Locale data falls back to the root's Latin letters where a language has none of its own.
+        const auto add = [&](UChar32 c) {
+            if (Text::scriptCode(static_cast<char32_t>(c)) == scriptCode && u_isalpha(c)) {
+                letters.push_back(static_cast<char32_t>(c));
+            }
+        };
+        for (int32_t item = 0, count = uset_getItemCount(exemplars); item < count; ++item) {
+            UChar32 first = 0;
+            UChar32 last = 0;
+            UErrorCode itemStatus = U_ZERO_ERROR;
+            if (uset_getItem(exemplars, item, &first, &last, nullptr, 0, &itemStatus) != 0) {
+                continue; // a string of several characters, no single letter
+            }
+            for (UChar32 c = first; c <= last; ++c) {
+                add(c);
+                add(u_toupper(c));
+                add(u_tolower(c));
+            }
+        }
+    }
+    if (exemplars) {
+        uset_close(exemplars);
+    }
+    if (data) {
+        ulocdata_close(data);
+    }
+    std::ranges::sort(letters);
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    return letters;
 }
 
 std::string_view Text::scriptName(Script script) {

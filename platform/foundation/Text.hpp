@@ -114,12 +114,33 @@ public:
     static std::u16string uppercased(std::u16string_view text);
     // Full default case folding: texts that match without regard to case fold to the same text.
     static std::u16string caseFolded(std::u16string_view text);
+    // The compatibility composition (NFKC): fullwidth, mathematical and other presentation forms of a
+    // character become the character ("ａ" and "𝐚" are "a", "ﬁ" is "fi").
+    static std::string nfkc(std::string_view text);
+    // NFKC with full case folding (ICU's NFKC_Casefold): texts that match whatever their case, width or
+    // presentation form fold to the same text.
+    static std::u16string nfkcCaseFolded(std::u16string_view text);
+    // The text without its nonspacing marks, composed again: "é" is "e", "й" is "и", "ά" is "α"; letters
+    // with a stroke or a bar of their own ("ł", "đ", "ı") stay.
+    static std::u16string withoutMarks(std::u16string_view text);
+
+    // Word boundaries as ICU's word break rules of the root locale find them, dictionaries included, so
+    // text written without spaces (Chinese, Japanese) is cut into its words. Offsets in UTF-16 units,
+    // 0 and the end included.
+    static std::vector<std::size_t> wordBoundaries(std::u16string_view text);
 
     // Scripts. A text's script is the one script of its code points apart from common and
     // inherited ones: `common` when there is none, `mixed` when there are several.
     static Script script(char32_t codePoint);
     static Script script(std::string_view text);
     static std::string_view scriptName(Script script);
+    // The ISO 15924 code of the code point's script ("Latn", "Cyrl", "Grek", "Armn", "Zyyy" for common
+    // characters), for every script Unicode assigns.
+    static std::string_view scriptCode(char32_t codePoint);
+    // The letters of the script's most likely language as ICU's locale data gives them (its standard
+    // exemplar characters of that script, in both cases, in code point order): the English alphabet for
+    // "Latn", the Russian for "Cyrl", the Greek for "Grek". Empty for a script without such data.
+    static std::u32string alphabet(std::string_view scriptCode);
     // Unicode's confusables skeleton (UTS #39): texts that look alike have the same one, whatever
     // scripts they are written in ("а" and "a", "І" and "l").
     static std::string confusableSkeleton(std::string_view text);

@@ -2,191 +2,327 @@
 
 #include "platform/foundation/Text.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <unicode/uchar.h>
 #include <unordered_map>
 
 namespace marlet::platform::ScriptLookAlikes {
 namespace {
 
-enum class Side { latin, cyrillic };
+// A script by its ISO 15924 code, as ICU names it.
+using ScriptId = std::string_view;
+constexpr ScriptId latin = "Latn";
+constexpr ScriptId cyrillic = "Cyrl";
+// Han, kana and hangul, which write one language together.
+constexpr ScriptId han = "Hani";
 
-// What a letter of one script is written as in the other.
+// What a letter of one script is written as in another.
 struct LookAlike {
     enum class Kind {
         twin,  // the same letter to the eye: it tells nothing of the word's script
-        shape, // a Cyrillic italic or small capital the recogniser gives for a Latin letter
-        digit, // a Cyrillic letter that looks like a digit
+        shape, // an italic or a small capital the recogniser gives for a Latin letter
+        digit, // a letter that looks like a digit
     };
     char32_t other = 0;
     Kind kind = Kind::twin;
 };
 
-// The recogniser's look-alikes that Unicode's confusables do not give: the italic п, и, д and the
-// small-capital к, н, м, в, ь it reads for Latin letters, and т, whose italic is an m, which it
-// mistakes for m either way.
-struct Shape {
+// The recogniser's italic Cyrillic letters that Unicode's confusables do not give: п, и, д for n, u, g,
+// and т, whose italic is an m, which it mistakes for m either way.
+struct Italic {
     char32_t cyrillic;
     char32_t latin;
     bool bothWays;
 };
-constexpr Shape shapes[] = {
-    {U'т', U'm', true},  {U'п', U'n', false}, {U'и', U'u', false}, {U'д', U'g', false}, {U'к', U'k', false},
-    {U'н', U'h', false}, {U'м', U'm', false}, {U'в', U'b', false}, {U'ь', U'b', false},
-};
+constexpr Italic italics[] = {{U'т', U'm', true}, {U'п', U'n', false}, {U'и', U'u', false}, {U'д', U'g', false}};
 
-// The letters a word is written in, as the recogniser reads them: English's with the digits (a
-// Cyrillic letter may stand for a digit), and Russian's, each in the alphabet's order.
-constexpr std::u32string_view english = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::u32string_view russian = U"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+// Small capitals by their skeletons, of whatever script the letter is (Cyrillic к and Greek κ are both
+// "ĸ"): the recogniser gives them for the Latin small letter.
+constexpr std::pair<char32_t, char32_t> smallCapitals[] = {
+    {U'ĸ', U'k'}, {U'ʜ', U'h'}, {U'ʍ', U'm'}, {U'ʙ', U'b'}, {U'ƅ', U'b'}};
 
-std::optional<Side> sideOf(char32_t c) {
-    switch (Text::script(c)) {
-    case Script::latin:
-        return Side::latin;
-    case Script::cyrillic:
-        return Side::cyrillic;
-    default:
-        return std::nullopt;
-    }
+std::string skeletonOf(char32_t c) {
+    return Text::confusableSkeleton(Text::fromCodePoint(c));
 }
 
-// Which letter of the other script each letter of the Basic Multilingual Plane is written as, by
-// the skeletons of Unicode's confusables, and the recogniser's shapes.
+// The script a letter is written in; none for a letter of no script of its own.
+std::optional<ScriptId> scriptOf(char32_t c) {
+    if (!Text::isLetter(c)) {
+        return std::nullopt;
+    }
+    const ScriptId code = Text::scriptCode(c);
+    if (code == "Zyyy" || code == "Zinh" || code == "Zzzz") {
+        return std::nullopt;
+    }
+    if (code == han || code == "Hira" || code == "Kana" || code == "Hang" || code == "Bopo") {
+        return han;
+    }
+    return code;
+}
+
+// A fullwidth, halfwidth or mathematical letter presents another: it is read as that one.
+std::u32string presented(char32_t c) {
+    const auto type = static_cast<UDecompositionType>(u_getIntPropertyValue(static_cast<UChar32>(c),
+                                                                             UCHAR_DECOMPOSITION_TYPE));
+    if (!Text::isLetter(c) || (type != U_DT_WIDE && type != U_DT_NARROW && type != U_DT_FONT)) {
+        return std::u32string(1, c);
+    }
+    const auto points = Text::codePoints(Text::nfkc(Text::fromCodePoint(c)));
+    return std::u32string(points.begin(), points.end());
+}
+
+// Which letter of another script each letter is written as, by the skeletons of Unicode's confusables
+// against that script's alphabet, and the recogniser's shapes. Worked out on first need and kept.
 class LookAlikes {
 public:
-    static const LookAlikes& shared() {
-        static const LookAlikes made;
+    static LookAlikes& shared() {
+        static LookAlikes made;
         return made;
     }
 
-    std::optional<LookAlike> of(char32_t letter, Side side) const {
-        const auto& table = side == Side::cyrillic ? inLatin_ : inCyrillic_;
-        const auto found = table.find(letter);
-        return found == table.end() ? std::nullopt : std::optional(found->second);
+    std::optional<LookAlike> of(char32_t letter, ScriptId from, ScriptId to) {
+        if (from == to) {
+            return std::nullopt;
+        }
+        // A script's code is four letters: with the letter, one number.
+        std::uint64_t key = letter;
+        for (char c : to.substr(0, 4)) {
+            key = (key << 8) | static_cast<unsigned char>(c);
+        }
+        std::lock_guard lock(mutex_);
+        const auto found = known_.find(key);
+        if (found != known_.end()) {
+            return found->second;
+        }
+        return known_.emplace(key, find(letter, from, to)).first->second;
     }
 
 private:
-    using Targets = std::map<std::string, std::u32string>; // by skeleton, in the alphabet's order
+    using Targets = std::map<std::string, std::u32string>; // letters by skeleton, in code point order
 
-    LookAlikes() {
-        const Targets latinTargets = bySkeleton(english), cyrillicTargets = bySkeleton(russian);
-        for (char32_t c = 0; c <= 0xFFFF; ++c) {
-            const auto side = Text::isLetter(c) ? sideOf(c) : std::nullopt;
-            if (side == Side::cyrillic) {
-                add(inLatin_, c, latinTargets);
-            } else if (side == Side::latin) {
-                add(inCyrillic_, c, cyrillicTargets);
-            }
+    // The letters a word of the script is written in: its likely language's alphabet; Latin's with the
+    // digits, as a letter of another script may stand for a digit.
+    const Targets& targets(ScriptId script) {
+        const auto found = targets_.find(std::string(script));
+        if (found != targets_.end()) {
+            return found->second;
         }
-        for (const Shape& shape : shapes) {
-            inLatin_.try_emplace(
-                shape.cyrillic,
-                LookAlike{shape.latin, shape.bothWays ? LookAlike::Kind::twin : LookAlike::Kind::shape});
-            if (shape.bothWays) {
-                inCyrillic_.try_emplace(shape.latin, LookAlike{shape.cyrillic, LookAlike::Kind::twin});
-            }
+        Targets made;
+        std::u32string letters = script == han ? std::u32string() : Text::alphabet(script);
+        if (script == latin) {
+            letters += U"0123456789";
         }
-    }
-
-    static Targets bySkeleton(std::u32string_view alphabet) {
-        Targets targets;
-        for (char32_t c : alphabet) {
-            targets[Text::confusableSkeleton(Text::fromCodePoint(c))] += c;
+        for (char32_t c : letters) {
+            made[skeletonOf(c)] += c;
         }
-        return targets;
+        return targets_.emplace(std::string(script), std::move(made)).first->second;
     }
 
     // The letter's look-alike among the targets of its skeleton: a letter of its own case before a
-    // digit; a letter of the other case never ("Ь" is no "b").
-    static void add(std::unordered_map<char32_t, LookAlike>& table, char32_t c, const Targets& targets) {
-        const auto found = targets.find(Text::confusableSkeleton(Text::fromCodePoint(c)));
-        if (found == targets.end()) {
-            return;
-        }
+    // digit; a letter of the other case never ("Ь" is no "b"). Else a shape of the recogniser's.
+    std::optional<LookAlike> find(char32_t c, ScriptId from, ScriptId to) {
+        const std::string skeleton = skeletonOf(c);
+        const auto& all = targets(to);
         std::optional<char32_t> digit;
-        for (char32_t target : found->second) {
-            if (Text::isDecimalDigit(target)) {
-                digit = digit.value_or(target);
-            } else if (Text::isUppercase(target) == Text::isUppercase(c)) {
-                table.emplace(c, LookAlike{target, LookAlike::Kind::twin});
-                return;
+        if (const auto found = all.find(skeleton); found != all.end()) {
+            for (char32_t target : found->second) {
+                if (Text::isDecimalDigit(target)) {
+                    digit = digit.value_or(target);
+                } else if (Text::isUppercase(target) == Text::isUppercase(c)) {
+                    return LookAlike{target, LookAlike::Kind::twin};
+                }
             }
         }
         if (digit) {
-            table.emplace(c, LookAlike{*digit, LookAlike::Kind::digit});
+            return LookAlike{*digit, LookAlike::Kind::digit};
         }
+        for (const Italic& italic : italics) {
+            if (from == cyrillic && to == latin && c == italic.cyrillic) {
+                return LookAlike{italic.latin, italic.bothWays ? LookAlike::Kind::twin : LookAlike::Kind::shape};
+            }
+            if (italic.bothWays && from == latin && to == cyrillic && c == italic.latin) {
+                return LookAlike{italic.cyrillic, LookAlike::Kind::twin};
+            }
+        }
+        const auto codePoints = Text::codePoints(skeleton);
+        for (const auto& [capital, letter] : smallCapitals) {
+            if (to == latin && codePoints.size() == 1 && codePoints.front() == capital) {
+                return LookAlike{letter, LookAlike::Kind::shape};
+            }
+        }
+        return std::nullopt;
     }
 
-    std::unordered_map<char32_t, LookAlike> inLatin_;    // of Cyrillic letters
-    std::unordered_map<char32_t, LookAlike> inCyrillic_; // of Latin letters
+    std::mutex mutex_;
+    std::map<std::string, Targets> targets_;
+    std::unordered_map<std::uint64_t, std::optional<LookAlike>> known_;
 };
 
-// Counts of the two scripts, and the one that has more.
-struct Tally {
-    int latin = 0;
-    int cyrillic = 0;
-
-    void add(Side side, int count = 1) { (side == Side::latin ? latin : cyrillic) += count; }
-    std::optional<Side> majority() const {
-        if (latin == cyrillic) {
-            return std::nullopt;
+// Counts of letters by script, and the one script that has more than every other.
+class Tally {
+public:
+    void add(ScriptId script, int count = 1) {
+        const auto found = std::ranges::find(counts_, script, &Count::first);
+        if (found == counts_.end()) {
+            counts_.emplace_back(script, count);
+        } else {
+            found->second += count;
         }
-        return latin > cyrillic ? Side::latin : Side::cyrillic;
     }
+    void add(const Tally& other) {
+        for (const auto& [script, count] : other.counts_) {
+            add(script, count);
+        }
+    }
+    int total() const {
+        int sum = 0;
+        for (const auto& count : counts_) {
+            sum += count.second;
+        }
+        return sum;
+    }
+    std::optional<ScriptId> majority() const {
+        const auto most = mostCounted();
+        return most.size() == 1 ? std::optional(most.front()) : std::nullopt;
+    }
+    // Rule 5: the script most letters were read in; Latin, else the first read, on a tie.
+    ScriptId mostRead() const {
+        const auto most = mostCounted();
+        if (most.empty()) {
+            return latin;
+        }
+        return std::ranges::find(most, latin) != most.end() ? latin : most.front();
+    }
+
+private:
+    using Count = std::pair<ScriptId, int>;
+
+    std::vector<ScriptId> mostCounted() const {
+        int best = 0;
+        std::vector<ScriptId> most;
+        for (const auto& [script, count] : counts_) {
+            if (count > best) {
+                best = count;
+                most = {script};
+            } else if (count == best && count > 0) {
+                most.push_back(script);
+            }
+        }
+        return most;
+    }
+
+    std::vector<Count> counts_; // in the order the scripts were first counted
 };
 
 struct Word {
     std::size_t begin = 0; // in the line's code points
     std::size_t end = 0;
-    bool digitsOnly = false;     // every letter looks like a digit: a number read as letters
-    Tally read;                  // every Latin or Cyrillic letter, as read
-    std::optional<Side> own;     // the script of most of its own letters (rule 1)
-    std::optional<Side> settled; // by rule 1, else rule 2
+    bool digitsOnly = false;         // every letter looks like a digit: a number read as letters
+    Tally read;                      // every letter of a script, as read
+    std::optional<ScriptId> own;     // the script of most of its own letters (rule 1)
+    std::optional<ScriptId> settled; // by rule 1, else rule 2
 };
 
 struct Line {
     std::u32string text;
+    std::vector<std::optional<ScriptId>> scripts; // of each letter of the text as read
     std::vector<Word> words;
+};
+
+// The scripts of a reading, and what each letter of it looks like in the others.
+class Reading {
+public:
+    explicit Reading(const std::vector<Line>& lines) {
+        for (const Line& line : lines) {
+            for (const auto& script : line.scripts) {
+                if (script && std::ranges::find(scripts_, *script) == scripts_.end()) {
+                    scripts_.push_back(*script);
+                }
+            }
+        }
+    }
+
+    // A letter nothing of another script of the reading looks like (one that looks like a digit is
+    // its script's own), and whether it looks like a digit or is a shape of the recogniser's.
+    struct Letter {
+        bool own = true;
+        bool digit = false;
+        bool shape = false;
+    };
+    Letter weigh(char32_t c, ScriptId script) const {
+        Letter letter;
+        for (ScriptId other : scripts_) {
+            const auto lookAlike = LookAlikes::shared().of(c, script, other);
+            if (!lookAlike) {
+                continue;
+            }
+            letter.digit = letter.digit || lookAlike->kind == LookAlike::Kind::digit;
+            letter.shape = letter.shape || lookAlike->kind == LookAlike::Kind::shape;
+            letter.own = letter.own && lookAlike->kind == LookAlike::Kind::digit;
+        }
+        return letter;
+    }
+
+private:
+    std::vector<ScriptId> scripts_;
 };
 
 // A word's own evidence: rules 1 and 2. A letter that looks like a digit is its script's own, unless
 // every letter of the word does: then it may be a number, and tells nothing.
-Word weigh(const std::u32string& text, std::size_t begin, std::size_t end) {
+Word weigh(const Reading& reading, const Line& line, std::size_t begin, std::size_t end) {
     Word word;
     word.begin = begin;
     word.end = end;
     Tally own;
-    int shapes = 0; // all Cyrillic: the recogniser gives no Latin letter for one
+    Tally shapes;
     int digits = 0;
     for (std::size_t i = begin; i < end; ++i) {
-        const auto side = sideOf(text[i]);
-        if (!side) {
+        const auto script = line.scripts[i];
+        if (!script) {
             continue;
         }
-        word.read.add(*side);
-        const auto lookAlike = LookAlikes::shared().of(text[i], *side);
-        if (!lookAlike || lookAlike->kind == LookAlike::Kind::digit) {
-            own.add(*side);
+        word.read.add(*script);
+        const auto letter = reading.weigh(line.text[i], *script);
+        if (letter.own) {
+            own.add(*script);
         }
-        shapes += lookAlike && lookAlike->kind == LookAlike::Kind::shape ? 1 : 0;
-        digits += lookAlike && lookAlike->kind == LookAlike::Kind::digit ? 1 : 0;
+        if (letter.shape) {
+            shapes.add(*script);
+        }
+        digits += letter.digit ? 1 : 0;
     }
-    const int letters = word.read.latin + word.read.cyrillic;
+    const int letters = word.read.total();
     word.digitsOnly = letters > 0 && digits == letters;
     word.own = word.digitsOnly ? std::nullopt : own.majority();
     word.settled = word.own;
-    if (!word.settled && shapes * 2 > letters) {
-        word.settled = Side::cyrillic;
+    if (!word.settled && shapes.total() * 2 > letters) {
+        word.settled = shapes.majority();
     }
     return word;
 }
 
-Line split(const std::string& text) {
+// The line's letters as they are presented, cut into runs of letters. A presented letter may take a
+// mark of its own form ("ﾊﾟ" is "ハ" and a mark), which composes with it again.
+Line read(const std::string& text) {
     Line line;
-    const auto points = Text::codePoints(text);
-    line.text.assign(points.begin(), points.end());
+    bool changed = false;
+    for (char32_t c : Text::codePoints(text)) {
+        const std::u32string letters = presented(c);
+        changed = changed || letters != std::u32string(1, c);
+        line.text += letters;
+    }
+    if (changed) {
+        const auto composed = Text::codePoints(Text::nfc(Text::toUtf8(line.text)));
+        line.text.assign(composed.begin(), composed.end());
+    }
+    for (char32_t c : line.text) {
+        line.scripts.push_back(scriptOf(c));
+    }
     for (std::size_t i = 0; i < line.text.size();) {
         if (!Text::isLetter(line.text[i])) {
             ++i;
@@ -196,7 +332,10 @@ Line split(const std::string& text) {
         while (i < line.text.size() && Text::isLetter(line.text[i])) {
             ++i;
         }
-        line.words.push_back(weigh(line.text, begin, i));
+        Word word;
+        word.begin = begin;
+        word.end = i;
+        line.words.push_back(std::move(word));
     }
     return line;
 }
@@ -212,20 +351,15 @@ Tally settledWords(const std::vector<Word>& words) {
     return tally;
 }
 
-// Rule 5: the script most of the word's letters were read in, Latin on a tie.
-Side asRead(const Word& word) {
-    return word.read.cyrillic > word.read.latin ? Side::cyrillic : Side::latin;
-}
-
 // Rule 3: the nearest words on either side of words[at] that their own letters settle (a word that
 // only its shapes settle, such as "и", tells too little of its neighbours); when two as near differ,
-// the word stands between phrases of both scripts and goes by its own reading.
-std::optional<Side> nearestSettled(const std::vector<Word>& words, std::size_t at) {
+// the word stands between phrases of two scripts and goes by its own reading.
+std::optional<ScriptId> nearestSettled(const std::vector<Word>& words, std::size_t at) {
     for (std::size_t distance = 1; distance < words.size(); ++distance) {
         const auto left = at >= distance ? words[at - distance].own : std::nullopt;
         const auto right = at + distance < words.size() ? words[at + distance].own : std::nullopt;
         if (left && right && *left != *right) {
-            return asRead(words[at]);
+            return words[at].read.mostRead();
         }
         if (left || right) {
             return left ? left : right;
@@ -234,13 +368,13 @@ std::optional<Side> nearestSettled(const std::vector<Word>& words, std::size_t a
     return std::nullopt;
 }
 
-void write(Line& line, const Word& word, Side side) {
+void write(Line& line, const Word& word, ScriptId script) {
     for (std::size_t i = word.begin; i < word.end; ++i) {
-        const auto from = sideOf(line.text[i]);
-        if (!from || *from == side) {
+        const auto from = line.scripts[i];
+        if (!from || *from == script) {
             continue;
         }
-        const auto lookAlike = LookAlikes::shared().of(line.text[i], *from);
+        const auto lookAlike = LookAlikes::shared().of(line.text[i], *from, script);
         if (lookAlike && (lookAlike->kind != LookAlike::Kind::digit || word.digitsOnly)) {
             line.text[i] = lookAlike->other;
         }
@@ -250,26 +384,30 @@ void write(Line& line, const Word& word, Side side) {
 } // namespace
 
 std::vector<std::string> settled(const std::vector<std::string>& lines) {
-    std::vector<Line> read;
-    Tally reading;
+    std::vector<Line> readLines;
     for (const std::string& text : lines) {
-        read.push_back(split(text));
-        const Tally line = settledWords(read.back().words);
-        reading.add(Side::latin, line.latin);
-        reading.add(Side::cyrillic, line.cyrillic);
+        readLines.push_back(read(text));
+    }
+    const Reading reading(readLines);
+    Tally ofReading;
+    for (Line& line : readLines) {
+        for (Word& word : line.words) {
+            word = weigh(reading, line, word.begin, word.end);
+        }
+        ofReading.add(settledWords(line.words));
     }
     std::vector<std::string> out;
-    for (Line& line : read) {
+    for (Line& line : readLines) {
         for (std::size_t at = 0; at < line.words.size(); ++at) {
             const Word& word = line.words[at];
-            std::optional<Side> side = word.settled;
-            if (!side) {
-                side = nearestSettled(line.words, at);
+            std::optional<ScriptId> script = word.settled;
+            if (!script) {
+                script = nearestSettled(line.words, at);
             }
-            if (!side) {
-                side = reading.majority();
+            if (!script) {
+                script = ofReading.majority();
             }
-            write(line, word, side.value_or(asRead(word)));
+            write(line, word, script.value_or(word.read.mostRead()));
         }
         out.push_back(Text::toUtf8(line.text));
     }

@@ -200,6 +200,65 @@ TEST(TextTest, ConfusableSkeletonsMatchWhatLooksAlike) {
                                        "b"));
 }
 
+// Compatibility forms read as the characters they present; folding for matching drops case, width and
+// marks alike, and keeps letters that are letters of their own.
+TEST(TextTest, CompatibilityFormsFoldingAndMarks) {
+    EXPECT_EQ(Text::nfkc("ｐａｓｓ 𝐩𝐢𝐧 ﬁle ℎ"), "pass pin file h");
+    EXPECT_EQ(Text::nfkc("ё"), "ё") << "a canonical composition stays";
+    const std::pair<std::u16string, std::u16string> folded[] = {
+        {u"ＰＡＳＳＷＯＲＴ", u"passwort"}, {u"Straße", u"strasse"}, {u"ΚΩΔΙΚΌΣ", u"κωδικόσ"},
+        {u"κωδικός", u"κωδικόσ"},           {u"İ", u"i̇"},           {u"ﾊﾟｽﾜｰﾄﾞ", u"パスワード"},
+    };
+    for (const auto& [text, expected] : folded) {
+        EXPECT_EQ(Text::nfkcCaseFolded(text), expected) << Text::toUtf8(text);
+    }
+    const std::pair<std::u16string, std::u16string> unmarked[] = {
+        {u"contraseña", u"contrasena"}, {u"κωδικόσ", u"κωδικοσ"}, {u"й ё ї", u"и е і"},
+        {u"i̇", u"i"},                  {u"łđı", u"łđı"},         {u"كَلِمَة", u"كلمة"},
+        {u"mật khẩu", u"mat khau"},     {u"", u""},
+    };
+    for (const auto& [text, expected] : unmarked) {
+        EXPECT_EQ(Text::withoutMarks(text), expected) << Text::toUtf8(text);
+    }
+}
+
+// Words as ICU cuts them, text written without spaces among them; the boundaries begin at 0 and end
+// at the text's end.
+TEST(TextTest, WordBoundariesCutTextWithoutSpacesIntoWords) {
+    const auto words = [](std::u16string_view text) {
+        std::vector<std::u16string> out;
+        const auto boundaries = Text::wordBoundaries(text);
+        for (std::size_t i = 1; i < boundaries.size(); ++i) {
+            out.emplace_back(text.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]));
+        }
+        return out;
+    };
+    EXPECT_EQ(words(u"user password"), (std::vector<std::u16string>{u"user", u" ", u"password"}));
+    EXPECT_EQ(words(u"用户密码").size(), 2u);
+    EXPECT_EQ(words(u""), std::vector<std::u16string>{});
+    EXPECT_EQ(Text::wordBoundaries(u"ab").back(), 2u);
+}
+
+// Scripts by their codes, for scripts the app's own enumeration lumps together; the alphabets of the
+// scripts' likely languages from ICU's locale data.
+TEST(TextTest, ScriptCodesAndTheAlphabetsOfTheirLanguages) {
+    EXPECT_EQ(Text::scriptCode(U'a'), "Latn");
+    EXPECT_EQ(Text::scriptCode(U'ο'), "Grek");
+    EXPECT_EQ(Text::scriptCode(U'օ'), "Armn");
+    EXPECT_EQ(Text::scriptCode(U'Ꭺ'), "Cher");
+    EXPECT_EQ(Text::scriptCode(U'1'), "Zyyy");
+    EXPECT_EQ(Text::alphabet("Latn"), U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const std::u32string russian = Text::alphabet("Cyrl");
+    EXPECT_EQ(russian.size(), 66u);
+    EXPECT_NE(russian.find(U'ё'), std::u32string::npos);
+    EXPECT_NE(russian.find(U'Ё'), std::u32string::npos);
+    EXPECT_EQ(russian.find(U'і'), std::u32string::npos) << "Russian's, not every Cyrillic letter";
+    EXPECT_NE(Text::alphabet("Grek").find(U'ς'), std::u32string::npos);
+    EXPECT_NE(Text::alphabet("Armn").find(U'օ'), std::u32string::npos);
+    EXPECT_TRUE(Text::alphabet("Lisu").empty()) << "no language data of its own";
+    EXPECT_TRUE(Text::alphabet("Qaaa").empty());
+}
+
 TEST(TextTest, GeneralCategoriesAndProperties) {
     EXPECT_EQ(Text::generalCategory(U'ж'), GeneralCategory::letter);
     EXPECT_EQ(Text::generalCategory(char32_t(0x0301)), GeneralCategory::mark);

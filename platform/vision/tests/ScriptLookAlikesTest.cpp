@@ -1,6 +1,10 @@
 #include "platform/vision/ScriptLookAlikes.hpp"
 
+#include "platform/foundation/Text.hpp"
+
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,152 @@ TEST(ScriptLookAlikes, OCRdLinesAreSentAsAPersonReadsThem) {
         {"k among Russian words", "Он сказал okay", "Он сказал okay"},
         {"b among Russian words", "Он сказал bye", "Он сказал bye"},
         {"the nearest decided word, also the first of the line", "Скажи те ox thanks", "Скажи те ox thanks"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScriptLookAlikes::settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
+    }
+}
+
+// Words of English, with each letter of the alphabet in one of them.
+const std::vector<std::string> englishWords = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog"};
+const std::string englishLine = "Please check the quick brown fox jumps over the lazy dog";
+
+std::string skeleton(char32_t c) {
+    return Text::confusableSkeleton(Text::fromCodePoint(c));
+}
+
+// Every letter of another script that Unicode's confusables take for a letter of the English alphabet
+// of the same case, as ICU's data has them.
+std::map<char32_t, char32_t> foreignTwinsOfEnglish() {
+    std::map<std::pair<std::string, bool>, char32_t> english;
+    for (char32_t c : std::u32string_view(U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        english.emplace(std::pair(skeleton(c), Text::isUppercase(c)), c);
+    }
+    std::map<char32_t, char32_t> twins;
+    for (char32_t c = 0x80; c <= 0x1FFFF; ++c) {
+        const std::string_view script = Text::scriptCode(c);
+        if (!Text::isLetter(c) || script == "Latn" || script == "Zyyy" || script == "Zinh") {
+            continue;
+        }
+        const auto found = english.find(std::pair(skeleton(c), Text::isUppercase(c)));
+        if (found != english.end()) {
+            twins.emplace(c, found->second);
+        }
+    }
+    return twins;
+}
+
+std::string replacedFirst(std::string text, char32_t letter, char32_t by) {
+    const std::string from = Text::fromCodePoint(letter);
+    const auto at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), Text::fromCodePoint(by));
+}
+
+// Whatever script a look-alike comes from, a letter of it among English words is the English letter.
+TEST(ScriptLookAlikes, ALookAlikeOfAnyScriptAmongEnglishWordsIsTheEnglishLetter) {
+    std::set<std::string> scripts;
+    for (const auto& [foreign, letter] : foreignTwinsOfEnglish()) {
+        const std::string line = Text::isUppercase(letter) ? Text::uppercased(englishLine) : englishLine;
+        scripts.insert(std::string(Text::scriptCode(foreign)));
+        EXPECT_EQ(ScriptLookAlikes::settled({replacedFirst(line, letter, foreign)}), std::vector<std::string>{line})
+            << Text::fromCodePoint(foreign) << " U+" << std::hex << static_cast<unsigned>(foreign) << " "
+            << Text::scriptCode(foreign);
+    }
+    for (const char* script : {"Cyrl", "Grek", "Armn", "Cher"}) {
+        EXPECT_TRUE(scripts.contains(script)) << script << " among the scripts Unicode lists look-alikes of";
+    }
+}
+
+// A script with an alphabet of its own: a Latin look-alike of one of its letters in a word of its own
+// letters is written as a letter of that script that looks the same, whatever the script.
+TEST(ScriptLookAlikes, ALatinLookAlikeInAWordOfAnyScriptIsThatScriptsLetter) {
+    std::map<std::pair<std::string, bool>, char32_t> english;
+    for (char32_t c : std::u32string_view(U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        english.emplace(std::pair(skeleton(c), Text::isUppercase(c)), c);
+    }
+    std::set<std::string> planted;
+    for (const char* script : {"Cyrl", "Grek", "Armn", "Geor", "Cher", "Copt", "Lisu", "Tfng", "Hebr"}) {
+        const std::u32string alphabet = Text::alphabet(script);
+        std::u32string own;
+        std::vector<char32_t> twins; // Latin letters that look like one of the script's
+        for (char32_t c : alphabet) {
+            const auto found = english.find(std::pair(skeleton(c), Text::isUppercase(c)));
+            if (found == english.end()) {
+                own += c;
+            } else if (std::ranges::find(twins, found->second) == twins.end()) {
+                twins.push_back(found->second);
+            }
+        }
+        if (own.size() < 3) {
+            continue;
+        }
+        for (char32_t latinTwin : twins) {
+            const std::u32string read = own.substr(0, 2) + latinTwin + own.substr(2, 1) + U" " + own.substr(0, 3);
+            const auto settled = Text::codePoints(ScriptLookAlikes::settled({Text::toUtf8(read)}).front());
+            ASSERT_EQ(settled.size(), read.size()) << script << " " << Text::toUtf8(read);
+            for (std::size_t i = 0; i < read.size(); ++i) {
+                if (i == 2) {
+                    EXPECT_EQ(Text::scriptCode(settled[i]), script) << Text::toUtf8(read);
+                    EXPECT_EQ(skeleton(settled[i]), skeleton(latinTwin)) << Text::toUtf8(read);
+                } else {
+                    EXPECT_EQ(settled[i], read[i]) << Text::toUtf8(read);
+                }
+            }
+            planted.insert(script);
+        }
+    }
+    for (const char* script : {"Cyrl", "Grek", "Armn", "Cher"}) {
+        EXPECT_TRUE(planted.contains(script)) << script;
+    }
+}
+
+// Letters that present another (fullwidth, mathematical, halfwidth) are read as it, whole words or one
+// letter of a word.
+TEST(ScriptLookAlikes, PresentationFormsOfLettersAreTheLetters) {
+    for (const auto& [first, what] : std::vector<std::pair<char32_t, const char*>>{
+             {U'\uFF41', "fullwidth"}, {U'\U0001D41A', "mathematical bold"}, {U'\U0001D5BA', "sans-serif"},
+             {U'\U0001D68A', "monospace"}}) {
+        for (const std::string& word : englishWords) {
+            std::u32string whole;
+            for (char c : word) {
+                whole += static_cast<char32_t>(first + static_cast<char32_t>(c - 'a'));
+            }
+            EXPECT_EQ(ScriptLookAlikes::settled({"see " + Text::toUtf8(whole) + " here"}),
+                      std::vector<std::string>{"see " + word + " here"})
+                << what;
+            const std::string one = Text::fromCodePoint(first + static_cast<char32_t>(word[1] - 'a'));
+            EXPECT_EQ(ScriptLookAlikes::settled({word.substr(0, 1) + one + word.substr(2)}),
+                      std::vector<std::string>{word})
+                << what << " in " << word;
+        }
+    }
+    EXPECT_EQ(ScriptLookAlikes::settled({"ﾊﾟｽﾜｰﾄﾞ ＯＫ ℎello"}), std::vector<std::string>{"パスワード OK hello"});
+}
+
+// Lines that mix English and Russian with Greek, Armenian and presentation forms.
+TEST(ScriptLookAlikes, LinesOfSeveralScriptsAreSentAsAPersonReadsThem) {
+    struct Case {
+        const char* what;
+        std::string read;
+        std::string settled;
+    };
+    const Case cases[] = {
+        {"Greek ο", "send the rep\u03bfrt today", "send the report today"},
+        {"Greek α", "the \u03b1genda is ready", "the agenda is ready"},
+        {"Greek ρ", "\u03c1lease reply", "please reply"},
+        {"Greek ν", "I lo\u03bde it", "I love it"},
+        {"Greek κ, a small capital", "please chec\u03ba it", "please check it"},
+        {"Greek capitals", "the \u0397\u039f\u03a4EL is \u039fK", "the HOTEL is OK"},
+        {"Greek Η in a Russian word", "Ответа \u0397ЕТ", "Ответа НЕТ"},
+        {"Greek ο in a Russian word", "Купи мол\u03bfко", "Купи молоко"},
+        {"Armenian օ", "hell\u0585 world", "hello world"},
+        {"Armenian ս and ո", "the \u057dser is o\u0578line", "the user is online"},
+        {"Latin o in a Greek word", "Καλημέρα oμάδα", "Καλημέρα ομάδα"},
+        {"Cyrillic о in a Greek word", "Καλημέρα \u043eμάδα", "Καλημέρα ομάδα"},
+        {"three scripts in one word", "h\u0435ll\u03bf", "hello"},
+        {"Greek words stay Greek", "Καλημέρα ομάδα, ΟΚ", "Καλημέρα ομάδα, ΟΚ"},
+        {"Japanese stays", "パスワードを入力 ロ 口 力", "パスワードを入力 ロ 口 力"},
+        {"fullwidth among Russian", "Привет ｗｏｒｌｄ", "Привет world"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScriptLookAlikes::settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
