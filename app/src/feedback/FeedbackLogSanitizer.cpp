@@ -1,6 +1,7 @@
 #include "feedback/FeedbackLogSanitizer.hpp"
 
 #include "feedback/FeedbackLogSanitizerPatterns.hpp"
+#include "feedback/FeedbackLogTokens.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
@@ -66,26 +67,6 @@ std::vector<std::string> longestFirst(std::vector<std::string> names) {
 // Every control character, separator of lines or paragraphs and direction control but the tab goes.
 std::u16string removingControlCharacters(const std::u16string& text) {
     return replaceAll(Patterns::get().controlCharacters, text, "");
-}
-
-bool isHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// Digests and keys in hex, and mixed-case strings with digits, are tokens; request identifiers
-// (UUIDs), words joined in one letter case and mixed-case words without digits stay readable.
-std::optional<std::string> tokenReplacement(const std::string& text) {
-    if (Patterns::get().uuid.matchesWhole(std::string_view(text))) {
-        return std::nullopt;
-    }
-    std::string bare = text;
-    std::erase(bare, '=');
-    const bool hex = std::ranges::all_of(bare, isHex);
-    const bool upper = std::ranges::any_of(bare, [](char c) { return c >= 'A' && c <= 'Z'; });
-    const bool lower = std::ranges::any_of(bare, [](char c) { return c >= 'a' && c <= 'z'; });
-    const bool digit = std::ranges::any_of(bare, [](char c) { return c >= '0' && c <= '9'; });
-    const bool token = upper && lower ? hex || digit : hex;
-    return token ? std::optional<std::string>("<token>") : std::nullopt;
 }
 
 } // namespace
@@ -275,7 +256,8 @@ std::u16string FeedbackLogSanitizer::scrubApps(std::u16string text) {
 std::u16string FeedbackLogSanitizer::scrubTokensAndQuotes(std::u16string text) {
     const auto& patterns = Patterns::get();
     text = secrets_.scrub(text);
-    text = replaceMatches(patterns.token, text, 0, tokenReplacement);
+    text = replaceMatches(patterns.token, text, 0, FeedbackLogTokens::longRun);
+    text = replaceRanges(text, FeedbackLogTokens::pieceRuns(text), FeedbackLogTokens::piecesRun);
     return replaceMatches(
         patterns.quotedText, text, 0, [this](const std::string& quote) -> std::optional<std::string> {
             const std::u16string marks = u16(quote);

@@ -1,7 +1,9 @@
 #include "feedback/FeedbackLogSecrets.hpp"
 
+#include "feedback/FeedbackLogOneTimeCodes.hpp"
 #include "feedback/FeedbackLogSanitizerPatterns.hpp"
 #include "feedback/FeedbackLogSecretViews.hpp"
+#include "feedback/FeedbackLogSecretWords.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -17,53 +19,6 @@ using platform::RegexOptions;
 using platform::Text;
 using platform::Utf16Range;
 using Words = std::set<std::u16string, std::less<>>;
-
-// The words that make a key a secret's, lower-cased.
-const Words& secretWords() {
-    static const Words words = {
-        u"token",    u"secret",  u"password",  u"passwd",        u"pwd",        u"pass",        u"passphrase",
-        u"passcode", u"pin",     u"auth",      u"authorization", u"credential", u"credentials", u"cookie",
-        u"cookies",  u"session", u"sessionid", u"sessid",        u"sid",        u"signature",   u"sig",
-        u"otp",      u"totp",    u"jwt",       u"csrf",          u"xsrf",       u"bearer",      u"пароль",
-        u"токен",    u"ключ",    u"секрет",
-    };
-    return words;
-}
-
-// Two adjacent words that make a secret's key together, neither being one alone.
-const std::vector<std::pair<std::u16string, std::u16string>>& secretPairs() {
-    static const std::vector<std::pair<std::u16string, std::u16string>> pairs = {
-        {u"api", u"key"},     {u"private", u"key"}, {u"access", u"key"},    {u"client", u"key"},
-        {u"signing", u"key"}, {u"license", u"key"}, {u"code", u"verifier"}, {u"recovery", u"code"},
-    };
-    return pairs;
-}
-
-// The words of the vocabulary, and the pairs run together, that a longer word may end in and still be a
-// secret's ("csrftoken", "jsessionid"): only those of five letters or more, as "bypass" and "compass" end
-// in "pass".
-const std::vector<std::u16string>& secretEndings() {
-    static const std::vector<std::u16string> endings = [] {
-        std::vector<std::u16string> found;
-        for (const auto& word : secretWords()) {
-            if (word.size() >= 5) {
-                found.push_back(word);
-            }
-        }
-        for (const auto& [first, second] : secretPairs()) {
-            found.push_back(first + second);
-        }
-        return found;
-    }();
-    return endings;
-}
-
-// A key's last word that names a property of what the words before it name, not the thing itself.
-const Words& propertyWords() {
-    static const Words words = {u"type",   u"kind",    u"count", u"length", u"len",    u"size",  u"ttl",
-                                u"expiry", u"expires", u"age",   u"status", u"format", u"scheme"};
-    return words;
-}
 
 // Values that only say whether or how a secret is there.
 const Words& stateValues() {
@@ -95,6 +50,14 @@ struct SecretPatterns {
         R"re(\A(?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?(?:[⚠⛔]\x{FE0F}? )*[A-Za-z][\w-]*(?:/[\w-]+)+(?=:))re");
     // A pair's key and its sign right after a separator: "&page=", ", code_verifier=".
     Regex nextPair = compiled(R"re(\A[ \t]*[\p{L}\p{N}_.%-]+[ \t]*(?:=|:[ \t]))re");
+    // The same, of a key of up to four words: ", Session ID: ".
+    Regex nextSpacedPair =
+        compiled(R"re(\A[ \t]*(?:[\p{L}\p{N}_.%-]+ ){0,3}[\p{L}\p{N}_.%-]+[ \t]*(?:[=＝]|[:：][ \t]))re");
+    // What may stand before a key that begins its line: the time, marks of warning, the area.
+    Regex lineStart = compiled(R"re(\A(?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?(?:[⚠⛔]\x{FE0F}? )*)re"
+                               R"re((?:\p{L}[\p{L}\p{N}/_-]*(?: [\p{L}\p{N}/_-]+){0,3}: )?[ \t]*\z)re");
+    // A password glued to its option, as database clients take it: "-phunter2".
+    Regex gluedPassword = *Regex::compile(R"re((?<!\S)-p([^\s=\-]\S*))re");
     // A key and "=" where a bare value would start: the key before had no value ("token= password=…").
     Regex keyAndEquals = compiled(R"re(\A[\p{L}\p{N}_.-]+[ \t]*=)re");
     // What earlier steps of the scrub and the log write in place of a value: the whole value, or where
@@ -124,7 +87,26 @@ bool isLetterOrDigit(char16_t unit) {
 }
 
 bool isKeyUnit(char16_t unit) {
-    return isLetterOrDigit(unit) || unit == u'_' || unit == u'-' || unit == u'.';
+    return isLetterOrDigit(unit) || unit == u'_' || unit == u'-' || unit == u'.' ||
+           Text::generalCategory(unit) == platform::GeneralCategory::mark;
+}
+
+// The signs between a key and its value: "=" and ":", in their fullwidth forms too ("密码：").
+bool isSeparator(char16_t unit) {
+    return unit == u'=' || unit == u':' || unit == u'＝' || unit == u'：';
+}
+
+std::optional<char16_t> bracketCloser(char16_t unit) {
+    switch (unit) {
+    case u'(':
+        return u')';
+    case u'[':
+        return u']';
+    case u'{':
+        return u'}';
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<char16_t> quoteCloser(char16_t unit) {
@@ -152,58 +134,40 @@ std::u16string lowercased(std::u16string_view text) {
     return Text::lowercased(text);
 }
 
-bool isSecretWord(std::u16string_view word) {
-    if (secretWords().contains(word)) {
-        return true;
-    }
-    return std::ranges::any_of(secretEndings(), [&](const std::u16string& ending) {
-        return word.size() >= ending.size() && word.ends_with(ending);
-    });
-}
-
-// The key's words, lower-cased: cut at "_", "-", ".", blanks and every other sign, where a small letter
-// meets a capital ("accessToken"), before the last capital of a run followed by a small letter
-// ("APIKey"), and where letters meet digits ("oauth2Token").
-std::vector<std::u16string> keyWords(std::u16string_view key) {
-    enum class Kind { none, lower, upper, digit };
-    std::vector<std::u16string> words;
-    std::u16string word;
-    Kind last = Kind::none;
-    const auto flush = [&] {
-        if (!word.empty()) {
-            words.push_back(lowercased(word));
-            word.clear();
-        }
-    };
-    for (char16_t unit : key) {
-        const Kind kind = Text::isDecimalDigit(unit) ? Kind::digit
-                          : !Text::isLetter(unit)    ? Kind::none
-                          : Text::isUppercase(unit)  ? Kind::upper
-                                                     : Kind::lower;
-        if (kind == Kind::none) {
-            flush();
-            last = kind;
-            continue;
-        }
-        const bool letterMeetsDigit = (kind == Kind::digit) != (last == Kind::digit) && last != Kind::none;
-        if (letterMeetsDigit || (last == Kind::lower && kind == Kind::upper)) {
-            flush();
-        } else if (last == Kind::upper && kind == Kind::lower) {
-            const char16_t capital = word.back();
-            word.pop_back();
-            flush();
-            word += capital;
-        }
-        word += unit;
-        last = kind;
-    }
-    flush();
-    return words;
-}
-
 bool isMeaningful(std::u16string_view value) {
     return !value.empty() && !SecretPatterns::get().placeholder.matchesWhole(value) &&
            !stateValues().contains(lowercased(value));
+}
+
+bool isDigits(std::u16string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char16_t unit) { return Text::isDecimalDigit(unit); });
+}
+
+// A whole number written as a count is: no leading zero, which a code may have ("048213").
+bool isCount(std::u16string_view value) {
+    return isDigits(value) && (value.size() == 1 || value.front() != u'0');
+}
+
+// A value after a key and a blank in running text is one when it looks made rather than written: a
+// digit, a sign of a token or a capital after a small letter, and no number of fewer than four digits
+// (a count, an ordinal: "session 2 of 3"). "password hunter2" has one; "password field focused", "Session
+// ID" have none.
+bool looksMade(std::u16string_view run) {
+    if (isDigits(run)) {
+        return run.size() >= 4;
+    }
+    if (std::ranges::none_of(run, isLetterOrDigit)) {
+        return false; // a sign of its own: "!=", "<="
+    }
+    return std::ranges::any_of(run,
+                               [](char16_t unit) {
+                                   return Text::isDecimalDigit(unit) ||
+                                          std::u16string_view(u"._~+/=-!@#$%^&*?").find(unit) !=
+                                              std::u16string_view::npos;
+                               }) ||
+           std::ranges::adjacent_find(run, [](char16_t a, char16_t b) {
+               return Text::isLowercase(a) && Text::isUppercase(b);
+           }) != run.end();
 }
 
 std::size_t afterBlanks(std::u16string_view text, std::size_t at) {
@@ -256,6 +220,9 @@ bool isCredential(std::u16string_view run) {
     return written && made;
 }
 
+// Most words a key of words apart is read with: "mot de passe", "code de vérification".
+constexpr int maxKeyWords = 4;
+
 class LineScan {
 public:
     explicit LineScan(std::u16string_view text) : text_(text) {}
@@ -264,8 +231,12 @@ public:
         headers();
         schemesInText();
         pairs();
+        spacedValues();
         options();
         elements();
+        for (const auto& code : FeedbackLogOneTimeCodes::find(text_)) {
+            add(code);
+        }
         return std::move(found_);
     }
     bool endsWithKey() const { return endsWithKey_; }
@@ -288,8 +259,8 @@ public:
         if (first == u'\\' || first == u'{') {
             return std::nullopt;
         }
-        if (first == u'[') {
-            const std::size_t close = text_.find(u']', at);
+        if (first == u'[' || first == u'(') {
+            const std::size_t close = text_.find(*bracketCloser(first), at);
             return meaningful({at, (close == std::u16string_view::npos ? text_.size() : close + 1) - at});
         }
         const std::size_t end = bareEnd(text_, at);
@@ -375,21 +346,27 @@ private:
         return Utf16Range{from, end - from};
     }
 
+    // A key that means a secret, and whether it names many of it (a whole number after it counts them).
+    struct Key {
+        Utf16Range range;
+        bool many = false;
+    };
+
     // Every "=", ":", "=>" and ":=" after a secret's key.
     void pairs() {
         const auto area = SecretPatterns::get().slashedArea.firstMatch(text_);
         const std::size_t areaEnd = area ? area->range().end() : std::u16string_view::npos;
-        for (std::size_t at = text_.find_first_of(u"=:"); at != std::u16string_view::npos;
-             at = text_.find_first_of(u"=:", at + 1)) {
+        for (std::size_t at = 0; at < text_.size(); ++at) {
+            if (!isSeparator(text_[at])) {
+                continue;
+            }
             const auto separatorEnd = separatorAt(at);
             if (!separatorEnd || at == areaEnd) {
                 continue;
             }
-            const auto key = keyBefore(at);
-            if (!key || !FeedbackLogSecrets::isSecretKey(text_.substr(key->location, key->length))) {
-                continue;
+            if (const auto key = secretKeyBefore(at)) {
+                valueAfter(*separatorEnd, *key);
             }
-            valueAfter(*separatorEnd);
         }
     }
 
@@ -403,10 +380,22 @@ private:
         return at + (rest.starts_with(u"=>") || rest.starts_with(u":=") ? 2 : 1);
     }
 
-    // The key that ends before a separator at `at`: quoted as a whole, or a run of letters, digits, "_",
-    // "-" and "." with the word one blank before it ("api key", "Session ID"). Running text before a
-    // colon ("Whole-file pass not asked: ") is no key; a word further back would make it one.
-    std::optional<Utf16Range> keyBefore(std::size_t at) const {
+    static FeedbackLogSecretWords::Meaning meaningOf(std::u16string_view text, Utf16Range range) {
+        return FeedbackLogSecretWords::ofKey(text.substr(range.location, range.length));
+    }
+    static std::optional<Key> secret(std::u16string_view text, Utf16Range range) {
+        const auto meaning = meaningOf(text, range);
+        return meaning.secret ? std::optional(Key{range, meaning.many}) : std::nullopt;
+    }
+
+    // The secret's key that ends before `at` (blanks between): quoted as a whole, or a run of letters,
+    // digits, "_", "-" and "." with the words one blank apart before it. The word right before the run
+    // may name the secret ("Session ID"); words further back only with the run ("mot de passe", "kata
+    // sandi"), so running text before a colon ("Whole-file pass not asked: ") is no key; in running
+    // text without a separator, only when the run is a word of secrets ("secret key k3y", not "-pwd
+    // hunter --verbose"). A word after "=" or ":" is a value, not a part of the key
+    // ("token_type=bearer expires_in=").
+    std::optional<Key> secretKeyBefore(std::size_t at, bool inText = false) const {
         std::u16string_view before = text_.substr(0, at);
         before = before.substr(0, runStart(before, isBlankUnit));
         // A subscript's key: "$config['db_password'] =", "params[token]=".
@@ -420,27 +409,42 @@ private:
             if (open == std::u16string_view::npos) {
                 return std::nullopt;
             }
-            return Utf16Range{open + 1, before.size() - open - 1};
+            return secret(text_, {open + 1, before.size() - open - 1});
         }
         const std::size_t start = runStart(before, isKeyUnit);
         if (start == before.size()) {
             return std::nullopt;
         }
-        // A word after "=" or ":" is a value, not a part of this key ("token_type=bearer expires_in=").
-        const std::u16string_view head = before.substr(0, start);
-        if (head.ends_with(u' ')) {
+        const auto run = meaningOf(text_, {start, before.size() - start});
+        if (run.secret || run.ofASecret) {
+            return run.secret ? std::optional(Key{{start, before.size() - start}, run.many}) : std::nullopt;
+        }
+        std::size_t from = start;
+        for (int words = 1; words <= maxKeyWords - 1; ++words) {
+            const std::u16string_view head = before.substr(0, from);
+            if (!head.ends_with(u' ')) {
+                return std::nullopt;
+            }
             const std::size_t word = runStart(head.substr(0, head.size() - 1), isLetterOrDigit);
             const std::u16string_view preceding = head.substr(0, word);
-            const bool value = preceding.ends_with(u'=') || preceding.ends_with(u':');
-            if (word + 1 < head.size() && !value) {
-                return Utf16Range{word, before.size() - word};
+            if (word + 1 >= head.size() || preceding.ends_with(u'=') || preceding.ends_with(u':')) {
+                return std::nullopt;
+            }
+            from = word;
+            const auto key = secret(text_, {from, before.size() - from});
+            const bool runNamesIt = inText ? FeedbackLogSecretWords::endsInASecretsWord(before.substr(from))
+                                           : words == 1 || !secret(text_, {from, start - 1 - from});
+            if (key && runNamesIt) {
+                return key;
             }
         }
-        return Utf16Range{start, before.size() - start};
+        return std::nullopt;
     }
 
-    // The value after a secret's key and its separator; one that is not on this line is on the next.
-    void valueAfter(std::size_t at) {
+    // The value after a secret's key and its separator; one that is not on this line is on the next. A
+    // whole number after a key that names many is their count. A key that begins its line (or a bracket)
+    // with ": " governs the rest of it (up to the bracket's end, or the next pair): a passphrase of words.
+    void valueAfter(std::size_t at, const Key& key) {
         const std::size_t blanksEnd = afterBlanks(text_, at);
         const std::size_t from = afterSpace(text_, blanksEnd);
         if (from == text_.size()) {
@@ -450,9 +454,89 @@ private:
         if (blanksEnd > at && SecretPatterns::get().keyAndEquals.hasMatch(text_.substr(from))) {
             return;
         }
-        if (const auto value = valueAt(from)) {
-            add(*value);
+        auto value = valueAt(from);
+        if (!value || (key.many && isCount(text_.substr(value->location, value->length)))) {
+            return;
         }
+        const bool colonAndBlank = (text_[at - 1] == u':' || text_[at - 1] == u'：') && blanksEnd > at;
+        if (colonAndBlank && value->location == from && !quoteCloser(text_[from]) && !bracketCloser(text_[from])) {
+            if (const auto end = governedEnd(key.range.location, from)) {
+                value->length = std::max(value->length, *end - from);
+            }
+        }
+        add(*value);
+    }
+
+    // Where the value of a key that begins its line or a bracket ends: at the bracket's close, the next
+    // pair, or the line's end, without the signs that end a sentence; none for a key inside running text.
+    std::optional<std::size_t> governedEnd(std::size_t keyStart, std::size_t from) const {
+        const std::u16string_view before = text_.substr(0, keyStart);
+        const std::size_t opener = runStart(before, isBlankUnit);
+        std::optional<char16_t> closer;
+        if (opener > 0 && bracketCloser(before[opener - 1])) {
+            closer = bracketCloser(before[opener - 1]);
+        } else if (!SecretPatterns::get().lineStart.hasMatch(before)) {
+            return std::nullopt;
+        }
+        std::size_t end = from;
+        while (end < text_.size() && text_[end] != closer && !Text::isLineBreak(text_[end])) {
+            const bool pairSeparator = std::u16string_view(u",;|&").find(text_[end]) != std::u16string_view::npos;
+            if (pairSeparator && SecretPatterns::get().nextSpacedPair.hasMatch(text_.substr(end + 1))) {
+                break;
+            }
+            ++end;
+        }
+        const std::size_t kept = text_.substr(from, end - from).find_last_not_of(u" \t.,;:");
+        return kept == std::u16string_view::npos ? from : from + kept + 1;
+    }
+
+    // A secret's key in running text and its value after a tab, or after a blank when the value looks
+    // made, is quoted or stands in brackets: "password\thunter2", "pin 4821", "token (sk-abc123)".
+    void spacedValues() {
+        for (std::size_t at = 1; at < text_.size(); ++at) {
+            if (!isBlankUnit(text_[at]) || !isKeyUnit(text_[at - 1])) {
+                continue;
+            }
+            const std::size_t from = afterBlanks(text_, at);
+            if (from == text_.size() || isSeparator(text_[from])) {
+                continue;
+            }
+            const bool tab = text_.substr(at, from - at).find(u'\t') != std::u16string_view::npos;
+            const auto value = spacedValueAt(from, tab);
+            if (!value || SecretPatterns::get().keyAndEquals.hasMatch(text_.substr(from))) {
+                continue;
+            }
+            const std::size_t runBegin = runStart(text_.substr(0, at), isKeyUnit);
+            if (runBegin > 0 && isSeparator(text_[runBegin - 1])) {
+                continue; // the run is itself a value
+            }
+            const auto key = secretKeyBefore(at, true);
+            if (key && !(key->many && isCount(text_.substr(value->location, value->length)))) {
+                add(*value);
+            }
+        }
+    }
+
+    std::optional<Utf16Range> spacedValueAt(std::size_t from, bool tab) const {
+        const char16_t first = text_[from];
+        if (tab || quoteCloser(first)) {
+            return valueAt(from);
+        }
+        if (const auto closer = bracketCloser(first); closer && first == u'(') {
+            const std::size_t close = text_.find(*closer, from);
+            if (close == std::u16string_view::npos || !looksMade(text_.substr(from + 1, close - from - 1))) {
+                return std::nullopt;
+            }
+            return Utf16Range{from, close + 1 - from};
+        }
+        const std::size_t end = bareEnd(text_, from);
+        const std::size_t wordEnd = std::min(text_.find_first_of(u" \t", from), text_.size());
+        const bool aKey = std::ranges::any_of(text_.substr(end, wordEnd - end), isSeparator);
+        if (end == from || aKey || !looksMade(text_.substr(from, end - from)) ||
+            SecretPatterns::get().placeholderFirst.hasMatch(text_.substr(from))) {
+            return std::nullopt;
+        }
+        return meaningful({from, end - from});
     }
 
     void options() {
@@ -462,6 +546,17 @@ private:
                 if (const auto value = valueAt(match.range().end())) {
                     add(*value);
                 }
+            }
+        }
+        for (const auto& match : SecretPatterns::get().gluedPassword.matches(text_)) {
+            const Utf16Range value = match.range(1);
+            const std::u16string_view glued = text_.substr(value.location, value.length);
+            if (quoteCloser(glued.front())) {
+                if (const auto quoted = valueAt(value.location)) {
+                    add(*quoted);
+                }
+            } else if (looksMade(glued)) {
+                add(value);
             }
         }
     }
@@ -502,20 +597,7 @@ std::vector<Utf16Range> merged(std::vector<Utf16Range> ranges) {
 } // namespace
 
 bool FeedbackLogSecrets::isSecretKey(std::u16string_view key) {
-    const std::vector<std::u16string> words = keyWords(key);
-    if (!words.empty() && propertyWords().contains(words.back())) {
-        return false;
-    }
-    for (std::size_t at = 0; at < words.size(); ++at) {
-        if (isSecretWord(words[at])) {
-            return true;
-        }
-        if (at + 1 < words.size() &&
-            std::ranges::find(secretPairs(), std::pair(words[at], words[at + 1])) != secretPairs().end()) {
-            return true;
-        }
-    }
-    return false;
+    return FeedbackLogSecretWords::ofKey(key).secret;
 }
 
 std::u16string FeedbackLogSecrets::scrub(const std::u16string& line) {

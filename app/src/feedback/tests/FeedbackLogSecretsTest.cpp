@@ -1,6 +1,7 @@
 #include "feedback/FeedbackLogSecrets.hpp"
 
 #include "feedback/FeedbackLogSanitizer.hpp"
+#include "feedback/tests/FeedbackLogSecretKeys.hpp"
 #include "platform/foundation/Text.hpp"
 #include "tests/support/AppTest.hpp"
 
@@ -12,196 +13,53 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using Lines = std::vector<std::string>;
 using platform::Text;
+using testing::joined;
+using testing::Lines;
+using testing::scrubbed;
 
-Lines scrubbed(const Lines& lines) {
-    FeedbackLogSanitizer::Context context;
-    context.homeDirectory = "";
-    FeedbackLogSanitizer sanitizer(std::move(context));
-    sanitizer.learn(lines);
-    return sanitizer.sanitize(lines);
-}
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    return Text::joined(parts, separator);
-}
-
-std::string capitalized(const std::string& word) {
-    const std::string first = Text::graphemes(word).front();
-    return Text::uppercased(first) + word.substr(first.size());
-}
-
-std::vector<std::string> capitalizedAll(const std::vector<std::string>& words) {
-    std::vector<std::string> out;
-    std::ranges::transform(words, std::back_inserter(out), capitalized);
-    return out;
-}
-
-// Every byte but the unreserved ones percent-escaped, as a form or a query string carries text.
-std::string urlEncoded(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += c;
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-            out += escaped;
+// The keys of the fixture, each in every convention: other software's keys and the sign-in forms'
+// labels of every language (a phrase whose head comes first is not written run together).
+std::vector<std::pair<std::string, std::string>> fixtureKeys() {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto& words : testing::keysOfCommonSoftware) {
+        for (const auto& key : testing::keySpellings(words)) {
+            keys.emplace_back("software", key);
         }
     }
-    return out;
-}
-
-// The secrets' vocabulary as a key spells it in words.
-const std::vector<std::vector<std::string>> vocabulary = {
-    {"token"},
-    {"secret"},
-    {"password"},
-    {"passwd"},
-    {"pwd"},
-    {"pass"},
-    {"passphrase"},
-    {"passcode"},
-    {"pin"},
-    {"auth"},
-    {"authorization"},
-    {"credential"},
-    {"credentials"},
-    {"cookie"},
-    {"cookies"},
-    {"session"},
-    {"sessionid"},
-    {"sessid"},
-    {"sid"},
-    {"signature"},
-    {"sig"},
-    {"otp"},
-    {"totp"},
-    {"jwt"},
-    {"csrf"},
-    {"xsrf"},
-    {"bearer"},
-    {"пароль"},
-    {"токен"},
-    {"ключ"},
-    {"секрет"},
-    {"api", "key"},
-    {"private", "key"},
-    {"access", "key"},
-    {"client", "key"},
-    {"signing", "key"},
-    {"license", "key"},
-    {"code", "verifier"},
-    {"recovery", "code"},
-};
-
-// A key of these words in each convention a line may spell it in.
-std::vector<std::string> keySpellings(const std::vector<std::string>& words) {
-    const bool latin = Text::script(words.front()) == platform::Script::latin;
-    const std::string prefix = latin ? "user" : "мой";
-    return {
-        joined(words, ""),                                              // lower, run together
-        Text::uppercased(joined(words, "_")),                           // UPPER
-        prefix + joined(capitalizedAll(words), ""),                     // camelCase compound
-        prefix + "_" + joined(words, "_"),                              // snake
-        capitalized(prefix) + "-" + joined(capitalizedAll(words), "-"), // kebab, as headers have it
-        prefix + "." + joined(words, "."),                              // dotted
-        joined(words, " "),                                             // spaced
-        prefix + " " + joined(words, " "),                              // with a word before
-    };
-}
-
-struct Shape {
-    std::string name;
-    std::function<Lines(const std::string& key, const std::string& value)> lines;
-};
-
-// Each form a line carries a value in after its key: plain with each separator and quoting, on the
-// next line, as JSON, as JSON escaped into a string, in a query string, in a URL-encoded body, as a
-// header.
-std::vector<Shape> shapes(bool quotedValues) {
-    std::vector<Shape> all;
-    const std::vector<std::string> quotes =
-        quotedValues ? std::vector<std::string>{"", "\"", "'"} : std::vector<std::string>{"", "'"};
-    for (const std::string separator : {"=", ":", ": ", " = ", " => "}) {
-        for (const auto& quote : quotes) {
-            all.push_back(
-                {"plain " + separator + quote, [=](const std::string& key, const std::string& value) {
-                     return Lines{"09:14:02 account: retry with " + key + separator + quote + value + quote +
-                                  " in 3 s"};
-                 }});
-            all.push_back(
-                {"next line " + separator + quote, [=](const std::string& key, const std::string& value) {
-                     return Lines{"09:14:02 account: settings " + key + separator,
-                                  "    " + quote + value + quote};
-                 }});
+    for (const auto& label : testing::signInLabels) {
+        const auto spellings = testing::keySpellings(label.words);
+        for (std::size_t i = label.runsTogether ? 0 : 1; i < spellings.size(); ++i) {
+            keys.emplace_back(label.language, spellings[i]);
         }
     }
-    all.push_back({"query", [](const std::string& key, const std::string& value) {
-                       return Lines{"09:14:02 GET /v1/items?page=2&" + urlEncoded(key) + "=" +
-                                    urlEncoded(value) + "&lang=en"};
-                   }});
-    all.push_back({"url-encoded body", [](const std::string& key, const std::string& value) {
-                       return Lines{"09:14:02 POST /v1/grant form=" +
-                                    urlEncoded("grant=refresh&" + key + "=" + value + "&scope=all")};
-                   }});
-    all.push_back({"header", [](const std::string& key, const std::string& value) {
-                       return Lines{"09:14:02 " + key + ": " + value};
-                   }});
-    return all;
-}
-
-std::vector<Shape> jsonShapes() {
-    return {{"json",
-             [](const std::string& key, const std::string& value) {
-                 return Lines{R"(09:14:02 reply {"status": "ok", ")" + key + R"(": ")" + value +
-                              R"(", "n": 2})"};
-             }},
-            {"compact json",
-             [](const std::string& key, const std::string& value) {
-                 return Lines{R"(09:14:02 reply {"status":"ok",")" + key + R"(":")" + value + R"("})"};
-             }},
-            {"escaped json", [](const std::string& key, const std::string& value) {
-                 return Lines{R"(09:14:02 body "{\"id\":1,\")" + key + R"(\":\")" + value + R"(\"}")"};
-             }}};
-}
-
-// Runs of four characters of the value, as it stands and escaped for a URL.
-std::vector<std::string> runsOf(const std::string& value) {
-    std::vector<std::string> runs;
-    for (const std::string& form : {value, urlEncoded(value)}) {
-        for (std::size_t at = 0; at + 4 <= form.size(); ++at) {
-            runs.push_back(form.substr(at, 4));
-        }
-    }
-    return runs;
+    return keys;
 }
 
 class FeedbackLogSecretsTest : public testing::AppTest {};
 
-// Every word of the vocabulary in every key convention, after every separator and quoting, in every
-// form a line carries a value in, for short, symbol-laden and long values: nothing of four characters
-// of the value reaches the report.
+// Every key of other software and every sign-in label of every language in every key convention, after
+// every separator and quoting, in every form a line carries a value in, for short, symbol-laden and
+// long values: nothing of four characters of the value reaches the report.
 TEST_F(FeedbackLogSecretsTest, NoRunOfASecretsValueReachesTheReportInAnySpellingOrForm) {
     const std::string values[] = {"hZq8wj", "Jq#8z!Wv$2x@", "rT5kLm2QxW9pZb7NcV3hJd8FgY6sKa4Xe1Uo0PiM"};
-    std::vector<Shape> forms = shapes(true);
-    std::ranges::move(jsonShapes(), std::back_inserter(forms));
+    std::vector<testing::Shape> forms = testing::shapes(true);
+    std::ranges::move(testing::jsonShapes(), std::back_inserter(forms));
+    std::ranges::move(testing::spacedShapes(), std::back_inserter(forms));
     int cases = 0;
     int leaks = 0;
-    for (const auto& words : vocabulary) {
-        for (const auto& key : keySpellings(words)) {
+    for (const auto& [source, key] : fixtureKeys()) {
+        {
             for (const auto& shape : forms) {
                 for (const auto& value : values) {
                     ++cases;
                     const Lines lines = shape.lines(key, value);
                     const std::string report = joined(scrubbed(lines), "\n");
-                    const bool leaked = std::ranges::any_of(runsOf(value), [&](const std::string& run) {
+                    const bool leaked = std::ranges::any_of(testing::runsOf(value), [&](const std::string& run) {
                         return report.find(run) != std::string::npos;
                     });
                     if (leaked && ++leaks <= 20) {
-                        ADD_FAILURE() << shape.name << " | " << key << " | " << value << "\n  "
+                        ADD_FAILURE() << shape.name << " | " << source << " | " << key << " | " << value << "\n  "
                                       << joined(lines, "\n  ") << "\n→ " << report;
                     }
                 }
@@ -215,17 +73,17 @@ TEST_F(FeedbackLogSecretsTest, NoRunOfASecretsValueReachesTheReportInAnySpelling
 // are in the same forms.
 TEST_F(FeedbackLogSecretsTest, KeysThatMeanNoSecretKeepTheirValues) {
     const std::vector<std::string> keys = {
-        "status",          "count",      "model",        "path",       "max_tokens",  "tokens",
-        "secretary",       "bypass",     "compass",      "passenger",  "keyboard",    "key",
-        "author",          "sessions",   "tokenizer",    "token_type", "tokenKind",   "session_count",
-        "password-length", "PIN_LEN",    "cookie.size",  "token_ttl",  "tokenExpiry", "session_expires",
-        "cookie_age",      "authStatus", "token_format", "auth_scheme"};
+        "status",          "count",      "model",        "path",       "max_tokens",  "secretary",
+        "bypass",          "compass",    "passenger",    "keyboard",   "key",         "author",
+        "tokenizer",       "token_type", "tokenKind",    "session_count", "password-length", "PIN_LEN",
+        "cookie.size",     "token_ttl",  "tokenExpiry",  "session_expires", "cookie_age", "authStatus",
+        "token_format",    "auth_scheme"};
     const auto check = [](const std::string& key, const std::string& value) {
-        for (const auto& shape : shapes(false)) {
+        for (const auto& shape : testing::shapes(false)) {
             const Lines lines = shape.lines(key, value);
             EXPECT_EQ(scrubbed(lines), lines) << shape.name << " | " << key << " | " << value;
         }
-        for (const auto& shape : jsonShapes()) {
+        for (const auto& shape : testing::jsonShapes()) {
             const Lines lines = shape.lines(key, value);
             EXPECT_THAT(joined(scrubbed(lines), "\n"), Not(HasSubstr("<token>")))
                 << shape.name << " | " << key;
@@ -363,12 +221,12 @@ TEST_F(FeedbackLogSecretsTest, AKeyAndItsValueAreReadToTheirEdges) {
          "pwd=<email> pwd=<url>, pwd=«…» pwd=<token> pwd=[3 chars]"},
         {"pwd=YES pwd=Off pwd=yesterday", "pwd=YES pwd=Off pwd=<token>"},
         {"Basic AbCd Token 12ab Bearer a.b Digest x Token ab@cd bearer abc_",
-         "Basic <token> Token <token> Bearer <token> Digest x Token ab@cd bearer <token>"},
+         "Basic <token> Token <token> Bearer <token> Digest x Token <token> bearer <token>"},
         {"Digest realm=\"a, b\", nonce=\"x\\\"y\", qop=auth next", "Digest <token> next"},
         {"pwd:. pwd=; pwd=) pwd='' next 'x' pwd='hZq8wj\\'' rest",
          "pwd:. pwd=; pwd=) pwd='' next 'x' pwd='<token>' rest"},
         {"Token abc1$ Token $abc1 Token é1b2c Token Expired Basic YWJjZA== Bearer abc1,x=1",
-         "Token abc1$ Token $abc1 Token é1b2c Token Expired Basic <token> Bearer <token>,x=1"},
+         "Token <token> Token <token> Token <token> Token Expired Basic <token> Bearer <token>,x=1"},
         {"Cookie: bare; x=1", "Cookie: <token>; x=<token>"},
         {"Set-Cookie: a=1;bare", "Set-Cookie: a=<token>;<token>"},
         {"auth=Bearer;x=1 pwd=>hZq8wj pwd:=hZq8wj token=pwd=hZq8wj",
@@ -386,8 +244,8 @@ TEST_F(FeedbackLogSecretsTest, AKeyAndItsValueAreReadToTheirEdges) {
         EXPECT_TRUE(FeedbackLogSecrets::isSecretKey(platform::Text::toUtf16(key))) << key;
     }
     for (const std::string key :
-         {"", "apiX", "keyApi", "verifier_code", "spin", "bypass", "tokens", "secretary", "pwdkey", "code",
-          "tokenType", "xtoken_len", "пин", "sigh", "otps"}) {
+         {"", "apiX", "keyApi", "verifier_code", "spin", "bypass", "secretary", "pwdkey", "code", "tokenType",
+          "xtoken_len", "пин", "sigh"}) {
         EXPECT_FALSE(FeedbackLogSecrets::isSecretKey(platform::Text::toUtf16(key))) << key;
     }
 }

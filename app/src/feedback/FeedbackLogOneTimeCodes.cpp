@@ -1,0 +1,127 @@
+#include "feedback/FeedbackLogOneTimeCodes.hpp"
+
+#include "feedback/FeedbackLogSecretVocabulary.hpp"
+#include "feedback/FeedbackLogSecretWords.hpp"
+#include "platform/foundation/Regex.hpp"
+
+#include <algorithm>
+
+namespace marlet::FeedbackLogOneTimeCodes {
+namespace {
+
+using platform::Regex;
+using platform::Text;
+using platform::Utf16Range;
+using Role = FeedbackLogSecretVocabulary::Role;
+
+// Most words a code's phrase holds between the code and its value.
+constexpr std::size_t mostBetween = 5;
+
+const Regex& codeShape() {
+    static const Regex pattern = *Regex::compile(
+        R"re((?<![[\p{L}\p{N}.:/+\-]--[\p{Han}\p{Hiragana}\p{Katakana}]])(?:\p{Nd}{4,8}|\p{Nd}{3}[ \-]\p{Nd}{3}))re"
+        R"re((?![[\p{L}\p{N}]--[\p{Han}\p{Hiragana}\p{Katakana}]]|[.:/\-]\p{N}))re");
+    return pattern;
+}
+
+struct Token {
+    Utf16Range range;
+    std::u16string folded;
+};
+
+// The line's words as ICU cuts them, each folded; signs and blanks are no words.
+std::vector<Token> tokens(std::u16string_view line) {
+    std::vector<Token> found;
+    const auto boundaries = Text::wordBoundaries(line);
+    for (std::size_t i = 1; i < boundaries.size(); ++i) {
+        const std::u16string_view piece = line.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]);
+        const auto points = Text::codePoints(piece);
+        if (std::ranges::none_of(points, [](char32_t c) { return Text::isLetter(c) || Text::isDecimalDigit(c); })) {
+            continue;
+        }
+        found.push_back({{boundaries[i - 1], piece.size()}, FeedbackLogSecretVocabulary::folded(piece)});
+    }
+    return found;
+}
+
+// A word that may stand between a code and its value: one of the words that join them, a word of
+// signing in, or a word that links a qualifier ("de").
+bool mayStandBetween(const std::u16string& folded) {
+    return std::ranges::any_of(FeedbackLogSecretVocabulary::shared().meanings(folded), [](const auto& meaning) {
+        return meaning.role == Role::copula || meaning.role == Role::signIn || meaning.role == Role::link;
+    });
+}
+
+// Whether the code at words[at] begins its phrase: nothing before it, or a word that joins.
+bool beginsPhrase(const std::vector<std::u16string>& words, std::size_t at, std::u16string_view line,
+                  const std::vector<Token>& all) {
+    if (at == 0) {
+        return true;
+    }
+    // A sign between the word before and the code ("failed, code") ends that word's phrase only
+    // when it opens a clause of its own: a colon, a dash or a bracket.
+    const std::u16string_view between =
+        line.substr(all[at - 1].range.end(), all[at].range.location - all[at - 1].range.end());
+    if (between.find_first_of(u":([—–") != std::u16string_view::npos) {
+        return true;
+    }
+    return FeedbackLogSecretWords::isCopula(words[at - 1]);
+}
+
+} // namespace
+
+std::vector<Utf16Range> find(std::u16string_view line) {
+    // Most lines hold no three digits in a row: no code, and no need to look.
+    const auto digits = std::ranges::search_n(line, 3, true, {}, [](char16_t unit) { return Text::isDecimalDigit(unit); });
+    if (digits.empty()) {
+        return {};
+    }
+    const auto numbers = codeShape().matchRanges(line);
+    if (numbers.empty()) {
+        return {};
+    }
+    const std::vector<Token> all = tokens(line);
+    std::vector<std::u16string> words;
+    for (const Token& token : all) {
+        words.push_back(token.folded);
+    }
+    std::vector<Utf16Range> found;
+    for (const Utf16Range& number : numbers) {
+        const auto first = std::ranges::find_if(all, [&](const Token& t) { return t.range.end() > number.location; });
+        if (first == all.end()) {
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(first - all.begin());
+        bool code = false;
+        // The code before the number, with only joining words between.
+        for (std::size_t back = at; back-- > 0 && at - back <= mostBetween + 1;) {
+            if (FeedbackLogSecretWords::isCodeWord(words, back)) {
+                code = FeedbackLogSecretWords::isQualifiedCode(words, back) || beginsPhrase(words, back, line, all);
+                break;
+            }
+            if (!mayStandBetween(words[back])) {
+                break;
+            }
+        }
+        // The code after the number: only one that signing in qualifies.
+        std::size_t last = at;
+        while (last < all.size() && all[last].range.location < number.end()) {
+            ++last;
+        }
+        for (std::size_t next = last; !code && next < all.size() && next - last <= mostBetween; ++next) {
+            if (FeedbackLogSecretWords::isCodeWord(words, next)) {
+                code = FeedbackLogSecretWords::isQualifiedCode(words, next);
+                break;
+            }
+            if (!mayStandBetween(words[next])) {
+                break;
+            }
+        }
+        if (code) {
+            found.push_back(number);
+        }
+    }
+    return found;
+}
+
+} // namespace marlet::FeedbackLogOneTimeCodes

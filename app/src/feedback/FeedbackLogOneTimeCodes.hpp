@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/foundation/Text.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace marlet {
+
+// One-time codes in running text: a number of four to eight digits (or two groups of three) that
+// stands with the word for a code, with nothing between them but the words that join a code and its
+// value ("is", "lautet", "your") and the words of signing in, where
+//   - the number follows the code, and a word of signing in qualifies the code ("verification code
+//     482913", "код подтверждения: 4829") or the code begins its phrase ("the code 482913 was sent",
+//     "Your code is 482913");
+//   - or the number comes first and a word of signing in qualifies the code ("482913 is your
+//     verification code").
+// A code another word qualifies ("exit code", "error code", "key code") is none of these, nor is a
+// number that is negative or a part of a date, a time or a version. Words in any language of the
+// secrets' vocabulary, text without spaces cut by ICU's word breaks.
+namespace FeedbackLogOneTimeCodes {
+
+std::vector<platform::Utf16Range> find(std::u16string_view line);
+
+} // namespace FeedbackLogOneTimeCodes
+} // namespace marlet

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace marlet {
+
+// The words that say a key holds a secret, one vocabulary per language the app ships a strings table
+// for and Chinese, each with the endings its words take, so that a key's words are found by their
+// base forms: "passwords" and "Passwörter" are "password" and "Passwort", "κωδικού" is "κωδικός".
+// Words are compared folded (`folded`): NFKC with case folding, without marks. Built once per process
+// and only read afterwards.
+class FeedbackLogSecretVocabulary {
+public:
+    enum class Role : std::uint8_t {
+        secret,   // names a secret alone: "password", "mot de passe"
+        key,      // the word for a key, a secret's with a kind of key: "api key"
+        keyKind,  // a kind of key that is a secret: "api", "private"
+        code,     // the word for a code, a secret's with a word of sign-in: "verification code"
+        signIn,   // a word of signing in: "verification", "login"
+        property, // a last word that names a property of what the words before it name: "length"
+        quantity, // a first word that names a quantity of it: "max"
+        link,     // joins a qualifier and what it qualifies: "de", "of"
+        copula,   // stands between a code and its value in a sentence: "is", "lautet"
+        ordinary, // a word of the language that ends in a short secret word: "compass", "spin"
+    };
+
+    // What one word, as it stands, is in the vocabulary: the `position`-th word of an entry of
+    // `length` words, with or without an ending of its language (`plural` when the ending makes many).
+    struct Meaning {
+        Role role;
+        std::uint16_t entry;
+        std::uint8_t position;
+        std::uint8_t length;
+        std::uint8_t language;
+        bool plural;
+    };
+
+    static const FeedbackLogSecretVocabulary& shared();
+    static std::u16string folded(std::u16string_view text);
+
+    std::span<const Meaning> meanings(std::u16string_view foldedWord) const;
+    // Whether a word of `role` is one of the vocabulary's entries of a single word of at least
+    // `letters` letters, or of letters that write words without spaces (Han, kana).
+    bool isLong(const Meaning& meaning) const;
+    // Whether the language puts what a key or a code is after the word for it ("clé api", "код
+    // подтверждения"), as well as before.
+    bool qualifiesAfter(std::uint8_t language) const;
+    // The letters a language joins the words of a compound with ("Bestätigungscode").
+    std::span<const std::u16string> joiners(std::uint8_t language) const;
+
+private:
+    struct Inflection;
+
+    FeedbackLogSecretVocabulary();
+    void add(Role role, const std::vector<std::u16string>& parts, std::uint8_t language,
+             const Inflection& inflection);
+
+    struct Language {
+        bool qualifiesAfter = false;
+        std::vector<std::u16string> joiners;
+    };
+
+    std::unordered_map<std::u16string, std::vector<Meaning>> forms_;
+    std::vector<Language> languages_;
+    std::vector<bool> longEntries_; // by entry
+};
+
+} // namespace marlet

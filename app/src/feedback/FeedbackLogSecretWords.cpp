@@ -1,0 +1,317 @@
+#include "feedback/FeedbackLogSecretWords.hpp"
+
+#include "feedback/FeedbackLogSecretVocabulary.hpp"
+#include "platform/foundation/Text.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace marlet::FeedbackLogSecretWords {
+namespace {
+
+using platform::Script;
+using platform::Text;
+using Vocabulary = FeedbackLogSecretVocabulary;
+using Role = Vocabulary::Role;
+using Words = std::span<const std::u16string>;
+
+const Vocabulary& vocabulary() {
+    return Vocabulary::shared();
+}
+
+// Letters of scripts written without spaces between words, which ICU's dictionaries cut.
+bool writesWithoutSpaces(char32_t c) {
+    const Script script = Text::script(c);
+    return script == Script::han || script == Script::hiragana || script == Script::katakana ||
+           script == Script::thai;
+}
+
+void addFolded(std::vector<std::u16string>& words, std::u16string_view word) {
+    const auto points = Text::codePoints(word);
+    if (std::ranges::none_of(points, writesWithoutSpaces)) {
+        words.push_back(Vocabulary::folded(word));
+        return;
+    }
+    const auto boundaries = Text::wordBoundaries(word);
+    for (std::size_t i = 1; i < boundaries.size(); ++i) {
+        words.push_back(Vocabulary::folded(word.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1])));
+    }
+}
+
+// The meaning of one word as a single-word entry of `role`.
+std::optional<Vocabulary::Meaning> single(std::u16string_view word, Role role) {
+    for (const auto& meaning : vocabulary().meanings(word)) {
+        if (meaning.role == role && meaning.length == 1) {
+            return meaning;
+        }
+    }
+    return std::nullopt;
+}
+
+// The length of an entry of `role` (of a language `puts` accepts) whose words are words[from, from +
+// length), of any length; 0 when none starts there.
+std::size_t entryAt(Words words, std::size_t from, Role role, bool (*accepts)(std::uint8_t language) = nullptr) {
+    if (from >= words.size()) {
+        return 0;
+    }
+    for (const auto& first : vocabulary().meanings(words[from])) {
+        if (first.role != role || first.position != 0 || from + first.length > words.size() ||
+            (accepts && !accepts(first.language))) {
+            continue;
+        }
+        bool whole = true;
+        for (std::size_t k = 1; k < first.length && whole; ++k) {
+            const auto next = vocabulary().meanings(words[from + k]);
+            whole = std::ranges::any_of(next, [&](const Vocabulary::Meaning& m) {
+                return m.entry == first.entry && m.position == k;
+            });
+        }
+        if (whole) {
+            return first.length;
+        }
+    }
+    return 0;
+}
+
+// Whether an entry of `role` ends just before `end` (its last word is words[end - 1]).
+bool entryEndsAt(Words words, std::size_t end, Role role) {
+    for (std::size_t length = 1; length <= std::min<std::size_t>(end, 4); ++length) {
+        if (entryAt(words, end - length, role) == length) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A qualifier of `role` right before words[head], or one linking word before; or after it where the
+// head's language puts qualifiers after.
+bool qualified(Words words, std::size_t head, Role role, std::uint8_t language) {
+    const auto linkAt = [&](std::size_t at) { return entryAt(words, at, Role::link) == 1; };
+    if (head >= 1 && entryEndsAt(words, head, role)) {
+        return true;
+    }
+    if (head >= 2 && linkAt(head - 1) && entryEndsAt(words, head - 1, role)) {
+        return true;
+    }
+    // After the head: where the head's language or the qualifier's puts qualifiers after.
+    const auto putsAfter = [](std::uint8_t of) { return vocabulary().qualifiesAfter(of); };
+    for (const std::size_t at : {head + 1, head + 2}) {
+        if ((at == head + 1 || linkAt(head + 1)) &&
+            entryAt(words, at, role, vocabulary().qualifiesAfter(language) ? nullptr : +putsAfter) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A prefix of a compound is a word of `role`, with or without the letters the tail's language joins
+// the words of a compound with ("bestatigung" and "s").
+bool prefixIsJoined(std::u16string_view prefix, Role role, std::uint8_t tailLanguage) {
+    if (single(prefix, role)) {
+        return true;
+    }
+    for (const auto& joiner : vocabulary().joiners(tailLanguage)) {
+        if (prefix.size() > joiner.size() && prefix.ends_with(joiner) &&
+            single(prefix.substr(0, prefix.size() - joiner.size()), role)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isOrdinary(std::u16string_view word) {
+    return single(word, Role::ordinary).has_value();
+}
+
+bool isLetters(std::u16string_view text) {
+    return std::ranges::all_of(Text::codePoints(text), [](char32_t c) { return Text::isLetter(c); });
+}
+
+// A code after a word of sign-in or a key after a kind of key, run together: "bestatigungscode",
+// "验证码", "apikey".
+std::optional<Vocabulary::Meaning> qualifiedCompound(std::u16string_view word) {
+    for (std::size_t split = 1; split < word.size(); ++split) {
+        const std::u16string_view prefix = word.substr(0, split);
+        for (const auto& meaning : vocabulary().meanings(word.substr(split))) {
+            const bool code = meaning.role == Role::code && prefixIsJoined(prefix, Role::signIn, meaning.language);
+            const bool key = meaning.role == Role::key && prefixIsJoined(prefix, Role::keyKind, meaning.language);
+            if (meaning.length == 1 && (code || key)) {
+                return meaning;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A word run together of words that ends in a secret: long ones after anything ("csrftoken"), short
+// ones after a word of two letters or more ("userpass"), a qualified code or key after anything
+// ("awssecretaccesskey", "bestatigungscode").
+std::optional<Vocabulary::Meaning> compound(std::u16string_view word) {
+    if (isOrdinary(word)) {
+        return std::nullopt;
+    }
+    for (std::size_t split = 0; split < word.size(); ++split) {
+        const std::u16string_view prefix = word.substr(0, split);
+        const std::u16string_view tail = word.substr(split);
+        for (const auto& meaning : vocabulary().meanings(tail)) {
+            const bool secret = meaning.role == Role::secret && meaning.length == 1 && split > 0 &&
+                                (vocabulary().isLong(meaning) ||
+                                 (Text::codePoints(prefix).size() >= 2 && isLetters(prefix)));
+            if (secret) {
+                return meaning;
+            }
+        }
+        if (const auto qualified = qualifiedCompound(tail)) {
+            return qualified;
+        }
+    }
+    return std::nullopt;
+}
+
+// What words[at] names alone: a secret by itself or run together.
+std::optional<Vocabulary::Meaning> secretWord(std::u16string_view word) {
+    if (const auto meaning = single(word, Role::secret)) {
+        return meaning;
+    }
+    return compound(word);
+}
+
+bool endsWithProperty(Words words) {
+    for (std::size_t from = 1; from < words.size(); ++from) {
+        if (entryAt(words, from, Role::property) == words.size() - from) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<std::u16string> words(std::u16string_view key) {
+    enum class Kind { none, lower, upper, digit };
+    std::vector<std::u16string> found;
+    std::u16string word;
+    Kind last = Kind::none;
+    bool digitsLead = false; // the word began with digits, after a sign or at the key's start
+    const auto flush = [&] {
+        if (!word.empty()) {
+            addFolded(found, word);
+            word.clear();
+        }
+    };
+    for (char32_t c : Text::codePoints(key)) {
+        const std::u16string units = Text::toUtf16(Text::fromCodePoint(c));
+        if (Text::generalCategory(c) == platform::GeneralCategory::mark && !word.empty()) {
+            word += units;
+            continue;
+        }
+        const Kind kind = Text::isDecimalDigit(c) ? Kind::digit
+                          : !Text::isLetter(c)    ? Kind::none
+                          : Text::isUppercase(c)  ? Kind::upper
+                                                  : Kind::lower;
+        if (kind == Kind::none) {
+            flush();
+            last = kind;
+            continue;
+        }
+        if (last != Kind::none && (kind == Kind::digit) != (last == Kind::digit)) {
+            if (!(last == Kind::digit && digitsLead)) {
+                flush();
+            }
+        } else if (last == Kind::lower && kind == Kind::upper) {
+            flush();
+        } else if (last == Kind::upper && kind == Kind::lower && word.size() > 1) {
+            const char16_t capital = word.back();
+            word.pop_back();
+            flush();
+            word += capital;
+        }
+        if (word.empty()) {
+            digitsLead = kind == Kind::digit && last == Kind::none;
+        }
+        word += units;
+        last = kind;
+    }
+    flush();
+    return found;
+}
+
+Meaning ofKey(std::u16string_view key) {
+    const auto found = words(key);
+    return ofWords(found);
+}
+
+bool endsInASecretsWord(std::u16string_view key) {
+    const auto found = words(key);
+    if (found.empty()) {
+        return false;
+    }
+    if (compound(found.back()) ||
+        (found.size() > 1 && single(found[found.size() - 2] + found.back(), Role::secret))) {
+        return true;
+    }
+    return std::ranges::any_of(vocabulary().meanings(found.back()), [](const Vocabulary::Meaning& meaning) {
+        return meaning.role == Role::secret || meaning.role == Role::key || meaning.role == Role::code ||
+               meaning.role == Role::signIn || meaning.role == Role::keyKind;
+    });
+}
+
+Meaning ofWords(Words words) {
+    if (words.empty()) {
+        return {};
+    }
+    if (endsWithProperty(words) || (words.size() > 1 && entryAt(words, 0, Role::quantity) == 1)) {
+        return {.ofASecret = true};
+    }
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        if (const auto meaning = secretWord(words[at])) {
+            return {true, meaning->plural};
+        }
+        if (entryAt(words, at, Role::secret) > 1) {
+            return {true, false};
+        }
+        if (at + 1 < words.size()) {
+            if (const auto joined = single(words[at] + words[at + 1], Role::secret)) {
+                return {true, joined->plural};
+            }
+        }
+        for (const auto& meaning : vocabulary().meanings(words[at])) {
+            if (meaning.length != 1) {
+                continue;
+            }
+            if ((meaning.role == Role::key && qualified(words, at, Role::keyKind, meaning.language)) ||
+                (meaning.role == Role::code && qualified(words, at, Role::signIn, meaning.language))) {
+                return {true, meaning.plural};
+            }
+        }
+    }
+    return {};
+}
+
+bool isCodeWord(Words words, std::size_t at) {
+    if (at >= words.size()) {
+        return false;
+    }
+    if (single(words[at], Role::code)) {
+        return true;
+    }
+    const auto meaning = compound(words[at]);
+    return meaning && meaning->role == Role::code;
+}
+
+bool isQualifiedCode(Words words, std::size_t at) {
+    if (at >= words.size()) {
+        return false;
+    }
+    if (const auto meaning = compound(words[at]); meaning && meaning->role == Role::code) {
+        return true;
+    }
+    const auto code = single(words[at], Role::code);
+    return code && qualified(words, at, Role::signIn, code->language);
+}
+
+bool isCopula(std::u16string_view foldedWord) {
+    return single(foldedWord, Role::copula).has_value();
+}
+
+} // namespace marlet::FeedbackLogSecretWords

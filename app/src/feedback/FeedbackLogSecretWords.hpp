@@ -1,0 +1,50 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlet {
+
+// Whether a key means a secret, by its words: the key is cut into words in every convention a key is
+// written in, each word is folded and found by its base form in the secrets' vocabulary of each
+// language (FeedbackLogSecretVocabulary), and the key is a secret's when
+//   - a word, or words run together ("csrftoken", "userpass", "Bestätigungscode") or written apart
+//     ("pass word", "mot de passe"), name a secret;
+//   - a kind of key qualifies a key ("api key", "clé privée", "закрытый ключ");
+//   - a word of signing in qualifies a code ("verification_code", "código de verificación", "验证码");
+// unless its last words name a property of it ("token_type", "Passwortlänge") or its first word a
+// quantity ("max_tokens"), or its words run together make an ordinary word ("compass", "spin").
+namespace FeedbackLogSecretWords {
+
+// The key's words, folded: cut at every sign and blank, where a small letter meets a capital
+// ("accessToken"), before the last capital of a run followed by a small letter ("APIKey"), where
+// letters meet digits ("oauth2Token", though digits that begin a word stay with it: "2fa"), and where
+// ICU's word breaks cut text written without spaces ("用户密码").
+std::vector<std::u16string> words(std::u16string_view key);
+
+struct Meaning {
+    bool secret = false;
+    // The word that names the secret names many of it ("tokens"): a whole number after it counts them.
+    bool many = false;
+    // The key names a property or a quantity of a secret ("token_type", "max_tokens"): words before
+    // it in a sentence do not make it a secret's.
+    bool ofASecret = false;
+};
+
+Meaning ofKey(std::u16string_view key);
+// Whether the key's last word is, or is a part of, a word that names a secret, a key, a code or what
+// qualifies them: "key" of "secret key", "passe" of "mot de passe", not "hunter" of "pwd hunter".
+bool endsInASecretsWord(std::u16string_view key);
+Meaning ofWords(std::span<const std::u16string> words);
+
+// In a sentence: whether words[at] is the word for a code, or a secret that is a code ("pin", "otp"),
+// and whether a word of sign-in qualifies it there; and whether a word stands between a code and its
+// value ("is", "lautet").
+bool isCodeWord(std::span<const std::u16string> words, std::size_t at);
+bool isQualifiedCode(std::span<const std::u16string> words, std::size_t at);
+bool isCopula(std::u16string_view foldedWord);
+
+} // namespace FeedbackLogSecretWords
+} // namespace marlet

@@ -1,0 +1,129 @@
+#include "feedback/FeedbackLogTokens.hpp"
+
+#include "feedback/FeedbackLogSanitizerPatterns.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace marlet::FeedbackLogTokens {
+namespace {
+
+using Patterns = FeedbackLogSanitizerPatterns;
+
+const std::string_view joiners = "._+/=-";
+
+bool isHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool isLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int kindOf(char c) {
+    return isDigit(c) ? 0 : isUpper(c) ? 1 : 2;
+}
+
+bool looksRandom(std::string_view piece) {
+    const bool upper = std::ranges::any_of(piece, isUpper);
+    const bool lower = std::ranges::any_of(piece, isLower);
+    const bool digit = std::ranges::any_of(piece, isDigit);
+    if (piece.size() >= 16 && digit && std::ranges::all_of(piece, isHex)) {
+        return true;
+    }
+    const bool longEnough = piece.size() >= 12 || (piece.size() >= 8 && upper && lower);
+    if (!longEnough || !digit || !(upper || lower)) {
+        return false;
+    }
+    std::size_t changes = 0;
+    for (std::size_t i = 1; i < piece.size(); ++i) {
+        changes += kindOf(piece[i]) != kindOf(piece[i - 1]) ? 1 : 0;
+    }
+    // Words written together change kind at each capital too ("MacBookPro18"), but keep the vowels of
+    // words; a made string has few, or changes nearly everywhere.
+    const auto letters = std::ranges::count_if(piece, [](char c) { return isUpper(c) || isLower(c); });
+    const auto vowels = std::ranges::count_if(piece, [](char c) {
+        return std::string_view("aeiouAEIOU").find(c) != std::string_view::npos;
+    });
+    const std::size_t gaps = piece.size() - 1;
+    return changes * 2 >= gaps && (vowels * 10 < letters * 3 || changes * 4 >= gaps * 3);
+}
+
+const std::optional<std::string> token = "<token>";
+
+bool isPieceUnit(char16_t unit) {
+    return unit < 0x80 && (isUpper(static_cast<char>(unit)) || isLower(static_cast<char>(unit)) ||
+                           isDigit(static_cast<char>(unit)) || joiners.find(static_cast<char>(unit)) != joiners.npos);
+}
+
+bool isAlphanumeric(char16_t unit) {
+    return unit < 0x80 && (isUpper(static_cast<char>(unit)) || isLower(static_cast<char>(unit)) ||
+                           isDigit(static_cast<char>(unit)));
+}
+
+} // namespace
+
+std::optional<std::string> longRun(const std::string& text) {
+    if (Patterns::get().uuid.matchesWhole(std::string_view(text))) {
+        return std::nullopt;
+    }
+    std::string bare = text;
+    std::erase(bare, '=');
+    const bool hex = std::ranges::all_of(bare, isHex);
+    const bool upper = std::ranges::any_of(bare, isUpper);
+    const bool lower = std::ranges::any_of(bare, isLower);
+    const bool digit = std::ranges::any_of(bare, isDigit);
+    return (upper && lower ? hex || digit : hex) ? token : std::nullopt;
+}
+
+std::optional<std::string> piecesRun(const std::string& text) {
+    if (Patterns::get().uuid.matchesWhole(std::string_view(text))) {
+        return std::nullopt;
+    }
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find_first_of(joiners), rest.size());
+        if (looksRandom(rest.substr(0, end))) {
+            return token;
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return std::nullopt;
+}
+
+std::vector<platform::Utf16Range> pieceRuns(std::u16string_view line) {
+    std::vector<platform::Utf16Range> runs;
+    for (std::size_t at = 0; at < line.size();) {
+        if (!isPieceUnit(line[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < line.size() && isPieceUnit(line[end])) {
+            ++end;
+        }
+        // A run inside a word of other letters ("ü" next to it) is a part of that word.
+        const bool inWord = (at > 0 && platform::Text::isLetter(line[at - 1])) ||
+                            (end < line.size() && platform::Text::isLetter(line[end]));
+        std::size_t first = at;
+        std::size_t last = end;
+        while (first < last && !isAlphanumeric(line[first])) {
+            ++first;
+        }
+        while (last > first && !isAlphanumeric(line[last - 1]) && line[last - 1] != u'=') {
+            --last;
+        }
+        if (!inWord && last > first) {
+            runs.push_back({first, last - first});
+        }
+        at = end;
+    }
+    return runs;
+}
+
+} // namespace marlet::FeedbackLogTokens
