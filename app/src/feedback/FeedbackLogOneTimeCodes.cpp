@@ -19,7 +19,8 @@ constexpr std::size_t mostBetween = 5;
 
 const Regex& codeShape() {
     static const Regex pattern = *Regex::compile(
-        R"re((?<![[\p{L}\p{N}.:/+\-]--[\p{Han}\p{Hiragana}\p{Katakana}]])(?:\p{Nd}{4,8}|\p{Nd}{3}[ \-]\p{Nd}{3}))re"
+        R"re((?<![[\p{L}\p{N}.:/+\-]--[\p{Han}\p{Hiragana}\p{Katakana}]])(?:[A-Z]{1,3}-)?)re"
+        R"re((?:\p{Nd}{4,8}|\p{Nd}{3}[ \-]\p{Nd}{3}))re"
         R"re((?![[\p{L}\p{N}]--[\p{Han}\p{Hiragana}\p{Katakana}]]|[.:/\-]\p{N}))re");
     return pattern;
 }

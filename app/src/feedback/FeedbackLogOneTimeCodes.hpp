@@ -7,7 +7,8 @@
 
 namespace marlet {
 
-// One-time codes in running text: a number of four to eight digits (or two groups of three) that
+// One-time codes in running text: a number of four to eight digits (or two groups of three, after
+// up to three capitals and a hyphen: "G-482913") that
 // stands with the word for a code, with nothing between them but the words that join a code and its
 // value ("is", "lautet", "your") and the words of signing in, where
 //   - the number follows the code, and a word of signing in qualifies the code ("verification code

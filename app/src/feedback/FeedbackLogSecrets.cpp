@@ -49,7 +49,7 @@ struct SecretPatterns {
     Regex slashedArea = compiled(
         R"re(\A(?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?(?:[⚠⛔]\x{FE0F}? )*[A-Za-z][\w-]*(?:/[\w-]+)+(?=:))re");
     // A pair's key and its sign right after a separator: "&page=", ", code_verifier=".
-    Regex nextPair = compiled(R"re(\A[ \t]*[\p{L}\p{N}_.%-]+[ \t]*(?:=|:[ \t]))re");
+    Regex nextPair = compiled(R"re(\A[ \t]*[\p{L}\p{N}_.%-]+[ \t]*(?:=|:[ \t]|[＝：]))re");
     // The same, of a key of up to four words: ", Session ID: ".
     Regex nextSpacedPair =
         compiled(R"re(\A[ \t]*(?:[\p{L}\p{N}_.%-]+ ){0,3}[\p{L}\p{N}_.%-]+[ \t]*(?:[=＝]|[:：][ \t]))re");
@@ -153,6 +153,10 @@ bool isCount(std::u16string_view value) {
 // (a count, an ordinal: "session 2 of 3"). "password hunter2" has one; "password field focused", "Session
 // ID" have none.
 bool looksMade(std::u16string_view run) {
+    // The signs that end a sentence are the sentence's: "vergeten?".
+    while (!run.empty() && (run.back() == u'?' || run.back() == u'!')) {
+        run.remove_suffix(1);
+    }
     if (isDigits(run)) {
         return run.size() >= 4;
     }
@@ -190,7 +194,7 @@ std::size_t runStart(std::u16string_view text, bool (*belongs)(char16_t)) {
 std::size_t bareEnd(std::u16string_view text, std::size_t at) {
     std::size_t end = at;
     while (end < text.size() && !isSpaceUnit(text[end]) && !isQuote(text[end])) {
-        const bool pairSeparator = std::u16string_view(u"&,;|").find(text[end]) != std::u16string_view::npos;
+        const bool pairSeparator = std::u16string_view(u"&,;|，；").find(text[end]) != std::u16string_view::npos;
         if (pairSeparator && SecretPatterns::get().nextPair.hasMatch(text.substr(end + 1))) {
             break;
         }
@@ -480,7 +484,7 @@ private:
         }
         std::size_t end = from;
         while (end < text_.size() && text_[end] != closer && !Text::isLineBreak(text_[end])) {
-            const bool pairSeparator = std::u16string_view(u",;|&").find(text_[end]) != std::u16string_view::npos;
+            const bool pairSeparator = std::u16string_view(u",;|&，；").find(text_[end]) != std::u16string_view::npos;
             if (pairSeparator && SecretPatterns::get().nextSpacedPair.hasMatch(text_.substr(end + 1))) {
                 break;
             }
@@ -532,7 +536,8 @@ private:
         const std::size_t end = bareEnd(text_, from);
         const std::size_t wordEnd = std::min(text_.find_first_of(u" \t", from), text_.size());
         const bool aKey = std::ranges::any_of(text_.substr(end, wordEnd - end), isSeparator);
-        if (end == from || aKey || !looksMade(text_.substr(from, end - from)) ||
+        const bool anOption = first == u'-' && from + 1 < text_.size() && Text::isLetter(text_[from + 1]);
+        if (end == from || aKey || anOption || !looksMade(text_.substr(from, end - from)) ||
             SecretPatterns::get().placeholderFirst.hasMatch(text_.substr(from))) {
             return std::nullopt;
         }

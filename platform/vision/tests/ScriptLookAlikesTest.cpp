@@ -246,6 +246,12 @@ TEST(ScriptLookAlikes, LinesOfSeveralScriptsAreSentAsAPersonReadsThem) {
         {"Greek words stay Greek", "Καλημέρα ομάδα, ΟΚ", "Καλημέρα ομάδα, ΟΚ"},
         {"Japanese stays", "パスワードを入力 ロ 口 力", "パスワードを入力 ロ 口 力"},
         {"fullwidth among Russian", "Привет ｗｏｒｌｄ", "Привет world"},
+        {"Greek capitals in English capitals", "\u0397\u0395LL\u039f W\u039fRLD", "HELLO WORLD"},
+        {"a Cyrillic dze", "\u0405\u0435nd it", "Send it"},
+        {"Greek ο in every word", "g\u03bf h\u03bfme n\u03bfw", "go home now"},
+        {"bold fraktur", "\U0001D58D\U0001D58A\U0001D591\U0001D591\U0001D594 there", "hello there"},
+        {"Turkish letters of its own stay", "ışık güzel", "ışık güzel"},
+        {"a Georgian word", "სალამი oკ", "სალამი oკ"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScriptLookAlikes::settled({c.read}), std::vector<std::string>{c.settled}) << c.what;

@@ -63,6 +63,7 @@ TEST_F(FeedbackLogSecretFormsTest, EachFormAKeyOrAValueTakesGoes) {
         {"mot de passe : hZq8wj", "mot de passe : <token>"},
         {"contraseña=hZq8wj", "contraseña=<token>"},
         {"密码：hZq8wj", "密码：<token>"},
+        {"密码：hunter2，验证码：4829", "密码：<token>，验证码：<token>"},
         {"sent password hunter2 and pin\t4821", "sent password <token> and pin\t<token>"},
         {"09:14:02 vault: passphrase: correct horse battery staple", "09:14:02 vault: passphrase: <token>"},
         {"mysql -u root -phunter2 -h db", "mysql -u root -p<token> -h db"},
@@ -100,6 +101,7 @@ TEST_F(FeedbackLogSecretFormsTest, AOneTimeCodeInASentenceGoesInEveryLanguage) {
         "Your verification code is 482913",
         "482913 is your login code",
         "Use code 482 913 to sign in",
+        "Your Google verification code is G-482913",
         "Ihr Bestätigungscode lautet 482913",
         "Votre code de vérification est 482913",
         "Tu código de verificación es 482913",
@@ -145,6 +147,7 @@ TEST_F(FeedbackLogSecretFormsTest, LinesThatHoldNoSecretKeepEveryWord) {
         "09:14:02 settings: password policy 8 characters, PIN length 4",
         "09:14:02 ocr: the secret is out, Basic setup, the bearer of news",
         "09:14:02 layout: code 3 in the zip code 90210",
+        "09:14:02 cli: set password -v --force, wachtwoord vergeten? klik hier",
     };
     for (const auto& line : lines) {
         EXPECT_EQ(scrubbed({line}), Lines{line});
