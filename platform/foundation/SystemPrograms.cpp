@@ -11,9 +11,6 @@
 namespace marlet::platform::SystemPrograms {
 namespace {
 
-// A list of login shells is a few lines; a larger file is no such list.
-constexpr std::size_t listLimit = 64 << 10;
-
 std::optional<std::string> accountShell() {
     passwd entry{};
     passwd* found = nullptr;
@@ -48,7 +45,7 @@ std::filesystem::path loginShellsList() {
 }
 
 std::vector<std::string> listedShells(const std::filesystem::path& list) {
-    const auto text = Files::read(list, listLimit);
+    const auto text = Files::read(list, loginShellsListLimit);
     if (!text) {
         return {};
     }

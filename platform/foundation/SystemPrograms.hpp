@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ std::filesystem::path stackSampler();
 inline constexpr std::string_view standardShell = "/bin/sh";
 // "/etc/shells": the system's list of the programs an account may log in with.
 std::filesystem::path loginShellsList();
+// A list of login shells is a few lines; a larger file is no such list.
+inline constexpr std::size_t loginShellsListLimit = 64 << 10;
 
 // The login shells a list in the form of "/etc/shells" names: one absolute path a line, the first
 // word of the line, blank lines and lines starting with "#" left out. A list that cannot be read

@@ -48,8 +48,8 @@ std::optional<Vocabulary::Meaning> single(std::u16string_view word, Role role) {
     return std::nullopt;
 }
 
-// The length of an entry of `role` (of a language `puts` accepts) whose words are words[from, from +
-// length), of any length; 0 when none starts there.
+// The length of an entry of `role` (of a language `accepts` takes, when given) whose words are
+// words[from, from + length), of any length; 0 when none starts there.
 std::size_t entryAt(Words words, std::size_t from, Role role, bool (*accepts)(std::uint8_t language) = nullptr) {
     if (from >= words.size()) {
         return 0;
@@ -84,7 +84,7 @@ bool entryEndsAt(Words words, std::size_t end, Role role) {
 }
 
 // A qualifier of `role` right before words[head], or one linking word before; or after it where the
-// head's language puts qualifiers after.
+// head's language or the qualifier's puts qualifiers after.
 bool qualified(Words words, std::size_t head, Role role, std::uint8_t language) {
     const auto linkAt = [&](std::size_t at) { return entryAt(words, at, Role::link) == 1; };
     if (head >= 1 && entryEndsAt(words, head, role)) {
@@ -93,7 +93,6 @@ bool qualified(Words words, std::size_t head, Role role, std::uint8_t language) 
     if (head >= 2 && linkAt(head - 1) && entryEndsAt(words, head - 1, role)) {
         return true;
     }
-    // After the head: where the head's language or the qualifier's puts qualifiers after.
     const auto putsAfter = [](std::uint8_t of) { return vocabulary().qualifiesAfter(of); };
     for (const std::size_t at : {head + 1, head + 2}) {
         if ((at == head + 1 || linkAt(head + 1)) &&

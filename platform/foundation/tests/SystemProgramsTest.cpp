@@ -85,7 +85,10 @@ TEST_F(SystemProgramsTest, AListOfLoginShellsNamesTheFirstWordOfEachLineThatIsNo
         << "lines ended as another system ends them";
     EXPECT_TRUE(SystemPrograms::listedShells(home.path() / "missing").empty());
     EXPECT_TRUE(SystemPrograms::listedShells(home.path()).empty()) << "a folder in the list's place";
-    EXPECT_TRUE(SystemPrograms::listedShells(list(std::string(70 << 10, 'x'), "large")).empty());
+    const std::string last = "\n/bin/last";
+    const std::string filler(SystemPrograms::loginShellsListLimit - last.size(), '#');
+    EXPECT_EQ(SystemPrograms::listedShells(list(filler + last, "full")), std::vector<std::string>{"/bin/last"});
+    EXPECT_TRUE(SystemPrograms::listedShells(list("#" + filler + last, "large")).empty()) << "past the limit";
 }
 
 // The shell of the running process: SHELL, else the account's, from the list of the system the test

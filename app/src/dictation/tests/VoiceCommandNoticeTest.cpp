@@ -47,6 +47,7 @@ TEST_F(VoiceCommandNoticeTest, TheNoticeNamesThePhraseInEveryLanguageOnThePlate)
     for (std::string_view code : {"ru", "en", "de", "el", "ar", "ja"}) {
         useLanguage(code);
         ASSERT_TRUE(VoiceCommandNotice::shared().cannotRun("посчитай итог"));
+        EXPECT_FALSE(VoiceCommandNotice::shared().cannotRun("посчитай итог")) << "told once";
         auto& host = *ReturnOfferPlatePanel::shared().window();
         EXPECT_THAT(host.dump(), HasSubstr("посчитай итог")) << code;
         EXPECT_TRUE(host.writePng((home() / ("voice-command-notice-" + std::string(code) + ".png")).string(), 2));
