@@ -72,11 +72,6 @@ bool beginsPhrase(const std::vector<std::u16string>& words, std::size_t at, std:
 } // namespace
 
 std::vector<Utf16Range> find(std::u16string_view line) {
-    // Most lines hold no three digits in a row: no code, and no need to look.
-    const auto digits = std::ranges::search_n(line, 3, true, {}, [](char16_t unit) { return Text::isDecimalDigit(unit); });
-    if (digits.empty()) {
-        return {};
-    }
     const auto numbers = codeShape().matchRanges(line);
     if (numbers.empty()) {
         return {};

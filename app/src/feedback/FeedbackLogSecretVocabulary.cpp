@@ -3,11 +3,11 @@
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace marlet {
 namespace {
 
-using platform::Script;
 using platform::Text;
 using Role = FeedbackLogSecretVocabulary::Role;
 using WordList = std::vector<std::string_view>;
@@ -23,7 +23,6 @@ struct LanguageWords {
     WordList pluralEndings = {}; // among them, those that make many
     WordList finals = {};        // of a base form, that give way to an ending ("пароль": "пароли")
     WordList prefixes = {};      // written onto a word: an article ("المرور")
-    WordList joiners = {};       // between the words of a compound ("Bestätigungscode")
     bool qualifiesAfter = false;
     bool shortBasesTakeEveryEnding = false; // else a base of three letters takes one-letter endings only
 };
@@ -66,8 +65,7 @@ const std::vector<LanguageWords>& languageWords() {
          .links = {"für", "des", "der", "zum", "zur"},
          .copulas = {"ist", "lautet", "lauten", "ihr", "dein", "der", "die", "das", "neuer"},
          .endings = {"e", "n", "en", "s", "es", "er", "ern", "em"},
-         .pluralEndings = {"e", "n", "en", "er", "ern"},
-         .joiners = {"s", "es", "e", "n", "en"}},
+         .pluralEndings = {"e", "n", "en", "er", "ern"}},
         {.code = "fr",
          .secrets = {"mot de passe", "mdp", "jeton", "identifiants"},
          .keys = {"clé", "clef"},
@@ -131,8 +129,7 @@ const std::vector<LanguageWords>& languageWords() {
          .links = {"van", "voor"},
          .copulas = {"uw", "je", "is", "de", "het"},
          .endings = {"en", "s"},
-         .pluralEndings = {"en", "s"},
-         .joiners = {"s", "e", "en"}},
+         .pluralEndings = {"en", "s"}},
         {.code = "pl",
          .secrets = {"hasło", "sekret", "sesja"},
          .keys = {"klucz"},
@@ -282,17 +279,6 @@ std::vector<std::u16string> foldedWords(const WordList& words) {
     return out;
 }
 
-// Letters that write words without spaces between them.
-bool writesWithoutSpaces(std::u16string_view word) {
-    for (char32_t c : Text::codePoints(word)) {
-        const Script script = Text::script(c);
-        if (script == Script::han || script == Script::hiragana || script == Script::katakana) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The words of an entry, cut at blanks, hyphens and apostrophes as a key's words are.
 std::vector<std::u16string> entryWords(std::string_view entry) {
     std::vector<std::u16string> words;
@@ -300,8 +286,7 @@ std::vector<std::u16string> entryWords(std::string_view entry) {
     for (char16_t unit : foldedWord(entry)) {
         if (unit == u' ' || unit == u'-' || unit == u'\'') {
             if (!word.empty()) {
-                words.push_back(std::move(word));
-                word.clear();
+                words.push_back(std::exchange(word, {}));
             }
         } else {
             word += unit;
@@ -318,7 +303,7 @@ std::vector<std::u16string> entryWords(std::string_view entry) {
 // How a language inflects its words, folded.
 struct FeedbackLogSecretVocabulary::Inflection {
     std::vector<std::u16string> endings, plurals, finals, prefixes; // prefixes with "" first
-    bool shortBasesTakeEveryEnding = false;
+    bool shortBasesTakeEveryEnding;
 
     // Every form of a base with whether it makes many: the base, and its stems (the base without a
     // final that gives way) with each ending; each also with each prefix.
@@ -357,8 +342,8 @@ std::u16string FeedbackLogSecretVocabulary::folded(std::u16string_view text) {
 
 FeedbackLogSecretVocabulary::FeedbackLogSecretVocabulary() {
     for (const LanguageWords& words : languageWords()) {
-        const auto language = static_cast<std::uint8_t>(languages_.size());
-        languages_.push_back({words.qualifiesAfter, foldedWords(words.joiners)});
+        const auto language = static_cast<std::uint8_t>(qualifiesAfter_.size());
+        qualifiesAfter_.push_back(words.qualifiesAfter);
         auto prefixes = foldedWords(words.prefixes);
         prefixes.insert(prefixes.begin(), u"");
         const Inflection inflection{foldedWords(words.endings), foldedWords(words.pluralEndings),
@@ -390,8 +375,7 @@ FeedbackLogSecretVocabulary::FeedbackLogSecretVocabulary() {
 void FeedbackLogSecretVocabulary::add(Role role, const std::vector<std::u16string>& parts, std::uint8_t language,
                                       const Inflection& inflection) {
     const auto entry = static_cast<std::uint16_t>(longEntries_.size());
-    longEntries_.push_back(parts.size() == 1 &&
-                           (Text::codePoints(parts.front()).size() >= 5 || writesWithoutSpaces(parts.front())));
+    longEntries_.push_back(parts.size() == 1 && Text::codePoints(parts.front()).size() >= longLetters);
     for (std::size_t position = 0; position < parts.size(); ++position) {
         for (const auto& [form, plural] : inflection.forms(parts[position], role)) {
             auto& known = forms_[form];
@@ -419,11 +403,7 @@ bool FeedbackLogSecretVocabulary::isLong(const Meaning& meaning) const {
 }
 
 bool FeedbackLogSecretVocabulary::qualifiesAfter(std::uint8_t language) const {
-    return languages_[language].qualifiesAfter;
-}
-
-std::span<const std::u16string> FeedbackLogSecretVocabulary::joiners(std::uint8_t language) const {
-    return languages_[language].joiners;
+    return qualifiesAfter_[language];
 }
 
 } // namespace marlet

@@ -44,14 +44,14 @@ public:
     static std::u16string folded(std::u16string_view text);
 
     std::span<const Meaning> meanings(std::u16string_view foldedWord) const;
-    // Whether a word of `role` is one of the vocabulary's entries of a single word of at least
-    // `letters` letters, or of letters that write words without spaces (Han, kana).
+    // Whether the meaning is of an entry of a single word of `longLetters` letters or more: one that
+    // may end a compound after anything ("csrftoken"), where a short one ("pass") needs a word before
+    // it ("userpass", not "spass").
+    static constexpr std::size_t longLetters = 5;
     bool isLong(const Meaning& meaning) const;
     // Whether the language puts what a key or a code is after the word for it ("clé api", "код
     // подтверждения"), as well as before.
     bool qualifiesAfter(std::uint8_t language) const;
-    // The letters a language joins the words of a compound with ("Bestätigungscode").
-    std::span<const std::u16string> joiners(std::uint8_t language) const;
 
 private:
     struct Inflection;
@@ -60,13 +60,8 @@ private:
     void add(Role role, const std::vector<std::u16string>& parts, std::uint8_t language,
              const Inflection& inflection);
 
-    struct Language {
-        bool qualifiesAfter = false;
-        std::vector<std::u16string> joiners;
-    };
-
     std::unordered_map<std::u16string, std::vector<Meaning>> forms_;
-    std::vector<Language> languages_;
+    std::vector<bool> qualifiesAfter_; // by language
     std::vector<bool> longEntries_; // by entry
 };
 

@@ -9,7 +9,6 @@
 namespace marlet::FeedbackLogSecretWords {
 namespace {
 
-using platform::Script;
 using platform::Text;
 using Vocabulary = FeedbackLogSecretVocabulary;
 using Role = Vocabulary::Role;
@@ -19,19 +18,8 @@ const Vocabulary& vocabulary() {
     return Vocabulary::shared();
 }
 
-// Letters of scripts written without spaces between words, which ICU's dictionaries cut.
-bool writesWithoutSpaces(char32_t c) {
-    const Script script = Text::script(c);
-    return script == Script::han || script == Script::hiragana || script == Script::katakana ||
-           script == Script::thai;
-}
-
+// A word is cut again where ICU's word breaks cut it: text written without spaces ("用户密码").
 void addFolded(std::vector<std::u16string>& words, std::u16string_view word) {
-    const auto points = Text::codePoints(word);
-    if (std::ranges::none_of(points, writesWithoutSpaces)) {
-        words.push_back(Vocabulary::folded(word));
-        return;
-    }
     const auto boundaries = Text::wordBoundaries(word);
     for (std::size_t i = 1; i < boundaries.size(); ++i) {
         words.push_back(Vocabulary::folded(word.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1])));
@@ -75,7 +63,7 @@ std::size_t entryAt(Words words, std::size_t from, Role role, bool (*accepts)(st
 
 // Whether an entry of `role` ends just before `end` (its last word is words[end - 1]).
 bool entryEndsAt(Words words, std::size_t end, Role role) {
-    for (std::size_t length = 1; length <= std::min<std::size_t>(end, 4); ++length) {
+    for (std::size_t length = 1; length <= end; ++length) {
         if (entryAt(words, end - length, role) == length) {
             return true;
         }
@@ -83,35 +71,17 @@ bool entryEndsAt(Words words, std::size_t end, Role role) {
     return false;
 }
 
-// A qualifier of `role` right before words[head], or one linking word before; or after it where the
-// head's language or the qualifier's puts qualifiers after.
+// A qualifier of `role` right before words[head]; or after it, right after or one linking word after,
+// where the head's language or the qualifier's puts qualifiers after.
 bool qualified(Words words, std::size_t head, Role role, std::uint8_t language) {
     const auto linkAt = [&](std::size_t at) { return entryAt(words, at, Role::link) == 1; };
-    if (head >= 1 && entryEndsAt(words, head, role)) {
-        return true;
-    }
-    if (head >= 2 && linkAt(head - 1) && entryEndsAt(words, head - 1, role)) {
+    if (entryEndsAt(words, head, role)) {
         return true;
     }
     const auto putsAfter = [](std::uint8_t of) { return vocabulary().qualifiesAfter(of); };
     for (const std::size_t at : {head + 1, head + 2}) {
         if ((at == head + 1 || linkAt(head + 1)) &&
             entryAt(words, at, role, vocabulary().qualifiesAfter(language) ? nullptr : +putsAfter) > 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A prefix of a compound is a word of `role`, with or without the letters the tail's language joins
-// the words of a compound with ("bestatigung" and "s").
-bool prefixIsJoined(std::u16string_view prefix, Role role, std::uint8_t tailLanguage) {
-    if (single(prefix, role)) {
-        return true;
-    }
-    for (const auto& joiner : vocabulary().joiners(tailLanguage)) {
-        if (prefix.size() > joiner.size() && prefix.ends_with(joiner) &&
-            single(prefix.substr(0, prefix.size() - joiner.size()), role)) {
             return true;
         }
     }
@@ -126,14 +96,14 @@ bool isLetters(std::u16string_view text) {
     return std::ranges::all_of(Text::codePoints(text), [](char32_t c) { return Text::isLetter(c); });
 }
 
-// A code after a word of sign-in or a key after a kind of key, run together: "bestatigungscode",
-// "验证码", "apikey".
+// A code after a word of sign-in or a key after a kind of key, run together: "verificatiecode",
+// "bestatigungscode" (the "s" that joins them is an ending of the first), "验证码", "apikey".
 std::optional<Vocabulary::Meaning> qualifiedCompound(std::u16string_view word) {
     for (std::size_t split = 1; split < word.size(); ++split) {
         const std::u16string_view prefix = word.substr(0, split);
         for (const auto& meaning : vocabulary().meanings(word.substr(split))) {
-            const bool code = meaning.role == Role::code && prefixIsJoined(prefix, Role::signIn, meaning.language);
-            const bool key = meaning.role == Role::key && prefixIsJoined(prefix, Role::keyKind, meaning.language);
+            const bool code = meaning.role == Role::code && single(prefix, Role::signIn);
+            const bool key = meaning.role == Role::key && single(prefix, Role::keyKind);
             if (meaning.length == 1 && (code || key)) {
                 return meaning;
             }
@@ -219,7 +189,7 @@ std::vector<std::u16string> words(std::u16string_view key) {
             }
         } else if (last == Kind::lower && kind == Kind::upper) {
             flush();
-        } else if (last == Kind::upper && kind == Kind::lower && word.size() > 1) {
+        } else if (last == Kind::upper && kind == Kind::lower) {
             const char16_t capital = word.back();
             word.pop_back();
             flush();
@@ -288,9 +258,6 @@ Meaning ofWords(Words words) {
 }
 
 bool isCodeWord(Words words, std::size_t at) {
-    if (at >= words.size()) {
-        return false;
-    }
     if (single(words[at], Role::code)) {
         return true;
     }
@@ -299,9 +266,6 @@ bool isCodeWord(Words words, std::size_t at) {
 }
 
 bool isQualifiedCode(Words words, std::size_t at) {
-    if (at >= words.size()) {
-        return false;
-    }
     if (const auto meaning = compound(words[at]); meaning && meaning->role == Role::code) {
         return true;
     }

@@ -39,7 +39,7 @@ Meaning ofKey(std::u16string_view key);
 bool endsInASecretsWord(std::u16string_view key);
 Meaning ofWords(std::span<const std::u16string> words);
 
-// In a sentence: whether words[at] is the word for a code, or a secret that is a code ("pin", "otp"),
+// In a sentence (`at` one of its words): whether words[at] is the word for a code, or a secret that is a code ("pin", "otp"),
 // and whether a word of sign-in qualifies it there; and whether a word stands between a code and its
 // value ("is", "lautet").
 bool isCodeWord(std::span<const std::u16string> words, std::size_t at);

@@ -353,7 +353,7 @@ private:
     // A key that means a secret, and whether it names many of it (a whole number after it counts them).
     struct Key {
         Utf16Range range;
-        bool many = false;
+        bool many;
     };
 
     // Every "=", ":", "=>" and ":=" after a secret's key.
@@ -526,7 +526,7 @@ private:
         if (tab || quoteCloser(first)) {
             return valueAt(from);
         }
-        if (const auto closer = bracketCloser(first); closer && first == u'(') {
+        if (const auto closer = bracketCloser(first)) {
             const std::size_t close = text_.find(*closer, from);
             if (close == std::u16string_view::npos || !looksMade(text_.substr(from + 1, close - from - 1))) {
                 return std::nullopt;

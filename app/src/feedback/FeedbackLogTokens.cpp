@@ -10,23 +10,33 @@ namespace {
 
 using Patterns = FeedbackLogSanitizerPatterns;
 
-const std::string_view joiners = "._+/=-";
+constexpr std::u16string_view joiners = u"._+/=-";
+constexpr std::u16string_view digits = u"0123456789";
+constexpr std::u16string_view capitals = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::u16string_view smallLetters = u"abcdefghijklmnopqrstuvwxyz";
+constexpr std::u16string_view hexDigits = u"0123456789abcdefABCDEF";
+constexpr std::u16string_view vowelLetters = u"aeiouAEIOU";
 
+bool in(std::u16string_view set, char16_t unit) {
+    return set.find(unit) != std::u16string_view::npos;
+}
 bool isHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return in(hexDigits, static_cast<unsigned char>(c));
 }
 bool isUpper(char c) {
-    return c >= 'A' && c <= 'Z';
+    return in(capitals, static_cast<unsigned char>(c));
 }
 bool isLower(char c) {
-    return c >= 'a' && c <= 'z';
+    return in(smallLetters, static_cast<unsigned char>(c));
 }
 bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+    return in(digits, static_cast<unsigned char>(c));
 }
 
-int kindOf(char c) {
-    return isDigit(c) ? 0 : isUpper(c) ? 1 : 2;
+// The kind of a character a made string changes between: digit, capital, small letter.
+enum class Kind { digit, capital, small };
+Kind kindOf(char c) {
+    return isDigit(c) ? Kind::digit : isUpper(c) ? Kind::capital : Kind::small;
 }
 
 bool looksRandom(std::string_view piece) {
@@ -47,23 +57,20 @@ bool looksRandom(std::string_view piece) {
     // Words written together change kind at each capital too ("MacBookPro18"), but keep the vowels of
     // words; a made string has few, or changes nearly everywhere.
     const auto letters = std::ranges::count_if(piece, [](char c) { return isUpper(c) || isLower(c); });
-    const auto vowels = std::ranges::count_if(piece, [](char c) {
-        return std::string_view("aeiouAEIOU").find(c) != std::string_view::npos;
-    });
+    const auto vowels =
+        std::ranges::count_if(piece, [](char c) { return in(vowelLetters, static_cast<unsigned char>(c)); });
     const std::size_t gaps = piece.size() - 1;
     return changes * 2 >= gaps && (vowels * 10 < letters * 3 || changes * 4 >= gaps * 3);
 }
 
 const std::optional<std::string> token = "<token>";
 
-bool isPieceUnit(char16_t unit) {
-    return unit < 0x80 && (isUpper(static_cast<char>(unit)) || isLower(static_cast<char>(unit)) ||
-                           isDigit(static_cast<char>(unit)) || joiners.find(static_cast<char>(unit)) != joiners.npos);
+bool isAlphanumeric(char16_t unit) {
+    return in(digits, unit) || in(capitals, unit) || in(smallLetters, unit);
 }
 
-bool isAlphanumeric(char16_t unit) {
-    return unit < 0x80 && (isUpper(static_cast<char>(unit)) || isLower(static_cast<char>(unit)) ||
-                           isDigit(static_cast<char>(unit)));
+bool isPieceUnit(char16_t unit) {
+    return isAlphanumeric(unit) || in(joiners, unit);
 }
 
 } // namespace
@@ -85,13 +92,14 @@ std::optional<std::string> piecesRun(const std::string& text) {
     if (Patterns::get().uuid.matchesWhole(std::string_view(text))) {
         return std::nullopt;
     }
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find_first_of(joiners), rest.size());
-        if (looksRandom(rest.substr(0, end))) {
-            return token;
+    std::size_t begin = 0;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        if (at == text.size() || in(joiners, static_cast<unsigned char>(text[at]))) {
+            if (looksRandom(std::string_view(text).substr(begin, at - begin))) {
+                return token;
+            }
+            begin = at + 1;
         }
-        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return std::nullopt;
 }

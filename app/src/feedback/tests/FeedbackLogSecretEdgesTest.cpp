@@ -1,0 +1,112 @@
+#include "feedback/FeedbackLogSecrets.hpp"
+
+#include "feedback/tests/FeedbackLogSecretKeys.hpp"
+#include "tests/support/AppTest.hpp"
+
+#include <gmock/gmock.h>
+
+namespace marlet {
+namespace {
+
+using testing::Lines;
+using testing::scrubbed;
+
+class FeedbackLogSecretEdgesTest : public marlet::testing::AppTest {};
+
+void expectScrubbed(const std::pair<std::string, std::string>& c) {
+    EXPECT_EQ(scrubbed({c.first}), Lines{c.second}) << c.first;
+}
+
+// Where a piece of a token begins to look made: its length for each mix of letters, how often it
+// changes between digits, capitals and small letters, and how few vowels it has.
+TEST_F(FeedbackLogSecretEdgesTest, APieceLooksMadeFromItsLengthItsChangesAndItsVowels) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"id abcdef0123456789 end", "id <token> end"},   // sixteen hex digits, though they change once
+        {"id abcdef012345678 end", "id abcdef012345678 end"}, // fifteen
+        {"id ABCDEF0123456789 end", "id <token> end"},
+        {"id x9k2m4p8q1w7 end", "id <token> end"}, // one letter case: twelve
+        {"id x9k2m4p8q1w end", "id x9k2m4p8q1w end"},
+        {"id aB3dE5fG end", "id <token> end"}, // both cases: eight
+        {"id aB3dE5f end", "id aB3dE5f end"},
+        {"id bcd1fgh2jk3lm end", "id <token> end"},         // changes at half of its gaps
+        {"id bcd1fgh2jklm3 end", "id bcd1fgh2jklm3 end"}, // one fewer
+        {"id kat1bxr2lum3x end", "id <token> end"},         // two vowels in ten letters
+        {"id kat1ber2lum3x end", "id kat1ber2lum3x end"}, // three
+        {"id aeio1u2a3e4i5 end", "id <token> end"},         // all vowels, changes at three gaps in four
+        {"id aeiou1a2e3i4o end", "id aeiou1a2e3i4o end"}, // one fewer
+        {"id AbCd1234EfGh end", "id <token> end"},          // its capitals change too
+        {"id ZZZZZZZZZZZ1 zzzzzzzzzzz1 0000000000za end", "id ZZZZZZZZZZZ1 zzzzzzzzzzz1 0000000000za end"},
+        {"v2.x9k2m4p8q1w7/ok x9k2m4p8q1w7.", "<token> <token>."}, // the run of pieces whole, at a line's edge
+        {"ünïx9k2m4p8q1w7 x9k2m4p8q1w7ü", "ünïx9k2m4p8q1w7 x9k2m4p8q1w7ü"}, // inside a word of other letters
+    };
+    for (const auto& c : cases) {
+        expectScrubbed(c);
+    }
+}
+
+// Where a one-time code stands: at the line's start, after a sign that opens a clause, and within the
+// number of joining words a phrase holds.
+TEST_F(FeedbackLogSecretEdgesTest, AOneTimeCodeIsReadAtTheEdgesOfItsPhrase) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Code 482913", "Code <token>"},
+        {"code: 482913 now", "code: <token> now"},
+        {"sms delivered (code 482913)", "sms delivered (code <token>)"},
+        {"sms delivered — code 482913", "sms delivered — code <token>"},
+        {"status 1, code 4829", "status 1, code 4829"},
+        {"the code is is is is is 482913", "the code is is is is is <token>"},
+        {"the code is is is is is is 482913", "the code is is is is is is 482913"},
+        {"482913 is is is your login code", "<token> is is is your login code"},
+        {"482913 is is is is your login code", "482913 is is is is your login code"},
+        {"482913 is your code", "482913 is your code"},
+    };
+    for (const auto& c : cases) {
+        expectScrubbed(c);
+    }
+}
+
+// A value in running text: a number of four digits or more, a sign that ends a sentence, a count
+// after a key that names many, a key run together from a word of two letters, a key a word apart.
+TEST_F(FeedbackLogSecretEdgesTest, AValueAndAKeyAreReadToTheirEdges) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"pin 482 of 3", "pin 482 of 3"},
+        {"pin 4821 sent", "pin <token> sent"},
+        {"password ab1? then", "password <token> then"},
+        {"password ab?! then", "password ab?! then"},
+        {"tokens: 0 tokens: 12 tokens: 012", "tokens: 0 tokens: 12 tokens: <token>"},
+        {"dbpass=hZq8wj xpass=hZq8wj", "dbpass=<token> xpass=hZq8wj"},
+        {"Passwort neu: abc12", "Passwort neu: <token>"},
+        {"key name abc12", "key name abc12"},
+        {"pwd=hZq8wj", "pwd=<token>"},
+        {"'pwd': 'hZq8wj'", "'pwd': '<token>'"},
+        {"(token: a b c) and [pin: 4 8 2]", "(token: <token>) and [pin: <token>]"},
+        {"密码： a b c", "密码： <token>"},
+        {"09:14:02 passphrase: one, two three", "09:14:02 passphrase: <token>"},
+        {"mode=pin 4821 set", "mode=pin 4821 set"},
+        {"login password 'two words' then", "login password '<token>' then"},
+        {"token [abc1] and token {abc1} and token (abc1)", "token <token> and token <token> and token <token>"},
+        {"refused token (none) twice, token (abc1", "refused token (none) twice, token (abc1"},
+        {"mysql -p'two words' -h db", "mysql -p'<token>' -h db"},
+        {"mots de passe: 12", "mots de passe: <token>"},
+    };
+    for (const auto& c : cases) {
+        expectScrubbed(c);
+    }
+}
+
+// Keys whose words only one language's rules make a secret's: a qualifier after the code in each
+// language that puts it there, the endings of short words in the languages that inflect them, a
+// kind of key of one character, digits that begin a word.
+TEST_F(FeedbackLogSecretEdgesTest, EachLanguagesRulesReadItsKeys) {
+    for (const std::string key :
+         {"codice di verifica", "código de verificação", "kod weryfikacyjny", "kodem weryfikacyjnym", "кодом подтверждения",
+          "кодом підтвердження", "kode verifikasi", "mã xác nhận", "رمز التحقق", "sesiones", "passes", "私钥",
+          "2fa_code", "2FA-Code", "contraseñas del usuario", "xtoken"}) {
+        EXPECT_TRUE(FeedbackLogSecrets::isSecretKey(platform::Text::toUtf16(key))) << key;
+    }
+    for (const std::string key : {"oauth", "xpass", "code api", "verification", "de passe"}) {
+        EXPECT_FALSE(FeedbackLogSecrets::isSecretKey(platform::Text::toUtf16(key))) << key;
+    }
+}
+
+} // namespace
+} // namespace marlet
