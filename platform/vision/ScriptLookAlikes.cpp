@@ -203,13 +203,13 @@ private:
     using Count = std::pair<ScriptId, int>;
 
     std::vector<ScriptId> mostCounted() const {
-        int best = 0;
         std::vector<ScriptId> most;
+        if (counts_.empty()) {
+            return most;
+        }
+        const int best = std::ranges::max(counts_, {}, &Count::second).second;
         for (const auto& [script, count] : counts_) {
-            if (count > best) {
-                best = count;
-                most = {script};
-            } else if (count == best && count > 0) {
+            if (count == best) {
                 most.push_back(script);
             }
         }

@@ -215,7 +215,7 @@ TEST(TextTest, CompatibilityFormsFoldingAndMarks) {
     const std::pair<std::u16string, std::u16string> unmarked[] = {
         {u"contraseña", u"contrasena"}, {u"κωδικόσ", u"κωδικοσ"}, {u"й ё ї", u"и е і"},
         {u"i̇", u"i"},                  {u"łđı", u"łđı"},         {u"كَلِمَة", u"كلمة"},
-        {u"mật khẩu", u"mat khau"},     {u"", u""},
+        {u"mật khẩu", u"mat khau"},     {u"", u""},                {u"한국", u"한국"},
     };
     for (const auto& [text, expected] : unmarked) {
         EXPECT_EQ(Text::withoutMarks(text), expected) << Text::toUtf8(text);

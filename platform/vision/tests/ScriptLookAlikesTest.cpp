@@ -252,6 +252,7 @@ TEST(ScriptLookAlikes, LinesOfSeveralScriptsAreSentAsAPersonReadsThem) {
         {"bold fraktur", "\U0001D58D\U0001D58A\U0001D591\U0001D591\U0001D594 there", "hello there"},
         {"Turkish letters of its own stay", "ışık güzel", "ışık güzel"},
         {"a Georgian word", "სალამი oკ", "სალამი oკ"},
+        {"a line written decomposed stays so", "е\u0308щ\u0435", "е\u0308ще"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScriptLookAlikes::settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
