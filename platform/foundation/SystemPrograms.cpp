@@ -2,7 +2,6 @@
 
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Files.hpp"
-#include "platform/foundation/Text.hpp"
 
 #include <algorithm>
 #include <pwd.h>
@@ -53,12 +52,14 @@ std::vector<std::string> listedShells(const std::filesystem::path& list) {
     std::string_view rest = *text;
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
-        const std::string_view line = Text::trimmed(rest.substr(0, end));
+        const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(std::min(end + 1, rest.size()));
-        if (line.empty() || line.front() == '#') {
+        const std::size_t start = line.find_first_of("#/");
+        if (start == std::string_view::npos || line[start] == '#') {
             continue;
         }
-        shells.emplace_back(line.substr(0, std::min(line.find_first_of(" \t"), line.size())));
+        const std::string_view entry = line.substr(start);
+        shells.emplace_back(entry.substr(0, std::min(entry.find_first_of(" \t\r\v\f#"), entry.size())));
     }
     return shells;
 }

@@ -27,9 +27,9 @@ std::filesystem::path loginShellsList();
 // A list of login shells is a few lines; a larger file is no such list.
 inline constexpr std::size_t loginShellsListLimit = 64 << 10;
 
-// The login shells a list in the form of "/etc/shells" names: one absolute path a line, the first
-// word of the line, blank lines and lines starting with "#" left out. A list that cannot be read
-// names none.
+// The login shells a list in the form of "/etc/shells" names, read as the C library reads its list:
+// on each line the path from its first "/" up to a blank or a "#"; a line with no "/", or a "#"
+// before it, names none. A list that cannot be read names none.
 std::vector<std::string> listedShells(const std::filesystem::path& list);
 
 // The person's login shell: SHELL of the platform's environment, else the user database's entry, each

@@ -91,6 +91,46 @@ TEST_F(SystemProgramsTest, AListOfLoginShellsNamesTheFirstWordOfEachLineThatIsNo
     EXPECT_TRUE(SystemPrograms::listedShells(list("#" + filler + last, "large")).empty()) << "past the limit";
 }
 
+// The edges of naming a shell: a list is read as the C library reads it, and a candidate is the shell
+// only when the list names it in the very spelling it is given in.
+TEST_F(SystemProgramsTest, AShellIsOneTheListNamesInTheSpellingItIsGiven) {
+    const std::string zsh = program("zsh").string();
+    const fs::path linked = home.path() / "bin/zsh-link";
+    fs::create_symlink(zsh, linked);
+    const fs::path dangling = home.path() / "bin/gone";
+    fs::create_symlink(home.path() / "bin/nowhere", dangling);
+    const std::string spaced = program("my shell").string();
+    struct Case {
+        std::string what;
+        std::string list;
+        std::string shell;
+        bool used;
+    };
+    const std::vector<Case> cases = {
+        {"a comment right after the path", zsh + "# the person's\n", zsh, true},
+        {"words before the path", "shell " + zsh + "\n", zsh, true},
+        {"a comment before the path", "#" + zsh + "\n", zsh, false},
+        {"a line with no path", "zsh\n", "zsh", false},
+        {"the path with a slash more", zsh + "\n", zsh + "/", false},
+        {"the path through \"..\"", zsh + "\n", (home.path() / "bin/../bin/zsh").string(), false},
+        {"a blank after the path in SHELL", zsh + "\n", zsh + " ", false},
+        {"a link the list names", linked.string() + "\n", linked.string(), true},
+        {"a link to a listed shell, itself unlisted", zsh + "\n", linked.string(), false},
+        {"a listed link that leads nowhere", dangling.string() + "\n", dangling.string(), false},
+        {"a path with a blank, which a list cannot name", spaced + "\n", spaced, false},
+        {"an empty list", "", zsh, false},
+        {"a list of blanks and tabs", " \t\n\t\n", zsh, false},
+        {"a list ended without a line break", "/bin/sh\n" + zsh, zsh, true},
+        {"the standard shell listed", "/bin/sh\n", "/bin/sh", true},
+    };
+    for (const Case& c : cases) {
+        const auto listed = SystemPrograms::listedShells(list(c.list));
+        EXPECT_EQ(SystemPrograms::loginShell(c.shell, std::nullopt, listed),
+                  c.used ? c.shell : std::string(SystemPrograms::standardShell))
+            << c.what;
+    }
+}
+
 // The shell of the running process: SHELL, else the account's, from the list of the system the test
 // plays.
 TEST_F(SystemProgramsTest, TheLoginShellOfThisProcessIsReadFromTheSystemsOwnList) {
