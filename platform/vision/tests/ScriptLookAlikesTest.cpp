@@ -259,5 +259,35 @@ TEST(ScriptLookAlikes, LinesOfSeveralScriptsAreSentAsAPersonReadsThem) {
     }
 }
 
+// The edges of a word's script: scripts beyond those above, letters of no script of their own, forms
+// that present no letter, a word split evenly, and readings of several lines.
+TEST(ScriptLookAlikes, EachWordIsWrittenInItsScriptAtTheEdges) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> read;
+        std::vector<std::string> settled;
+    };
+    const std::vector<Case> cases{
+        {"Cherokee capitals among English ones", {"\u13aaND \u13a2HEN"}, {"AND THEN"}},
+        {"a Latin capital in a Greek word", {"\u0391\u0398\u0397N\u0391"}, {"\u0391\u0398\u0397\u039d\u0391"}},
+        {"a Greek capital in a Russian word", {"\u03a1УБЛЬ"}, {"РУБЛЬ"}},
+        {"a mathematical Greek letter among English words", {"the \U0001D6FCgenda"}, {"the agenda"}},
+        {"Cyrillic komi de for d", {"the \u0501og barks"}, {"the dog barks"}},
+        {"a Latin letter in an Armenian word", {"\u0562\u0561\u0580\u0565\u057e o\u0582\u0580"},
+         {"\u0562\u0561\u0580\u0565\u057e \u0585\u0582\u0580"}},
+        {"fullwidth digits are no letters and stay", {"room \uff12\uff10\uff12"}, {"room \uff12\uff10\uff12"}},
+        {"a circled letter is a sign and stays", {"\u24d0 and b"}, {"\u24d0 and b"}},
+        {"a superscript letter presents no letter of a word", {"x\u1d43 here"}, {"x\u1d43 here"}},
+        {"a Latin small capital is Latin already", {"the \u1d00genda"}, {"the \u1d00genda"}},
+        {"a Greek letter with a mark stays in an English word", {"hell\u03cc there"}, {"hell\u03cc there"}},
+        {"a word split evenly goes by its line", {"Привет, ох", "ok"}, {"Привет, ох", "ok"}},
+        {"a Greek line of look-alikes in an English reading", {"Please send it", "\u03bf\u03ba"}, {"Please send it", "ok"}},
+        {"Greek ν between Russian words", {"Купи \u03bd молоко"}, {"Купи \u03bd молоко"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScriptLookAlikes::settled(c.read), c.settled) << c.what;
+    }
+}
+
 } // namespace
 } // namespace marlet::platform
