@@ -90,28 +90,40 @@ std::vector<Utf16Range> find(std::u16string_view line) {
         const auto at = static_cast<std::size_t>(first - all.begin());
         bool code = false;
         // The code before the number, with only joining words between.
+        bool joined = false;
         for (std::size_t back = at; back-- > 0 && at - back <= mostBetween + 1;) {
             if (FeedbackLogSecretWords::isCodeWord(words, back)) {
                 code = FeedbackLogSecretWords::isQualifiedCode(words, back) || beginsPhrase(words, back, line, all);
                 break;
             }
+            if (FeedbackLogSecretWords::namesOneSecret(words[back])) {
+                code = joined;
+                break;
+            }
             if (!mayStandBetween(words[back])) {
                 break;
             }
+            joined = joined || FeedbackLogSecretWords::isCopula(words[back]);
         }
         // The code after the number: only one that signing in qualifies.
         std::size_t last = at;
         while (last < all.size() && all[last].range.location < number.end()) {
             ++last;
         }
+        joined = false;
         for (std::size_t next = last; !code && next < all.size() && next - last <= mostBetween; ++next) {
             if (FeedbackLogSecretWords::isCodeWord(words, next)) {
                 code = FeedbackLogSecretWords::isQualifiedCode(words, next);
                 break;
             }
+            if (FeedbackLogSecretWords::namesOneSecret(words[next])) {
+                code = joined;
+                break;
+            }
             if (!mayStandBetween(words[next])) {
                 break;
             }
+            joined = joined || FeedbackLogSecretWords::isCopula(words[next]);
         }
         if (code) {
             found.push_back(number);

@@ -11,8 +11,11 @@ namespace marlet {
 // up to three capitals and a hyphen: "G-482913") that
 // stands with the word for a code, with nothing between them but the words that join a code and its
 // value ("is", "lautet", "your") and the words of signing in, where
-//   - the number follows the code, and a word of signing in qualifies the code ("verification code
-//     482913", "код подтверждения: 4829") or the code begins its phrase ("the code 482913 was sent",
+//   - a word that names one secret takes the place of the code when a joining word stands between
+//     ("Your PIN is 4821", "4821 is your new PIN"; not "mode=pin 4821");
+//   - the number follows the code, and a word of signing in or one that names a secret qualifies the
+//     code ("verification code 482913", "код подтверждения: 4829", "PIN-Code lautet 4821") or the code
+//     begins its phrase ("the code 482913 was sent",
 //     "Your code is 482913");
 //   - or the number comes first and a word of signing in qualifies the code ("482913 is your
 //     verification code").

@@ -270,7 +270,12 @@ bool isQualifiedCode(Words words, std::size_t at) {
         return true;
     }
     const auto code = single(words[at], Role::code);
-    return code && qualified(words, at, Role::signIn, code->language);
+    return code && (qualified(words, at, Role::signIn, code->language) || (at > 0 && namesOneSecret(words[at - 1])));
+}
+
+bool namesOneSecret(std::u16string_view foldedWord) {
+    const auto meaning = secretWord(foldedWord);
+    return meaning && meaning->role == Role::secret && !meaning->plural;
 }
 
 bool isCopula(std::u16string_view foldedWord) {

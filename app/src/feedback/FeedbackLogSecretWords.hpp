@@ -39,11 +39,13 @@ Meaning ofKey(std::u16string_view key);
 bool endsInASecretsWord(std::u16string_view key);
 Meaning ofWords(std::span<const std::u16string> words);
 
-// In a sentence (`at` one of its words): whether words[at] is the word for a code, or a secret that is a code ("pin", "otp"),
-// and whether a word of sign-in qualifies it there; and whether a word stands between a code and its
-// value ("is", "lautet").
+// In a sentence (`at` one of its words): whether words[at] is the word for a code, and whether a word
+// of sign-in or of a secret qualifies it there ("verification code", "PIN code"); whether a word
+// names one secret by itself ("pin", "otp", "password"; not "tokens"); and whether a word stands
+// between a code and its value ("is", "lautet").
 bool isCodeWord(std::span<const std::u16string> words, std::size_t at);
 bool isQualifiedCode(std::span<const std::u16string> words, std::size_t at);
+bool namesOneSecret(std::u16string_view foldedWord);
 bool isCopula(std::u16string_view foldedWord);
 
 } // namespace FeedbackLogSecretWords

@@ -108,5 +108,32 @@ TEST_F(FeedbackLogSecretEdgesTest, EachLanguagesRulesReadItsKeys) {
     }
 }
 
+// Keys and values of software and languages the review did not name, each as a line carries it.
+TEST_F(FeedbackLogSecretEdgesTest, KeysAndValuesOfOtherSoftwareGoAsTheyStand) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"export PGPASSWORD=hZq8wj", "export PGPASSWORD=<token>"},
+        {"curl --password=hZq8wj -u anna", "curl --password=<token> -u anna"},
+        {"totp?issuer=Acme&secret=JBSWY3DPEHPK3PXP&digits=6",
+         "totp?issuer=Acme&secret=<token>&digits=6"},
+        {"Geheimzahl: 4821", "Geheimzahl: <token>"},
+        {"clé API : hZq8wj", "clé API : <token>"},
+        {"ssh-keygen -N 'two words' -f id", "ssh-keygen -N 'two words' -f id"},
+        {"passwordless=true tokens_per_second=12", "passwordless=true tokens_per_second=12"},
+        {"ENCRYPTION_KEY=hZq8wj client-secret: hZq8wj", "ENCRYPTION_KEY=<token> client-secret: <token>"},
+        {"Şifreniz: hZq8wj", "Şifreniz: <token>"},
+        {"パスワード：hZq8wj", "パスワード：<token>"},
+        {"webhook_secret = \"hZq8wj\"", "webhook_secret = \"<token>\""},
+        {"<pin>4821</pin><count>4821</count>", "<pin><token></pin><count>4821</count>"},
+        {"PIN-Code lautet 4821", "PIN-Code lautet <token>"},
+        {"Twój kod to 4821, kod pocztowy 00-950", "Twój kod to <token>, kod pocztowy 00-950"},
+        {"Your PIN is 4821 and your password is 48213377", "Your PIN is <token> and your password is <token>"},
+        {"4821 is your new PIN", "<token> is your new PIN"},
+        {"the session is 1200 s old, 1523 tokens: 4821", "the session is <token> s old, 1523 tokens: 4821"},
+    };
+    for (const auto& c : cases) {
+        expectScrubbed(c);
+    }
+}
+
 } // namespace
 } // namespace marlet
