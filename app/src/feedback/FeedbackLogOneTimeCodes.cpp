@@ -5,6 +5,7 @@
 #include "platform/foundation/Regex.hpp"
 
 #include <algorithm>
+#include <optional>
 
 namespace marlet::FeedbackLogOneTimeCodes {
 namespace {
@@ -69,6 +70,33 @@ bool beginsPhrase(const std::vector<std::u16string>& words, std::size_t at, std:
     return FeedbackLogSecretWords::isCopula(words[at - 1]);
 }
 
+// The word nearest a number on one side that is a code or names one secret: from words[from] on, a
+// word further each `step`, over no more than mostBetween words that may stand between; and whether
+// a joining word stood between.
+struct Near {
+    std::size_t at;
+    bool code;
+    bool joined;
+};
+std::optional<Near> nearestCode(const std::vector<std::u16string>& words, std::ptrdiff_t from, std::ptrdiff_t step) {
+    bool joined = false;
+    for (std::size_t walked = 0; walked <= mostBetween && from >= 0 && from < std::ssize(words);
+         ++walked, from += step) {
+        const auto at = static_cast<std::size_t>(from);
+        if (FeedbackLogSecretWords::isCodeWord(words, at)) {
+            return Near{at, true, joined};
+        }
+        if (FeedbackLogSecretWords::namesOneSecret(words[at])) {
+            return Near{at, false, joined};
+        }
+        if (!mayStandBetween(words[at])) {
+            return std::nullopt;
+        }
+        joined = joined || FeedbackLogSecretWords::isCopula(words[at]);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<Utf16Range> find(std::u16string_view line) {
@@ -88,42 +116,19 @@ std::vector<Utf16Range> find(std::u16string_view line) {
             continue;
         }
         const auto at = static_cast<std::size_t>(first - all.begin());
+        // The code before the number; else after it, only one that signing in qualifies.
         bool code = false;
-        // The code before the number, with only joining words between.
-        bool joined = false;
-        for (std::size_t back = at; back-- > 0 && at - back <= mostBetween + 1;) {
-            if (FeedbackLogSecretWords::isCodeWord(words, back)) {
-                code = FeedbackLogSecretWords::isQualifiedCode(words, back) || beginsPhrase(words, back, line, all);
-                break;
-            }
-            if (FeedbackLogSecretWords::namesOneSecret(words[back])) {
-                code = joined;
-                break;
-            }
-            if (!mayStandBetween(words[back])) {
-                break;
-            }
-            joined = joined || FeedbackLogSecretWords::isCopula(words[back]);
+        if (const auto before = nearestCode(words, static_cast<std::ptrdiff_t>(at) - 1, -1)) {
+            code = before->code ? FeedbackLogSecretWords::isQualifiedCode(words, before->at) ||
+                                      beginsPhrase(words, before->at, line, all)
+                                : before->joined;
         }
-        // The code after the number: only one that signing in qualifies.
         std::size_t last = at;
         while (last < all.size() && all[last].range.location < number.end()) {
             ++last;
         }
-        joined = false;
-        for (std::size_t next = last; !code && next < all.size() && next - last <= mostBetween; ++next) {
-            if (FeedbackLogSecretWords::isCodeWord(words, next)) {
-                code = FeedbackLogSecretWords::isQualifiedCode(words, next);
-                break;
-            }
-            if (FeedbackLogSecretWords::namesOneSecret(words[next])) {
-                code = joined;
-                break;
-            }
-            if (!mayStandBetween(words[next])) {
-                break;
-            }
-            joined = joined || FeedbackLogSecretWords::isCopula(words[next]);
+        if (const auto after = code ? std::nullopt : nearestCode(words, static_cast<std::ptrdiff_t>(last), 1)) {
+            code = after->code ? FeedbackLogSecretWords::isQualifiedCode(words, after->at) : after->joined;
         }
         if (code) {
             found.push_back(number);
