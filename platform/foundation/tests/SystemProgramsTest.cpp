@@ -77,7 +77,7 @@ TEST_F(SystemProgramsTest, TheLoginShellIsTheFirstThatTheSystemListsAndThatRuns)
     }
 }
 
-TEST_F(SystemProgramsTest, AListOfLoginShellsNamesTheFirstWordOfEachLineThatIsNoComment) {
+TEST_F(SystemProgramsTest, AListOfLoginShellsNamesThePathOfEachLineThatIsNoComment) {
     EXPECT_EQ(SystemPrograms::listedShells(list("# comment\n/bin/sh\n\n\t/usr/bin/zsh extra\n #/bin/csh\n/bin/fish")),
               (std::vector<std::string>{"/bin/sh", "/usr/bin/zsh", "/bin/fish"}));
     EXPECT_EQ(SystemPrograms::listedShells(list("/bin/sh\r\n/bin/bash\t# the person's\r\n")),
