@@ -53,6 +53,7 @@ TEST_F(FeedbackLogSecretEdgesTest, AOneTimeCodeIsReadAtTheEdgesOfItsPhrase) {
         {"sms delivered (code 482913)", "sms delivered (code <token>)"},
         {"sms delivered — code 482913", "sms delivered — code <token>"},
         {"status 1, code 4829", "status 1, code 4829"},
+        {"connection interrupted, code 4829 (retry later)", "connection interrupted, code 4829 (retry later)"},
         {"the code is is is is is 482913", "the code is is is is is <token>"},
         {"the code is is is is is is 482913", "the code is is is is is is 482913"},
         {"482913 is is is your login code", "<token> is is is your login code"},
