@@ -376,6 +376,7 @@ void FeedbackLogSecretVocabulary::add(Role role, const std::vector<std::u16strin
                                       const Inflection& inflection) {
     const auto entry = static_cast<std::uint16_t>(longEntries_.size());
     longEntries_.push_back(parts.size() == 1 && Text::codePoints(parts.front()).size() >= longLetters);
+    longestEntry_ = std::max(longestEntry_, parts.size());
     for (std::size_t position = 0; position < parts.size(); ++position) {
         for (const auto& [form, plural] : inflection.forms(parts[position], role)) {
             auto& known = forms_[form];

@@ -49,6 +49,9 @@ public:
     // it ("userpass", not "spass").
     static constexpr std::size_t longLetters = 5;
     bool isLong(const Meaning& meaning) const;
+    // The most words an entry has ("un solo uso"): a key of words apart is its head, a link and such
+    // an entry at the most.
+    std::size_t longestEntry() const { return longestEntry_; }
     // Whether the language puts what a key or a code is after the word for it ("clé api", "код
     // подтверждения"), as well as before.
     bool qualifiesAfter(std::uint8_t language) const;
@@ -63,6 +66,7 @@ private:
     std::unordered_map<std::u16string, std::vector<Meaning>> forms_;
     std::vector<bool> qualifiesAfter_; // by language
     std::vector<bool> longEntries_; // by entry
+    std::size_t longestEntry_ = 1;
 };
 
 } // namespace marlet

@@ -210,6 +210,10 @@ Meaning ofKey(std::u16string_view key) {
     return ofWords(found);
 }
 
+std::size_t mostKeyWords() {
+    return 2 + vocabulary().longestEntry();
+}
+
 bool endsInASecretsWord(std::u16string_view key) {
     const auto found = words(key);
     if (found.empty()) {

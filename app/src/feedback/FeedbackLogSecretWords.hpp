@@ -34,6 +34,9 @@ struct Meaning {
 };
 
 Meaning ofKey(std::u16string_view key);
+// The most words a key written apart has: its head, a link and the vocabulary's longest entry
+// ("código de un solo uso").
+std::size_t mostKeyWords();
 // Whether the key's last word is, or is a part of, a word that names a secret, a key, a code or what
 // qualifies them: "key" of "secret key", "passe" of "mot de passe", not "hunter" of "pwd hunter".
 bool endsInASecretsWord(std::u16string_view key);

@@ -224,9 +224,6 @@ bool isCredential(std::u16string_view run) {
     return written && made;
 }
 
-// Most words a key of words apart is read with: "mot de passe", "code de vérification".
-constexpr int maxKeyWords = 4;
-
 class LineScan {
 public:
     explicit LineScan(std::u16string_view text) : text_(text) {}
@@ -424,7 +421,7 @@ private:
             return run.secret ? std::optional(Key{{start, before.size() - start}, run.many}) : std::nullopt;
         }
         std::size_t from = start;
-        for (int words = 1; words <= maxKeyWords - 1; ++words) {
+        for (std::size_t words = 1; words < FeedbackLogSecretWords::mostKeyWords(); ++words) {
             const std::u16string_view head = before.substr(0, from);
             if (!head.ends_with(u' ')) {
                 return std::nullopt;

@@ -129,6 +129,9 @@ TEST_F(FeedbackLogSecretEdgesTest, KeysAndValuesOfOtherSoftwareGoAsTheyStand) {
         {"Twój kod to 4821, kod pocztowy 00-950", "Twój kod to <token>, kod pocztowy 00-950"},
         {"Your PIN is 4821 and your password is 48213377", "Your PIN is <token> and your password is <token>"},
         {"4821 is your new PIN", "<token> is your new PIN"},
+        {"sms gateway verificatiecode 482913", "sms gateway verificatiecode <token>"},
+        {"482913 is de verificatiecode", "<token> is de verificatiecode"},
+        {"código de un solo uso: hZq8wj", "código de un solo uso: <token>"},
         {"the session is 1200 s old, 1523 tokens: 4821", "the session is <token> s old, 1523 tokens: 4821"},
     };
     for (const auto& c : cases) {
