@@ -38,6 +38,7 @@ TEST_F(FeedbackLogSecretEdgesTest, APieceLooksMadeFromItsLengthItsChangesAndItsV
         {"id ZZZZZZZZZZZ1 zzzzzzzzzzz1 0000000000za end", "id ZZZZZZZZZZZ1 zzzzzzzzzzz1 0000000000za end"},
         {"v2.x9k2m4p8q1w7/ok x9k2m4p8q1w7.", "<token> <token>."}, // the run of pieces whole, at a line's edge
         {"ünïx9k2m4p8q1w7 x9k2m4p8q1w7ü", "ünïx9k2m4p8q1w7 x9k2m4p8q1w7ü"}, // inside a word of other letters
+        {"see supercalifragilisticexpialidocious1 here", "see supercalifragilisticexpialidocious1 here"}, // long, one case, not hex
     };
     for (const auto& c : cases) {
         expectScrubbed(c);
@@ -70,6 +71,7 @@ TEST_F(FeedbackLogSecretEdgesTest, AOneTimeCodeIsReadAtTheEdgesOfItsPhrase) {
 TEST_F(FeedbackLogSecretEdgesTest, AValueAndAKeyAreReadToTheirEdges) {
     const std::pair<std::string, std::string> cases[] = {
         {"pin 482 of 3", "pin 482 of 3"},
+        {"refused token (482) twice", "refused token (482) twice"},
         {"pin 4821 sent", "pin <token> sent"},
         {"password ab1? then", "password <token> then"},
         {"password ab?! then", "password ab?! then"},
