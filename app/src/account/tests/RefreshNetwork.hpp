@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/RefreshFlight.hpp"
+#include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
 #include <cstddef>
@@ -78,7 +79,13 @@ private:
             : queue_(queue), completion_(std::move(completion)) {}
 
         void after(double seconds, Step step) {
-            queue_.asyncAfter(seconds, [self = shared_from_this(), step = std::move(step)] {
+            // A step due now runs on the queue's thread, which a test's clock does not wait for:
+            // the clock would move on first and the step come a second late. It is awaited as an
+            // answer on its way; one due later runs as the clock reaches it.
+            auto dueNow =
+                seconds <= 0 ? std::make_shared<platform::AwaitedAnswer>("a connection the network plays now")
+                             : nullptr;
+            queue_.asyncAfter(seconds, [self = shared_from_this(), step = std::move(step), dueNow] {
                 {
                     std::lock_guard lock(self->mutex_);
                     if (self->cancelled_) {
