@@ -3,9 +3,6 @@
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/SettledRead.hpp"
 
-#include <cerrno>
-#include <cstdio>
-
 namespace marlet {
 namespace {
 
@@ -13,7 +10,8 @@ namespace fs = std::filesystem;
 using platform::Files;
 
 int systemRename(const fs::path& source, const fs::path& destination) {
-    return std::rename(source.c_str(), destination.c_str()) == 0 ? 0 : errno;
+    auto moved = Files::rename(source, destination);
+    return moved ? 0 : moved.error().code;
 }
 
 // The temporary file was made exclusively at 0600; the mode is set again and read back, so that a file

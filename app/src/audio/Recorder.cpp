@@ -8,6 +8,7 @@
 #include "audio/SelectedMicrophoneRecorder.hpp"
 #include "common/Log.hpp"
 #include "diagnostics/DeathChild.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -284,8 +285,9 @@ std::optional<Recorder::HandOver> Recorder::handOverPieces(const Path& url, doub
         if (auto done = RecorderAudioRecovery::join(pieces, *destination, captureSettings()); !done) {
             return done;
         }
-        if (::rename(destination->c_str(), first.c_str()) != 0) {
-            return std::unexpected(platform::AudioError::posix(errno, "rename " + destination->string()));
+        if (auto moved = platform::Files::rename(*destination, first); !moved) {
+            return std::unexpected(
+                platform::AudioError::posix(moved.error().code, "rename " + destination->string()));
         }
         return {};
     }();

@@ -100,8 +100,7 @@ void takeSample(long long milliseconds) {
     if (auto error = s.effects.sampleStacks(file)) {
         Log::write("stall: stack sampling failed — " + *error);
     } else {
-        std::error_code ignored;
-        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ignored);
+        (void)platform::Files::setMode(file, platform::Files::privateFileMode);
         Log::write("stall: stack sampled — " + file.string());
         pruneSamples();
     }

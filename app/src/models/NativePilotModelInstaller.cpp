@@ -78,13 +78,12 @@ std::optional<std::string> NativePilotModelInstaller::recordVerifiedModel() {
     platform::Json manifest = {
         {"bytes", artifact.bytes}, {"sha256", artifact.sha256}, {"source", NativePilotAssets::artifactURL()}};
     auto written = Files::writeAtomically(NativePilotAssets::manifestURL(), platform::dumpJson(manifest));
-    if (written) {
-        fs::permissions(NativePilotAssets::modelURL(), fs::perms::owner_read | fs::perms::owner_write, error);
-    }
-    if (!written || error) {
+    auto locked = written ? Files::setMode(NativePilotAssets::modelURL(), Files::privateFileMode)
+                          : platform::FileResult<void>();
+    if (!written || !locked) {
         removeModelFiles();
         return "Could not record the verified model: " +
-               (written ? error.message() : written.error().message());
+               (written ? locked.error().reason() : written.error().message());
     }
     return std::nullopt;
 }

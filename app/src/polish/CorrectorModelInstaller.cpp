@@ -215,7 +215,7 @@ std::optional<std::string> CorrectorModelInstaller::install(const fs::path& arch
     std::error_code error;
     // A swap cut off between its two moves left the only model at the old name.
     if (!isThere(installed) && isThere(previous)) {
-        fs::rename(previous, installed, error);
+        (void)platform::Files::rename(previous, installed);
         Log::write("corrector: the previous model was put back after an interrupted swap");
     }
     removeTree(unpack);
@@ -235,16 +235,15 @@ std::optional<std::string> CorrectorModelInstaller::install(const fs::path& arch
         }
     }
     if (isThere(installed)) {
-        if (fs::rename(installed, previous, error); error) {
+        if (auto moved = platform::Files::rename(installed, previous); !moved) {
             removeTree(unpack);
-            return "could not move the previous model away: " + error.message();
+            return "could not move the previous model away: " + moved.error().reason();
         }
     }
-    if (fs::rename(payload, installed, error); error) {
-        std::error_code ignored;
-        fs::rename(previous, installed, ignored);
+    if (auto moved = platform::Files::rename(payload, installed); !moved) {
+        (void)platform::Files::rename(previous, installed);
         removeTree(unpack);
-        return "could not install the new model: " + error.message();
+        return "could not install the new model: " + moved.error().reason();
     }
     removeTree(previous);
     removeTree(unpack);

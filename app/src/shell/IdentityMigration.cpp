@@ -14,6 +14,12 @@ constexpr std::pair<std::string_view, std::string_view> folderPairs[] = {
 };
 constexpr std::string_view temporaryPrefixes[] = {"veltane_rec_", "veltane_hold_"};
 
+// A move through the platform's one mover, its failure as an error code.
+std::error_code move(const fs::path& from, const fs::path& to) {
+    auto moved = platform::Files::rename(from, to);
+    return moved ? std::error_code() : std::error_code(moved.error().code, std::generic_category());
+}
+
 bool itemExists(const fs::path& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
@@ -72,10 +78,8 @@ int migrateTemporaryFiles() {
                 continue;
             }
             fs::path target = folder / ("marlet" + name.substr(std::string_view("veltane").size()));
-            std::error_code error;
             if (!itemExists(target)) {
-                fs::rename(entry, target, error);
-                renamed += error ? 0 : 1;
+                renamed += move(entry, target) ? 0 : 1;
             }
             break;
         }
@@ -109,7 +113,7 @@ std::expected<int, std::error_code> mergeFolder(const fs::path& from, const fs::
             return std::unexpected(
                 std::error_code(made.error().code ? made.error().code : ENOTDIR, std::generic_category()));
         }
-        fs::rename(from, to, error);
+        error = move(from, to);
         if (error) {
             return std::unexpected(error);
         }
@@ -130,7 +134,7 @@ std::expected<int, std::error_code> mergeFolder(const fs::path& from, const fs::
     for (const auto& child : *children) {
         fs::path target = to / child.filename();
         if (!itemExists(target)) {
-            fs::rename(child, target, error);
+            error = move(child, target);
             if (error) {
                 return std::unexpected(error);
             }

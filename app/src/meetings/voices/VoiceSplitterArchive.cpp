@@ -155,9 +155,7 @@ InstallResult installArchive(const fs::path& archive, const VoiceSplitterArtifac
         }
         const auto models = modelsDirectory(artifact.version, support);
         removeQuietly(models);
-        std::error_code error;
-        fs::rename(top, models, error);
-        if (error) {
+        if (!Files::rename(top, models)) {
             return {InstallKind::failed, "the unpacked models cannot be moved into place"};
         }
         for (const auto& name : Files::list(support).value_or(std::vector<std::string>{})) {
