@@ -79,6 +79,7 @@ std::string EditableText::selectedText() const {
 }
 
 void EditableText::beginEdit(bool typing) {
+    killOpen_ = false;
     if (!typing || !typingGroupOpen_) {
         undo_.push_back(Snapshot{value_, anchor_, caret_});
         redo_.clear();
@@ -99,6 +100,7 @@ void EditableText::select(AXRange range) {
     anchor_ = from;
     caret_ = to;
     typingGroupOpen_ = false;
+    killOpen_ = false;
 }
 
 void EditableText::replaceSelection(const std::string& text, bool typing) {
@@ -191,6 +193,7 @@ void EditableText::moveTo(std::int64_t offset, bool extend) {
     }
     marked_.reset();
     typingGroupOpen_ = false;
+    killOpen_ = false;
 }
 
 void EditableText::moveLeft(bool extend, bool byWord) {
@@ -232,10 +235,71 @@ void EditableText::moveToParagraphEdge(bool end, bool extend) {
     }
 }
 
+std::int64_t EditableText::paragraphStart(std::int64_t offset) const {
+    const std::size_t at = byteAt(offset);
+    const std::size_t feed = at == 0 ? std::string::npos : value_.rfind('\n', at - 1);
+    return offsetOfByte(feed == std::string::npos ? 0 : feed + 1);
+}
+
+std::int64_t EditableText::paragraphEnd(std::int64_t offset) const {
+    const std::size_t feed = value_.find('\n', byteAt(offset));
+    return offsetOfByte(feed == std::string::npos ? value_.size() : feed);
+}
+
+void EditableText::moveWithinParagraph(bool end, bool extend) {
+    moveTo(end ? paragraphEnd(caret_) : paragraphStart(caret_), extend);
+}
+
+void EditableText::killToEndOfParagraph() {
+    const bool gathering = killOpen_;
+    if (selection().length == 0) {
+        const std::int64_t end = paragraphEnd(caret_);
+        anchor_ = end > caret_ ? end : nextCharacter(caret_);
+    }
+    const std::string killed = selectedText();
+    if (killed.empty()) {
+        return; // nothing to kill: the buffer stays
+    }
+    replaceSelection("", false);
+    killed_ = gathering ? killed_ + killed : killed;
+    killOpen_ = true;
+}
+
+void EditableText::yank() {
+    if (!killed_.empty()) {
+        replaceSelection(killed_, false);
+    }
+}
+
+void EditableText::transpose() {
+    if (selection().length != 0 || caret_ == 0) {
+        return;
+    }
+    std::int64_t middle = caret_;
+    if (middle == paragraphEnd(middle)) {
+        middle = previousCharacter(middle); // at the end: the two before the caret
+    }
+    const std::int64_t start = previousCharacter(middle);
+    const std::int64_t end = nextCharacter(middle);
+    if (start == middle || end == middle) {
+        return;
+    }
+    const std::string swapped = substring(middle, end - middle) + substring(start, middle - start);
+    anchor_ = start;
+    caret_ = end;
+    replaceSelection(swapped, false);
+}
+
+void EditableText::openLine() {
+    replaceSelection("\n", false);
+    anchor_ = caret_ = caret_ - 1;
+}
+
 void EditableText::selectAll() {
     anchor_ = 0;
     caret_ = length();
     typingGroupOpen_ = false;
+    killOpen_ = false;
 }
 
 void EditableText::restore(Snapshot snapshot) {
@@ -244,6 +308,7 @@ void EditableText::restore(Snapshot snapshot) {
     caret_ = snapshot.caret;
     marked_.reset();
     typingGroupOpen_ = false;
+    killOpen_ = false;
 }
 
 bool EditableText::undo() {
@@ -293,6 +358,22 @@ bool EditableText::perform(const TextKeyCommand& command, const std::string& typ
     case Action::moveToParagraphStart:
     case Action::moveToParagraphEnd:
         moveToParagraphEdge(command.action == Action::moveToParagraphEnd, command.extend);
+        return true;
+    case Action::moveToBeginningOfParagraph:
+    case Action::moveToEndOfParagraph:
+        moveWithinParagraph(command.action == Action::moveToEndOfParagraph, command.extend);
+        return true;
+    case Action::deleteToEndOfParagraph:
+        killToEndOfParagraph();
+        return true;
+    case Action::yank:
+        yank();
+        return true;
+    case Action::transpose:
+        transpose();
+        return true;
+    case Action::openLine:
+        openLine();
         return true;
     case Action::moveToStart:
         moveToStart(command.extend);

@@ -12,8 +12,9 @@ namespace marlet::platform {
 
 // The editing model of a text field: a UTF-8 value with a selection and caret counted in UTF-16 units
 // (as accessibility counts them), marked text of an input method, the person's editing commands by
-// grapheme and by word, and undo in which consecutive typing is one step. The stand-in applications'
-// fields and the interface's own text fields both edit through it.
+// grapheme and by word, the kill buffer of Control-K and Control-Y, and undo in which consecutive
+// typing is one step. The stand-in applications' fields and the interface's own text fields both
+// edit through it.
 class EditableText {
 public:
     explicit EditableText(std::string value = "");
@@ -57,6 +58,18 @@ public:
     // To the start or the end of the paragraph (the text between line feeds); from its edge on to the
     // edge of the one before or after.
     void moveToParagraphEdge(bool end, bool extend);
+    // To the start or the end of the caret's own paragraph, staying at the edge it is at.
+    void moveWithinParagraph(bool end, bool extend);
+    // Deletes the selection, else to the paragraph's end, else (at its end) the line feed, into the
+    // kill buffer; kills one after the other with nothing between them gather there.
+    void killToEndOfParagraph();
+    // The kill buffer, in place of the selection; nothing when it is empty.
+    void yank();
+    // Swaps the characters either side of the caret and moves past them; at a paragraph's end, the
+    // two before it. Nothing with a selection or fewer than two characters to swap.
+    void transpose();
+    // A line feed after the caret, which stays before it.
+    void openLine();
     void selectAll();
     // Ends the open typing step, so the next typed text starts a new one.
     void breakUndoCoalescing() { typingGroupOpen_ = false; }
@@ -75,6 +88,8 @@ private:
     };
 
     void assign(std::string value);
+    std::int64_t paragraphStart(std::int64_t offset) const;
+    std::int64_t paragraphEnd(std::int64_t offset) const;
     void replaceSelection(const std::string& text, bool typing);
     void beginEdit(bool typing);
     void restore(Snapshot snapshot);
@@ -87,6 +102,8 @@ private:
     std::vector<Snapshot> undo_;
     std::vector<Snapshot> redo_;
     bool typingGroupOpen_ = false;
+    std::string killed_;
+    bool killOpen_ = false; // the last change was a kill: the next one adds to the buffer
 };
 
 } // namespace marlet::platform

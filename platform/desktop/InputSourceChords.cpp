@@ -1,13 +1,14 @@
 #include "platform/desktop/InputSourceChords.hpp"
 
+#include "platform/desktop/Event.hpp"
 #include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/KeyLayoutTable.hpp"
 #include "platform/foundation/Defaults.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 namespace marlet::platform::InputSourceChords {
 namespace {
@@ -50,18 +51,15 @@ std::optional<std::pair<std::int64_t, std::uint64_t>> storedChord(const Defaults
 
 } // namespace
 
-std::optional<Step> chordOf(const Event& event) {
-    const std::uint64_t modifiers = event.flags & switchChordModifiers;
-    if (event.type != EventType::keyDown || modifiers == 0) {
-        return std::nullopt;
-    }
+std::vector<Chord> current() {
+    std::vector<Chord> chords;
     auto domain = Defaults::foreign(hotKeysDomain);
     auto stored = domain ? domain->persistentDomain(hotKeysDomain) : std::unexpected(domain.error());
-    if (!stored) {
-        return std::nullopt;
+    const Defaults::Dictionary* entries = nullptr;
+    if (stored) {
+        auto table = stored->find("AppleSymbolicHotKeys");
+        entries = table == stored->end() ? nullptr : table->second.asDictionary();
     }
-    auto table = stored->find("AppleSymbolicHotKeys");
-    const Defaults::Dictionary* entries = table == stored->end() ? nullptr : table->second.asDictionary();
     for (const HotKey& hotKey : systemHotKeys) {
         // An entry that is missing, or no table, leaves the system's default.
         std::optional<std::pair<std::int64_t, std::uint64_t>> chord =
@@ -70,11 +68,11 @@ std::optional<Step> chordOf(const Event& event) {
         if (entries && entry != entries->end() && entry->second.asDictionary()) {
             chord = storedChord(*entry->second.asDictionary());
         }
-        if (chord && chord->first == event.keyCode() && chord->second == modifiers) {
-            return hotKey.step;
+        if (chord && chord->second != 0 && layouts::sendsKeyCode(chord->first)) {
+            chords.push_back({static_cast<std::uint16_t>(chord->first), chord->second, hotKey.step});
         }
     }
-    return std::nullopt;
+    return chords;
 }
 
 void take(InputSources& sources, Step step) {

@@ -243,6 +243,11 @@ void StandInApp::runCommand(const std::shared_ptr<TextField>& field, const Event
             field->insertText("\t");
         }
         break;
+    case Action::openLine: // a single-line field has no line to open
+        if (field->isMultiline()) {
+            field->openLine();
+        }
+        break;
     default:
         field->perform(command, event.characters());
         break;

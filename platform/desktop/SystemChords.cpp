@@ -1,9 +1,11 @@
 #include "platform/desktop/SystemChords.hpp"
 
+#include "platform/desktop/InputSourceChords.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace marlet::platform::SystemChords {
 namespace {
@@ -11,50 +13,86 @@ namespace {
 constexpr std::uint64_t systemChordModifiers =
     EventFlags::shift | EventFlags::control | EventFlags::option | EventFlags::command;
 
-} // namespace
-
-std::span<const Chord> all() {
+// The system's standard chords, as Apple's "Mac keyboard shortcuts" page lists them (the arrows with
+// Control, F11 and the focus keys with Control as the defaults of Keyboard Shortcuts in the system's
+// settings).
+std::span<const Chord> standard() {
     namespace Key = KeyCode;
+    constexpr std::uint64_t none = 0;
     constexpr std::uint64_t S = EventFlags::shift;
     constexpr std::uint64_t C = EventFlags::control;
     constexpr std::uint64_t O = EventFlags::option;
     constexpr std::uint64_t M = EventFlags::command;
 
-    constexpr std::uint16_t keyQ = 12, keyW = 13, keyH = 4, keyM = 46, key3 = 20, key4 = 21, key5 = 23;
-
     static constexpr std::array chords{
-        Chord{Key::tab, M},        // next application
-        Chord{Key::tab, M | S},    // previous application
-        Chord{Key::grave, M},      // next window
-        Chord{Key::grave, M | S},  // previous window
-        Chord{Key::space, M},      // Spotlight
-        Chord{Key::space, M | O},  // the Finder's search window
-        Chord{Key::space, C},      // previous input source
-        Chord{Key::space, C | M},  // Character Viewer
-        Chord{Key::leftArrow, C},  // the space to the left
-        Chord{Key::rightArrow, C}, // the space to the right
-        Chord{Key::upArrow, C},    // Mission Control
-        Chord{Key::downArrow, C},  // the application's windows
-        Chord{key3, M | S},        // picture of the screen
-        Chord{key3, C | M | S},    // ... to the clipboard
-        Chord{key4, M | S},        // picture of an area
-        Chord{key4, C | M | S},    // ... to the clipboard
-        Chord{key5, M | S},        // screenshot and recording options
-        Chord{Key::escape, M | O}, // Force Quit
-        Chord{keyQ, C | M},        // lock screen
-        Chord{keyQ, M},            // quit
-        Chord{keyW, M},            // close the window
-        Chord{keyH, M},            // hide
-        Chord{keyH, M | O},        // hide the others
-        Chord{keyM, M},            // minimise
+        Chord{Key::tab, M, Action::nextApplication},
+        Chord{Key::tab, M | S, Action::previousApplication},
+        Chord{Key::grave, M, Action::nextWindow},
+        Chord{Key::grave, M | S, Action::previousWindow},
+        Chord{Key::space, M, Action::spotlight},
+        Chord{Key::space, M | O, Action::finderSearch},
+        Chord{Key::space, C | M, Action::characterViewer},
+        Chord{Key::leftArrow, C, Action::spaceLeft},
+        Chord{Key::rightArrow, C, Action::spaceRight},
+        Chord{Key::upArrow, C, Action::missionControl},
+        Chord{Key::downArrow, C, Action::applicationWindows},
+        Chord{Key::f11, none, Action::showDesktop},
+        Chord{Key::three, M | S, Action::screenPicture},
+        Chord{Key::three, C | M | S, Action::screenPictureToClipboard},
+        Chord{Key::four, M | S, Action::areaPicture},
+        Chord{Key::four, C | M | S, Action::areaPictureToClipboard},
+        Chord{Key::five, M | S, Action::screenshotOptions},
+        Chord{Key::escape, M | O, Action::forceQuit},
+        Chord{Key::q, C | M, Action::lockScreen},
+        Chord{Key::d, M | O, Action::dockHiding},
+        Chord{Key::f3, C, Action::dockFocus},
+        Chord{Key::f2, C, Action::menuBarFocus},
+        Chord{Key::f5, M, Action::voiceOver},
+        Chord{Key::q, M, Action::quit},
+        Chord{Key::w, M, Action::closeWindow},
+        Chord{Key::h, M, Action::hide},
+        Chord{Key::h, M | O, Action::hideOthers},
+        Chord{Key::m, M, Action::minimise},
+        Chord{Key::comma, M, Action::settings},
+        Chord{Key::f, C | M, Action::fullScreen},
     };
     return chords;
 }
 
-bool answers(std::uint16_t keyCode, std::uint64_t flags) {
+Action switchAction(InputSourceChords::Step step) {
+    return step == InputSourceChords::Step::previous ? Action::previousInputSource : Action::nextInputSource;
+}
+
+} // namespace
+
+std::vector<Chord> all() {
+    std::vector<Chord> chords;
+    for (const InputSourceChords::Chord& chord : InputSourceChords::current()) {
+        chords.push_back({chord.keyCode, chord.modifiers, switchAction(chord.step)});
+    }
+    chords.insert(chords.end(), standard().begin(), standard().end());
+    return chords;
+}
+
+std::optional<Action> answer(std::uint16_t keyCode, std::uint64_t flags) {
     const std::uint64_t modifiers = flags & systemChordModifiers;
-    return std::ranges::any_of(
-        all(), [&](const Chord& chord) { return chord.keyCode == keyCode && chord.modifiers == modifiers; });
+    auto matches = [&](const auto& chord) {
+        return chord.keyCode == keyCode && chord.modifiers == modifiers;
+    };
+    // The preferences are read only for a key with a modifier: a switch chord always has one.
+    if (modifiers != 0) {
+        const std::vector<InputSourceChords::Chord> switches = InputSourceChords::current();
+        if (auto found = std::ranges::find_if(switches, matches); found != switches.end()) {
+            return switchAction(found->step);
+        }
+    }
+    const auto table = standard();
+    auto found = std::ranges::find_if(table, matches);
+    return found == table.end() ? std::nullopt : std::optional(found->action);
+}
+
+bool answers(std::uint16_t keyCode, std::uint64_t flags) {
+    return answer(keyCode, flags).has_value();
 }
 
 } // namespace marlet::platform::SystemChords

@@ -35,6 +35,30 @@ std::span<const Binding> TextKeyCommand::bindings() {
     // The standard key bindings the fields carry out. Control with the arrows is left out: the system
     // takes those chords for its spaces and Mission Control before any field sees them.
     static constexpr std::array table{
+        // The Control-letter bindings every text field of the Mac answers, as Apple's "Mac keyboard
+        // shortcuts" page lists them; the yank (Control-Y) and Page Down (Control-V) are the standard
+        // key bindings' too. With Shift the moves extend the selection.
+        Binding{Key::a, C, Action::moveToBeginningOfParagraph},
+        Binding{Key::a, C | S, Action::moveToBeginningOfParagraph},
+        Binding{Key::e, C, Action::moveToEndOfParagraph},
+        Binding{Key::e, C | S, Action::moveToEndOfParagraph},
+        Binding{Key::f, C, Action::moveRight},
+        Binding{Key::f, C | S, Action::moveRight},
+        Binding{Key::b, C, Action::moveLeft},
+        Binding{Key::b, C | S, Action::moveLeft},
+        Binding{Key::n, C, Action::moveDown},
+        Binding{Key::n, C | S, Action::moveDown},
+        Binding{Key::p, C, Action::moveUp},
+        Binding{Key::p, C | S, Action::moveUp},
+        Binding{Key::v, C, Action::pageDown},
+        Binding{Key::v, C | S, Action::pageDown},
+        Binding{Key::d, C, Action::deleteForward},
+        Binding{Key::h, C, Action::deleteBackward},
+        Binding{Key::k, C, Action::deleteToEndOfParagraph},
+        Binding{Key::y, C, Action::yank},
+        Binding{Key::t, C, Action::transpose},
+        Binding{Key::o, C, Action::openLine},
+
         Binding{Key::a, M, Action::selectAll},
         Binding{Key::z, M, Action::undo},
         Binding{Key::z, M | S, Action::redo},

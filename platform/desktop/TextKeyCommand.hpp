@@ -8,12 +8,14 @@
 namespace marlet::platform {
 
 // What a key-down asks of a text field, by the Mac's standard key bindings: typing, deleting, moving
-// the caret (extending the selection with Shift), the edit menu's commands, the document's Save and
-// the keys a field may hand on (Return, Tab, Escape). Text fields of the stand-in applications and
-// of the interface read keys through it; the shortcut recorder refuses the chords it binds.
+// the caret (extending the selection with Shift), the Control-letter bindings (a paragraph's edges, a
+// kill to its end and the yank that brings it back, transposing, opening a line), the edit menu's
+// commands, the document's Save and the keys a field may hand on (Return, Tab, Escape). Text fields
+// of the stand-in applications and of the interface read keys through it; the shortcut recorder
+// refuses the chords it binds.
 struct TextKeyCommand {
     enum class Action {
-        none, // not a text key (Control chords, function keys): the field passes it on
+        none, // not a text key (function keys, chords the table does not bind): the field passes it on
         insertText,
         deleteBackward,
         deleteWordBackward,
@@ -27,12 +29,18 @@ struct TextKeyCommand {
         moveWordRight,
         moveUp,
         moveDown,
-        moveToParagraphStart, // Option-Up
-        moveToParagraphEnd,   // Option-Down
-        moveToLineStart,      // Command-Left
-        moveToLineEnd,        // Command-Right
-        moveToStart,          // Command-Up, Home
-        moveToEnd,            // Command-Down, End
+        moveToParagraphStart,       // Option-Up: from a paragraph's start on to the one before's
+        moveToParagraphEnd,         // Option-Down: from a paragraph's end on to the next one's
+        moveToBeginningOfParagraph, // Control-A: to the paragraph's start, staying there at it
+        moveToEndOfParagraph,       // Control-E
+        deleteToEndOfParagraph,     // Control-K: into the field's kill buffer; at the end, the line feed
+        yank,                       // Control-Y: the kill buffer, in place of the selection
+        transpose,                  // Control-T
+        openLine,                   // Control-O: a line feed after the caret, in a field of lines
+        moveToLineStart,            // Command-Left
+        moveToLineEnd,              // Command-Right
+        moveToStart,                // Command-Up, Home
+        moveToEnd,                  // Command-Down, End
         pageUp,
         pageDown,
         selectAll,

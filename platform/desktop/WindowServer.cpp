@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/InputSourceChords.hpp"
+#include "platform/desktop/SystemChords.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -161,12 +162,35 @@ void WindowServer::advance(const std::shared_ptr<Job>& job) {
     }
     if (job->event.isMouse()) {
         deliverMouse(job->event);
-    } else if (std::optional<InputSourceChords::Step> step = InputSourceChords::chordOf(job->event)) {
-        InputSourceChords::take(desktop_.inputSources(), *step);
+    } else if (auto action = job->event.type == EventType::keyDown
+                                 ? SystemChords::answer(job->event.keyCode(), job->event.flags)
+                                 : std::nullopt) {
+        carryOut(*action, job->event);
         finish();
     } else {
         deliver(job->event);
     }
+}
+
+// The system's own application gets the chord: the other applications' global monitors see it go
+// by, as they see the keys of any application but their own, and no application receives it.
+void WindowServer::carryOut(SystemChords::Action action, const Event& event) {
+    using Action = SystemChords::Action;
+    if (!desktop_.inputEvents().isSecureEventInputEnabled()) {
+        desktop_.inputEvents().notifyGlobalMonitors(event);
+    }
+    if (action == Action::previousInputSource || action == Action::nextInputSource) {
+        InputSourceChords::take(desktop_.inputSources(), action == Action::previousInputSource
+                                                             ? InputSourceChords::Step::previous
+                                                             : InputSourceChords::Step::next);
+    }
+    std::lock_guard lock(mutex_);
+    carriedOut_.push_back(action);
+}
+
+std::vector<SystemChords::Action> WindowServer::systemActions() {
+    std::lock_guard lock(mutex_);
+    return carriedOut_;
 }
 
 // One timer at a time watches the tap the road waits for; when it fires early for a later wait, it

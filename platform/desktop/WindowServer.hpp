@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/EventTap.hpp"
+#include "platform/desktop/SystemChords.hpp"
 
 #include <atomic>
 #include <cstdint>
@@ -21,7 +22,9 @@ class DispatchQueue;
 // physical key is translated with the selected input source, the event passes the taps from its
 // location on in placement order, and what the taps let through reaches its application: the
 // frontmost one for keys, the one under the mouse for clicks; a key-down that is one of the system's
-// input-source switch chords switches the source instead. Nothing on the road blocks a thread:
+// chords (SystemChords) is the system's instead, which other applications' global monitors see go
+// by: an input-source switch switches the source, and each is recorded. Nothing on the road blocks
+// a thread:
 // a tap's answer and an application's handling come back as continuations, so the next event waits
 // for the one before it without anyone waiting on a clock.
 class WindowServer {
@@ -33,6 +36,8 @@ public:
     void post(std::function<void()> block);
     // Called by the desktop before its system queue goes: continuations from other threads stop.
     void shutdown();
+    // What the system did for the chords it took, in order.
+    std::vector<SystemChords::Action> systemActions();
 
 private:
     struct Job {
@@ -57,16 +62,18 @@ private:
     void translate(Event& event);
     void deliver(const Event& event);
     void deliverMouse(const Event& event);
+    void carryOut(SystemChords::Action action, const Event& event);
 
     Desktop& desktop_;
     std::shared_ptr<Gate> gate_;
     std::mutex mutex_;
     std::deque<std::shared_ptr<Job>> jobs_;
-    bool pumpPosted_ = false;        // guarded by mutex_
-    bool busy_ = false;              // an event is on the road; guarded by mutex_
-    bool pumping_ = false;           // system queue only
-    bool finishedInPump_ = false;    // system queue only
-    std::uint32_t deadKeyState_ = 0; // system queue only
+    bool pumpPosted_ = false;                      // guarded by mutex_
+    bool busy_ = false;                            // an event is on the road; guarded by mutex_
+    std::vector<SystemChords::Action> carriedOut_; // guarded by mutex_
+    bool pumping_ = false;                         // system queue only
+    bool finishedInPump_ = false;                  // system queue only
+    std::uint32_t deadKeyState_ = 0;               // system queue only
     // The active tap the event on the road waits for (system queue only).
     struct Waiting {
         std::shared_ptr<Job> job;

@@ -202,11 +202,22 @@ bool TextFieldControl::keyDown(const KeyPress& key) {
         }
         paste();
         break;
+    case Action::openLine:
+        if (!editing) {
+            return false;
+        }
+        if (options_.multiline) { // a single-line field has no line to open
+            editing_.openLine();
+        }
+        break;
     case Action::insertText:
     case Action::deleteBackward:
     case Action::deleteWordBackward:
     case Action::deleteForward:
     case Action::deleteWordForward:
+    case Action::deleteToEndOfParagraph:
+    case Action::yank:
+    case Action::transpose:
     case Action::undo:
     case Action::redo:
         if (!editing) {

@@ -1,8 +1,8 @@
 // A shortcut recorded in the settings window through the app's real input tap: the app launched on
 // the stand-in desktop, and a window holding the dictation keycap, whose recorder knows the right
 // Option as the voice-command key. While it listens the dictation key dictates nothing and early
-// capture holds no key; refusals keep it listening; Escape or another application in front end it,
-// after which the dictation key dictates again.
+// capture holds no key; refusals keep it listening, and a chord the system takes never reaches it;
+// Escape or another application in front end it, after which the dictation key dictates again.
 
 #include "audio/EarlyCapture.hpp"
 #include "input/shortcuts/ShortcutRecorderSession.hpp"
@@ -15,6 +15,7 @@
 #include "settings/keys/V4Keycap.hpp"
 #include "settings/keys/V4ShortcutRecorderFocus.hpp"
 #include "tests/e2e/desk/AppDesk.hpp"
+#include "tests/support/SymbolicHotKeys.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -132,7 +133,13 @@ TEST_F(ShortcutRecorderEndToEndTest, RefusedKeysKeepTheKeycapListeningWithTheirR
     const std::string taken = shown("Already used by Voice commands");
     EXPECT_NE(taken.find("fg=" + p.warn().resolve({}, {}).hex()), std::string::npos) << window->dump();
     EXPECT_TRUE(listening());
-    tap(KeyCode::space, ShortcutBinding::commandFlag);
+    tap(KeyCode::f11); // the desktop's: the system takes it
+    EXPECT_NE(shown("Already used by Voice commands"), "") << "nothing reached the recorder";
+    // With the previous input source turned off, Control-Space reaches the recorder, which keeps
+    // refusing it.
+    marlet::testing::setSymbolicHotKeys(
+        {{"60", marlet::testing::symbolicHotKey(false, KeyCode::space, 0x40000)}});
+    tap(KeyCode::space, ShortcutBinding::controlFlag);
     EXPECT_NE(shown("macOS already uses this shortcut"), "") << window->dump();
     tap(KeyCode::a);
     EXPECT_NE(shown("Hold ⌘, ⌥ or ⌃ first, then the key"), "") << window->dump();

@@ -2,6 +2,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/DesktopTest.hpp"
+#include "tests/support/SymbolicHotKeys.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <filesystem>
@@ -87,23 +88,21 @@ TEST_F(InputSourcesTest, EnablingChangesTheListAndIsAnnounced) {
 
 // The window server carries out the system's switch chords once the taps let the key through:
 // Control-Space the previous source, Control-Option-Space the next, as the preferences define
-// them, and the chord reaches no application.
+// them, and the chord reaches no application, the frontmost one (this process) neither.
 TEST_F(InputSourcesTest, TheSwitchChordsMoveTheSelectionRoundTheEnabledSources) {
     testing::TempHome home;
-    auto editor = launchTextEditor();
+    desktop.application().activate();
     sources.enable(InputSources::greekID);
     int delivered = 0;
-    InputEvents::MonitorToken monitor = desktop.inputEvents().addGlobalMonitor(
-        eventMaskBit(EventType::keyDown), [&](const Event&) { ++delivered; });
+    const auto monitor = desktop.application().addLocalMonitor(
+        eventMaskBit(EventType::keyDown), [&](const Event& event) -> std::optional<Event> {
+            ++delivered;
+            return event;
+        });
     const std::uint64_t control = EventFlags::control;
     const std::uint64_t controlOption = EventFlags::control | EventFlags::option;
     const std::uint64_t controlShift = EventFlags::control | EventFlags::shift;
-    auto entry = [](bool enabled, std::int64_t keyCode, std::int64_t modifiers) {
-        return Defaults::Value(Defaults::Dictionary{
-            {"enabled", enabled},
-            {"value", Defaults::Dictionary{{"parameters", Defaults::Array{32, keyCode, modifiers}},
-                                           {"type", "standard"}}}});
-    };
+    auto entry = testing::symbolicHotKey;
     struct Case {
         std::string_view name;
         std::optional<Defaults::Dictionary> stored;
@@ -141,7 +140,7 @@ TEST_F(InputSourcesTest, TheSwitchChordsMoveTheSelectionRoundTheEnabledSources) 
         EXPECT_EQ(sources.currentKeyboardSource().id, c.selected) << c.name;
         EXPECT_EQ(delivered, c.selected == InputSources::usID ? 1 : 0) << c.name << ": key-downs delivered";
     }
-    desktop.inputEvents().removeGlobalMonitor(monitor);
+    desktop.application().removeLocalMonitor(monitor);
 }
 
 } // namespace

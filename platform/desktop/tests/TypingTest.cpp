@@ -106,6 +106,37 @@ TEST_F(TypingTest, TheFieldsAnswerTheChordsOfTheirTable) {
         {"⌘⇧V pastes", KeyCode::v, M | S, {0, 3}, "pasted two\nthree four", {6, 0}},
         {"⌘⌥⇧V pastes", KeyCode::v, M | O | S, {0, 3}, "pasted two\nthree four", {6, 0}},
         {"⌃← is the system's, not the field's", KeyCode::leftArrow, C, {5, 0}, text, {5, 0}},
+        {"⌃A goes to the paragraph's start", KeyCode::a, C, {11, 0}, text, {8, 0}},
+        {"⌃A at a paragraph's start stays", KeyCode::a, C, {8, 0}, text, {8, 0}},
+        {"⌃⇧A selects to the paragraph's start", KeyCode::a, C | S, {11, 0}, text, {8, 3}},
+        {"⌃E goes to the paragraph's end", KeyCode::e, C, {1, 0}, text, {7, 0}},
+        {"⌃E at a paragraph's end stays", KeyCode::e, C, {7, 0}, text, {7, 0}},
+        {"⌃⇧E selects to the paragraph's end", KeyCode::e, C | S, {9, 0}, text, {9, 9}},
+        {"⌃F moves right", KeyCode::f, C, {2, 0}, text, {3, 0}},
+        {"⌃⇧F selects right", KeyCode::f, C | S, {2, 0}, text, {2, 1}},
+        {"⌃B moves left", KeyCode::b, C, {2, 0}, text, {1, 0}},
+        {"⌃B takes a selection to its start", KeyCode::b, C, {2, 3}, text, {2, 0}},
+        {"⌃N goes down (to the end: the stand-in knows no lines)", KeyCode::n, C, {2, 0}, text, {18, 0}},
+        {"⌃P goes up", KeyCode::p, C, {12, 0}, text, {0, 0}},
+        {"⌃V pages down", KeyCode::v, C, {2, 0}, text, {18, 0}},
+        {"⌃D deletes the next character", KeyCode::d, C, {3, 0}, "onetwo\nthree four", {3, 0}},
+        {"⌃H deletes the character before", KeyCode::h, C, {3, 0}, "on two\nthree four", {2, 0}},
+        {"⌃K deletes to the paragraph's end", KeyCode::k, C, {4, 0}, "one \nthree four", {4, 0}},
+        {"⌃K at a paragraph's end takes the line feed", KeyCode::k, C, {7, 0}, "one twothree four", {7, 0}},
+        {"⌃K takes a selection", KeyCode::k, C, {0, 4}, "two\nthree four", {0, 0}},
+        {"⌃Y puts back the kill of the row before", KeyCode::y, C, {3, 0}, "oneone  two\nthree four", {7, 0}},
+        {"⌃K at the text's end does nothing", KeyCode::k, C, {18, 0}, text, {18, 0}},
+        {"⌃T swaps around the caret and moves on", KeyCode::t, C, {1, 0}, "noe two\nthree four", {2, 0}},
+        {"⌃T at a paragraph's end swaps the two before",
+         KeyCode::t,
+         C,
+         {7, 0},
+         "one tow\nthree four",
+         {7, 0}},
+        {"⌃T at the start does nothing", KeyCode::t, C, {0, 0}, text, {0, 0}},
+        {"⌃T with a selection does nothing", KeyCode::t, C, {1, 2}, text, {1, 2}},
+        {"⌃O opens a line after the caret", KeyCode::o, C, {3, 0}, "one\n two\nthree four", {3, 0}},
+        {"⌃L is no binding", 37, C, {3, 0}, text, {3, 0}},
     };
     auto editor = launchTextEditor();
     auto field = editor->focusedField();
@@ -138,6 +169,36 @@ TEST_F(TypingTest, TheFieldsAnswerTheChordsOfTheirTable) {
         clock.runUntilIdle();
         EXPECT_EQ(field->selection(), (AXRange{move.to, 0}));
     }
+}
+
+// Kills one after the other gather in the field's kill buffer and a yank puts them back, in one undo
+// step each; anything between two kills starts the buffer afresh.
+TEST_F(TypingTest, KillsGatherAndTheYankPutsThemBack) {
+    constexpr std::uint64_t C = EventFlags::control;
+    auto editor = launchTextEditor();
+    auto field = editor->focusedField();
+    field->setValue("one two\nthree four");
+    field->select(AXRange{4, 0});
+    tapKey(KeyCode::k, C);
+    tapKey(KeyCode::k, C);
+    EXPECT_EQ(field->value(), "one three four");
+    tapKey(KeyCode::e, C);
+    tapKey(KeyCode::y, C);
+    EXPECT_EQ(field->value(), "one three fourtwo\n");
+    EXPECT_EQ(field->selection(), (AXRange{18, 0}));
+    tapKey(KeyCode::z, EventFlags::command);
+    EXPECT_EQ(field->value(), "one three four") << "the yank is one undo step";
+
+    field->setValue("ab\ncd");
+    field->select(AXRange{0, 0});
+    tapKey(KeyCode::k, C);
+    tapKey(KeyCode::f, C);
+    tapKey(KeyCode::k, C); // after a move: a kill the buffer holds alone
+    tapKey(KeyCode::k, C); // at the text's end nothing is killed and the buffer stays
+    EXPECT_EQ(field->value(), "\n");
+    field->select(AXRange{0, 0});
+    tapKey(KeyCode::y, C);
+    EXPECT_EQ(field->value(), "cd\n");
 }
 
 // A deletion forward or to the line's edge is an undo step of its own, between typing too; with

@@ -170,6 +170,72 @@ TEST_F(ControlsTest, ATextViewDeletesToItsLinesEdgesAndHandsSaveAndShiftTabOn) {
     EXPECT_EQ(host->firstResponder(), &field(*host, "name"));
 }
 
+// The Control-letter bindings of every Mac text field, in a text view: each from a caret (or a
+// selection) in "one two\nthree four"; up and down by the lines shown. A single-line field keeps
+// its one line and still takes the key.
+TEST_F(ControlsTest, ATextViewAnswersTheControlLetterBindings) {
+    constexpr std::uint64_t C = EventFlags::control;
+    struct Case {
+        const char* chord;
+        std::uint16_t keyCode;
+        std::uint64_t modifiers;
+        AXRange before;
+        std::string text;
+        AXRange after;
+    };
+    const std::string text = "one two\nthree four";
+    const Case cases[] = {
+        {"⌃A", Key::a, C, {11, 0}, text, {8, 0}},
+        {"⌃⇧A", Key::a, C | shift, {11, 0}, text, {8, 3}},
+        {"⌃E", Key::e, C, {1, 0}, text, {7, 0}},
+        {"⌃F", Key::f, C, {2, 0}, text, {3, 0}},
+        {"⌃B", Key::b, C, {2, 0}, text, {1, 0}},
+        {"⌃D", Key::d, C, {3, 0}, "onetwo\nthree four", {3, 0}},
+        {"⌃H", Key::h, C, {3, 0}, "on two\nthree four", {2, 0}},
+        {"⌃K", Key::k, C, {4, 0}, "one \nthree four", {4, 0}},
+        {"⌃K at a line's end", Key::k, C, {7, 0}, "one twothree four", {7, 0}},
+        {"⌃T", Key::t, C, {1, 0}, "noe two\nthree four", {2, 0}},
+        {"⌃O", Key::o, C, {3, 0}, "one\n two\nthree four", {3, 0}},
+    };
+    auto host = show(Form{&rebuilds, &log});
+    std::vector<std::string> unhandled;
+    host->keyDownHandler = [&](const KeyPress& key) {
+        unhandled.push_back(std::to_string(key.keyCode));
+        return false;
+    };
+    click(*host, "notes");
+    TextFieldControl& notes = field(*host, "notes");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chord);
+        notes.setText(text);
+        notes.select(c.before);
+        tapKey(c.keyCode, c.modifiers);
+        EXPECT_EQ(notes.text(), c.text);
+        EXPECT_EQ(notes.editing().selection(), c.after);
+    }
+    notes.setText(text);
+    notes.select({2, 0});
+    tapKey(Key::n, C);
+    EXPECT_GE(notes.editing().caret(), 8) << "⌃N goes down a line";
+    tapKey(Key::p, C);
+    EXPECT_LT(notes.editing().caret(), 8) << "⌃P goes up a line";
+    notes.select({0, 0});
+    tapKey(Key::k, C);
+    tapKey(Key::k, C);
+    tapKey(Key::e, C);
+    tapKey(Key::y, C);
+    EXPECT_EQ(notes.text(), "three fourone two\n") << "the kills gathered and came back";
+
+    click(*host, "name");
+    TextFieldControl& name = field(*host, "name");
+    name.select({2, 0});
+    tapKey(Key::o, C);
+    EXPECT_EQ(name.text(), "seed");
+    tapKey(Key::a, C);
+    EXPECT_EQ(name.editing().selection(), (AXRange{0, 0}));
+    EXPECT_TRUE(unhandled.empty()) << unhandled.front();
+}
+
 // Page Down and Page Up move the caret by a page, both ways alike, less than the whole text; with
 // Shift they select.
 TEST_F(ControlsTest, ATextViewPagesByTheLinesItShowsLessOne) {

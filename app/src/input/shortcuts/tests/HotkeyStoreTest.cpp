@@ -4,6 +4,7 @@
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/KeyLayoutTable.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/SymbolicHotKeys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,12 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
         {"paste and match style", key(9, command | shift, "v")},
         {"paste and match style with Option", key(9, command | option | shift, "v")},
         {"the space to the left, which the system takes", key(123, control | fn)},
+        {"every application's settings", key(43, command, ",")},
+        {"full screen", key(3, control | command, "f")},
+        {"show the desktop", key(103, fn)},
+        {"a field's kill to the line's end", key(40, control, "k")},
+        {"a field's line start, extending", key(0, control | shift, "a")},
+        {"the next input source", key(49, control | option)},
     };
     for (const Shortcut& shortcut : shortcuts) {
         for (const Stored& row : refused) {
@@ -216,6 +223,19 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
     EXPECT_EQ(lastEnabledCommandHotkeyBinding(), std::nullopt);
     ASSERT_TRUE(defaults.set(HotkeyStore::commandLastEnabledCodeKey, 58));
     EXPECT_EQ(lastEnabledCommandHotkeyBinding(), lone(58)) << "its legacy code stands in";
+}
+
+// The system's chords are the person's: a stored shortcut on the chord the preferences moved the next
+// input source to is refused at launch and stays stored, and one on the chord they freed stands.
+TEST_F(HotkeyStoreTest, AStoredShortcutIsJudgedByTheSystemsChordsAsThePreferencesSetThem) {
+    setSymbolicHotKeys({{"61", symbolicHotKey(true, 40, 0x1C0000)}});
+    const B moved = key(40, control | option | command, "k");
+    ShortcutStore::write(moved, HotkeyStore::commandKey, defaults);
+    ShortcutStore::write(key(49, control | option), HotkeyStore::polishKey, defaults);
+    EXPECT_EQ(commandHotkey().binding, lone(61));
+    EXPECT_EQ(lastLogLine(), "shortcut refused: unavailable command binding ⌃⌥⌘K");
+    EXPECT_EQ(stored(HotkeyStore::commandKey), moved) << "what is stored stays";
+    EXPECT_EQ(polishHotkey().binding, key(49, control | option));
 }
 
 // A stored shortcut stands only where some key sends its code: every code of the keyboard's keys

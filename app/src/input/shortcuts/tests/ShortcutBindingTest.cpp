@@ -4,6 +4,7 @@
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/SystemChords.hpp"
 #include "platform/desktop/TextKeyCommand.hpp"
+#include "tests/support/SymbolicHotKeys.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,14 @@ using namespace marlet::testing;
 using B = ShortcutBinding;
 using V = ShortcutBindingValidation::Kind;
 
-namespace {} // namespace
+namespace {
 
-TEST(ShortcutBindingTest, Validation) {
+// The system's chords depend on the person's preferences: each test reads its own home's.
+class ShortcutBindingTest : public marlet::testing::TempHomeTest {};
+
+} // namespace
+
+TEST_F(ShortcutBindingTest, Validation) {
     struct Row {
         const char* name;
         B binding;
@@ -46,11 +52,11 @@ TEST(ShortcutBindingTest, Validation) {
         {"⌘⌥V", key(9, command | option), V::valid},
         {"⌃⇧Z", key(6, control | shift), V::valid},
         {"⌘⇧C", key(8, command | shift), V::valid},
-        {"⌃V", key(9, control), V::valid},
+        {"⌃V pages down in every field", key(9, control), V::editing},
         {"⌘B", key(11, command), V::valid},
         {"left Command", lone(55), V::valid},
         {"⌘⇧Q", key(12, command | shift), V::valid},
-        {"⌃⌥Space", key(49, control | option), V::valid},
+        {"⌃⌥Space, the next input source", key(49, control | option), V::reserved},
         {"⌘⇧Space", key(49, command | shift), V::valid},
         {"⌘Escape", key(53, command), V::valid},
         {"⌃⌘← (the arrows with ⌃ are the system's spaces, not taken here)", key(123, control | command),
@@ -68,6 +74,26 @@ TEST(ShortcutBindingTest, Validation) {
         {"⌘⇧4", key(21, command | shift), V::reserved},
         {"⌘⇧5", key(23, command | shift), V::reserved},
         {"⌘⇧6 (no screenshot)", key(22, command | shift), V::valid},
+        {"every application's settings ⌘,", key(43, command), V::reserved},
+        {"the Dock's hiding ⌥⌘D", key(2, command | option), V::reserved},
+        {"full screen ⌃⌘F", key(3, control | command), V::reserved},
+        {"VoiceOver ⌘F5", key(96, command), V::reserved},
+        {"the menu bar's focus ⌃F2", key(120, control), V::reserved},
+        {"the Dock's focus ⌃F3", key(99, control | fn), V::reserved},
+        {"show the desktop F11", key(103, 0), V::reserved},
+        {"F11 with Fn", key(103, fn), V::reserved},
+        {"⌃F4 (not the system's here)", key(118, control), V::valid},
+        {"⌘⇧, (no settings)", key(43, command | shift), V::valid},
+        {"⌃A, the paragraph's start", key(0, control), V::editing},
+        {"⌃⇧E selects to the paragraph's end", key(14, control | shift), V::editing},
+        {"⌃K kills to the end", key(40, control), V::editing},
+        {"⌃Y yanks", key(16, control), V::editing},
+        {"⌃T transposes", key(17, control), V::editing},
+        {"⌃O opens a line", key(31, control), V::editing},
+        {"⌃D", key(2, control), V::editing},
+        {"⌃⇧D (no binding)", key(2, control | shift), V::valid},
+        {"⌃L (no editing)", key(37, control), V::valid},
+        {"⌃⌥A", key(0, control | option), V::valid},
         // No table chord wraps round from a code past 16 bits (the store refuses such a code as
         // damaged).
         {"A's code past 16 bits", key(0x10000, command), V::valid},
@@ -88,8 +114,10 @@ TEST(ShortcutBindingTest, Validation) {
 
 // Every chord of the text fields' table and of the system's is refused with its reason, read from
 // the tables the platform answers keys with; with Fn, which neither reads, as well. Without ⌘, ⌥ or
-// ⌃ a chord needs one first.
-TEST(ShortcutBindingTest, EveryChordATextFieldOrTheSystemAnswersIsRefused) {
+// ⌃ a chord needs one first, but for a function key. The system's table follows the person's
+// preferences: with the previous input source turned off and the next one moved, the moved chord is
+// refused and the freed one is not, while the fixed ⌃Space stays refused.
+TEST_F(ShortcutBindingTest, EveryChordATextFieldOrTheSystemAnswersIsRefused) {
     constexpr std::uint64_t primary = command | option | control;
     for (const auto& chord : platform::TextKeyCommand::bindings()) {
         for (std::uint64_t extra : {std::uint64_t{0}, fn}) {
@@ -99,15 +127,29 @@ TEST(ShortcutBindingTest, EveryChordATextFieldOrTheSystemAnswersIsRefused) {
                 << binding.logDescription();
         }
     }
-    for (const auto& chord : platform::SystemChords::all()) {
-        for (std::uint64_t extra : {std::uint64_t{0}, fn}) {
-            const B binding = key(chord.keyCode, chord.modifiers | extra);
-            EXPECT_EQ(binding.validate({}).kind, V::reserved) << binding.logDescription();
+    const B moved = key(40, control | option | command);
+    const B freed = key(49, control | option);
+    for (bool changed : {false, true}) {
+        if (changed) {
+            setSymbolicHotKeys(
+                {{"60", symbolicHotKey(false, 49, 0x40000)}, {"61", symbolicHotKey(true, 40, 0x1C0000)}});
         }
+        const auto chords = platform::SystemChords::all();
+        ASSERT_GT(chords.size(), 30u);
+        for (const auto& chord : chords) {
+            for (std::uint64_t extra : {std::uint64_t{0}, fn}) {
+                const B binding = key(chord.keyCode, chord.modifiers | extra);
+                EXPECT_EQ(binding.validate({}).kind, V::reserved)
+                    << binding.logDescription() << (changed ? " with the preferences changed" : "");
+            }
+        }
+        EXPECT_EQ(moved.validate({}).kind, changed ? V::reserved : V::valid);
+        EXPECT_EQ(freed.validate({}).kind, changed ? V::valid : V::reserved);
+        EXPECT_EQ(key(49, control).validate({}).kind, V::reserved) << "⌃Space, whatever the preferences";
     }
 }
 
-TEST(ShortcutBindingTest, ConflictsCompareKeyCodeFlagsAndKindOnly) {
+TEST_F(ShortcutBindingTest, ConflictsCompareKeyCodeFlagsAndKindOnly) {
     const std::vector<ShortcutConflict> others{{lone(61), "commands"},
                                                {key(2, control | option, "d"), "polish"}};
     EXPECT_EQ(lone(61).validate(others), (ShortcutBindingValidation{V::conflict, "commands"}));
@@ -118,7 +160,7 @@ TEST(ShortcutBindingTest, ConflictsCompareKeyCodeFlagsAndKindOnly) {
     EXPECT_EQ(key(12, command).validate(others).kind, V::reserved) << "reserved is judged before conflicts";
 }
 
-TEST(ShortcutBindingTest, MatchingKeyEventsAndModifierChanges) {
+TEST_F(ShortcutBindingTest, MatchingKeyEventsAndModifierChanges) {
     const B commandK = key(40, command);
     EXPECT_TRUE(commandK.matches(40, command));
     EXPECT_TRUE(commandK.matches(40, command | 0x10000 | 0x8)) << "Caps Lock and side bits take no part";
@@ -132,7 +174,7 @@ TEST(ShortcutBindingTest, MatchingKeyEventsAndModifierChanges) {
     EXPECT_EQ(commandK.isModifierDown(40, command), std::nullopt);
 }
 
-TEST(ShortcutBindingTest, MakeMasksAndTrims) {
+TEST_F(ShortcutBindingTest, MakeMasksAndTrims) {
     const B made = key(40, command | 0x10000 | 0x8 | 0x200000, " k \n");
     EXPECT_EQ(made.modifiersRawValue, command);
     EXPECT_EQ(made.capturedKeyLabel, "k");
@@ -143,7 +185,7 @@ TEST(ShortcutBindingTest, MakeMasksAndTrims) {
     EXPECT_EQ(B::modifierSide(62), ShortcutModifierSide::right);
 }
 
-TEST(ShortcutBindingTest, KeyNamesAndLogDescriptions) {
+TEST_F(ShortcutBindingTest, KeyNamesAndLogDescriptions) {
     struct Row {
         B binding;
         const char* keyName;
