@@ -59,6 +59,14 @@ protected:
     TextFieldControl& field(HostingWindow& host, const char* id) {
         return static_cast<TextFieldControl&>(*hostedControl(node(host, id)));
     }
+    // The keys no control takes go on to the window, which notes their codes in `unhandled`.
+    void handKeysOn(HostingWindow& host) {
+        host.keyDownHandler = [this](const KeyPress& key) {
+            unhandled.push_back(std::to_string(key.keyCode));
+            return false;
+        };
+    }
+    std::vector<std::string> unhandled;
 };
 
 TEST_F(ControlsTest, ATextFieldEditsWithTheMacKeysPasteboardAndUndoAndKeepsItsTextAcrossRebuilds) {
@@ -111,11 +119,7 @@ TEST_F(ControlsTest, ATextFieldEditsWithTheMacKeysPasteboardAndUndoAndKeepsItsTe
 // others go on to the window.
 TEST_F(ControlsTest, AClickPlacesTheCaretAndTheFieldKeepsTheKeysItActsOn) {
     auto host = show(Form{&rebuilds, &log});
-    std::vector<std::string> unhandled;
-    host->keyDownHandler = [&](const KeyPress& key) {
-        unhandled.push_back(std::to_string(key.keyCode));
-        return false;
-    };
+    handKeysOn(*host);
     TextFieldControl& name = field(*host, "name");
     Rect frame = node(*host, "name").frame();
     desktop.inputEvents().click(host->screenPoint({frame.minX() + 1, frame.minY() + frame.size.height / 2}));
@@ -143,11 +147,7 @@ TEST_F(ControlsTest, AClickPlacesTheCaretAndTheFieldKeepsTheKeysItActsOn) {
 // focus goes back.
 TEST_F(ControlsTest, ATextViewDeletesToItsLinesEdgesAndHandsSaveAndShiftTabOn) {
     auto host = show(Form{&rebuilds, &log});
-    std::vector<std::string> unhandled;
-    host->keyDownHandler = [&](const KeyPress& key) {
-        unhandled.push_back(std::to_string(key.keyCode));
-        return false;
-    };
+    handKeysOn(*host);
     click(*host, "notes");
     typeText("one");
     tapKey(Key::returnKey);
@@ -198,11 +198,7 @@ TEST_F(ControlsTest, ATextViewAnswersTheControlLetterBindings) {
         {"⌃O", Key::o, C, {3, 0}, "one\n two\nthree four", {3, 0}},
     };
     auto host = show(Form{&rebuilds, &log});
-    std::vector<std::string> unhandled;
-    host->keyDownHandler = [&](const KeyPress& key) {
-        unhandled.push_back(std::to_string(key.keyCode));
-        return false;
-    };
+    handKeysOn(*host);
     click(*host, "notes");
     TextFieldControl& notes = field(*host, "notes");
     for (const Case& c : cases) {
