@@ -55,32 +55,19 @@ constexpr std::array<std::string_view, 51> usLayoutKeys{
     "I", "P", "",  "L", "J", "'", "K", ";", "\\", ",", "/", "N", "M", ".", "",  "",  "`",
 };
 
-// The combinations no shortcut takes, whatever the system's preferences make of them: switching
-// applications, Spotlight, the previous input source, and quitting, closing, hiding and minimising.
-struct Reserved {
-    std::int64_t keyCode;
-    std::uint64_t modifiers;
-};
-constexpr std::array<Reserved, 7> reservedChords{{
-    {48, ShortcutBinding::commandFlag},
-    {49, ShortcutBinding::commandFlag},
-    {49, ShortcutBinding::controlFlag},
-    {12, ShortcutBinding::commandFlag},
-    {13, ShortcutBinding::commandFlag},
-    {4, ShortcutBinding::commandFlag},
-    {46, ShortcutBinding::commandFlag},
-}};
+// Control-Space, the previous input source by default, is refused also when the person's preferences
+// free it; the other combinations refused whatever the preferences say (⌘Tab, ⌘Space, ⌘Q, ⌘W, ⌘H,
+// ⌘M) are among the system's standard chords.
+constexpr std::int64_t spaceKeyCode = 49;
 
 // A chord the system answers ("reserved"), or one every text field answers ("editing"): a shortcut
 // on it would take switching applications, a screenshot, deleting a word or pasting away from the
-// person everywhere. Beside the fixed combinations, both are read from the tables the platform
-// itself answers keys with, the system's as the person's preferences make it now.
+// person everywhere. Both are read from the tables the platform itself answers keys with, the
+// system's as the person's preferences make it now.
 std::optional<ShortcutBindingValidation::Kind> takenChord(std::int64_t keyCode, std::uint64_t modifiers) {
     using V = ShortcutBindingValidation::Kind;
-    const std::uint64_t exact = modifiers & ShortcutBinding::fourModifierMask;
-    if (std::ranges::any_of(reservedChords, [&](const Reserved& chord) {
-            return chord.keyCode == keyCode && chord.modifiers == exact;
-        })) {
+    if (keyCode == spaceKeyCode &&
+        (modifiers & ShortcutBinding::fourModifierMask) == ShortcutBinding::controlFlag) {
         return V::reserved;
     }
     if (keyCode < 0 || keyCode > 0xFFFF) {
