@@ -152,20 +152,26 @@ TEST_F(TypingTest, TheFieldsAnswerTheChordsOfTheirTable) {
         EXPECT_EQ(field->selection(), c.after);
     }
 
-    // Empty paragraphs are paragraphs: "\n\nab\n\ncd".
+    // Empty paragraphs are paragraphs: "\n\nab\n\ncd", with ⌥ and an arrow, and with ⌃A and ⌃E, which
+    // stay at the edge they are at.
     struct Move {
-        std::uint16_t arrow;
+        std::uint16_t key;
+        std::uint64_t modifiers;
         std::int64_t from;
         std::int64_t to;
     };
-    const Move moves[] = {{KeyCode::upArrow, 1, 0},  {KeyCode::upArrow, 2, 1},   {KeyCode::upArrow, 6, 5},
-                          {KeyCode::upArrow, 5, 2},  {KeyCode::downArrow, 4, 5}, {KeyCode::downArrow, 0, 1},
-                          {KeyCode::downArrow, 5, 8}};
+    const Move moves[] = {
+        {KeyCode::upArrow, O, 1, 0},   {KeyCode::upArrow, O, 2, 1},   {KeyCode::upArrow, O, 6, 5},
+        {KeyCode::upArrow, O, 5, 2},   {KeyCode::downArrow, O, 4, 5}, {KeyCode::downArrow, O, 0, 1},
+        {KeyCode::downArrow, O, 5, 8}, {KeyCode::a, C, 1, 1},         {KeyCode::a, C, 3, 2},
+        {KeyCode::a, C, 6, 6},         {KeyCode::e, C, 2, 4},         {KeyCode::e, C, 0, 0},
+        {KeyCode::e, C, 5, 5},
+    };
     for (const Move& move : moves) {
-        SCOPED_TRACE("⌥ arrow " + std::to_string(move.arrow) + " from " + std::to_string(move.from));
+        SCOPED_TRACE("key " + std::to_string(move.key) + " from " + std::to_string(move.from));
         field->setValue("\n\nab\n\ncd");
         field->select(AXRange{move.from, 0});
-        tapKey(move.arrow, O);
+        tapKey(move.key, move.modifiers);
         clock.runUntilIdle();
         EXPECT_EQ(field->selection(), (AXRange{move.to, 0}));
     }
@@ -189,6 +195,15 @@ TEST_F(TypingTest, KillsGatherAndTheYankPutsThemBack) {
     tapKey(KeyCode::z, EventFlags::command);
     EXPECT_EQ(field->value(), "one three four") << "the yank is one undo step";
 
+    field->setValue("ab\ncd");
+    field->select(AXRange{0, 0});
+    tapKey(KeyCode::k, C);
+    typeKeys("x");
+    tapKey(KeyCode::k, C); // after typing: a kill the buffer holds alone
+    EXPECT_EQ(field->value(), "xcd");
+    field->select(AXRange{0, 0});
+    tapKey(KeyCode::y, C);
+    EXPECT_EQ(field->value(), "\nxcd");
     field->setValue("ab\ncd");
     field->select(AXRange{0, 0});
     tapKey(KeyCode::k, C);
