@@ -272,18 +272,16 @@ void EditableText::yank() {
 }
 
 void EditableText::transpose() {
-    if (selection().length != 0 || caret_ == 0) {
+    if (selection().length != 0) {
         return;
     }
-    std::int64_t middle = caret_;
-    if (middle == paragraphEnd(middle)) {
-        middle = previousCharacter(middle); // at the end: the two before the caret
-    }
+    // At a paragraph's end the two characters before the caret, else those either side of it.
+    const std::int64_t middle = caret_ == paragraphEnd(caret_) ? previousCharacter(caret_) : caret_;
     const std::int64_t start = previousCharacter(middle);
-    const std::int64_t end = nextCharacter(middle);
-    if (start == middle || end == middle) {
-        return;
+    if (start == middle) {
+        return; // nothing before to swap with
     }
+    const std::int64_t end = nextCharacter(middle);
     const std::string swapped = substring(middle, end - middle) + substring(start, middle - start);
     anchor_ = start;
     caret_ = end;

@@ -108,6 +108,7 @@ TEST_F(TypingTest, TheFieldsAnswerTheChordsOfTheirTable) {
         {"⌃← is the system's, not the field's", KeyCode::leftArrow, C, {5, 0}, text, {5, 0}},
         {"⌃A goes to the paragraph's start", KeyCode::a, C, {11, 0}, text, {8, 0}},
         {"⌃A at a paragraph's start stays", KeyCode::a, C, {8, 0}, text, {8, 0}},
+        {"⌃A from a paragraph's end goes to its start", KeyCode::a, C, {7, 0}, text, {0, 0}},
         {"⌃⇧A selects to the paragraph's start", KeyCode::a, C | S, {11, 0}, text, {8, 3}},
         {"⌃E goes to the paragraph's end", KeyCode::e, C, {1, 0}, text, {7, 0}},
         {"⌃E at a paragraph's end stays", KeyCode::e, C, {7, 0}, text, {7, 0}},
@@ -214,6 +215,35 @@ TEST_F(TypingTest, KillsGatherAndTheYankPutsThemBack) {
     field->select(AXRange{0, 0});
     tapKey(KeyCode::y, C);
     EXPECT_EQ(field->value(), "cd\n");
+}
+
+// Each Control-letter edit is an undo step of its own, also right after typing: the undo takes it
+// back and leaves what was typed.
+TEST_F(TypingTest, AControlLetterEditIsAnUndoStepOfItsOwn) {
+    struct Case {
+        const char* chord;
+        std::uint16_t keyCode;
+        std::string edited; // after typing "x" at 3 in "one two", then the chord
+    };
+    const Case cases[] = {
+        {"⌃K", KeyCode::k, "onex"},       {"⌃Y", KeyCode::y, "onextwo two"}, {"⌃T", KeyCode::t, "one xtwo"},
+        {"⌃O", KeyCode::o, "onex\n two"}, {"⌃D", KeyCode::d, "onextwo"},
+    };
+    auto editor = launchTextEditor();
+    auto field = editor->focusedField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chord);
+        field->setValue("one two");
+        field->select(AXRange{4, 3});
+        tapKey(KeyCode::k, EventFlags::control); // "two" is the buffer's for the yank
+        field->setValue("one two");
+        field->select(AXRange{3, 0});
+        typeKeys("x");
+        tapKey(c.keyCode, EventFlags::control);
+        EXPECT_EQ(field->value(), c.edited);
+        tapKey(KeyCode::z, EventFlags::command);
+        EXPECT_EQ(field->value(), "onex two");
+    }
 }
 
 // A deletion forward or to the line's edge is an undo step of its own, between typing too; with
