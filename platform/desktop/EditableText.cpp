@@ -370,9 +370,6 @@ bool EditableText::perform(const TextKeyCommand& command, const std::string& typ
     case Action::transpose:
         transpose();
         return true;
-    case Action::openLine:
-        openLine();
-        return true;
     case Action::moveToStart:
         moveToStart(command.extend);
         return true;

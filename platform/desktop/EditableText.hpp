@@ -76,8 +76,9 @@ public:
     bool undo();
     bool redo();
     // Performs a key's command when it needs neither the layout of lines nor the pasteboard (typing,
-    // deleting, moving along the text and its paragraphs, select all, undo); false for the others,
-    // which the field does.
+    // deleting, moving along the text and its paragraphs, the kill and the yank, transposing, select
+    // all, undo); false for the others, which the field does (opening a line among them: only a field
+    // of lines has one to open).
     bool perform(const TextKeyCommand& command, const std::string& typed);
 
 private:
