@@ -215,6 +215,19 @@ TEST_F(TypingTest, KillsGatherAndTheYankPutsThemBack) {
     field->select(AXRange{0, 0});
     tapKey(KeyCode::y, C);
     EXPECT_EQ(field->value(), "cd\n");
+
+    // A select-all and an undo between two kills start the buffer afresh as well.
+    for (std::uint16_t between : {KeyCode::a, KeyCode::z}) {
+        SCOPED_TRACE(between == KeyCode::a ? "⌘A" : "⌘Z");
+        field->setValue("ab\ncd");
+        field->select(AXRange{0, 0});
+        tapKey(KeyCode::k, C);
+        tapKey(between, EventFlags::command);
+        tapKey(KeyCode::k, C);
+        field->setValue("");
+        tapKey(KeyCode::y, C);
+        EXPECT_EQ(field->value(), between == KeyCode::a ? "\ncd" : "ab");
+    }
 }
 
 // Each Control-letter edit is an undo step of its own, also right after typing: the undo takes it
