@@ -71,6 +71,15 @@ TEST_F(SystemChordsTest, TheWindowServerTakesEveryChordOfItsTableAndNoApplicatio
     }
     EXPECT_EQ(delivered, 2) << "the freed chords reach the frontmost application";
     EXPECT_EQ(desktop.windowServer().systemActions(), expected);
+
+    // A switch chord without a modifier is none: the key reaches the application.
+    constexpr std::uint16_t f13 = 105;
+    testing::setSymbolicHotKeys({{"61", testing::symbolicHotKey(true, f13, 0)}});
+    EXPECT_TRUE(
+        std::ranges::none_of(SystemChords::all(), [](const auto& chord) { return chord.keyCode == f13; }));
+    tapKey(f13);
+    EXPECT_EQ(delivered, 3);
+    EXPECT_EQ(desktop.windowServer().systemActions(), expected);
     desktop.inputEvents().removeGlobalMonitor(global);
     desktop.application().removeLocalMonitor(local);
 }

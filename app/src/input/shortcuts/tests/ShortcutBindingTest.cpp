@@ -147,6 +147,9 @@ TEST_F(ShortcutBindingTest, EveryChordATextFieldOrTheSystemAnswersIsRefused) {
         EXPECT_EQ(freed.validate({}).kind, changed ? V::valid : V::reserved);
         EXPECT_EQ(key(49, control).validate({}).kind, V::reserved) << "⌃Space, whatever the preferences";
     }
+    // A switch chord without a modifier is none the system takes, and so none the recorder refuses.
+    setSymbolicHotKeys({{"61", symbolicHotKey(true, 105, 0)}});
+    EXPECT_EQ(key(105, 0).validate({}).kind, V::valid) << "F13";
 }
 
 TEST_F(ShortcutBindingTest, ConflictsCompareKeyCodeFlagsAndKindOnly) {
