@@ -15,7 +15,8 @@ constexpr std::uint64_t systemChordModifiers =
 
 // The system's standard chords, as Apple's "Mac keyboard shortcuts" page lists them (the arrows with
 // Control, F11 and the focus keys with Control as the defaults of Keyboard Shortcuts in the system's
-// settings).
+// settings), and those its accessibility guide reserves for VoiceOver, zoom, contrast and keyboard
+// access.
 std::span<const Chord> standard() {
     namespace Key = KeyCode;
     constexpr std::uint64_t none = 0;
@@ -47,7 +48,20 @@ std::span<const Chord> standard() {
         Chord{Key::d, M | O, Action::dockHiding},
         Chord{Key::f3, C, Action::dockFocus},
         Chord{Key::f2, C, Action::menuBarFocus},
+        Chord{Key::f1, C, Action::keyboardAccess},
+        Chord{Key::f7, C, Action::keyboardAccessMode},
+        Chord{Key::f4, C, Action::windowFocus},
+        Chord{Key::f4, C | S, Action::previousWindowFocus},
+        Chord{Key::f5, C, Action::toolbarFocus},
+        Chord{Key::f6, C, Action::panelFocus},
+        Chord{Key::f6, C | S, Action::previousPanelFocus},
         Chord{Key::f5, M, Action::voiceOver},
+        Chord{Key::eight, M | O, Action::zoom},
+        Chord{Key::equal, M | O, Action::zoomIn},
+        Chord{Key::minus, M | O, Action::zoomOut},
+        Chord{Key::eight, C | M | O, Action::invertColours},
+        Chord{Key::comma, C | M | O, Action::lessContrast},
+        Chord{Key::period, C | M | O, Action::moreContrast},
         Chord{Key::q, M, Action::quit},
         Chord{Key::w, M, Action::closeWindow},
         Chord{Key::h, M, Action::hide},

@@ -57,19 +57,19 @@ TEST_F(KeyboardKeysTest, AModifierShortcutMissingFromTheKeyboardIsLoggedAndShown
 
 TEST_F(KeyboardKeysTest, KeysThatCannotBeCheckedAreNeverMissing) {
     setDictationHotkeyCode(63);
-    storePolishHotkey(marlet::testing::key(96, marlet::testing::control));
+    storePolishHotkey(marlet::testing::key(101, marlet::testing::control));
     attach(fullWithout(0xE6));
     KeyboardKeys::invalidateCache();
     KeyboardKeys::checkTriggerKeysAtLaunch();
     EXPECT_EQ(logLines().back(),
-              "trigger keys: 🌐: cannot check, right ⌥: NOT ON THE KEYBOARD, ⌃F5: cannot check");
+              "trigger keys: 🌐: cannot check, right ⌥: NOT ON THE KEYBOARD, ⌃F9: cannot check");
 
     desktop.keyboards().detachAll();
     KeyboardKeys::invalidateCache();
     KeyboardKeys::checkTriggerKeysAtLaunch();
     EXPECT_EQ(
         logLines().back(),
-        "trigger keys: 🌐: cannot check, right ⌥: cannot check, ⌃F5: cannot check (HID returned no keyboard)");
+        "trigger keys: 🌐: cannot check, right ⌥: cannot check, ⌃F9: cannot check (HID returned no keyboard)");
     openMenu(AppState::shared().statusMenu());
     EXPECT_TRUE(row().isHidden());
 }
