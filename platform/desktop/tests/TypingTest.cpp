@@ -178,6 +178,46 @@ TEST_F(TypingTest, TheFieldsAnswerTheChordsOfTheirTable) {
     }
 }
 
+// The Control-letter bindings step by whole characters, as the arrows do: a character past the basic
+// plane, one with a combining mark, a Cyrillic one; and at the text's edges they do nothing.
+TEST_F(TypingTest, ControlLetterBindingsTakeWholeCharacters) {
+    constexpr std::uint64_t C = EventFlags::control, S = EventFlags::shift;
+    struct Case {
+        const char* chord;
+        std::uint16_t keyCode;
+        std::uint64_t modifiers;
+        std::string text;
+        AXRange before;
+        std::string value;
+        AXRange after;
+    };
+    const Case cases[] = {
+        {"⌃Y with nothing killed yet", KeyCode::y, C, "ab", {1, 0}, "ab", {1, 0}},
+        {"⌃T swaps a letter and an emoji", KeyCode::t, C, "ab😀", {4, 0}, "a😀b", {4, 0}},
+        {"⌃T in Cyrillic", KeyCode::t, C, "дом", {1, 0}, "одм", {2, 0}},
+        {"⌃D takes an emoji whole", KeyCode::d, C, "a😀b", {1, 0}, "ab", {1, 0}},
+        {"⌃H takes an emoji whole", KeyCode::h, C, "a😀", {3, 0}, "a", {1, 0}},
+        {"⌃F steps over an emoji", KeyCode::f, C, "😀a", {0, 0}, "😀a", {2, 0}},
+        {"⌃B steps over a letter and its mark", KeyCode::b, C, "ae\u0301", {3, 0}, "ae\u0301", {1, 0}},
+        {"⌃⇧B selects left", KeyCode::b, C | S, "abc", {2, 0}, "abc", {1, 1}},
+        {"⌃D at the text's end does nothing", KeyCode::d, C, "ab", {2, 0}, "ab", {2, 0}},
+        {"⌃H at the start does nothing", KeyCode::h, C, "ab", {0, 0}, "ab", {0, 0}},
+        {"⌃K takes a selection over two paragraphs", KeyCode::k, C, "ab\ncd", {1, 3}, "ad", {1, 0}},
+        {"⌃E in the last paragraph goes to the text's end", KeyCode::e, C, "ab\ncd", {3, 0}, "ab\ncd", {5, 0}},
+    };
+    auto editor = launchTextEditor();
+    auto field = editor->focusedField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chord);
+        field->setValue(c.text);
+        field->select(c.before);
+        tapKey(c.keyCode, c.modifiers);
+        clock.runUntilIdle();
+        EXPECT_EQ(field->value(), c.value);
+        EXPECT_EQ(field->selection(), c.after);
+    }
+}
+
 // Kills one after the other gather in the field's kill buffer and a yank puts them back, in one undo
 // step each; anything between two kills starts the buffer afresh.
 TEST_F(TypingTest, KillsGatherAndTheYankPutsThemBack) {
