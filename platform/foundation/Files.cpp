@@ -306,6 +306,10 @@ FileResult<void> Files::rename(const fs::path& from, const fs::path& to) {
     return renameBetween(from, to, 0);
 }
 
+FileResult<void> Files::exchange(const fs::path& one, const fs::path& other) {
+    return renameBetween(one, other, RENAME_EXCHANGE);
+}
+
 FileResult<void> Files::moveExclusive(const fs::path& from, const fs::path& to) {
     auto moved = renameBetween(from, to, RENAME_NOREPLACE);
     if (moved || moved.error().code != EXDEV) {

@@ -85,6 +85,9 @@ public:
     // Moves a file to a path where nothing is yet (EEXIST otherwise), also to another volume, where
     // it is copied into a new private file and the original removed.
     static FileResult<void> moveExclusive(const std::filesystem::path& from, const std::filesystem::path& to);
+    // The two trade places in one step, so that one of them always stands at each path (both must
+    // exist, on one volume).
+    static FileResult<void> exchange(const std::filesystem::path& one, const std::filesystem::path& other);
     static FileResult<FileStatus> status(const std::filesystem::path& path);
     static FileResult<void> setMode(const std::filesystem::path& path, unsigned mode);
     // The permission bits of what is at `path` itself (a link is not followed).

@@ -1,11 +1,10 @@
 #include "platform/update/BundleInstaller.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 
 #include <atomic>
-#include <cstdio>
-#include <fcntl.h>
 
 namespace marlet::platform::update::BundleInstaller {
 
@@ -14,11 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<bool> moveInFails = false;
-
-// The two trade places in one step, so that one of them always stands at each path.
-bool exchanged(const fs::path& one, const fs::path& other) {
-    return ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0;
-}
 
 bool leadsOut(const fs::path& executable, const fs::path& bundle) {
     std::error_code error;
@@ -61,8 +55,12 @@ std::expected<void, UpdateError> install(const fs::path& bundle, const fs::path&
     if (!relaunch) {
         return std::unexpected(UpdateError::of(UpdateErrorCode::relaunch, "no relaunch"));
     }
-    if (moveInFails || !exchanged(staged, bundle)) {
+    if (moveInFails) {
         return std::unexpected(UpdateError::of(UpdateErrorCode::replace, "the bundle stays"));
+    }
+    if (auto moved = Files::exchange(staged, bundle); !moved) {
+        return std::unexpected(
+            UpdateError::of(UpdateErrorCode::replace, "the bundle stays: " + moved.error().message()));
     }
     // The old bundle now stands where the staged one was.
     const fs::path& old = staged;
@@ -71,11 +69,11 @@ std::expected<void, UpdateError> install(const fs::path& bundle, const fs::path&
         fs::remove_all(old, ignored);
         return {};
     }
-    if (!exchanged(old, bundle)) {
+    if (auto back = Files::exchange(old, bundle); !back) {
         return std::unexpected(UpdateError::of(UpdateErrorCode::rolledBack,
                                                "the new version did not start and the old bundle could not "
-                                               "come back; it is at " +
-                                                   old.string()));
+                                               "come back (" +
+                                                   back.error().message() + "); it is at " + old.string()));
     }
     fs::remove_all(old, ignored);
     return std::unexpected(UpdateError::of(UpdateErrorCode::rolledBack,

@@ -231,6 +231,23 @@ TEST_F(FilesTest, ExistenceListingRemovalAndSpace) {
     EXPECT_TRUE(Files::freeSpace(home.path() / "missing").error().isNotFound());
 }
 
+// An exchange trades two folders whole, or, with one of them missing, moves nothing.
+TEST_F(FilesTest, AnExchangeTradesBothPlacesOrNeither) {
+    const fs::path one = home.path() / "one";
+    const fs::path other = home.path() / "other";
+    ASSERT_TRUE(Files::createPrivateFolder(one));
+    ASSERT_TRUE(Files::createPrivateFolder(other));
+    ASSERT_TRUE(Files::writeAtomically(one / "a", "1"));
+    ASSERT_TRUE(Files::writeAtomically(other / "b", "2"));
+    ASSERT_TRUE(Files::exchange(one, other));
+    EXPECT_EQ(Files::read(one / "b", anySize).value(), "2");
+    EXPECT_EQ(Files::read(other / "a", anySize).value(), "1");
+
+    EXPECT_EQ(Files::exchange(one, home.path() / "missing").error().code, ENOENT);
+    EXPECT_EQ(Files::list(one).value(), std::vector<std::string>{"b"});
+    EXPECT_FALSE(Files::exists(home.path() / "missing"));
+}
+
 TEST_F(FilesTest, AnExclusiveMoveNeverReplacesAndStatusDoesNotFollowLinks) {
     const fs::path from = home.path() / "a.wav";
     const fs::path to = home.path() / "b.wav";

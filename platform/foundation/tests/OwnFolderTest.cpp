@@ -86,7 +86,7 @@ TEST_F(OwnFolderTest, EveryFolderOnTheWayIsAFolderOfThisUser) {
     }
 }
 
-// A move, an exclusive move and a setting aside reach both their names through the folders' opener: one
+// A move, an exclusive move, an exchange and a setting aside reach both their names through the folders' opener: one
 // whose folder on either side is a link moves nothing, and nothing lands where the link leads.
 TEST_F(OwnFolderTest, NoMoveGoesThroughALinkOnEitherSide) {
     ASSERT_TRUE(Files::createPrivateFolder(elsewhere()));
@@ -95,7 +95,8 @@ TEST_F(OwnFolderTest, NoMoveGoesThroughALinkOnEitherSide) {
     ASSERT_TRUE(Files::writeAtomically(file, "{}"));
     fs::create_directory_symlink(elsewhere(), home.path() / "link");
     for (auto moved : {Files::rename(file, home.path() / "link/state.json"),
-                       Files::moveExclusive(file, home.path() / "link/state.json")}) {
+                       Files::moveExclusive(file, home.path() / "link/state.json"),
+                       Files::exchange(file, home.path() / "link/state.json")}) {
         ASSERT_FALSE(moved);
         EXPECT_EQ(moved.error().standing, FileError::Standing::symbolicLink);
     }
