@@ -2,6 +2,7 @@
 // window from scratch, as when the person opens it, and again after one progress tick of a model
 // download, the redraw that repeats while the model arrives; the median and 95th and 99th
 // percentiles of its wall time.
+#include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -65,4 +66,4 @@ static void BM_DictationPageProgressTick(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     });
 }
-BENCHMARK(BM_DictationPageProgressTick)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_DictationPageProgressTick);

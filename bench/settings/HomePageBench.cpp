@@ -3,6 +3,7 @@
 // stage included), a click on another row until the new stage is drawn (against 100 ms), and one
 // display frame of the playing scene on show (against a 16.7 ms frame), with the bodies that frame
 // evaluates: only the visible stage's scene may take them, never the measuring copies.
+#include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -65,6 +66,8 @@ BENCHMARK(BM_HomePageFirstDraw)->Unit(benchmark::kMillisecond);
 void BM_HomePageRowClick(benchmark::State& state) {
     HomePageSetting setting;
     auto host = setting.window();
+    // The page as the person sees it before the first click.
+    benchmark::DoNotOptimize(host->render(2));
     const std::vector<V4HomeFeature> features = setting.model().visibleFeatures();
     std::size_t next = 1;
     platform::Point at;
@@ -83,7 +86,7 @@ void BM_HomePageRowClick(benchmark::State& state) {
             at = host->screenPoint({f.minX() + 8, f.minY() + f.size.height / 2});
         });
 }
-BENCHMARK(BM_HomePageRowClick)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_HomePageRowClick);
 
 void BM_HomePageSceneTick(benchmark::State& state) {
     HomePageSetting setting;

@@ -3,6 +3,7 @@
 // bitmap of its size; and a listening keycap after one key press the person waits on, delivered by the
 // stand-in desktop to the recorder's capture view, judged, rebuilt, laid out and drawn at 2×, beside
 // the same window drawn without a press.
+#include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -75,6 +76,8 @@ struct ListeningKeycap : KeysBenchSetting {
             desktop.inputEvents().click(host->screenPoint({V4Keycap::width / 2, 20}));
             clock->runUntilIdle();
         }
+        // The keycap as the person sees it before the first press.
+        benchmark::DoNotOptimize(host->render(2));
     }
     ~ListeningKeycap() {
         V4ShortcutRecorderFocus::shared().stop();
@@ -124,4 +127,4 @@ static void BM_ListeningKeycapAfterOneCaptureEvent(benchmark::State& state) {
         state.SkipWithError("the press was not refused while listening");
     }
 }
-BENCHMARK(BM_ListeningKeycapAfterOneCaptureEvent)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_ListeningKeycapAfterOneCaptureEvent);

@@ -5,6 +5,7 @@
 // again after one of its switches flipped, the frame a person waits on, as for the main switch of
 // the Dictation, Voice commands, Proofreading, Layout auto-fix, Meetings and Privacy pages, and the
 // statistics page after its month changed.
+#include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -97,47 +98,47 @@ BENCHMARK(BM_AwakePageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
 static void BM_GeneralPageSwitchFlipped(benchmark::State& state) {
     switchFlipped(state, V4Page::general, &PrefsState::autostartOn);
 }
-BENCHMARK(BM_GeneralPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_GeneralPageSwitchFlipped);
 
 static void BM_KeysPageRowShownOrHidden(benchmark::State& state) {
     switchFlipped(state, V4Page::keys, &PrefsState::typingToolsAvailable);
 }
-BENCHMARK(BM_KeysPageRowShownOrHidden)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_KeysPageRowShownOrHidden);
 
 static void BM_AwakePageSwitchFlipped(benchmark::State& state) {
     switchFlipped(state, V4Page::awake, &PrefsState::stayAwakeMenuButton);
 }
-BENCHMARK(BM_AwakePageSwitchFlipped)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_AwakePageSwitchFlipped);
 
 static void BM_DictationPageSwitchFlipped(benchmark::State& state) {
     switchFlipped(state, V4Page::dictation, &PrefsState::audioDuckingOn);
 }
-BENCHMARK(BM_DictationPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_DictationPageSwitchFlipped);
 
 static void BM_CommandsPageSwitchFlipped(benchmark::State& state) {
     switchFlipped(state, V4Page::commands, &PrefsState::selectionActionsEnabled);
 }
-BENCHMARK(BM_CommandsPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_CommandsPageSwitchFlipped);
 
 static void BM_ImprovePageSwitchFlipped(benchmark::State& state) {
     switchFlipped(state, V4Page::improve, &PrefsState::punctuationEnabled);
 }
-BENCHMARK(BM_ImprovePageSwitchFlipped)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_ImprovePageSwitchFlipped);
 
 static void BM_LayoutPageSwitchFlipped(benchmark::State& state) {
     switchFlipped(state, V4Page::layout, &PrefsState::layoutEnabled);
 }
-BENCHMARK(BM_LayoutPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_LayoutPageSwitchFlipped);
 
 static void BM_MeetingsPageSwitchFlipped(benchmark::State& state) {
     switchFlipped(state, V4Page::meetings, &PrefsState::meetingPolishOn);
 }
-BENCHMARK(BM_MeetingsPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_MeetingsPageSwitchFlipped);
 
 static void BM_PrivacyPageSwitchFlipped(benchmark::State& state) {
     switchFlipped(state, V4Page::privacy, &PrefsState::clipOn);
 }
-BENCHMARK(BM_PrivacyPageSwitchFlipped)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_PrivacyPageSwitchFlipped);
 
 // The statistics page open, then its month arrow taken: the month before and back again in turn.
 static void BM_StatsPageMonthChanged(benchmark::State& state) {
@@ -154,4 +155,4 @@ static void BM_StatsPageMonthChanged(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     });
 }
-BENCHMARK(BM_StatsPageMonthChanged)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_StatsPageMonthChanged);

@@ -6,6 +6,7 @@
 // with 500 vocabulary words and 200 replacement rules laid out the first time, then also drawn. The
 // exceptions window drawn again without a change is the baseline of the first two.
 #include "account/MarletSupabaseAccount.hpp"
+#include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/LayoutWordData.hpp"
@@ -133,14 +134,11 @@ static void BM_ExclusionsChipsKeystrokeWith500Chips(benchmark::State& state) {
         state.SkipWithError("the 500 chips or their field are missing");
         return;
     }
-    window.type(platform::KeyCode::a);
-    if (field->text() != "a") {
-        state.SkipWithError("the keystrokes do not reach the chips field");
-        return;
-    }
-    window.type(platform::KeyCode::deleteKey);
+    // The field focused, as the person sees it before the first keystroke.
+    benchmark::DoNotOptimize(window.host->render(2));
     std::size_t next = 0;
     std::optional<std::uint16_t> held;
+    bool letterReached = false;
     bench::timeEach(
         state,
         [&] {
@@ -153,10 +151,14 @@ static void BM_ExclusionsChipsKeystrokeWith500Chips(benchmark::State& state) {
             if (held) {
                 window.desktop.inputEvents().releaseKey(*held);
                 window.clock->runUntilIdle();
+                letterReached = letterReached || (*held == platform::KeyCode::a && field->text() == "a");
             }
         });
+    if (state.iterations() > 1 && !letterReached) {
+        state.SkipWithError("the keystrokes do not reach the chips field");
+    }
 }
-BENCHMARK(BM_ExclusionsChipsKeystrokeWith500Chips)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_ExclusionsChipsKeystrokeWith500Chips);
 
 static void BM_ExclusionsWordAddedWith499StoredAndRedrawn(benchmark::State& state) {
     ExclusionsWindow window(499);
@@ -164,7 +166,8 @@ static void BM_ExclusionsWordAddedWith499StoredAndRedrawn(benchmark::State& stat
         state.SkipWithError("the 499 words were not stored");
         return;
     }
-    // The switcher's word data load on the first add, which the person waits on once.
+    // The switcher's word data, which the app's launch starts reading, read here by a first add; nothing
+    // is drawn.
     window.controller.state().layoutWordInput.set("zqxwarm");
     window.controller.addWordExclusion();
     window.controller.removeWordExclusion("zqxwarm");
@@ -188,7 +191,7 @@ static void BM_ExclusionsWordAddedWith499StoredAndRedrawn(benchmark::State& stat
         state.SkipWithError("the word was not added");
     }
 }
-BENCHMARK(BM_ExclusionsWordAddedWith499StoredAndRedrawn)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_ExclusionsWordAddedWith499StoredAndRedrawn);
 
 static void BM_ExclusionsWindowRedrawBaseline(benchmark::State& state) {
     ExclusionsWindow window(500);

@@ -3,6 +3,7 @@
 // field as the window shows it (the state written, the 900 × 640 window rebuilt, laid out and drawn at
 // 2×), beside a blank bitmap of the window's size. Each notes its median and its 95th and 99th
 // percentiles of wall time.
+#include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Text.hpp"
@@ -92,4 +93,4 @@ static void BM_SearchKeystrokeRebuildLayoutAndDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     });
 }
-BENCHMARK(BM_SearchKeystrokeRebuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_SearchKeystrokeRebuildLayoutAndDraw);

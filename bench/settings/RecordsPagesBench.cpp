@@ -5,6 +5,7 @@
 // placement tap, the screen preview's orb moved; the History page with 50 AI replies too, drawn again
 // after a tab switch and after a pin click, with the pictures drawn lately kept or let go. The bundle
 // holds the app's own orb pictures.
+#include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -140,7 +141,7 @@ static void BM_AppearancePlacementTapRedraw(benchmark::State& state) {
     redrawAfterEach(state, setting, V4Page::appearance,
                     [&] { setting.st.presence.set(placements[next++ % std::size(placements)]); });
 }
-BENCHMARK(BM_AppearancePlacementTapRedraw)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_AppearancePlacementTapRedraw);
 
 // The History page open with all three lists full, then the next tab chosen: the page rebuilt on
 // the other list, laid out and drawn again.
@@ -152,7 +153,7 @@ static void BM_HistoryPageTabSwitchRedraw(benchmark::State& state) {
     redrawAfterEach(state, setting, V4Page::history,
                     [&] { setting.v4.historyTab.set(tabs[next++ % std::size(tabs)]); });
 }
-BENCHMARK(BM_HistoryPageTabSwitchRedraw)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_HistoryPageTabSwitchRedraw);
 
 // The clipboard list open, then one snippet's pin flipped and the list republished, as the
 // controller does after the click: the page rebuilt and drawn again.
@@ -173,11 +174,11 @@ static void pinClicks(benchmark::State& state, bool notDrawnLately) {
 static void BM_HistoryPagePinClickRedraw(benchmark::State& state) {
     pinClicks(state, false);
 }
-BENCHMARK(BM_HistoryPagePinClickRedraw)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_HistoryPagePinClickRedraw);
 
 // The same pin flipped back and forth, each time with no picture of the list kept from before: the
 // click as a person first makes it, whatever the layer cache still holds.
 static void BM_HistoryPagePinClickRedrawNotDrawnLately(benchmark::State& state) {
     pinClicks(state, true);
 }
-BENCHMARK(BM_HistoryPagePinClickRedrawNotDrawnLately)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_HistoryPagePinClickRedrawNotDrawnLately);

@@ -3,6 +3,7 @@
 // beside the whole sheet evaluated, laid out and drawn at 2× with its post preview; the PNG encoding of
 // Copy, for the post and the story; and one step of the help card's slider, the card rebuilt, laid
 // out and drawn at 2× (goal under 16 ms). Each notes its median and 95th and 99th percentiles.
+#include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -104,4 +105,4 @@ static void BM_HelpCardSliderStepRebuildLayoutAndDraw(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2));
     });
 }
-BENCHMARK(BM_HelpCardSliderStepRebuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_HelpCardSliderStepRebuildLayoutAndDraw);

@@ -3,6 +3,7 @@
 // appearance is switched between light and dark and both windows are laid out and drawn again at 2×,
 // with the median and 95th and 99th percentiles of its wall time. The baseline in the same run opens
 // the same two windows from scratch. The bundle holds the app's own orb pictures.
+#include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/window/MeetingsState.hpp"
@@ -97,7 +98,7 @@ static void BM_ThemeChangeRedrawsTheOpenWindows(benchmark::State& state) {
         windows.draw();
     });
 }
-BENCHMARK(BM_ThemeChangeRedrawsTheOpenWindows)->Unit(benchmark::kMillisecond);
+CLICK_BENCHMARK(BM_ThemeChangeRedrawsTheOpenWindows);
 
 // The baseline: both windows made, laid out and drawn the first time.
 static void BM_OpenTheSettingsAndMeetingsWindows(benchmark::State& state) {
