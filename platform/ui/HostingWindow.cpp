@@ -77,19 +77,35 @@ std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View
     host->closing_ = NotificationCenter::defaultCenter().observe(
         std::string(Windows::willClose), [raw = host.get()](const Notification&) { raw->closed(); },
         host->window_.get(), &DispatchQueue::main());
+    // Ordered out (hidden, miniaturised, its application hidden), it shows its picture no more; on the
+    // next turn, so that a window shown again at once keeps the caches. A close is `closed`'s.
+    host->hiding_ = NotificationCenter::defaultCenter().observe(
+        std::string(Windows::didChangeOcclusionState),
+        [raw = host.get()](const Notification&) {
+            if (raw->showsPicture_ && !raw->window_->isVisible()) {
+                releaseCachesUnlessShown();
+            }
+        },
+        host->window_.get(), &DispatchQueue::main());
     return host;
 }
 
 HostingWindow::~HostingWindow() {
     resized_.reset();
     closing_.reset();
+    hiding_.reset();
     if (frameAnimation_ && displayLinkAlive_.lock()) {
         DisplayLink::current().remove(frameAnimation_);
     }
-    if (hostingAlive_.lock()) {
+    const bool hosting = hostingAlive_.lock() != nullptr;
+    if (hosting) {
         Hosting::current().remove(*this);
     }
     graph_.reset();
+    // A panel ordered out and let go in the same turn hears of its ordering out no more.
+    if (hosting && showsPicture_ && !window_->isVisible()) {
+        releaseCachesUnlessShown();
+    }
 }
 
 // A closed window keeps nothing of what it showed: its views kept while away, its picture and what
@@ -107,8 +123,16 @@ void HostingWindow::closed() {
     graph_->forEach([](Node& node) { node.keptLayer.reset(); });
     backing_ = std::make_unique<BackingStore>();
     showsPicture_ = false;
+    releaseCachesUnlessShown();
+}
+
+bool HostingWindow::showsPicture() const {
+    return showsPicture_ && window_->isVisible();
+}
+
+void HostingWindow::releaseCachesUnlessShown() {
     const auto hosts = Hosting::current().hosts();
-    if (std::none_of(hosts.begin(), hosts.end(), [](const auto& host) { return host->showsPicture_; })) {
+    if (std::none_of(hosts.begin(), hosts.end(), [](const auto& host) { return host->showsPicture(); })) {
         DrawingCaches::release();
     }
 }

@@ -149,6 +149,11 @@ private:
     void updated();
     void forget(Node& node);
     void closed();
+    // Whether the window is on screen with a picture drawn since it was last closed.
+    bool showsPicture() const;
+    // The thread's drawing caches let go once no window shows a picture: after a window closes, is
+    // ordered out or goes with its window out of sight.
+    static void releaseCachesUnlessShown();
     // The views made anew from the root view, after a close let them go.
     void restoreViews();
 
@@ -172,6 +177,7 @@ private:
     std::weak_ptr<int> hostingAlive_;
     NotificationCenter::Token resized_;
     NotificationCenter::Token closing_;
+    NotificationCenter::Token hiding_;
 };
 
 } // namespace marlet::platform::ui

@@ -421,13 +421,16 @@ bool keepsTranslucent(const KeptPixels& layer) {
 
 // The layer it holds goes to the cache with it: a page shown again, a window opened again finds it.
 KeptLayer::~KeptLayer() {
-    if (kept_ && !kept_->cached && LayerCache::exists()) {
-        LayerCache::current().add(std::move(kept_));
+    if (kept_ && LayerCache::exists()) {
+        LayerCache::current().letGo(std::move(kept_));
     }
 }
 
 void KeptLayer::keep(std::shared_ptr<KeptPixels> layer) {
-    kept_ = std::move(layer);
+    std::shared_ptr<KeptPixels> before = std::exchange(kept_, std::move(layer));
+    if (before && LayerCache::exists()) {
+        LayerCache::current().letGo(std::move(before));
+    }
 }
 
 // The cache takes a layer once it outlives its frame: held again, or given way from (a page shown

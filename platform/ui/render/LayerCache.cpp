@@ -65,11 +65,34 @@ void LayerCache::add(std::shared_ptr<KeptPixels> layer) {
     trim();
 }
 
+void LayerCache::letGo(std::shared_ptr<KeptPixels> layer) {
+    if (!layer->cached) {
+        add(std::move(layer));
+        return;
+    }
+    const bool lastOtherHolder = layer.use_count() == 2; // this one and the cache's
+    layer.reset();
+    if (lastOtherHolder) {
+        trim();
+    }
+}
+
 // A layer a view still holds costs the cache nothing: letting it go frees no memory, and only loses
 // it to the views drawn next. So the budget is of what the cache alone keeps alive: the layers no
 // view holds, and the images their drawings drew that nothing else holds (each once); those layers
 // go, the least recently used first.
 void LayerCache::trim() {
+    // Everything counted, each image once per record that drew it: at most what the cache keeps alive.
+    std::size_t most = 0;
+    for (const std::shared_ptr<KeptPixels>& layer : order_) {
+        most += layer->bytes();
+        for (cairo_surface_t* image : layer->record.surfaces()) {
+            most += bytesOfImage(image);
+        }
+    }
+    if (most <= mostBytes) {
+        return;
+    }
     struct Drawn {
         long references = 0; // from the records of the layers no view holds
         bool alone = false;  // nothing else holds it

@@ -34,6 +34,10 @@ public:
     std::shared_ptr<KeptPixels> find(const DrawingRecord& record);
     // Takes the layer, unless it alone is past the budget.
     void add(std::shared_ptr<KeptPixels> layer);
+    // A view lets go of its layer: the cache takes one it does not hold yet, and one it holds counts in
+    // its budget from the moment no one else does, so the budget holds after any release (a window
+    // closed, a page let go), not only once the next layer comes.
+    void letGo(std::shared_ptr<KeptPixels> layer);
     // Lets the layer go, if the cache holds it.
     void remove(const std::shared_ptr<KeptPixels>& layer);
     void clear();

@@ -1,3 +1,4 @@
+#include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/ButtonControl.hpp"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <pango/pango.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -41,33 +43,37 @@ protected:
     std::vector<std::string> log;
 };
 
+// A shadowed card with a badge past its corner: no outline stands for its drawing, which its layer
+// keeps.
+View badgedCard(const std::string& id) {
+    return Text("Words")
+        .frame(150, 50)
+        .background(Shape::roundedRectangle(10).fill(Color::white()))
+        .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                 Alignment::topTrailing())
+        .shadow(Color::black().opacity(0.25), 10, 0, 5)
+        .accessibilityIdentifier(id)
+        .padding(30);
+}
+
+// The card's text as the recent text layouts hold it.
+std::shared_ptr<const TextLayout> words() {
+    return TextLayout::shared({StyledRun{.text = "Words"}}, {}, std::nullopt, std::nullopt);
+}
+
 // A closed window lets go of what it drew: its picture and its views' layers, which go to the layers
 // drawn lately until the last window that shows a picture closes and they go too, with the recent
 // text layouts and the fonts looked up; a window that keeps no views lets them go as well. Shown
 // again, each draws the same picture anew.
 TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnLately) {
     LayerCache::current().clear();
-    // A badge past the card's corner: no outline stands for its drawing, which its layer keeps.
-    auto card = [](const std::string& id) {
-        return Text("Words")
-            .frame(150, 50)
-            .background(Shape::roundedRectangle(10).fill(Color::white()))
-            .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
-                     Alignment::topTrailing())
-            .shadow(Color::black().opacity(0.25), 10, 0, 5)
-            .accessibilityIdentifier(id)
-            .padding(30);
-    };
     auto window = [&](const std::string& id, bool keepsViews) {
         auto host =
             HostingWindow::make({.title = id, .frame = {{100, 100}, {220, 120}}, .releasedWhenClosed = false},
-                                card(id), {.keepsViewsWhenClosed = keepsViews});
+                                badgedCard(id), {.keepsViewsWhenClosed = keepsViews});
         host->window().makeKeyAndOrderFront();
         clock.runUntilIdle();
         return host;
-    };
-    auto words = [] {
-        return TextLayout::shared({StyledRun{.text = "Words"}}, {}, std::nullopt, std::nullopt);
     };
     auto font = [] {
         PangoFontDescription* description = FontLibrary::shared().newDescription(Font::system(13));
@@ -108,6 +114,77 @@ TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnL
     EXPECT_TRUE(samePixels(second->render(2), secondBefore));
     second->setRootView(Text("Other"));
     EXPECT_NE(second->findText("Other"), nullptr) << "a new root view shows again";
+}
+
+// The caches go once no window shows a picture, whichever way each stopped showing it: closed,
+// ordered out (the panels never close), miniaturised, hidden with the application, or ordered out and
+// let go in the same turn; while one still shows its picture they stay, and so they do for a window
+// ordered out and shown again at once. A window ordered out keeps its own picture: shown again, it
+// draws the same.
+TEST_F(WindowTest, TheDrawingCachesGoOnceNoWindowShowsAPictureHoweverEachStoppedShowingIt) {
+    using Goes = std::function<void(std::shared_ptr<HostingWindow>&)>;
+    const Goes closed = [](auto& host) { host->window().close(); };
+    const Goes orderedOut = [](auto& host) { host->window().orderOut(); };
+    const Goes miniaturised = [](auto& host) { host->window().miniaturize(); };
+    const Goes hiddenWithTheApp = [](auto&) { Desktop::current().application().hide(); };
+    const Goes orderedOutAndLetGo = [](auto& host) { std::exchange(host, nullptr)->window().orderOut(); };
+    const Goes shownAgainAtOnce = [](auto& host) {
+        host->window().orderOut();
+        host->window().makeKeyAndOrderFront();
+    };
+    struct Case {
+        const char* name;
+        Goes first;
+        Goes last;
+        bool released;
+    };
+    const Case cases[] = {
+        {"one ordered out, the other closed", orderedOut, closed, true},
+        {"one closed, the other ordered out", closed, orderedOut, true},
+        {"both ordered out", orderedOut, orderedOut, true},
+        {"one ordered out, the other miniaturised", orderedOut, miniaturised, true},
+        {"one closed, the other hidden with the application", closed, hiddenWithTheApp, true},
+        {"one ordered out, the other ordered out and let go", orderedOut, orderedOutAndLetGo, true},
+        {"one ordered out, the other shown again at once", orderedOut, shownAgainAtOnce, false},
+    };
+    for (const Case& c : cases) {
+        LayerCache::current().clear();
+        Desktop::current().application().unhide();
+        auto window = [&](const std::string& id) {
+            auto host = HostingWindow::make(
+                {.title = id, .frame = {{100, 100}, {220, 120}}, .releasedWhenClosed = false},
+                badgedCard(id));
+            host->window().makeKeyAndOrderFront();
+            clock.runUntilIdle();
+            (void)host->render(2);
+            return host;
+        };
+        auto first = window("first");
+        auto last = window("last");
+        const Bitmap firstBefore = first->render(2).copy(); // a second frame: the cache takes its layer
+        (void)last->render(2);
+        const auto layout = words();
+
+        c.first(first);
+        clock.runUntilIdle();
+        EXPECT_GT(LayerCache::current().size(), 0u) << c.name << ": another window shows a picture";
+        EXPECT_GT(blurredMaskBytes(), 0u) << c.name;
+        EXPECT_EQ(words(), layout) << c.name;
+        c.last(last);
+        clock.runUntilIdle();
+        EXPECT_EQ(LayerCache::current().size() == 0, c.released) << c.name;
+        EXPECT_EQ(blurredMaskBytes() == 0, c.released) << c.name;
+        EXPECT_EQ(words() != layout, c.released) << c.name << ": the recent text layouts";
+
+        Desktop::current().application().unhide();
+        first->window().makeKeyAndOrderFront();
+        EXPECT_TRUE(samePixels(first->render(2), firstBefore)) << c.name;
+        first->window().close();
+        if (last) {
+            last->window().close();
+        }
+        clock.runUntilIdle();
+    }
 }
 
 // A closed window that keeps no views makes them anew from its root view for whatever asks of them.

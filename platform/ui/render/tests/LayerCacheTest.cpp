@@ -14,6 +14,7 @@
 #include <cairo.h>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,43 @@ TEST_F(LayerCacheTest, TheBudgetCountsOnlyTheLayersNoViewHolds) {
     cache.add(layerOf(5 * fill, static_cast<int>(LayerCache::mostBytes / 4096))); // the budget whole
     EXPECT_TRUE(cache.find(recordOf(5 * fill)));
     EXPECT_EQ(cache.size(), 1u);
+    cache.clear();
+}
+
+// The layers views hold cost the budget nothing, and count in it from the moment they let go: with
+// nothing drawn after (a window closed, a page let go), the cache is back within its budget at once,
+// the least recently used layers gone and those the views held kept, to be found again.
+TEST_F(LayerCacheTest, TheBudgetHoldsOnceTheViewsHoldingItsLayersLetGo) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    const std::uint64_t fill = LayerCache::mostBytes / (4u << 20);
+    for (std::uint64_t n = 0; n < fill; ++n) {
+        cache.add(layerOf(n)); // alone, a budget's worth
+    }
+    constexpr Size square{1024, 1024};
+    // A kept image a little under 4 MiB at 1x: each let go sends one of the others away.
+    auto view = [](int n) { return Shape::rectangle().fill(Color::gray(0.1 * n)).frame(1000, 1000).blur(0); };
+    constexpr int views = 4;
+    {
+        std::vector<std::unique_ptr<ImageRenderer>> shown;
+        for (int n = 0; n < views; ++n) {
+            shown.push_back(std::make_unique<ImageRenderer>(view(n)));
+            (void)shown.back()->render(square, 1);
+            (void)shown.back()->render(square, 1); // a second frame: the cache takes the layer too
+        }
+        ASSERT_EQ(cache.size(), fill + views) << "held, they cost nothing";
+    }
+    EXPECT_EQ(cache.size(), fill) << "let go, as many as the budget holds";
+    for (std::uint64_t n = 0; n < views; ++n) {
+        EXPECT_FALSE(cache.find(recordOf(n))) << "the least recently used: " << n;
+    }
+    EXPECT_TRUE(cache.find(recordOf(views)));
+    const auto reuses = cache.reuses();
+    for (int n = 0; n < views; ++n) {
+        ImageRenderer again(view(n));
+        (void)again.render(square, 1);
+    }
+    EXPECT_EQ(cache.reuses(), reuses + views) << "the layers the views held are found again";
     cache.clear();
 }
 
