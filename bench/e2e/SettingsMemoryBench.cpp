@@ -5,10 +5,13 @@
 // a few seconds. The visit is made twice, so that what one visit keeps and what each visit adds are
 // told apart. The figures are read as the launch's memory benchmark reads them, in MiB: all resident
 // pages, the anonymous ones (the heap) and the file-backed ones (code and fonts paged in), at rest,
-// with the window open on its last page, and after each close.
+// with the window open on its last page, and after each close; beside them, the heap this process's
+// allocator holds in use and free, and what the drawing caches still hold after each close.
 
 #include "platform/foundation/HeapMemory.hpp"
 #include "platform/ui/HostingWindow.hpp"
+#include "platform/ui/render/BlurredMask.hpp"
+#include "platform/ui/render/LayerCache.hpp"
 #include "settings/V4Page.hpp"
 #include "settingswindow/rail/V4Nav.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
@@ -16,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <malloc.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -40,6 +44,20 @@ ResidentAtRest settledResident(SettingsDesk& desk) {
     }
     return ResidentAtRest::of(::getpid());
 }
+
+// What the allocator holds, in MiB, over all its heaps: in use (mapped blocks included), and free but
+// not given back to the system.
+struct HeapHeld {
+    double used = 0;
+    double free = 0;
+
+    static HeapHeld now() {
+        const struct mallinfo2 info = ::mallinfo2();
+        constexpr double mebibyte = 1024.0 * 1024.0;
+        return {static_cast<double>(info.uordblks + info.hblkhd) / mebibyte,
+                static_cast<double>(info.fordblks) / mebibyte};
+    }
+};
 
 // Home and every page of the rail, each shown and drawn; how many were.
 int visitEveryPage(SettingsDesk& desk) {
@@ -71,6 +89,9 @@ static void BM_ResidentAfterEverySettingsPageVisited(benchmark::State& state) {
             return;
         }
         const ResidentAtRest rest = settledResident(desk);
+        const HeapHeld restHeap = HeapHeld::now();
+        state.counters["rest_heap_used_MiB"] = restHeap.used;
+        state.counters["rest_heap_free_MiB"] = restHeap.free;
         state.counters["rest_rss_MiB"] = rest.rss;
         state.counters["rest_anon_MiB"] = rest.anon;
         state.counters["rest_file_MiB"] = rest.file;
@@ -81,9 +102,18 @@ static void BM_ResidentAfterEverySettingsPageVisited(benchmark::State& state) {
             }
             state.counters["pages"] = visitEveryPage(desk);
             const ResidentAtRest open = ResidentAtRest::of(::getpid());
+            const auto openLayers = static_cast<double>(platform::ui::LayerCache::current().size());
             desk.closeWindow();
             const ResidentAtRest closed = settledResident(desk);
+            const HeapHeld closedHeap = HeapHeld::now();
             const std::string name = "visit" + std::to_string(visit);
+            state.counters[name + "_closed_heap_used_MiB"] = closedHeap.used;
+            state.counters[name + "_closed_heap_free_MiB"] = closedHeap.free;
+            state.counters[name + "_open_cached_layers"] = openLayers;
+            state.counters[name + "_closed_cached_layers"] =
+                static_cast<double>(platform::ui::LayerCache::current().size());
+            state.counters[name + "_closed_mask_MiB"] =
+                static_cast<double>(platform::ui::blurredMaskBytes()) / (1024.0 * 1024.0);
             state.counters[name + "_open_rss_MiB"] = open.rss;
             state.counters[name + "_closed_rss_MiB"] = closed.rss;
             state.counters[name + "_closed_anon_MiB"] = closed.anon;
