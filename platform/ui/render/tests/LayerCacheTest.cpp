@@ -312,41 +312,67 @@ TEST_F(LayerCacheTest, TheBudgetCountsOnlyTheLayersNoViewHolds) {
     cache.clear();
 }
 
-// The layers views hold cost the budget nothing, and count in it from the moment they let go: with
-// nothing drawn after (a window closed, a page let go), the cache is back within its budget at once,
-// the least recently used layers gone and those the views held kept, to be found again.
-TEST_F(LayerCacheTest, TheBudgetHoldsOnceTheViewsHoldingItsLayersLetGo) {
-    LayerCache& cache = LayerCache::current();
-    cache.clear();
-    const std::uint64_t fill = LayerCache::mostBytes / (4u << 20);
-    for (std::uint64_t n = 0; n < fill; ++n) {
-        cache.add(layerOf(n)); // alone, a budget's worth
+// A square kept whole (a blur of 0), a little under 4 MiB at 1x, so that each one let go sends one of
+// 4 MiB away; at a negative shade, a dot of one pixel.
+struct ShadedSquare {
+    Published<int>* shade;
+    bool operator==(const ShadedSquare&) const = default;
+    View body() const {
+        if (shade->get() < 0) {
+            return Shape::rectangle().fill(Color::white()).frame(1, 1).blur(0);
+        }
+        return Shape::rectangle().fill(Color::gray(0.1 * shade->get())).frame(1000, 1000).blur(0);
     }
+};
+
+// The layers views hold cost the budget nothing, and count in it from the moment they let go, whether
+// the views go (a window closed, a page let go) or draw something else: with nothing more taken, the
+// cache is back within its budget at once, the least recently used layers gone and those the views
+// held kept, to be found again.
+TEST_F(LayerCacheTest, TheBudgetHoldsOnceTheViewsHoldingItsLayersLetGo) {
     constexpr Size square{1024, 1024};
-    // A kept image a little under 4 MiB at 1x: each let go sends one of the others away.
-    auto view = [](int n) { return Shape::rectangle().fill(Color::gray(0.1 * n)).frame(1000, 1000).blur(0); };
     constexpr int views = 4;
-    {
+    for (const bool viewsGo : {true, false}) {
+        const char* name = viewsGo ? "the views go" : "the views draw something else";
+        LayerCache& cache = LayerCache::current();
+        cache.clear();
+        const std::uint64_t fill = LayerCache::mostBytes / (4u << 20);
+        for (std::uint64_t n = 0; n < fill; ++n) {
+            cache.add(layerOf(n)); // alone, a budget's worth
+        }
+        std::vector<std::unique_ptr<Published<int>>> shades;
         std::vector<std::unique_ptr<ImageRenderer>> shown;
         for (int n = 0; n < views; ++n) {
-            shown.push_back(std::make_unique<ImageRenderer>(view(n)));
+            shades.push_back(std::make_unique<Published<int>>(n));
+            shown.push_back(std::make_unique<ImageRenderer>(ShadedSquare{shades.back().get()}));
             (void)shown.back()->render(square, 1);
             (void)shown.back()->render(square, 1); // a second frame: the cache takes the layer too
         }
-        ASSERT_EQ(cache.size(), fill + views) << "held, they cost nothing";
+        ASSERT_EQ(cache.size(), fill + views) << name << ": held, they cost nothing";
+        for (int n = 0; n < views; ++n) {
+            if (viewsGo) {
+                shown[n].reset();
+            } else {
+                shades[n]->set(-1);
+                (void)shown[n]->render(square, 1);
+            }
+        }
+        // Drawing something else, each view's dot is its own until its next frame.
+        EXPECT_EQ(cache.size(), fill) << name << ": let go, as many as the budget holds";
+        for (std::uint64_t n = 0; n < views; ++n) {
+            EXPECT_FALSE(cache.find(recordOf(n))) << name << ": the least recently used, " << n;
+        }
+        EXPECT_TRUE(cache.find(recordOf(views))) << name;
+        const auto reuses = cache.reuses();
+        for (int n = 0; n < views; ++n) {
+            Published<int> again{n};
+            ImageRenderer drawn(ShadedSquare{&again});
+            (void)drawn.render(square, 1);
+        }
+        EXPECT_EQ(cache.reuses(), reuses + views) << name << ": the layers the views held are found again";
+        shown.clear();
+        cache.clear();
     }
-    EXPECT_EQ(cache.size(), fill) << "let go, as many as the budget holds";
-    for (std::uint64_t n = 0; n < views; ++n) {
-        EXPECT_FALSE(cache.find(recordOf(n))) << "the least recently used: " << n;
-    }
-    EXPECT_TRUE(cache.find(recordOf(views)));
-    const auto reuses = cache.reuses();
-    for (int n = 0; n < views; ++n) {
-        ImageRenderer again(view(n));
-        (void)again.render(square, 1);
-    }
-    EXPECT_EQ(cache.reuses(), reuses + views) << "the layers the views held are found again";
-    cache.clear();
 }
 
 // A record `n` that drew `image`, which it keeps alive.
