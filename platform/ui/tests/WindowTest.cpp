@@ -119,8 +119,8 @@ TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnL
 // The caches go once no window shows a picture, whichever way each stopped showing it: closed,
 // ordered out (the panels never close), miniaturised, hidden with the application, or ordered out and
 // let go in the same turn; while one still shows its picture they stay, and so they do for a window
-// ordered out and shown again at once. A window ordered out keeps its own picture: shown again, it
-// draws the same.
+// ordered out and shown again at once, or one whose views go while it stays on screen. A window
+// ordered out keeps its own picture: shown again, it draws the same.
 TEST_F(WindowTest, TheDrawingCachesGoOnceNoWindowShowsAPictureHoweverEachStoppedShowingIt) {
     using Goes = std::function<void(std::shared_ptr<HostingWindow>&)>;
     const Goes closed = [](auto& host) { host->window().close(); };
@@ -128,6 +128,7 @@ TEST_F(WindowTest, TheDrawingCachesGoOnceNoWindowShowsAPictureHoweverEachStopped
     const Goes miniaturised = [](auto& host) { host->window().miniaturize(); };
     const Goes hiddenWithTheApp = [](auto&) { Desktop::current().application().hide(); };
     const Goes orderedOutAndLetGo = [](auto& host) { std::exchange(host, nullptr)->window().orderOut(); };
+    const Goes letGoOnScreen = [](auto& host) { host = nullptr; };
     const Goes shownAgainAtOnce = [](auto& host) {
         host->window().orderOut();
         host->window().makeKeyAndOrderFront();
@@ -146,6 +147,8 @@ TEST_F(WindowTest, TheDrawingCachesGoOnceNoWindowShowsAPictureHoweverEachStopped
         {"one closed, the other hidden with the application", closed, hiddenWithTheApp, true},
         {"one ordered out, the other ordered out and let go", orderedOut, orderedOutAndLetGo, true},
         {"one ordered out, the other shown again at once", orderedOut, shownAgainAtOnce, false},
+        {"one ordered out, the other's views let go while it stays on screen", orderedOut, letGoOnScreen,
+         false},
     };
     for (const Case& c : cases) {
         LayerCache::current().clear();
