@@ -2,6 +2,7 @@
 
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/ScrollView.hpp"
 #include "platform/ui/render/DevicePixels.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/Silhouette.hpp"
@@ -158,6 +159,14 @@ bool scalesEvenly(const Canvas& canvas) {
     return m && m->xx == m->yy;
 }
 
+// Where the node can be seen when a scroll view shows it: the scroll view's frame.
+std::optional<Rect> seenThrough(const Node& node) {
+    if (const Node* scroll = enclosingScrollView(node)) {
+        return scroll->frame();
+    }
+    return std::nullopt;
+}
+
 // The node's kept layer, when its drawing can be kept: the outermost shadow or blur of a node
 // keeps what it composites; what lies inside it is drawn into the layer only when it changes.
 KeptLayer* keptLayerOf(Node& node, const Canvas& canvas, bool keeps) {
@@ -234,7 +243,7 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
         auto contentOn = [&](Canvas& on) {
             drawEffects(node, on, inside, {.keeps = false, .ownShadows = pass.ownShadows});
         };
-        if (!layer->drawWithShadows(canvas, stack, contentOn)) {
+        if (!layer->drawWithShadows(canvas, stack, contentOn, seenThrough(node))) {
             canvas.drawWithShadow(color, effect.radius, effect.shadowOffset, bounds, inner);
         }
         break;

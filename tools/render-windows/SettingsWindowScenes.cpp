@@ -347,6 +347,26 @@ void fillHistory(SettingsSceneWindow& scene) {
     scene.st.clipOn.set(true);
 }
 
+// Clipboard snippets ten minutes apart from `firstAgo` seconds ago, numbered from 1 with ids from 0
+// after `id`, the first `pinned` of them pinned.
+struct Snippets {
+    std::string id;
+    int count = 0;
+    int pinned = 0;
+    std::string about{};
+    double firstAgo = 0;
+};
+
+std::vector<ClipboardItem> snippets(const Snippets& s) {
+    const platform::Date now = platform::Clock::active().now();
+    std::vector<ClipboardItem> clips;
+    for (int i = 0; i < s.count; ++i) {
+        clips.push_back({s.id + std::to_string(i), "Snippet " + std::to_string(i + 1) + s.about,
+                         now - s.firstAgo - 600.0 * i, i < s.pinned});
+    }
+    return clips;
+}
+
 // A page scene: its name, its state, and the view below the fold it is scrolled to, if any.
 struct PageScene {
     std::string name;
@@ -381,16 +401,20 @@ void addPrivacyAndAppearanceScenes(SceneList& scenes) {
          [](SettingsSceneWindow& scene) {
              fillHistory(scene);
              // Ten pinned, the limit: the unpinned ones cannot be pinned.
-             const platform::Date now = platform::Clock::active().now();
-             std::vector<ClipboardItem> clips;
-             for (int i = 0; i < 12; ++i) {
-                 clips.push_back({"P" + std::to_string(i), "Snippet " + std::to_string(i + 1),
-                                  now - 600.0 * (i + 1), i < 10});
-             }
-             scene.st.clipboardItems.set(std::move(clips));
+             scene.st.clipboardItems.set(snippets({.id = "P", .count = 12, .pinned = 10, .firstAgo = 600}));
              scene.v4.historyTab.set("clipboard");
              scene.v4.open(V4Page::history);
          }},
+        {"history-clipboard-scrolled",
+         [](SettingsSceneWindow& scene) {
+             // A list many windows long, scrolled down to its middle: drawn in tiles of what is seen.
+             fillHistory(scene);
+             scene.st.clipboardItems.set(
+                 snippets({.id = "S", .count = 60, .pinned = 3, .about = " copied from the browser"}));
+             scene.v4.historyTab.set("clipboard");
+             scene.v4.open(V4Page::history);
+         },
+         "history-copy-S30"},
         {"meetings-retention",
          [](SettingsSceneWindow& scene) {
              // A stored number no choice offers, joined to the choices.

@@ -247,6 +247,36 @@ bool DrawingRecord::sameStart(const DrawingRecord& other, std::size_t count) con
     return count <= values_.size() && count <= other.values_.size() && sameValues(0, count, other, 0, count);
 }
 
+DrawingRecord DrawingRecord::withStart(std::span<const std::uint64_t> start, std::size_t count) const {
+    DrawingRecord copy;
+    copy.values_.reserve(start.size() + values_.size() - count);
+    copy.values_.assign(start.begin(), start.end());
+    copy.values_.insert(copy.values_.end(), values_.begin() + static_cast<std::ptrdiff_t>(count),
+                        values_.end());
+    for (cairo_surface_t* surface : surfaces_) {
+        copy.surfaces_.push_back(cairo_surface_reference(surface));
+    }
+    // Every position past the start moves with the values.
+    const auto moved = [&](std::size_t at) { return at - count + start.size(); };
+    copy.items_ = items_;
+    for (Item& item : copy.items_) {
+        item.begin = moved(item.begin);
+        item.end = moved(item.end);
+    }
+    copy.scopes_ = scopes_;
+    for (std::size_t i = 1; i < copy.scopes_.size(); ++i) {
+        copy.scopes_[i].begin = moved(copy.scopes_[i].begin);
+        copy.scopes_[i].end = moved(copy.scopes_[i].end);
+    }
+    copy.parts_ = parts_;
+    for (Part& part : copy.parts_) {
+        part.begin = moved(part.begin);
+        part.end = moved(part.end);
+    }
+    copy.children_ = children_;
+    return copy;
+}
+
 bool DrawingRecord::sameScope(std::size_t scope, const DrawingRecord& other, std::size_t otherScope) const {
     while (scope != 0 && otherScope != 0) {
         const Scope& a = scopes_[scope];

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -107,6 +108,9 @@ public:
     std::uint64_t hash() const { return hashOf(0, values_.size(), 0); }
     // Whether the first `count` values are the same in both.
     bool sameStart(const DrawingRecord& other, std::size_t count) const;
+    // A copy whose first `count` values, which no item or clip holds, are `start` instead: the same
+    // drawing told apart by what stands before it (the rows of a tile of it).
+    DrawingRecord withStart(std::span<const std::uint64_t> start, std::size_t count) const;
 
 private:
     struct Scope {

@@ -9,8 +9,11 @@
 #include "platform/ui/render/DevicePixels.hpp"
 #include "platform/ui/render/KeptPixels.hpp"
 #include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/render/LayerTiles.hpp"
+#include "platform/ui/render/ShadowLevel.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cairo.h>
 #include <cmath>
 #include <cstdint>
@@ -28,21 +31,6 @@ thread_local std::uint64_t maskRowsBlurred = 0;
 
 // Past this a layer would hold more memory than a frame saves: such drawings are made each frame.
 constexpr double mostLayerPixels = 16.0 * 1024 * 1024;
-
-// A rectangle grown to whole device pixels, in device pixels.
-struct PixelBox {
-    double x, y;
-    int width, height;
-
-    // Its top-left corner in the user space of `m`.
-    Point userOrigin(const cairo_matrix_t& m) const { return {(x - m.x0) / m.xx, (y - m.y0) / m.yy}; }
-};
-
-PixelBox pixelBox(const cairo_matrix_t& m, const Rect& r) {
-    double x0 = std::floor(r.minX() * m.xx + m.x0), y0 = std::floor(r.minY() * m.yy + m.y0);
-    double x1 = std::ceil(r.maxX() * m.xx + m.x0), y1 = std::ceil(r.maxY() * m.yy + m.y0);
-    return {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-}
 
 // Whether any pixel of `box` lies inside the context's clip.
 bool layerMeetsClip(cairo_t* cr, const cairo_matrix_t& m, const PixelBox& box) {
@@ -114,6 +102,47 @@ void recordLayerBox(DrawingRecord& record, const PixelBox& box, const PixelBox& 
 bool tooLargeForLayer(const PixelBox& box) {
     return box.width <= 0 || box.height <= 0 ||
            static_cast<double>(box.width) * static_cast<double>(box.height) > mostLayerPixels;
+}
+
+bool tooLarge(std::span<const ShadowLevel> levels) {
+    return std::ranges::any_of(levels, [](const ShadowLevel& level) {
+        return tooLargeForLayer(level.content) || tooLargeForLayer(level.mask) ||
+               tooLargeForLayer(level.shown);
+    });
+}
+
+// What a shadowed drawing's record holds before its content: its shadows and their boxes, from the
+// innermost content box's corner.
+std::vector<std::uint64_t> headerOf(std::span<const ShadowLevel> levels, const cairo_matrix_t& m) {
+    std::vector<std::uint64_t> header;
+    auto add = [&header](double value) { header.push_back(std::bit_cast<std::uint64_t>(value)); };
+    for (double value : {1.0, static_cast<double>(levels.size()), m.xx, m.yy}) {
+        add(value);
+    }
+    const PixelBox& inner = levels.back().content;
+    for (const ShadowLevel& level : levels) {
+        const KeptLayer::Shadow& shadow = level.shadow;
+        for (double value : {shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a, shadow.radius,
+                             shadow.offset.x, shadow.offset.y}) {
+            add(value);
+        }
+        for (const PixelBox* box : {&level.content, &level.mask, &level.shown}) {
+            add(box->x - inner.x);
+            add(box->y - inner.y);
+            header.push_back(static_cast<std::uint64_t>(box->width));
+            header.push_back(static_cast<std::uint64_t>(box->height));
+        }
+    }
+    return header;
+}
+
+// The bands moved down by `by` rows, within the rows from 0 up to `height`.
+Damage movedBy(const Damage& damage, int by, int height) {
+    Damage moved;
+    for (const Damage::Band& band : damage.bands()) {
+        moved.add(Damage::Band{std::max(band.y0 + by, 0), std::min(band.y1 + by, height)});
+    }
+    return moved;
 }
 
 // The area that the image's drawn pixels fill when they are all opaque and fill a rectangle, the
@@ -198,29 +227,6 @@ void redrawDamage(cairo_surface_t* image, const Canvas& canvas, const cairo_matr
     });
 }
 
-// A shadow of a stack with its boxes in device pixels: what it is cast by (the drawing inside it and
-// where the offset moves it), its mask (that drawing grown by the blur's spread) and what it shows
-// (both).
-struct ShadowLevel {
-    KeptLayer::Shadow shadow;
-    PixelBox content, mask, shown;
-
-    double sigma(const cairo_matrix_t& m) const { return shadow.radius / 2 * std::sqrt(m.xx * m.yy); }
-};
-
-std::vector<ShadowLevel> levelsOf(const cairo_matrix_t& m, std::span<const KeptLayer::Shadow> shadows) {
-    std::vector<ShadowLevel> levels;
-    for (const KeptLayer::Shadow& shadow : shadows) {
-        const Rect& bounds = shadow.bounds;
-        const double spread = Canvas::spreadOf(shadow.radius);
-        levels.push_back({shadow,
-                          pixelBox(m, unite(ui::offset(bounds, shadow.offset.x, shadow.offset.y), bounds)),
-                          pixelBox(m, inset(bounds, -spread, -spread)),
-                          pixelBox(m, Canvas::shadowExtent(bounds, shadow.radius, shadow.offset))});
-    }
-    return levels;
-}
-
 // The rows of a level's shown box that a change of its source (of `sourceBox`) in `changed` can
 // change: the source's own, and the shadow's, moved by the offset and as far as the blur carries a
 // change, a row more either way for an offset within a pixel.
@@ -267,12 +273,7 @@ cairo_surface_t* blurredWhole(cairo_surface_t* source, const PixelBox& sourceBox
 // plays) blurs a few rows a frame.
 void blurBandInto(cairo_surface_t* kept, cairo_surface_t* source, const PixelBox& sourceBox,
                   const cairo_matrix_t& m, const ShadowLevel& level, const Damage::Band& band) {
-    // A row of the shown box samples the mask's row the offset moved there, and the one above it for
-    // an offset within a pixel.
-    const int moved = static_cast<int>(level.shown.y - level.mask.y);
-    const double shift = level.shadow.offset.y * m.yy;
-    const int y0 = std::max(0, band.y0 + moved - static_cast<int>(std::ceil(shift)));
-    const int y1 = std::min(level.mask.height, band.y1 + moved - static_cast<int>(std::floor(shift)));
+    const auto [y0, y1] = level.maskRowsSampled(m, band.y0, band.y1);
     if (y0 >= y1) {
         return; // the band lies beyond the shadow
     }
@@ -412,87 +413,16 @@ bool keepsStages(const KeptPixels& layer) {
     return !layer.stages.empty();
 }
 
+bool keepsAnything(const KeptPixels&) {
+    return true;
+}
+
 // An opaque layer keeps no alpha to draw into in part.
 bool keepsTranslucent(const KeptPixels& layer) {
     return !layer.opaque;
 }
 
 } // namespace
-
-// The layer it holds goes to the cache with it: a page shown again, a window opened again finds it.
-KeptLayer::~KeptLayer() {
-    if (kept_ && LayerCache::exists()) {
-        LayerCache::current().letGo(std::move(kept_));
-    }
-}
-
-void KeptLayer::keep(std::shared_ptr<KeptPixels> layer) {
-    std::shared_ptr<KeptPixels> before = std::exchange(kept_, std::move(layer));
-    if (before && LayerCache::exists()) {
-        LayerCache::current().letGo(std::move(before));
-    }
-}
-
-// The cache takes a layer once it outlives its frame: held again, or given way from (a page shown
-// again finds it). Only a view's last `mostGivenWay` given-way layers stay there, so a scene that
-// plays pushes out no others; the one that leaves comes back in `leaving` unless another holds it.
-bool KeptLayer::holds(const DrawingRecord& record, std::shared_ptr<KeptPixels>& leaving) {
-    LayerCache& cache = LayerCache::current();
-    if (kept_ && kept_->record == record) {
-        if (!kept_->cached) {
-            cache.add(kept_);
-        }
-        return true;
-    }
-    if (kept_ && !kept_->cached) {
-        cache.add(kept_);
-        givenWay_.push_back(kept_);
-        if (givenWay_.size() > mostGivenWay) {
-            if (std::shared_ptr<KeptPixels> oldest = givenWay_.front().lock()) {
-                cache.remove(oldest);
-                if (oldest.use_count() == 1) {
-                    leaving = std::move(oldest);
-                }
-            }
-            givenWay_.pop_front();
-        }
-    }
-    std::shared_ptr<KeptPixels> found = cache.find(record);
-    if (found) {
-        keep(std::move(found));
-        ++redraws_;
-        return true;
-    }
-    return false;
-}
-
-std::optional<KeptLayer::RedrawFrom> KeptLayer::toRedraw(const DrawingRecord& now, std::size_t contentBegin,
-                                                         std::shared_ptr<KeptPixels> leaving,
-                                                         bool (*usable)(const KeptPixels&)) const {
-    auto drawsAlike = [&](const std::shared_ptr<KeptPixels>& layer) {
-        return layer && layer->contentBegin == contentBegin && now.sameStart(layer->record, contentBegin) &&
-               usable(*layer);
-    };
-    if (drawsAlike(leaving)) {
-        const DrawingRecord* drawn = &leaving->record;
-        return RedrawFrom{std::move(leaving), drawn};
-    }
-    if (!drawsAlike(kept_)) {
-        return std::nullopt;
-    }
-    std::vector<cairo_surface_t*> stages;
-    for (cairo_surface_t* stage : kept_->stages) {
-        stages.push_back(copyOfImage(stage));
-    }
-    // The masks are copied when first written to.
-    std::vector<cairo_surface_t*> masks;
-    for (cairo_surface_t* mask : kept_->masks) {
-        masks.push_back(cairo_surface_reference(mask));
-    }
-    return RedrawFrom{std::make_shared<KeptPixels>(DrawingRecord(), contentBegin, copyOfImage(kept_->image),
-                                                   std::move(stages), std::move(masks)),
-                      &kept_->record};
-}
 
 std::uint64_t KeptLayer::built() {
     return layersBuilt;
@@ -503,122 +433,176 @@ std::uint64_t KeptLayer::maskRowsBlurredAgain() {
 }
 
 bool KeptLayer::keepsOpaque() const {
-    return kept_ && kept_->opaque;
+    return whole_.pixels() && whole_.pixels()->opaque;
 }
 
-bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows, const Content& content) {
+bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows, const Content& content,
+                                const std::optional<Rect>& seen) {
     cairo_t* cr = canvas.cairo();
     std::optional<cairo_matrix_t> m = axisAligned(cr);
     if (!m) {
         return false;
     }
     const std::vector<ShadowLevel> levels = levelsOf(*m, shadows);
-    for (const ShadowLevel& level : levels) {
-        if (tooLargeForLayer(level.content) || tooLargeForLayer(level.mask) ||
-            tooLargeForLayer(level.shown)) {
-            return false;
-        }
-    }
     const ShadowLevel& outermost = levels.front();
     const PixelBox& inner = levels.back().content;
+    std::optional<LayerTiles> tiles;
+    if (seen) {
+        tiles = LayerTiles::of(outermost.shown, seen->minY() * m->yy + m->y0, seen->maxY() * m->yy + m->y0);
+    }
+    if (!tiles && tooLarge(levels)) {
+        return false;
+    }
     if (!layerMeetsClip(cr, *m, outermost.shown)) {
         return true;
     }
+    const std::vector<std::uint64_t> header = headerOf(levels, *m);
     DrawingRecord now;
-    for (double value : {1.0, static_cast<double>(levels.size()), m->xx, m->yy}) {
+    for (std::uint64_t value : header) {
         now.add(value);
     }
-    for (const ShadowLevel& level : levels) {
-        const Shadow& shadow = level.shadow;
-        for (double value : {shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a, shadow.radius,
-                             shadow.offset.x, shadow.offset.y}) {
-            now.add(value);
-        }
-        recordLayerBox(now, level.content, inner);
-        recordLayerBox(now, level.mask, inner);
-        recordLayerBox(now, level.shown, inner);
-    }
-    const std::size_t contentBegin = now.size();
     recordLayerContent(now, canvas, *m, inner, content);
+    const Shadow& shadow = outermost.shadow;
+    const Rect reach = Canvas::shadowExtent(shadow.bounds, shadow.radius, shadow.offset);
+    if (!tiles) {
+        tiles_.clear();
+        drawShadowed(whole_, canvas, *m, levels, inner, std::move(now), header.size(), content);
+        compositeKept(canvas, whole_.pixels()->image, *m, outermost.shown, reach);
+        return true;
+    }
+    whole_.giveUp();
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const LayerTiles::Range drawn = tiles->meeting(y0 * m->yy + m->y0, y1 * m->yy + m->y0);
+    std::vector<std::vector<ShadowLevel>> cuts;
+    for (int tile = drawn.first; tile < drawn.last; ++tile) {
+        cuts.push_back(tiles->cut(levels, *m, tile, now));
+        if (tooLarge(cuts.back())) {
+            return false;
+        }
+    }
+    std::erase_if(tiles_, [&](const auto& held) {
+        return !tiles->kept().holds(held.first) && !drawn.holds(held.first);
+    });
+    for (int tile = drawn.first; tile < drawn.last; ++tile) {
+        const std::vector<ShadowLevel>& cut = cuts[static_cast<std::size_t>(tile - drawn.first)];
+        std::vector<std::uint64_t> start = header;
+        for (const PixelBox* box : {&cut.front().shown, &cut.back().content}) {
+            start.push_back(std::bit_cast<std::uint64_t>(box->y - inner.y));
+            start.push_back(static_cast<std::uint64_t>(box->height));
+        }
+        KeptPart& part = tiles_[tile];
+        drawShadowed(part, canvas, *m, cut, inner, now.withStart(start, header.size()), start.size(),
+                     content);
+        compositeKept(canvas, part.pixels()->image, *m, cut.front().shown, reach);
+    }
+    return true;
+}
+
+void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_t& m,
+                             std::span<const ShadowLevel> levels, const PixelBox& recordedFrom,
+                             DrawingRecord now, std::size_t contentBegin, const Content& content) {
     std::shared_ptr<KeptPixels> leaving;
-    if (!holds(now, leaving)) {
-        if (std::optional<RedrawFrom> from = toRedraw(now, contentBegin, std::move(leaving), keepsStages)) {
-            // Only the content changed, and each stage of it was kept: the content's changed rows are
-            // drawn again, and at each shadow out from it the rows they reach composited again.
-            Damage changed = Damage::between(*from->drawn, now);
-            changed.widenToWhole(now);
-            KeptPixels& layer = *from->layer;
-            const AlphaRows contentBefore(layer.stages.front(), changed);
-            redrawDamage(layer.stages.front(), canvas, *m, inner, std::nullopt, changed, content);
-            Damage alphaChanged = contentBefore.changedIn(layer.stages.front());
-            PixelBox sourceBox = inner;
-            for (std::size_t i = levels.size(); i-- > 0;) {
-                const std::size_t stage = levels.size() - 1 - i;
-                cairo_surface_t* target = i > 0 ? layer.stages[stage + 1] : layer.image;
-                // Where the source's alpha stayed, so did its shadow: only the source's own rows change.
-                Damage reblurred = shownRows(alphaChanged, sourceBox, levels[i], *m);
-                Damage rows = movedInto(changed, sourceBox, levels[i]);
+    const KeptPart::Held held = part.holds(now, leaving);
+    if (held == KeptPart::Held::found) {
+        ++redraws_;
+    }
+    if (held != KeptPart::Held::no) {
+        return;
+    }
+    const PixelBox& inner = levels.back().content;
+    // The record's rows are the drawing's, from its own corner; a tile's content box is cut from it.
+    const int fromRecord = static_cast<int>(recordedFrom.y - inner.y);
+    std::optional<KeptPart::RedrawFrom> from = part.toRedraw(now, contentBegin, leaving, keepsStages);
+    if (!from) {
+        from = part.toRedraw(now, contentBegin, leaving, keepsAnything);
+    }
+    Damage changed;
+    if (from) {
+        Damage whole = Damage::between(*from->drawn, now);
+        whole.widenToWhole(now);
+        changed = movedBy(whole, fromRecord, inner.height);
+        if (changed.isEmpty()) {
+            // What changed lies outside the part: its pixels stay, held for the new drawing.
+            from->layer->record = std::move(now);
+            from->layer->hash = from->layer->record.hash();
+            part.keep(std::move(from->layer));
+            return;
+        }
+    }
+    if (from && keepsStages(*from->layer)) {
+        // Only the content changed, and each stage of it was kept: the content's changed rows are
+        // drawn again, and at each shadow out from it the rows they reach composited again.
+        KeptPixels& layer = *from->layer;
+        layer.record = std::move(now);
+        layer.hash = layer.record.hash();
+        cairo_surface_t*& drawing = layer.stages.front();
+        drawing = ownedSurface(drawing);
+        const AlphaRows contentBefore(drawing, changed);
+        redrawDamage(drawing, canvas, m, inner, std::nullopt, changed, content);
+        Damage alphaChanged = contentBefore.changedIn(drawing);
+        PixelBox sourceBox = inner;
+        for (std::size_t i = levels.size(); i-- > 0;) {
+            const std::size_t stage = levels.size() - 1 - i;
+            cairo_surface_t*& target = i > 0 ? layer.stages[stage + 1] : layer.image;
+            target = ownedSurface(target);
+            // Where the source's alpha stayed, so did its shadow: only the source's own rows change.
+            Damage reblurred = shownRows(alphaChanged, sourceBox, levels[i], m);
+            Damage rows = movedInto(changed, sourceBox, levels[i]);
+            for (const Damage::Band& band : reblurred.bands()) {
+                rows.add(band);
+            }
+            if (!reblurred.isEmpty()) {
+                cairo_surface_t*& mask = layer.masks[stage];
+                mask = ownedSurface(mask);
                 for (const Damage::Band& band : reblurred.bands()) {
-                    rows.add(band);
+                    blurBandInto(mask, layer.stages[stage], sourceBox, m, levels[i], band);
                 }
-                if (!reblurred.isEmpty()) {
-                    cairo_surface_t*& mask = layer.masks[stage];
-                    mask = ownedSurface(mask);
-                    for (const Damage::Band& band : reblurred.bands()) {
-                        blurBandInto(mask, layer.stages[stage], sourceBox, *m, levels[i], band);
-                    }
-                }
-                const std::optional<AlphaRows> targetBefore =
-                    i > 0 ? std::optional<AlphaRows>(std::in_place, target, rows) : std::nullopt;
-                compositeShadowed(target, layer.stages[stage], sourceBox, *m, levels[i], rows,
-                                  layer.masks[stage]);
-                if (targetBefore) {
-                    alphaChanged = targetBefore->changedIn(target);
-                }
-                changed = std::move(rows);
+            }
+            const std::optional<AlphaRows> targetBefore =
+                i > 0 ? std::optional<AlphaRows>(std::in_place, target, rows) : std::nullopt;
+            compositeShadowed(target, layer.stages[stage], sourceBox, m, levels[i], rows, layer.masks[stage]);
+            if (targetBefore) {
+                alphaChanged = targetBefore->changedIn(target);
+            }
+            changed = std::move(rows);
+            sourceBox = levels[i].shown;
+        }
+        part.keep(std::move(from->layer));
+        ++redrawsInPart_;
+    } else {
+        std::vector<cairo_surface_t*> stages{drawIntoLayer(canvas, m, inner, std::nullopt, content)};
+        std::vector<cairo_surface_t*> masks;
+        PixelBox sourceBox = inner;
+        cairo_surface_t* image = nullptr;
+        for (std::size_t i = levels.size(); i-- > 0;) {
+            image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width,
+                                               levels[i].shown.height);
+            masks.push_back(blurredWhole(stages.back(), sourceBox, m, levels[i]));
+            compositeShadowed(image, stages.back(), sourceBox, m, levels[i], std::nullopt, masks.back());
+            if (i > 0) {
+                stages.push_back(image);
                 sourceBox = levels[i].shown;
             }
-            layer.record = std::move(now);
-            layer.hash = layer.record.hash();
-            keep(std::move(from->layer));
-            ++redrawsInPart_;
-        } else {
-            std::vector<cairo_surface_t*> stages{drawIntoLayer(canvas, *m, inner, std::nullopt, content)};
-            std::vector<cairo_surface_t*> masks;
-            PixelBox sourceBox = inner;
-            cairo_surface_t* image = nullptr;
-            for (std::size_t i = levels.size(); i-- > 0;) {
-                image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width,
-                                                   levels[i].shown.height);
-                masks.push_back(blurredWhole(stages.back(), sourceBox, *m, levels[i]));
-                compositeShadowed(image, stages.back(), sourceBox, *m, levels[i], std::nullopt, masks.back());
-                if (i > 0) {
-                    stages.push_back(image);
-                    sourceBox = levels[i].shown;
-                }
-            }
-            cairo_surface_set_device_scale(image, m->xx, m->yy);
-            // A drawing whose content changes keeps its stages, to draw the next change in part.
-            const bool contentChanged =
-                kept_ && kept_->contentBegin == contentBegin && now.sameStart(kept_->record, contentBegin);
-            if (!contentChanged) {
-                for (auto* surfaces : {&stages, &masks}) {
-                    for (cairo_surface_t* surface : *surfaces) {
-                        cairo_surface_destroy(surface);
-                    }
-                    surfaces->clear();
-                }
-            }
-            keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image, std::move(stages),
-                                              std::move(masks)));
         }
-        ++redraws_;
-        ++layersBuilt;
+        cairo_surface_set_device_scale(image, m.xx, m.yy);
+        // A drawing whose content changes keeps its stages, to draw the next change in part.
+        const std::shared_ptr<KeptPixels>& kept = part.pixels();
+        const bool contentChanged =
+            kept && kept->contentBegin == contentBegin && now.sameStart(kept->record, contentBegin);
+        if (!contentChanged) {
+            for (auto* surfaces : {&stages, &masks}) {
+                for (cairo_surface_t* surface : *surfaces) {
+                    cairo_surface_destroy(surface);
+                }
+                surfaces->clear();
+            }
+        }
+        part.keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image, std::move(stages),
+                                               std::move(masks)));
     }
-    const Shadow& shadow = outermost.shadow;
-    compositeKept(canvas, kept_->image, *m, outermost.shown,
-                  Canvas::shadowExtent(shadow.bounds, shadow.radius, shadow.offset));
-    return true;
+    ++redraws_;
+    ++layersBuilt;
 }
 
 bool KeptLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bounds, const Content& content) {
@@ -645,22 +629,27 @@ bool KeptLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bounds, c
     recordLayerBox(now, inside, box);
     const std::size_t contentBegin = now.size();
     recordLayerContent(now, canvas, *m, box, content);
+    tiles_.clear();
     std::shared_ptr<KeptPixels> leaving;
-    if (!holds(now, leaving)) {
+    const KeptPart::Held held = whole_.holds(now, leaving);
+    if (held == KeptPart::Held::found) {
+        ++redraws_;
+    } else if (held == KeptPart::Held::no) {
         const double sigma = radius / 2 * std::sqrt(m->xx * m->yy);
         // Unblurred, what was drawn before stays where the drawing did not change.
-        std::optional<RedrawFrom> from;
+        std::optional<KeptPart::RedrawFrom> from;
         if (!blurMovesPixels(sigma)) {
-            from = toRedraw(now, contentBegin, std::move(leaving), keepsTranslucent);
+            from = whole_.toRedraw(now, contentBegin, leaving, keepsTranslucent);
         }
         if (from) {
             Damage damage = Damage::between(*from->drawn, now);
             damage.widenToWhole(now);
             KeptPixels& layer = *from->layer;
+            layer.image = ownedSurface(layer.image);
             redrawDamage(layer.image, canvas, *m, box, inside, damage, content);
             layer.record = std::move(now);
             layer.hash = layer.record.hash();
-            keep(std::move(from->layer));
+            whole_.keep(std::move(from->layer));
             ++redrawsInPart_;
         } else {
             cairo_surface_t* image = drawIntoLayer(canvas, *m, box, inside, content);
@@ -670,17 +659,19 @@ bool KeptLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bounds, c
                 image = asOpaque(image);
             }
             cairo_surface_set_device_scale(image, m->xx, m->yy);
-            keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image));
-            kept_->opaque = opaque;
+            auto kept = std::make_shared<KeptPixels>(std::move(now), contentBegin, image);
+            kept->opaque = opaque;
+            whole_.keep(std::move(kept));
         }
         ++redraws_;
         ++layersBuilt;
     }
-    if (const std::optional<KeptPixels::Area>& opaque = kept_->opaque) {
+    const KeptPixels& kept = *whole_.pixels();
+    if (const std::optional<KeptPixels::Area>& opaque = kept.opaque) {
         const PixelBox area{box.x + opaque->x, box.y + opaque->y, opaque->width, opaque->height};
         shown = {area.userOrigin(*m), {opaque->width / m->xx, opaque->height / m->yy}};
     }
-    compositeKept(canvas, kept_->image, *m, box, shown);
+    compositeKept(canvas, kept.image, *m, box, shown);
     return true;
 }
 

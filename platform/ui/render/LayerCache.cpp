@@ -25,6 +25,33 @@ std::size_t drawnAlone(const KeptPixels& layer) {
     return bytes;
 }
 
+struct Drawn {
+    long references = 0; // from the records of the layers no view holds
+    bool alone = false;  // nothing else holds it
+};
+using DrawnImages = std::unordered_map<cairo_surface_t*, Drawn>;
+
+// What the cache alone keeps alive of `layers`: the layers no view holds, and the images their
+// drawings drew that nothing else holds (each once, in `drawn`).
+std::size_t aloneIn(const std::list<std::shared_ptr<KeptPixels>>& layers, DrawnImages& drawn) {
+    std::size_t alone = 0;
+    for (const std::shared_ptr<KeptPixels>& layer : layers) {
+        if (layer.use_count() == 1) {
+            alone += layer->bytes();
+            for (cairo_surface_t* image : layer->record.surfaces()) {
+                ++drawn[image].references;
+            }
+        }
+    }
+    for (auto& [image, use] : drawn) {
+        use.alone = cairo_surface_get_reference_count(image) == use.references;
+        if (use.alone) {
+            alone += bytesOfImage(image);
+        }
+    }
+    return alone;
+}
+
 } // namespace
 
 LayerCache& LayerCache::current() {
@@ -77,10 +104,14 @@ void LayerCache::letGo(std::shared_ptr<KeptPixels> layer) {
     }
 }
 
+std::size_t LayerCache::bytes() const {
+    DrawnImages drawn;
+    return aloneIn(order_, drawn);
+}
+
 // A layer a view still holds costs the cache nothing: letting it go frees no memory, and only loses
-// it to the views drawn next. So the budget is of what the cache alone keeps alive: the layers no
-// view holds, and the images their drawings drew that nothing else holds (each once); those layers
-// go, the least recently used first.
+// it to the views drawn next. So the budget is of what the cache alone keeps alive; the layers no view
+// holds go, the least recently used first.
 void LayerCache::trim() {
     // Everything counted, each image once per record that drew it: at most what the cache keeps alive.
     std::size_t most = 0;
@@ -93,26 +124,8 @@ void LayerCache::trim() {
     if (most <= mostBytes) {
         return;
     }
-    struct Drawn {
-        long references = 0; // from the records of the layers no view holds
-        bool alone = false;  // nothing else holds it
-    };
-    std::unordered_map<cairo_surface_t*, Drawn> drawn;
-    std::size_t alone = 0;
-    for (const std::shared_ptr<KeptPixels>& layer : order_) {
-        if (layer.use_count() == 1) {
-            alone += layer->bytes();
-            for (cairo_surface_t* image : layer->record.surfaces()) {
-                ++drawn[image].references;
-            }
-        }
-    }
-    for (auto& [image, use] : drawn) {
-        use.alone = cairo_surface_get_reference_count(image) == use.references;
-        if (use.alone) {
-            alone += bytesOfImage(image);
-        }
-    }
+    DrawnImages drawn;
+    std::size_t alone = aloneIn(order_, drawn);
     for (auto it = order_.end(); alone > mostBytes && it != order_.begin();) {
         --it;
         if (it->use_count() == 1) {

@@ -41,6 +41,9 @@ public:
     // Lets the layer go, if the cache holds it.
     void remove(const std::shared_ptr<KeptPixels>& layer);
     void clear();
+    // What it alone keeps alive, in bytes: the layers no view holds, and the images their drawings drew
+    // that nothing else holds.
+    std::size_t bytes() const;
     // How many layers were found since the cache was made, and how many it holds.
     std::uint64_t reuses() const { return reuses_; }
     std::size_t size() const { return order_.size(); }

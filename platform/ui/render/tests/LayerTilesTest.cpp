@@ -1,0 +1,264 @@
+#include "platform/ui/render/LayerTiles.hpp"
+
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/Published.hpp"
+#include "platform/ui/ScrollState.hpp"
+#include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
+#include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
+#include "tests/support/PlatformTest.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace marlet::platform::ui {
+namespace {
+
+class LayerTilesTest : public testing::PlatformTest {};
+
+constexpr Size tilesViewport{200, 150};
+constexpr double tilesScale = 2;
+
+// A list card as the settings pages have it, taller than the viewport many times over: rows of text,
+// every third on a plate of its own, on a translucent fill (so its shadows are cast by all it draws,
+// not by an outline), with a hairline edge and the kit's pair of shadows; or with an opacity between
+// them, or the pair clipped by the card's own shape.
+struct TallCardLook {
+    std::vector<std::string> rows;
+    bool opacityBetween = false;
+    bool clippedByItsShape = false;
+    bool operator==(const TallCardLook&) const = default;
+
+    static TallCardLook ofRows(int count) {
+        TallCardLook look;
+        for (int i = 0; i < count; ++i) {
+            look.rows.push_back("Snippet " + std::to_string(i) + " copied from the browser");
+        }
+        return look;
+    }
+};
+
+struct TallCard {
+    Published<TallCardLook>* look;
+    bool operator==(const TallCard&) const = default;
+
+    View body() const {
+        const TallCardLook& l = look->get();
+        std::vector<View> lines;
+        for (std::size_t i = 0; i < l.rows.size(); ++i) {
+            View line =
+                Text(l.rows[i])
+                    .font(Font::system(12))
+                    .frame({.maxWidth = infinity, .minHeight = 30, .alignment = Alignment::leading()});
+            lines.push_back(
+                i % 3 == 0 ? line.background(Shape::roundedRectangle(6).fill(Color::hex(0xDDE6F4))) : line);
+        }
+        Shape card = Shape::roundedRectangle(12);
+        View inner = VStack({.spacing = 0}, std::move(lines))
+                         .padding(12)
+                         .frame(160, std::nullopt)
+                         .background(card.fill(Color::white().opacity(0.62)))
+                         .overlay(card.strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
+                         .shadow(Color::black().opacity(0.12), 12, 0, 8);
+        View pair =
+            (l.opacityBetween ? inner.opacity(0.9) : inner).shadow(Color::black().opacity(0.06), 1, 0, 1);
+        return (l.clippedByItsShape ? pair.clipShape(card) : pair)
+            .accessibilityIdentifier("card")
+            .padding(20);
+    }
+};
+
+View scrolledCard(Published<TallCardLook>& look) {
+    return ScrollView({.showsIndicators = false}, TallCard{&look});
+}
+
+// The same card drawn whole, out of any scroll view, from the same corner.
+Bitmap drawnWhole(const TallCardLook& look) {
+    LayerCache::current().clear();
+    Published<TallCardLook> same{look};
+    ImageRenderer whole(
+        ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::clear()), TallCard{&same}}));
+    return whole.render({tilesViewport.width, 30.0 * static_cast<double>(look.rows.size()) + 80}, tilesScale,
+                        Color::white());
+}
+
+ScrollState& scrollStateOf(ImageRenderer& renderer) {
+    return findAll(*renderer.graph().root(), [](const Node& n) { return n.dataIf<ScrollState>(); })
+        .front()
+        ->data<ScrollState>();
+}
+
+const KeptLayer& layerOf(ImageRenderer& renderer) {
+    return *findByIdentifier(*renderer.graph().root(), "card")->keptLayer;
+}
+
+Bitmap scrolledTo(ImageRenderer& renderer, double offset) {
+    renderer.graph().layout(ProposedSize::of(tilesViewport));
+    scrollStateOf(renderer).offset = offset;
+    return renderer.render(tilesViewport, tilesScale, Color::white());
+}
+
+// What a first drawing of the card scrolled to `offset` shows, with nothing kept before.
+Bitmap freshAt(const TallCardLook& look, double offset) {
+    LayerCache::current().clear();
+    Published<TallCardLook> same{look};
+    ImageRenderer fresh(scrolledCard(same));
+    return scrolledTo(fresh, offset);
+}
+
+// A card taller than its scroll view holds tiles, not its whole drawing, and each tile's pixels are
+// the rows of the whole drawing's: the whole shape's shadows cut to the tile, at the top, the bottom,
+// rows between two tiles and half a point down (a whole device pixel), with its shadows stacked in one
+// layer, an opacity between them or its shape clipping them.
+TEST_F(LayerTilesTest, ATallCardShowsTheRowsOfItsWholeDrawingFromTilesOfWhatIsSeen) {
+    struct Look {
+        const char* name;
+        bool opacityBetween;
+        bool clipped;
+    };
+    const Look looks[] = {{"the pair in one layer", false, false},
+                          {"an opacity between", true, false},
+                          {"clipped by its shape", false, true}};
+    const double offsets[] = {0, 333.5, 640, 1114}; // 1114: the bottom
+    for (const Look& l : looks) {
+        TallCardLook look = TallCardLook::ofRows(40);
+        look.opacityBetween = l.opacityBetween;
+        look.clippedByItsShape = l.clipped;
+        const Bitmap whole = drawnWhole(look);
+        for (double offset : offsets) {
+            LayerCache::current().clear();
+            Published<TallCardLook> shown{look};
+            ImageRenderer scrolled(scrolledCard(shown));
+            const Bitmap cut = scrolledTo(scrolled, offset);
+            ASSERT_GE(whole.height(), cut.height() + static_cast<int>(offset * tilesScale)) << l.name;
+            EXPECT_TRUE(samePixels(cut, whole, static_cast<int>(offset * tilesScale)))
+                << l.name << ", scrolled to " << offset;
+            const KeptLayer& layer = layerOf(scrolled);
+            EXPECT_GT(layer.tilesHeld(), 0u) << l.name << ", scrolled to " << offset;
+            EXPECT_LE(layer.tilesHeld(), 4u)
+                << l.name << ", scrolled to " << offset << ": what is seen, not all";
+        }
+    }
+}
+
+// A card that fits within its scroll view and a tile either way is kept whole, as a card out of any
+// scroll view is.
+TEST_F(LayerTilesTest, ACardThatFitsIsKeptWhole) {
+    Published<TallCardLook> fits{TallCardLook::ofRows(8)};
+    ImageRenderer scrolled(scrolledCard(fits));
+    (void)scrolledTo(scrolled, 20);
+    EXPECT_EQ(layerOf(scrolled).tilesHeld(), 0u);
+    EXPECT_EQ(layerOf(scrolled).redraws(), 1);
+}
+
+// Scrolling down draws the tiles that come into view and only those; the tiles seen stay (held, or in
+// the cache once far from view), so scrolling back draws nothing; each frame shows what a first
+// drawing there shows. The tiles are 128 points high from the top of the card's outer shadow, 14
+// points above the content: a view from 0 to 150 points meets the first two.
+TEST_F(LayerTilesTest, ScrollingDrawsTilesAsTheyComeIntoViewAndKeepsThoseSeen) {
+    ASSERT_EQ(LayerTiles::rows, 128 * tilesScale);
+    const TallCardLook look = TallCardLook::ofRows(60); // 1864 points: 1714 the bottom
+    LayerCache::current().clear();
+    Published<TallCardLook> shown{look};
+    ImageRenderer scrolled(scrolledCard(shown));
+    struct Step {
+        double offset;
+        std::uint64_t drawn;
+    };
+    const Step steps[] = {{0, 2},   {64, 0},  {192, 1}, {768, 2},  {1536, 2},
+                          {768, 0}, {192, 0}, {0, 0},   {1600, 0}, {1714, 1}};
+    std::vector<std::pair<double, Bitmap>> frames;
+    for (const Step& step : steps) {
+        const std::uint64_t built = KeptLayer::built();
+        frames.emplace_back(step.offset, scrolledTo(scrolled, step.offset));
+        EXPECT_EQ(KeptLayer::built() - built, step.drawn) << "at " << step.offset;
+        EXPECT_LE(layerOf(scrolled).tilesHeld(), 4u)
+            << "at " << step.offset << ": those within a tile of view";
+    }
+    for (const auto& [offset, frame] : frames) {
+        EXPECT_TRUE(samePixels(frame, freshAt(look, offset))) << "at " << offset;
+    }
+}
+
+// A change of what one tile holds draws that tile again in part, and no other, whether or not it is
+// seen; a change in a tile out of view draws nothing until the tile comes into view. Each frame shows
+// what a first drawing shows.
+TEST_F(LayerTilesTest, AChangeInsideOneTileRedrawsOnlyIt) {
+    struct Case {
+        const char* name;
+        std::size_t row;
+        std::uint64_t drawn;
+    };
+    const Case cases[] = {
+        {"a row in view", 10, 1},
+        {"a row far below", 50, 0},
+    };
+    for (const Case& c : cases) {
+        TallCardLook look = TallCardLook::ofRows(60);
+        LayerCache::current().clear();
+        Published<TallCardLook> shown{look};
+        ImageRenderer scrolled(scrolledCard(shown));
+        (void)scrolledTo(scrolled, 180);
+        look.rows[c.row] = "Pinned · snippet " + std::to_string(c.row);
+        shown.set(look);
+        (void)scrolledTo(scrolled, 180); // the frame that keeps the tiles' stages for a change in part
+        look.rows[c.row] = "Pinned · snippet " + std::to_string(c.row) + "!";
+        shown.set(look);
+        const std::uint64_t built = KeptLayer::built();
+        const int inPart = layerOf(scrolled).redrawsInPart();
+        const Bitmap changed = scrolledTo(scrolled, 180);
+        EXPECT_EQ(KeptLayer::built() - built, c.drawn) << c.name;
+        EXPECT_EQ(static_cast<std::uint64_t>(layerOf(scrolled).redrawsInPart() - inPart), c.drawn) << c.name;
+        EXPECT_TRUE(samePixels(changed, freshAt(look, 180))) << c.name;
+    }
+}
+
+// A tile is found by where it lies in the drawing: a second view of the same card scrolled a little
+// further takes from the cache the tiles the first one drew that it shows, and draws only the others.
+TEST_F(LayerTilesTest, ATileIsFoundByItsPlaceInTheDrawing) {
+    const TallCardLook look = TallCardLook::ofRows(60);
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    {
+        Published<TallCardLook> first{look};
+        ImageRenderer renderer(scrolledCard(first));
+        (void)scrolledTo(renderer, 400);
+    }
+    const std::uint64_t reuses = cache.reuses(), built = KeptLayer::built();
+    Published<TallCardLook> second{look};
+    ImageRenderer renderer(scrolledCard(second));
+    const Bitmap further = scrolledTo(renderer, 400 + LayerTiles::rows / tilesScale);
+    EXPECT_GE(cache.reuses() - reuses, 1u);
+    EXPECT_EQ(cache.reuses() - reuses + (KeptLayer::built() - built), layerOf(renderer).tilesHeld());
+    EXPECT_TRUE(samePixels(further, freshAt(look, 400 + LayerTiles::rows / tilesScale)));
+}
+
+// The tiles a view holds cost the cache nothing; those scrolled far from view, and all of them once the
+// view goes, are the cache's alone and count in its budget.
+TEST_F(LayerTilesTest, TheCachesBudgetCountsTheTilesNoViewHolds) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    Published<TallCardLook> shown{TallCardLook::ofRows(60)};
+    auto renderer = std::make_unique<ImageRenderer>(scrolledCard(shown));
+    (void)scrolledTo(*renderer, 0);
+    (void)scrolledTo(*renderer, 0); // held again: the cache takes them, and they stay the view's
+    EXPECT_EQ(cache.bytes(), 0u);
+    EXPECT_EQ(cache.size(), layerOf(*renderer).tilesHeld());
+    (void)scrolledTo(*renderer, 1400);
+    const std::size_t farAway = cache.bytes();
+    EXPECT_GT(farAway, 0u) << "the tiles far from view";
+    renderer.reset();
+    EXPECT_GT(cache.bytes(), farAway) << "and those the view held";
+    EXPECT_LE(cache.bytes(), LayerCache::mostBytes);
+}
+
+} // namespace
+} // namespace marlet::platform::ui
