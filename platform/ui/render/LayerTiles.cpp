@@ -7,12 +7,6 @@
 #include <cmath>
 
 namespace marlet::platform::ui {
-namespace {
-
-// The rows an edge's first rows are drawn from, past either end of a band (as Damage::redraw does).
-constexpr int runUpRows = 2;
-
-} // namespace
 
 std::optional<LayerTiles> LayerTiles::of(const PixelBox& shown, double seenTop, double seenBottom) {
     if (shown.height <= seenBottom - seenTop + 2 * rows) {
@@ -54,8 +48,7 @@ std::vector<ShadowLevel> LayerTiles::cut(std::span<const ShadowLevel> levels, co
     Damage drawn;
     drawn.add(Damage::Band{static_cast<int>(from - inner.y), static_cast<int>(to - inner.y)});
     drawn.widenToWhole(content);
-    cut.back().content = inner.rows(inner.y + drawn.bands().front().y0 - runUpRows,
-                                    inner.y + drawn.bands().back().y1 + runUpRows);
+    cut.back().content = inner.rows(inner.y + drawn.bands().front().y0, inner.y + drawn.bands().back().y1);
     return cut;
 }
 

@@ -30,7 +30,6 @@ public:
     // rows `seen` (of the scroll view) by more than a tile either way; none when it is kept whole.
     static std::optional<LayerTiles> of(const PixelBox& shown, double seenTop, double seenBottom);
 
-    int count() const { return (height_ + rows - 1) / rows; }
     // The tiles that meet device rows `top` up to `bottom`.
     Range meeting(double top, double bottom) const;
     // The tiles kept: those within a tile of what is seen.
@@ -40,8 +39,7 @@ public:
     // the level around it composites and draws its mask from, each mask box to the rows a blur of the
     // rows it shows reads, and the innermost's content box to the rows the shadows are cast from,
     // widened to all the rows of each item of `content` (recorded from the content box's corner) drawn
-    // alike only whole, and two more either way, where Cairo rasterises an edge's first rows in a way
-    // of its own.
+    // alike only whole. Cairo draws the rows of an image cut from a taller one as it draws them there.
     std::vector<ShadowLevel> cut(std::span<const ShadowLevel> levels, const cairo_matrix_t& m, int tile,
                                  const DrawingRecord& content) const;
 

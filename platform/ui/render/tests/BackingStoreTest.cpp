@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -482,6 +483,85 @@ TEST_F(BackingStoreTest, ABandThatReachesAStrokeTakesAllItsRows) {
     damage.add(Damage::Band{700, 710});
     damage.widenToWhole(drawn);
     EXPECT_EQ(damage.bands(), (std::vector<Damage::Band>{{100, 260}, {700, 710}}));
+}
+
+// What a recording canvas records of two clips, one inside the other, a fill within them, a group at
+// half opacity and a shadowed group, each a value a change of which shows; after a start of two values.
+struct RecordedLook {
+    double outerCorner = 200; // the last corner of the outer clip
+    double innerCorner = 60;  // and of the inner one
+    Color inGroup = Color::hex(0x3366CC);
+    Color inShadow = Color::hex(0xCC6633);
+};
+
+DrawingRecord recorded(const RecordedLook& l) {
+    cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(nowhere);
+    cairo_scale(cr, 2, 2);
+    DrawingRecord record;
+    record.add(std::uint64_t{1});
+    record.add(std::uint64_t{2});
+    Canvas canvas(cr, 2, record);
+    auto corner = [](double last) {
+        Path path;
+        path.addLines({{0, 0}, {200, 0}, {200, last}});
+        path.closeSubpath();
+        return path;
+    };
+    auto box = [](double y) { return Rect{{10, y}, {80, 20}}; };
+    auto fill = [&](double y, Color color) {
+        Path shape;
+        shape.addRect(box(y));
+        canvas.fill(shape, color, box(y));
+    };
+    canvas.save();
+    canvas.clip(corner(l.outerCorner));
+    canvas.save();
+    canvas.clip(corner(l.innerCorner));
+    fill(10, Color::hex(0x22AA44));
+    canvas.restore();
+    canvas.restore();
+    canvas.drawWithOpacity(0.5, box(100), [&] { fill(100, l.inGroup); });
+    canvas.drawWithShadow(Rgba{0, 0, 0, 0.3}, 4, {0, 2}, {{10, 150}, {80, 60}}, [&] {
+        fill(150, l.inShadow);
+        fill(180, Color::hex(0x884422));
+    });
+    cairo_destroy(cr);
+    cairo_surface_destroy(nowhere);
+    return record;
+}
+
+// A record copied with another start (a tile's rows before a drawing's content) compares with another
+// so copied, or with a record as it was, as the records it copies compare: equal or not, and damaged
+// in the same rows, whether what changed is a clip around a fill, the outer one of two, a fill in a
+// group or one inside a shadow.
+TEST_F(BackingStoreTest, ARecordWithAnotherStartComparesAsTheRecordItCopies) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordedLook&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](RecordedLook&) {}},
+        {"the outer clip", [](RecordedLook& l) { l.outerCorner = 190; }},
+        {"the inner clip", [](RecordedLook& l) { l.innerCorner = 50; }},
+        {"the fill in the group", [](RecordedLook& l) { l.inGroup = Color::hex(0x33CC66); }},
+        {"a fill inside the shadow", [](RecordedLook& l) { l.inShadow = Color::hex(0x6633CC); }},
+    };
+    const std::vector<std::uint64_t> start{7, 8, 9, 10, 11};
+    for (const Case& c : cases) {
+        RecordedLook changed;
+        c.change(changed);
+        const DrawingRecord before = recorded({}), after = recorded(changed);
+        const DrawingRecord beforeCopy = before.withStart(start, 2), afterCopy = after.withStart(start, 2);
+        EXPECT_EQ(beforeCopy == afterCopy, before == after) << c.name;
+        EXPECT_EQ(beforeCopy.hash() == afterCopy.hash(), before.hash() == after.hash()) << c.name;
+        EXPECT_TRUE(beforeCopy.sameStart(afterCopy, start.size())) << c.name;
+        const Damage damage = Damage::between(before, after);
+        EXPECT_EQ(Damage::between(beforeCopy, afterCopy).bands(), damage.bands()) << c.name;
+        EXPECT_EQ(Damage::between(before, afterCopy).bands(), damage.bands())
+            << c.name << ", against the original";
+        EXPECT_EQ(damage.isEmpty(), std::string(c.name) == "nothing") << c.name;
+    }
 }
 
 } // namespace

@@ -33,6 +33,8 @@ constexpr double tilesScale = 2;
 // them, or the pair clipped by the card's own shape.
 struct TallCardLook {
     std::vector<std::string> rows;
+    std::size_t markedRow = 0;
+    Color mark = Color::black(); // the colour of the marked row's text
     bool opacityBetween = false;
     bool clippedByItsShape = false;
     bool operator==(const TallCardLook&) const = default;
@@ -57,6 +59,7 @@ struct TallCard {
             View line =
                 Text(l.rows[i])
                     .font(Font::system(12))
+                    .foreground(i == l.markedRow ? l.mark : Color::black())
                     .frame({.maxWidth = infinity, .minHeight = 30, .alignment = Alignment::leading()});
             lines.push_back(
                 i % 3 == 0 ? line.background(Shape::roundedRectangle(6).fill(Color::hex(0xDDE6F4))) : line);
@@ -150,13 +153,34 @@ TEST_F(LayerTilesTest, ATallCardShowsTheRowsOfItsWholeDrawingFromTilesOfWhatIsSe
 }
 
 // A card that fits within its scroll view and a tile either way is kept whole, as a card out of any
-// scroll view is.
-TEST_F(LayerTilesTest, ACardThatFitsIsKeptWhole) {
-    Published<TallCardLook> fits{TallCardLook::ofRows(8)};
-    ImageRenderer scrolled(scrolledCard(fits));
-    (void)scrolledTo(scrolled, 20);
-    EXPECT_EQ(layerOf(scrolled).tilesHeld(), 0u);
-    EXPECT_EQ(layerOf(scrolled).redraws(), 1);
+// scroll view is; one taller is kept in tiles. A card that grows past that gives its whole drawing to
+// the cache and holds tiles, and one that shrinks back gives its tiles to the cache and holds its whole
+// drawing: the cache alone keeps what the view no longer holds.
+TEST_F(LayerTilesTest, ACardTallerThanItsScrollViewByMoreThanATileEitherWayIsKeptInTiles) {
+    struct Case {
+        int rows;
+        bool tiled;
+    };
+    // 150 points seen, 128 a tile: 8 rows make a card about 330 points high with its shadows, 14 rows
+    // about 510.
+    const Case cases[] = {{8, false}, {14, true}, {40, true}, {8, false}};
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    Published<TallCardLook> look{TallCardLook::ofRows(cases[0].rows)};
+    ImageRenderer scrolled(scrolledCard(look));
+    bool wasTiled = false;
+    for (const Case& c : cases) {
+        const TallCardLook changed = TallCardLook::ofRows(c.rows);
+        look.set(changed);
+        const std::size_t alone = cache.bytes();
+        const Bitmap shown = scrolledTo(scrolled, 20);
+        EXPECT_EQ(layerOf(scrolled).tilesHeld() > 0, c.tiled) << c.rows << " rows";
+        if (c.tiled != wasTiled) {
+            EXPECT_GT(cache.bytes(), alone) << c.rows << " rows: what it held before is the cache's alone";
+        }
+        EXPECT_TRUE(samePixels(shown, freshAt(changed, 20))) << c.rows << " rows";
+        wasTiled = c.tiled;
+    }
 }
 
 // Scrolling down draws the tiles that come into view and only those; the tiles seen stay (held, or in
@@ -172,25 +196,27 @@ TEST_F(LayerTilesTest, ScrollingDrawsTilesAsTheyComeIntoViewAndKeepsThoseSeen) {
     struct Step {
         double offset;
         std::uint64_t drawn;
+        std::size_t held; // the tiles seen, and those seen before within a tile of view
     };
-    const Step steps[] = {{0, 2},   {64, 0},  {192, 1}, {768, 2},  {1536, 2},
-                          {768, 0}, {192, 0}, {0, 0},   {1600, 0}, {1714, 1}};
+    const Step steps[] = {{0, 2, 2},   {64, 0, 2},  {192, 1, 3}, {768, 2, 2},  {1536, 2, 2},
+                          {768, 0, 2}, {192, 0, 2}, {0, 0, 3},   {1600, 0, 2}, {1714, 1, 3}};
     std::vector<std::pair<double, Bitmap>> frames;
     for (const Step& step : steps) {
         const std::uint64_t built = KeptLayer::built();
         frames.emplace_back(step.offset, scrolledTo(scrolled, step.offset));
         EXPECT_EQ(KeptLayer::built() - built, step.drawn) << "at " << step.offset;
-        EXPECT_LE(layerOf(scrolled).tilesHeld(), 4u)
-            << "at " << step.offset << ": those within a tile of view";
+        EXPECT_EQ(layerOf(scrolled).tilesHeld(), step.held) << "at " << step.offset;
     }
     for (const auto& [offset, frame] : frames) {
         EXPECT_TRUE(samePixels(frame, freshAt(look, offset))) << "at " << offset;
     }
 }
 
-// A change of what one tile holds draws that tile again in part, and no other, whether or not it is
-// seen; a change in a tile out of view draws nothing until the tile comes into view. Each frame shows
-// what a first drawing shows.
+// A change of what one tile holds (a row's colour) draws that tile again, and no other, whether or
+// not it is seen: the first change whole (keeping what it needs to draw the next in part), the next in
+// part; a change in a tile out of view draws nothing until the tile comes into view. Each frame shows
+// what a first drawing shows. Row 9 lies in the middle of the third tile, from 302 to 332 points; row
+// 50 far below.
 TEST_F(LayerTilesTest, AChangeInsideOneTileRedrawsOnlyIt) {
     struct Case {
         const char* name;
@@ -198,7 +224,7 @@ TEST_F(LayerTilesTest, AChangeInsideOneTileRedrawsOnlyIt) {
         std::uint64_t drawn;
     };
     const Case cases[] = {
-        {"a row in view", 10, 1},
+        {"a row in view", 9, 1},
         {"a row far below", 50, 0},
     };
     for (const Case& c : cases) {
@@ -207,17 +233,25 @@ TEST_F(LayerTilesTest, AChangeInsideOneTileRedrawsOnlyIt) {
         Published<TallCardLook> shown{look};
         ImageRenderer scrolled(scrolledCard(shown));
         (void)scrolledTo(scrolled, 180);
-        look.rows[c.row] = "Pinned · snippet " + std::to_string(c.row);
-        shown.set(look);
-        (void)scrolledTo(scrolled, 180); // the frame that keeps the tiles' stages for a change in part
-        look.rows[c.row] = "Pinned · snippet " + std::to_string(c.row) + "!";
-        shown.set(look);
-        const std::uint64_t built = KeptLayer::built();
-        const int inPart = layerOf(scrolled).redrawsInPart();
-        const Bitmap changed = scrolledTo(scrolled, 180);
-        EXPECT_EQ(KeptLayer::built() - built, c.drawn) << c.name;
-        EXPECT_EQ(static_cast<std::uint64_t>(layerOf(scrolled).redrawsInPart() - inPart), c.drawn) << c.name;
-        EXPECT_TRUE(samePixels(changed, freshAt(look, 180))) << c.name;
+        struct Change {
+            Color mark;
+            bool inPart;
+        };
+        for (const Change& change :
+             {Change{Color::hex(0x3366CC), false}, Change{Color::hex(0xCC3300), true}}) {
+            look.markedRow = c.row;
+            look.mark = change.mark;
+            shown.set(look);
+            const std::uint64_t built = KeptLayer::built();
+            const int inPart = layerOf(scrolled).redrawsInPart();
+            const Bitmap changed = scrolledTo(scrolled, 180);
+            EXPECT_EQ(KeptLayer::built() - built, c.drawn) << c.name << (change.inPart ? ", again" : "");
+            EXPECT_EQ(layerOf(scrolled).redrawsInPart() - inPart,
+                      change.inPart ? static_cast<int>(c.drawn) : 0)
+                << c.name << (change.inPart ? ", again" : "");
+            EXPECT_TRUE(samePixels(changed, freshAt(look, 180)))
+                << c.name << (change.inPart ? ", again" : "");
+        }
     }
 }
 
