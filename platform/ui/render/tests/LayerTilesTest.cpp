@@ -37,6 +37,7 @@ struct TallCardLook {
     Color mark = Color::black(); // the colour of the marked row's text
     bool opacityBetween = false;
     bool clippedByItsShape = false;
+    double shadowY = 8; // how far down the card's shadow falls
     bool operator==(const TallCardLook&) const = default;
 
     static TallCardLook ofRows(int count) {
@@ -70,7 +71,7 @@ struct TallCard {
                          .frame(160, std::nullopt)
                          .background(card.fill(Color::white().opacity(0.62)))
                          .overlay(card.strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
-                         .shadow(Color::black().opacity(0.12), 12, 0, 8);
+                         .shadow(Color::black().opacity(0.12), 12, 0, l.shadowY);
         View pair =
             (l.opacityBetween ? inner.opacity(0.9) : inner).shadow(Color::black().opacity(0.06), 1, 0, 1);
         return (l.clippedByItsShape ? pair.clipShape(card) : pair)
@@ -89,8 +90,9 @@ Bitmap drawnWhole(const TallCardLook& look) {
     Published<TallCardLook> same{look};
     ImageRenderer whole(
         ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::clear()), TallCard{&same}}));
-    return whole.render({tilesViewport.width, 30.0 * static_cast<double>(look.rows.size()) + 80}, tilesScale,
-                        Color::white());
+    return whole.render(
+        {tilesViewport.width, 30.0 * static_cast<double>(look.rows.size()) + 80 + look.shadowY}, tilesScale,
+        Color::white());
 }
 
 ScrollState& scrollStateOf(ImageRenderer& renderer) {
@@ -120,21 +122,25 @@ Bitmap freshAt(const TallCardLook& look, double offset) {
 // A card taller than its scroll view holds tiles, not its whole drawing, and each tile's pixels are
 // the rows of the whole drawing's: the whole shape's shadows cut to the tile, at the top, the bottom,
 // rows between two tiles and half a point down (a whole device pixel), with its shadows stacked in one
-// layer, an opacity between them or its shape clipping them.
+// layer, an opacity between them, its shape clipping them, or its shadow cast more than a tile down
+// (the first tiles' rows then sample none of the shadow's mask).
 TEST_F(LayerTilesTest, ATallCardShowsTheRowsOfItsWholeDrawingFromTilesOfWhatIsSeen) {
     struct Look {
         const char* name;
         bool opacityBetween;
         bool clipped;
+        double shadowY;
     };
-    const Look looks[] = {{"the pair in one layer", false, false},
-                          {"an opacity between", true, false},
-                          {"clipped by its shape", false, true}};
+    const Look looks[] = {{"the pair in one layer", false, false, 8},
+                          {"an opacity between", true, false, 8},
+                          {"clipped by its shape", false, true, 8},
+                          {"its shadow cast far down", false, false, 300}};
     const double offsets[] = {0, 333.5, 640, 1114}; // 1114: the bottom
     for (const Look& l : looks) {
         TallCardLook look = TallCardLook::ofRows(40);
         look.opacityBetween = l.opacityBetween;
         look.clippedByItsShape = l.clipped;
+        look.shadowY = l.shadowY;
         const Bitmap whole = drawnWhole(look);
         for (double offset : offsets) {
             LayerCache::current().clear();
