@@ -35,6 +35,7 @@ std::vector<ShadowLevel> LayerTiles::cut(std::span<const ShadowLevel> levels, co
         level.shown = whole.shown.rows(from, to);
         const int shownFrom = static_cast<int>(level.shown.y - whole.shown.y);
         auto [sampledFrom, sampledTo] = whole.maskRowsSampled(m, shownFrom, shownFrom + level.shown.height);
+        // A tile that samples none of the mask (a shadow cast past it) still takes a row of it.
         sampledFrom = std::min(sampledFrom, whole.mask.height - 1);
         sampledTo = std::max(sampledTo, sampledFrom + 1);
         const BlurSourceRows read =

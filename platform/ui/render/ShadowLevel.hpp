@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace marlet::platform::ui {
