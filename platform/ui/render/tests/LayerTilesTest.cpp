@@ -10,12 +10,15 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
+#include "platform/ui/render/KeptPixels.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
 
+#include <cairo.h>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -282,22 +285,48 @@ TEST_F(LayerTilesTest, ATileIsFoundByItsPlaceInTheDrawing) {
 }
 
 // The tiles a view holds cost the cache nothing; those scrolled far from view, and all of them once the
-// view goes, are the cache's alone and count in its budget.
-TEST_F(LayerTilesTest, TheCachesBudgetCountsTheTilesNoViewHolds) {
-    LayerCache& cache = LayerCache::current();
-    cache.clear();
-    Published<TallCardLook> shown{TallCardLook::ofRows(60)};
-    auto renderer = std::make_unique<ImageRenderer>(scrolledCard(shown));
-    (void)scrolledTo(*renderer, 0);
-    (void)scrolledTo(*renderer, 0); // held again: the cache takes them, and they stay the view's
-    EXPECT_EQ(cache.bytes(), 0u);
-    EXPECT_EQ(cache.size(), layerOf(*renderer).tilesHeld());
-    (void)scrolledTo(*renderer, 1400);
-    const std::size_t farAway = cache.bytes();
-    EXPECT_GT(farAway, 0u) << "the tiles far from view";
-    renderer.reset();
-    EXPECT_GT(cache.bytes(), farAway) << "and those the view held";
-    EXPECT_LE(cache.bytes(), LayerCache::mostBytes);
+// view goes, are the cache's alone and count in its budget from the moment the view lets them go: with
+// the cache full already, it is back within its budget at once, the least recently used layers gone
+// and the tiles kept, to be found again.
+TEST_F(LayerTilesTest, TheCachesBudgetCountsTheTilesNoViewHoldsFromTheMomentTheyAreLetGo) {
+    for (const bool full : {false, true}) {
+        const char* name = full ? "a cache full to its budget" : "an empty cache";
+        LayerCache& cache = LayerCache::current();
+        cache.clear();
+        std::uint64_t loose = 0;
+        for (; full && (loose + 1) * (4u << 20) <= LayerCache::mostBytes; ++loose) {
+            DrawingRecord record;
+            record.add(loose);
+            cache.add(std::make_shared<KeptPixels>(std::move(record), 0,
+                                                   cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024)));
+        }
+        const std::size_t before = cache.bytes();
+        Published<TallCardLook> shown{TallCardLook::ofRows(60)};
+        auto renderer = std::make_unique<ImageRenderer>(scrolledCard(shown));
+        (void)scrolledTo(*renderer, 0);
+        (void)scrolledTo(*renderer, 0); // held again: the cache takes them, and they stay the view's
+        EXPECT_EQ(cache.bytes(), before) << name;
+        EXPECT_EQ(cache.size(), loose + layerOf(*renderer).tilesHeld()) << name;
+        (void)scrolledTo(*renderer, 1400);
+        const std::size_t farAway = cache.bytes();
+        EXPECT_LE(farAway, LayerCache::mostBytes) << name << ": the tiles far from view";
+        if (!full) {
+            EXPECT_GT(farAway, 0u) << name << ": the tiles far from view";
+        }
+        const std::size_t held = layerOf(*renderer).tilesHeld();
+        renderer.reset();
+        EXPECT_LE(cache.bytes(), LayerCache::mostBytes) << name << ": and those the view held";
+        if (!full) {
+            EXPECT_GT(cache.bytes(), farAway) << name << ": and those the view held";
+        }
+        const std::uint64_t reuses = cache.reuses(), built = KeptLayer::built();
+        Published<TallCardLook> again{TallCardLook::ofRows(60)};
+        ImageRenderer shownAgain(scrolledCard(again));
+        (void)scrolledTo(shownAgain, 1400);
+        EXPECT_EQ(cache.reuses() - reuses, held) << name << ": the tiles let go last are found again";
+        EXPECT_EQ(KeptLayer::built(), built) << name;
+        cache.clear();
+    }
 }
 
 } // namespace
