@@ -301,7 +301,9 @@ void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startC
 
 void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
     if (trace_) {
+        const Color* color = paint.color();
         trace_->fill(deviceOutlineOf(cr_, path), opaquePaint(paint, *environment_),
+                     color ? std::optional<double>(environment_->resolve(*color).a) : std::nullopt,
                      deviceBoxOf(cr_, path.boundingRect(), 1));
         return;
     }
@@ -343,8 +345,20 @@ void Canvas::stroke(const Path& path, const Paint& paint, const StrokeStyle& sty
         const double reach = strokeReach(style);
         double half = style.lineWidth / 2, across = 0;
         cairo_user_to_device_distance(cr_, &half, &across);
+        std::optional<EdgeStroke> solid;
+        if (const Color* color = paint.color(); color && style.dash.empty()) {
+            double scale = 1, skew = 0;
+            cairo_user_to_device_distance(cr_, &scale, &skew);
+            solid = EdgeStroke{{},
+                               style.lineWidth,
+                               std::hypot(scale, skew),
+                               environment_->resolve(*color).a,
+                               static_cast<int>(capOf(style.lineCap)),
+                               static_cast<int>(joinOf(style.lineJoin)),
+                               style.miterLimit};
+        }
         trace_->stroke(deviceOutlineOf(cr_, path), std::hypot(half, across),
-                       deviceBoxOf(cr_, inset(path.boundingRect(), -reach, -reach), 1));
+                       deviceBoxOf(cr_, inset(path.boundingRect(), -reach, -reach), 1), solid);
         return;
     }
     if (record_) {
@@ -641,7 +655,9 @@ Rect Canvas::blurExtent(const Rect& bounds, double radius) {
 void Canvas::drawWithShadow(const Rgba& color, double radius, Point offset, const Rect& bounds,
                             const std::function<void()>& content, bool inOwnLayer) {
     if (trace_) {
+        trace_->beginShadowed();
         content(); // the shadow is not traced: see SilhouetteTrace
+        trace_->endShadowed();
         return;
     }
     if (record_) {

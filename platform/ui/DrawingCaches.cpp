@@ -8,12 +8,14 @@
 #include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"
+#include "platform/ui/render/SplitShadows.hpp"
 
 namespace marlet::platform::ui {
 
 void DrawingCaches::release() {
     LayerCache::current().clear();
     ShadowPatches::current().clear();
+    SplitShadows::current().clear();
     releaseBlurredMasks();
     BandDrawing::releaseScratch();
     PictureFiles::releaseUnheld();

@@ -14,10 +14,12 @@
 namespace marlet::platform::ui {
 namespace {
 
-// The silhouette traced for a node's stacked shadows, which all cast the same one.
+// The silhouette traced for a node's stacked shadows, which all cast the same one, or the translucent
+// fill their masks are split by.
 struct Traced {
     bool done = false;
     std::optional<Outline> silhouette;
+    std::optional<TranslucentFill> translucentFill;
 };
 
 // How a node's effects are drawn: `keeps` while no outer effect of the node keeps a layer of its own;
@@ -135,9 +137,9 @@ Rect subtreeDrawnBounds(const Node& node) {
     return unite(all, clippedByShapes(node, below));
 }
 
-// What the node draws with its first `count` effects but its shadows, when that is an opaque outline
-// with everything else inside it, in the canvas's device pixels.
-std::optional<Outline> silhouetteOf(Node& node, const Canvas& canvas, std::size_t count) {
+// What the node draws with its first `count` effects but its shadows: an opaque outline with
+// everything else inside it, or else its translucent fill, in the canvas's device pixels.
+Traced silhouetteOf(Node& node, const Canvas& canvas, std::size_t count) {
     thread_local cairo_surface_t* nowhere = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(nowhere);
     cairo_matrix_t m;
@@ -150,7 +152,7 @@ std::optional<Outline> silhouetteOf(Node& node, const Canvas& canvas, std::size_
     drawEffects(node, tracing, count, {.keeps = false, .ownShadows = false});
     --tracingDepth;
     cairo_destroy(cr);
-    return trace.silhouette();
+    return {true, trace.silhouette(), trace.translucentFill()};
 }
 
 // Whether the canvas only scales and moves, alike both ways: a silhouette's shadow is kept for that.
@@ -212,7 +214,7 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
         if (tracingDepth == 0 && scalesEvenly(canvas)) {
             Traced& traced = *within.traced;
             if (!traced.done) {
-                traced = {true, silhouetteOf(node, canvas, count - 1)};
+                traced = silhouetteOf(node, canvas, count - 1);
             }
             if (const std::optional<Outline>& silhouette = traced.silhouette) {
                 canvas.drawShadowOf(*silhouette, color, effect.radius, effect.shadowOffset);
@@ -243,7 +245,10 @@ void drawEffects(Node& node, Canvas& canvas, std::size_t count, EffectPass pass)
         auto contentOn = [&](Canvas& on) {
             drawEffects(node, on, inside, {.keeps = false, .ownShadows = pass.ownShadows});
         };
-        if (!layer->drawWithShadows(canvas, stack, contentOn, seenThrough(node))) {
+        // Kept whole, a translucent fill's drawing takes its shadows from the fill's masks; kept in tiles,
+        // from its stages (KeptLayer decides).
+        if (!layer->drawWithShadows(canvas, stack, contentOn, within.traced->translucentFill,
+                                    seenThrough(node))) {
             canvas.drawWithShadow(color, effect.radius, effect.shadowOffset, bounds, inner);
         }
         break;

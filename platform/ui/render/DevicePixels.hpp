@@ -29,6 +29,12 @@ inline Rect toPixels(const cairo_matrix_t& m, double x0, double y0, double x1, d
     return {{ux0, uy0}, {ux1 - ux0, uy1 - uy0}};
 }
 
+// A rectangle of user space grown to whole device pixels of `m`, in device pixels.
+inline DeviceBox wholePixelsOf(const cairo_matrix_t& m, const Rect& r) {
+    return {std::floor(r.minX() * m.xx + m.x0), std::floor(r.minY() * m.yy + m.y0),
+            std::ceil(r.maxX() * m.xx + m.x0), std::ceil(r.maxY() * m.yy + m.y0)};
+}
+
 // A path's point where `m` puts it on the device, on a grid of 2^-20 pixels: far finer than the
 // rasteriser's 256th of a pixel, yet coarse enough to drop the last bits of arithmetic that differ
 // with where a shape lies (x + r * k at two places), so that a shape moved by whole pixels reaches the

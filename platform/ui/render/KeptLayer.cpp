@@ -11,6 +11,7 @@
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/render/LayerTiles.hpp"
 #include "platform/ui/render/ShadowLevel.hpp"
+#include "platform/ui/render/SplitShadows.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -422,6 +423,82 @@ bool keepsTranslucent(const KeptPixels& layer) {
     return !layer.opaque;
 }
 
+
+// An offset in whole device pixels, if it is one.
+std::optional<int> wholePixelsIn(double value) {
+    const double whole = std::round(value);
+    return std::abs(value - whole) < 1e-9 ? std::optional<int>(static_cast<int>(whole)) : std::nullopt;
+}
+
+// The levels as SplitShadows composites them, the innermost first, from the frame's corner (the
+// outermost's shown box); none when the scale differs either way or an offset falls within a pixel.
+std::optional<std::vector<SplitLevel>> splitLevelsOf(const cairo_matrix_t& m,
+                                                     std::span<const ShadowLevel> levels) {
+    if (m.xx != m.yy) {
+        return std::nullopt;
+    }
+    const PixelBox& frame = levels.front().shown;
+    std::vector<SplitLevel> split;
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it) {
+        const std::optional<int> x = wholePixelsIn(it->shadow.offset.x * m.xx);
+        const std::optional<int> y = wholePixelsIn(it->shadow.offset.y * m.yy);
+        if (!x || !y) {
+            return std::nullopt;
+        }
+        const double left = it->mask.x - frame.x, top = it->mask.y - frame.y;
+        split.push_back({it->shadow.color,
+                         it->sigma(m),
+                         *x,
+                         *y,
+                         {left, top, left + it->mask.width, top + it->mask.height}});
+    }
+    return split;
+}
+
+bool splitPays(const TranslucentFill& fill, const cairo_matrix_t& m, std::span<const ShadowLevel> levels) {
+    const ShadowLevel& innermost = levels.back();
+    const PixelBox& mask = innermost.mask;
+    return SplitShadows::pays(fill, {mask.x, mask.y, mask.x + mask.width, mask.y + mask.height},
+                              innermost.sigma(m));
+}
+
+// The layer's image of the shadowed drawing, as a layer built anew with its stages makes it: the
+// content drawn as a layer draws it, each level composited over it from its fill's masks.
+cairo_surface_t* drawSplit(const Canvas& canvas, const cairo_matrix_t& m, std::span<const ShadowLevel> levels,
+                           const TranslucentFill& fill, std::span<const SplitLevel> split,
+                           const KeptLayer::Content& content) {
+    const PixelBox& frame = levels.front().shown;
+    const PixelBox& inner = levels.back().content;
+    return SplitShadows::current().draw(
+        {frame.x, frame.y, frame.x + frame.width, frame.y + frame.height},
+        {inner.x, inner.y, inner.x + inner.width, inner.y + inner.height}, fill, split,
+        [&](cairo_surface_t* image) { drawLayerContent(cairo_create(image), canvas, m, inner, content); });
+}
+
+// The shadowed drawing of `levels` over `content`, drawn anew, with the stages and masks it was
+// composited from.
+std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_matrix_t& m,
+                                            std::span<const ShadowLevel> levels, DrawingRecord now,
+                                            std::size_t contentBegin, const KeptLayer::Content& content) {
+    const PixelBox& inner = levels.back().content;
+    std::vector<cairo_surface_t*> stages{drawIntoLayer(canvas, m, inner, std::nullopt, content)};
+    std::vector<cairo_surface_t*> masks;
+    PixelBox sourceBox = inner;
+    cairo_surface_t* image = nullptr;
+    for (std::size_t i = levels.size(); i-- > 0;) {
+        image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width, levels[i].shown.height);
+        masks.push_back(blurredWhole(stages.back(), sourceBox, m, levels[i]));
+        compositeShadowed(image, stages.back(), sourceBox, m, levels[i], std::nullopt, masks.back());
+        if (i > 0) {
+            stages.push_back(image);
+            sourceBox = levels[i].shown;
+        }
+    }
+    cairo_surface_set_device_scale(image, m.xx, m.yy);
+    return std::make_shared<KeptPixels>(std::move(now), contentBegin, image, std::move(stages),
+                                        std::move(masks));
+}
+
 } // namespace
 
 std::uint64_t KeptLayer::built() {
@@ -437,7 +514,7 @@ bool KeptLayer::keepsOpaque() const {
 }
 
 bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows, const Content& content,
-                                const std::optional<Rect>& seen) {
+                                const std::optional<TranslucentFill>& fill, const std::optional<Rect>& seen) {
     cairo_t* cr = canvas.cairo();
     std::optional<cairo_matrix_t> m = axisAligned(cr);
     if (!m) {
@@ -466,7 +543,7 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
     const Rect reach = Canvas::shadowExtent(shadow.bounds, shadow.radius, shadow.offset);
     if (!tiles) {
         tiles_.clear();
-        drawShadowed(whole_, canvas, *m, levels, inner, std::move(now), header.size(), content);
+        drawShadowed(whole_, canvas, *m, levels, inner, std::move(now), header.size(), content, fill);
         compositeKept(canvas, whole_.pixels()->image, *m, outermost.shown, reach);
         return true;
     }
@@ -492,8 +569,10 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
             start.push_back(static_cast<std::uint64_t>(box->height));
         }
         KeptPart& part = tiles_[tile];
+        // A tile is drawn with its stages: the split lays its fill's masks over whole mask boxes, which
+        // a tile cuts, and a long list's rows leave little of them to the fill alone.
         drawShadowed(part, canvas, *m, cut, inner, now.withStart(start, header.size()), start.size(),
-                     content);
+                     content, std::nullopt);
         compositeKept(canvas, part.pixels()->image, *m, cut.front().shown, reach);
     }
     return true;
@@ -501,7 +580,8 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
 
 void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_t& m,
                              std::span<const ShadowLevel> levels, const PixelBox& recordedFrom,
-                             DrawingRecord now, std::size_t contentBegin, const Content& content) {
+                             DrawingRecord now, std::size_t contentBegin, const Content& content,
+                             const std::optional<TranslucentFill>& fill) {
     std::shared_ptr<KeptPixels> leaving;
     const KeptPart::Held held = part.holds(now, leaving);
     if (held == KeptPart::Held::found) {
@@ -570,36 +650,27 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         }
         part.keep(std::move(from->layer));
         ++redrawsInPart_;
-    } else {
-        std::vector<cairo_surface_t*> stages{drawIntoLayer(canvas, m, inner, std::nullopt, content)};
-        std::vector<cairo_surface_t*> masks;
-        PixelBox sourceBox = inner;
-        cairo_surface_t* image = nullptr;
-        for (std::size_t i = levels.size(); i-- > 0;) {
-            image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width,
-                                               levels[i].shown.height);
-            masks.push_back(blurredWhole(stages.back(), sourceBox, m, levels[i]));
-            compositeShadowed(image, stages.back(), sourceBox, m, levels[i], std::nullopt, masks.back());
-            if (i > 0) {
-                stages.push_back(image);
-                sourceBox = levels[i].shown;
-            }
-        }
-        cairo_surface_set_device_scale(image, m.xx, m.yy);
+    } else if (const std::shared_ptr<KeptPixels>& kept = part.pixels();
+               kept && kept->contentBegin == contentBegin && now.sameStart(kept->record, contentBegin)) {
         // A drawing whose content changes keeps its stages, to draw the next change in part.
-        const std::shared_ptr<KeptPixels>& kept = part.pixels();
-        const bool contentChanged =
-            kept && kept->contentBegin == contentBegin && now.sameStart(kept->record, contentBegin);
-        if (!contentChanged) {
-            for (auto* surfaces : {&stages, &masks}) {
-                for (cairo_surface_t* surface : *surfaces) {
-                    cairo_surface_destroy(surface);
-                }
-                surfaces->clear();
+        part.keep(drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content));
+    } else if (std::optional<std::vector<SplitLevel>> split;
+               fill && splitPays(*fill, m, levels) && (split = splitLevelsOf(m, levels))) {
+        // Drawn anew with no change of content to follow: only the layer's image is kept, made from its
+        // fill's masks (SplitShadows).
+        cairo_surface_t* image = drawSplit(canvas, m, levels, *fill, *split, content);
+        cairo_surface_set_device_scale(image, m.xx, m.yy);
+        part.keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image));
+    } else {
+        std::shared_ptr<KeptPixels> drawn = drawnWithStages(canvas, m, levels, std::move(now), contentBegin,
+                                                            content);
+        for (auto* surfaces : {&drawn->stages, &drawn->masks}) {
+            for (cairo_surface_t* surface : *surfaces) {
+                cairo_surface_destroy(surface);
             }
+            surfaces->clear();
         }
-        part.keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image, std::move(stages),
-                                               std::move(masks)));
+        part.keep(std::move(drawn));
     }
     ++redraws_;
     ++layersBuilt;

@@ -4,6 +4,7 @@
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/render/DrawingRecord.hpp"
 #include "platform/ui/render/KeptPart.hpp"
+#include "platform/ui/render/Silhouette.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -33,9 +34,11 @@ struct ShadowLevel;
 // the views around it: a shadow cut by a scroll view's edge is the shadow of the whole shape. It is
 // made whole, unless it is taller than the scroll view that shows it: then it is kept in tiles of rows,
 // each the whole drawing cut to what the tile's rows are made of, drawn as they come into view.
-// Drawn anew or kept, whole or in tiles, the pixels are the same. A drawing not kept here may have been drawn
-// before elsewhere (LayerCache). A blur too small to move a pixel keeps the drawing as it is: a change of
-// part of it draws that part alone (Damage), as a window does.
+// Drawn anew or kept, whole or in tiles, the pixels are the same. A shadowed drawing of a translucent
+// fill kept whole is made anew from its fill's masks, keeping no stage, unless its content changed from
+// one frame to the next (SplitShadows). A drawing not kept here may have been drawn before elsewhere
+// (LayerCache). A blur too small to move a pixel keeps the drawing as it is: a change of part of it
+// draws that part alone (Damage), as a window does.
 class KeptLayer {
 public:
     using Content = std::function<void(Canvas&)>;
@@ -56,10 +59,13 @@ public:
     // As Canvas::drawWithShadow for each of `shadows` in turn, the first outermost, each cast by what
     // the next composites and the last by `content`; and as Canvas::drawBlurred. They answer false,
     // having drawn nothing, under a transform that turns or skews or when the drawing would take more
-    // pixels than a layer keeps. A shadowed drawing that a scroll view shows within `seen` (its frame)
-    // and that is taller than that by more than a tile either way is kept in tiles (LayerTiles): those
-    // the clip meets are drawn, and those within a tile of `seen` kept.
+    // pixels than a layer keeps. A drawing whose translucent fill is `fill`, kept whole and drawn anew
+    // with no change of its content to follow, keeps only its image, made from the fill's masks
+    // (SplitShadows). A shadowed drawing that a scroll view shows within `seen` (its frame) and that is
+    // taller than that by more than a tile either way is kept in tiles (LayerTiles): those the clip
+    // meets are drawn, and those within a tile of `seen` kept.
     bool drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows, const Content& content,
+                         const std::optional<TranslucentFill>& fill = std::nullopt,
                          const std::optional<Rect>& seen = std::nullopt);
     bool drawBlurred(Canvas& canvas, double radius, const Rect& bounds, const Content& content);
     // How many times the layer, or one of its tiles, took new pixels: drawn anew, or drawn before and
@@ -78,10 +84,12 @@ public:
 
 private:
     // Draws into `part` (all of the drawing, or a tile of it) the shadows of `levels` (whole, or cut to
-    // the tile) over `content`, recorded as `now` from the corner of `recordedFrom`, unless it holds them.
+    // the tile) over `content`, recorded as `now` from the corner of `recordedFrom`, unless it holds them;
+    // from `fill`'s masks when that pays (SplitShadows).
     void drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_t& m,
                       std::span<const ShadowLevel> levels, const PixelBox& recordedFrom, DrawingRecord now,
-                      std::size_t contentBegin, const Content& content);
+                      std::size_t contentBegin, const Content& content,
+                      const std::optional<TranslucentFill>& fill);
 
     KeptPart whole_;                // the drawing over its shadow, or its blur
     std::map<int, KeptPart> tiles_; // by their place from the top (LayerTiles)

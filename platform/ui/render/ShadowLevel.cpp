@@ -1,6 +1,7 @@
 #include "platform/ui/render/ShadowLevel.hpp"
 
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/render/DevicePixels.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,8 @@ PixelBox PixelBox::rows(double from, double to) const {
 }
 
 PixelBox pixelBox(const cairo_matrix_t& m, const Rect& r) {
-    double x0 = std::floor(r.minX() * m.xx + m.x0), y0 = std::floor(r.minY() * m.yy + m.y0);
-    double x1 = std::ceil(r.maxX() * m.xx + m.x0), y1 = std::ceil(r.maxY() * m.yy + m.y0);
-    return {x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    const DeviceBox b = wholePixelsOf(m, r);
+    return {b.x0, b.y0, static_cast<int>(b.x1 - b.x0), static_cast<int>(b.y1 - b.y0)};
 }
 
 double ShadowLevel::sigma(const cairo_matrix_t& m) const {

@@ -95,16 +95,21 @@ std::optional<Outline> deviceOutline(cairo_t* cr, const Outline& outline) {
 
 SilhouetteTrace::SilhouetteTrace() : states_(1) {}
 
-void SilhouetteTrace::mark(const DeviceBox& box, const std::optional<Outline>& inside) {
+void SilhouetteTrace::mark(const DeviceBox& box, const std::optional<Outline>& inside, bool rest) {
     const DeviceBox shown = box.intersected(states_.back().clipBox);
     if (!shown.isEmpty()) {
         marks_.push_back({shown, inside ? inside : states_.back().clip});
+        if (rest) {
+            rest_.push_back(shown);
+        }
     }
 }
 
 // The first opaque fill of an outline that no clip cuts (a clip of the same outline leaves it whole)
-// is the silhouette's.
-void SilhouetteTrace::fill(const std::optional<Outline>& outline, bool opaque, const DeviceBox& box) {
+// is the silhouette's; the first such fill in one translucent colour, outside any shadow, the
+// translucent fill's.
+void SilhouetteTrace::fill(const std::optional<Outline>& outline, bool opaque,
+                           std::optional<double> solidAlpha, const DeviceBox& box) {
     const State& state = states_.back();
     const bool uncut = outline && (state.clip ? outlineWithin(*outline, *state.clip)
                                               : within(boxOf(outline->rect), state.clipBox));
@@ -112,10 +117,17 @@ void SilhouetteTrace::fill(const std::optional<Outline>& outline, bool opaque, c
         fill_ = outline;
         return;
     }
-    mark(box, std::nullopt);
+    if (!translucentFill_ && solidAlpha && *solidAlpha > 0 && *solidAlpha < 1 && uncut &&
+        state.translucentGroups == 0 && state.shadowed == 0) {
+        translucentFill_ = TranslucentFill{*outline, *solidAlpha, {}, {}};
+        mark(box, std::nullopt, false);
+        return;
+    }
+    mark(box, std::nullopt, !solidAlpha || *solidAlpha > 0);
 }
 
-void SilhouetteTrace::stroke(const std::optional<Outline>& outline, double halfWidth, const DeviceBox& box) {
+void SilhouetteTrace::stroke(const std::optional<Outline>& outline, double halfWidth, const DeviceBox& box,
+                             const std::optional<EdgeStroke>& solid) {
     std::optional<Outline> reach = outline;
     if (reach) {
         reach->rect = inset(reach->rect, -halfWidth, -halfWidth);
@@ -123,6 +135,17 @@ void SilhouetteTrace::stroke(const std::optional<Outline>& outline, double halfW
                           &reach->radii.bottomLeft}) {
             *r += halfWidth;
         }
+    }
+    const State& state = states_.back();
+    if (translucentFill_ && solid && solid->alpha > 0 && reach && state.translucentGroups == 0 &&
+        state.shadowed == 0 && outline->kind == translucentFill_->outline.kind &&
+        outlineWithin(*reach, translucentFill_->outline) &&
+        (state.clip ? outlineWithin(*reach, *state.clip) : within(boxOf(reach->rect), state.clipBox))) {
+        EdgeStroke edge = *solid;
+        edge.outline = *outline;
+        translucentFill_->edges.push_back(edge);
+        mark(box, reach, false);
+        return;
     }
     mark(box, reach);
 }
@@ -156,6 +179,23 @@ void SilhouetteTrace::beginGroup(bool translucent) {
 
 void SilhouetteTrace::endGroup() {
     restore();
+}
+
+void SilhouetteTrace::beginShadowed() {
+    save();
+    ++states_.back().shadowed;
+}
+
+void SilhouetteTrace::endShadowed() {
+    restore();
+}
+
+std::optional<TranslucentFill> SilhouetteTrace::translucentFill() const {
+    std::optional<TranslucentFill> fill = translucentFill_;
+    if (fill) {
+        fill->rest = rest_;
+    }
+    return fill;
 }
 
 std::optional<Outline> SilhouetteTrace::silhouette() const {
