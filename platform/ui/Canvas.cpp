@@ -11,6 +11,7 @@
 #include "platform/ui/render/GlowClip.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"
 #include "platform/ui/render/Silhouette.hpp"
+#include "platform/ui/render/SizedPictures.hpp"
 
 #include <algorithm>
 #include <cairo.h>
@@ -462,8 +463,10 @@ void Canvas::drawSurface(cairo_surface_t* surface, Point origin, double scaleX, 
     cairo_save(cr_);
     cairo_translate(cr_, origin.x, origin.y);
     cairo_scale(cr_, scaleX, scaleY);
-    cairo_set_source_surface(cr_, surface, 0, 0);
-    cairo_paint(cr_);
+    if (!SizedPictures::current().paint(cr_, surface)) {
+        cairo_set_source_surface(cr_, surface, 0, 0);
+        cairo_paint(cr_);
+    }
     cairo_restore(cr_);
 }
 

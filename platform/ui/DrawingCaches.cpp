@@ -8,6 +8,7 @@
 #include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"
+#include "platform/ui/render/SizedPictures.hpp"
 #include "platform/ui/render/SplitShadows.hpp"
 
 namespace marlet::platform::ui {
@@ -16,6 +17,7 @@ void DrawingCaches::release() {
     LayerCache::current().clear();
     ShadowPatches::current().clear();
     SplitShadows::current().clear();
+    SizedPictures::current().clear();
     releaseBlurredMasks();
     BandDrawing::releaseScratch();
     PictureFiles::releaseUnheld();
