@@ -9,6 +9,7 @@
 #include "platform/ui/render/DrawingRecord.hpp"
 #include "platform/ui/render/EffectArea.hpp"
 #include "platform/ui/render/GlowClip.hpp"
+#include "platform/ui/render/RadialFill.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"
 #include "platform/ui/render/Silhouette.hpp"
 #include "platform/ui/render/SizedPictures.hpp"
@@ -113,6 +114,14 @@ std::optional<Outline> deviceOutlineOf(cairo_t* cr, const Path& path) {
 // bounds a view gives it, its frames with room for glyphs, so that a reduced blur falls on the same
 // pixels.
 constexpr double shadowMaskMargin = 4;
+
+std::vector<RadialShading::Stop> resolvedStops(const Gradient& gradient, const Environment& environment) {
+    std::vector<RadialShading::Stop> stops;
+    for (const Gradient::Stop& stop : gradient.stops) {
+        stops.push_back({stop.location, environment.resolve(stop.color)});
+    }
+    return stops;
+}
 
 void recordOperation(DrawingRecord& record, Recorded operation) {
     record.add(static_cast<std::uint64_t>(operation));
@@ -283,21 +292,15 @@ void Canvas::fillRadial(const Path& path, const Gradient& gradient, Point startC
         record_->endItem(deviceBoxOf(cr_, path.boundingRect(), 1), layerContent_ && groupDepth_ > 0);
         return;
     }
-    if (bands_ && groupDepth_ == 0) {
-        drawApart(path.boundingRect(), [&](Canvas& whole) {
-            whole.fillRadial(path, gradient, startCenter, startRadius, endCenter, endRadius);
-        });
-        return;
-    }
     addPath(path);
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
-                                                           endCenter.x, endCenter.y, endRadius);
-    addStops(pattern, gradient, *environment_);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_source(cr_, pattern);
-    cairo_pattern_destroy(pattern);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    cairo_fill(cr_);
+    fillRadialGradient(
+        cr_, {{startCenter, startRadius}, {endCenter, endRadius}, resolvedStops(gradient, *environment_)},
+        bandsAtThisDepth());
+}
+
+const BandDrawing* Canvas::bandsAtThisDepth() const {
+    return groupDepth_ == 0 ? bands_ : nullptr;
 }
 
 void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
@@ -318,19 +321,24 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
                          layerContent_ && paint.radial() && groupDepth_ > 0);
         return;
     }
-    const RadialGradient* radial = paint.radial();
-    if (radial && bands_ && groupDepth_ == 0) {
-        drawApart(path.boundingRect(), [&](Canvas& whole) { whole.fill(path, paint, bounds); });
+    if (const RadialGradient* radial = paint.radial()) {
+        const Point center = radial->center.in(bounds);
+        pushState();
+        clipToGlow(cr_, center, *radial, *environment_, [this] { clipToPath(); });
+        addPath(path);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        fillRadialGradient(cr_,
+                           {{center, radial->startRadius},
+                            {center, radial->endRadius},
+                            resolvedStops(radial->gradient, *environment_)},
+                           bandsAtThisDepth());
+        popState();
         return;
     }
-    const bool glow = radial && clipToGlow(cr_, radial->center.in(bounds), *radial, *environment_);
     addPath(path);
     setPaint(paint, bounds);
     cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr_);
-    if (glow) {
-        cairo_restore(cr_);
-    }
 }
 
 void Canvas::drawApart(const Rect& bounds, const std::function<void(Canvas&)>& draw) {

@@ -42,8 +42,9 @@ public:
     // group as drawn alike in bands.
     void recordAsLayerContent() { layerContent_ = true; }
     // Draws in the bands `bands` holds as a whole drawing draws them: Cairo strokes an outline a clip
-    // cuts otherwise than the whole one, and lays a gradient over what the clip leaves of it, so each
-    // stroke and radial gradient outside any group is drawn whole apart (BandDrawing).
+    // cuts otherwise than the whole one, so each stroke outside any group is drawn whole apart
+    // (BandDrawing), and it lays a radial gradient over what the clip leaves of it, so each radial
+    // gradient outside any group takes its colours for the whole drawing's clip (RadialFill).
     void drawInBands(BandDrawing& bands) { bands_ = &bands; }
 
     void fill(const Path& path, const Paint& paint, const Rect& bounds);
@@ -103,6 +104,9 @@ private:
     // Draws `draw` (an operation within `bounds`) whole apart, with a canvas like this one, through the
     // band drawing.
     void drawApart(const Rect& bounds, const std::function<void(Canvas&)>& draw);
+    // The band drawing a radial gradient drawn now takes the whole drawing's clip from: none inside a
+    // group, whose own extents a band cuts, and which is drawn whole in those rows.
+    const BandDrawing* bandsAtThisDepth() const;
     void setPaint(const Paint& paint, const Rect& bounds);
     void recordPath(const Path& path);
     void recordPaint(const Paint& paint, const Rect& bounds);

@@ -7,6 +7,7 @@
 #include "platform/ui/render/BandDrawing.hpp"
 #include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/render/RadialFill.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"
 #include "platform/ui/render/SizedPictures.hpp"
 #include "platform/ui/render/SplitShadows.hpp"
@@ -20,6 +21,7 @@ void DrawingCaches::release() {
     SizedPictures::current().clear();
     releaseBlurredMasks();
     BandDrawing::releaseScratch();
+    releaseRadialFillScratch();
     PictureFiles::releaseUnheld();
     TextLayout::releaseShared();
     FontLibrary::releaseCaches();

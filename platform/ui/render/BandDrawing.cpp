@@ -103,33 +103,7 @@ void BandDrawing::keepClip(cairo_t* cr) {
     cairo_restore(cr);
 }
 
-void BandDrawing::drawWhole(cairo_t* cr, const DeviceBox& box, const std::function<void(cairo_t*)>& draw) {
-    cairo_surface_t* target = cairo_get_target(cr);
-    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-    const int x0 = std::max(0, static_cast<int>(std::floor(box.x0)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(box.y0)));
-    const int x1 = std::min(width, static_cast<int>(std::ceil(box.x1)));
-    const int y1 = std::min(height, static_cast<int>(std::ceil(box.y1)));
-    // Only the bands' part of the box is kept, so only it is copied in: an operation no band meets is
-    // not drawn at all.
-    std::vector<Box> kept;
-    for (const Box& band : bands_) {
-        const Box part{std::max(band.x0, x0), std::max(band.y0, y0), std::min(band.x1, x1),
-                       std::min(band.y1, y1)};
-        if (part.x0 < part.x1 && part.y0 < part.y1) {
-            kept.push_back(part);
-        }
-    }
-    if (kept.empty()) {
-        return;
-    }
-    cairo_surface_flush(target);
-    cairo_surface_t* scratch = scratchLike(target);
-    for (const Box& part : kept) {
-        copyRows(target, scratch, part.x0, part.x1, part.y0, part.y1);
-    }
-    cairo_surface_mark_dirty(scratch);
-    cairo_t* c = cairo_create(scratch);
+void BandDrawing::clipAsWhole(cairo_t* c) const {
     if (wholeClip_) {
         cairo_rectangle(c, wholeClip_->x0, wholeClip_->y0, wholeClip_->x1 - wholeClip_->x0,
                         wholeClip_->y1 - wholeClip_->y0);
@@ -142,13 +116,43 @@ void BandDrawing::drawWhole(cairo_t* cr, const DeviceBox& box, const std::functi
         cairo_clip(c);
     }
     cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
+}
+
+void BandDrawing::drawWhole(cairo_t* cr, const DeviceBox& box, const std::function<void(cairo_t*)>& draw) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const int x0 = std::max(0, static_cast<int>(std::floor(box.x0)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(box.y0)));
+    const int x1 = std::min(width, static_cast<int>(std::ceil(box.x1)));
+    const int y1 = std::min(height, static_cast<int>(std::ceil(box.y1)));
+    // Only the bands' part of the box is kept, so only it is copied in: an operation no band meets is
+    // not drawn at all.
+    std::vector<PixelRect> kept;
+    for (const PixelRect& band : bands_) {
+        const PixelRect part{std::max(band.x0, x0), std::max(band.y0, y0), std::min(band.x1, x1),
+                             std::min(band.y1, y1)};
+        if (part.x0 < part.x1 && part.y0 < part.y1) {
+            kept.push_back(part);
+        }
+    }
+    if (kept.empty()) {
+        return;
+    }
+    cairo_surface_flush(target);
+    cairo_surface_t* scratch = scratchLike(target);
+    for (const PixelRect& part : kept) {
+        copyRows(target, scratch, part.x0, part.x1, part.y0, part.y1);
+    }
+    cairo_surface_mark_dirty(scratch);
+    cairo_t* c = cairo_create(scratch);
+    clipAsWhole(c);
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     cairo_set_matrix(c, &m);
     draw(c);
     cairo_destroy(c);
     cairo_surface_flush(scratch);
-    for (const Box& part : kept) {
+    for (const PixelRect& part : kept) {
         copyRows(scratch, target, part.x0, part.x1, part.y0, part.y1);
     }
     cairo_surface_mark_dirty(target);

@@ -10,6 +10,21 @@
 
 namespace marlet::platform::ui {
 
+// Whole device pixels: columns `x0` up to `x1`, rows `y0` up to `y1`.
+struct PixelRect {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+
+    bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+    PixelRect intersected(const PixelRect& other) const {
+        return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1),
+                std::min(y1, other.y1)};
+    }
+    bool operator==(const PixelRect&) const = default;
+};
+
 // The transform when it only scales and moves: then a rectangle can be grown to whole device pixels.
 inline std::optional<cairo_matrix_t> axisAligned(cairo_t* cr) {
     cairo_matrix_t m;

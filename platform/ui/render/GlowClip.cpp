@@ -24,15 +24,16 @@ std::optional<double> clearFrom(const Gradient& gradient, const Environment& env
     return std::clamp(stops[trailing].location, 0.0, 1.0);
 }
 
-bool clipToGlow(cairo_t* cr, Point center, const RadialGradient& radial, const Environment& environment) {
+void clipToGlow(cairo_t* cr, Point center, const RadialGradient& radial, const Environment& environment,
+                const std::function<void()>& clip) {
     const std::optional<double> from = clearFrom(radial.gradient, environment);
     if (!from || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || radial.endRadius < radial.startRadius) {
-        return false;
+        return;
     }
-    cairo_save(cr);
     const double end = radial.endRadius;
+    cairo_new_path(cr);
     cairo_rectangle(cr, center.x - end, center.y - end, 2 * end, 2 * end);
-    cairo_clip(cr);
+    clip();
     const double reach = radial.startRadius + *from * (end - radial.startRadius);
     const DeviceBox rows = deviceBoxOf(cr, {{center.x - reach, center.y - reach}, {2 * reach, 2 * reach}}, 1);
     cairo_save(cr);
@@ -42,8 +43,7 @@ bool clipToGlow(cairo_t* cr, Point center, const RadialGradient& radial, const E
     const double top = std::floor(rows.y0);
     cairo_rectangle(cr, std::floor(x0), top, std::ceil(x1) - std::floor(x0), std::ceil(rows.y1) - top);
     cairo_restore(cr);
-    cairo_clip(cr);
-    return true;
+    clip();
 }
 
 } // namespace marlet::platform::ui

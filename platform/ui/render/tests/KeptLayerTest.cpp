@@ -528,7 +528,8 @@ struct ScrolledRows {
 };
 
 // An unblurred layer whose content changes in part (a dot that moves) draws again only those rows,
-// and its outline and elliptical glow, which its bands cut, come out as a first drawing draws them.
+// and its outline and elliptical glow, and a glow painted on a shape drawn scaled, which its bands
+// cut, come out as a first drawing draws them.
 TEST_F(KeptLayerTest, AnUnblurredLayerDrawnInPartDrawsItsOutlineAndGlowAsAWholeDrawing) {
     constexpr Size size{200, 260};
     struct Panel {
@@ -537,6 +538,14 @@ TEST_F(KeptLayerTest, AnUnblurredLayerDrawnInPartDrawsItsOutlineAndGlowAsAWholeD
         View body() const {
             return ZStack(Alignment::topLeading(),
                           {Shape::rectangle().fill(Color::clear()).frame(160, 220), cornerGlow(),
+                           Shape::rectangle()
+                               .fill(RadialGradient{
+                                   Gradient{{{Color::hex(0x3366CC, 0.5), 0}, {Color::hex(0x3366CC, 0), 0.8}}},
+                                   {0.3, 0.6},
+                                   0,
+                                   70})
+                               .frame(150, 200)
+                               .scaleEffect(1.137, 0.913),
                            Shape::circle().fill(Color::hex(0xCC6633)).frame(8, 8).offset(70, dotY->get())})
                 .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
                 .clipShape(Shape::roundedRectangle(12))
