@@ -21,7 +21,7 @@ void DrawingCaches::release() {
     SizedPictures::current().clear();
     releaseBlurredMasks();
     BandDrawing::releaseScratch();
-    releaseRadialFillScratch();
+    releaseShadedGradients();
     PictureFiles::releaseUnheld();
     TextLayout::releaseShared();
     FontLibrary::releaseCaches();

@@ -3,35 +3,116 @@
 #include "platform/ui/render/BandDrawing.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace marlet::platform::ui {
 namespace {
 
-// The pixels shaded for the last fill: each fill overwrites the rows it composites, so they are never
-// cleared.
-struct ScratchPixels {
-    std::unique_ptr<std::uint32_t[]> data;
-    std::size_t size = 0;
+// The pixels shaded lately, each gradient's kept by everything its colours depend on (its circles,
+// stops, transform, extents and columns): a glow drawn again, whole or in a band of a later frame,
+// composites them without shading them again. Rows are shaded as a fill first needs them.
+struct Shaded {
+    std::vector<std::uint64_t> key;
+    PixelRect area, shown;
+    std::unique_ptr<std::uint32_t[]> pixels; // the shown rows, across the area's columns
+    std::vector<bool> rowShaded;
+    std::uint64_t lastUsed = 0;
+
+    std::size_t bytes() const {
+        return static_cast<std::size_t>(area.x1 - area.x0) * static_cast<std::size_t>(shown.y1 - shown.y0) *
+               4;
+    }
 };
 
-ScratchPixels& scratchPixels() {
-    thread_local ScratchPixels pixels;
-    return pixels;
+// A few gradients' worth: the glows of a window or two.
+constexpr std::size_t mostShaded = 6;
+constexpr std::size_t mostShadedBytes = 24u << 20;
+
+struct ShadedGradients {
+    std::vector<Shaded> kept;
+    std::uint64_t uses = 0;
+};
+
+ShadedGradients& shadedGradients() {
+    thread_local ShadedGradients gradients;
+    return gradients;
 }
 
-std::uint32_t* scratch(std::size_t count) {
-    ScratchPixels& pixels = scratchPixels();
-    if (pixels.size < count) {
-        pixels.data.reset();
-        pixels.data = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-        pixels.size = count;
+template <class T> void addBits(std::vector<std::uint64_t>& key, T value) {
+    if constexpr (std::is_same_v<T, double>) {
+        key.push_back(std::bit_cast<std::uint64_t>(value));
+    } else {
+        key.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
     }
-    return pixels.data.get();
+}
+
+std::vector<std::uint64_t> keyOf(const RadialShading::Gradient& gradient, const cairo_matrix_t& fromPixels,
+                                 const PixelRect& area, const PixelRect& shown) {
+    std::vector<std::uint64_t> key;
+    for (double v : {fromPixels.xx, fromPixels.yx, fromPixels.xy, fromPixels.yy, fromPixels.x0, fromPixels.y0,
+                     gradient.start.center.x, gradient.start.center.y, gradient.start.radius,
+                     gradient.end.center.x, gradient.end.center.y, gradient.end.radius}) {
+        addBits(key, v);
+    }
+    for (int v : {area.x0, area.y0, area.x1, area.y1, shown.x0, shown.y0, shown.x1, shown.y1}) {
+        addBits(key, v);
+    }
+    for (const RadialShading::Stop& stop : gradient.stops) {
+        for (double v : {stop.location, stop.color.r, stop.color.g, stop.color.b, stop.color.a}) {
+            addBits(key, v);
+        }
+    }
+    return key;
+}
+
+// The kept pixels of a gradient, found or made room for, the least lately used let go first.
+Shaded& shadedFor(std::vector<std::uint64_t> key, const PixelRect& area, const PixelRect& shown) {
+    ShadedGradients& gradients = shadedGradients();
+    const std::uint64_t now = ++gradients.uses;
+    for (Shaded& shaded : gradients.kept) {
+        if (shaded.key == key) {
+            shaded.lastUsed = now;
+            return shaded;
+        }
+    }
+    Shaded fresh{std::move(key), area, shown, nullptr, {}, now};
+    std::size_t bytes = fresh.bytes();
+    for (const Shaded& shaded : gradients.kept) {
+        bytes += shaded.bytes();
+    }
+    while (!gradients.kept.empty() && (gradients.kept.size() >= mostShaded || bytes > mostShadedBytes)) {
+        auto oldest = std::ranges::min_element(gradients.kept, {}, &Shaded::lastUsed);
+        bytes -= oldest->bytes();
+        gradients.kept.erase(oldest);
+    }
+    fresh.pixels = std::make_unique_for_overwrite<std::uint32_t[]>(fresh.bytes() / 4);
+    fresh.rowShaded.assign(static_cast<std::size_t>(shown.y1 - shown.y0), false);
+    gradients.kept.push_back(std::move(fresh));
+    return gradients.kept.back();
+}
+
+// Rows `top` to `bottom` (within the shown ones) of the gradient's pixels, shaded where they were not.
+const std::uint32_t* shadedRows(Shaded& shaded, const RadialShading& shading, int top, int bottom) {
+    const int columns = shaded.area.x1 - shaded.area.x0;
+    const PixelRect& shown = shaded.shown;
+    for (int y = top; y < bottom; ++y) {
+        const auto index = static_cast<std::size_t>(y - shown.y0);
+        if (shaded.rowShaded[index]) {
+            continue;
+        }
+        std::uint32_t* row = shaded.pixels.get() + index * static_cast<std::size_t>(columns);
+        std::fill(row, row + (shown.x0 - shaded.area.x0), 0u);
+        shading.shade(shown.x0, y, shown.x1 - shown.x0, row + (shown.x0 - shaded.area.x0));
+        std::fill(row + (shown.x1 - shaded.area.x0), row + columns, 0u);
+        shaded.rowShaded[index] = true;
+    }
+    return shaded.pixels.get() + static_cast<std::size_t>(top - shown.y0) * static_cast<std::size_t>(columns);
 }
 
 PixelRect roundedOut(double x0, double y0, double x1, double y1) {
@@ -130,8 +211,8 @@ PixelRect fillExtents(cairo_t* cr, const FillClip& clip) {
 
 } // namespace
 
-void releaseRadialFillScratch() {
-    scratchPixels() = {};
+void releaseShadedGradients() {
+    shadedGradients() = {};
 }
 
 void fillRadialGradient(cairo_t* cr, const RadialShading::Gradient& gradient, const BandDrawing* bands) {
@@ -174,6 +255,7 @@ void fillRadialGradient(cairo_t* cr, const RadialShading::Gradient& gradient, co
     }
     // The image spans all the fill's columns, so the outline is cut only across its rows, as a band
     // cuts it; pixels where nothing shows are clear.
+    Shaded& shaded = shadedFor(keyOf(gradient, fromPixels, area, shown), area, shown);
     const int columns = area.x1 - area.x0;
     auto fillRows = [&](int top, int bottom) {
         top = std::max(top, shown.y0);
@@ -181,17 +263,10 @@ void fillRadialGradient(cairo_t* cr, const RadialShading::Gradient& gradient, co
         if (top >= bottom) {
             return;
         }
-        std::uint32_t* pixels =
-            scratch(static_cast<std::size_t>(columns) * static_cast<std::size_t>(bottom - top));
-        for (int y = top; y < bottom; ++y) {
-            std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y - top) * columns;
-            std::fill(row, row + (shown.x0 - area.x0), 0u);
-            shading.shade(shown.x0, y, shown.x1 - shown.x0, row + (shown.x0 - area.x0));
-            std::fill(row + (shown.x1 - area.x0), row + columns, 0u);
-        }
-        cairo_surface_t* image =
-            cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
-                                                columns, bottom - top, columns * 4);
+        const std::uint32_t* pixels = shadedRows(shaded, shading, top, bottom);
+        cairo_surface_t* image = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32,
+            columns, bottom - top, columns * 4);
         cairo_pattern_t* source = cairo_pattern_create_for_surface(image);
         cairo_matrix_t toImage = toDevice;
         toImage.x0 -= area.x0;

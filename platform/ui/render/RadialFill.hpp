@@ -13,10 +13,10 @@ class BandDrawing;
 // gives the whole drawing's fill. Under a band drawing (`bands`) those extents come from the clip the
 // whole drawing has, and the bands are filled one by one, each under one rectangle: Cairo rasterises
 // an outline cut by several rectangles at once a little otherwise. Only the rows where the gradient
-// shows are shaded and composited.
+// shows are shaded and composited, and the pixels of the last few gradients are kept shaded.
 void fillRadialGradient(cairo_t* cr, const RadialShading::Gradient& gradient, const BandDrawing* bands);
 
-// Lets go of the pixels this thread keeps to shade into.
-void releaseRadialFillScratch();
+// Lets go of the gradients' pixels this thread keeps shaded.
+void releaseShadedGradients();
 
 } // namespace marlet::platform::ui

@@ -186,6 +186,41 @@ TEST(RadialFillTest, AGradientComesOutAsCairoFillsWithIt) {
     }
 }
 
+// The pixels shaded for a gradient are kept and composited again only for the very same gradient, the
+// same transform and the same extents: each fill here follows one that differs from it in one of those
+// alone, and still comes out as Cairo fills with it.
+TEST(RadialFillTest, AGradientDrawnAgainTakesItsKeptPixelsOnlyWhenAllItsColoursDependOnIsAlike) {
+    const Fill first = fills().front();
+    std::vector<Fill> fillsInTurn{first, first};
+    fillsInTurn.push_back(first);
+    fillsInTurn.back().gradient.stops.front().color.g = 0.2;
+    fillsInTurn.push_back(first);
+    fillsInTurn.back().gradient.end.radius = 1.01;
+    fillsInTurn.push_back(first);
+    fillsInTurn.back().transform.x0 += 1;
+    fillsInTurn.push_back(first);
+    fillsInTurn.back().clip = [](cairo_t* cr) { cairo_rectangle(cr, 0, 0, 250, 260); };
+    fillsInTurn.push_back(first);
+    int turn = 0;
+    for (const Fill& fill : fillsInTurn) {
+        SCOPED_TRACE(turn++);
+        cairo_surface_t* theirs = background();
+        cairo_surface_t* ours = background();
+        cairo_t* cr = cairo_create(theirs);
+        clipTo(cr, fill);
+        cairoFill(cr, fill);
+        cairo_destroy(cr);
+        cr = cairo_create(ours);
+        clipTo(cr, fill);
+        shadedFill(cr, fill, nullptr);
+        cairo_destroy(cr);
+        EXPECT_TRUE(sameRows(theirs, ours, 0, height));
+        cairo_surface_destroy(theirs);
+        cairo_surface_destroy(ours);
+    }
+    releaseShadedGradients();
+}
+
 // Drawn again in bands (from two rows before to two after, as a kept layer's damage is), a gradient's
 // rows come out as in the whole drawing under the same clip, however the transform rounds and
 // whatever the bands cut: its colours are the whole drawing's, each band filled under a rectangle of
