@@ -12,6 +12,7 @@
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/render/RadialFill.hpp"
 #include "settings/V4Page.hpp"
 #include "settingswindow/rail/V4Nav.hpp"
 #include "tests/e2e/desk/SettingsDesk.hpp"
@@ -114,6 +115,8 @@ static void BM_ResidentAfterEverySettingsPageVisited(benchmark::State& state) {
                 static_cast<double>(platform::ui::LayerCache::current().size());
             state.counters[name + "_closed_mask_MiB"] =
                 static_cast<double>(platform::ui::blurredMaskBytes()) / (1024.0 * 1024.0);
+            state.counters[name + "_closed_shaded_MiB"] =
+                static_cast<double>(platform::ui::shadedGradientBytes()) / (1024.0 * 1024.0);
             state.counters[name + "_open_rss_MiB"] = open.rss;
             state.counters[name + "_closed_rss_MiB"] = closed.rss;
             state.counters[name + "_closed_anon_MiB"] = closed.anon;

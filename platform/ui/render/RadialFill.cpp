@@ -215,6 +215,14 @@ void releaseShadedGradients() {
     shadedGradients() = {};
 }
 
+std::size_t shadedGradientBytes() {
+    std::size_t bytes = 0;
+    for (const Shaded& shaded : shadedGradients().kept) {
+        bytes += shaded.bytes();
+    }
+    return bytes;
+}
+
 void fillRadialGradient(cairo_t* cr, const RadialShading::Gradient& gradient, const BandDrawing* bands) {
     cairo_surface_t* target = cairo_get_group_target(cr);
     FillClip whole;
@@ -256,6 +264,10 @@ void fillRadialGradient(cairo_t* cr, const RadialShading::Gradient& gradient, co
     // The image spans all the fill's columns, so the outline is cut only across its rows, as a band
     // cuts it; pixels where nothing shows are clear.
     Shaded& shaded = shadedFor(keyOf(gradient, fromPixels, area, shown), area, shown);
+    // Over a target Cairo knows to be clear (a group just pushed, a layer just made) it composites a
+    // gradient as pixman does over anything, but a picture through rounding of its own: the target is
+    // taken as drawn on, as it is once the fill is done.
+    cairo_surface_mark_dirty(target);
     const int columns = area.x1 - area.x0;
     auto fillRows = [&](int top, int bottom) {
         top = std::max(top, shown.y0);

@@ -2,6 +2,8 @@
 
 #include "platform/ui/render/RadialShading.hpp"
 
+#include <cstddef>
+
 typedef struct _cairo cairo_t;
 
 namespace marlet::platform::ui {
@@ -18,5 +20,7 @@ void fillRadialGradient(cairo_t* cr, const RadialShading::Gradient& gradient, co
 
 // Lets go of the gradients' pixels this thread keeps shaded.
 void releaseShadedGradients();
+// How many bytes of them it keeps.
+std::size_t shadedGradientBytes();
 
 } // namespace marlet::platform::ui

@@ -23,6 +23,7 @@ struct Fill {
     RadialShading::Gradient gradient;
     std::function<void(cairo_t*)> path; // in user space
     std::function<void(cairo_t*)> clip; // in device space, or none
+    bool inGroup = false;               // drawn into a group (a surface of the clip's extents) first
 };
 
 void ellipse(cairo_t* cr, double x, double y, double w, double h) {
@@ -105,6 +106,29 @@ std::vector<Fill> fills() {
          glow({{60, 50}, 0}, {{60, 50}, 90}, {{0, {0.9, 0.8, 0.7, 0.003}}}),
          wide,
          {}},
+        {"stops transparent to the last 65535th: nothing drawn",
+         matrix(2, 0, 0, 2, 0, 0),
+         glow({{60, 50}, 0}, {{60, 50}, 90}, {{0, {0.9, 0.8, 0.7, 255 / 65535.0}}, {1, clear}}),
+         wide,
+         {}},
+        {"a 65535th more: drawn",
+         matrix(2, 0, 0, 2, 0, 0),
+         glow({{60, 50}, 0}, {{60, 50}, 90}, {{0, {0.9, 0.8, 0.7, 256 / 65535.0}}, {1, clear}}),
+         wide,
+         {}},
+        {"a small glow fading to clear in a wide shape",
+         matrix(2.5, 0, 0, 2.5, 3.3, 1.7),
+         glow({{50, 40}, 0}, {{50, 40}, 24}, {{0, blue}, {0.6, clear}}),
+         box,
+         {}},
+        {"a focus on the end circle",
+         matrix(2, 0, 0, 2, 0, 0),
+         glow({{30, 50}, 0}, {{70, 50}, 40}, {{0, blue}, {1, amber}}),
+         box,
+         {}},
+        {"in a group under a clip, its surface moved", matrix(2.23, 0, 0, 1.71, -4.6, 3.2),
+         glow({{70, 60}, 0}, {{55, 72}, 80}, {{0, blue}, {0.45, amber}, {1, blue}}), wide,
+         [](cairo_t* cr) { cairo_rectangle(cr, 37, 21, 190, 170); }, true},
     };
 }
 
@@ -164,25 +188,41 @@ bool sameRows(cairo_surface_t* a, cairo_surface_t* b, int from, int to) {
                        static_cast<std::size_t>((to - from) * stride)) == 0;
 }
 
+// Whether the fill comes out as Cairo's own, over the background, under its clip, through a group
+// when it asks for one.
+bool drawnAlike(const Fill& fill) {
+    cairo_surface_t* pictures[2] = {background(), background()};
+    for (int ours = 0; ours < 2; ++ours) {
+        cairo_t* cr = cairo_create(pictures[ours]);
+        clipTo(cr, fill);
+        if (fill.inGroup) {
+            cairo_push_group(cr);
+        }
+        if (ours) {
+            shadedFill(cr, fill, nullptr);
+        } else {
+            cairoFill(cr, fill);
+        }
+        if (fill.inGroup) {
+            cairo_identity_matrix(cr);
+            cairo_pop_group_to_source(cr);
+            cairo_paint(cr);
+        }
+        cairo_destroy(cr);
+    }
+    const bool alike = sameRows(pictures[0], pictures[1], 0, height);
+    cairo_surface_destroy(pictures[0]);
+    cairo_surface_destroy(pictures[1]);
+    return alike;
+}
+
 // The shading reproduces the rasteriser's own fill with the gradient byte for byte: its transform in
 // fixed point set for the fill's extents, its stops' order and interpolation, its test for a gradient
 // it draws nothing of.
 TEST(RadialFillTest, AGradientComesOutAsCairoFillsWithIt) {
     for (const Fill& fill : fills()) {
         SCOPED_TRACE(fill.name);
-        cairo_surface_t* theirs = background();
-        cairo_surface_t* ours = background();
-        cairo_t* cr = cairo_create(theirs);
-        clipTo(cr, fill);
-        cairoFill(cr, fill);
-        cairo_destroy(cr);
-        cr = cairo_create(ours);
-        clipTo(cr, fill);
-        shadedFill(cr, fill, nullptr);
-        cairo_destroy(cr);
-        EXPECT_TRUE(sameRows(theirs, ours, 0, height));
-        cairo_surface_destroy(theirs);
-        cairo_surface_destroy(ours);
+        EXPECT_TRUE(drawnAlike(fill));
     }
 }
 
@@ -204,21 +244,29 @@ TEST(RadialFillTest, AGradientDrawnAgainTakesItsKeptPixelsOnlyWhenAllItsColoursD
     int turn = 0;
     for (const Fill& fill : fillsInTurn) {
         SCOPED_TRACE(turn++);
-        cairo_surface_t* theirs = background();
-        cairo_surface_t* ours = background();
-        cairo_t* cr = cairo_create(theirs);
-        clipTo(cr, fill);
-        cairoFill(cr, fill);
-        cairo_destroy(cr);
-        cr = cairo_create(ours);
-        clipTo(cr, fill);
-        shadedFill(cr, fill, nullptr);
-        cairo_destroy(cr);
-        EXPECT_TRUE(sameRows(theirs, ours, 0, height));
-        cairo_surface_destroy(theirs);
-        cairo_surface_destroy(ours);
+        EXPECT_TRUE(drawnAlike(fill));
     }
     releaseShadedGradients();
+}
+
+// However many glows are drawn, the pixels kept shaded stay within their budget, the latest kept; and
+// none once the caches let go.
+TEST(RadialFillTest, ThePixelsKeptShadedStayWithinTheirBudget) {
+    releaseShadedGradients();
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1200, 1200);
+    for (int i = 0; i < 10; ++i) {
+        cairo_t* cr = cairo_create(target);
+        const cairo_matrix_t transform = matrix(2, 0, 0, 2, i, 0);
+        cairo_set_matrix(cr, &transform);
+        cairo_rectangle(cr, 0, 0, 600, 600);
+        fillRadialGradient(cr, glow({{300, 300}, 0}, {{300, 300}, 400}, {{0, blue}, {1, amber}}), nullptr);
+        cairo_destroy(cr);
+        EXPECT_GT(shadedGradientBytes(), 0u);
+        EXPECT_LE(shadedGradientBytes(), std::size_t{24} << 20) << "after " << i + 1 << " glows";
+    }
+    releaseShadedGradients();
+    EXPECT_EQ(shadedGradientBytes(), 0u);
+    cairo_surface_destroy(target);
 }
 
 // Drawn again in bands (from two rows before to two after, as a kept layer's damage is), a gradient's
