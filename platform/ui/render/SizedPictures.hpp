@@ -30,9 +30,11 @@ public:
     // there and painting does, from the picture kept at its size; answers false, having painted
     // nothing, when `cr` turns, skews or mirrors it or draws it pixel for pixel (nothing to keep).
     bool paint(cairo_t* cr, cairo_surface_t* picture);
-    // How many pictures were filtered to a size since the thread began, and how many are kept.
+    // How many pictures were filtered to a size since the thread began, and how many are kept, in how
+    // many bytes.
     std::uint64_t made() const { return made_; }
     std::size_t size() const { return kept_.size(); }
+    std::size_t bytes() const { return bytes_; }
     void clear();
 
 private:

@@ -1,7 +1,10 @@
 #include "platform/ui/render/LayerTiles.hpp"
 
+#include "platform/ui/DrawingCaches.hpp"
+#include "platform/ui/Image.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/Paint.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/ScrollState.hpp"
@@ -12,6 +15,9 @@
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/KeptPixels.hpp"
 #include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/render/RadialFill.hpp"
+#include "platform/ui/render/SizedPictures.hpp"
+#include "platform/ui/render/SplitShadows.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
 
@@ -41,6 +47,10 @@ struct TallCardLook {
     bool opacityBetween = false;
     bool clippedByItsShape = false;
     double shadowY = 8; // how far down the card's shadow falls
+    bool glow = false;  // the plates filled with a radial gradient
+    // Every seventh row ends under a badge of a translucent fill with a shadow of its own, showing this
+    // picture drawn small.
+    std::shared_ptr<const Bitmap> badgePicture{};
     bool operator==(const TallCardLook&) const = default;
 
     static TallCardLook ofRows(int count) {
@@ -65,8 +75,20 @@ struct TallCard {
                     .font(Font::system(12))
                     .foreground(i == l.markedRow ? l.mark : Color::black())
                     .frame({.maxWidth = infinity, .minHeight = 30, .alignment = Alignment::leading()});
-            lines.push_back(
-                i % 3 == 0 ? line.background(Shape::roundedRectangle(6).fill(Color::hex(0xDDE6F4))) : line);
+            if (l.badgePicture && i % 7 == 3) {
+                line = line.overlay(Image::bitmap(l.badgePicture, "orb")
+                                        .resizable()
+                                        .frame(16, 16)
+                                        .padding(3)
+                                        .background(Shape::roundedRectangle(5).fill(Color::white().opacity(0.5)))
+                                        .shadow(Color::black().opacity(0.2), 4, 0, 2),
+                                    Alignment::trailing());
+            }
+            const Paint plate = l.glow ? Paint(RadialGradient{Gradient::colors({Color::hex(0xF6D7A7),
+                                                                                Color::hex(0xDDE6F4).opacity(0.4)}),
+                                                              UnitPoint::center(), 0, 90})
+                                       : Paint(Color::hex(0xDDE6F4));
+            lines.push_back(i % 3 == 0 ? line.background(Shape::roundedRectangle(6).fill(plate)) : line);
         }
         Shape card = Shape::roundedRectangle(12);
         View inner = VStack({.spacing = 0}, std::move(lines))
@@ -284,49 +306,108 @@ TEST_F(LayerTilesTest, ATileIsFoundByItsPlaceInTheDrawing) {
     EXPECT_TRUE(samePixels(further, freshAt(look, 400 + LayerTiles::rows / tilesScale)));
 }
 
+// A picture of soft discs and a hard edge, far larger than it is shown, as an orb's artwork is.
+std::shared_ptr<const Bitmap> orbArtwork() {
+    auto picture = std::make_shared<Bitmap>(360, 360);
+    cairo_t* cr = cairo_create(picture->surface());
+    cairo_pattern_t* glow = cairo_pattern_create_radial(180, 180, 0, 180, 180, 180);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.6, 0.2, 1);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 0.2, 0.4, 1, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
+    cairo_rectangle(cr, 110, 110, 18, 140);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(picture->surface());
+    return picture;
+}
+
 // The tiles a view holds cost the cache nothing; those scrolled far from view, and all of them once the
 // view goes, are the cache's alone and count in its budget from the moment the view lets them go: with
 // the cache full already, it is back within its budget at once, the least recently used layers gone
-// and the tiles kept, to be found again.
-TEST_F(LayerTilesTest, TheCachesBudgetCountsTheTilesNoViewHoldsFromTheMomentTheyAreLetGo) {
-    for (const bool full : {false, true}) {
-        const char* name = full ? "a cache full to its budget" : "an empty cache";
-        LayerCache& cache = LayerCache::current();
-        cache.clear();
-        std::uint64_t loose = 0;
-        for (; full && (loose + 1) * (4u << 20) <= LayerCache::mostBytes; ++loose) {
-            DrawingRecord record;
-            record.add(loose);
-            cache.add(std::make_shared<KeptPixels>(std::move(record), 0,
-                                                   cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024)));
+// and the tiles kept, to be found again with nothing drawn, filtered or shaded anew. So it holds with
+// what else keeps a drawing's pixels in the tiles: plates of a radial glow (kept shaded), badges whose
+// shadows split by their translucent fill, pictures drawn small (kept at their size), all at once; each
+// within its own budget, and every frame what a first drawing with nothing kept shows, the rows of the
+// card drawn whole.
+TEST_F(LayerTilesTest, TheCachesBudgetsHoldWithTheTilesNoViewHoldsAndWhatTheirDrawingsKeep) {
+    const std::shared_ptr<const Bitmap> orb = orbArtwork();
+    struct Look {
+        const char* name;
+        bool glow;
+        bool badges;
+    };
+    const Look looks[] = {{"the list alone", false, false},
+                          {"plates of a radial glow", true, false},
+                          {"badges of a picture drawn small", false, true},
+                          {"glows, badges and pictures", true, true}};
+    for (const Look& l : looks) {
+        TallCardLook look = TallCardLook::ofRows(60);
+        look.glow = l.glow;
+        look.badgePicture = l.badges ? orb : nullptr;
+        for (const bool full : {false, true}) {
+            const std::string name = std::string(l.name) + (full ? ", a cache full to its budget" : ", an empty cache");
+            DrawingCaches::release();
+            LayerCache& cache = LayerCache::current();
+            std::uint64_t loose = 0;
+            for (; full && (loose + 1) * (4u << 20) <= LayerCache::mostBytes; ++loose) {
+                DrawingRecord record;
+                record.add(loose);
+                cache.add(std::make_shared<KeptPixels>(
+                    std::move(record), 0, cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024)));
+            }
+            auto withinBudgets = [&](const char* when) {
+                EXPECT_LE(cache.bytes(), LayerCache::mostBytes) << name << ", " << when;
+                EXPECT_LE(SizedPictures::current().bytes(), SizedPictures::mostBytes) << name << ", " << when;
+                EXPECT_LE(shadedGradientBytes(), std::size_t{24} << 20) << name << ", " << when;
+            };
+            const std::size_t before = cache.bytes();
+            const std::uint64_t split = SplitShadows::current().built(), sized = SizedPictures::current().made();
+            Published<TallCardLook> shown{look};
+            auto renderer = std::make_unique<ImageRenderer>(scrolledCard(shown));
+            std::vector<std::pair<double, Bitmap>> frames;
+            frames.emplace_back(0, scrolledTo(*renderer, 0));
+            EXPECT_EQ(SplitShadows::current().built() > split, l.badges) << name << ": the badges split";
+            EXPECT_EQ(SizedPictures::current().made() > sized, l.badges) << name << ": the pictures kept";
+            EXPECT_EQ(shadedGradientBytes() > 0, l.glow) << name << ": the glows kept shaded";
+            frames.emplace_back(0, scrolledTo(*renderer, 0)); // held again: they stay the view's
+            EXPECT_EQ(cache.bytes(), before) << name;
+            withinBudgets("held");
+            frames.emplace_back(1400, scrolledTo(*renderer, 1400));
+            const std::size_t farAway = cache.bytes();
+            withinBudgets("the tiles far from view");
+            if (!full) {
+                EXPECT_GT(farAway, 0u) << name << ": the tiles far from view";
+            }
+            const std::size_t held = layerOf(*renderer).tilesHeld();
+            renderer.reset();
+            withinBudgets("and those the view held");
+            if (!full) {
+                EXPECT_GT(cache.bytes(), farAway) << name << ": and those the view held";
+            }
+            const std::uint64_t reuses = cache.reuses(), built = KeptLayer::built();
+            const std::uint64_t splitAgain = SplitShadows::current().built(),
+                                sizedAgain = SizedPictures::current().made();
+            Published<TallCardLook> again{look};
+            ImageRenderer shownAgain(scrolledCard(again));
+            frames.emplace_back(1400, scrolledTo(shownAgain, 1400));
+            EXPECT_EQ(cache.reuses() - reuses, held) << name << ": the tiles let go last are found again";
+            EXPECT_EQ(KeptLayer::built(), built) << name;
+            EXPECT_EQ(SplitShadows::current().built(), splitAgain) << name;
+            EXPECT_EQ(SizedPictures::current().made(), sizedAgain) << name;
+            withinBudgets("found again");
+            const Bitmap whole = drawnWhole(look);
+            for (const auto& [offset, frame] : frames) {
+                DrawingCaches::release();
+                EXPECT_TRUE(samePixels(frame, freshAt(look, offset))) << name << ", at " << offset;
+                EXPECT_TRUE(samePixels(frame, whole, static_cast<int>(offset * tilesScale)))
+                    << name << ", at " << offset << ": the rows drawn whole";
+            }
         }
-        const std::size_t before = cache.bytes();
-        Published<TallCardLook> shown{TallCardLook::ofRows(60)};
-        auto renderer = std::make_unique<ImageRenderer>(scrolledCard(shown));
-        (void)scrolledTo(*renderer, 0);
-        (void)scrolledTo(*renderer, 0); // held again: the cache takes them, and they stay the view's
-        EXPECT_EQ(cache.bytes(), before) << name;
-        EXPECT_EQ(cache.size(), loose + layerOf(*renderer).tilesHeld()) << name;
-        (void)scrolledTo(*renderer, 1400);
-        const std::size_t farAway = cache.bytes();
-        EXPECT_LE(farAway, LayerCache::mostBytes) << name << ": the tiles far from view";
-        if (!full) {
-            EXPECT_GT(farAway, 0u) << name << ": the tiles far from view";
-        }
-        const std::size_t held = layerOf(*renderer).tilesHeld();
-        renderer.reset();
-        EXPECT_LE(cache.bytes(), LayerCache::mostBytes) << name << ": and those the view held";
-        if (!full) {
-            EXPECT_GT(cache.bytes(), farAway) << name << ": and those the view held";
-        }
-        const std::uint64_t reuses = cache.reuses(), built = KeptLayer::built();
-        Published<TallCardLook> again{TallCardLook::ofRows(60)};
-        ImageRenderer shownAgain(scrolledCard(again));
-        (void)scrolledTo(shownAgain, 1400);
-        EXPECT_EQ(cache.reuses() - reuses, held) << name << ": the tiles let go last are found again";
-        EXPECT_EQ(KeptLayer::built(), built) << name;
-        cache.clear();
     }
+    DrawingCaches::release();
 }
 
 } // namespace
