@@ -4,6 +4,7 @@
 #include "platform/ui/Node.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace marlet::platform::ui {
@@ -138,18 +139,29 @@ private:
     void distribute(Node& node, double space, std::optional<double> acrossProposal, Arrangement& a) const {
         const auto& children = node.children();
         std::size_t n = children.size();
-        std::vector<double> smallest(n), flexibility(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            smallest[i] = along(children[i]->sizeThatFits(proposalFor(axis_, 0.0, acrossProposal)), axis_);
-            double largest =
-                along(children[i]->sizeThatFits(proposalFor(axis_, infinity, acrossProposal)), axis_);
-            flexibility[i] = largest - smallest[i];
-        }
-        std::vector<std::size_t> order(n);
-        std::iota(order.begin(), order.end(), 0);
         auto priority = [&](std::size_t i) {
             return children[i]->blueprint().isSpacer() ? -infinity : children[i]->attributes().layoutPriority;
         };
+        double highest = -infinity;
+        for (std::size_t i = 0; i < n; ++i) {
+            highest = std::max(highest, priority(i));
+        }
+        // A child's smallest size is asked for only where it tells: a child that grows without end is
+        // the most flexible whatever its least, and only a lower priority than the highest keeps its
+        // least. Measured at no length, a text breaks at every character, the dearest of its layouts.
+        std::vector<double> smallest(n), flexibility(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            double largest =
+                along(children[i]->sizeThatFits(proposalFor(axis_, infinity, acrossProposal)), axis_);
+            bool endless = std::isinf(largest);
+            if (!endless || priority(i) < highest) {
+                smallest[i] =
+                    along(children[i]->sizeThatFits(proposalFor(axis_, 0.0, acrossProposal)), axis_);
+            }
+            flexibility[i] = endless ? infinity : largest - smallest[i];
+        }
+        std::vector<std::size_t> order(n);
+        std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
             return priority(x) != priority(y) ? priority(x) > priority(y) : flexibility[x] < flexibility[y];
         });

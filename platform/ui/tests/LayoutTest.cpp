@@ -1,3 +1,4 @@
+#include "platform/ui/CustomLayout.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
@@ -8,6 +9,7 @@
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/UiTest.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -143,6 +145,13 @@ TEST_F(LayoutTest, StacksFramesPaddingAndFlexibleFramesComeOutAsWorkedByHand) {
          },
          {200.0, 50.0},
          {{"a", {{0, 0}, {30, 10}}}, {"b", {{30, 0}, {170, 10}}}}},
+        {"a child whose least length binds is served before one that grows further",
+         [] {
+             return HStack({.spacing = 0}, {stretch("a", 10).frame({.minWidth = 70, .maxWidth = 100}),
+                                            stretch("b", 10).frame({.maxWidth = 40})});
+         },
+         {100.0, 50.0},
+         {{"a", {{0, 0}, {70, 10}}}, {"b", {{70, 0}, {30, 10}}}}},
         {"zstack centres the smaller child in the union",
          [] {
              return ZStack({box("a", 100, 50), box("b", 20, 20)});
@@ -176,6 +185,58 @@ TEST_F(LayoutTest, StacksFramesPaddingAndFlexibleFramesComeOutAsWorkedByHand) {
          {{"root", {{0, 0}, {10, 10}}}, {"a", {{0, 0}, {10, 10}}}}},
     };
     expectLayouts(cases);
+}
+
+// A child's least length along a stack is what it takes offered none, which a text finds by breaking
+// at every character, so the stack asks for it only where it tells: of a child that grows only so far
+// (how flexible it is) and of one of a lower priority than another's (what it keeps), not of an
+// endless child of the highest priority, which is the most flexible whatever its least.
+TEST_F(LayoutTest, AStackAsksForAChildsLeastLengthOnlyWhereItTells) {
+    struct Recorder {
+        std::shared_ptr<std::vector<ProposedSize>> asked;
+        Size sizeThatFits(ProposedSize p, LayoutSubviews&) const {
+            asked->push_back(p);
+            return {p.width.value_or(10), p.height.value_or(10)};
+        }
+        void placeSubviews(Rect, ProposedSize, LayoutSubviews&) const {}
+    };
+    struct Case {
+        const char* name;
+        std::function<View(View)> around;
+        Axis axis;
+        bool askedAtNone;
+    };
+    const Case cases[] = {
+        {"an endless child of the highest priority",
+         [](View child) {
+             return HStack({child, box("b", 30, 20)});
+         },
+         Axis::horizontal, false},
+        {"an endless child beside a spacer",
+         [](View child) {
+             return VStack({child, Spacer(), box("b", 30, 20)});
+         },
+         Axis::vertical, false},
+        {"an endless child of a lower priority",
+         [](View child) {
+             return HStack({child.layoutPriority(-1), box("b", 30, 20)});
+         },
+         Axis::horizontal, true},
+        {"a child that grows only so far",
+         [](View child) {
+             return VStack({child.frame({.maxHeight = 60}), box("b", 30, 20)});
+         },
+         Axis::vertical, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto asked = std::make_shared<std::vector<ProposedSize>>();
+        (void)layout(c.around(CustomLayout(Recorder{asked}, {})), {200.0, 100.0});
+        ASSERT_FALSE(asked->empty());
+        const bool atNone =
+            std::ranges::any_of(*asked, [&](const ProposedSize& p) { return p.along(c.axis) == 0.0; });
+        EXPECT_EQ(atNone, c.askedAtNone);
+    }
 }
 
 // While its content is longer than it and its bar shows, a scroll view lays the content out beside
