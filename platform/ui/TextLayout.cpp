@@ -363,7 +363,8 @@ std::shared_ptr<const TextLayout> TextLayout::shared(const std::vector<StyledRun
     }
     auto ideal = get(std::nullopt, std::nullopt);
     bool wideEnough = !width || *width >= ideal->size().width - 1e-9;
-    bool highEnough = !height || *height >= ideal->size().height - 1e-9;
+    // The first line shows whatever the height, so a height cuts nothing from a single line.
+    bool highEnough = !height || *height >= ideal->size().height - 1e-9 || ideal->lineCount() == 1;
     return wideEnough && highEnough ? ideal : get(width, height);
 }
 

@@ -23,7 +23,8 @@ public:
     TextLayout(const std::vector<StyledRun>& runs, const TextStyle& style, std::optional<double> width,
                std::optional<double> height = std::nullopt);
     // The same, from a process-wide cache of recent layouts (shaping is the costly part of layout). An
-    // offer at least as large as the text's ideal size gets the ideal layout: the lines are the same. An
+    // offer at least as large as the text's ideal size gets the ideal layout: the lines are the same;
+    // so does one as wide as a text of a single line, whose first line shows whatever the height. An
     // infinite width is no width, and a height beside no finite width cuts nothing, so is no height.
     // Runs that differ from a cached layout's only in their colours reuse its shaped lines.
     static std::shared_ptr<const TextLayout> shared(const std::vector<StyledRun>& runs,

@@ -449,6 +449,72 @@ TEST_F(TextTest, AnOfferTheLinesDoNotDependOnSharesTheLayoutOfTheOfferWithoutIt)
     EXPECT_EQ(cut->visibleText(), fresh.visibleText());
 }
 
+// A stack asks a text how high it is offered no height at all, which cuts a single line nothing: the
+// first line shows whatever the height. Such an offer, as wide as the ideal layout or wider, shares
+// it, as an offer of no height does; offered room to spare it measures, shows and draws as a fresh
+// layout of that offer does, in every style that sets a single line.
+TEST_F(TextTest, AHeightTooSmallForASingleLineSharesItsIdealLayout) {
+    struct Case {
+        const char* name;
+        const char* text;
+        TextStyle style;
+    };
+    TextStyle centred;
+    centred.alignment = TextAlignment::center;
+    TextStyle trailing;
+    trailing.alignment = TextAlignment::trailing;
+    TextStyle oneLineHead;
+    oneLineHead.lineLimit = 1;
+    oneLineHead.truncation = TruncationMode::head;
+    TextStyle shrinking;
+    shrinking.lineLimit = 1;
+    shrinking.minimumScaleFactor = 0.5;
+    TextStyle tracked;
+    tracked.tracking = 0.8;
+    tracked.lineLimit = 3;
+    TextStyle rightToLeft;
+    rightToLeft.direction = LayoutDirection::rightToLeft;
+    const Case cases[] = {
+        {"leading", latin, {}},
+        {"centred", latin, centred},
+        {"trailing", cyrillic, trailing},
+        {"one line cut at the head", latin, oneLineHead},
+        {"one line that may shrink", cyrillic, shrinking},
+        {"tracked, three lines at most", latin, tracked},
+        {"right to left", arabic, rightToLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<StyledRun> runs{{.text = c.text}};
+        const auto ideal = TextLayout::shared(runs, c.style, std::nullopt, std::nullopt);
+        ASSERT_EQ(ideal->lineCount(), 1);
+        const double width = ideal->size().width;
+        EXPECT_EQ(TextLayout::shared(runs, c.style, width, 0)->identity(), ideal->identity());
+        EXPECT_EQ(TextLayout::shared(runs, c.style, width, std::nullopt)->identity(), ideal->identity());
+        for (auto [spare, height] :
+             {std::pair(1.0, 0.0), std::pair(1.0, ideal->size().height / 2), std::pair(40.0, 1.0)}) {
+            SCOPED_TRACE(::testing::Message() << spare << " to spare, " << height << " high");
+            const auto shared = TextLayout::shared(runs, c.style, width + spare, height);
+            EXPECT_EQ(shared->identity(), ideal->identity());
+            const TextLayout fresh(runs, c.style, width + spare, height);
+            EXPECT_EQ(shared->size(), fresh.size());
+            EXPECT_EQ(shared->lineCount(), fresh.lineCount());
+            EXPECT_EQ(shared->isTruncated(), fresh.isTruncated());
+            EXPECT_EQ(shared->visibleText(), fresh.visibleText());
+            EXPECT_EQ(shared->firstBaseline(), fresh.firstBaseline());
+            EXPECT_EQ(shared->drawnRect({2, 2}), fresh.drawnRect({2, 2}));
+            EXPECT_TRUE(pixelsOf(*shared) == pixelsOf(fresh));
+        }
+    }
+    // Two paragraphs are two lines however wide the offer, and a height too small cuts the second.
+    const std::vector<StyledRun> paragraphs{{.text = "First\nSecond"}};
+    const auto ideal = TextLayout::shared(paragraphs, {}, std::nullopt, std::nullopt);
+    const auto cut = TextLayout::shared(paragraphs, {}, ideal->size().width, 1);
+    EXPECT_NE(cut->identity(), ideal->identity());
+    EXPECT_EQ(cut->size().height, TextLayout(paragraphs, {}, ideal->size().width, 1).size().height);
+    EXPECT_LT(cut->size().height, ideal->size().height);
+}
+
 TEST_F(TextTest, ARunWhoseColoursAreClearDrawsNothingYetTakesItsPlace) {
     const Color clear = Color::black().opacity(0);
     const View faded = Text({TextRun{.text = "gone",
