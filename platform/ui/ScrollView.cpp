@@ -64,8 +64,10 @@ public:
             offered = contentProposal(ProposedSize::of(insetViewport(state)));
             state.contentSize = content.sizeThatFits(offered);
         }
-        placeContent(node, offered);
+        // The content is placed once where it shows; a request to scroll to a view of it places it
+        // first to find where that view lies.
         if (auto request = options_.controller ? options_.controller->takeRequest() : std::nullopt) {
+            placeContent(node, offered);
             if (Node* target = findByIdOf(content, request->first)) {
                 double start = along(Size{target->frame().minX() - content.frame().minX(),
                                           target->frame().minY() - content.frame().minY()},

@@ -287,6 +287,33 @@ TEST_F(LayoutTest, AScrollViewKeepsItsBarsLaneBesideContentLongerThanItself) {
     expectLayouts(cases);
 }
 
+// A scroll view places its content once a pass, where the offset shows it; asked to scroll to a view
+// of its content, it places the content first to find where that view lies.
+TEST_F(LayoutTest, AScrollViewPlacesItsContentOnceUnlessItLooksForAViewToScrollTo) {
+    struct Counter {
+        std::shared_ptr<int> placed;
+        Size sizeThatFits(ProposedSize, LayoutSubviews&) const { return {}; }
+        void placeSubviews(Rect, ProposedSize, LayoutSubviews&) const { ++*placed; }
+    };
+    auto placed = std::make_shared<int>(0);
+    auto controller = std::make_shared<ScrollController>();
+    View content =
+        VStack({.spacing = 0}, {box("a", 50, 100), box("b", 50, 100), box("c", 50, 100).id(Id("c")),
+                                box("d", 50, 100), CustomLayout(Counter{placed}, {})});
+    ViewGraph graph(ScrollView({.controller = controller}, content).frame(200, 150), Environment{});
+    graph.layout(ProposedSize{200.0, 150.0});
+    EXPECT_EQ(*placed, 1);
+    controller->scrollTo(Id("c"), UnitPoint::top());
+    graph.layout(ProposedSize{200.0, 150.0});
+    EXPECT_EQ(*placed, 3) << "placed to find the view, then where it shows";
+    Node* c = findByIdentifier(*graph.root(), "c");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->frame().origin.y, 0) << "its top at the view's";
+    graph.layout(ProposedSize{200.0, 150.0});
+    EXPECT_EQ(*placed, 4);
+    EXPECT_EQ(c->frame().origin.y, 0) << "the offset stays";
+}
+
 // What the lower priorities need at least is kept for them even when that leaves nothing.
 TEST_F(LayoutTest, ChildrenTooWideForTheStackLeaveTheFirstServedNothing) {
     View shape = Shape::rectangle().fill(Color::gray(0.5)).accessibilityIdentifier("b");
