@@ -222,6 +222,11 @@ TEST_F(LayoutTest, AStackAsksForAChildsLeastLengthOnlyWhereItTells) {
              return HStack({child.layoutPriority(-1), box("b", 30, 20)});
          },
          Axis::horizontal, true},
+        {"an endless child of a lower priority than the first",
+         [](View child) {
+             return HStack({box("b", 30, 20).layoutPriority(1), child});
+         },
+         Axis::horizontal, true},
         {"a child that grows only so far",
          [](View child) {
              return VStack({child.frame({.maxHeight = 60}), box("b", 30, 20)});
