@@ -12,7 +12,7 @@
 // thing the process draws. `scripts/first-pass` runs each in a process of its own.
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "platform/ui/DrawingCaches.hpp"
+#include "platform/ui/render/DrawingCaches.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "platform/ui/ButtonControl.hpp"
 
 #include "platform/desktop/KeyCodes.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/TextLayout.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <memory>
 

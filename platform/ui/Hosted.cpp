@@ -1,9 +1,9 @@
 #include "platform/ui/Hosted.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ViewGraph.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 namespace marlet::platform::ui {
 namespace {

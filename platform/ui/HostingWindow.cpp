@@ -3,8 +3,6 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
-#include "platform/ui/Canvas.hpp"
-#include "platform/ui/DrawingCaches.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Hosting.hpp"
@@ -15,6 +13,8 @@
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/TitleBarButtons.hpp"
 #include "platform/ui/render/BackingStore.hpp"
+#include "platform/ui/render/Canvas.hpp"
+#include "platform/ui/render/DrawingCaches.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 
 #include <algorithm>

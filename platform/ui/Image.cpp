@@ -1,12 +1,12 @@
 #include "platform/ui/Image.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/FontMetrics.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/PictureFiles.hpp"
 #include "platform/ui/SymbolOutline.hpp"
 #include "platform/ui/SymbolTable.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <cairo.h>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "platform/ui/ImageRenderer.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/render/BackingStore.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <cairo.h>
 #include <cmath>

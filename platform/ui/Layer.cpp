@@ -1,10 +1,10 @@
 #include "platform/ui/Layer.hpp"
 
 #include "platform/runtime/Clock.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <cmath>
 #include <numbers>

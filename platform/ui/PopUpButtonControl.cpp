@@ -2,9 +2,9 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/TextLayout.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 #include <memory>

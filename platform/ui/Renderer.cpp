@@ -1,8 +1,8 @@
 #include "platform/ui/Renderer.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/DevicePixels.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/Silhouette.hpp"

@@ -1,6 +1,5 @@
 #include "platform/ui/ScrollView.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Format.hpp"
 #include "platform/ui/Inspection.hpp"
@@ -8,6 +7,7 @@
 #include "platform/ui/ScrollProbe.hpp"
 #include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ViewGraph.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // Shapes as views: they take the space offered (10 by 10 points when none is) and fill or stroke their
 // outline there.
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Format.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/View.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 namespace marlet::platform::ui {
 namespace {

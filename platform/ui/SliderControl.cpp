@@ -1,12 +1,12 @@
 #include "platform/ui/SliderControl.hpp"
 
 #include "platform/desktop/KeyCodes.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/KeyPress.hpp"
 #include "platform/ui/MouseEvent.hpp"
 #include "platform/ui/Path.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "platform/ui/Spinner.hpp"
 
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/Path.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +33,8 @@ struct SpinnerView {
                        tick.lineTo({centre.x + dx * side * 0.46, centre.y + dy * side * 0.46});
                        int age = (lead - i + spinnerTicks) % spinnerTicks;
                        canvas.stroke(tick, ink.opacity(1.0 - 0.1 * age),
-                                     {.lineWidth = std::max(side * 0.09, 1.0), .lineCap = LineCap::round}, frame);
+                                     {.lineWidth = std::max(side * 0.09, 1.0), .lineCap = LineCap::round},
+                                     frame);
                    }
                })
             .accessibilityIdentifier("spinner");
@@ -42,6 +43,8 @@ struct SpinnerView {
 
 } // namespace
 
-View Spinner() { return View(SpinnerView{}); }
+View Spinner() {
+    return View(SpinnerView{});
+}
 
 } // namespace marlet::platform::ui

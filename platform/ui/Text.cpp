@@ -1,7 +1,6 @@
 #include "platform/ui/Text.hpp"
 
 #include "platform/desktop/Desktop.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/FontMetrics.hpp"
 #include "platform/ui/Format.hpp"
@@ -9,6 +8,7 @@
 #include "platform/ui/Path.hpp"
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/TextSelection.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 #include <memory>

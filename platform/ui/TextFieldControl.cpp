@@ -2,8 +2,8 @@
 
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/TextKeyCommand.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Dump.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "platform/ui/TextLayout.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/FontLibrary.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/DevicePixels.hpp"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/ui/TitleBarButtons.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Interpolation.hpp"
 #include "platform/ui/Path.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <cairo.h>
 

@@ -1,19 +1,19 @@
-// The caret mark's glow; the presence as the GPU draws it: the water drop at the top through a dictation and in both corners,
-// the solar field at the top and in a corner, the still bead, and the nine preview pictures the app
-// ships in its "onboarding" folder. Each scene runs a fresh view for a while on the manual clock, a
+// The caret mark's glow; the presence as the GPU draws it: the water drop at the top through a dictation and
+// in both corners, the solar field at the top and in a corner, the still bead, and the nine preview pictures
+// the app ships in its "onboarding" folder. Each scene runs a fresh view for a while on the manual clock, a
 // frame every twentieth of a second, and shows its last frame.
+#include "design/Water.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Windows.hpp"
 #include "platform/runtime/ManualClock.hpp"
-#include "design/Water.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "presence/BeadDrop.hpp"
 #include "presence/CaretMarkGeometry.hpp"
 #include "presence/CaretMarkMotion.hpp"
 #include "presence/CaretMarkView.hpp"
 #include "presence/DropPresenceView.hpp"
 #include "presence/TopPresenceScreenLayout.hpp"
-#include "platform/ui/Canvas.hpp"
-#include "platform/ui/ImageRenderer.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <cstdio>

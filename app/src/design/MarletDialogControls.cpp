@@ -1,9 +1,9 @@
 #include "design/MarletDialogControls.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/PopUpButtonControl.hpp"
 #include "platform/ui/TextFieldControl.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "presence/CaretMarkView.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Paint.hpp"
 #include "platform/ui/Path.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "presence/CaretMarkGeometry.hpp"
 
 #include <algorithm>

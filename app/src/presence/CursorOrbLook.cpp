@@ -1,8 +1,8 @@
 #include "presence/CursorOrbLook.hpp"
 
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Path.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <cmath>
 #include <numbers>

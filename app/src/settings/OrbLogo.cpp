@@ -3,9 +3,9 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Paint.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 #include <array>

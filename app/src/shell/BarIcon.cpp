@@ -1,10 +1,10 @@
 #include "shell/BarIcon.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Environment.hpp"
 #include "platform/ui/Paint.hpp"
 #include "platform/ui/Path.hpp"
 #include "platform/ui/Transform.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <array>
 #include <cmath>

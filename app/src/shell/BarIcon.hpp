@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Bitmap.hpp"
-#include "platform/ui/Canvas.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "shell/OrbIconMode.hpp"
 
 namespace marlet::BarIcon {

@@ -1,6 +1,6 @@
 #include "platform/ui/render/BackingStore.hpp"
 
-#include "platform/ui/Canvas.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <cairo.h>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "platform/ui/render/KeptLayer.hpp"
 
 #include "platform/ui/Bitmap.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/render/BandDrawing.hpp"
 #include "platform/ui/render/Blur.hpp"
 #include "platform/ui/render/BlurredMask.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/Damage.hpp"
 #include "platform/ui/render/DevicePixels.hpp"
 #include "platform/ui/render/KeptPixels.hpp"
@@ -423,7 +423,6 @@ bool keepsTranslucent(const KeptPixels& layer) {
     return !layer.opaque;
 }
 
-
 // An offset in whole device pixels, if it is one.
 std::optional<int> wholePixelsIn(double value) {
     const double whole = std::round(value);
@@ -486,7 +485,8 @@ std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_ma
     PixelBox sourceBox = inner;
     cairo_surface_t* image = nullptr;
     for (std::size_t i = levels.size(); i-- > 0;) {
-        image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width, levels[i].shown.height);
+        image =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width, levels[i].shown.height);
         masks.push_back(blurredWhole(stages.back(), sourceBox, m, levels[i]));
         compositeShadowed(image, stages.back(), sourceBox, m, levels[i], std::nullopt, masks.back());
         if (i > 0) {
@@ -571,8 +571,8 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
         KeptPart& part = tiles_[tile];
         // A tile is drawn with its stages: the split lays its fill's masks over whole mask boxes, which
         // a tile cuts, and a long list's rows leave little of them to the fill alone.
-        drawShadowed(part, canvas, *m, cut, inner, now.withStart(start, header.size()), start.size(),
-                     content, std::nullopt);
+        drawShadowed(part, canvas, *m, cut, inner, now.withStart(start, header.size()), start.size(), content,
+                     std::nullopt);
         compositeKept(canvas, part.pixels()->image, *m, cut.front().shown, reach);
     }
     return true;
@@ -662,8 +662,8 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         cairo_surface_set_device_scale(image, m.xx, m.yy);
         part.keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image));
     } else {
-        std::shared_ptr<KeptPixels> drawn = drawnWithStages(canvas, m, levels, std::move(now), contentBegin,
-                                                            content);
+        std::shared_ptr<KeptPixels> drawn =
+            drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content);
         for (auto* surfaces : {&drawn->stages, &drawn->masks}) {
             for (cairo_surface_t* surface : *surfaces) {
                 cairo_surface_destroy(surface);

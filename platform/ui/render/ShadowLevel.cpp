@@ -1,6 +1,6 @@
 #include "platform/ui/render/ShadowLevel.hpp"
 
-#include "platform/ui/Canvas.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/DevicePixels.hpp"
 
 #include <algorithm>

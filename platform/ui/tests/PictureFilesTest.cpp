@@ -1,9 +1,9 @@
 #include "platform/ui/PictureFiles.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Stack.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/DrawingRecord.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"

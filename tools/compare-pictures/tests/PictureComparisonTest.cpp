@@ -1,7 +1,7 @@
 #include "tools/compare-pictures/PictureComparison.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <array>

@@ -2,10 +2,10 @@
 
 #include "meetings/views/MeetingSpeakers.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Environment.hpp"
 #include "platform/ui/Path.hpp"
 #include "platform/ui/TextLayout.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <cmath>
 #include <map>
@@ -29,7 +29,8 @@ ChipCache& cache() {
 }
 
 ui::Rgba resolved(const ui::Color& color, bool dark) {
-    return color.resolve(dark ? ui::ColorScheme::dark : ui::ColorScheme::light, ui::Environment{}.accentColor);
+    return color.resolve(dark ? ui::ColorScheme::dark : ui::ColorScheme::light,
+                         ui::Environment{}.accentColor);
 }
 
 ui::Color concrete(const ui::Rgba& c) {
@@ -77,7 +78,8 @@ std::shared_ptr<const ui::InlineImage> image(const std::string& name, const std:
                                    cornerRadius);
             canvas.fill(outline, fill, r);
             canvas.stroke(outline, stroke, ui::StrokeStyle{.lineWidth = strokeWidth}, r);
-            canvas.drawText(*string, {r.origin.x + padding, r.origin.y + (r.size.height - string->size().height) / 2},
+            canvas.drawText(*string,
+                            {r.origin.x + padding, r.origin.y + (r.size.height - string->size().height) / 2},
                             ui::Color::black(), r);
         },
         name + ": " + text});

@@ -2,8 +2,8 @@
 
 #include "platform/desktop/Geometry.hpp"
 #include "platform/ui/Bitmap.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Color.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <cstdint>
 #include <memory>

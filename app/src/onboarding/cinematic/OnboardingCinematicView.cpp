@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Clock.hpp"
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "presence/CaretMark.hpp"
 
+#include "design/Water.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/TextField.hpp"
 #include "platform/foundation/Defaults.hpp"
-#include "design/Water.hpp"
 #include "platform/ui/Hosting.hpp"
 #include "platform/ui/HostingWindow.hpp"
-#include "platform/ui/Canvas.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "presence/CaretMarkGeometry.hpp"
 #include "presence/CaretMarkPolicy.hpp"
 #include "presence/CaretMarkView.hpp"
@@ -411,7 +411,8 @@ TEST_F(CaretMarkTest, WithReduceMotionTheMarkComesAndGoesWithoutAFadeAndRecolour
     clock.advance(0.05);
     EXPECT_NE(mark.view()->colour(), light);
     const Water dark{true, MarletMaterialPalette::current(), false};
-    EXPECT_EQ(mark.view()->colour(), dark.accent().resolve(platform::ui::ColorScheme::dark, CaretMarkView::startColour));
+    EXPECT_EQ(mark.view()->colour(),
+              dark.accent().resolve(platform::ui::ColorScheme::dark, CaretMarkView::startColour));
 
     // Another application in front: the mark goes within a tick or two, and at once without a fade.
     auto other = launch("com.example.Other", "Other");

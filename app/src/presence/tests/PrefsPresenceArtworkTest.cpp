@@ -1,7 +1,7 @@
 #include "presence/PrefsPresenceArtwork.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "presence/MarletPreviewArtwork.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FixtureBundle.hpp"

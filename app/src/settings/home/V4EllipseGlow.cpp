@@ -1,7 +1,7 @@
 #include "settings/home/V4EllipseGlow.hpp"
 
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 namespace marlet {
 

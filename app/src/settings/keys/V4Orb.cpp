@@ -1,9 +1,9 @@
 #include "settings/keys/V4Orb.hpp"
 
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Path.hpp"
 #include "platform/ui/Shape.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 

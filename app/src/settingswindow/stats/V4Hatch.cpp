@@ -1,8 +1,8 @@
 #include "settingswindow/stats/V4Hatch.hpp"
 
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Path.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 namespace marlet {
 

@@ -1,11 +1,11 @@
 #include "platform/ui/render/BackingStore.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/tests/Printers.hpp"
 #include "platform/ui/tests/SamePixels.hpp"

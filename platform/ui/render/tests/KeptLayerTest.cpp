@@ -1,7 +1,6 @@
 #include "platform/ui/render/KeptLayer.hpp"
 
 #include "platform/ui/Button.hpp"
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
@@ -15,6 +14,7 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Transform.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/tests/Printers.hpp"
 #include "platform/ui/tests/SamePixels.hpp"

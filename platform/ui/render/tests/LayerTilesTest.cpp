@@ -1,17 +1,17 @@
 #include "platform/ui/render/LayerTiles.hpp"
 
-#include "platform/ui/DrawingCaches.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
-#include "platform/ui/Paint.hpp"
 #include "platform/ui/Node.hpp"
+#include "platform/ui/Paint.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/render/DrawingCaches.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/KeptPixels.hpp"
 #include "platform/ui/render/LayerCache.hpp"
@@ -76,18 +76,20 @@ struct TallCard {
                     .foreground(i == l.markedRow ? l.mark : Color::black())
                     .frame({.maxWidth = infinity, .minHeight = 30, .alignment = Alignment::leading()});
             if (l.badgePicture && i % 7 == 3) {
-                line = line.overlay(Image::bitmap(l.badgePicture, "orb")
-                                        .resizable()
-                                        .frame(16, 16)
-                                        .padding(3)
-                                        .background(Shape::roundedRectangle(5).fill(Color::white().opacity(0.5)))
-                                        .shadow(Color::black().opacity(0.2), 4, 0, 2),
-                                    Alignment::trailing());
+                line =
+                    line.overlay(Image::bitmap(l.badgePicture, "orb")
+                                     .resizable()
+                                     .frame(16, 16)
+                                     .padding(3)
+                                     .background(Shape::roundedRectangle(5).fill(Color::white().opacity(0.5)))
+                                     .shadow(Color::black().opacity(0.2), 4, 0, 2),
+                                 Alignment::trailing());
             }
-            const Paint plate = l.glow ? Paint(RadialGradient{Gradient::colors({Color::hex(0xF6D7A7),
-                                                                                Color::hex(0xDDE6F4).opacity(0.4)}),
-                                                              UnitPoint::center(), 0, 90})
-                                       : Paint(Color::hex(0xDDE6F4));
+            const Paint plate =
+                l.glow ? Paint(RadialGradient{
+                             Gradient::colors({Color::hex(0xF6D7A7), Color::hex(0xDDE6F4).opacity(0.4)}),
+                             UnitPoint::center(), 0, 90})
+                       : Paint(Color::hex(0xDDE6F4));
             lines.push_back(i % 3 == 0 ? line.background(Shape::roundedRectangle(6).fill(plate)) : line);
         }
         Shape card = Shape::roundedRectangle(12);
@@ -348,7 +350,8 @@ TEST_F(LayerTilesTest, TheCachesBudgetsHoldWithTheTilesNoViewHoldsAndWhatTheirDr
         look.glow = l.glow;
         look.badgePicture = l.badges ? orb : nullptr;
         for (const bool full : {false, true}) {
-            const std::string name = std::string(l.name) + (full ? ", a cache full to its budget" : ", an empty cache");
+            const std::string name =
+                std::string(l.name) + (full ? ", a cache full to its budget" : ", an empty cache");
             DrawingCaches::release();
             LayerCache& cache = LayerCache::current();
             std::uint64_t loose = 0;
@@ -364,7 +367,8 @@ TEST_F(LayerTilesTest, TheCachesBudgetsHoldWithTheTilesNoViewHoldsAndWhatTheirDr
                 EXPECT_LE(shadedGradientBytes(), std::size_t{24} << 20) << name << ", " << when;
             };
             const std::size_t before = cache.bytes();
-            const std::uint64_t split = SplitShadows::current().built(), sized = SizedPictures::current().made();
+            const std::uint64_t split = SplitShadows::current().built(),
+                                sized = SizedPictures::current().made();
             Published<TallCardLook> shown{look};
             auto renderer = std::make_unique<ImageRenderer>(scrolledCard(shown));
             std::vector<std::pair<double, Bitmap>> frames;

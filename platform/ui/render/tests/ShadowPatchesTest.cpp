@@ -1,12 +1,12 @@
 #include "platform/ui/render/ShadowPatches.hpp"
 
-#include "platform/ui/Canvas.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/render/Blur.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/render/Silhouette.hpp"

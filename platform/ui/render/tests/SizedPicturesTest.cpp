@@ -1,8 +1,8 @@
 #include "platform/ui/render/SizedPictures.hpp"
 
 #include "platform/ui/Bitmap.hpp"
-#include "platform/ui/Canvas.hpp"
-#include "platform/ui/DrawingCaches.hpp"
+#include "platform/ui/render/Canvas.hpp"
+#include "platform/ui/render/DrawingCaches.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
 

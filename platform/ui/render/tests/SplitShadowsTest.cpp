@@ -1,6 +1,5 @@
 #include "platform/ui/render/SplitShadows.hpp"
 
-#include "platform/ui/DrawingCaches.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
@@ -12,6 +11,7 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/render/BackingStore.hpp"
 #include "platform/ui/render/Damage.hpp"
+#include "platform/ui/render/DrawingCaches.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"

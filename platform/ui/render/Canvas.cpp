@@ -1,4 +1,4 @@
-#include "platform/ui/Canvas.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include "platform/ui/Bitmap.hpp"
 #include "platform/ui/TextLayout.hpp"

@@ -1,4 +1,4 @@
-#include "platform/ui/DrawingCaches.hpp"
+#include "platform/ui/render/DrawingCaches.hpp"
 
 #include "platform/foundation/HeapMemory.hpp"
 #include "platform/ui/FontLibrary.hpp"
