@@ -90,7 +90,8 @@ TEST_F(SizedPicturesTest, APictureKeptAtItsSizeShowsWhatFilteringItAnewShows) {
 
 // A picture is kept by what it is, its size on the device and its place within a pixel: the same
 // again filters nothing, a move by whole pixels neither; another size, place within a pixel or
-// picture is filtered anew. The drawing caches let all of it go.
+// picture is filtered anew; one drawn pixel for pixel is painted as it is, nothing kept. The drawing caches
+// let all of it go.
 TEST_F(SizedPicturesTest, APictureIsKeptByItsSizeAndPlaceWithinAPixel) {
     const std::shared_ptr<Bitmap> orb = artwork(720);
     const std::shared_ptr<Bitmap> other = artwork(720);
@@ -111,6 +112,7 @@ TEST_F(SizedPicturesTest, APictureIsKeptByItsSizeAndPlaceWithinAPixel) {
         {"another size", orb.get(), {10, 12}, small * 1.5, 2, true},
         {"another scale", orb.get(), {10, 12}, small, 1, true},
         {"another picture", other.get(), {10, 12}, small, 2, true},
+        {"drawn pixel for pixel, nothing to keep", other.get(), {10, 12}, 1, 1, false},
     };
     for (const Case& c : cases) {
         const std::uint64_t made = SizedPictures::current().made();
@@ -123,6 +125,35 @@ TEST_F(SizedPicturesTest, APictureIsKeptByItsSizeAndPlaceWithinAPixel) {
     const std::uint64_t made = SizedPictures::current().made();
     (void)painted(*orb, {10, 12}, small, 2, false);
     EXPECT_EQ(SizedPictures::current().made(), made + 1) << "let go, the picture is filtered anew";
+}
+
+// Past their budget the least recently used pictures go, the one just drawn kept even alone past it:
+// pictures drawn large enough that two of them fill more than the budget leave one kept, and each
+// comes out as filtering it anew shows but for rounding (stretched 70 times, its filter steps from the
+// kept image's corner); drawn again, the one kept filters nothing.
+TEST_F(SizedPicturesTest, PastTheirBudgetTheLeastRecentlyUsedPicturesGo) {
+    DrawingCaches::release();
+    SizedPictures& kept = SizedPictures::current();
+    struct Case {
+        const char* name;
+        double stretch; // a 24-pixel picture drawn this much larger, at one pixel a point
+    };
+    // 1700 pixels a side take about 11 MiB, more than half the budget; 2200 about 18.5, all of it.
+    const std::vector<Case> cases = {{"a first large picture", 1700.0 / 24},
+                                     {"a second, past the budget with the first", 1700.0 / 24},
+                                     {"a third alone past the budget", 2200.0 / 24}};
+    for (const Case& c : cases) {
+        const std::shared_ptr<Bitmap> picture = artwork(24);
+        EXPECT_TRUE(samePixelsWithin(painted(*picture, {-300, -300}, c.stretch, 1, false),
+                                     painted(*picture, {-300, -300}, c.stretch, 1, true), 1))
+            << c.name;
+        EXPECT_EQ(kept.size(), 1u) << c.name << ": the one just drawn alone";
+        const std::uint64_t made = kept.made();
+        (void)painted(*picture, {-300, -300}, c.stretch, 1, false);
+        EXPECT_EQ(kept.made(), made) << c.name << ": kept";
+    }
+    DrawingCaches::release();
+    EXPECT_EQ(kept.bytes(), 0u);
 }
 
 } // namespace
