@@ -8,8 +8,8 @@
 // of what the process drew before, as the app does once no window shows a picture, and then sets up
 // only what the person has before the first click (the page as opened, drawn once); and `name`, the
 // warm figure. In a run of the whole program the first pass comes before its warm twin, so none of its
-// own warm runs has drawn for it; run alone (`--benchmark_filter=^<name>FirstPass$`) it is the first
-// thing the process draws. `scripts/first-pass` runs each in a process of its own.
+// own warm runs has drawn for it; run alone (`--benchmark_filter='^<name>FirstPass/'`, the fixed count
+// ending its name in "/iterations:20") it is the first thing the process draws. `scripts/first-pass` runs each in a process of its own.
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/ui/render/DrawingCaches.hpp"
