@@ -2,12 +2,12 @@
 
 #include "platform/ui/Binding.hpp"
 #include "platform/ui/Cursor.hpp"
+#include "platform/ui/Effect.hpp"
 #include "platform/ui/Environment.hpp"
 #include "platform/ui/GeometryProxy.hpp"
 #include "platform/ui/Id.hpp"
 #include "platform/ui/KeyPress.hpp"
 #include "platform/ui/Shape.hpp"
-#include "platform/ui/Transform.hpp"
 
 #include <concepts>
 #include <functional>
@@ -18,25 +18,6 @@
 #include <vector>
 
 namespace marlet::platform::ui {
-
-// A drawing effect on a view and what it holds, applied in the order the modifiers were written.
-struct Effect {
-    enum class Kind { opacity, shadow, blur, clip, scale, rotation, mask };
-
-    Kind kind = Kind::opacity;
-    double amount = 1;  // opacity; blur radius; scale x; degrees
-    double amountY = 1; // scale y
-    Color color{};      // shadow
-    double radius = 0;  // shadow blur radius
-    Point shadowOffset{};
-    std::optional<Shape> shape{};         // clip
-    std::optional<LinearGradient> mask{}; // its alpha over the view's frame scales what it draws
-    UnitPoint anchor = UnitPoint::center();
-
-    // How a scale or a rotation moves what a view of `frame` draws (and where it takes clicks);
-    // none for the other kinds.
-    std::optional<Transform> transform(Rect frame) const;
-};
 
 // A named action an assistive technology can perform on the element, beside its default one.
 struct AccessibilityAction {

@@ -1,6 +1,6 @@
 #include "platform/ui/ImageRenderer.hpp"
 
-#include "platform/ui/Renderer.hpp"
+#include "platform/ui/TreeDrawing.hpp"
 #include "platform/ui/render/BackingStore.hpp"
 #include "platform/ui/render/Canvas.hpp"
 
