@@ -170,6 +170,31 @@ TEST_F(RenderTest, AnEffectAroundAShadowKeepsAllOfIt) {
     }
 }
 
+// A view whose children draw past its frame, to the left and to the right: an effect around it takes
+// in what each child draws, the first as well as the last, wherever its layer ends.
+TEST_F(RenderTest, AnEffectAroundAViewTakesInEachChildThatDrawsPastItsFrame) {
+    struct Case {
+        const char* name;
+        std::function<View(View)> around;
+    };
+    const std::vector<Case> cases = {
+        {"opacity", [](View v) { return v.opacity(0.99); }},
+        {"a blur", [](View v) { return v.blur(0.5); }},
+        {"a translucent shadow", [](View v) { return v.shadow(Color::black().opacity(0.3), 2, 0, 0); }},
+    };
+    for (const Case& c : cases) {
+        View reaching = ZStack(Alignment::topLeading(),
+                               {Shape::rectangle().fill(Color::hex(0xFF0000)).frame(20, 20).offset(-30, 0),
+                                Shape::rectangle().fill(Color::hex(0x0000FF)).frame(20, 20).offset(30, 0)})
+                            .frame(20, 20);
+        ImageRenderer renderer(ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::white()),
+                                                                c.around(reaching).offset(40, 10)}));
+        Bitmap bitmap = renderer.render({120, 40});
+        EXPECT_PRED2(near, bitmap.pixel(20, 20), (Rgba{1, 0, 0, 1})) << c.name; // the first child
+        EXPECT_PRED2(near, bitmap.pixel(80, 20), (Rgba{0, 0, 1, 1})) << c.name; // the last
+    }
+}
+
 // A shadow falling 60 points below a bar at a fraction of a point, in an image that ends 55 points
 // below the bar, so that the image shows the shadow of all but the bar's last 5 points (its mask then
 // holds only that, with the blur's reach around it), and in one tall enough for all of it: the rows
