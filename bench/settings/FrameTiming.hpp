@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -32,11 +33,19 @@ struct MeasuredCalls {
     }
 };
 
+// The time the calling thread has spent on a processor, in milliseconds.
+inline double threadProcessorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Times each call of `step` after `prepare` (untimed) and notes the median and the 95th and 99th
 // percentiles of its wall time in milliseconds, the figures a frame's 16 ms is held against, and the
 // first call's, which in a first pass is the one a person meets first. With MARLET_BENCH_EACH set,
-// each call's number in its run and wall time are printed to the standard error, to show the frames a
-// percentile hides.
+// each call's number in its run, wall time and the time this thread spent on the processor in it are
+// printed to the standard error, to show the frames a percentile hides and, on a loaded machine, which
+// of them only waited for a processor.
 inline void timeEach(
     benchmark::State& state, const std::function<void()>& step,
     const std::function<void()>& prepare = [] {}) {
@@ -47,6 +56,7 @@ inline void timeEach(
         state.PauseTiming();
         prepare();
         state.ResumeTiming();
+        const double startOnProcessor = threadProcessorMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         if (measuredCalls.includes(wall.size())) {
             const MeasuredStep measured;
@@ -57,7 +67,8 @@ inline void timeEach(
         wall.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (printEach) {
-            std::fprintf(stderr, "%zu %.2f ms\n", wall.size() - 1, wall.back());
+            std::fprintf(stderr, "%zu %.2f ms (%.2f ms on the processor)\n", wall.size() - 1, wall.back(),
+                         threadProcessorMilliseconds() - startOnProcessor);
         }
     }
     state.counters["first_ms"] = wall.empty() ? 0 : wall.front();
