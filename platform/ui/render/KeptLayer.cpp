@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <span>
 #include <utility>
@@ -474,19 +475,35 @@ cairo_surface_t* drawSplit(const Canvas& canvas, const cairo_matrix_t& m, std::s
         [&](cairo_surface_t* image) { drawLayerContent(cairo_create(image), canvas, m, inner, content); });
 }
 
+// A clear ARGB image of `width` by `height` to compose a stage in: a new one for a stage kept, else one
+// of the images kept for the thread (`scratch` holds it in use), so that a drawing that keeps no stage
+// faults no fresh pages in for them.
+cairo_surface_t* clearStage(int width, int height, std::deque<SplitShadows::Stage>* scratch) {
+    if (!scratch) {
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    return cairo_surface_reference(scratch->emplace_back(width, height, CAIRO_FORMAT_ARGB32).cleared());
+}
+
 // The shadowed drawing of `levels` over `content`, drawn anew, with the stages and masks it was
-// composited from.
+// composited from when `keepsStages`, else with its image alone, the stages composed in images kept
+// for the thread.
 std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_matrix_t& m,
                                             std::span<const ShadowLevel> levels, DrawingRecord now,
-                                            std::size_t contentBegin, const KeptLayer::Content& content) {
+                                            std::size_t contentBegin, const KeptLayer::Content& content,
+                                            bool keepsStages) {
+    std::deque<SplitShadows::Stage> scratch;
+    std::deque<SplitShadows::Stage>* const composedIn = keepsStages ? nullptr : &scratch;
     const PixelBox& inner = levels.back().content;
-    std::vector<cairo_surface_t*> stages{drawIntoLayer(canvas, m, inner, std::nullopt, content)};
+    std::vector<cairo_surface_t*> stages{clearStage(inner.width, inner.height, composedIn)};
+    drawLayerContent(cairo_create(stages.front()), canvas, m, inner, content);
     std::vector<cairo_surface_t*> masks;
     PixelBox sourceBox = inner;
     cairo_surface_t* image = nullptr;
     for (std::size_t i = levels.size(); i-- > 0;) {
-        image =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width, levels[i].shown.height);
+        image = i > 0 ? clearStage(levels[i].shown.width, levels[i].shown.height, composedIn)
+                      : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width,
+                                                   levels[i].shown.height);
         masks.push_back(blurredWhole(stages.back(), sourceBox, m, levels[i]));
         compositeShadowed(image, stages.back(), sourceBox, m, levels[i], std::nullopt, masks.back());
         if (i > 0) {
@@ -495,6 +512,14 @@ std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_ma
         }
     }
     cairo_surface_set_device_scale(image, m.xx, m.yy);
+    if (!keepsStages) {
+        for (auto* surfaces : {&stages, &masks}) {
+            for (cairo_surface_t* surface : *surfaces) {
+                cairo_surface_destroy(surface);
+            }
+            surfaces->clear();
+        }
+    }
     return std::make_shared<KeptPixels>(std::move(now), contentBegin, image, std::move(stages),
                                         std::move(masks));
 }
@@ -653,7 +678,7 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
     } else if (const std::shared_ptr<KeptPixels>& kept = part.pixels();
                kept && kept->contentBegin == contentBegin && now.sameStart(kept->record, contentBegin)) {
         // A drawing whose content changes keeps its stages, to draw the next change in part.
-        part.keep(drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content));
+        part.keep(drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content, true));
     } else if (std::optional<std::vector<SplitLevel>> split;
                fill && splitPays(*fill, m, levels) && (split = splitLevelsOf(m, levels))) {
         // Drawn anew with no change of content to follow: only the layer's image is kept, made from its
@@ -662,15 +687,7 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         cairo_surface_set_device_scale(image, m.xx, m.yy);
         part.keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image));
     } else {
-        std::shared_ptr<KeptPixels> drawn =
-            drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content);
-        for (auto* surfaces : {&drawn->stages, &drawn->masks}) {
-            for (cairo_surface_t* surface : *surfaces) {
-                cairo_surface_destroy(surface);
-            }
-            surfaces->clear();
-        }
-        part.keep(std::move(drawn));
+        part.keep(drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content, false));
     }
     ++redraws_;
     ++layersBuilt;

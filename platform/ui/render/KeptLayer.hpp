@@ -36,9 +36,11 @@ struct ShadowLevel;
 // each the whole drawing cut to what the tile's rows are made of, drawn as they come into view.
 // Drawn anew or kept, whole or in tiles, the pixels are the same. A shadowed drawing of a translucent
 // fill kept whole is made anew from its fill's masks, keeping no stage, unless its content changed from
-// one frame to the next (SplitShadows). A drawing not kept here may have been drawn before elsewhere
-// (LayerCache). A blur too small to move a pixel keeps the drawing as it is: a change of part of it
-// draws that part alone (Damage), as a window does.
+// one frame to the next (SplitShadows); any other drawn anew that keeps no stage composes its stages in
+// the images SplitShadows keeps for the thread: only its image and its masks take fresh memory. A
+// drawing not kept here may have been drawn before elsewhere (LayerCache). A blur too small to move a
+// pixel keeps the drawing as it is: a change of part of it draws that part alone (Damage), as a window
+// does.
 class KeptLayer {
 public:
     using Content = std::function<void(Canvas&)>;

@@ -317,6 +317,11 @@ SplitShadows::Stage::Stage(int width, int height, int format) {
     image_ = cairo_image_surface_create_for_data(pixels.data.get(), f, width, height, stride);
 }
 
+cairo_surface_t* SplitShadows::Stage::cleared() const {
+    clearWhole(image_);
+    return image_;
+}
+
 SplitShadows::Stage::~Stage() {
     cairo_surface_destroy(image_);
     --current().stagesInUse_;

@@ -36,7 +36,8 @@ struct SplitLevel {
 // whole: that costs no more. Each level is composited as KeptLayer composites it, cast by what the one
 // inside composites, into one image, so the image is the one a layer drawn anew with its stages makes,
 // and neither stages nor masks are kept: the images the content, the masks and each level are made in
-// are kept for the thread, used again by the next drawing, so none of them takes fresh memory.
+// are kept for the thread, used again by the next drawing (KeptLayer's stages of a drawing that keeps
+// none of them too), so none of them takes fresh memory.
 class SplitShadows {
 public:
     static SplitShadows& current();
@@ -55,6 +56,8 @@ public:
         Stage(const Stage&) = delete;
         Stage& operator=(const Stage&) = delete;
         cairo_surface_t* image() const { return image_; }
+        // Its image cleared as a new one is clear: Cairo then draws into it as into a new one.
+        cairo_surface_t* cleared() const;
 
     private:
         cairo_surface_t* image_;

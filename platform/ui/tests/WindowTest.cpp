@@ -18,6 +18,7 @@
 #include "platform/ui/render/BlurredMask.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/render/SplitShadows.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/UiTest.hpp"
 
@@ -172,11 +173,14 @@ TEST_F(WindowTest, TheDrawingCachesGoOnceNoWindowShowsAPictureHoweverEachStopped
         clock.runUntilIdle();
         EXPECT_GT(LayerCache::current().size(), 0u) << c.name << ": another window shows a picture";
         EXPECT_GT(blurredMaskBytes(), 0u) << c.name;
+        EXPECT_GT(SplitShadows::current().bytes(), 0u) << c.name << ": the images stacks are composed in";
         EXPECT_EQ(words(), layout) << c.name;
         c.last(last);
         clock.runUntilIdle();
         EXPECT_EQ(LayerCache::current().size() == 0, c.released) << c.name;
         EXPECT_EQ(blurredMaskBytes() == 0, c.released) << c.name;
+        EXPECT_EQ(SplitShadows::current().bytes() == 0, c.released)
+            << c.name << ": the images stacks are composed in";
         EXPECT_EQ(words() != layout, c.released) << c.name << ": the recent text layouts";
 
         Desktop::current().application().unhide();

@@ -15,7 +15,9 @@
 #include "platform/ui/Text.hpp"
 #include "platform/ui/Transform.hpp"
 #include "platform/ui/render/Canvas.hpp"
+#include "platform/ui/render/DrawingCaches.hpp"
 #include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/render/SplitShadows.hpp"
 #include "platform/ui/tests/Printers.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
@@ -181,6 +183,28 @@ struct MovingCard {
     }
     View body() const { return card(look->get()); }
 };
+
+// A card drawn anew that keeps no stage (its first drawing) composes its stages in the images kept for
+// the thread, cleared for each: a page of such cards drawn anew with another text takes no more of them
+// than the first, and shows what it shows drawn with nothing drawn before, those images made afresh.
+TEST_F(KeptLayerTest, ACardDrawnAnewComposesItsStagesInTheImagesKeptForTheThread) {
+    auto drawn = [](const std::string& text) {
+        Published<std::string> label{text};
+        ImageRenderer renderer(keptScene(label));
+        renderer.graph().layout(ProposedSize::of(keptViewport));
+        return renderer.render(keptViewport, 2, Color::white());
+    };
+    DrawingCaches::release();
+    (void)drawn("Speech");
+    const std::size_t composedIn = SplitShadows::current().bytes();
+    // The content of a card of 180 by 100 points at twice the scale, and what its inner shadow composites.
+    EXPECT_GE(composedIn, std::size_t{2} * 360 * 200 * 4);
+    LayerCache::current().clear();
+    const Bitmap again = drawn("Voice");
+    EXPECT_EQ(SplitShadows::current().bytes(), composedIn);
+    DrawingCaches::release();
+    EXPECT_TRUE(samePixels(again, drawn("Voice")));
+}
 
 // A card whose content changes frame after frame (a scene that plays) draws again only the part of
 // its layer that changed, and every frame shows what a first drawing of it shows: the dot moving down

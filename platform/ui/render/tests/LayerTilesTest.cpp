@@ -332,8 +332,8 @@ std::shared_ptr<const Bitmap> orbArtwork() {
 // and the tiles kept, to be found again with nothing drawn, filtered or shaded anew. So it holds with
 // what else keeps a drawing's pixels in the tiles: plates of a radial glow (kept shaded), badges whose
 // shadows split by their translucent fill, pictures drawn small (kept at their size), all at once; each
-// within its own budget, and every frame what a first drawing with nothing kept shows, the rows of the
-// card drawn whole.
+// within its own budget, the images stacks are composed in no more than the first frame's tiles took,
+// and every frame what a first drawing with nothing kept shows, the rows of the card drawn whole.
 TEST_F(LayerTilesTest, TheCachesBudgetsHoldWithTheTilesNoViewHoldsAndWhatTheirDrawingsKeep) {
     const std::shared_ptr<const Bitmap> orb = orbArtwork();
     struct Look {
@@ -361,7 +361,9 @@ TEST_F(LayerTilesTest, TheCachesBudgetsHoldWithTheTilesNoViewHoldsAndWhatTheirDr
                 cache.add(std::make_shared<KeptPixels>(
                     std::move(record), 0, cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 1024)));
             }
+            std::size_t composedIn = 0; // the images stacks are composed in, once a frame drew tiles
             auto withinBudgets = [&](const char* when) {
+                EXPECT_LE(SplitShadows::current().bytes(), composedIn) << name << ", " << when;
                 EXPECT_LE(cache.bytes(), LayerCache::mostBytes) << name << ", " << when;
                 EXPECT_LE(SizedPictures::current().bytes(), SizedPictures::mostBytes) << name << ", " << when;
                 EXPECT_LE(shadedGradientBytes(), std::size_t{24} << 20) << name << ", " << when;
@@ -373,6 +375,7 @@ TEST_F(LayerTilesTest, TheCachesBudgetsHoldWithTheTilesNoViewHoldsAndWhatTheirDr
             auto renderer = std::make_unique<ImageRenderer>(scrolledCard(shown));
             std::vector<std::pair<double, Bitmap>> frames;
             frames.emplace_back(0, scrolledTo(*renderer, 0));
+            composedIn = SplitShadows::current().bytes();
             EXPECT_EQ(SplitShadows::current().built() > split, l.badges) << name << ": the badges split";
             EXPECT_EQ(SizedPictures::current().made() > sized, l.badges) << name << ": the pictures kept";
             EXPECT_EQ(shadedGradientBytes() > 0, l.glow) << name << ": the glows kept shaded";
