@@ -1,5 +1,7 @@
 #include "diagnostics/ContextHygiene.hpp"
 
+#include "diagnostics/OneTimeCodes.hpp"
+#include "diagnostics/SecretWords.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -12,9 +14,10 @@ namespace {
 using platform::Regex;
 using platform::RegexOptions;
 using platform::Text;
+using platform::Utf16Range;
 
 // In this order: OpenAI secret keys, GitHub tokens, AWS access key IDs, Slack tokens, Google API
-// keys, JSON Web Tokens, bearer credentials, private key blocks, password assignments.
+// keys, JSON Web Tokens, bearer credentials, private key blocks.
 const std::vector<Regex>& secretPatterns() {
     static const std::vector<Regex> patterns = [] {
         const std::pair<const char*, RegexOptions> sources[] = {
@@ -27,7 +30,6 @@ const std::vector<Regex>& secretPatterns() {
             {"(?i)bearer\\s+[A-Za-z0-9._~+/-]{20,}", {}},
             {"-----BEGIN [A-Z ]*PRIVATE KEY-----.*?-----END [A-Z ]*PRIVATE KEY-----",
              RegexOptions::dotMatchesLineSeparators},
-            {"(?i)(?:password|passwd|пароль)\\s*[:=]\\s*\\S+", {}},
         };
         std::vector<Regex> compiled;
         for (const auto& [pattern, options] : sources) {
@@ -73,6 +75,58 @@ bool isCardNumber(std::u16string_view match) {
     return sum % 10 == 0;
 }
 
+bool isSign(char16_t unit) {
+    return unit == u':' || unit == u'=' || unit == u'：' || unit == u'＝';
+}
+
+// Each key that means, by its words, what a person types to sign in, its sign (":" or "=", fullwidth
+// too, "=>" and ":=") and the run of non-blank characters after it, from the key's start; a whole
+// number after a key that names many ("passwords: 3") counts them and stays.
+std::vector<Utf16Range> signInAssignments(std::u16string_view text) {
+    std::vector<Utf16Range> found;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!isSign(text[at])) {
+            continue;
+        }
+        std::u16string_view before = text.substr(0, at);
+        while (!before.empty() && Text::isWhitespace(before.back())) {
+            before.remove_suffix(1);
+        }
+        const auto key = SecretWords::keyEndingAt(before, false);
+        if (!key || !key->meaning.signIn) {
+            continue;
+        }
+        std::size_t from = at + 1;
+        if (from < text.size() && (text[from] == u'>' || text[from] == u'=')) {
+            ++from;
+        }
+        while (from < text.size() && Text::isWhitespace(text[from])) {
+            ++from;
+        }
+        std::size_t end = from;
+        while (end < text.size() && !Text::isWhitespace(text[end])) {
+            ++end;
+        }
+        if (end == from || (key->meaning.many && SecretWords::isCount(text.substr(from, end - from)))) {
+            continue;
+        }
+        found.push_back({key->start, end - key->start});
+        at = end;
+    }
+    return found;
+}
+
+// Every range replaced by the placeholder, its text kept in order.
+void replaced(std::u16string& text, const std::vector<Utf16Range>& ranges, std::vector<std::string>& values) {
+    const std::u16string mark = Text::toUtf16(placeholder);
+    for (const auto& range : ranges) {
+        values.push_back(Text::toUtf8(std::u16string_view(text).substr(range.location, range.length)));
+    }
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+        text.replace(it->location, it->length, mark);
+    }
+}
+
 RedactedKeepingValues redact(std::string_view input) {
     std::u16string text = Text::toUtf16(input);
     const std::u16string mark = Text::toUtf16(placeholder);
@@ -90,6 +144,9 @@ RedactedKeepingValues redact(std::string_view input) {
             text = std::move(*replaced);
         }
     }
+    // Then what a person types to sign in: after its key, and a one-time code in running text.
+    replaced(text, signInAssignments(text), values);
+    replaced(text, OneTimeCodes::find(text, SecretWords::Secrets::signIn), values);
     if (const auto& cards = cardPattern()) {
         auto ranges = cards->matchRanges(std::u16string_view(text));
         for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {

@@ -11,7 +11,10 @@
 namespace marlet {
 
 // Takes secrets and payment-card numbers out of text before it goes to an AI service: each value
-// found becomes the placeholder. Stateless besides its compiled patterns; logs and stores nothing.
+// found becomes the placeholder. Secrets are the published forms of services' keys and tokens, and
+// what a person types to sign in: a value after a key whose words say so in any language of the
+// secrets' vocabulary (SecretWords), taken with its key, and a one-time code in running text
+// (OneTimeCodes). Stateless besides its compiled patterns; logs and stores nothing.
 namespace ContextHygiene {
 
 inline constexpr std::string_view placeholder = "[скрыто]";

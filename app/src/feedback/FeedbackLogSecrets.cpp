@@ -1,9 +1,9 @@
 #include "feedback/FeedbackLogSecrets.hpp"
 
-#include "feedback/FeedbackLogOneTimeCodes.hpp"
+#include "diagnostics/OneTimeCodes.hpp"
 #include "feedback/FeedbackLogSanitizerPatterns.hpp"
 #include "feedback/FeedbackLogSecretViews.hpp"
-#include "feedback/FeedbackLogSecretWords.hpp"
+#include "diagnostics/SecretWords.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -86,11 +86,6 @@ bool isLetterOrDigit(char16_t unit) {
     return Text::isLetter(unit) || Text::isDecimalDigit(unit);
 }
 
-bool isKeyUnit(char16_t unit) {
-    return isLetterOrDigit(unit) || unit == u'_' || unit == u'-' || unit == u'.' ||
-           Text::generalCategory(unit) == platform::GeneralCategory::mark;
-}
-
 // The signs between a key and its value: "=" and ":", in their fullwidth forms too ("密码：").
 bool isSeparator(char16_t unit) {
     return unit == u'=' || unit == u':' || unit == u'＝' || unit == u'：';
@@ -141,11 +136,6 @@ bool isMeaningful(std::u16string_view value) {
 
 bool isDigits(std::u16string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char16_t unit) { return Text::isDecimalDigit(unit); });
-}
-
-// A whole number written as a count is: no leading zero, which a code may have ("048213").
-bool isCount(std::u16string_view value) {
-    return isDigits(value) && (value.size() == 1 || value.front() != u'0');
 }
 
 // A value after a key and a blank in running text is one when it looks made rather than written: a
@@ -235,7 +225,7 @@ public:
         spacedValues();
         options();
         elements();
-        for (const auto& code : FeedbackLogOneTimeCodes::find(text_)) {
+        for (const auto& code : OneTimeCodes::find(text_, SecretWords::Secrets::any)) {
             add(code);
         }
         return std::move(found_);
@@ -381,20 +371,16 @@ private:
         return at + (rest.starts_with(u"=>") || rest.starts_with(u":=") ? 2 : 1);
     }
 
-    static FeedbackLogSecretWords::Meaning meaningOf(std::u16string_view text, Utf16Range range) {
-        return FeedbackLogSecretWords::ofKey(text.substr(range.location, range.length));
+    static SecretWords::Meaning meaningOf(std::u16string_view text, Utf16Range range) {
+        return SecretWords::ofKey(text.substr(range.location, range.length));
     }
     static std::optional<Key> secret(std::u16string_view text, Utf16Range range) {
         const auto meaning = meaningOf(text, range);
         return meaning.secret ? std::optional(Key{range, meaning.many}) : std::nullopt;
     }
 
-    // The secret's key that ends before `at` (blanks between): quoted as a whole, or a run of letters,
-    // digits, "_", "-" and "." with the words one blank apart before it. The word right before the run
-    // may name the secret ("Session ID"); words further back only with the run ("mot de passe", "kata
-    // sandi"), so running text before a colon ("Whole-file pass not asked: ") is no key; in running
-    // text without a separator, only when the run is a word of secrets ("secret key k3y", not "-pwd
-    // hunter --verbose"). A word after "=" or ":" is a value, not a part of the key
+    // The secret's key that ends before `at` (blanks between): quoted as a whole, a subscript's, or as
+    // SecretWords::keyEndingAt reads it. A word after "=" or ":" is a value, not a part of the key
     // ("token_type=bearer expires_in=").
     std::optional<Key> secretKeyBefore(std::size_t at, bool inText = false) const {
         std::u16string_view before = text_.substr(0, at);
@@ -412,34 +398,11 @@ private:
             }
             return secret(text_, {open + 1, before.size() - open - 1});
         }
-        const std::size_t start = runStart(before, isKeyUnit);
-        if (start == before.size()) {
+        const auto key = SecretWords::keyEndingAt(before, inText);
+        if (!key) {
             return std::nullopt;
         }
-        const auto run = meaningOf(text_, {start, before.size() - start});
-        if (run.secret || run.ofASecret) {
-            return run.secret ? std::optional(Key{{start, before.size() - start}, run.many}) : std::nullopt;
-        }
-        std::size_t from = start;
-        for (std::size_t words = 1; words < FeedbackLogSecretWords::mostKeyWords(); ++words) {
-            const std::u16string_view head = before.substr(0, from);
-            if (!head.ends_with(u' ')) {
-                return std::nullopt;
-            }
-            const std::size_t word = runStart(head.substr(0, head.size() - 1), isLetterOrDigit);
-            const std::u16string_view preceding = head.substr(0, word);
-            if (word + 1 >= head.size() || preceding.ends_with(u'=') || preceding.ends_with(u':')) {
-                return std::nullopt;
-            }
-            from = word;
-            const auto key = secret(text_, {from, before.size() - from});
-            const bool runNamesIt = inText ? FeedbackLogSecretWords::endsInASecretsWord(before.substr(from))
-                                           : words == 1 || !secret(text_, {from, start - 1 - from});
-            if (key && runNamesIt) {
-                return key;
-            }
-        }
-        return std::nullopt;
+        return Key{{key->start, before.size() - key->start}, key->meaning.many};
     }
 
     // The value after a secret's key and its separator; one that is not on this line is on the next. A
@@ -456,7 +419,7 @@ private:
             return;
         }
         auto value = valueAt(from);
-        if (!value || (key.many && isCount(text_.substr(value->location, value->length)))) {
+        if (!value || (key.many && SecretWords::isCount(text_.substr(value->location, value->length)))) {
             return;
         }
         const bool colonAndBlank = (text_[at - 1] == u':' || text_[at - 1] == u'：') && blanksEnd > at;
@@ -495,7 +458,7 @@ private:
     // made, is quoted or stands in brackets: "password\thunter2", "pin 4821", "token (sk-abc123)".
     void spacedValues() {
         for (std::size_t at = 1; at < text_.size(); ++at) {
-            if (!isBlankUnit(text_[at]) || !isKeyUnit(text_[at - 1])) {
+            if (!isBlankUnit(text_[at]) || !SecretWords::isKeyUnit(text_[at - 1])) {
                 continue;
             }
             const std::size_t from = afterBlanks(text_, at);
@@ -507,12 +470,12 @@ private:
             if (!value || SecretPatterns::get().keyAndEquals.hasMatch(text_.substr(from))) {
                 continue;
             }
-            const std::size_t runBegin = runStart(text_.substr(0, at), isKeyUnit);
+            const std::size_t runBegin = runStart(text_.substr(0, at), SecretWords::isKeyUnit);
             if (runBegin > 0 && isSeparator(text_[runBegin - 1])) {
                 continue; // the run is itself a value
             }
             const auto key = secretKeyBefore(at, true);
-            if (key && !(key->many && isCount(text_.substr(value->location, value->length)))) {
+            if (key && !(key->many && SecretWords::isCount(text_.substr(value->location, value->length)))) {
                 add(*value);
             }
         }
@@ -599,7 +562,7 @@ std::vector<Utf16Range> merged(std::vector<Utf16Range> ranges) {
 } // namespace
 
 bool FeedbackLogSecrets::isSecretKey(std::u16string_view key) {
-    return FeedbackLogSecretWords::ofKey(key).secret;
+    return SecretWords::ofKey(key).secret;
 }
 
 std::u16string FeedbackLogSecrets::scrub(const std::u16string& line) {

@@ -36,6 +36,66 @@ TEST(ContextHygieneTest, EachKindOfSecretIsReplacedWhole) {
     }
 }
 
+struct Form {
+    std::string text;
+    std::string redacted;
+};
+
+// What a person types to sign in, found by the words of its key in each language and spelling, goes
+// with its key and sign; a one-time code in running text goes alone.
+TEST(ContextHygieneTest, WhatAPersonTypesToSignInGoesByItsKeysWords) {
+    const std::vector<Form> forms = {
+        // As the issue names them.
+        {"Passwort: x", hidden},
+        {"contraseña = y", hidden},
+        {"mot de passe : z", hidden},
+        {"пароль: …", hidden},
+        {"db_password=hunter2", hidden},
+        {"PIN-Code lautet 4821", "PIN-Code lautet " + hidden},
+        // Of our own.
+        {"Kennwort=abc123 then", hidden + " then"},
+        {"κωδικός πρόσβασης: λ9", hidden},
+        {"Senha:\thunter2", hidden},
+        {"wachtwoord\n= geheim!", hidden},
+        {"hasło: zaq1@WSX", hidden},
+        {"login userPassword=abc", "login " + hidden},
+        {"DB_PASSPHRASE: correct-horse battery", hidden + " battery"},
+        {"パスワード：abc123", hidden},
+        {"密码＝abc", hidden},
+        {"şifreniz: abc", hidden},
+        {"kata sandi: rahasia1", "kata " + hidden},
+        {"mật khẩu: abc", hidden},
+        {"one_time_code=482913", hidden},
+        {"admin_pin=0042", hidden},
+        {"password => s3cret", hidden},
+        {"passwords: 0042", hidden},
+        {"Ihr Bestätigungscode lautet 482913.", "Ihr Bestätigungscode lautet " + hidden + "."},
+        {"Your passcode is 9021", "Your passcode is " + hidden},
+    };
+    for (const auto& form : forms) {
+        const auto result = Hygiene::redactTextKeepingValues(form.text);
+        EXPECT_EQ(result.text, form.redacted) << form.text;
+        EXPECT_EQ(result.values.size(), 1u) << form.text;
+    }
+    EXPECT_THAT(Hygiene::redactTextKeepingValues("a Passwort: x, b PIN code 4821").values,
+                ElementsAre("Passwort: x,", "4821"));
+}
+
+// Keys of other secrets, of what only names a sign-in secret's property, and words that only end like
+// one stay, as does a code no word of sign-in qualifies.
+TEST(ContextHygieneTest, OtherKeysAndOtherSecretsStay) {
+    for (const char* kept : {
+             // As the issue names them.
+             "Signature: John", "Session: Tuesday", "token count: 12",
+             // Of our own.
+             "access_token: abc", "Sitzung: Dienstag", "password length: 12", "Passwortlänge: 12",
+             "passwords: 3", "compass: north", "spin: fast", "bypass=1", "exit code: 4821", "exit code 4821",
+             "Your session is 4821", "mode=pin 4821", "Kennwort vergessen?", "passport: X1234567", "Pinned: 4821",
+             "the password field: focused"}) {
+        EXPECT_EQ(Hygiene::redactText(kept).count, 0u) << kept;
+    }
+}
+
 TEST(ContextHygieneTest, OnlyLuhnValidCardNumbersAreReplacedTheLastFirst) {
     auto result = Hygiene::redactTextKeepingValues(
         "a 4111 1111 1111 1111 b 5500-0000-0000-0004 c 4111 1111 1111 1112 d 378282246310005");

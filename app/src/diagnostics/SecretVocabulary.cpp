@@ -1,4 +1,4 @@
-#include "feedback/FeedbackLogSecretVocabulary.hpp"
+#include "diagnostics/SecretVocabulary.hpp"
 
 #include "platform/foundation/Text.hpp"
 
@@ -9,7 +9,7 @@ namespace marlet {
 namespace {
 
 using platform::Text;
-using Role = FeedbackLogSecretVocabulary::Role;
+using Role = SecretVocabulary::Role;
 using WordList = std::vector<std::string_view>;
 
 // One language's words, as a person writes them; each folded when the vocabulary is built. A loanword
@@ -17,7 +17,7 @@ using WordList = std::vector<std::string_view>;
 // English word of it ("pine").
 struct LanguageWords {
     std::string_view code;
-    WordList secrets = {}, keys = {}, keyKinds = {}, codes = {}, signIns = {}, properties = {}, quantities = {},
+    WordList signInSecrets = {}, secrets = {}, keys = {}, keyKinds = {}, codes = {}, signIns = {}, properties = {}, quantities = {},
           links = {}, copulas = {}, ordinary = {};
     WordList endings = {};       // that a word of the language takes
     WordList pluralEndings = {}; // among them, those that make many
@@ -30,10 +30,8 @@ struct LanguageWords {
 const std::vector<LanguageWords>& languageWords() {
     static const std::vector<LanguageWords> languages = {
         {.code = "en",
-         .secrets = {"token", "secret", "password", "passwd", "pwd", "pw", "pswd", "psw", "pass", "passphrase",
-                     "passcode", "pin", "otp", "totp", "hotp", "auth", "authorization", "credential", "cookie",
-                     "session", "sessionid", "sessid", "sid", "signature", "sig", "jwt", "csrf", "xsrf", "bearer",
-                     "psk", "code verifier"},
+         .signInSecrets = {"password", "passwd", "pwd", "pw", "pswd", "psw", "pass", "passphrase", "passcode", "pin", "otp", "totp", "hotp"},
+         .secrets = {"token", "secret", "auth", "authorization", "credential", "cookie", "session", "sessionid", "sessid", "sid", "signature", "sig", "jwt", "csrf", "xsrf", "bearer", "psk", "code verifier"},
          .keys = {"key"},
          .keyKinds = {"api", "private", "access", "client", "signing", "license", "licence", "secret", "master",
                       "encryption", "app", "consumer", "session", "auth", "deploy", "account"},
@@ -54,7 +52,8 @@ const std::vector<LanguageWords>& languageWords() {
          .endings = {"s", "es"},
          .pluralEndings = {"s", "es"}},
         {.code = "de",
-         .secrets = {"passwort", "kennwort", "geheimnis", "geheimzahl", "zugangsdaten", "anmeldedaten", "sitzung"},
+         .signInSecrets = {"passwort", "kennwort", "geheimzahl"},
+         .secrets = {"geheimnis", "zugangsdaten", "anmeldedaten", "sitzung"},
          .keys = {"schlüssel"},
          .keyKinds = {"privat", "geheim", "sitzungs", "zugangs"},
          .codes = {"kode"},
@@ -67,7 +66,8 @@ const std::vector<LanguageWords>& languageWords() {
          .endings = {"e", "n", "en", "s", "es", "er", "ern", "em"},
          .pluralEndings = {"e", "n", "en", "er", "ern"}},
         {.code = "fr",
-         .secrets = {"mot de passe", "mdp", "jeton", "identifiants"},
+         .signInSecrets = {"mot de passe", "mdp"},
+         .secrets = {"jeton", "identifiants"},
          .keys = {"clé", "clef"},
          .keyKinds = {"privée", "privé", "secrète", "accès"},
          .signIns = {"vérification", "connexion", "sécurité", "accès", "authentification", "récupération",
@@ -79,7 +79,8 @@ const std::vector<LanguageWords>& languageWords() {
          .pluralEndings = {"s", "x"},
          .qualifiesAfter = true},
         {.code = "es",
-         .secrets = {"contraseña", "clave", "secreto", "credenciales", "sesión"},
+         .signInSecrets = {"contraseña", "clave"},
+         .secrets = {"secreto", "credenciales", "sesión"},
          .keys = {"clave", "llave"},
          .keyKinds = {"privada", "privado", "secreta"},
          .codes = {"código"},
@@ -107,7 +108,8 @@ const std::vector<LanguageWords>& languageWords() {
          .finals = {"o", "a", "e"},
          .qualifiesAfter = true},
         {.code = "pt",
-         .secrets = {"senha", "palavra passe", "segredo", "credenciais", "sessão"},
+         .signInSecrets = {"senha", "palavra passe"},
+         .secrets = {"segredo", "credenciais", "sessão"},
          .keys = {"chave"},
          .keyKinds = {"privada", "secreta"},
          .signIns = {"verificação", "confirmação", "segurança", "autenticação", "recuperação", "ativação", "enviado", "recebido",
@@ -120,7 +122,8 @@ const std::vector<LanguageWords>& languageWords() {
          .finals = {"ão"},
          .qualifiesAfter = true},
         {.code = "nl",
-         .secrets = {"wachtwoord", "geheim", "inloggegevens", "sessie", "pincode"},
+         .signInSecrets = {"wachtwoord", "pincode"},
+         .secrets = {"geheim", "inloggegevens", "sessie"},
          .keys = {"sleutel"},
          .keyKinds = {"privé", "geheime"},
          .signIns = {"verificatie", "bevestiging", "inlog", "aanmeld", "aanmelding", "beveiliging", "toegang",
@@ -131,7 +134,8 @@ const std::vector<LanguageWords>& languageWords() {
          .endings = {"en", "s"},
          .pluralEndings = {"en", "s"}},
         {.code = "pl",
-         .secrets = {"hasło", "sekret", "sesja"},
+         .signInSecrets = {"hasło"},
+         .secrets = {"sekret", "sesja"},
          .keys = {"klucz"},
          .keyKinds = {"prywatny", "tajny"},
          .codes = {"kod"},
@@ -147,7 +151,8 @@ const std::vector<LanguageWords>& languageWords() {
          .qualifiesAfter = true,
          .shortBasesTakeEveryEnding = true},
         {.code = "ru",
-         .secrets = {"пароль", "токен", "секрет", "ключ", "сессия", "пин код", "пинкод", "учётные данные"},
+         .signInSecrets = {"пароль", "пин код", "пинкод"},
+         .secrets = {"токен", "секрет", "ключ", "сессия", "учётные данные"},
          .keys = {"ключ"},
          .keyKinds = {"закрытый", "приватный", "секретный", "доступа"},
          .codes = {"код"},
@@ -164,7 +169,8 @@ const std::vector<LanguageWords>& languageWords() {
          .qualifiesAfter = true,
          .shortBasesTakeEveryEnding = true},
         {.code = "uk",
-         .secrets = {"пароль", "токен", "секрет", "ключ", "сесія", "облікові дані"},
+         .signInSecrets = {"пароль"},
+         .secrets = {"токен", "секрет", "ключ", "сесія", "облікові дані"},
          .keys = {"ключ"},
          .keyKinds = {"приватний", "секретний", "доступу"},
          .codes = {"код"},
@@ -181,7 +187,8 @@ const std::vector<LanguageWords>& languageWords() {
          .qualifiesAfter = true,
          .shortBasesTakeEveryEnding = true},
         {.code = "el",
-         .secrets = {"κωδικός", "συνθηματικό", "μυστικό", "διακριτικό"},
+         .signInSecrets = {"κωδικός", "συνθηματικό"},
+         .secrets = {"μυστικό", "διακριτικό"},
          .keys = {"κλειδί"},
          .keyKinds = {"ιδιωτικό", "μυστικό"},
          .codes = {"κωδικός"},
@@ -196,7 +203,8 @@ const std::vector<LanguageWords>& languageWords() {
          .qualifiesAfter = true,
          .shortBasesTakeEveryEnding = true},
         {.code = "tr",
-         .secrets = {"şifre", "parola", "belirteç", "oturum", "kimlik bilgileri"},
+         .signInSecrets = {"şifre", "parola"},
+         .secrets = {"belirteç", "oturum", "kimlik bilgileri"},
          .keys = {"anahtar"},
          .keyKinds = {"özel", "gizli"},
          .codes = {"kod"},
@@ -211,7 +219,8 @@ const std::vector<LanguageWords>& languageWords() {
          .pluralEndings = {"ler", "lar", "leri", "ları"},
          .shortBasesTakeEveryEnding = true},
         {.code = "id",
-         .secrets = {"sandi", "kata sandi", "rahasia", "kredensial", "sesi"},
+         .signInSecrets = {"sandi", "kata sandi"},
+         .secrets = {"rahasia", "kredensial", "sesi"},
          .keys = {"kunci"},
          .keyKinds = {"pribadi", "rahasia"},
          .codes = {"kode"},
@@ -222,7 +231,8 @@ const std::vector<LanguageWords>& languageWords() {
          .endings = {"nya", "mu", "ku"},
          .qualifiesAfter = true},
         {.code = "vi",
-         .secrets = {"mật khẩu", "bí mật"},
+         .signInSecrets = {"mật khẩu"},
+         .secrets = {"bí mật"},
          .keys = {"khóa"},
          .keyKinds = {"riêng tư", "bí mật", "truy cập"},
          .codes = {"mã"},
@@ -231,8 +241,8 @@ const std::vector<LanguageWords>& languageWords() {
          .copulas = {"là", "của bạn"},
          .qualifiesAfter = true},
         {.code = "ar",
-         .secrets = {"كلمة المرور", "كلمة السر", "كلمة مرور", "رمز المرور", "توكن", "الرمز المميز", "بيانات الاعتماد",
-                     "جلسة"},
+         .signInSecrets = {"كلمة المرور", "كلمة السر", "كلمة مرور", "رمز المرور"},
+         .secrets = {"توكن", "الرمز المميز", "بيانات الاعتماد", "جلسة"},
          .keys = {"مفتاح"},
          .keyKinds = {"خاص", "سري"},
          .codes = {"رمز", "كود"},
@@ -246,8 +256,8 @@ const std::vector<LanguageWords>& languageWords() {
          .qualifiesAfter = true,
          .shortBasesTakeEveryEnding = true},
         {.code = "ja",
-         .secrets = {"パスワード", "暗証番号", "トークン", "秘密", "シークレット", "セッション", "クッキー", "資格情報",
-                     "合言葉"},
+         .signInSecrets = {"パスワード", "暗証番号", "合言葉"},
+         .secrets = {"トークン", "秘密", "シークレット", "セッション", "クッキー", "資格情報"},
          .keys = {"鍵", "キー"},
          .keyKinds = {"秘密", "暗号", "アクセス", "秘"},
          .codes = {"コード", "番号"},
@@ -255,7 +265,8 @@ const std::vector<LanguageWords>& languageWords() {
          .properties = {"長さ", "種類", "タイプ", "サイズ", "数", "状態", "形式"},
          .copulas = {"は"}},
         {.code = "zh",
-         .secrets = {"密码", "密碼", "口令", "令牌", "密钥", "密鑰", "秘钥", "凭证", "凭据", "憑證", "会话", "會話", "秘密"},
+         .signInSecrets = {"密码", "密碼", "口令"},
+         .secrets = {"令牌", "密钥", "密鑰", "秘钥", "凭证", "凭据", "憑證", "会话", "會話", "秘密"},
          .keys = {"钥", "鑰", "钥匙"},
          .keyKinds = {"私", "私有", "访问"},
          .codes = {"码", "碼", "代码"},
@@ -268,7 +279,7 @@ const std::vector<LanguageWords>& languageWords() {
 }
 
 std::u16string foldedWord(std::string_view word) {
-    return FeedbackLogSecretVocabulary::folded(Text::toUtf16(word));
+    return SecretVocabulary::folded(Text::toUtf16(word));
 }
 
 std::vector<std::u16string> foldedWords(const WordList& words) {
@@ -301,7 +312,7 @@ std::vector<std::u16string> entryWords(std::string_view entry) {
 } // namespace
 
 // How a language inflects its words, folded.
-struct FeedbackLogSecretVocabulary::Inflection {
+struct SecretVocabulary::Inflection {
     std::vector<std::u16string> endings, plurals, finals, prefixes; // prefixes with "" first
     bool shortBasesTakeEveryEnding;
 
@@ -336,11 +347,11 @@ struct FeedbackLogSecretVocabulary::Inflection {
     }
 };
 
-std::u16string FeedbackLogSecretVocabulary::folded(std::u16string_view text) {
+std::u16string SecretVocabulary::folded(std::u16string_view text) {
     return Text::withoutMarks(Text::nfkcCaseFolded(text));
 }
 
-FeedbackLogSecretVocabulary::FeedbackLogSecretVocabulary() {
+SecretVocabulary::SecretVocabulary() {
     for (const LanguageWords& words : languageWords()) {
         const auto language = static_cast<std::uint8_t>(qualifiesAfter_.size());
         qualifiesAfter_.push_back(words.qualifiesAfter);
@@ -349,7 +360,8 @@ FeedbackLogSecretVocabulary::FeedbackLogSecretVocabulary() {
         const Inflection inflection{foldedWords(words.endings), foldedWords(words.pluralEndings),
                                     foldedWords(words.finals), std::move(prefixes), words.shortBasesTakeEveryEnding};
         const std::pair<Role, const WordList*> lists[] = {
-            {Role::secret, &words.secrets},       {Role::key, &words.keys},
+            {Role::signInSecret, &words.signInSecrets}, {Role::secret, &words.secrets},
+            {Role::key, &words.keys},
             {Role::keyKind, &words.keyKinds},     {Role::code, &words.codes},
             {Role::signIn, &words.signIns},       {Role::property, &words.properties},
             {Role::quantity, &words.quantities},  {Role::link, &words.links},
@@ -372,13 +384,14 @@ FeedbackLogSecretVocabulary::FeedbackLogSecretVocabulary() {
     }
 }
 
-void FeedbackLogSecretVocabulary::add(Role role, const std::vector<std::u16string>& parts, std::uint8_t language,
+void SecretVocabulary::add(Role role, const std::vector<std::u16string>& parts, std::uint8_t language,
                                       const Inflection& inflection) {
     const auto entry = static_cast<std::uint16_t>(longEntries_.size());
     longEntries_.push_back(parts.size() == 1 && Text::codePoints(parts.front()).size() >= longLetters);
     longestEntry_ = std::max(longestEntry_, parts.size());
     for (std::size_t position = 0; position < parts.size(); ++position) {
         for (const auto& [form, plural] : inflection.forms(parts[position], role)) {
+            longestForm_ = std::max(longestForm_, form.size());
             auto& known = forms_[form];
             if (std::ranges::none_of(known, [&](const Meaning& m) { return m.entry == entry && m.position == position; })) {
                 known.push_back({role, entry, static_cast<std::uint8_t>(position),
@@ -388,22 +401,22 @@ void FeedbackLogSecretVocabulary::add(Role role, const std::vector<std::u16strin
     }
 }
 
-const FeedbackLogSecretVocabulary& FeedbackLogSecretVocabulary::shared() {
-    static const FeedbackLogSecretVocabulary vocabulary;
+const SecretVocabulary& SecretVocabulary::shared() {
+    static const SecretVocabulary vocabulary;
     return vocabulary;
 }
 
-std::span<const FeedbackLogSecretVocabulary::Meaning>
-FeedbackLogSecretVocabulary::meanings(std::u16string_view foldedWord) const {
+std::span<const SecretVocabulary::Meaning>
+SecretVocabulary::meanings(std::u16string_view foldedWord) const {
     const auto found = forms_.find(std::u16string(foldedWord));
     return found == forms_.end() ? std::span<const Meaning>() : std::span<const Meaning>(found->second);
 }
 
-bool FeedbackLogSecretVocabulary::isLong(const Meaning& meaning) const {
+bool SecretVocabulary::isLong(const Meaning& meaning) const {
     return longEntries_[meaning.entry];
 }
 
-bool FeedbackLogSecretVocabulary::qualifiesAfter(std::uint8_t language) const {
+bool SecretVocabulary::qualifiesAfter(std::uint8_t language) const {
     return qualifiesAfter_[language];
 }
 

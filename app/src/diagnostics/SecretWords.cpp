@@ -1,21 +1,30 @@
-#include "feedback/FeedbackLogSecretWords.hpp"
+#include "diagnostics/SecretWords.hpp"
 
-#include "feedback/FeedbackLogSecretVocabulary.hpp"
+#include "diagnostics/SecretVocabulary.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
 #include <optional>
 
-namespace marlet::FeedbackLogSecretWords {
+namespace marlet::SecretWords {
 namespace {
 
 using platform::Text;
-using Vocabulary = FeedbackLogSecretVocabulary;
+using Vocabulary = SecretVocabulary;
 using Role = Vocabulary::Role;
 using Words = std::span<const std::u16string>;
 
 const Vocabulary& vocabulary() {
     return Vocabulary::shared();
+}
+
+// Whether a meaning of `found` serves where `wanted` is asked: a secret one signs in with is a secret.
+bool is(Role found, Role wanted) {
+    return found == wanted || (wanted == Role::secret && found == Role::signInSecret);
+}
+
+bool signsIn(const Vocabulary::Meaning& meaning) {
+    return meaning.role == Role::signInSecret || meaning.role == Role::code;
 }
 
 // A word is cut again where ICU's word breaks cut it: text written without spaces ("用户密码").
@@ -29,7 +38,7 @@ void addFolded(std::vector<std::u16string>& words, std::u16string_view word) {
 // The meaning of one word as a single-word entry of `role`.
 std::optional<Vocabulary::Meaning> single(std::u16string_view word, Role role) {
     for (const auto& meaning : vocabulary().meanings(word)) {
-        if (meaning.role == role && meaning.length == 1) {
+        if (is(meaning.role, role) && meaning.length == 1) {
             return meaning;
         }
     }
@@ -43,7 +52,7 @@ std::size_t entryAt(Words words, std::size_t from, Role role, bool (*accepts)(st
         return 0;
     }
     for (const auto& first : vocabulary().meanings(words[from])) {
-        if (first.role != role || first.position != 0 || from + first.length > words.size() ||
+        if (!is(first.role, role) || first.position != 0 || from + first.length > words.size() ||
             (accepts && !accepts(first.language))) {
             continue;
         }
@@ -99,7 +108,11 @@ bool isLetters(std::u16string_view text) {
 // A code after a word of sign-in or a key after a kind of key, run together: "verificatiecode",
 // "bestatigungscode" (the "s" that joins them is an ending of the first), "验证码", "apikey".
 std::optional<Vocabulary::Meaning> qualifiedCompound(std::u16string_view word) {
-    for (std::size_t split = 1; split < word.size(); ++split) {
+    const std::size_t longest = vocabulary().longestForm();
+    if (word.size() > 2 * longest) {
+        return std::nullopt;
+    }
+    for (std::size_t split = word.size() > longest ? word.size() - longest : 1; split < word.size(); ++split) {
         const std::u16string_view prefix = word.substr(0, split);
         for (const auto& meaning : vocabulary().meanings(word.substr(split))) {
             const bool code = meaning.role == Role::code && single(prefix, Role::signIn);
@@ -119,11 +132,14 @@ std::optional<Vocabulary::Meaning> compound(std::u16string_view word) {
     if (isOrdinary(word)) {
         return std::nullopt;
     }
-    for (std::size_t split = 0; split < word.size(); ++split) {
+    // No tail longer than two words of the vocabulary is a secret's or a qualified code's: a long word
+    // costs no more than a short one.
+    const std::size_t longest = 2 * vocabulary().longestForm();
+    for (std::size_t split = word.size() > longest ? word.size() - longest : 0; split < word.size(); ++split) {
         const std::u16string_view prefix = word.substr(0, split);
         const std::u16string_view tail = word.substr(split);
         for (const auto& meaning : vocabulary().meanings(tail)) {
-            const bool secret = meaning.role == Role::secret && meaning.length == 1 && split > 0 &&
+            const bool secret = is(meaning.role, Role::secret) && meaning.length == 1 && split > 0 &&
                                 (vocabulary().isLong(meaning) ||
                                  (Text::codePoints(prefix).size() >= 2 && isLetters(prefix)));
             if (secret) {
@@ -224,7 +240,7 @@ bool endsInASecretsWord(std::u16string_view key) {
         return true;
     }
     return std::ranges::any_of(vocabulary().meanings(found.back()), [](const Vocabulary::Meaning& meaning) {
-        return meaning.role == Role::secret || meaning.role == Role::key || meaning.role == Role::code ||
+        return is(meaning.role, Role::secret) || meaning.role == Role::key || meaning.role == Role::code ||
                meaning.role == Role::signIn || meaning.role == Role::keyKind;
     });
 }
@@ -238,14 +254,14 @@ Meaning ofWords(Words words) {
     }
     for (std::size_t at = 0; at < words.size(); ++at) {
         if (const auto meaning = secretWord(words[at])) {
-            return {true, meaning->plural};
+            return {true, meaning->plural, false, signsIn(*meaning)};
         }
         if (entryAt(words, at, Role::secret) > 1) {
-            return {true, false};
+            return {true, false, false, entryAt(words, at, Role::signInSecret) > 1};
         }
         if (at + 1 < words.size()) {
             if (const auto joined = single(words[at] + words[at + 1], Role::secret)) {
-                return {true, joined->plural};
+                return {true, joined->plural, false, signsIn(*joined)};
             }
         }
         for (const auto& meaning : vocabulary().meanings(words[at])) {
@@ -254,11 +270,57 @@ Meaning ofWords(Words words) {
             }
             if ((meaning.role == Role::key && qualified(words, at, Role::keyKind, meaning.language)) ||
                 (meaning.role == Role::code && qualified(words, at, Role::signIn, meaning.language))) {
-                return {true, meaning.plural};
+                return {true, meaning.plural, false, meaning.role == Role::code};
             }
         }
     }
     return {};
+}
+
+bool isKeyUnit(char16_t unit) {
+    return Text::isLetter(unit) || Text::isDecimalDigit(unit) || unit == u'_' || unit == u'-' || unit == u'.' ||
+           Text::generalCategory(unit) == platform::GeneralCategory::mark;
+}
+
+std::optional<Key> keyEndingAt(std::u16string_view before, bool inText) {
+    // Where the run of units that `belongs` takes at the end of `text` starts.
+    const auto runStart = [](std::u16string_view text, auto belongs) {
+        return static_cast<std::size_t>(text.rend() - std::find_if_not(text.rbegin(), text.rend(), belongs));
+    };
+    const auto isLetterOrDigit = [](char16_t unit) { return Text::isLetter(unit) || Text::isDecimalDigit(unit); };
+    const std::size_t start = runStart(before, isKeyUnit);
+    if (start == before.size()) {
+        return std::nullopt;
+    }
+    const auto run = ofKey(before.substr(start));
+    if (run.secret || run.ofASecret) {
+        return run.secret ? std::optional(Key{start, run}) : std::nullopt;
+    }
+    std::size_t from = start;
+    for (std::size_t words = 1; words < mostKeyWords(); ++words) {
+        const std::u16string_view head = before.substr(0, from);
+        if (!head.ends_with(u' ')) {
+            return std::nullopt;
+        }
+        const std::size_t word = runStart(head.substr(0, head.size() - 1), isLetterOrDigit);
+        const std::u16string_view preceding = head.substr(0, word);
+        if (word + 1 >= head.size() || preceding.ends_with(u'=') || preceding.ends_with(u':')) {
+            return std::nullopt;
+        }
+        from = word;
+        const auto key = ofKey(before.substr(from));
+        const bool runNamesIt = inText ? endsInASecretsWord(before.substr(from))
+                                       : words == 1 || !ofKey(before.substr(from, start - 1 - from)).secret;
+        if (key.secret && runNamesIt) {
+            return Key{from, key};
+        }
+    }
+    return std::nullopt;
+}
+
+bool isCount(std::u16string_view value) {
+    return !value.empty() && std::ranges::all_of(value, [](char16_t unit) { return Text::isDecimalDigit(unit); }) &&
+           (value.size() == 1 || value.front() != u'0');
 }
 
 bool isCodeWord(Words words, std::size_t at) {
@@ -269,21 +331,25 @@ bool isCodeWord(Words words, std::size_t at) {
     return meaning && meaning->role == Role::code;
 }
 
-bool isQualifiedCode(Words words, std::size_t at) {
+bool isQualifiedCode(Words words, std::size_t at, Secrets of) {
     if (const auto meaning = compound(words[at]); meaning && meaning->role == Role::code) {
         return true;
     }
     const auto code = single(words[at], Role::code);
-    return code && (qualified(words, at, Role::signIn, code->language) || (at > 0 && namesOneSecret(words[at - 1])));
+    return code &&
+           (qualified(words, at, Role::signIn, code->language) || (at > 0 && namesOneSecret(words[at - 1], of)));
 }
 
-bool namesOneSecret(std::u16string_view foldedWord) {
+bool namesOneSecret(std::u16string_view foldedWord, Secrets of) {
     const auto meaning = secretWord(foldedWord);
-    return meaning && meaning->role == Role::secret && !meaning->plural;
+    if (!meaning || meaning->plural || !is(meaning->role, Role::secret)) {
+        return false;
+    }
+    return of == Secrets::any || meaning->role == Role::signInSecret;
 }
 
 bool isCopula(std::u16string_view foldedWord) {
     return single(foldedWord, Role::copula).has_value();
 }
 
-} // namespace marlet::FeedbackLogSecretWords
+} // namespace marlet::SecretWords

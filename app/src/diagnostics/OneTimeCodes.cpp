@@ -1,19 +1,19 @@
-#include "feedback/FeedbackLogOneTimeCodes.hpp"
+#include "diagnostics/OneTimeCodes.hpp"
 
-#include "feedback/FeedbackLogSecretVocabulary.hpp"
-#include "feedback/FeedbackLogSecretWords.hpp"
+#include "diagnostics/SecretVocabulary.hpp"
+#include "diagnostics/SecretWords.hpp"
 #include "platform/foundation/Regex.hpp"
 
 #include <algorithm>
 #include <optional>
 
-namespace marlet::FeedbackLogOneTimeCodes {
+namespace marlet::OneTimeCodes {
 namespace {
 
 using platform::Regex;
 using platform::Text;
 using platform::Utf16Range;
-using Role = FeedbackLogSecretVocabulary::Role;
+using Role = SecretVocabulary::Role;
 
 // Most words a code's phrase holds between the code and its value.
 constexpr std::size_t mostBetween = 5;
@@ -41,7 +41,7 @@ std::vector<Token> tokens(std::u16string_view line) {
         if (std::ranges::none_of(points, [](char32_t c) { return Text::isLetter(c) || Text::isDecimalDigit(c); })) {
             continue;
         }
-        found.push_back({{boundaries[i - 1], piece.size()}, FeedbackLogSecretVocabulary::folded(piece)});
+        found.push_back({{boundaries[i - 1], piece.size()}, SecretVocabulary::folded(piece)});
     }
     return found;
 }
@@ -49,7 +49,7 @@ std::vector<Token> tokens(std::u16string_view line) {
 // A word that may stand between a code and its value: one of the words that join them, a word of
 // signing in, or a word that links a qualifier ("de").
 bool mayStandBetween(const std::u16string& folded) {
-    return std::ranges::any_of(FeedbackLogSecretVocabulary::shared().meanings(folded), [](const auto& meaning) {
+    return std::ranges::any_of(SecretVocabulary::shared().meanings(folded), [](const auto& meaning) {
         return meaning.role == Role::copula || meaning.role == Role::signIn || meaning.role == Role::link;
     });
 }
@@ -67,7 +67,7 @@ bool beginsPhrase(const std::vector<std::u16string>& words, std::size_t at, std:
     if (between.find_first_of(u":([—–") != std::u16string_view::npos) {
         return true;
     }
-    return FeedbackLogSecretWords::isCopula(words[at - 1]);
+    return SecretWords::isCopula(words[at - 1]);
 }
 
 // The word nearest a number on one side that is a code or names one secret: from words[from] on, a
@@ -78,28 +78,29 @@ struct Near {
     bool code;
     bool joined;
 };
-std::optional<Near> nearestCode(const std::vector<std::u16string>& words, std::ptrdiff_t from, std::ptrdiff_t step) {
+std::optional<Near> nearestCode(const std::vector<std::u16string>& words, std::ptrdiff_t from, std::ptrdiff_t step,
+                                SecretWords::Secrets of) {
     bool joined = false;
     for (std::size_t walked = 0; walked <= mostBetween && from >= 0 && from < std::ssize(words);
          ++walked, from += step) {
         const auto at = static_cast<std::size_t>(from);
-        if (FeedbackLogSecretWords::isCodeWord(words, at)) {
+        if (SecretWords::isCodeWord(words, at)) {
             return Near{at, true, joined};
         }
-        if (FeedbackLogSecretWords::namesOneSecret(words[at])) {
+        if (SecretWords::namesOneSecret(words[at], of)) {
             return Near{at, false, joined};
         }
         if (!mayStandBetween(words[at])) {
             return std::nullopt;
         }
-        joined = joined || FeedbackLogSecretWords::isCopula(words[at]);
+        joined = joined || SecretWords::isCopula(words[at]);
     }
     return std::nullopt;
 }
 
 } // namespace
 
-std::vector<Utf16Range> find(std::u16string_view line) {
+std::vector<Utf16Range> find(std::u16string_view line, SecretWords::Secrets of) {
     const auto numbers = codeShape().matchRanges(line);
     if (numbers.empty()) {
         return {};
@@ -118,8 +119,8 @@ std::vector<Utf16Range> find(std::u16string_view line) {
         const auto at = static_cast<std::size_t>(first - all.begin());
         // The code before the number; else after it, only one that signing in qualifies.
         bool code = false;
-        if (const auto before = nearestCode(words, static_cast<std::ptrdiff_t>(at) - 1, -1)) {
-            code = before->code ? FeedbackLogSecretWords::isQualifiedCode(words, before->at) ||
+        if (const auto before = nearestCode(words, static_cast<std::ptrdiff_t>(at) - 1, -1, of)) {
+            code = before->code ? SecretWords::isQualifiedCode(words, before->at, of) ||
                                       beginsPhrase(words, before->at, line, all)
                                 : before->joined;
         }
@@ -127,8 +128,8 @@ std::vector<Utf16Range> find(std::u16string_view line) {
         while (last < all.size() && all[last].range.location < number.end()) {
             ++last;
         }
-        if (const auto after = code ? std::nullopt : nearestCode(words, static_cast<std::ptrdiff_t>(last), 1)) {
-            code = after->code ? FeedbackLogSecretWords::isQualifiedCode(words, after->at) : after->joined;
+        if (const auto after = code ? std::nullopt : nearestCode(words, static_cast<std::ptrdiff_t>(last), 1, of)) {
+            code = after->code ? SecretWords::isQualifiedCode(words, after->at, of) : after->joined;
         }
         if (code) {
             found.push_back(number);
@@ -137,4 +138,4 @@ std::vector<Utf16Range> find(std::u16string_view line) {
     return found;
 }
 
-} // namespace marlet::FeedbackLogOneTimeCodes
+} // namespace marlet::OneTimeCodes

@@ -14,10 +14,11 @@ namespace marlet {
 // base forms: "passwords" and "Passwörter" are "password" and "Passwort", "κωδικού" is "κωδικός".
 // Words are compared folded (`folded`): NFKC with case folding, without marks. Built once per process
 // and only read afterwards.
-class FeedbackLogSecretVocabulary {
+class SecretVocabulary {
 public:
     enum class Role : std::uint8_t {
-        secret,   // names a secret alone: "password", "mot de passe"
+        signInSecret, // names alone a secret a person types to sign in: "password", "mot de passe", "pin"
+        secret,   // names another secret alone: "token", "session"
         key,      // the word for a key, a secret's with a kind of key: "api key"
         keyKind,  // a kind of key that is a secret: "api", "private"
         code,     // the word for a code, a secret's with a word of sign-in: "verification code"
@@ -40,7 +41,7 @@ public:
         bool plural;
     };
 
-    static const FeedbackLogSecretVocabulary& shared();
+    static const SecretVocabulary& shared();
     static std::u16string folded(std::u16string_view text);
 
     std::span<const Meaning> meanings(std::u16string_view foldedWord) const;
@@ -52,6 +53,8 @@ public:
     // The most words an entry has ("un solo uso"): a key of words apart is its head, a link and such
     // an entry at the most.
     std::size_t longestEntry() const { return longestEntry_; }
+    // The most UTF-16 units a word of the vocabulary has in any of its forms: no longer word is one.
+    std::size_t longestForm() const { return longestForm_; }
     // Whether the language puts what a key or a code is after the word for it ("clé api", "код
     // подтверждения"), as well as before.
     bool qualifiesAfter(std::uint8_t language) const;
@@ -59,7 +62,7 @@ public:
 private:
     struct Inflection;
 
-    FeedbackLogSecretVocabulary();
+    SecretVocabulary();
     void add(Role role, const std::vector<std::u16string>& parts, std::uint8_t language,
              const Inflection& inflection);
 
@@ -67,6 +70,7 @@ private:
     std::vector<bool> qualifiesAfter_; // by language
     std::vector<bool> longEntries_; // by entry
     std::size_t longestEntry_ = 1;
+    std::size_t longestForm_ = 0;
 };
 
 } // namespace marlet
