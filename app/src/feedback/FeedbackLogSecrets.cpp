@@ -1,9 +1,9 @@
 #include "feedback/FeedbackLogSecrets.hpp"
 
 #include "diagnostics/OneTimeCodes.hpp"
+#include "diagnostics/SecretWords.hpp"
 #include "feedback/FeedbackLogSanitizerPatterns.hpp"
 #include "feedback/FeedbackLogSecretViews.hpp"
-#include "diagnostics/SecretWords.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -18,18 +18,19 @@ using platform::Regex;
 using platform::RegexOptions;
 using platform::Text;
 using platform::Utf16Range;
-using Words = std::set<std::u16string, std::less<>>;
+using WordSet16 = std::set<std::u16string, std::less<>>;
 
 // Values that only say whether or how a secret is there.
-const Words& stateValues() {
-    static const Words words = {u"yes",      u"no",   u"true", u"false",  u"on",      u"off",    u"enabled",
-                                u"disabled", u"none", u"null", u"absent", u"present", u"missing"};
+const WordSet16& stateValues() {
+    static const WordSet16 words = {u"yes",    u"no",      u"true",     u"false", u"on",
+                                    u"off",    u"enabled", u"disabled", u"none",  u"null",
+                                    u"absent", u"present", u"missing"};
     return words;
 }
 
 // The HTTP authentication schemes whose credential follows after a blank.
-const Words& schemes() {
-    static const Words words = {u"bearer", u"basic", u"token", u"digest"};
+const WordSet16& schemes() {
+    static const WordSet16 words = {u"bearer", u"basic", u"token", u"digest"};
     return words;
 }
 
@@ -135,7 +136,8 @@ bool isMeaningful(std::u16string_view value) {
 }
 
 bool isDigits(std::u16string_view text) {
-    return !text.empty() && std::ranges::all_of(text, [](char16_t unit) { return Text::isDecimalDigit(unit); });
+    return !text.empty() &&
+           std::ranges::all_of(text, [](char16_t unit) { return Text::isDecimalDigit(unit); });
 }
 
 // A value after a key and a blank in running text is one when it looks made rather than written: a
@@ -184,7 +186,8 @@ std::size_t runStart(std::u16string_view text, bool (*belongs)(char16_t)) {
 std::size_t bareEnd(std::u16string_view text, std::size_t at) {
     std::size_t end = at;
     while (end < text.size() && !isSpaceUnit(text[end]) && !isQuote(text[end])) {
-        const bool pairSeparator = std::u16string_view(u"&,;|，；").find(text[end]) != std::u16string_view::npos;
+        const bool pairSeparator =
+            std::u16string_view(u"&,;|，；").find(text[end]) != std::u16string_view::npos;
         if (pairSeparator && SecretPatterns::get().nextPair.hasMatch(text.substr(end + 1))) {
             break;
         }
@@ -288,7 +291,7 @@ private:
     // Every value of a cookie header: after each name's "=", or a piece without a name, apart from the
     // flags a Set-Cookie header gives.
     void cookieValues(Utf16Range range) {
-        static const Words flags = {u"httponly", u"secure", u"partitioned"};
+        static const WordSet16 flags = {u"httponly", u"secure", u"partitioned"};
         const std::u16string_view header = text_.substr(range.location, range.length);
         for (std::size_t from = 0;;) {
             const std::size_t to = std::min(header.find(u';', from), header.size());
@@ -423,7 +426,8 @@ private:
             return;
         }
         const bool colonAndBlank = (text_[at - 1] == u':' || text_[at - 1] == u'：') && blanksEnd > at;
-        if (colonAndBlank && value->location == from && !quoteCloser(text_[from]) && !bracketCloser(text_[from])) {
+        if (colonAndBlank && value->location == from && !quoteCloser(text_[from]) &&
+            !bracketCloser(text_[from])) {
             if (const auto end = governedEnd(key.range.location, from)) {
                 value->length = std::max(value->length, *end - from);
             }
@@ -444,7 +448,8 @@ private:
         }
         std::size_t end = from;
         while (end < text_.size() && text_[end] != closer && !Text::isLineBreak(text_[end])) {
-            const bool pairSeparator = std::u16string_view(u",;|&，；").find(text_[end]) != std::u16string_view::npos;
+            const bool pairSeparator =
+                std::u16string_view(u",;|&，；").find(text_[end]) != std::u16string_view::npos;
             if (pairSeparator && SecretPatterns::get().nextSpacedPair.hasMatch(text_.substr(end + 1))) {
                 break;
             }
