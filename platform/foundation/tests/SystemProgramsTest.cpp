@@ -78,10 +78,11 @@ TEST_F(SystemProgramsTest, TheLoginShellIsTheFirstThatTheSystemListsAndThatRuns)
 }
 
 TEST_F(SystemProgramsTest, AListOfLoginShellsNamesThePathOfEachLineThatIsNoComment) {
-    EXPECT_EQ(SystemPrograms::listedShells(list("# comment\n/bin/sh\n\n\t/usr/bin/zsh extra\n #/bin/csh\n/bin/fish")),
-              (std::vector<std::string>{"/bin/sh", "/usr/bin/zsh", "/bin/fish"}));
-    EXPECT_EQ(SystemPrograms::listedShells(list("/bin/sh\r\n/bin/bash\t# the person's\r\n")),
-              (std::vector<std::string>{"/bin/sh", "/bin/bash"}))
+    EXPECT_EQ(SystemPrograms::listedShells(
+                  list("# comment\n/bin/sh\n\n\t/opt/shells/zsh extra\n #/opt/shells/csh\n/opt/shells/fish")),
+              (std::vector<std::string>{"/bin/sh", "/opt/shells/zsh", "/opt/shells/fish"}));
+    EXPECT_EQ(SystemPrograms::listedShells(list("/bin/sh\r\n/opt/shells/bash\t# the person's\r\n")),
+              (std::vector<std::string>{"/bin/sh", "/opt/shells/bash"}))
         << "lines ended as another system ends them";
     EXPECT_TRUE(SystemPrograms::listedShells(home.path() / "missing").empty());
     EXPECT_TRUE(SystemPrograms::listedShells(home.path()).empty()) << "a folder in the list's place";
