@@ -186,16 +186,8 @@ TEST_F(DistributedAcrossProcesses, DatagramsOfAnotherUserOrNotOfOurFormAreDroppe
     EXPECT_EQ(exitStatus(malformed), 0);
 
     if (::geteuid() == 0) {
-        // Open the folder to everyone for a moment, so only the sender check stands in the way.
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            ::chmod(entry.path().c_str(), 0777);
-        }
-        ::chmod(folder.c_str(), 0777);
-        ::chmod(root.c_str(), 0755);
-        ::chmod(temporaryFolder_.path().c_str(), 0755); // the folder the test's folder is in
         auto stranger = spawn({"raw", "65534", R"({"name": "com.marlet.test.bad"})"});
         EXPECT_EQ(exitStatus(stranger), 0);
-        ::chmod(folder.c_str(), 0700);
     }
 
     auto well = spawn({"raw", "-", R"({"name": "com.marlet.test.marker"})"});

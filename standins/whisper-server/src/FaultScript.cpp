@@ -176,6 +176,9 @@ std::expected<FaultScript, std::string> FaultScript::parse(const std::string& js
         } else if (key == "bodyLimitBytes") {
             number = count(value, key, 1, 1 << 30);
             script.bodyLimitBytes_ = number.value_or(0);
+        } else if (key == "userId") {
+            number = count(value, key, 1, 1 << 30);
+            script.userId_ = number.value_or(0);
         } else if (key != "faults") {
             return std::unexpected("unknown key " + key);
         }

@@ -28,7 +28,7 @@ struct Faults {
 
 // The JSON file named by MARLET_WHISPER_STANDIN_SCRIPT, read again for every request:
 //
-//   {"listenDelayMs": 500, "requestDeadlineMs": 300, "bodyLimitBytes": 100000,
+//   {"listenDelayMs": 500, "requestDeadlineMs": 300, "bodyLimitBytes": 100000, "userId": 65534,
 //    "faults": [{"when": {"request": 2, "file": "rec.wav", "fields": {"translate": "false"}},
 //                "crash": true, "status": 503, "body": "", "delayMs": 200,
 //                "silenceText": "Thank you.", "loopWord": 8, "noSpeechProb": 0.9,
@@ -38,8 +38,9 @@ struct Faults {
 // A fault applies to the requests its "when" matches: the file part's name, field values, and
 // "request" N, the Nth request since the server started among those matching the rest of "when".
 // Every matching fault applies, later ones overriding earlier ones. A missing file is no faults.
-// The listen delay and the two limits, which lower the server's own for a test, are read once at
-// the start.
+// The listen delay, the two limits, which lower the server's own for a test, and the user the
+// server becomes once it has loaded (a test started as root plays another user's server so), are
+// read once at the start.
 class FaultScript {
 public:
     struct Request {
@@ -54,6 +55,7 @@ public:
     static std::expected<FaultScript, std::string> parse(const std::string& json);
 
     int listenDelayMs() const { return listenDelayMs_; }
+    const std::optional<int>& userId() const { return userId_; }
     const std::optional<int>& requestDeadlineMs() const { return requestDeadlineMs_; }
     const std::optional<int>& bodyLimitBytes() const { return bodyLimitBytes_; }
     // The faults for `request`, which comes after `earlier` (in order of arrival).
@@ -71,6 +73,7 @@ private:
     static std::expected<Rule, std::string> readRule(const nlohmann::json& fault);
 
     int listenDelayMs_ = 0;
+    std::optional<int> userId_;
     std::optional<int> requestDeadlineMs_;
     std::optional<int> bodyLimitBytes_;
     std::vector<Rule> rules_;

@@ -11,13 +11,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <grp.h>
 #include <thread>
+#include <unistd.h>
 
 namespace marlet::standins::whisper {
 
 namespace {
 
-enum ExitCode { badCommandLine = 2, badModel = 3, cannotListen = 4 };
+enum ExitCode { badCommandLine = 2, badModel = 3, cannotListen = 4, cannotBecomeUser = 5 };
 
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "whisper-server: %s\n", message.c_str());
@@ -63,6 +65,12 @@ int runWhisperServer(int argc, const char* const* argv) {
               gateText(*line));
 
     const auto script = FaultScript::fromEnvironment();
+    if (script && script->userId()) {
+        const auto user = static_cast<uid_t>(*script->userId());
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) {
+            return fail(cannotBecomeUser, "cannot become user " + std::to_string(user));
+        }
+    }
     if (!script) {
         serverLog("fault script unusable: " + script.error());
     } else if (script->listenDelayMs() > 0) {

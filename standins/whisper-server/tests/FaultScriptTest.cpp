@@ -6,13 +6,14 @@ namespace marlet::standins::whisper {
 namespace {
 
 TEST(FaultScriptTest, RefusesWhatItCannotRead) {
-    for (const char* json : {"[]", "{\"faults\": {}}", "{\"delay\": 5}", "{\"faults\": [{\"crash\": 1}]}",
-                             "{\"faults\": [{\"status\": 700}]}", "{\"faults\": [{\"noSpeechProb\": 1.5}]}",
-                             "{\"faults\": [{\"mixedFirstPass\": \"swap\"}]}",
-                             "{\"faults\": [{\"when\": []}]}", "{\"faults\": [{\"when\": {\"request\": 0}}]}",
-                             "{\"faults\": [{\"when\": {\"fields\": {\"language\": 1}}}]}",
-                             "{\"faults\": [{\"explode\": true}]}", "{\"listenDelayMs\": -1}",
-                             "{\"requestDeadlineMs\": 0}", "{\"bodyLimitBytes\": 0}", "not json"}) {
+    for (const char* json :
+         {"[]", "{\"faults\": {}}", "{\"delay\": 5}", "{\"faults\": [{\"crash\": 1}]}",
+          "{\"faults\": [{\"status\": 700}]}", "{\"faults\": [{\"noSpeechProb\": 1.5}]}",
+          "{\"faults\": [{\"mixedFirstPass\": \"swap\"}]}", "{\"faults\": [{\"when\": []}]}",
+          "{\"faults\": [{\"when\": {\"request\": 0}}]}",
+          "{\"faults\": [{\"when\": {\"fields\": {\"language\": 1}}}]}",
+          "{\"faults\": [{\"explode\": true}]}", "{\"listenDelayMs\": -1}", "{\"requestDeadlineMs\": 0}",
+          "{\"bodyLimitBytes\": 0}", "{\"userId\": 0}", "not json"}) {
         EXPECT_FALSE(FaultScript::parse(json)) << json;
     }
 }
@@ -22,10 +23,13 @@ TEST(FaultScriptTest, ReadsTheLimitsItLowers) {
     ASSERT_TRUE(none);
     EXPECT_EQ(none->requestDeadlineMs(), std::nullopt);
     EXPECT_EQ(none->bodyLimitBytes(), std::nullopt);
-    const auto limits = FaultScript::parse(R"({"requestDeadlineMs": 300, "bodyLimitBytes": 1000})");
+    const auto limits =
+        FaultScript::parse(R"({"requestDeadlineMs": 300, "bodyLimitBytes": 1000, "userId": 65534})");
     ASSERT_TRUE(limits);
     EXPECT_EQ(limits->requestDeadlineMs(), 300);
     EXPECT_EQ(limits->bodyLimitBytes(), 1000);
+    EXPECT_EQ(limits->userId(), 65534);
+    EXPECT_EQ(FaultScript::parse("{}")->userId(), std::nullopt);
 }
 
 TEST(FaultScriptTest, CountsRequestsAmongThoseTheRuleMatches) {

@@ -159,11 +159,9 @@ protected:
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
         // The servers wait before they listen: a port taken meanwhile by another program on a busy
         // machine would end one by itself, as if the sweep had killed it. The other user's server
-        // reads the script too.
-        namespace fs = std::filesystem;
+        // becomes that user once it has loaded, so it needs no way through this machine's folders.
         std::ofstream(holdScript) << R"({"listenDelayMs": 600000})";
-        fs::permissions(holdScript, fs::perms::others_read, fs::perm_options::add);
-        fs::permissions(home(), fs::perms::others_exec, fs::perm_options::add);
+        std::ofstream(otherUsersScript) << R"({"listenDelayMs": 600000, "userId": 65534})";
     }
     ~OrphanSweepTest() override { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
 
@@ -206,6 +204,7 @@ protected:
     }
 
     const std::filesystem::path holdScript = home() / "hold-before-listening.json";
+    const std::filesystem::path otherUsersScript = home() / "hold-as-another-user.json";
     const std::string model = std::string(MARLET_TONE_MODELS_DIR) + "/whisper-models/ggml-tiny.bin";
     std::string server() const {
         return std::string(WHISPER_SERVER_PATH) + " -m " + model + " -l auto --host 127.0.0.1 --port " +
@@ -217,7 +216,8 @@ protected:
 
 TEST_F(OrphanSweepTest, KillsOnlyThisUsersRealSideProgramsAdoptedByTheExpectedParent) {
     pid_t orphan = leaveBehind(server(), false);
-    pid_t otherUser = leaveBehind("setpriv --reuid=65534 --regid=65534 --clear-groups " + server(), false);
+    pid_t otherUser =
+        leaveBehind("MARLET_WHISPER_STANDIN_SCRIPT=" + otherUsersScript.string() + " " + server(), false);
     pid_t spoofed = leaveBehind("exec -a " + std::string(WHISPER_SERVER_PATH) + " sleep 60", false);
     pid_t withParent = leaveBehind(server(), true);
     for (pid_t pid : {orphan, otherUser, spoofed, withParent}) {

@@ -43,18 +43,16 @@ int echo(const fs::path& folder, const std::string& name) {
 }
 
 int raw(const fs::path& folder, const std::string& user, std::vector<std::string> payloads) {
-    if (user != "-" && ::setuid(static_cast<uid_t>(std::stoul(user))) != 0) {
-        return 2;
-    }
     for (auto& payload : payloads) {
         if (payload == "@oversize") {
             payload = R"({"name":"com.marlet.test.bad","userInfo":")" +
                       std::string(DistributedNotifications::maxDatagram, 'x') + "\"}";
         }
     }
-    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    // Each socket is reached before the user changes: the datagrams' credentials are taken when they
+    // are sent, so the other user needs no way through the folders above the test's.
+    std::vector<int> sockets;
     std::error_code error;
-    int reached = 0;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         if (!entry.is_socket()) {
             continue;
@@ -62,17 +60,24 @@ int raw(const fs::path& folder, const std::string& user, std::vector<std::string
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, entry.path().c_str(), sizeof address.sun_path - 1);
+        int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            return 3;
+        }
+        sockets.push_back(fd);
+    }
+    if (user != "-" && ::setuid(static_cast<uid_t>(std::stoul(user))) != 0) {
+        return 2;
+    }
+    for (int fd : sockets) {
         for (const auto& payload : payloads) {
-            if (::sendto(fd, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&address),
-                         sizeof address) < 0 &&
-                errno != EMSGSIZE) {
+            if (::send(fd, payload.data(), payload.size(), 0) < 0 && errno != EMSGSIZE) {
                 return 3;
             }
         }
-        ++reached;
+        ::close(fd);
     }
-    ::close(fd);
-    return reached > 0 ? 0 : 4;
+    return sockets.empty() ? 4 : 0;
 }
 
 } // namespace
