@@ -189,12 +189,12 @@ const LogFolderForm logFolderForms[] = {
          return platform::Files::createPrivate(at, "mine").has_value();
      },
      "a file is there, not a folder of this user"},
-    {"a link to another folder as the log folder", "Library/Logs/Marlet",
+    {"another user's link as the log folder", "Library/Logs/Marlet",
      [](const fs::path& at, const fs::path& elsewhere) {
          fs::create_directory_symlink(elsewhere, at);
-         return true;
+         return ::lchown(at.c_str(), 4242, 4242) == 0;
      },
-     "a symbolic link is there, not a folder of this user"},
+     "a link of another user is there, not a folder of this user"},
     {"a folder a copy run as another user made", "Library/Logs",
      [](const fs::path& at, const fs::path&) {
          fs::create_directory(at);
