@@ -147,6 +147,19 @@ TEST_F(LaunchTroubleTest, TheMenuShowsTheFullDiskUntilTheWritesItKeptOutGoIn) {
 
 // Without the lock the runtime does not start: the status item says why and offers only Quit, which
 // ends the process as the failure it is.
+// An update's new copy that could not take the place of the installed one names both places: where the
+// installed version stays and where the new one runs; what the log could not take still comes first.
+TEST_F(LaunchTroubleTest, AnUpdateThatCouldNotTakeItsPlaceSaysWhereEachVersionIs) {
+    LaunchNotice::noteUpdateNotInPlace("/Applications/.marlet-update-1/unpacked/Marlet.app",
+                                       "/Applications/Marlet.app");
+    EXPECT_EQ(LaunchNotice::menuTitle(),
+              "Обновление не встало на место /Applications/Marlet.app — там осталась прежняя версия; новая "
+              "Marlet работает из /Applications/.marlet-update-1/unpacked/Marlet.app");
+    LaunchNotice::noteLogOff(platform::FileError{ENOSPC, "/x", "write"}, [] { return false; });
+    EXPECT_THAT(LaunchNotice::menuTitle().value_or(""),
+                ::testing::StartsWith("Marlet работает без своего журнала"));
+}
+
 TEST_F(LaunchTroubleTest, SomethingElseAtTheLocksPathStopsTheLaunchAndTheMenuSaysWhy) {
     fs::create_directories(lock);
     testing::finishFirstRun();
