@@ -107,11 +107,11 @@ TEST_F(OwnFolderTest, ThePersonsOwnLinksAreFollowedAndWhatIsNotTheirsStopsTheWay
              link(elsewhere, at);
              return Planted{elsewhere};
          }},
-        {"a relative link to a folder beside it",
+        {"a relative link of one letter to a folder beside it",
          [&](const fs::path& at) {
-             folderMode(at.parent_path() / "beside", 0755);
-             link("beside", at);
-             return Planted{at.parent_path() / "beside"};
+             folderMode(at.parent_path() / "b", 0755);
+             link("b", at);
+             return Planted{at.parent_path() / "b"};
          }},
         {"a link out of the home to the person's folder on another disk",
          [&](const fs::path& at) {
@@ -162,12 +162,23 @@ TEST_F(OwnFolderTest, ThePersonsOwnLinksAreFollowedAndWhatIsNotTheirsStopsTheWay
              }
              return Planted{at, Standing::otherUsersLink};
          }},
-        {"a link through a folder everyone may write in",
+        {"a relative link, up and through a folder everyone may write in",
          [&](const fs::path& at) {
              folderMode(person / "open", 0777);
              folderMode(person / "open/Marlet", 0700);
-             link(person / "open/Marlet", at);
+             link(fs::relative(person / "open/Marlet", at.parent_path()), at);
              return Planted{person / "open", Standing::writableByOthers};
+         }},
+        {"a chain of 41 of the person's links, more than the system follows",
+         [&](const fs::path& at) {
+             folderMode(elsewhere, 0700);
+             fs::path next = elsewhere;
+             for (int hop = 0; hop < 40; ++hop) {
+                 link(next, person / ("hop-" + std::to_string(hop)));
+                 next = person / ("hop-" + std::to_string(hop));
+             }
+             link(next, at);
+             return Planted{person / "hop-0", Standing::tooManyLinks};
          }},
         {"a folder another group may write in",
          [&](const fs::path& at) -> std::optional<Planted> {
