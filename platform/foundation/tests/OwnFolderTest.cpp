@@ -6,6 +6,7 @@
 #include "tests/support/FileMode.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -359,4 +360,23 @@ TEST_F(OwnFolderTest, OutsideTheHomeAndAtTheHomeALinkLeadsOn) {
     EXPECT_EQ(modeOf(elsewhere / "a/b"), 0700u);
     EXPECT_TRUE(OwnFolder::open(home.path() / "outside/a/b", OwnFolder::Missing::make));
     EXPECT_TRUE(OwnFolder::open(home.path() / "outside/c").error().isNotFound()) << "not made unless asked";
+}
+
+// A program without the platform's home walks from HOME of its own process, and without that from the
+// user database's home, never from no home at all.
+TEST_F(OwnFolderTest, WithoutThePlatformsHomeTheProcessesHomeIsTakenElseTheUserDatabases) {
+    const char* set = std::getenv("HOME");
+    const std::optional<std::string> saved = set ? std::optional<std::string>(set) : std::nullopt;
+    OwnFolder::useHome(nullptr);
+    ::setenv("HOME", person.c_str(), 1);
+    EXPECT_EQ(OwnFolder::home(), person);
+    ::unsetenv("HOME");
+    const passwd* user = ::getpwuid(::geteuid());
+    const fs::path database = user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+    EXPECT_EQ(OwnFolder::home(), database);
+    EXPECT_FALSE(OwnFolder::home().empty());
+    if (saved) {
+        ::setenv("HOME", saved->c_str(), 1);
+    }
+    OwnFolder::useHome(&Files::home);
 }
