@@ -21,11 +21,12 @@ int main(int argc, char** argv) {
     platform::HeapMemory::holdThresholds();
     std::vector<std::string> arguments(argv, argv + argc);
     ChildModes::run(arguments);
-    // A copy started to take over from a running one says it came up and waits for that one's end.
-    arguments = platform::Handover::takeOver(std::move(arguments));
-    // A write to a side process that died fails with EPIPE instead of ending the app, and a write past
-    // a file-size limit fails with EFBIG, as one on a full disk does. Children get every signal back at
-    // its default.
+    // A copy started to take over from a running one holds that one from here on; it says it came up
+    // once its launch has opened the lock file, and then waits for that one's end.
+    auto arrival = platform::Handover::Arrival::take(arguments);
+    // A write to a side process that died, or to a copy that no longer waits for this one's word, fails
+    // with EPIPE instead of ending the app, and a write past a file-size limit fails with EFBIG, as one
+    // on a full disk does. Children get every signal back at its default.
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
 
     AppDelegate& delegate = AppDelegate::shared();
     delegate.setArguments(arguments);
+    delegate.setArrival(std::move(arrival));
     platform::Thread signals("com.marlet.signals", [&termination] {
         int received = 0;
         platform::ScopedBlockingCall blocking;

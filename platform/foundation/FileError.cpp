@@ -25,6 +25,12 @@ const char* standingName(FileError::Standing standing) {
         return "a file";
     case FileError::Standing::otherUsersFolder:
         return "a folder of another user";
+    case FileError::Standing::otherUsersLink:
+        return "a link of another user";
+    case FileError::Standing::writableByOthers:
+        return "a folder others can write in";
+    case FileError::Standing::tooManyLinks:
+        return "a chain of more than 40 links";
     case FileError::Standing::unknown:
         break;
     }

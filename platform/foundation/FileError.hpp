@@ -11,7 +11,7 @@ namespace marlet::platform {
 // A read or a write may also refuse what it found (`code` is the system's number when it gave one,
 // else 0): anything but a regular file, a file larger than its caller reads, or, where only the
 // user's own files are taken, someone else's or one with a second name; on the way to a file, any
-// folder that is no folder of this user (OwnFolder).
+// folder or link that is not the person's own (OwnFolder).
 struct FileError {
     enum class Refusal { none, notRegularFile, tooLarge, notOwnFile, notOwnFolder };
     // What stood at the path of a refused file, when it was seen.
@@ -26,6 +26,9 @@ struct FileError {
         otherUsersFile,
         file,             // a file where a folder belongs
         otherUsersFolder, // a folder on the way that another user owns
+        otherUsersLink,   // a link on the way that another user owns
+        writableByOthers, // a folder on the way that someone else may write in
+        tooManyLinks,     // more links on the way than the system follows
     };
 
     int code = 0;

@@ -219,9 +219,10 @@ FileResult<void> Files::createPrivateFolder(const fs::path& path, ExistingFolder
     if ((info.st_mode & 07777) == privateFolderMode) {
         return {};
     }
-    // A link to a folder (outside the home, where one serves) never has its target's mode changed.
+    // Outside the home a link to a folder serves, but its target, which may be anyone's shared folder,
+    // never has its mode changed; below it the walk took only the person's own.
     struct stat atPath {};
-    if (::lstat(path.c_str(), &atPath) != 0 || S_ISLNK(atPath.st_mode)) {
+    if (!OwnFolder::walksFromHome(path) && (::lstat(path.c_str(), &atPath) != 0 || S_ISLNK(atPath.st_mode))) {
         return failure("chmod", path, ELOOP);
     }
     if (::fchmod(folder->get(), privateFolderMode) != 0) {
@@ -269,13 +270,18 @@ FileResult<void> Files::append(const fs::path& path, std::string_view contents) 
 }
 
 FileResult<void> Files::remove(const fs::path& path) {
-    if (::unlink(path.c_str()) == 0) {
+    auto entry = OwnFolder::entryOf(path);
+    if (!entry) {
+        return std::unexpected(entry.error());
+    }
+    const int folder = entry->folder.get();
+    if (::unlinkat(folder, entry->name.c_str(), 0) == 0) {
         return {};
     }
     if (errno != EISDIR && errno != EPERM) {
         return failure("remove", path);
     }
-    if (::rmdir(path.c_str()) != 0) {
+    if (::unlinkat(folder, entry->name.c_str(), AT_REMOVEDIR) != 0) {
         return failure("remove", path);
     }
     return {};

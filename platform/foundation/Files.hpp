@@ -43,7 +43,7 @@ struct FileStatus {
 
 // The file operations of the app. Private files are made 0600 and never through a link; private
 // folders are 0700; state files are replaced atomically. Every folder they make or write into is
-// opened as OwnFolder opens it: below the home, never through a link on the way.
+// opened as OwnFolder opens it: below the home, only through folders and links of the person's own.
 class Files {
 public:
     static constexpr unsigned privateFileMode = 0600;
@@ -61,8 +61,8 @@ public:
     // Makes a new private file; fails with EEXIST when anything (a link too) is at `path`.
     static FileResult<void> createPrivate(const std::filesystem::path& path, std::string_view contents);
     // Makes the folder and its missing parents with mode 0700. An existing folder keeps its mode
-    // unless asked to tighten it. Below the home, a link, a file or another user's folder on the way
-    // is refused (OwnFolder); outside it a link to a folder serves, and is never tightened (ELOOP).
+    // unless asked to tighten it. Below the home, what is not the person's own on the way is refused
+    // (OwnFolder); outside it a link to a folder serves, and is never tightened (ELOOP).
     static FileResult<void> createPrivateFolder(const std::filesystem::path& path,
                                                 ExistingFolder existing = ExistingFolder::keepMode);
 
@@ -79,7 +79,7 @@ public:
     // Appends the bytes whole to the file, making it private when it is missing; anything but a
     // regular file of this user alone is refused at once, never waited on (OwnFile).
     static FileResult<void> append(const std::filesystem::path& path, std::string_view contents);
-    // Removes a file, a link or an empty folder.
+    // Removes a file, a link or an empty folder, in its folder as OwnFolder reaches it.
     static FileResult<void> remove(const std::filesystem::path& path);
     static FileResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to);
     // Moves a file to a path where nothing is yet (EEXIST otherwise), also to another volume, where

@@ -14,8 +14,9 @@ namespace marlet::platform {
 
 // The one way the app and its programs open a file to write. It never waits for what stands at the
 // path: the open does not block (a FIFO nobody reads would hold the opening thread for good) until
-// the descriptor is known to be a regular file. It never goes through a link, in the file's own name
-// nor, below the home, in a folder on the way (OwnFolder opens those), and takes only a regular file
+// the descriptor is known to be a regular file. It never goes through a link in the file's own name,
+// and below the home only through folders and links of the person's own on the way (OwnFolder opens
+// those), and takes only a regular file
 // of this process's user with no second name (a hard link would carry the write into the file of
 // that other name). Anything else is refused, with the error naming what stands there, and left as
 // it is: a file is emptied only once it passed, and its mode changes only through its own

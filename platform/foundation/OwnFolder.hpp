@@ -11,16 +11,20 @@ namespace marlet::platform {
 
 // The one way the app and its programs open a folder they make or write into, beside the one opener
 // of files (OwnFile), which opens its files in the descriptor this gives. Below the person's home,
-// each folder on the way is opened by its own name in the one before, from the home down, never
-// through a link, and taken only when it is a folder of this process's user: a link, a file or
-// another user's folder anywhere on the way is refused, naming what stands there, so nothing a path
-// names below the home is written anywhere else. A folder outside the home is opened as the system
-// resolves its path.
+// each folder on the way is opened by its own name in the one before, from the home down, and taken
+// only when it is the person's own: theirs (root's, where a link leads above the home) and one no one
+// else may write in. A link on the way is the person's choice of where a folder lives: it is followed
+// when it is theirs too, and what it leads to is judged step by step the same way, up to the 40 links
+// the system follows. Another user's folder or link, a folder others may write in, a file, a FIFO, a
+// socket or a device where a folder belongs is refused, naming where it stands, so nothing is written
+// where someone else could have put it. A folder outside the home is opened as the system resolves
+// its path.
 class OwnFolder {
 public:
     enum class Missing { refuse, make };
 
-    // The folder itself; with `make`, every missing one on the way is made 0700.
+    // The folder itself; with `make`, every missing one of the path's own names is made 0700 (what a
+    // link names must be there already, as a link into an unmounted volume must not fill another).
     static FileResult<FileDescriptor> open(const std::filesystem::path& path,
                                            Missing missing = Missing::refuse);
 
@@ -44,9 +48,12 @@ public:
     static int openDescriptor(const Way& way) noexcept;
 
     // Where the person's folders begin. The foundation gives its home (the platform's HOME); a
-    // program without it takes HOME of its process.
+    // program without it takes HOME of its process, else the user database's. A home that is the
+    // root is none: nothing is walked from it.
     static void useHome(std::filesystem::path (*home)());
     static std::filesystem::path home();
+    // Whether `path` is the home or below it, so that its folders are walked and judged.
+    static bool walksFromHome(const std::filesystem::path& path);
 };
 
 } // namespace marlet::platform

@@ -1,5 +1,6 @@
 #include "platform/foundation/Process.hpp"
 
+#include "platform/foundation/FileDescriptor.hpp"
 #include "platform/foundation/OwnFile.hpp"
 #include "platform/runtime/AwaitedAnswer.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -11,16 +12,22 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace marlet::platform {
 
 // Watches every child of the platform on a thread of its own until it ends. When the platform goes,
-// whatever still runs is killed with its group, so nothing outlives the platform that started it.
+// whatever still runs is killed with its group, so nothing outlives the platform that started it; a
+// child meant to outlive it is left running and unwaited for, and is reaped by whoever inherits it.
 class Process::Watch {
 public:
+    Watch() : stop_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
     ~Watch() {
         std::vector<Entry> entries;
         {
@@ -28,25 +35,30 @@ public:
             stopping_ = true;
             entries.swap(entries_);
         }
+        const std::uint64_t one = 1;
+        (void)::write(stop_.get(), &one, sizeof one);
         for (auto& entry : entries) {
-            if (auto process = entry.process.lock()) {
+            auto process = entry.process.lock();
+            if (process && !entry.outlives) {
                 process->signalGroup(SIGKILL);
             }
         }
         entries.clear(); // joins
     }
 
-    void watch(const std::shared_ptr<Process>& process) {
+    void watch(const std::shared_ptr<Process>& process, bool outlives) {
         std::lock_guard lock(mutex_);
         std::erase_if(entries_, [](const Entry& entry) { return entry.finished->load(); });
         auto finished = std::make_shared<std::atomic<bool>>(false);
-        auto thread = std::make_unique<Thread>("com.marlet.process-watch",
-                                               [this, process = process, finished]() mutable {
-                                                   process->ended(waitForEnd(process->pid_), !isStopping());
-                                                   process.reset();
-                                                   *finished = true;
-                                               });
-        entries_.push_back(Entry{process, std::move(thread), std::move(finished)});
+        auto thread = std::make_unique<Thread>(
+            "com.marlet.process-watch", [this, process = process, finished, outlives]() mutable {
+                if (!outlives || endsBeforeStop(process->pid_)) {
+                    process->ended(waitForEnd(process->pid_), !isStopping());
+                }
+                process.reset();
+                *finished = true;
+            });
+        entries_.push_back(Entry{process, std::move(thread), std::move(finished), outlives});
     }
 
 private:
@@ -54,6 +66,7 @@ private:
         std::weak_ptr<Process> process;
         std::unique_ptr<Thread> thread;
         std::shared_ptr<std::atomic<bool>> finished;
+        bool outlives = false;
     };
 
     // Leaves the child a zombie, so its process and group ids stay its own while anyone holds the
@@ -77,11 +90,36 @@ private:
         return Termination{Termination::Reason::uncaughtSignal, info.si_status};
     }
 
+    // Whether the child ended before the platform went: watched through a descriptor of the process
+    // where the system has one, else asked after every tenth of a second.
+    bool endsBeforeStop(pid_t pid) const {
+        FileDescriptor child(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+        ScopedBlockingCall blocking;
+        while (true) {
+            pollfd watched[2] = {{stop_.get(), POLLIN, 0}, {child.get(), POLLIN, 0}};
+            const int ready = ::poll(watched, child.valid() ? 2 : 1, child.valid() ? -1 : 100);
+            if (ready < 0 && errno != EINTR) {
+                return false;
+            }
+            if ((watched[0].revents & POLLIN) != 0) {
+                return false;
+            }
+            siginfo_t info{};
+            if ((watched[1].revents & POLLIN) != 0 ||
+                (!child.valid() &&
+                 waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                 info.si_pid == pid)) {
+                return true;
+            }
+        }
+    }
+
     bool isStopping() {
         std::lock_guard lock(mutex_);
         return stopping_;
     }
 
+    FileDescriptor stop_;
     std::mutex mutex_;
     std::vector<Entry> entries_;
     bool stopping_ = false;
@@ -226,9 +264,7 @@ std::expected<Process::Launched, Process::LaunchError> Process::launch(const Opt
     launched.input = std::move(*input);
     launched.output = std::move(*output);
     launched.error = std::move(*error);
-    if (!options.outlivesPlatform) {
-        Platform::current().shared<Watch>().watch(launched.process);
-    }
+    Platform::current().shared<Watch>().watch(launched.process, options.outlivesPlatform);
     return launched;
 }
 

@@ -54,9 +54,10 @@ public:
         Stdio standardInput;
         Stdio standardOutput;
         Stdio standardError;
-        // A helper that must outlast this process (a shell that restarts the app after it quit):
-        // it is neither watched nor killed when the platform goes, so its handle never learns its
-        // end, and it is reaped once this process has exited.
+        // A child that must outlast this process (the new copy of the app that takes over from it):
+        // watched and reaped like any other while the platform lives, but neither killed nor waited
+        // for when it goes, so its handle may never learn its end; once this process has exited,
+        // whoever inherits it reaps it.
         bool outlivesPlatform = false;
     };
 

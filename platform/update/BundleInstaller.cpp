@@ -5,6 +5,7 @@
 #include "platform/foundation/Json.hpp"
 
 #include <atomic>
+#include <cstring>
 
 namespace marlet::platform::update::BundleInstaller {
 
@@ -12,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::atomic<bool> moveInFails = false;
+std::atomic<int> takePlaceFails = 0;
 
 bool leadsOut(const fs::path& executable, const fs::path& bundle) {
     std::error_code error;
@@ -24,6 +25,17 @@ bool leadsOut(const fs::path& executable, const fs::path& bundle) {
     }
     const fs::path relative = resolved.lexically_relative(inside);
     return relative.empty() || *relative.begin() == "..";
+}
+
+// Whether `path` is `folder` or lies below it, by their names.
+bool within(const fs::path& path, const fs::path& folder) {
+    const fs::path relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+std::optional<std::string> versionIn(const fs::path& staging, const fs::path& name) {
+    auto bundle = Bundle::open(staging / "unpacked" / name);
+    return bundle ? jsonString(bundle->infoDictionary(), "CFBundleShortVersionString") : std::nullopt;
 }
 
 } // namespace
@@ -50,38 +62,39 @@ std::expected<fs::path, UpdateError> stagedBundle(const fs::path& unpacked, cons
     return staged;
 }
 
-std::expected<void, UpdateError> install(const fs::path& bundle, const fs::path& staged,
-                                         const std::function<bool(const fs::path& bundle)>& relaunch) {
-    if (!relaunch) {
-        return std::unexpected(UpdateError::of(UpdateErrorCode::relaunch, "no relaunch"));
+std::expected<void, std::string> takePlace(const fs::path& running, const fs::path& place) {
+    if (const int code = takePlaceFails.load(); code != 0) {
+        return std::unexpected("exchange " + running.string() + ": " + std::strerror(code));
     }
-    if (moveInFails) {
-        return std::unexpected(UpdateError::of(UpdateErrorCode::replace, "the bundle stays"));
+    if (auto exchanged = Files::exchange(running, place); !exchanged) {
+        return std::unexpected(exchanged.error().message());
     }
-    if (auto moved = Files::exchange(staged, bundle); !moved) {
-        return std::unexpected(
-            UpdateError::of(UpdateErrorCode::replace, "the bundle stays: " + moved.error().message()));
-    }
-    // The old bundle now stands where the staged one was.
-    const fs::path& old = staged;
-    std::error_code ignored;
-    if (relaunch(bundle)) {
-        fs::remove_all(old, ignored);
-        return {};
-    }
-    if (auto back = Files::exchange(old, bundle); !back) {
-        return std::unexpected(UpdateError::of(UpdateErrorCode::rolledBack,
-                                               "the new version did not start and the old bundle could not "
-                                               "come back (" +
-                                                   back.error().message() + "); it is at " + old.string()));
-    }
-    fs::remove_all(old, ignored);
-    return std::unexpected(UpdateError::of(UpdateErrorCode::rolledBack,
-                                           "the new version did not start; the old bundle is back"));
+    return {};
 }
 
-void failMoveInForTesting(bool fail) {
-    moveInFails = fail;
+std::vector<Leftover> clearLeftovers(const fs::path& place, const fs::path& running) {
+    std::vector<Leftover> found;
+    const fs::path beside = place.parent_path();
+    auto names = Files::list(beside.empty() ? fs::path(".") : beside);
+    for (const auto& name : names.value_or(std::vector<std::string>{})) {
+        const fs::path folder = beside / name;
+        std::error_code error;
+        if (!name.starts_with(stagingPrefix) || !fs::is_directory(fs::symlink_status(folder, error)) ||
+            within(running, folder)) {
+            continue;
+        }
+        Leftover leftover{folder, versionIn(folder, place.filename()), std::nullopt};
+        fs::remove_all(folder, error);
+        if (error) {
+            leftover.failure = error.message();
+        }
+        found.push_back(std::move(leftover));
+    }
+    return found;
+}
+
+void failTakePlaceForTesting(int code) {
+    takePlaceFails = code;
 }
 
 } // namespace marlet::platform::update::BundleInstaller

@@ -23,8 +23,7 @@ enum class UpdateErrorCode : int {
     archiveDigest = 3002,     // the archive's SHA-256 is not the feed's
     bundleVersion = 4002,     // the bundle in the archive is not the offered version
     staging = 4003,           // the staging folder could not be made or filled
-    replace = 4004,           // the running bundle could not be moved aside
-    rolledBack = 4005,        // the new bundle could not be moved in; the old one is back
+    didNotComeUp = 4005,      // the new version's copy did not come up; the installed one stays
     unsafeEntry = 4006,       // an absolute path, "..", a link out or a device file
     cancelledCheck = 4007,    // the person cancelled a check
     cancelledDownload = 4008, // the person cancelled a download

@@ -250,7 +250,8 @@ void UpdateFramework::offer(std::shared_ptr<Session> session, const std::vector<
 }
 
 void UpdateFramework::download(std::shared_ptr<Session> session) {
-    session->staging = hostBundle_.parent_path() / (".marlet-update-" + Crypto::uuidString());
+    session->staging =
+        hostBundle_.parent_path() / (std::string(BundleInstaller::stagingPrefix) + Crypto::uuidString());
     if (auto made = Files::createPrivateFolder(session->staging); !made) {
         fail(session, UpdateError::of(UpdateErrorCode::staging, made.error().message()));
         return;
@@ -336,15 +337,28 @@ void UpdateFramework::install(std::shared_ptr<Session> session) {
     driver_.showInstallingUpdate(false, [] {});
     auto staged = BundleInstaller::stagedBundle(session->staging / "unpacked", hostBundle_.filename(),
                                                 session->item->version);
-    auto installed = staged ? BundleInstaller::install(hostBundle_, *staged, host_.relaunch)
-                            : std::unexpected(staged.error());
-    if (!installed) {
-        return fail(session, installed.error());
+    if (!staged) {
+        return fail(session, staged.error());
     }
-    // The new copy came up: the quit that follows is this copy's handing over to it.
-    delegate_.willRelaunchApplication();
-    end(session);
-    driver_.showUpdateInstalledAndRelaunched(true, [] {});
+    if (!host_.relaunch) {
+        return fail(session, UpdateError::of(UpdateErrorCode::relaunch, "no relaunch"));
+    }
+    // Nothing moves here: the new copy runs from where it was staged and takes the place itself once it
+    // holds the lock (BundleInstaller).
+    host_.relaunch(*staged, hostBundle_, [this, alive = alive_, session](bool cameUp) {
+        if (!*alive || session_ != session) {
+            return;
+        }
+        if (!cameUp) {
+            return fail(session, UpdateError::of(UpdateErrorCode::didNotComeUp,
+                                                 "the new version did not come up; the installed one stays"));
+        }
+        // The staging folder is the new copy's now; the quit that follows is this copy's handing over.
+        session->staging.clear();
+        delegate_.willRelaunchApplication();
+        end(session);
+        driver_.showUpdateInstalledAndRelaunched(true, [] {});
+    });
 }
 
 void UpdateFramework::fail(const std::shared_ptr<Session>& session, const UpdateError& error) {

@@ -101,9 +101,12 @@ struct UpdateHost {
     // Whether `candidate` is a newer version than `reference`.
     std::function<bool(const std::string& candidate, const std::string& reference)> isNewer;
     std::function<std::function<void()>(ArchiveFetch)> fetch;
-    // Starts the new copy from the bundle at the place, and says whether it came up; then this copy
-    // quits and the new one takes over (Handover).
-    std::function<bool(const std::filesystem::path& bundle)> relaunch;
+    // Starts the new copy from the bundle where it was staged, to take `place` once it holds the lock,
+    // and tells on the main queue whether it came up; then this copy quits and the new one takes over
+    // (Handover). The caller's thread never waits.
+    std::function<void(const std::filesystem::path& staged, const std::filesystem::path& place,
+                       std::function<void(bool cameUp)> told)>
+        relaunch;
 };
 
 // The update framework: checks the signed feed named by the host bundle's Info dictionary, offers

@@ -2,6 +2,7 @@
 // one-shot modes, and the handover to a replaced executable, whose new copy comes up before the old
 // one quits.
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
 #include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
@@ -212,16 +213,18 @@ TEST_F(AppLifecycleTest, ALaunchThatCanWriteNothingComesUpAndSaysSo) {
     EXPECT_EQ(testing::readBack(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock"), "");
 }
 
-// A log folder that cannot be used stops nothing: whatever stands on the log's way (a file, a link to
-// another folder, another user's folder as a copy run as root leaves it), the runtime starts without
-// its file log, standard error says why once, nothing is written where the link leads or into the
-// other user's folder, and SIGTERM quits the app as always, as the owner of its runtime.
+// A log folder that cannot be used stops nothing: whatever stands on the log's way (a file, a link to a
+// folder others can write in, another user's folder as a copy run as root leaves it), the runtime starts
+// without its file log, standard error says why once, naming where it stands, nothing is written where
+// the link leads or into the other user's folder, and SIGTERM quits the app as always, as the owner of
+// its runtime.
 TEST_F(AppLifecycleTest, ALogFolderThatCannotBeUsedLeavesTheAppRunningWithoutItsFileLog) {
     const fs::path elsewhere = home / "elsewhere";
     struct Case {
         std::string name;
         fs::path at;
         std::function<bool(const fs::path&)> plant;
+        fs::path named;
         std::string reason;
     };
     for (const Case& c : std::vector<Case>{
@@ -230,19 +233,20 @@ TEST_F(AppLifecycleTest, ALogFolderThatCannotBeUsedLeavesTheAppRunningWithoutIts
                   plantFile(at);
                   return true;
               },
-              "a file is there"},
-             {"a link as ~/Library/Logs", home / "Library/Logs",
+              log.parent_path(), "a file is there"},
+             {"a link to a folder others can write in as ~/Library/Logs", home / "Library/Logs",
               [&](const fs::path& at) {
                   fs::create_directory_symlink(elsewhere, at);
+                  fs::permissions(elsewhere, fs::perms::all);
                   return true;
               },
-              "a symbolic link is there"},
+              elsewhere, "a folder others can write in is there"},
              {"another user's folder as the log folder", log.parent_path(),
               [](const fs::path& at) {
                   fs::create_directories(at);
                   return ::chown(at.c_str(), 4242, 4242) == 0;
               },
-              "a folder of another user is there"},
+              log.parent_path(), "a folder of another user is there"},
          }) {
         SCOPED_TRACE(c.name);
         fs::remove_all(home / "Library");
@@ -255,7 +259,7 @@ TEST_F(AppLifecycleTest, ALogFolderThatCannotBeUsedLeavesTheAppRunningWithoutIts
         }
         auto app = launch();
         const std::string told =
-            "⚠ log off: open folder " + c.at.string() + ": " + c.reason +
+            "⚠ log off: open folder " + c.named.string() + ": " + c.reason +
             ", not a folder of this user (the log is written only in folders of its own)\n";
         std::string error;
         while (error.size() < told.size()) {
@@ -370,8 +374,98 @@ TEST_F(AppLifecycleTest, TheOneShotModesPrintTheirReportsAndExit) {
     EXPECT_THAT(logText(), Not(HasSubstr("=== Marlet launched ===")));
 }
 
-// The running copy's executable is replaced: after the 10 s settle it starts the relaunch shell and
-// quits, and the shell starts the installed copy once the old one has gone.
+// A person whose library moved to another disk and was linked back: Marlet starts, holds its lock, logs
+// and saves its settings where their link leads, and leaves the link as it is.
+TEST_F(AppLifecycleTest, ALibraryThatIsThePersonsOwnLinkServesAsTheAppsFolders) {
+    const fs::path moved = home / "Volumes/Big/Library";
+    fs::create_directories(moved.parent_path());
+    fs::rename(home / "Library", moved);
+    fs::create_directory_symlink(moved, home / "Library");
+    auto app = launch();
+    ASSERT_TRUE(logShows("launch remains quiet"));
+    EXPECT_THAT(testing::readBack(moved / "Logs/Marlet/marlet.log").value_or(""),
+                HasSubstr("=== Marlet launched ==="));
+    EXPECT_EQ(testing::readBack(moved / "Application Support/Marlet/Runtime/gui-instance.lock"),
+              "pid=" + std::to_string(app.process->processIdentifier()) + "\nbundle=com.marlet\n");
+    EXPECT_THAT(testing::readBack(moved / "Preferences/com.marlet.json").value_or(""),
+                HasSubstr("AppleFontSmoothing"))
+        << "the settings it saves at launch are saved there";
+    app.process->terminate();
+    EXPECT_EQ(app.process->waitUntilExit(), cleanExit);
+    EXPECT_THAT(logText(), Not(HasSubstr("⛔")));
+    EXPECT_TRUE(fs::is_symlink(home / "Library")) << "the person's link stays";
+}
+
+// An update's new copy, started from where it was staged while the installed copy runs and holds the
+// lock: it says it came up once its launch opened the lock file and before it went past it; once the
+// installed copy has quit it takes the lock, its bundle takes the place in one step, and the old bundle
+// goes from where it was staged. What an earlier, interrupted update left went at the installed copy's
+// launch.
+TEST_F(AppLifecycleTest, AnUpdatesNewCopyComesUpWhereItWasStagedAndTakesThePlaceOnceItHoldsTheLock) {
+    const fs::path applications = home / "Applications";
+    const fs::path place = applications / "Marlet.app";
+    const fs::path staged = applications / ".marlet-update-now/unpacked/Marlet.app";
+    const auto makeBundle = [](const fs::path& bundle, const std::string& version) {
+        fs::create_directories(bundle / "Contents/MacOS");
+        auto info = platform::parseJson(
+            testing::readBack(fs::path(MARLET_APP_EXECUTABLE).parent_path().parent_path() / "Info.json")
+                .value_or(""));
+        ASSERT_TRUE(info);
+        (*info)["CFBundleShortVersionString"] = version;
+        std::ofstream(bundle / "Contents/Info.json") << platform::dumpJson(*info);
+        fs::copy_file(MARLET_APP_EXECUTABLE, bundle / "Contents/MacOS/Marlet");
+    };
+    makeBundle(place, "1.2");
+    fs::create_directories(applications / ".marlet-update-interrupted/unpacked");
+    auto old = launch({}, (place / "Contents/MacOS/Marlet").string());
+    ASSERT_TRUE(logShows("launch remains quiet"));
+    EXPECT_EQ(count("updater: what an update left went: " +
+                    (applications / ".marlet-update-interrupted").string() + " (no bundle)"),
+              1);
+    makeBundle(staged, "1.3");
+
+    auto next = launch({"--take-over-from", std::to_string(old.process->processIdentifier()), "20",
+                        (home / "relaunch-failure.log").string(), place.string()},
+                       (staged / "Contents/MacOS/Marlet").string());
+    std::string word;
+    while (word.size() < std::string("came up\n").size()) {
+        auto piece = next.output.read();
+        if (!piece || piece->empty()) {
+            break;
+        }
+        word += *piece;
+    }
+    ASSERT_EQ(word, "came up\n");
+    EXPECT_EQ(count("=== Marlet launched ==="), 1) << "said before its launch went past the lock";
+    EXPECT_EQ(fs::canonical(
+                  fs::read_symlink("/proc/" + std::to_string(next.process->processIdentifier()) + "/exe")),
+              fs::canonical(staged / "Contents/MacOS/Marlet"));
+    EXPECT_THAT(testing::readBack(place / "Contents/Info.json").value_or(""), HasSubstr("\"1.2\""))
+        << "nothing moved while the installed copy holds the lock";
+
+    old.process->terminate();
+    EXPECT_EQ(old.process->waitUntilExit(), cleanExit);
+    ASSERT_TRUE(logShows("updater: the new version came up and took its place at " + place.string()));
+    ASSERT_TRUE(logShows("=== Marlet launched ===", 2));
+    auto info = platform::parseJson(testing::readBack(place / "Contents/Info.json").value_or(""))
+                    .value_or(platform::Json());
+    EXPECT_EQ(info.value("CFBundleShortVersionString", ""), "1.3");
+    EXPECT_EQ(count("updater: what an update left went: " + applications.string() +
+                    "/.marlet-update-now (version 1.2)"),
+              1);
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(applications)) {
+        beside.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(beside, std::vector<std::string>{"Marlet.app"});
+    EXPECT_EQ(testing::readBack(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock"),
+              "pid=" + std::to_string(next.process->processIdentifier()) + "\nbundle=com.marlet\n");
+    next.process->terminate();
+    EXPECT_EQ(next.process->waitUntilExit(), cleanExit);
+}
+
+// The running copy's executable is replaced: after the 10 s settle it starts the installed copy as its
+// new one and quits once that came up; the new copy goes on once the old one has gone.
 TEST_F(AppLifecycleTest, AReplacedExecutableHandsOverToTheInstalledCopy) {
     fs::path bundle = home / "Applications/Marlet.app/Contents";
     fs::create_directories(bundle / "MacOS");

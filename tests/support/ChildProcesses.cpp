@@ -9,8 +9,10 @@
 
 namespace marlet::testing {
 
-std::vector<ChildProcess> livingChildren() {
-    std::vector<ChildProcess> children;
+namespace {
+
+std::vector<ChildProcess> children(bool ended) {
+    std::vector<ChildProcess> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string pid = entry.path().filename().string();
@@ -32,17 +34,34 @@ std::vector<ChildProcess> livingChildren() {
         std::istringstream rest(stat->substr(close + 1));
         char state = 0;
         long parent = 0;
-        if (!(rest >> state >> parent) || parent != ::getpid() || state == 'Z') {
+        if (!(rest >> state >> parent) || parent != ::getpid() || (state == 'Z') != ended) {
             continue;
         }
+        // An ended child has no command line left.
         const auto command = platform::Files::read(entry.path() / "cmdline", 1 << 16);
-        if (!command) {
+        if (!command && !ended) {
             continue;
         }
-        children.push_back({std::stoi(pid), stat->substr(open + 1, close - open - 1),
-                            command->substr(0, command->find('\0'))});
+        found.push_back({std::stoi(pid), stat->substr(open + 1, close - open - 1),
+                         command ? command->substr(0, command->find('\0')) : ""});
     }
-    return children;
+    return found;
+}
+
+} // namespace
+
+std::vector<ChildProcess> livingChildren() {
+    return children(false);
+}
+
+std::vector<ChildProcess> unreapedChildren() {
+    return children(true);
+}
+
+bool hasEnded(int pid) {
+    const auto stat = platform::Files::read("/proc/" + std::to_string(pid) + "/stat", 4096);
+    const auto close = stat ? stat->rfind(')') : std::string::npos;
+    return close == std::string::npos || (close + 2 < stat->size() && (*stat)[close + 2] == 'Z');
 }
 
 } // namespace marlet::testing

@@ -15,5 +15,10 @@ struct ChildProcess {
 // This process's children that have not ended (zombies left out). A process that ends while it
 // is being read is left out too: reading its files then fails.
 std::vector<ChildProcess> livingChildren();
+// This process's children that ended and were never collected (zombies).
+std::vector<ChildProcess> unreapedChildren();
+// Whether the process `pid`, anyone's child, is gone or has ended and waits to be collected by
+// whoever inherited it.
+bool hasEnded(int pid);
 
 } // namespace marlet::testing

@@ -292,11 +292,12 @@ void AccessibilityGrant::relaunchIfGranted(std::string_view trigger) {
         effects_.log("accessibility grant: restarting once so that " + joinedNames(refusing_, false) +
                      " accept this process (trigger=" + std::string(trigger) +
                      "); nothing is being recorded or delivered");
-        if (!effects_.relaunch()) {
-            effects_.log(
-                "accessibility grant: the restart could not be started; live typing stays off in the "
-                "refusing applications until Marlet is restarted");
-        }
+        effects_.relaunch([log = effects_.log](bool cameUp) {
+            if (!cameUp) {
+                log("accessibility grant: the restart could not be started; live typing stays off in the "
+                    "refusing applications until Marlet is restarted");
+            }
+        });
         return;
     case Kind::wait:
         if (decision.reason == lastWaitReason_) {

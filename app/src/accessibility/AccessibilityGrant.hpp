@@ -63,7 +63,8 @@ public:
         // Runs the action on the main queue after that many seconds.
         std::function<void(double, std::function<void()>)> schedule;
         std::function<AccessibilityRelaunchPolicy::Situation()> situation;
-        std::function<bool()> relaunch;
+        // Starts the new copy and tells whether it came up (the app then quits).
+        std::function<void(std::function<void(bool cameUp)>)> relaunch;
         std::function<void(std::string_view)> log;
 
         // The live operations, wired in shell/AccessibilityGrantEffects.cpp.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +48,9 @@ public:
     // The live operations of the grant tracker; they ask and quit the whole app, so they are defined
     // at the top, in shell/AccessibilityGrantEffects.cpp. The situation is read on the main thread.
     static Situation currentSituation();
-    // Stores the relaunch date, starts the waiting shell and quits; whether the shell started.
-    static bool relaunch();
+    // Stores the relaunch date, starts the new copy and quits once it came up; `told` says whether it
+    // did.
+    static void relaunch(std::function<void(bool cameUp)> told);
 };
 
 } // namespace marlet

@@ -3,6 +3,7 @@
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/FileHandle.hpp"
 #include "platform/foundation/OwnFile.hpp"
+#include "platform/foundation/OwnFolder.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -32,10 +33,11 @@ FileResult<void> writeAtomically(std::string_view bytes, const std::filesystem::
         return failure("write", path, EFBIG);
     }
     auto parent = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    FileHandle folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.isOpen()) {
-        return failure("open", parent);
+    auto opened = platform::OwnFolder::open(parent);
+    if (!opened) {
+        return std::unexpected(opened.error());
     }
+    FileHandle folder(opened->release());
     std::string temporary = std::string(temporaryPrefix) + platform::Crypto::uuidString();
     auto file = platform::OwnFile::open(temporary, platform::OwnFile::createNew, std::nullopt, folder.fd());
     if (!file) {

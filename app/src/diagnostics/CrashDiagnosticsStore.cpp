@@ -5,6 +5,7 @@
 #include "diagnostics/CrashReport.hpp"
 #include "diagnostics/UUIDText.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/OwnFolder.hpp"
 #include "platform/foundation/SettledRead.hpp"
 
 #include <algorithm>
@@ -21,13 +22,6 @@ using platform::Files;
 using platform::Json;
 
 constexpr std::int64_t largestPid = 2147483647;
-
-// Whether some component of the folder's path is a symbolic link.
-bool liesBehindLink(const fs::path& folder) {
-    std::error_code error;
-    auto resolved = fs::weakly_canonical(folder, error);
-    return error || resolved != folder.lexically_normal();
-}
 
 bool isSystemReportName(const std::string& name) {
     return name.starts_with("Marlet-") && name.ends_with(".ips");
@@ -165,10 +159,10 @@ void CrashDiagnosticsStore::apply(bool enabled, std::int64_t epoch) {
     previous_.reset();
     storageAvailable_ = false;
     if (!enabled) {
-        if (!liesBehindLink(directory_)) {
-            removeLeftoverTemporaryFiles();
-            removeRecords();
-        }
+        // Each removal reaches its file as every write does (OwnFolder): nothing goes from a folder
+        // that is not the person's own.
+        removeLeftoverTemporaryFiles();
+        removeRecords();
         return;
     }
     auto started = prepareFolder();
@@ -214,9 +208,6 @@ CrashDiagnosticsStore::Outcome CrashDiagnosticsStore::startRecord() {
 }
 
 CrashDiagnosticsStore::Outcome CrashDiagnosticsStore::prepareFolder() const {
-    if (liesBehindLink(directory_)) {
-        return std::unexpected(directory_.string() + " lies behind a link");
-    }
     if (auto folder = Files::createPrivateFolder(directory_, Files::ExistingFolder::tightenMode); !folder) {
         return std::unexpected(folder.error().message());
     }
@@ -377,7 +368,8 @@ std::expected<std::string, CrashDiagnosticFiles::Failure> CrashDiagnosticsStore:
 }
 
 std::optional<SystemCrashSummary> CrashDiagnosticsStore::latestSystemCrash(const LocalRecord& record) const {
-    if (liesBehindLink(crashDirectory_)) {
+    // Read only from a folder of the person's own, as every folder of theirs is reached (OwnFolder).
+    if (!platform::OwnFolder::open(crashDirectory_)) {
         return std::nullopt;
     }
     auto names = Files::list(crashDirectory_);

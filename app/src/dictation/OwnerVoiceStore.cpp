@@ -6,9 +6,11 @@
 #include "dictation/OwnerVoiceShadow.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/OwnFolder.hpp"
 #include "platform/foundation/SettledRead.hpp"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace marlet::OwnerVoiceShadow {
@@ -88,23 +90,20 @@ platform::Json jsonOf(const Store& store) {
     return json;
 }
 
-// The folder exists, is a folder of this user (not a link to one) and lets no one else in.
+// The folder exists, is reached as every folder of the person's is (OwnFolder) and lets no one else
+// in.
 platform::FileResult<void> privateFolder(const std::filesystem::path& folder) {
     if (auto made =
             platform::Files::createPrivateFolder(folder, platform::Files::ExistingFolder::tightenMode);
         !made) {
         return made;
     }
-    auto status = platform::Files::status(folder);
-    if (!status) {
-        return std::unexpected(status.error());
+    auto opened = platform::OwnFolder::open(folder);
+    if (!opened) {
+        return std::unexpected(opened.error());
     }
-    auto mode = platform::Files::mode(folder);
-    if (!mode) {
-        return std::unexpected(mode.error());
-    }
-    if (status->kind != platform::FileStatus::Kind::directory || status->owner != ::geteuid() ||
-        (*mode & 077) != 0) {
+    struct stat info {};
+    if (::fstat(opened->get(), &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
         return std::unexpected(platform::FileError{EACCES, folder, "check"});
     }
     return {};

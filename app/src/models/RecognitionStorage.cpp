@@ -6,6 +6,7 @@
 #include "models/ModelPerformance.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/OwnFolder.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <algorithm>
@@ -216,11 +217,12 @@ std::expected<void, std::error_code> deleteItem(std::string_view id, const std::
         row->url.lexically_normal().parent_path() != row->managedRoot->lexically_normal()) {
         return std::unexpected(refusal());
     }
+    // Only in a models folder of the person's own, reached as every folder of theirs is, and never
+    // what a link in the row's own name leads to.
     std::error_code error;
-    for (const auto& path : {row->url, *row->managedRoot}) {
-        if (fs::weakly_canonical(path, error) != path.lexically_normal() || error) {
-            return std::unexpected(refusal());
-        }
+    if (!platform::OwnFolder::open(*row->managedRoot) ||
+        fs::is_symlink(fs::symlink_status(row->url, error))) {
+        return std::unexpected(refusal());
     }
     fs::remove_all(row->url, error);
     if (!error && row->id == streamingRowID) {

@@ -15,10 +15,10 @@ constexpr std::array updateConnectionCodes{UpdateErrorCode::feedFetch, UpdateErr
                                            UpdateErrorCode::archiveFetch};
 constexpr std::array updateSignatureCodes{UpdateErrorCode::feedSignature, UpdateErrorCode::archiveSignature,
                                           UpdateErrorCode::archiveDigest, UpdateErrorCode::archiveLength};
-constexpr std::array updateInstallCodes{UpdateErrorCode::unpack,     UpdateErrorCode::bundleVersion,
-                                        UpdateErrorCode::staging,    UpdateErrorCode::replace,
-                                        UpdateErrorCode::rolledBack, UpdateErrorCode::unsafeEntry,
-                                        UpdateErrorCode::diskFull,   UpdateErrorCode::relaunch};
+constexpr std::array updateInstallCodes{UpdateErrorCode::unpack,      UpdateErrorCode::bundleVersion,
+                                        UpdateErrorCode::staging,     UpdateErrorCode::didNotComeUp,
+                                        UpdateErrorCode::unsafeEntry, UpdateErrorCode::diskFull,
+                                        UpdateErrorCode::relaunch};
 
 template <std::size_t N> bool updateCodeIn(const std::array<UpdateErrorCode, N>& codes, int code) {
     return std::ranges::any_of(codes, [code](UpdateErrorCode c) { return static_cast<int>(c) == code; });

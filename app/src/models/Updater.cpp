@@ -9,7 +9,9 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/update/BundleInstaller.hpp"
 
 namespace marlet {
 
@@ -30,7 +32,14 @@ bool Updater::start() {
         return UpdateVersion::comesAfter(candidate, reference);
     };
     host.fetch = UpdateArchiveFetch::start;
-    host.relaunch = [this](const std::filesystem::path& bundle) { return relaunch && relaunch(bundle); };
+    host.relaunch = [this](const std::filesystem::path& staged, const std::filesystem::path& place,
+                           std::function<void(bool)> told) {
+        if (!relaunch) {
+            platform::DispatchQueue::main().async([told = std::move(told)] { told(false); });
+            return;
+        }
+        relaunch(staged, place, std::move(told));
+    };
     auto framework = std::make_unique<platform::update::UpdateFramework>(
         platform::Bundle::main().bundlePath(), std::move(host), *driver_, *this);
     framework->setAutomaticallyChecksForUpdates(UpdateCheck::automatic());
@@ -44,6 +53,33 @@ bool Updater::start() {
                std::string(UpdateChannels::names.rawValue(UpdateChannels::current())) + ", automatic " +
                (UpdateCheck::automatic() ? "on" : "off"));
     return true;
+}
+
+std::optional<Updater::NotInPlace>
+Updater::settleAtLaunch(const std::optional<std::filesystem::path>& place) {
+    namespace BundleInstaller = platform::update::BundleInstaller;
+    std::filesystem::path running = platform::Bundle::main().bundlePath();
+    std::optional<NotInPlace> notInPlace;
+    if (place) {
+        if (auto taken = BundleInstaller::takePlace(running, *place); taken) {
+            (void)platform::Bundle::setMain(*place);
+            Log::write("updater: the new version came up and took its place at " + place->string());
+            running = *place;
+        } else {
+            Log::write("⚠ updater: the new version runs from " + running.string() +
+                       " and could not take its place (" + taken.error() + "); " + place->string() +
+                       " keeps the installed version");
+            notInPlace = NotInPlace{running, *place};
+        }
+    }
+    for (const auto& leftover : BundleInstaller::clearLeftovers(place.value_or(running), running)) {
+        const std::string what = leftover.folder.string() + " (" +
+                                 (leftover.version ? "version " + *leftover.version : "no bundle") + ")";
+        Log::write(leftover.failure
+                       ? "⚠ updater: what an update left could not go: " + what + ": " + *leftover.failure
+                       : "updater: what an update left went: " + what);
+    }
+    return notInPlace;
 }
 
 bool Updater::isAvailable() const {

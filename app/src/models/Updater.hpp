@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace marlet {
@@ -18,8 +19,21 @@ public:
 
     // What the shell hands in: marking the coming quit as a service exit.
     std::function<void(std::string_view reason)> noteServiceExit;
-    // Starts the installed bundle again once this process ends; false when it cannot.
-    std::function<bool(const std::filesystem::path& bundle)> relaunch;
+    // Starts the new copy from the staged bundle, to take the place once it holds the lock, and tells
+    // whether it came up.
+    decltype(platform::update::UpdateHost::relaunch) relaunch;
+
+    // A new copy of an update that could not take its place: where it runs, and the place that keeps
+    // the installed version.
+    struct NotInPlace {
+        std::filesystem::path running;
+        std::filesystem::path place;
+    };
+    // At every launch that holds the lock: the new copy of an update (`place` given) takes its place,
+    // and what an interrupted or finished update left beside the place goes, each told in the log.
+    // When the new copy could not take its place it runs on from where it was staged, whole, and so
+    // does the installed bundle at the place: the answer names both, for the person.
+    static std::optional<NotInPlace> settleAtLaunch(const std::optional<std::filesystem::path>& place);
 
     // False in a developer build, or when the framework does not start (then without a retry).
     bool start();

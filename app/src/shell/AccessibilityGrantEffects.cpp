@@ -132,15 +132,17 @@ AccessibilityRelaunchPolicy::Situation AccessibilityRelaunchPolicy::currentSitua
     return situation;
 }
 
-bool AccessibilityRelaunchPolicy::relaunch() {
+void AccessibilityRelaunchPolicy::relaunch(std::function<void(bool cameUp)> told) {
     // Stored first, so that a start that fails also keeps the next relaunch 600 s away.
     (void)platform::Defaults::standard().set(relaunchedAtKey, platform::Clock::active().now());
-    bool started =
-        AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(), AppRelaunch::waitSteps);
-    if (started) {
-        AppQuit::serviceExit("accessibility was granted while running; restarting once");
-    }
-    return started;
+    AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(), AppRelaunch::waitSteps,
+                       [told = std::move(told)](bool cameUp) {
+                           if (cameUp) {
+                               AppQuit::serviceExit(
+                                   "accessibility was granted while running; restarting once");
+                           }
+                           told(cameUp);
+                       });
 }
 
 } // namespace marlet

@@ -162,6 +162,12 @@ void AppDelegate::finishLaunching() {
         }
         return;
     }
+    if (singleInstanceLock_) {
+        if (auto notInPlace = Updater::settleAtLaunch(arrival_ ? arrival_->place() : std::nullopt)) {
+            LaunchNotice::noteUpdateNotInPlace(notInPlace->running, notInPlace->place);
+        }
+        arrival_.reset();
+    }
     if (ServiceModes::runFirstApplicable(arguments_)) {
         return;
     }
@@ -210,13 +216,18 @@ void AppDelegate::finishLaunching() {
         return CloudResultWindow::shared().visiblePanelFrame();
     };
     Updater::shared().noteServiceExit = AppQuit::markServiceExit;
-    // The new version's copy came up: this one quits, on the next turn, once the update has ended.
-    Updater::shared().relaunch = [](const std::filesystem::path& bundle) {
-        if (!AppRelaunch::start(bundle, getpid(), AppRelaunch::waitSteps)) {
-            return false;
-        }
-        platform::RunLoop::main().perform([] { AppDelegate::shared().requestTermination(); });
-        return true;
+    // Once the new version's copy came up this one quits, on the next turn, once the update has ended.
+    Updater::shared().relaunch = [](const std::filesystem::path& staged, const std::filesystem::path& place,
+                                    std::function<void(bool)> told) {
+        AppRelaunch::start(
+            staged, getpid(), AppRelaunch::waitSteps,
+            [told = std::move(told)](bool cameUp) {
+                told(cameUp);
+                if (cameUp) {
+                    platform::RunLoop::main().perform([] { AppDelegate::shared().requestTermination(); });
+                }
+            },
+            place);
     };
     if (!Updater::shared().start()) {
         UpdateCheck::shared().start();
@@ -387,7 +398,13 @@ void AppDelegate::observePreviewRequests() {
 }
 
 bool AppDelegate::claimSingleInstance(LaunchPresentationRequest presentation) {
-    return SingleInstanceClaim::claim(presentation, singleInstanceLock_);
+    auto cameUp = [this] {
+        if (arrival_) {
+            arrival_->comeUp();
+        }
+    };
+    return SingleInstanceClaim::claim(presentation, singleInstanceLock_, SingleInstanceClaim::Clock::real(),
+                                      cameUp);
 }
 
 void AppDelegate::askAboutLeftoverStayAwake(const RunDialog& run) {

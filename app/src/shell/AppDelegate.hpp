@@ -2,6 +2,7 @@
 
 #include "design/MarletDialog.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Handover.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "quick/OpenAIKeychain.hpp"
 #include "shell/LaunchPresentationRequest.hpp"
@@ -11,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,9 @@ public:
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     const std::vector<std::string>& arguments() const { return arguments_; }
+    // For a copy started to take over from a running one: it says it came up once the lock file is
+    // open, and an update's copy takes its place once it holds the lock.
+    void setArrival(std::optional<platform::Handover::Arrival> arrival) { arrival_ = std::move(arrival); }
 
     // The launch sequence, run once when the event loop starts.
     void finishLaunching();
@@ -83,6 +88,7 @@ private:
     void applicationWillTerminate();
 
     std::vector<std::string> arguments_;
+    std::optional<platform::Handover::Arrival> arrival_;
     std::unique_ptr<SingleInstanceLock> singleInstanceLock_;
     bool ownsRuntimeInstance_ = false;
     bool servicesStarted_ = false;

@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Handover.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 
 #include <expected>
 #include <string>
@@ -44,19 +45,25 @@ std::expected<fs::path, std::string> runnableExecutable(const fs::path& bundle) 
 
 } // namespace
 
-bool start(const fs::path& bundle, int pid, int steps) {
+void start(const fs::path& bundle, int pid, int steps, std::function<void(bool cameUp)> told,
+           const std::optional<fs::path>& place) {
     const auto executable = runnableExecutable(bundle);
     if (!executable) {
         Log::write("relaunch: the new copy could not be started (" + executable.error() + ")");
-        return false;
+        platform::DispatchQueue::main().async([told = std::move(told)] { told(false); });
+        return;
     }
-    if (auto came = platform::Handover::start(*executable, pid, steps * stepSeconds, failureFile()); !came) {
-        Log::write("relaunch: " + executable->string() + " did not come up (" + came.error() +
-                   "); this copy stays");
-        return false;
-    }
-    Log::write("relaunch: " + executable->string() + " came up and takes over once this copy has ended");
-    return true;
+    platform::Handover::Start handover{*executable, pid, steps * stepSeconds, failureFile(), place};
+    platform::Handover::start(
+        handover, platform::DispatchQueue::main(),
+        [told = std::move(told), shown = executable->string()](std::expected<void, std::string> came) {
+            if (!came) {
+                Log::write("relaunch: " + shown + " did not come up (" + came.error() + "); this copy stays");
+            } else {
+                Log::write("relaunch: " + shown + " came up and takes over once this copy has ended");
+            }
+            told(came.has_value());
+        });
 }
 
 fs::path failureFile() {

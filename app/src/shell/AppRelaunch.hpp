@@ -1,10 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 // Opening the application again in the place of this process, as a handover (platform::Handover): the
-// bundle's own executable is started as a new copy first and this process goes only once it said it
-// came up; the new copy waits for this one's end before it goes on with its launch.
+// bundle's own executable is started as a new copy first, and this process goes only once it said it
+// came up, which it says once its launch has passed everything that can fail without the
+// single-instance lock; the new copy waits for this one's end before it takes the lock and goes on.
 namespace marlet::AppRelaunch {
 
 inline constexpr int waitSteps = 200;
@@ -12,11 +15,14 @@ inline constexpr double stepSeconds = 0.1;
 
 // Starts the bundle's own executable as the new copy of the process `pid`, which it waits for at most
 // `steps` steps of 0.1 s, never a program found at a fixed path of the host (another system's opener
-// there may be anything a package put in its place), and waits until it came up. Says yes only then:
-// false, after a log line, when the bundle names no executable, when what its links lead to is missing,
-// no regular file or not executable, or when the new copy could not be started or did not say it came
-// up (it is then ended). The caller then keeps the app running.
-bool start(const std::filesystem::path& bundle, int pid, int steps);
+// there may be anything a package put in its place), and tells `told` on the main queue whether it
+// came up; the caller's thread never waits for it. No, after a log line, when the bundle names no
+// executable, when what its links lead to is missing, no regular file or not executable, or when the
+// new copy could not be started or did not say it came up (it is then ended). The caller then keeps
+// the app running. With `place`, the new copy is an update's, run from where it was staged: its bundle
+// goes to `place` once it holds the lock.
+void start(const std::filesystem::path& bundle, int pid, int steps, std::function<void(bool cameUp)> told,
+           const std::optional<std::filesystem::path>& place = std::nullopt);
 
 // Where a new copy leaves one line when the copy it replaces still ran after its wait:
 // "relaunch-failure.log" beside the app log, written through the one opener.

@@ -1,4 +1,4 @@
-// The live operations of the executable handover: the relaunch shell and the service exit are the
+// The live operations of the executable handover: the relaunch and the service exit are the
 // shell's, the remainder records delivery's, so they are wired here at the top.
 #include "delivery/DictationRemainder.hpp"
 #include "input/tap/ExecutableHandover.hpp"
@@ -16,9 +16,9 @@ ExecutableHandover::Effects ExecutableHandover::Effects::live() {
         .executablePath = [] { return platform::Bundle::main().executablePath(); },
         .isExecutable = platform::Files::isExecutableFile,
         .startRelaunch =
-            [] {
-                return AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(),
-                                          AppRelaunch::waitSteps);
+            [](std::function<void(bool)> told) {
+                AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(), AppRelaunch::waitSteps,
+                                   std::move(told));
             },
         .remainderRecordCount = DictationRemainder::recordCount,
         .serviceExit = AppQuit::serviceExit,

@@ -18,6 +18,7 @@ struct State {
     std::vector<std::function<bool()>> failedWrites;
     std::optional<LogOff> logOff;
     std::optional<std::string> stopped;
+    std::optional<std::string> notInPlace;
 };
 
 State& state() {
@@ -60,6 +61,13 @@ void noteLockUnavailable(const SingleInstanceLock::Unavailable& unavailable,
     state().stopped = stoppedText(unavailable, lock);
 }
 
+void noteUpdateNotInPlace(const std::filesystem::path& running, const std::filesystem::path& place) {
+    state().notInPlace = Localization::format(
+        "menu.launch.updateNotInPlace",
+        "Обновление не встало на место %1$@ — там осталась прежняя версия; новая Marlet работает из %2$@",
+        {place.string(), running.string()});
+}
+
 bool stopsLaunch() {
     return state().stopped.has_value();
 }
@@ -78,7 +86,7 @@ std::optional<std::string> menuTitle() {
     if (s.logOff && s.logOff->retry()) {
         s.logOff.reset();
     }
-    return s.logOff ? std::optional(s.logOff->text) : std::nullopt;
+    return s.logOff ? std::optional(s.logOff->text) : s.notInPlace;
 }
 
 } // namespace marlet::LaunchNotice

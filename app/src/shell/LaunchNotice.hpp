@@ -24,6 +24,9 @@ void noteDiskFull(std::function<bool()> retry);
 void noteLogOff(const platform::FileError& failure, std::function<bool()> retry);
 void noteLockUnavailable(const SingleInstanceLock::Unavailable& unavailable,
                          const std::filesystem::path& lock);
+// An update's new copy runs from where it was staged, as it could not take the place of the installed
+// bundle, which stays there.
+void noteUpdateNotInPlace(const std::filesystem::path& running, const std::filesystem::path& place);
 // Whether the runtime stays stopped for want of the lock.
 bool stopsLaunch();
 // The row's text; none when there is nothing to tell. The disk-full writes are tried again first.

@@ -68,9 +68,10 @@ Clock Clock::real() {
 }
 
 bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanceLock>& lock,
-           const Clock& clock) {
-    auto acquisition = SingleInstanceLock::acquire(SingleInstanceLock::defaultURL(), ::getpid(),
-                                                   AppIdentity::current().bundleIdentifier, clock.pause);
+           const Clock& clock, const std::function<void()>& opened) {
+    auto acquisition =
+        SingleInstanceLock::acquire(SingleInstanceLock::defaultURL(), ::getpid(),
+                                    AppIdentity::current().bundleIdentifier, clock.pause, opened);
     if (auto* contended = std::get_if<SingleInstanceLock::Contended>(&acquisition)) {
         contendedBy(contended->owner, presentation);
         return false;

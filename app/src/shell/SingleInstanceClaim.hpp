@@ -32,8 +32,9 @@ struct Clock {
 // written: a full disk is then the launch's notice); false when the service exit has been requested (a
 // duplicate, an older copy), or, without the lock, marked as failed with the launch's notice set
 // (LaunchNotice::stopsLaunch).
+// `opened` runs once the lock file is open, before the lock is tried (SingleInstanceLock::acquire).
 bool claim(LaunchPresentationRequest presentation, std::unique_ptr<SingleInstanceLock>& lock,
-           const Clock& clock = Clock::real());
+           const Clock& clock = Clock::real(), const std::function<void()>& opened = {});
 void forwardPresentation(const platform::RunningApplication& application,
                          std::string_view ownerBundleIdentifier, LaunchPresentationRequest presentation);
 // The lowest process id among the other copies that own a key tap, seen by scans over 0.75 s.

@@ -116,7 +116,8 @@ bool SingleInstanceLock::writeOwner(int fd, std::int32_t processID, std::string_
 SingleInstanceLock::Acquisition SingleInstanceLock::acquire(const std::filesystem::path& url,
                                                             std::int32_t processID,
                                                             std::string_view bundleIdentifier,
-                                                            const Pause& pause) {
+                                                            const Pause& pause,
+                                                            const std::function<void()>& opened) {
     if (!isValidBundleIdentifier(bundleIdentifier)) {
         return Unavailable{EINVAL};
     }
@@ -129,6 +130,9 @@ SingleInstanceLock::Acquisition SingleInstanceLock::acquire(const std::filesyste
     if (!file) {
         const auto& error = file.error();
         return Unavailable{error.code != 0 ? error.code : EPERM, error.standing};
+    }
+    if (opened) {
+        opened();
     }
     if (::flock(file->get(), LOCK_EX | LOCK_NB) != 0) {
         int error = errno;

@@ -47,9 +47,12 @@ public:
 
     static std::filesystem::path defaultURL();
     // A lock file that is a link, not a regular file, owned by someone else or with a second hard
-    // link is refused and left as it is (OwnFile).
+    // link is refused and left as it is (OwnFile). `opened` runs once the file is open and checked,
+    // before the lock is tried: all that can fail without the lock has passed by then, so a new copy
+    // taking over says there that it came up and waits for the copy that holds the lock (Handover).
     static Acquisition acquire(const std::filesystem::path& url, std::int32_t processID,
-                               std::string_view bundleIdentifier, const Pause& pause = realPause);
+                               std::string_view bundleIdentifier, const Pause& pause = realPause,
+                               const std::function<void()>& opened = {});
     // Up to 40 reads from offset 0, `pause` of 5 ms before each.
     static std::optional<Owner> readOwner(int fileDescriptor, const Pause& pause = realPause);
     // False, with errno set, when the owner did not go in whole; the file is then empty.

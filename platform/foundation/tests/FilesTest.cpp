@@ -87,15 +87,19 @@ TEST_F(FilesTest, PrivateFoldersAreMadeWithParentsAndTightenedOnlyWhenAsked) {
     ASSERT_TRUE(Files::createPrivateFolder(open, Files::ExistingFolder::tightenMode));
     EXPECT_EQ(modeOf(open), 0700u);
 
-    // Below the home a link to a folder is no folder of the app's: refused, its target untouched.
+    // Below the home the person's own link leads to their folder: what is made goes there, and the
+    // folder it reaches is tightened as the folder itself would be.
     fs::path shared = home.path() / "shared";
     ASSERT_EQ(::mkdir(shared.c_str(), 0755), 0);
     ::chmod(shared.c_str(), 0755);
     fs::create_directory_symlink(shared, home.path() / "link");
-    EXPECT_EQ(Files::createPrivateFolder(home.path() / "link").error().standing,
-              FileError::Standing::symbolicLink);
-    EXPECT_EQ(Files::createPrivateFolder(home.path() / "link" / "sub").error().code, ELOOP);
-    EXPECT_FALSE(Files::exists(shared / "sub"));
+    ASSERT_TRUE(Files::createPrivateFolder(home.path() / "link"));
+    EXPECT_EQ(modeOf(shared), 0755u);
+    ASSERT_TRUE(Files::createPrivateFolder(home.path() / "link" / "sub"));
+    EXPECT_EQ(modeOf(shared / "sub"), 0700u);
+    ASSERT_TRUE(Files::createPrivateFolder(home.path() / "link", Files::ExistingFolder::tightenMode));
+    EXPECT_EQ(modeOf(shared), 0700u);
+    ::chmod(shared.c_str(), 0755);
     // Outside it (the home now one folder down) the link counts as the folder, but its target's mode
     // is never changed through it.
     Environment::current().set("HOME", (home.path() / "person").string());

@@ -5,6 +5,9 @@
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AwaitedAnswers.hpp"
+#include "tests/support/ChildProcesses.hpp"
+#include "tests/support/ChildThatMayWait.hpp"
+#include "tests/support/OwnProcess.hpp"
 #include "tests/support/PlatformTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TempHome.hpp"
@@ -15,6 +18,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace marlet::platform {
@@ -292,6 +296,53 @@ TEST(ProcessTeardownTest, WhatStillRunsDiesWithThePlatform) {
     }
     EXPECT_EQ(output.readToEnd(), "") << "both sleeps closed the pipe";
     EXPECT_EQ(process->termination(), (Termination{Reason::uncaughtSignal, SIGKILL}));
+}
+
+// A copy of the app that takes over from this one: it must outlive this process, yet a copy that ends
+// while this process lives is collected as every child is.
+[[maybe_unused]] const bool outlivingExit =
+    testing::registerChildBody("process-outliving-exit", [](const std::vector<std::string>&) { return 3; });
+[[maybe_unused]] const bool outlivingHold =
+    testing::registerChildBody("process-outliving-hold", [](const std::vector<std::string>&) {
+        char byte = 0;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+        return 0;
+    });
+
+Process::Options outlivingChild(const std::string& body) {
+    auto environment = Environment::current().all();
+    environment["MARLET_CHILD_BODY"] = body;
+    auto options = testing::thisTestAfresh(std::move(environment));
+    options.outlivesPlatform = true;
+    return options;
+}
+
+TEST(ProcessOutlivingTest, AChildThatOutlivesThePlatformIsReapedWhileItLivesAndLeftRunningWhenItGoes) {
+    FileHandle input;
+    pid_t held = 0;
+    {
+        Platform platform(std::make_shared<ManualClock>());
+        auto ended = Process::launch(outlivingChild("process-outliving-exit"));
+        ASSERT_TRUE(ended.has_value()) << ended.error().message();
+        EXPECT_EQ(ended->process->waitUntilExit(), (Termination{Reason::exit, 3})) << "its end is learnt";
+        ended->process.reset();
+        EXPECT_TRUE(testing::runMainUntil([] { return testing::unreapedChildren().empty(); }))
+            << "collected once its handle went";
+
+        auto options = outlivingChild("process-outliving-hold");
+        options.standardInput = Process::Stdio::pipe();
+        auto holding = Process::launch(options);
+        ASSERT_TRUE(holding.has_value()) << holding.error().message();
+        input = std::move(holding->input);
+        held = holding->process->processIdentifier();
+    } // the platform goes without killing it or waiting for it
+    ASSERT_EQ(::kill(held, 0), 0) << "it still runs";
+    EXPECT_TRUE(testing::unreapedChildren().empty());
+    input.close();
+    int status = 0;
+    ASSERT_EQ(::waitpid(held, &status, 0), held) << "nobody collected it for its inheritor";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "it ended by itself";
 }
 
 } // namespace

@@ -129,35 +129,5 @@ TEST_F(ArchiveUnpackerTest, TheStagedBundleMustCarryTheOfferedVersion) {
     EXPECT_FALSE(BundleInstaller::stagedBundle(into, "Other.app", "1.3"));
 }
 
-// The unpacked bundle changes places with the running one, which comes back when the new copy does not
-// come up; nothing is left beside the bundle either way.
-TEST_F(ArchiveUnpackerTest, TheUnpackedBundleTakesThePlaceOnlyOnceItsCopyCameUp) {
-    const auto installed = folder.path() / "Applications/Marlet.app";
-    fs::create_directories(installed / "Contents");
-    std::ofstream(installed / "Contents/Info.json") << R"({"CFBundleShortVersionString":"1.2"})";
-    testing::writeTar(archive, testing::bundleEntries("1.3"));
-    ASSERT_TRUE(ArchiveUnpacker::unpack(archive, into));
-
-    std::vector<std::string> startedAt;
-    auto rolledBack = BundleInstaller::install(installed, into / "Marlet.app", [&](const fs::path& bundle) {
-        startedAt.push_back(readAll(bundle / "Contents/MacOS/Marlet"));
-        return false;
-    });
-    ASSERT_FALSE(rolledBack);
-    EXPECT_EQ(rolledBack.error().code, static_cast<int>(UpdateErrorCode::rolledBack));
-    EXPECT_EQ(startedAt, std::vector<std::string>{"program 1.3"}) << "started from the place";
-    EXPECT_EQ(readAll(installed / "Contents/Info.json"), R"({"CFBundleShortVersionString":"1.2"})");
-    EXPECT_EQ(std::distance(fs::directory_iterator(installed.parent_path()), fs::directory_iterator()), 1)
-        << "nothing is left beside the bundle";
-    EXPECT_FALSE(fs::exists(into / "Marlet.app")) << "the new bundle that did not come up goes";
-
-    ASSERT_TRUE(ArchiveUnpacker::unpack(archive, into));
-    ASSERT_TRUE(
-        BundleInstaller::install(installed, into / "Marlet.app", [](const fs::path&) { return true; }));
-    EXPECT_EQ(readAll(installed / "Contents/MacOS/Marlet"), "program 1.3");
-    EXPECT_FALSE(fs::exists(into / "Marlet.app"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(installed.parent_path()), fs::directory_iterator()), 1);
-}
-
 } // namespace
 } // namespace marlet::platform::update

@@ -51,9 +51,9 @@ struct ScriptedSystem {
                                std::function<void()> action) { scheduled.emplace_back(seconds, action); },
             .situation = [this] { return situation; },
             .relaunch =
-                [this] {
+                [this](std::function<void(bool)> told) {
                     ++relaunches;
-                    return relaunchStarts;
+                    told(relaunchStarts);
                 },
             .log = [this](std::string_view line) { log.emplace_back(line); },
         };

@@ -60,9 +60,9 @@ protected:
         effects.postRecheck = [this] { ++posts; };
         if (scriptedSituation) {
             effects.situation = [this] { return situation; };
-            effects.relaunch = [this] {
+            effects.relaunch = [this](std::function<void(bool)> told) {
                 ++relaunches;
-                return true;
+                told(true);
             };
         }
         return std::make_shared<AccessibilityGrant>(effects);

@@ -3,6 +3,7 @@
 #include "diagnostics/CrashReport.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "tests/support/TempHome.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ TEST(CrashReportTest, KeysAreSortedAndAbsentPartsLeftOut) {
 class CrashDiagnosticFilesTest : public ::testing::Test {
 protected:
     testing::TempFolder folder;
+    testing::TempHome home;
 
     bool leftoverTemporary() const {
         for (const auto& entry : fs::directory_iterator(folder.path())) {
@@ -140,9 +142,16 @@ TEST_F(CrashDiagnosticFilesTest, WritingReplacesThePrivateTargetOrLeavesItUntouc
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_FALSE(CrashDiagnosticFiles::writeAtomically(std::string(65537, 'x'), target));
     EXPECT_EQ(fs::file_size(target), 65536u);
-    fs::create_directory(folder.path() / "real");
-    fs::create_symlink(folder.path() / "real", folder.path() / "linked");
-    EXPECT_FALSE(CrashDiagnosticFiles::writeAtomically("x", folder.path() / "linked/report.json"));
+    // Below the home the folder is reached as every folder of the person's is: through their own link
+    // to their folder, not through one to a folder others can write in.
+    const fs::path real = home.path() / "real";
+    fs::create_directory(real);
+    fs::create_symlink(real, home.path() / "linked");
+    ASSERT_TRUE(CrashDiagnosticFiles::writeAtomically("mine", home.path() / "linked/report.json"));
+    EXPECT_EQ(fs::file_size(real / "report.json"), 4u);
+    fs::permissions(real, fs::perms::all);
+    EXPECT_FALSE(CrashDiagnosticFiles::writeAtomically("x", home.path() / "linked/report.json"));
+    EXPECT_EQ(fs::file_size(real / "report.json"), 4u);
     fs::create_directory(folder.path() / "read-only");
     fs::permissions(folder.path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
     {
@@ -152,7 +161,6 @@ TEST_F(CrashDiagnosticFilesTest, WritingReplacesThePrivateTargetOrLeavesItUntouc
         EXPECT_EQ(refused.error().operation, "create");
         EXPECT_EQ(refused.error().code, EACCES);
     }
-    EXPECT_FALSE(fs::exists(folder.path() / "real/report.json"));
     EXPECT_FALSE(leftoverTemporary());
 }
 

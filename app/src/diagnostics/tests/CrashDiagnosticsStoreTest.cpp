@@ -6,6 +6,7 @@
 #include "tests/support/TempFolder.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -284,17 +285,37 @@ TEST_F(CrashDiagnosticsStoreTest, AReportWithNoBreadcrumbPendingLeavesTheRecordA
         << "nothing taken, nothing written";
 }
 
-TEST_F(CrashDiagnosticsStoreTest, AFolderBehindALinkKeepsNoRecords) {
-    fs::create_directories(folder.path() / "elsewhere");
-    fs::create_symlink(folder.path() / "elsewhere", directory);
+// Below the home the records folder may be the person's own link to their folder, where the records
+// then go; a link to a folder others can write in keeps none, and nothing there is removed when the
+// records are switched off.
+TEST_F(CrashDiagnosticsStoreTest, ALinkOfThePersonsKeepsRecordsWhereItLeadsAndNoOtherDoes) {
+    const fs::path elsewhere = home() / "elsewhere";
+    directory = home() / "Library/Application Support/Marlet/CrashDiagnostics";
+    fs::create_directories(directory.parent_path());
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, directory);
+    fs::permissions(elsewhere, fs::perms::all);
+    std::ofstream(elsewhere / "current.json") << "someone else's";
     auto store = makeStore();
     store->setEnabled(true);
     store->record(Event::tapActivated);
     clock.advance(1);
-    EXPECT_TRUE(fs::is_empty(folder.path() / "elsewhere"));
     EXPECT_FALSE(store->reportData());
+    store->setEnabled(false);
+    clock.runUntilIdle();
+    EXPECT_EQ(testing::readBack(elsewhere / "current.json"), "someone else's");
     EXPECT_EQ(logLinesStarting("⚠ crash records"),
-              std::vector<std::string>{"⚠ crash records off: " + directory.string() + " lies behind a link"});
+              std::vector<std::string>{"⚠ crash records off: open folder " + elsewhere.string() +
+                                       ": a folder others can write in is there, not a folder of this user"});
+
+    fs::remove(elsewhere / "current.json");
+    fs::permissions(elsewhere, fs::perms::owner_all);
+    auto own = makeStore();
+    own->setEnabled(true);
+    own->record(Event::tapActivated);
+    clock.advance(1);
+    EXPECT_TRUE(own->reportData());
+    EXPECT_TRUE(fs::exists(elsewhere / "current.json"));
 }
 
 TEST_F(CrashDiagnosticsStoreTest, AnOldPreviousRecordIsPrunedHourly) {

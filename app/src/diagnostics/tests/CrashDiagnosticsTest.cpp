@@ -115,7 +115,8 @@ TEST_F(CrashDiagnosticsTest, AReportThatCannotBeBuiltShowsWhy) {
     clock.runUntilIdle();
     fs::remove_all(folder);
     fs::create_directories(home() / "elsewhere");
-    fs::create_directory_symlink(home() / "elsewhere", folder); // no records behind a link
+    fs::create_directory_symlink(home() / "elsewhere", folder);
+    fs::permissions(home() / "elsewhere", fs::perms::all); // no records where others can write
     CrashDiagnostics::setEnabled(true);
     clock.runUntilIdle();
     CrashDiagnostics::exportReport();

@@ -1,8 +1,7 @@
 #include "dictation/OwnerVoiceShadow.hpp"
 
-#include "dictation/Recordings.hpp"
-
 #include "common/DeveloperRoot.hpp"
+#include "dictation/Recordings.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Json.hpp"
@@ -87,16 +86,18 @@ protected:
             std::ofstream(folder / name, std::ios::binary) << voiceRecording(1, seconds);
         };
         for (int i = 0; i < usable; ++i) {
-            keep("rec-" + std::to_string(now - Owner::keptRecordingMinimumAgeMs - 1000 * (i + 1)) + ".wav", 5);
+            keep("rec-" + std::to_string(now - Owner::keptRecordingMinimumAgeMs - 1000 * (i + 1)) + ".wav",
+                 5);
         }
         const std::string old = std::to_string(now - 2 * Owner::keptRecordingMinimumAgeMs);
         keep("rec-" + std::to_string(now - Owner::keptRecordingMinimumAgeMs + 1000) + ".wav", 5); // too young
-        keep("rec-" + old + "1.wav", 3.5);                                                          // too short
-        keep("rec-" + old + "2.wav", 21);                                                           // too long
+        keep("rec-" + old + "1.wav", 3.5);                                                        // too short
+        keep("rec-" + old + "2.wav", 21);                                                         // too long
         keep("rec-" + old + "x.wav", 5);
         keep("take-" + old + ".wav", 5);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}),
-                  usable + 5);
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}),
+            usable + 5);
     }
 
     void* library_ = nullptr;
@@ -295,10 +296,17 @@ TEST_F(OwnerVoiceShadowTest, AVoiceprintIsOnlySavedPrivateInAFolderOfOurOwn) {
     std::filesystem::remove_all(folder);
     std::ofstream(elsewhere / "voiceprint.json") << "someone else's";
     std::filesystem::create_directory_symlink(elsewhere, folder);
+    std::filesystem::permissions(elsewhere, std::filesystem::perms::all);
     EXPECT_FALSE(Owner::saveStore(store));
     EXPECT_EQ(testing::readBack(elsewhere / "voiceprint.json").value_or(""), "someone else's")
-        << "nothing is written or removed through a link";
+        << "nothing is written or removed through a link to a folder others can write in";
     EXPECT_THAT(ownerLines(), ElementsAre("owner-voice: voiceprint not saved"));
+
+    // The person's own link to their folder is where they keep it.
+    std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(Owner::saveStore(store));
+    EXPECT_EQ(Owner::loadStore(), store);
+    EXPECT_EQ(testing::modeOf(elsewhere / "voiceprint.json"), 0600u);
 
     std::filesystem::remove(folder);
     std::ofstream(folder) << "a file";

@@ -9,27 +9,23 @@ namespace {
 struct State {
     ExecutableHandoverPolicy policy;
     bool handoverStarted = false;
+    bool attempting = false;
 };
 
 State& state() {
     return platform::Platform::current().shared<State>();
 }
 
-} // namespace
-
-void attempt(bool busy, int pendingTails, double now, const Effects& effects) {
+// The pause before the next try counts from this try, `triedAt`.
+void answered(bool cameUp, int pendingTails, double triedAt, const Effects& effects) {
     auto& handover = state();
-    if (handover.handoverStarted || !handover.policy.shouldAttempt(busy, now)) {
-        return;
-    }
-    auto executable = effects.executablePath();
-    if (!executable || !effects.isExecutable(*executable)) {
-        return;
-    }
-    if (!effects.startRelaunch()) {
-        if (handover.policy.recordFailure(now)) {
-            Log::write("executable handover: the installed copy could not be started; this copy goes on without the "
-                       "input tap and tries again every 60 s (said once in 10 min)");
+    handover.attempting = false;
+    if (!cameUp) {
+        if (handover.policy.recordFailure(triedAt)) {
+            Log::write(
+                "executable handover: the installed copy did not come up; this copy goes on without the "
+                "input tap and tries again after 60 s, each pause twice the one before up to an hour "
+                "(said once)");
         }
         return;
     }
@@ -41,6 +37,22 @@ void attempt(bool busy, int pendingTails, double now, const Effects& effects) {
                    " remainder record(s) were kept for the menu; both end here, the text is in history");
     }
     effects.serviceExit("the executable was replaced on disk; handing over to the installed copy");
+}
+
+} // namespace
+
+void attempt(bool busy, int pendingTails, double now, const Effects& effects) {
+    auto& handover = state();
+    if (handover.handoverStarted || handover.attempting || !handover.policy.shouldAttempt(busy, now)) {
+        return;
+    }
+    auto executable = effects.executablePath();
+    if (!executable || !effects.isExecutable(*executable)) {
+        return;
+    }
+    handover.attempting = true;
+    effects.startRelaunch(
+        [pendingTails, now, effects](bool cameUp) { answered(cameUp, pendingTails, now, effects); });
 }
 
 bool keepsTapWhileBusy(bool busy, double now) {

@@ -8,22 +8,25 @@
 #include <string_view>
 
 // The handover of a copy whose executable was replaced on disk: once that is safe it starts the
-// waiting shell that opens the installed copy and quits. Main thread, from the tap health check.
+// installed copy as its new one and quits once that came up; the main thread never waits for it. Main
+// thread, from the tap health check.
 namespace marlet::ExecutableHandover {
 
 // What the handover reaches above the input area; the shell gives the live ones, a test its own.
 struct Effects {
     std::function<std::optional<std::filesystem::path>()> executablePath;
     std::function<bool(const std::filesystem::path&)> isExecutable;
-    // Starts the waiting shell for the main bundle and this process; false when it did not start.
-    std::function<bool()> startRelaunch;
+    // Starts the installed copy as the new one of this process and tells, on the main queue, whether
+    // it came up.
+    std::function<void(std::function<void(bool cameUp)>)> startRelaunch;
     std::function<int()> remainderRecordCount;
     std::function<void(std::string_view reason)> serviceExit;
 
     static Effects live();
 };
 
-// Quits this copy for the installed one when that is safe, or returns.
+// Starts the installed copy when that is safe, and quits this one once it came up; one attempt at a
+// time.
 void attempt(bool busy, int pendingTails, double now, const Effects& effects = Effects::live());
 bool keepsTapWhileBusy(bool busy, double now);
 bool handoverStarted();

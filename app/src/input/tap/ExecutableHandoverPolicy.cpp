@@ -1,21 +1,24 @@
 #include "input/tap/ExecutableHandoverPolicy.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace marlet {
 
 bool ExecutableHandoverPolicy::shouldAttempt(bool busy, double now) {
     if (!detectedAt) {
         detectedAt = now;
     }
-    return now - *detectedAt >= settleDelay && (!failedAt || now - *failedAt >= retryInterval) && !busy;
+    return now - *detectedAt >= settleDelay && (!failedAt || now - *failedAt >= pause()) && !busy;
 }
 
 bool ExecutableHandoverPolicy::recordFailure(double now) {
     failedAt = now;
-    if (failureLoggedAt && now - *failureLoggedAt < failureLogInterval) {
-        return false;
-    }
-    failureLoggedAt = now;
-    return true;
+    return ++failures == 1;
+}
+
+double ExecutableHandoverPolicy::pause() const {
+    return failures == 0 ? 0 : std::min(longestPause, retryInterval * std::exp2(failures - 1));
 }
 
 bool ExecutableHandoverPolicy::keepsTapWhileBusy(bool busy, double now) {

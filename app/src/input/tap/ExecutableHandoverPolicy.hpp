@@ -5,23 +5,26 @@
 namespace marlet {
 
 // When a copy whose executable was replaced on disk hands over to the installed copy: not before
-// the replacement has settled for 10 s, not while work is busy, at most once a minute after a
-// failed start (the failure said at most every 10 min); busy work keeps the tap for at most 10 min
-// from the first detection. Times are seconds of system uptime.
+// the replacement has settled for 10 s, not while work is busy, and after a copy that did not come up
+// only after a pause that starts at 60 s and doubles with each further failure, up to an hour, so a
+// broken installed copy is not started every minute; the failure is told once. Busy work keeps the tap
+// for at most 10 min from the first detection. Times are seconds of system uptime.
 struct ExecutableHandoverPolicy {
     static constexpr double settleDelay = 10;
     static constexpr double retryInterval = 60;
-    static constexpr double failureLogInterval = 600;
+    static constexpr double longestPause = 3600;
     static constexpr double busyGrace = 600;
 
     std::optional<double> detectedAt;
     std::optional<double> failedAt;
-    std::optional<double> failureLoggedAt;
+    int failures = 0;
 
     // Whether an attempt may go on to start the installed copy.
     bool shouldAttempt(bool busy, double now);
-    // Notes a failed start; true when the failure is due to be logged.
+    // Notes a copy that did not come up; true for the first one, the one that is told.
     bool recordFailure(double now);
+    // How long after the last failure the next attempt waits.
+    double pause() const;
     bool keepsTapWhileBusy(bool busy, double now);
 };
 

@@ -6,6 +6,7 @@
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/OwnFolder.hpp"
 
 #include <algorithm>
 #include <mutex>
@@ -97,6 +98,12 @@ fs::path temporaryDirectory(const fs::path& support) {
 }
 
 bool isUsableDirectory(const fs::path& path) {
+    // Below the home, what the person's own links lead to serves; in the shared temporary folder only
+    // a real folder does, as anyone may have put a link there first.
+    if (platform::OwnFolder::walksFromHome(path)) {
+        auto folder = platform::OwnFolder::open(path);
+        return folder || folder.error().isNotFound();
+    }
     auto status = Files::status(path);
     if (!status) {
         return status.error().isNotFound();

@@ -66,7 +66,8 @@ std::filesystem::path toolURL();
 bool isSupportedSystem();
 std::filesystem::path modelsDirectory(std::string_view version, const std::filesystem::path& support);
 std::filesystem::path temporaryDirectory(const std::filesystem::path& support);
-// Nothing there, or a real folder (a link to one is not).
+// Nothing there, or a folder: below the home one reached as OwnFolder reaches it, elsewhere a real one
+// (a link to one is not).
 bool isUsableDirectory(const std::filesystem::path& path);
 // The first required entry missing below the models folder's "speaker-diarization".
 std::optional<std::string> missingEntry(const std::filesystem::path& models);

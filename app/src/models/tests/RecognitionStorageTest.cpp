@@ -145,14 +145,23 @@ TEST_F(RecognitionStorageTest, DeletionStaysInsideTheManagedFolder) {
     EXPECT_FALSE(fs::exists(NativePilotAssets::modelURL()));
     EXPECT_FALSE(fs::exists(NativePilotAssets::manifestURL()));
 
-    // Nothing is deleted through a link on the way to the models folder.
+    // Through the person's own link to the models folder a model is deleted; through a link to a
+    // folder others can write in, nothing is.
     fs::create_directory_symlink(models, home() / "linked");
     sources.modelsDir = home() / "linked";
-    ASSERT_TRUE(Files::writeAtomically(models / "ggml-linked.bin", "linked weights"));
-    items = RecognitionStorage::withSizes(RecognitionStorage::items(false, sources));
-    EXPECT_EQ(RecognitionStorage::deleteItem("legacy-ggml-linked.bin", items).error(),
-              std::errc::permission_denied);
-    EXPECT_TRUE(fs::exists(models / "ggml-linked.bin"));
+    for (const auto& [mode, deleted] :
+         {std::pair{fs::perms::all, false}, std::pair{fs::perms::owner_all, true}}) {
+        fs::permissions(models, fs::perms::owner_all);
+        ASSERT_TRUE(Files::writeAtomically(models / "ggml-linked.bin", "linked weights"));
+        fs::permissions(models, mode);
+        items = RecognitionStorage::withSizes(RecognitionStorage::items(false, sources));
+        const auto done = RecognitionStorage::deleteItem("legacy-ggml-linked.bin", items);
+        EXPECT_EQ(done.has_value(), deleted);
+        if (!deleted) {
+            EXPECT_EQ(done.error(), std::errc::permission_denied);
+        }
+        EXPECT_EQ(fs::exists(models / "ggml-linked.bin"), !deleted);
+    }
 }
 
 TEST_F(RecognitionStorageTest, AudioAndHistoryAreMeasured) {

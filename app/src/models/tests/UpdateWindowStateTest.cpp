@@ -36,7 +36,7 @@ TEST(UpdateWindowStateTest, ErrorsSortIntoTheFailuresTheWindowExplains) {
     for (int code : {2, 3001, 3002, 4009}) {
         cases.push_back({domain, code, UpdateFailure::signature, false});
     }
-    for (int code : {3000, 4002, 4003, 4004, 4005, 4006, 4010, 4012}) {
+    for (int code : {3000, 4002, 4003, 4005, 4006, 4010, 4012}) {
         cases.push_back({domain, code, UpdateFailure::install, false});
     }
     for (const auto& c : cases) {

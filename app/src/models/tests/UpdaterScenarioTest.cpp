@@ -2,10 +2,12 @@
 #include "models/UpdateCheck.hpp"
 #include "models/Updater.hpp"
 #include "platform/desktop/Desktop.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/update/ArchiveUnpacker.hpp"
+#include "platform/update/BundleInstaller.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ChildProgram.hpp"
 #include "tests/support/DownloadStandIn.hpp"
@@ -47,9 +49,11 @@ protected:
                         {std::string(UpdateFramework::feedAddressKey), "https://marlet.test/feed.json"},
                         {std::string(UpdateFramework::publicKeyKey), Crypto::base64Encode(key.publicKey)}});
         installedInfo = testing::readBack(bundle.path() / "Contents/Info.json").value_or("");
-        Updater::shared().relaunch = [this](const fs::path& path) {
-            relaunched.push_back(path);
-            return true;
+        Updater::shared().relaunch = [this](const fs::path& staged, const fs::path& place,
+                                            std::function<void(bool)> told) {
+            relaunched.push_back(staged);
+            EXPECT_EQ(place, bundle.path());
+            told(true);
         };
         driver().windows().shownForTesting = [this](const State::State& state) { shown.push_back(state); };
     }
@@ -158,6 +162,17 @@ protected:
         return testing::runMainUntil([&] { return shows(text); }, 20);
     }
     void answer(const std::string& action) { driver().windows().panel()->choose(action); }
+    // Release 1.3, find it, download it and restart into it.
+    void updateUntilRestart() {
+        ASSERT_GT(site.port(), 0) << site.program().standardError();
+        release("1.3", std::nullopt);
+        ASSERT_TRUE(Updater::shared().start());
+        Updater::shared().checkForUpdates();
+        ASSERT_TRUE(waitFor("Marlet 1.3 is available"));
+        answer("install");
+        ASSERT_TRUE(waitFor("The update is ready"));
+        answer("restart");
+    }
 };
 
 TEST_F(UpdaterScenarioTest, TheStableChannelInstallsTheNewestReleaseAndRelaunches) {
@@ -208,34 +223,68 @@ TEST_F(UpdaterScenarioTest, TheStableChannelInstallsTheNewestReleaseAndRelaunche
     EXPECT_EQ(shownAt<State::Ready>(), shown.size() - 1);
     answer("restart");
     EXPECT_LT(shownAt<State::Installing>(), shown.size());
-    EXPECT_EQ(testing::readBack(bundle.path() / "Contents/MacOS/Marlet").value_or(""), "program 1.3");
-    EXPECT_THAT(relaunched, ::testing::ElementsAre(bundle.path()));
+    // The new copy starts from where it was staged; nothing moves before it holds the lock.
+    ASSERT_EQ(relaunched.size(), 1u);
+    EXPECT_EQ(relaunched[0].filename(), bundle.path().filename());
+    EXPECT_TRUE(relaunched[0].parent_path().parent_path().filename().string().starts_with(".marlet-update-"));
+    EXPECT_EQ(testing::readBack(relaunched[0] / "Contents/MacOS/Marlet").value_or(""), "program 1.3");
+    EXPECT_EQ(testing::readBack(bundle.path() / "Contents/Info.json").value_or(""), installedInfo);
     EXPECT_FALSE(driver().windows().isVisible());
     EXPECT_FALSE(Updater::shared().updateInProgress());
+
+    // The new copy's launch, once it holds the lock: its bundle takes the place, and the old one goes
+    // with the staging folder.
+    ASSERT_TRUE(platform::Bundle::setMain(relaunched[0]));
+    EXPECT_FALSE(Updater::settleAtLaunch(bundle.path()));
+    EXPECT_EQ(testing::readBack(bundle.path() / "Contents/MacOS/Marlet").value_or(""), "program 1.3");
+    EXPECT_EQ(platform::Bundle::main().bundlePath(), bundle.path());
     EXPECT_EQ(std::distance(fs::directory_iterator(bundle.path().parent_path()), fs::directory_iterator()), 1)
         << "no staging folder or old bundle is left";
+    EXPECT_EQ(logCount("updater: the new version came up and took its place at " + bundle.path().string()),
+              1);
 }
 
-// A new version whose copy does not come up is no update: the installed bundle comes back to its place,
-// the app stays, and the person is told that the app could not be replaced.
+// A new copy that came up but whose bundle cannot take the place (the exchange fails) runs on from where
+// it was staged: both bundles stay whole where they are, the staging folder it runs from is kept, and the
+// answer names both places for the person.
+TEST_F(UpdaterScenarioTest, ANewCopyThatCannotTakeThePlaceRunsWhereItWasStagedAndBothStayWhole) {
+    updateUntilRestart();
+    ASSERT_EQ(relaunched.size(), 1u);
+    ASSERT_TRUE(platform::Bundle::setMain(relaunched[0]));
+    platform::update::BundleInstaller::failTakePlaceForTesting(EIO);
+    const auto notInPlace = Updater::settleAtLaunch(bundle.path());
+    platform::update::BundleInstaller::failTakePlaceForTesting(0);
+    ASSERT_TRUE(notInPlace);
+    EXPECT_EQ(notInPlace->running, relaunched[0]);
+    EXPECT_EQ(notInPlace->place, bundle.path());
+    EXPECT_EQ(testing::readBack(bundle.path() / "Contents/Info.json").value_or(""), installedInfo);
+    EXPECT_EQ(testing::readBack(relaunched[0] / "Contents/MacOS/Marlet").value_or(""), "program 1.3");
+    EXPECT_EQ(platform::Bundle::main().bundlePath(), relaunched[0]);
+    EXPECT_EQ(logLinesStarting("⚠ updater: the new version runs from " + relaunched[0].string()).size(), 1u);
+
+    // Once it has gone, the installed copy's launch clears what it ran from.
+    ASSERT_TRUE(platform::Bundle::setMain(bundle.path()));
+    EXPECT_FALSE(Updater::settleAtLaunch(std::nullopt));
+    EXPECT_EQ(std::distance(fs::directory_iterator(bundle.path().parent_path()), fs::directory_iterator()),
+              1);
+    EXPECT_EQ(logLinesStarting("updater: what an update left went: ").size(), 1u);
+}
+
+// A new version whose copy does not come up is no update: the installed bundle stays at its place, the
+// app stays, and the person is told that the app could not be replaced.
 TEST_F(UpdaterScenarioTest, ANewVersionThatDoesNotComeUpLeavesTheInstalledOneAndSaysSo) {
-    ASSERT_GT(site.port(), 0) << site.program().standardError();
-    release("1.3", std::nullopt);
     std::vector<std::string> startedWith;
-    Updater::shared().relaunch = [&](const fs::path& path) {
-        startedWith.push_back(testing::readBack(path / "Contents/MacOS/Marlet").value_or(""));
-        return false;
+    Updater::shared().relaunch = [&](const fs::path& staged, const fs::path&,
+                                     std::function<void(bool)> told) {
+        startedWith.push_back(testing::readBack(staged / "Contents/MacOS/Marlet").value_or(""));
+        told(false);
     };
-    ASSERT_TRUE(Updater::shared().start());
-    Updater::shared().checkForUpdates();
-    ASSERT_TRUE(waitFor("Marlet 1.3 is available"));
-    answer("install");
-    ASSERT_TRUE(waitFor("The update is ready"));
-    answer("restart");
+    updateUntilRestart();
     ASSERT_TRUE(waitFor("Couldn’t update"));
     EXPECT_TRUE(shows("I couldn’t replace the app. Download it from marlet.test."));
     EXPECT_EQ(logCount("updater: aborted (MarletUpdateErrorDomain 4005)"), 1);
-    EXPECT_EQ(startedWith, std::vector<std::string>{"program 1.3"}) << "the new copy starts from the place";
+    EXPECT_EQ(startedWith, std::vector<std::string>{"program 1.3"})
+        << "the new copy starts where it was staged";
     EXPECT_EQ(testing::readBack(bundle.path() / "Contents/Info.json").value_or(""), installedInfo);
     EXPECT_EQ(std::distance(fs::directory_iterator(bundle.path().parent_path()), fs::directory_iterator()), 1)
         << "no staging folder, new bundle or old one is left beside the bundle";

@@ -1,18 +1,21 @@
 #include "shell/AppRelaunch.hpp"
 
 #include "accessibility/AccessibilityRelaunchPolicy.hpp"
+#include "diagnostics/MainStallWatch.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Handover.hpp"
 #include "platform/foundation/Process.hpp"
-#include "platform/runtime/Thread.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/ChildProcesses.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
-#include <atomic>
 #include <elf.h>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,16 +24,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bundles hold a stand-in of the app's executable: started as the new copy, it takes over as the
-// app does and then tells a FIFO, in place of a launch, its name, how many arguments the launch got and
-// whether the copy it replaced was gone by then. The FIFO's read waits for that, so nothing is timed.
+// The bundles hold a stand-in of the app's executable: started as the new copy, it takes over as the app
+// does and then tells a record file, in place of the rest of a launch, its name, how many arguments the
+// launch got and whether the copy it replaced was gone by then.
 class AppRelaunchTest : public testing::ShellTest {
 protected:
     fs::path record = home() / "came-back";
 
     void SetUp() override {
-        ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
         platform::Environment::current().set("MARLET_RELAUNCHED_RECORD", record.string());
+    }
+    void TearDown() override {
+        EXPECT_TRUE(testing::runMainUntil([] { return testing::unreapedChildren().empty(); }))
+            << "every copy a relaunch started was reaped";
+    }
+
+    // Starts the relaunch as the app does, on the main thread, and runs the main loop until it said
+    // whether the new copy came up.
+    static bool relaunch(const fs::path& bundle, int pid, int steps) {
+        std::optional<bool> came;
+        AppRelaunch::start(bundle, pid, steps, [&came](bool cameUp) { came = cameUp; });
+        EXPECT_TRUE(testing::runMainUntil([&] { return came.has_value(); }));
+        return came.value_or(false);
     }
 
     static std::string standIn() { return read(MARLET_RELAUNCHED_COPY); }
@@ -44,19 +59,36 @@ protected:
         writeExecutable(bundle / "Contents/MacOS" / executable, standIn());
         return bundle;
     }
-    // What the new copy told once it went on.
+    // What the new copy told once it went on: its name, its launch's arguments and whether the old copy
+    // was gone. The record goes, for the next copy.
     std::string cameBack() {
-        std::ifstream told(record);
-        return std::string(std::istreambuf_iterator<char>(told), {});
+        std::string line;
+        EXPECT_TRUE(testing::runMainUntil([&] {
+            std::istringstream told(testing::readBack(record).value_or(""));
+            for (std::string next; std::getline(told, next);) {
+                // "new <pid> <name> <arguments> gone|running <version> <bundle>"; the name may hold spaces.
+                const auto said = next.substr(std::min(next.size(), next.find(' ', next.find(' ') + 1) + 1));
+                for (std::string_view end : {" gone", " running"}) {
+                    if (const auto at = said.find(std::string(end) + " "); at != std::string::npos) {
+                        line = said.substr(0, at + end.size()) + "\n";
+                    }
+                }
+            }
+            return !line.empty();
+        }));
+        fs::remove(record);
+        return line;
     }
 
     // A process that plays the running copy, until its input ends.
     struct Running {
         platform::Process::Launched launched;
         int pid() const { return launched.process->processIdentifier(); }
+        // Its end, and its handle let go, so that it is collected.
         void end() {
             launched.input.close();
             (void)launched.process->waitUntilExit();
+            launched.process.reset();
         }
     };
     static Running running() {
@@ -85,7 +117,7 @@ TEST_F(AppRelaunchTest, TheBundlesOwnExecutableComesUpFirstAndGoesOnOnceTheOldCo
     const auto bundle = standInBundle(home() / "Apps $HOME \"x\" 'y' `id`" / "Mar let.app", "Mar $let");
 
     Running old = running();
-    ASSERT_TRUE(AppRelaunch::start(bundle, old.pid(), AppRelaunch::waitSteps));
+    ASSERT_TRUE(relaunch(bundle, old.pid(), AppRelaunch::waitSteps));
     const fs::path executable = bundle / "Contents/MacOS/Mar $let";
     EXPECT_EQ(logLinesStarting("relaunch:"),
               std::vector<std::string>{"relaunch: " + executable.string() +
@@ -100,9 +132,9 @@ TEST_F(AppRelaunchTest, TheBundlesOwnExecutableComesUpFirstAndGoesOnOnceTheOldCo
 TEST_F(AppRelaunchTest, ANewCopyThatCannotStartIsReportedAndNoRelaunch) {
     const auto bundle = standInBundle(home() / "Applications/Marlet.app");
     write(home() / "Applications/Empty.app/Contents/Info.json", "{}");
-    EXPECT_FALSE(AppRelaunch::start(home() / "Applications/Empty.app", ::getpid(), 1));
+    EXPECT_FALSE(relaunch(home() / "Applications/Empty.app", ::getpid(), 1));
     platform::Environment::current().set("MARLET_TEST_OVERSIZED", std::string(200 * 1024, 'x'));
-    EXPECT_FALSE(AppRelaunch::start(bundle, ::getpid(), 1));
+    EXPECT_FALSE(relaunch(bundle, ::getpid(), 1));
     const auto lines = logLinesStarting("relaunch:");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "relaunch: the new copy could not be started (" +
@@ -180,7 +212,7 @@ TEST_F(AppRelaunchTest, TheAppStaysUnlessTheNewCopyCameUp) {
         const auto before = logLines().size();
 
         Running old = running();
-        const bool started = AppRelaunch::start(bundle.path(), old.pid(), AppRelaunch::waitSteps);
+        const bool started = relaunch(bundle.path(), old.pid(), AppRelaunch::waitSteps);
         old.end();
         ::chmod((bundle.path() / "Contents").c_str(), 0755);
         if (started) {
@@ -188,7 +220,10 @@ TEST_F(AppRelaunchTest, TheAppStaysUnlessTheNewCopyCameUp) {
             EXPECT_TRUE(form.refused.empty()) << "only a bundle others cannot read may come up, for root";
             continue;
         }
-        EXPECT_FALSE(AccessibilityRelaunchPolicy::relaunch());
+        std::optional<bool> restarted;
+        AccessibilityRelaunchPolicy::relaunch([&](bool cameUp) { restarted = cameUp; });
+        ASSERT_TRUE(testing::runMainUntil([&] { return restarted.has_value(); }));
+        EXPECT_FALSE(*restarted);
         const auto lines = logLines();
         ASSERT_EQ(lines.size(), before + 2);
         if (!form.refused.empty()) {
@@ -200,43 +235,47 @@ TEST_F(AppRelaunchTest, TheAppStaysUnlessTheNewCopyCameUp) {
         }
         EXPECT_EQ(lines[before + 1], lines[before]);
         EXPECT_TRUE(logLinesStarting("service exit:").empty()) << "the app stays";
+        EXPECT_TRUE(testing::runMainUntil([] { return testing::unreapedChildren().empty(); }))
+            << "the copy that did not come up was reaped";
     }
 }
 
 // A program that starts but never says it came up is waited for its time on the clock and then ended,
-// with everything it started: the app stays, and nothing of it is left waiting.
-TEST_F(AppRelaunchTest, ACopyThatNeverSaysItCameUpIsEndedAfterItsTime) {
-    const fs::path never = home() / "never";
-    ASSERT_EQ(::mkfifo(never.c_str(), 0600), 0);
-    const fs::path pidFile = home() / "pid";
-    write(bundle.path() / "Contents/Info.json", R"({"CFBundleExecutable": "Marlet"})");
-    writeExecutable(bundle.path() / "Contents/MacOS/Marlet", "#!/bin/sh\necho $$ > '" + pidFile.string() +
-                                                                 "'\nread line < '" + never.string() + "'\n");
-    std::atomic<bool> done = false;
-    bool started = true;
-    platform::Thread relaunch("relaunch", [&] {
-        started = AppRelaunch::start(bundle.path(), ::getpid(), AppRelaunch::waitSteps);
-        done = true;
-    });
-    // Once it runs, the wait for its word is the clock's.
-    ASSERT_TRUE(testing::runMainUntil([&] { return !read(pidFile).empty(); }));
+// with everything it started, and reaped: the app stays, and nothing of it is left waiting. All the
+// while the main thread goes on: the relaunch returns within a frame of the clock, and the stall watch,
+// its pings answered throughout, sees no stall.
+TEST_F(AppRelaunchTest, ACopyThatNeverSaysItCameUpIsEndedAfterItsTimeWhileTheMainThreadGoesOn) {
+    standInBundle(bundle.path());
+    platform::Environment::current().set("MARLET_HANDOVER_END", "launching=hang");
+    MainStallWatch::start({.frontmostName = [] { return std::string("TextEdit"); },
+                           .busiestProcesses = [] { return std::optional<std::string>(); },
+                           .sampleStacks = [](const fs::path&) { return std::optional<std::string>(); },
+                           .samplerTool = "gdb"});
+    std::optional<bool> came;
+    const double before = clock.uptime();
+    AppRelaunch::start(bundle.path(), ::getpid(), AppRelaunch::waitSteps,
+                       [&](bool cameUp) { came = cameUp; });
+    EXPECT_LT(clock.uptime() - before, 1.0 / 60) << "the main thread waits for nothing";
+    // Once it runs, the wait for its word is the clock's, in steps the stall watch's pings are answered in.
+    std::string pid;
+    ASSERT_TRUE(testing::runMainUntil([&] {
+        std::istringstream(testing::readBack(record).value_or("")) >> pid >> pid;
+        return !pid.empty();
+    }));
     clock.runUntilIdle();
-    clock.advance(platform::Handover::answerSeconds - 0.5);
-    EXPECT_FALSE(done) << "waited for its time";
+    for (double waited = 0; waited < platform::Handover::answerSeconds - 0.5; waited += 0.25) {
+        clock.advance(0.25);
+    }
+    EXPECT_FALSE(came) << "waited for its time";
     clock.advance(0.5);
-    relaunch.join();
-    EXPECT_FALSE(started);
+    ASSERT_TRUE(testing::runMainUntil([&] { return came.has_value(); }));
+    EXPECT_FALSE(*came);
     EXPECT_EQ(logLinesStarting("relaunch:").back(),
               "relaunch: " + (bundle.path() / "Contents/MacOS/Marlet").string() +
                   " did not come up (it did not say it came up within 10 s); this copy stays");
-    const std::string pid = read(pidFile).substr(0, read(pidFile).find('\n'));
-    const auto ended = [&] {
-        std::string state;
-        std::getline(std::ifstream("/proc/" + pid + "/stat"), state);
-        return state.empty() || state.find(") Z ") != std::string::npos;
-    };
-    // Its end, once the kill it was sent takes hold.
-    EXPECT_TRUE(testing::runMainUntil(ended)) << "the copy was ended";
+    EXPECT_TRUE(logLinesStarting("⚠ main thread stalled").empty());
+    EXPECT_TRUE(testing::runMainUntil([&] { return !fs::exists("/proc/" + pid); }))
+        << "the copy was ended and reaped";
 }
 
 // A new copy whose old one outlives the wait leaves its line through the one opener: at the failure
@@ -267,7 +306,7 @@ TEST_F(AppRelaunchTest, ANewCopyWhoseOldOneStaysLeavesItsLineOnlyInAFileOfItsOwn
         form.plant();
 
         // This process stays, so the wait of one step runs out.
-        ASSERT_TRUE(AppRelaunch::start(bundlePath, ::getpid(), 1));
+        ASSERT_TRUE(relaunch(bundlePath, ::getpid(), 1));
         EXPECT_EQ(cameBack(), "Marlet 1 running\n") << "the copy went on";
         EXPECT_EQ(read(persons), "the person's\n");
         EXPECT_EQ(mode(persons), 0644u);

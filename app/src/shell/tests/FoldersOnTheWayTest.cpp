@@ -1,12 +1,13 @@
-// The folders on the way to what the app writes below the home: the log, a meeting's record, a model's
-// download and the settings file, each written by the app's own writer, over a link, a file and
-// another user's folder at each folder on the way.
+// The folders on the way to what the app writes below the home: the log, the single-instance lock, a
+// meeting's record, a model's download and the settings file, each written by the app's own writer,
+// with the person's own link at each folder on the way, and with what is not theirs there.
 #include "common/Log.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "models/Downloader.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Files.hpp"
 #include "recognition/ServerManager.hpp"
+#include "shell/SingleInstanceLock.hpp"
 #include "shell/tests/ShellTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
@@ -24,12 +25,16 @@ struct Destination {
     std::function<fs::path()> folder;
     // Writes with the app's writer; whether it says it wrote.
     std::function<bool()> write;
+    // Whether what it wrote stays (a download that fails removes its file).
+    bool stays = true;
 };
 
 struct Form {
     std::string name;
-    // Puts the form at `at`; false when it cannot be made here (another user's folder needs root).
+    // Puts the form at `at`; false when it cannot be made here (another user's things need root).
     std::function<bool(const fs::path& at, const fs::path& elsewhere)> plant;
+    // Whether the writer writes through it, into `elsewhere`.
+    bool followed;
 };
 
 class FoldersOnTheWayTest : public testing::ShellTest {
@@ -44,14 +49,28 @@ protected:
         EXPECT_TRUE(testing::runMainUntil([&] { return done; }));
         return downloader->transportError().has_value();
     }
+    static bool holdsAnything(const fs::path& folder) { return fs::exists(folder) && !fs::is_empty(folder); }
 };
 
 using platform::Files;
 
-TEST_F(FoldersOnTheWayTest, NoWriterGoesThroughALinkAFileOrAnotherUsersFolderOnItsWay) {
+TEST_F(FoldersOnTheWayTest, EveryWriterFollowsThePersonsOwnLinksAndNothingElseOnItsWay) {
+    std::vector<std::unique_ptr<SingleInstanceLock>> locks;
     const std::vector<Destination> destinations = {
         {"the log", [] { return fs::path(Log::filePath()).parent_path(); },
          [] { return Log::write("a line").has_value(); }},
+        {"the single-instance lock", [] { return SingleInstanceLock::defaultURL().parent_path(); },
+         [&locks] {
+             auto taken = SingleInstanceLock::acquire(SingleInstanceLock::defaultURL(), 4321, "com.marlet",
+                                                      [](double) {});
+             auto* held = std::get_if<std::unique_ptr<SingleInstanceLock>>(&taken);
+             if (held == nullptr) {
+                 return false;
+             }
+             locks.clear(); // the lock of the form before goes with its folder
+             locks.push_back(std::move(*held));
+             return true;
+         }},
         {"a meeting's record", [] { return MeetingStore::rootPath(); },
          [] {
              try {
@@ -62,24 +81,48 @@ TEST_F(FoldersOnTheWayTest, NoWriterGoesThroughALinkAFileOrAnotherUsersFolderOnI
              }
          }},
         {"a model's download", [] { return fs::path(ServerManager::shared().modelsDir()); },
-         [] { return downloadOpens(ServerManager::shared().modelsDir()); }},
+         [] { return downloadOpens(ServerManager::shared().modelsDir()); }, false},
         {"the settings", [this] { return home() / "Library/Preferences"; },
          [writes = std::make_shared<int>(0)] {
              return platform::Defaults::standard().set("foldersOnTheWay", ++*writes).has_value();
          }},
     };
     const std::vector<Form> forms = {
-        {"a link to a folder elsewhere",
+        {"the person's link to their folder elsewhere",
          [](const fs::path& at, const fs::path& elsewhere) {
              fs::create_directory_symlink(elsewhere, at);
              return true;
-         }},
-        {"a file", [](const fs::path& at,
-                      const fs::path&) { return Files::createPrivate(at, "the person's").has_value(); }},
+         },
+         true},
+        {"the person's relative link, through a second link of theirs",
+         [this](const fs::path& at, const fs::path& elsewhere) {
+             fs::create_directory_symlink(elsewhere, home() / "second");
+             fs::create_directory_symlink(fs::relative(home() / "second", at.parent_path()), at);
+             return true;
+         },
+         true},
+        {"a link to another user's folder",
+         [](const fs::path& at, const fs::path& elsewhere) {
+             fs::create_directory_symlink(elsewhere, at);
+             return ::chown(elsewhere.c_str(), 4242, 4242) == 0;
+         },
+         false},
+        {"a link to a folder others can write in",
+         [](const fs::path& at, const fs::path& elsewhere) {
+             fs::create_directory_symlink(elsewhere, at);
+             return ::chmod(elsewhere.c_str(), 0777) == 0;
+         },
+         false},
+        {"a file",
+         [](const fs::path& at, const fs::path&) {
+             return Files::createPrivate(at, "the person's").has_value();
+         },
+         false},
         {"another user's folder",
          [](const fs::path& at, const fs::path&) {
              return fs::create_directory(at) && ::chown(at.c_str(), 4242, 4242) == 0;
-         }},
+         },
+         false},
     };
     const fs::path elsewhere = home() / "elsewhere";
     for (const Destination& destination : destinations) {
@@ -88,16 +131,20 @@ TEST_F(FoldersOnTheWayTest, NoWriterGoesThroughALinkAFileOrAnotherUsersFolderOnI
             for (const Form& form : forms) {
                 SCOPED_TRACE(destination.name + ": " + form.name + " at " + at.string());
                 const fs::path top = home() / *at.lexically_relative(home()).begin();
+                locks.clear();
                 fs::remove_all(top);
                 fs::remove_all(elsewhere);
+                fs::remove(home() / "second");
                 fs::create_directories(elsewhere);
+                ::chmod(elsewhere.c_str(), 0700);
                 fs::create_directories(at.parent_path());
                 if (!form.plant(at, elsewhere)) {
-                    ASSERT_NE(::geteuid(), 0u) << "only another user's folder needs root to be made";
+                    ASSERT_NE(::geteuid(), 0u) << "only another user's things need root to be made";
                     continue;
                 }
-                EXPECT_FALSE(destination.write());
-                EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing behind the link";
+                EXPECT_EQ(destination.write(), form.followed);
+                EXPECT_EQ(holdsAnything(elsewhere), form.followed && destination.stays)
+                    << "written where the person's link leads, and nowhere else";
                 if (fs::is_directory(fs::symlink_status(at))) {
                     EXPECT_TRUE(fs::is_empty(at)) << "nothing in the other user's folder";
                 } else if (fs::is_regular_file(fs::symlink_status(at))) {
@@ -106,6 +153,7 @@ TEST_F(FoldersOnTheWayTest, NoWriterGoesThroughALinkAFileOrAnotherUsersFolderOnI
             }
         }
         // With nothing in the way the same writer writes, in the folder its owner makes.
+        locks.clear();
         fs::remove_all(home() / *folder.lexically_relative(home()).begin());
         ASSERT_TRUE(Files::createPrivateFolder(folder));
         EXPECT_TRUE(destination.write()) << destination.name;

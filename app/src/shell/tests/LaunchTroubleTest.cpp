@@ -147,6 +147,19 @@ TEST_F(LaunchTroubleTest, TheMenuShowsTheFullDiskUntilTheWritesItKeptOutGoIn) {
 
 // Without the lock the runtime does not start: the status item says why and offers only Quit, which
 // ends the process as the failure it is.
+// An update's new copy that could not take the place of the installed one names both places: where the
+// installed version stays and where the new one runs; what the log could not take still comes first.
+TEST_F(LaunchTroubleTest, AnUpdateThatCouldNotTakeItsPlaceSaysWhereEachVersionIs) {
+    LaunchNotice::noteUpdateNotInPlace("/Applications/.marlet-update-1/unpacked/Marlet.app",
+                                       "/Applications/Marlet.app");
+    EXPECT_EQ(LaunchNotice::menuTitle(),
+              "Обновление не встало на место /Applications/Marlet.app — там осталась прежняя версия; новая "
+              "Marlet работает из /Applications/.marlet-update-1/unpacked/Marlet.app");
+    LaunchNotice::noteLogOff(platform::FileError{ENOSPC, "/x", "write"}, [] { return false; });
+    EXPECT_THAT(LaunchNotice::menuTitle().value_or(""),
+                ::testing::StartsWith("Marlet работает без своего журнала"));
+}
+
 TEST_F(LaunchTroubleTest, SomethingElseAtTheLocksPathStopsTheLaunchAndTheMenuSaysWhy) {
     fs::create_directories(lock);
     testing::finishFirstRun();
@@ -189,12 +202,12 @@ const LogFolderForm logFolderForms[] = {
          return platform::Files::createPrivate(at, "mine").has_value();
      },
      "a file is there, not a folder of this user"},
-    {"a link to another folder as the log folder", "Library/Logs/Marlet",
+    {"another user's link as the log folder", "Library/Logs/Marlet",
      [](const fs::path& at, const fs::path& elsewhere) {
          fs::create_directory_symlink(elsewhere, at);
-         return true;
+         return ::lchown(at.c_str(), 4242, 4242) == 0;
      },
-     "a symbolic link is there, not a folder of this user"},
+     "a link of another user is there, not a folder of this user"},
     {"a folder a copy run as another user made", "Library/Logs",
      [](const fs::path& at, const fs::path&) {
          fs::create_directory(at);

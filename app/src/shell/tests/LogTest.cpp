@@ -373,8 +373,10 @@ TEST_F(LogTest, ALogWhoseFolderCannotBeMadeAgainSaysWhy) {
     fs::create_symlink(home() / "nowhere", home() / "Library/Logs");
     auto written = Log::write("lost");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().message(), "open folder " + (home() / "Library/Logs").string() +
-                                             ": a symbolic link is there, not a folder of this user");
+    EXPECT_EQ(written.error().message(),
+              "open folder " + (home() / "nowhere").string() + ": No such file or directory")
+        << "a link leads to a folder that is there; none is made where it leads";
+    EXPECT_FALSE(fs::exists(home() / "nowhere"));
 }
 
 // Why the process stops reaches standard error only when the log cannot take it.

@@ -111,10 +111,14 @@ const std::vector<Writer>& writers() {
          [](const fs::path& path, bool odd) {
              // The test's process, which stays, is the copy replaced: a wait of none runs out. The line
              // comes before any log, so what refuses it goes untold; the launch goes on either way.
-             const auto launch =
-                 platform::Handover::takeOver({"Marlet", std::string(platform::Handover::argument),
-                                               std::to_string(::getppid()), "0", path.string()});
-             return launch == Arguments{"Marlet"} && (odd || holds(path, ") still ran after 0 s\n"));
+             Arguments launch{"Marlet", std::string(platform::Handover::argument),
+                              std::to_string(::getppid()), "0", path.string()};
+             auto arrival = platform::Handover::Arrival::take(launch);
+             if (!arrival || launch != Arguments{"Marlet"}) {
+                 return false;
+             }
+             arrival->comeUp();
+             return odd || holds(path, ") still ran after 0 s\n");
          }},
         {"the health log", "app/src/diagnostics/HealthLog.cpp",
          [](const fs::path&) { return fs::path(Health::logPath()); },

@@ -16,7 +16,9 @@ using ::testing::ElementsAre;
 class ExecutableHandoverTest : public testing::AppTest {
 protected:
     bool executable = true;
-    bool starts = true;
+    // Whether the installed copy comes up; none: its answer is kept for the test to give.
+    std::optional<bool> starts = true;
+    std::function<void(bool)> answer;
     int tailsRecords = 0;
     int relaunches = 0;
     std::vector<std::string> exits;
@@ -26,7 +28,15 @@ protected:
             .executablePath =
                 [] { return std::optional<std::filesystem::path>("/Applications/Marlet.app/x"); },
             .isExecutable = [this](const std::filesystem::path&) { return executable; },
-            .startRelaunch = [this] { return ++relaunches, starts; },
+            .startRelaunch =
+                [this](std::function<void(bool)> told) {
+                    ++relaunches;
+                    if (starts) {
+                        told(*starts);
+                    } else {
+                        answer = std::move(told);
+                    }
+                },
             .remainderRecordCount = [this] { return tailsRecords; },
             .serviceExit = [this](std::string_view reason) { exits.emplace_back(reason); },
         };
@@ -60,28 +70,51 @@ TEST_F(ExecutableHandoverTest, ItWaitsForTheReplacementToSettleAndForBusyWorkToE
     EXPECT_EQ(relaunches, 1);
 }
 
-TEST_F(ExecutableHandoverTest, AFailedStartIsRetriedAfterAMinuteAndSaidOnceInTenMinutes) {
+// An installed copy that never comes up is tried again after 60 s, then after twice as long each time up to
+// an hour, and told once: not one try and one line a minute for as long as the copy runs.
+TEST_F(ExecutableHandoverTest, ACopyThatDoesNotComeUpIsTriedAfterAGrowingPauseAndToldOnce) {
     starts = false;
     attempt(0);
-    attempt(10);
-    attempt(69);
-    attempt(70);
-    attempt(130);
-    EXPECT_EQ(relaunches, 3);
+    // The try at each time, given the ones before: the first after the settle, then 60, 120, 240, ...
+    // seconds after the last failure, never more than 3600.
+    const std::vector<std::pair<double, int>> tries = {
+        {10, 1},   {69, 1},   {70, 2},   {189, 2},  {190, 3},  {429, 3},  {430, 4},   {909, 4},   {910, 5},
+        {1869, 5}, {1870, 6}, {3789, 6}, {3790, 7}, {7389, 7}, {7390, 8}, {10989, 8}, {10990, 9},
+    };
+    for (const auto& [at, expected] : tries) {
+        attempt(at);
+        EXPECT_EQ(relaunches, expected) << "at " << at;
+    }
     EXPECT_EQ(
-        logCount(
-            "executable handover: the installed copy could not be started; this copy goes on without the "
-            "input tap and tries again every 60 s (said once in 10 min)"),
-        1);
-    attempt(610);
-    EXPECT_EQ(logLines().size(), 2u);
+        logLinesStarting("executable handover:"),
+        std::vector<std::string>{
+            "executable handover: the installed copy did not come up; this copy goes on without the input "
+            "tap and tries again after 60 s, each pause twice the one before up to an hour (said once)"});
     starts = true;
     tailsRecords = 2;
-    attempt(670, false, 1);
+    attempt(14590, false, 1);
     EXPECT_EQ(logLines().back(),
               "executable handover: 1 dictation tail(s) still waited for their fields and 2 "
               "remainder record(s) were kept for the menu; both end here, the text is in history");
     EXPECT_EQ(exits.size(), 1u);
+}
+
+// While the installed copy has not yet answered, the health checks that follow start no second one; its
+// answer decides.
+TEST_F(ExecutableHandoverTest, OneAttemptAtATimeAndItsAnswerDecides) {
+    starts = std::nullopt;
+    attempt(0);
+    attempt(10);
+    attempt(11);
+    attempt(200);
+    ASSERT_EQ(relaunches, 1);
+    EXPECT_TRUE(exits.empty()) << "nothing quits before the answer";
+    auto told = std::move(answer);
+    told(true);
+    EXPECT_EQ(exits.size(), 1u);
+    EXPECT_TRUE(ExecutableHandover::handoverStarted());
+    attempt(300);
+    EXPECT_EQ(relaunches, 1);
 }
 
 TEST_F(ExecutableHandoverTest, OnlyAReplacedFileOrAnUnresolvableOwnPathMakesTheCopyStale) {

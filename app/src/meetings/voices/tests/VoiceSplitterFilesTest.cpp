@@ -21,14 +21,20 @@ public:
     }
 };
 
-TEST_F(VoiceSplitterFilesTest, OnlyAMissingPathOrARealFolderIsUsable) {
+// Below the home a folder is usable as every folder of the person's is reached: their own link to
+// their folder serves, a link to a folder others can write in does not.
+TEST_F(VoiceSplitterFilesTest, AMissingPathOrAFolderOfThePersonsOwnIsUsable) {
     fs::create_directories(home() / "folder");
+    fs::create_directories(home() / "open");
+    fs::permissions(home() / "open", fs::perms::all);
     std::ofstream(home() / "file") << "x";
     fs::create_directory_symlink(home() / "folder", home() / "link");
+    fs::create_directory_symlink(home() / "open", home() / "open-link");
     EXPECT_TRUE(VoiceSplitter::isUsableDirectory(home() / "nothing"));
     EXPECT_TRUE(VoiceSplitter::isUsableDirectory(home() / "folder"));
+    EXPECT_TRUE(VoiceSplitter::isUsableDirectory(home() / "link"));
     EXPECT_FALSE(VoiceSplitter::isUsableDirectory(home() / "file"));
-    EXPECT_FALSE(VoiceSplitter::isUsableDirectory(home() / "link"));
+    EXPECT_FALSE(VoiceSplitter::isUsableDirectory(home() / "open-link"));
 }
 
 TEST_F(VoiceSplitterFilesTest, InstalledModelsNeedAPinnedArtifactAUsableFolderAndEveryEntry) {
@@ -39,7 +45,12 @@ TEST_F(VoiceSplitterFilesTest, InstalledModelsNeedAPinnedArtifactAUsableFolderAn
     EXPECT_FALSE(VoiceSplitterArtifact::pinned().isPinned()) << "this build ships no archive";
 
     fs::create_directory_symlink(support(), home() / "linked");
+    EXPECT_EQ(VoiceSplitter::installedModels(testVoiceSplitterArtifact(), home() / "linked"),
+              VoiceSplitter::modelsDirectory("t1", home() / "linked"));
+    fs::permissions(support(), fs::perms::all);
     EXPECT_EQ(VoiceSplitter::installedModels(testVoiceSplitterArtifact(), home() / "linked"), std::nullopt);
+    EXPECT_EQ(VoiceSplitter::installedModels(testVoiceSplitterArtifact(), support()), std::nullopt);
+    fs::permissions(support(), fs::perms::owner_all);
 
     fs::remove_all(below("PldaRho.mlmodelc"));
     fs::remove_all(below("plda-parameters.json"));
@@ -97,12 +108,14 @@ TEST_F(VoiceSplitterFilesTest, RemovalsKeepToAUsableSupportFolder) {
     writeVoiceSplitterModels(models());
     fs::create_directories(VoiceSplitter::temporaryDirectory(support()) / "run");
     fs::create_directory_symlink(support(), home() / "linked");
+    fs::permissions(support(), fs::perms::all);
     VoiceSplitter::removeModels("t1", home() / "linked");
     VoiceSplitter::removeTemporary(home() / "linked");
     EXPECT_TRUE(fs::exists(models()));
     EXPECT_TRUE(fs::exists(support() / "tmp"));
-    VoiceSplitter::removeModels("t1", support());
-    VoiceSplitter::removeTemporary(support());
+    fs::permissions(support(), fs::perms::owner_all);
+    VoiceSplitter::removeModels("t1", home() / "linked");
+    VoiceSplitter::removeTemporary(home() / "linked");
     EXPECT_FALSE(fs::exists(models()));
     EXPECT_FALSE(fs::exists(support() / "tmp"));
     EXPECT_EQ(VoiceSplitter::supportDirectory(), temporary() / "marlet-voice-splitter");
