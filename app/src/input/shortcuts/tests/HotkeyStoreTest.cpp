@@ -196,13 +196,13 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
         lone(55),
         lone(63),
         key(2, control | option, "d"),
-        key(96, fn),                      // F5, recorded with the Fn bit the system sets
-        key(12, command | shift, "q"),    // ⌘⇧Q
-        key(123, control | command | fn), // ⌃⌘←
-        key(93, command),                 // a key the tables do not name
-        key(0, control | option, "a"),    // the smallest key code
-        key(126, control | option),       // ↑, the largest code a key sends
-        key(6, command | option, "z"),    // ⌥⌘Z
+        key(96, fn),                              // F5, recorded with the Fn bit the system sets
+        key(12, control | option | command, "q"), // ⌃⌥⌘Q, beside the lock's ⌃⌘Q
+        key(123, control | command | fn),         // ⌃⌘←
+        key(93, command),                         // a key the tables do not name
+        key(0, control | option, "a"),            // the smallest key code
+        key(126, control | option),               // ↑, the largest code a key sends
+        key(6, command | option, "z"),            // ⌥⌘Z
     };
     for (const Shortcut& shortcut : shortcuts) {
         for (const B& binding : good) {
@@ -252,8 +252,8 @@ TEST_F(HotkeyStoreTest, AStoredKeyCodeStandsOnlyWhereAKeySendsIt) {
         {HotkeyStore::commandKey, commandHotkey, lone(61)},
         {HotkeyStore::polishKey, polishHotkey, lone(60)},
     };
-    // No table holds a chord of all four modifiers: the key code alone decides.
-    constexpr std::uint64_t everyModifier = control | option | shift | command;
+    // No table holds a chord of Control, Option and Shift: the key code alone decides.
+    constexpr std::uint64_t freeModifiers = control | option | shift;
     const std::vector<std::uint16_t>& sent = platform::layouts::keyCodes();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), 126) << "↑ sends the largest";
@@ -270,16 +270,16 @@ TEST_F(HotkeyStoreTest, AStoredKeyCodeStandsOnlyWhereAKeySendsIt) {
         for (std::int64_t code : sent) {
             SCOPED_TRACE(std::string(shortcut.key) + ": key code " + std::to_string(code));
             platform.shared<HotkeyStore>() = {};
-            ShortcutStore::write(key(code, everyModifier), shortcut.key, defaults);
-            EXPECT_EQ(shortcut.cached().binding, key(code, everyModifier));
+            ShortcutStore::write(key(code, freeModifiers), shortcut.key, defaults);
+            EXPECT_EQ(shortcut.cached().binding, key(code, freeModifiers));
             ASSERT_TRUE(defaults.remove(shortcut.key));
         }
         for (std::int64_t code : neverSent) {
             SCOPED_TRACE(std::string(shortcut.key) + ": key code " + std::to_string(code));
             platform.shared<HotkeyStore>() = {};
-            ShortcutStore::write(key(code, everyModifier), shortcut.key, defaults);
+            ShortcutStore::write(key(code, freeModifiers), shortcut.key, defaults);
             EXPECT_EQ(shortcut.cached().binding, shortcut.fallback);
-            EXPECT_EQ(stored(shortcut.key), key(code, everyModifier)) << "what is stored stays";
+            EXPECT_EQ(stored(shortcut.key), key(code, freeModifiers)) << "what is stored stays";
             ASSERT_TRUE(defaults.remove(shortcut.key));
         }
     }
