@@ -3,6 +3,7 @@
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/KeyLayoutTable.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <utility>
@@ -66,6 +67,15 @@ bool ChordKeys::answers(std::uint16_t keyCode, std::uint64_t flags, std::string_
         EventFlags::control | EventFlags::option | EventFlags::command | (letter ? EventFlags::shift : 0);
     return (flags & compared) == (modifiers & compared) && !character.empty() &&
            this->character(keyCode, flags) == character;
+}
+
+std::optional<std::uint16_t> ChordKeys::keyFor(std::string_view character, std::uint64_t modifiers) const {
+    for (std::uint16_t keyCode : layouts::keyCodes()) {
+        if (answers(keyCode, modifiers, character, modifiers)) {
+            return keyCode;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace marlet::platform

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // a U.S. keyboard, ⌘⇧, on AZERTY).
     bool answers(std::uint16_t keyCode, std::uint64_t flags, std::string_view character,
                  std::uint64_t modifiers) const;
+    // The key whose chord with exactly `modifiers` is that of `character`, among the keys a keyboard
+    // sends: what a program presses to mean it here. None when no key types it.
+    std::optional<std::uint16_t> keyFor(std::string_view character, std::uint64_t modifiers) const;
 
 private:
     std::shared_ptr<const KeyLayout> typing_;
