@@ -2,6 +2,7 @@
 
 #include "input/shortcuts/ShortcutStore.hpp"
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyLayoutTable.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/SymbolicHotKeys.hpp"
@@ -223,6 +224,32 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
     EXPECT_EQ(lastEnabledCommandHotkeyBinding(), std::nullopt);
     ASSERT_TRUE(defaults.set(HotkeyStore::commandLastEnabledCodeKey, 58));
     EXPECT_EQ(lastEnabledCommandHotkeyBinding(), lone(58)) << "its legacy code stands in";
+}
+
+// A layout enabled after the person chose a shortcut does not take it away: ⌥⌘Z read back at launch
+// stands with AZERTY enabled beside U.S. (where that key is ⌥⌘W, Close All), as it does not once
+// AZERTY is the layout selected; a fresh ⌥⌘Z is refused while AZERTY is enabled at all.
+TEST_F(HotkeyStoreTest, AStoredShortcutIsJudgedOnTheSelectedLayoutAndARecordedOneOnEveryEnabledOne) {
+    auto& sources = platform::Desktop::current().inputSources();
+    ASSERT_EQ(sources.enable(platform::InputSources::frenchID), platform::InputSources::noError);
+    const B chosen = key(6, command | option, "z");
+    for (bool frenchSelected : {false, true}) {
+        SCOPED_TRACE(frenchSelected ? "AZERTY selected" : "U.S. selected");
+        ASSERT_EQ(
+            sources.select(frenchSelected ? platform::InputSources::frenchID : platform::InputSources::usID),
+            platform::InputSources::noError);
+        clock.runUntilIdle();
+        platform.shared<HotkeyStore>() = {};
+        ShortcutStore::write(chosen, HotkeyStore::commandKey, defaults);
+        EXPECT_EQ(commandHotkey().binding, frenchSelected ? lone(61) : chosen);
+        EXPECT_EQ(stored(HotkeyStore::commandKey), chosen) << "what is stored stays";
+    }
+    ASSERT_EQ(sources.select(platform::InputSources::usID), platform::InputSources::noError);
+    clock.runUntilIdle();
+    ShortcutStore::write(lone(61), HotkeyStore::commandKey, defaults);
+    storeCommandHotkey(chosen);
+    EXPECT_EQ(lastLogLine(), "shortcut refused: unavailable command binding ⌥⌘Z");
+    EXPECT_EQ(stored(HotkeyStore::commandKey), lone(61));
 }
 
 // The system's chords are the person's: a stored shortcut on the chord the preferences moved the next
