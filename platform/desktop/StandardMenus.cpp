@@ -22,6 +22,12 @@ std::span<const Item> items() {
         Item{application, "Hide", "h", M},
         Item{application, "Hide Others", "h", M | O},
         Item{application, "Quit", "q", M},
+        // The services on by default in the Keyboard Shortcuts preferences, in the application menu's
+        // Services submenu.
+        Item{application, "Search With Google", "l", M | S},
+        Item{application, "Make New Sticky Note", "y", M | S},
+        Item{application, "Open man Page in Terminal", "m", M | S},
+        Item{application, "Search man Page Index in Terminal", "a", M | S},
         Item{file, "New", "n", M},
         Item{file, "Open…", "o", M},
         Item{file, "Close", "w", M},

@@ -9,7 +9,8 @@ namespace marlet::platform {
 class ChordKeys;
 
 // The standard menus every stand-in application carries, by the key equivalents they answer: the
-// application menu (Settings, Hide, Hide Others, Quit), File, Edit, Format, View, Window and Help. A
+// application menu (Settings, Hide, Hide Others, Quit, the services on by default), File, Edit,
+// Format, View, Window and Help. A
 // key equivalent is a character: it answers the key that types it on the person's layout, as
 // ChordKeys reads chords (ChordKeys::answers). The Edit menu's text
 // commands and the document's Save, which the focused field carries out, are the field's

@@ -15,7 +15,8 @@ namespace marlet::platform {
 // stand on the same keys whatever the layout types there. Of what they do, the stand-in carries out
 // the input-source switch and records the others: the key reaches no application, the frontmost
 // one's menus included, while the global monitors of applications see it go by to the system. The
-// applications' own menu commands (Quit, Hide, Close) are theirs: StandardMenus.
+// applications' own menu commands (Quit, Hide, Close) and the Services list's key equivalents, which
+// the menus answer by character, are theirs: StandardMenus.
 namespace SystemChords {
 
 // Where the person finds a chord: the lists of the Keyboard Shortcuts preferences, and the few the
