@@ -427,6 +427,9 @@ TEST(ScriptLookAlikes, EachWordIsWrittenInItsScriptAtTheEdges) {
          {"Please send it", "\u03bf\u03ba"},
          {"Please send it", "\u03bf\u03ba"}},
         {"Greek ν between Russian words", {"Купи \u03bd молоко"}, {"Купи \u03bd молоко"}},
+        {"an italic shape is read one way: a Latin g in a Russian word is no д",
+         {"Купи gыню"},
+         {"Купи gыню"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(settled(c.read), c.settled) << c.what;

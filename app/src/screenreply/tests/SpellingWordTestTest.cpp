@@ -81,6 +81,18 @@ TEST_F(SpellingWordTestTest, AWordOfOneScriptStaysAsReadUnlessItsOtherReadingIsT
         {"a mixed English word", "Please seпd it", "Please send it"},
         {"Lisu look-alikes", "Please ꓚꓳntact the ꓐꓮNK", "Please COntact the BANK"},
         {"Roman numerals", "Please ⅽaⅼⅼ me", "Please call me"},
+        // Beyond the probes.
+        {"Russian НОМЕ, a word as HOME is", "Call НОМЕ now", "Call НОМЕ now"},
+        {"Russian КАТЕ, a word as KATE is", "Please send the КАТЕ file", "Please send the КАТЕ file"},
+        {"Russian сок, whose other reading is no word", "I drink сок daily", "I drink сок daily"},
+        {"Russian рука with a small capital к", "Take my рука", "Take my рука"},
+        {"English Tom, though тот is Russian", "Звоните Tom завтра", "Звоните Tom завтра"},
+        {"English Hope among Russian words", "Она пишет Hope", "Она пишет Hope"},
+        {"Cyrillic capitals whose other reading is no word", "Он купил ХЕРОХ", "Он купил ХЕРОХ"},
+        {"Russian сору, a word as copy is", "Он сказал сору", "Он сказал сору"},
+        {"a misread English word of Cyrillic twins", "Full of рер today", "Full of pep today"},
+        {"a misread word of mixed scripts", "Send the рage", "Send the page"},
+        {"a misread brand of mixed scripts", "Это ВМW?", "Это BMW?"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(settled(c.read), c.settled) << c.what;

@@ -232,6 +232,8 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
 TEST_F(HotkeyStoreTest, AStoredShortcutIsJudgedOnTheSelectedLayoutAndARecordedOneOnEveryEnabledOne) {
     auto& sources = platform::Desktop::current().inputSources();
     ASSERT_EQ(sources.enable(platform::InputSources::frenchID), platform::InputSources::noError);
+    // AZERTY is the one other enabled layout, next after the selected one.
+    ASSERT_EQ(sources.disable(platform::InputSources::russianID), platform::InputSources::noError);
     const B chosen = key(6, command | option, "z");
     for (bool frenchSelected : {false, true}) {
         SCOPED_TRACE(frenchSelected ? "AZERTY selected" : "U.S. selected");

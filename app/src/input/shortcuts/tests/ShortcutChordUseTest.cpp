@@ -243,6 +243,40 @@ TEST_F(ShortcutChordUseTest, ChordsTakenOnTheLayoutSelectedOrAnotherAreRefusedWi
          key(46, command | shift),
          menu(Menu::help)},
         {"F14 dims the display", {InputSources::usID}, key(107, 0), system(Group::display)},
+        // Beyond the probes: letters moved by a layout, keys the system holds whatever it types.
+        {"AZERTY's undo, on the U.S. W", {InputSources::frenchID}, key(13, command), field},
+        {"AZERTY's Close, on the U.S. Z", {InputSources::frenchID}, key(6, command), menu(Menu::file)},
+        {"AZERTY's Settings, on the U.S. M",
+         {InputSources::frenchID},
+         key(46, command),
+         menu(Menu::application)},
+        {"Dvorak's cut, on the U.S. B", {InputSources::dvorakID}, key(11, command), field},
+        {"Dvorak's Find through U.S., where the key is a free ⌘Y",
+         {InputSources::usID},
+         key(16, command),
+         on(menu(Menu::edit), "Dvorak")},
+        {"Russian reads U.S.'s keys: paste",
+         {InputSources::usID, InputSources::russianID},
+         key(9, command),
+         field},
+        {"Emoji & Symbols on AZERTY", {InputSources::frenchID}, key(49, control | command), menu(Menu::edit)},
+        {"⌥⌘D hides the Dock on Dvorak too, though the key types E",
+         {InputSources::dvorakID},
+         key(2, command | option),
+         system(Group::launchpadAndDock)},
+        {"⌘⇧3 takes a screenshot on AZERTY, where the key types \"",
+         {InputSources::frenchID},
+         key(20, command | shift),
+         system(Group::screenshots)},
+        {"⌃⌥Space selects the next input source",
+         {InputSources::russianID},
+         key(49, control | option),
+         system(Group::inputSources)},
+        {"⌘F5 turns VoiceOver on", {InputSources::usID}, key(96, command), system(Group::accessibility)},
+        {"⌃F2 moves the focus to the menu bar",
+         {InputSources::dvorakID},
+         key(120, control),
+         system(Group::keyboard)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -273,7 +307,27 @@ TEST_F(ShortcutChordUseTest, FreeChordsAreAcceptedOnEveryLayout) {
                 << binding.logDescription() << " on " << selected.name;
         }
         EXPECT_EQ(key(105, 0).validate({}).kind, V::valid) << "F13 on " << selected.name;
+        EXPECT_EQ(key(111, control | option).validate({}).kind, V::valid) << "⌃⌥F12 on " << selected.name;
     }
+}
+
+// A code past 16 bits is no key's: it does not wrap round onto ⌘A or ⌘C.
+TEST_F(ShortcutChordUseTest, ACodeNoKeySendsIsTakenByNothing) {
+    const auto layouts = ShortcutChordUse::enabledLayouts();
+    ASSERT_TRUE(ShortcutChordUse::of(8, command, layouts));
+    for (std::int64_t code : {std::int64_t{-1}, std::int64_t{0x10000}, std::int64_t{0x10008}}) {
+        EXPECT_EQ(ShortcutChordUse::of(code, command, layouts), std::nullopt) << code;
+    }
+}
+
+// A chord that only another enabled layout answers is free again once that layout is disabled.
+TEST_F(ShortcutChordUseTest, AChordTakenOnlyThroughALayoutIsFreeOnceItIsDisabled) {
+    select(platform::InputSources::usID);
+    const B dvorakUndo = key(44, command);
+    EXPECT_EQ(dvorakUndo.validate({}).kind, V::editing);
+    ASSERT_EQ(sources.disable(platform::InputSources::dvorakID), platform::InputSources::noError);
+    clock.runUntilIdle();
+    EXPECT_EQ(dvorakUndo.validate({}).kind, V::valid);
 }
 
 } // namespace

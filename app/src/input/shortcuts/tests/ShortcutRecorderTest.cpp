@@ -164,6 +164,23 @@ TEST_F(ShortcutRecorderTest, KeyCombinationsCommitOnTheKeyDownOrAreRefused) {
     }
 }
 
+// A refusal is of the kind of what takes the chord: a field's binding, a menu's key equivalent or
+// the system's own chord.
+TEST_F(ShortcutRecorderTest, ARefusalIsOfTheKindOfWhatTakesTheChord) {
+    using R = ShortcutRecorderRefusal::Kind;
+    const std::pair<Down, R> rows[] = {
+        {{8, command, "c"}, R::editing},
+        {{11, command, "b"}, R::menu},
+        {{20, command | shift, "#"}, R::reserved},
+    };
+    for (const auto& [down, kind] : rows) {
+        Recording r;
+        r.play({down, Up{down.keyCode}});
+        ASSERT_TRUE(r.state.refusal) << down.label;
+        EXPECT_EQ(r.state.refusal->kind, kind) << down.label;
+    }
+}
+
 TEST_F(ShortcutRecorderTest, AChordHeldWithItsModifiersCommitsBeforeAnyKeyGoesUp) {
     Recording r;
     r.play({Flags{59, control}, Flags{58, control | option}, Down{2, control | option, " d "}});
