@@ -101,6 +101,23 @@ TEST_F(ChordKeysTest, AChordStandsForTheCharacterItsLayoutTypes) {
     ASSERT_EQ(sources.disable(InputSources::frenchID), InputSources::noError);
     EXPECT_EQ(sources.currentASCIICapableKeyboardLayout().id, InputSources::usID);
     EXPECT_EQ(ChordKeys::current(sources).character(KeyCode::q, M), "q");
+    // ... passing over the ones turned off before it in the list.
+    select(InputSources::dvorakID);
+    select(InputSources::frenchID);
+    select(InputSources::russianID);
+    ASSERT_EQ(sources.disable(InputSources::frenchID), InputSources::noError);
+    ASSERT_EQ(sources.disable(InputSources::usID), InputSources::noError);
+    EXPECT_EQ(sources.currentASCIICapableKeyboardLayout().id, InputSources::dvorakID);
+    EXPECT_EQ(ChordKeys::current(sources).character(34, M), "c");
+}
+
+// A key-down's device bits (which Control, which Shift) take no part in the chord it is.
+TEST_F(ChordKeysTest, TheDeviceBitsOfAKeyDownTakeNoPart) {
+    const ChordKeys keys = ChordKeys::current(sources);
+    EXPECT_TRUE(keys.answers(KeyCode::a, C | EventFlags::leftControlDevice, "a", C));
+    EXPECT_TRUE(keys.answers(KeyCode::z, M | S | EventFlags::leftShiftDevice | EventFlags::leftCommandDevice,
+                             "z", M | S));
+    EXPECT_FALSE(keys.answers(KeyCode::a, C | O | EventFlags::leftOptionDevice, "a", C));
 }
 
 // The stand-in field and the standard menus answer the character the selected layout types: on
