@@ -430,6 +430,8 @@ TEST(ScriptLookAlikes, EachWordIsWrittenInItsScriptAtTheEdges) {
         {"an italic shape is read one way: a Latin g in a Russian word is no д",
          {"Купи gыню"},
          {"Купи gыню"}},
+        {"... a Latin n no п", {"Купи дыnю"}, {"Купи дыnю"}},
+        {"... and a Latin u no и", {"Купи шuбу"}, {"Купи шuбу"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(settled(c.read), c.settled) << c.what;
