@@ -117,6 +117,7 @@ TEST_F(ChordKeysTest, TheDeviceBitsOfAKeyDownTakeNoPart) {
     EXPECT_TRUE(keys.answers(KeyCode::a, C | EventFlags::leftControlDevice, "a", C));
     EXPECT_TRUE(keys.answers(KeyCode::z, M | S | EventFlags::leftShiftDevice | EventFlags::leftCommandDevice,
                              "z", M | S));
+    EXPECT_TRUE(keys.answers(KeyCode::space, C | M | EventFlags::leftControlDevice, " ", C | M));
     EXPECT_FALSE(keys.answers(KeyCode::a, C | O | EventFlags::leftOptionDevice, "a", C));
 }
 
