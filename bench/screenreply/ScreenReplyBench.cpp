@@ -102,9 +102,9 @@ void BM_SettleLookAlikes(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
         reading.push_back(kinds[std::size_t(i) % kinds.size()]);
     }
-    benchmark::DoNotOptimize(platform::ScriptLookAlikes::settled({"a"}));
+    benchmark::DoNotOptimize(platform::ScriptLookAlikes::settled({"a"}, {}));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(platform::ScriptLookAlikes::settled(reading));
+        benchmark::DoNotOptimize(platform::ScriptLookAlikes::settled(reading, {}));
     }
 }
 BENCHMARK(BM_SettleLookAlikes)->Unit(benchmark::kMicrosecond);

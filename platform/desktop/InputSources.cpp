@@ -26,7 +26,13 @@ const InstalledLayout installedLayouts[] = {
     {InputSources::greekID, "Greek", "el", layouts::greek, false},
     {InputSources::greekPolytonicID, "Greek Polytonic", "el", layouts::greekPolytonic, false},
     {InputSources::arabicID, "Arabic", "ar", layouts::arabicMac, false},
+    {InputSources::frenchID, "French", "fr", layouts::frenchMac, false},
+    {InputSources::dvorakID, "Dvorak", "en", layouts::dvorakMac, false},
 };
+
+bool isASCIICapableLayout(const InputSource& source) {
+    return source.type == InputSourceType::keyboardLayout && source.layout && source.layout->isASCIICapable();
+}
 
 } // namespace
 
@@ -42,6 +48,7 @@ InputSources::InputSources(DispatchQueue& systemQueue) : systemQueue_(systemQueu
                 layout.enabled);
     }
     current_ = usID;
+    asciiCapable_ = usID;
 }
 
 const std::map<std::string, std::string, std::less<>>& InputSources::englishLayoutNames() {
@@ -95,6 +102,22 @@ std::shared_ptr<const KeyLayout> InputSources::currentKeyLayout() const {
     return find(current_)->source.layout;
 }
 
+InputSource InputSources::currentASCIICapableKeyboardLayout() const {
+    std::lock_guard lock(mutex_);
+    for (std::string_view id : {std::string_view(current_), std::string_view(asciiCapable_)}) {
+        const Entry* entry = find(id);
+        if (entry && entry->enabled && isASCIICapableLayout(entry->source)) {
+            return entry->source;
+        }
+    }
+    for (const Entry& entry : entries_) {
+        if (entry.enabled && isASCIICapableLayout(entry.source)) {
+            return entry.source;
+        }
+    }
+    return find(usID)->source;
+}
+
 int InputSources::select(std::string_view id) {
     std::uint64_t generation;
     double delay;
@@ -127,6 +150,9 @@ void InputSources::arrive(const std::string& id, std::uint64_t generation) {
             return;
         }
         current_ = id;
+        if (isASCIICapableLayout(find(id)->source)) {
+            asciiCapable_ = id;
+        }
     }
     center_.post(selectedSourceChanged, this);
 }

@@ -18,7 +18,8 @@ class DispatchQueue;
 // The keyboard input sources: which are installed, enabled and selected, selection with the delay the
 // system takes to arrive at a new source, and the change notifications. The desktop comes with the
 // U.S., ABC, U.S. International – PC, Russian, Russian – PC, Ukrainian, Ukrainian – PC, Greek,
-// Greek Polytonic and Arabic layouts installed, U.S. and Russian enabled and U.S. selected.
+// Greek Polytonic, Arabic, French (AZERTY) and Dvorak layouts installed, U.S. and Russian enabled and
+// U.S. selected.
 class InputSources {
 public:
     static constexpr std::string_view selectedSourceChanged =
@@ -35,6 +36,8 @@ public:
     static constexpr std::string_view greekID = "com.apple.keylayout.Greek";
     static constexpr std::string_view greekPolytonicID = "com.apple.keylayout.GreekPolytonic";
     static constexpr std::string_view arabicID = "com.apple.keylayout.Arabic";
+    static constexpr std::string_view frenchID = "com.apple.keylayout.French";
+    static constexpr std::string_view dvorakID = "com.apple.keylayout.Dvorak";
 
     // Status answers of the selection, as the system's input-source services give them.
     static constexpr int noError = 0;
@@ -56,6 +59,10 @@ public:
     InputSource currentKeyboardSource() const;
     // The selected source's key layout alone (none for an input method).
     std::shared_ptr<const KeyLayout> currentKeyLayout() const;
+    // The layout whose keys the chords are read with while a layout of another script is selected:
+    // the selected one when it is ASCII-capable, else the ASCII-capable one selected last (while it
+    // stays enabled), else the first enabled one, else U.S.
+    InputSource currentASCIICapableKeyboardLayout() const;
     int select(std::string_view id);
     int enable(std::string_view id);
     int disable(std::string_view id);
@@ -92,6 +99,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;
     std::string current_;
+    std::string asciiCapable_; // the ASCII-capable layout selected last
     double arrivalDelay_ = 0;
     std::optional<int> refusal_;
     std::vector<std::string> selections_;

@@ -32,6 +32,7 @@ public:
     explicit KeyLayout(const KeyLayoutTable& table);
 
     std::string_view source() const { return table_.source; }
+    bool isASCIICapable() const { return table_.asciiCapable; }
 
     // One key-down press. `deadKeyState` is 0 when no dead key waits; a dead key press leaves it
     // non-zero and gives no text; the next press composes with it and clears it. Keys the layout

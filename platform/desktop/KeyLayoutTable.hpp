@@ -42,6 +42,9 @@ struct KeyLayoutTable {
     std::string_view source;
     std::span<const KeyTableRow> rows;
     std::span<const DeadKeyTable> deadKeys;
+    // Its keys type the Latin letters without a modifier. The system reads the chords of a layout
+    // that is not (Russian, Greek, Arabic) with the keys of the person's ASCII-capable one.
+    bool asciiCapable = true;
 };
 
 namespace layouts {
@@ -54,6 +57,8 @@ const KeyLayoutTable& ukrainianPC();
 const KeyLayoutTable& greek();
 const KeyLayoutTable& greekPolytonic();
 const KeyLayoutTable& arabicMac();
+const KeyLayoutTable& frenchMac(); // AZERTY
+const KeyLayoutTable& dvorakMac();
 
 // The key codes a key of the keyboard sends in its key-down, in order: the character keys of the
 // layouts above and the keys every layout shares (Return, Tab, Delete, Escape, the keypad, the

@@ -1,7 +1,9 @@
 #include "platform/desktop/StandInApp.hpp"
 
+#include "platform/desktop/ChordKeys.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/StandardMenus.hpp"
 #include "platform/desktop/TextKeyCommand.hpp"
 
 #include <algorithm>
@@ -153,6 +155,11 @@ std::string StandInApp::typedWithoutField() const {
     return typedWithoutField_;
 }
 
+std::vector<std::string> StandInApp::menuChoices() const {
+    std::lock_guard lock(desktop_.modelMutex());
+    return menuChoices_;
+}
+
 void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) {
     if (event.type != EventType::keyDown) {
         done();
@@ -162,6 +169,16 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
                         static_cast<std::int64_t>(EventSourceState::hidSystemState);
     if (profile_.losesEveryPostedBackspace > 0 && event.keyCode() == KeyCode::deleteKey && posted &&
         ++postedBackspaces_ % profile_.losesEveryPostedBackspace == 0) {
+        done();
+        return;
+    }
+    // The menus answer their key equivalents before any field sees the key.
+    const ChordKeys keys = ChordKeys::current(desktop_.inputSources());
+    if (const StandardMenus::Item* item = StandardMenus::answer(event.keyCode(), event.flags, keys)) {
+        {
+            std::lock_guard lock(desktop_.modelMutex());
+            menuChoices_.emplace_back(item->title);
+        }
         done();
         return;
     }
@@ -176,11 +193,12 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
         done();
         return;
     }
+    const TextKeyCommand command = TextKeyCommand::of(event, keys);
     if (field) {
-        runCommand(field, event, done);
-    } else if (TextKeyCommand::of(event).action == TextKeyCommand::Action::paste) {
+        runCommand(field, command, event, done);
+    } else if (command.action == TextKeyCommand::Action::paste) {
         paste(nullptr, std::exchange(done, nullptr));
-    } else if (TextKeyCommand::of(event).action == TextKeyCommand::Action::insertText) {
+    } else if (command.action == TextKeyCommand::Action::insertText) {
         std::lock_guard lock(desktop_.modelMutex());
         typedWithoutField_ += event.characters();
     }
@@ -192,10 +210,9 @@ void StandInApp::handleKeyEvent(const Event& event, std::function<void()> done) 
 // Runs the field's command for a key; a paste takes `done` over and calls it once the text is in.
 // The stand-in's fields know no lines: up, a page up and the line start go to the start, down, a
 // page down and the line end to the end.
-void StandInApp::runCommand(const std::shared_ptr<TextField>& field, const Event& event,
-                            std::function<void()>& done) {
+void StandInApp::runCommand(const std::shared_ptr<TextField>& field, const TextKeyCommand& command,
+                            const Event& event, std::function<void()>& done) {
     using Action = TextKeyCommand::Action;
-    TextKeyCommand command = TextKeyCommand::of(event);
     if (command.action == Action::paste) {
         paste(field, std::exchange(done, nullptr));
         return;

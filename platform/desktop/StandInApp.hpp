@@ -4,6 +4,7 @@
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/RunningApplication.hpp"
 #include "platform/desktop/TextField.hpp"
+#include "platform/desktop/TextKeyCommand.hpp"
 #include "platform/desktop/WindowInfo.hpp"
 
 #include <functional>
@@ -19,7 +20,8 @@ class Desktop;
 
 // Another application on the stand-in desktop: its accessibility tree with windows and text fields,
 // where its keyboard focus is, how it answers accessibility questions, and how it takes the keys and
-// clicks the window server hands it. Its state is guarded by the desktop's model lock.
+// clicks the window server hands it: a key equivalent of its standard menus first (StandardMenus),
+// then its focused field. Its state is guarded by the desktop's model lock.
 class StandInApp : public std::enable_shared_from_this<StandInApp> {
 public:
     struct Profile {
@@ -79,6 +81,8 @@ public:
 
     // Keys that reached it while no field had the focus (what a remote session receives).
     std::string typedWithoutField() const;
+    // The titles of the menu items its key equivalents chose, in order; the stand-in carries out none.
+    std::vector<std::string> menuChoices() const;
 
     // The window server's side (no lock held by the caller). `done` runs once the key is handled,
     // which for a paste is after the pasteboard answered.
@@ -90,7 +94,8 @@ public:
 
 private:
     std::shared_ptr<AXNode> fieldAt(Point location) const;
-    void runCommand(const std::shared_ptr<TextField>& field, const Event& event, std::function<void()>& done);
+    void runCommand(const std::shared_ptr<TextField>& field, const TextKeyCommand& command,
+                    const Event& event, std::function<void()>& done);
     void paste(const std::shared_ptr<TextField>& field, std::function<void()> done);
     void updateSecureInput();
 
@@ -104,6 +109,7 @@ private:
     bool secureKeyboardEntry_ = false;
     bool holdsSecureInput_ = false;
     std::string typedWithoutField_;
+    std::vector<std::string> menuChoices_;
     int postedBackspaces_ = 0;
 };
 

@@ -4,15 +4,20 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace marlet::platform {
 
+class ChordKeys;
+
 // What a key-down asks of a text field, by the Mac's standard key bindings: typing, deleting, moving
 // the caret (extending the selection with Shift), the Control-letter bindings (a paragraph's edges, a
-// kill to its end and the yank that brings it back, transposing, opening a line), the edit menu's
-// commands, the document's Save and the keys a field may hand on (Return, Tab, Escape). Text fields
-// of the stand-in applications and of the interface read keys through it; the shortcut recorder
-// refuses the chords it binds.
+// kill to its end and the yank that brings it back, transposing, opening a line, centring the
+// selection), the edit menu's commands, the document's Save and the keys a field may hand on (Return,
+// Tab, Escape). A chord of a character key answers the character the person's layout types (⌘C is
+// the key that types "c"), the other keys answer by their key. Text fields of the stand-in
+// applications and of the interface read keys through it; the shortcut recorder refuses the chords
+// it binds.
 struct TextKeyCommand {
     enum class Action {
         none, // not a text key (function keys, chords the table does not bind): the field passes it on
@@ -29,18 +34,19 @@ struct TextKeyCommand {
         moveWordRight,
         moveUp,
         moveDown,
-        moveToParagraphStart,       // Option-Up: from a paragraph's start on to the one before's
-        moveToParagraphEnd,         // Option-Down: from a paragraph's end on to the next one's
-        moveToBeginningOfParagraph, // Control-A: to the paragraph's start, staying there at it
-        moveToEndOfParagraph,       // Control-E
-        deleteToEndOfParagraph,     // Control-K: into the field's kill buffer; at the end, the line feed
-        yank,                       // Control-Y: the kill buffer, in place of the selection
-        transpose,                  // Control-T
-        openLine,                   // Control-O: a line feed after the caret, in a field of lines
-        moveToLineStart,            // Command-Left
-        moveToLineEnd,              // Command-Right
-        moveToStart,                // Command-Up, Home
-        moveToEnd,                  // Command-Down, End
+        moveToParagraphStart,         // Option-Up: from a paragraph's start on to the one before's
+        moveToParagraphEnd,           // Option-Down: from a paragraph's end on to the next one's
+        moveToBeginningOfParagraph,   // Control-A: to the paragraph's start, staying there at it
+        moveToEndOfParagraph,         // Control-E
+        deleteToEndOfParagraph,       // Control-K: into the field's kill buffer; at the end, the line feed
+        yank,                         // Control-Y: the kill buffer, in place of the selection
+        transpose,                    // Control-T
+        openLine,                     // Control-O: a line feed after the caret, in a field of lines
+        centerSelectionInVisibleArea, // Control-L: scrolls the selection into the middle of the view
+        moveToLineStart,              // Command-Left
+        moveToLineEnd,                // Command-Right
+        moveToStart,                  // Command-Up, Home
+        moveToEnd,                    // Command-Down, End
         pageUp,
         pageDown,
         selectAll,
@@ -53,12 +59,14 @@ struct TextKeyCommand {
         insertNewline, // Return and keypad Enter
         insertTab,
         insertBacktab, // Shift-Tab: the field hands it on, focus goes back
-        cancel,        // Escape
+        cancel,        // Escape, Command-period
     };
 
-    // A chord a field answers: the key with exactly these of Shift, Control, Option and Command.
+    // A chord a field answers: the key with exactly these of Shift, Control, Option and Command, or
+    // the chord of the character (lower-case), as ChordKeys::answers reads it.
     struct Binding {
-        std::uint16_t keyCode = 0;
+        std::uint16_t keyCode = 0;    // when no character is given
+        std::string_view character{}; // as ChordKeys reads the chord
         std::uint64_t modifiers = 0;
         Action action = Action::none;
     };
@@ -68,10 +76,10 @@ struct TextKeyCommand {
 
     // Every chord a field answers, the one table of its keys; typed text comes on top of it.
     static std::span<const Binding> bindings();
-    // The table's action for a key with these flags: Fn, Caps Lock and the device bits take no part,
-    // as for the field. None when the table has no such chord.
-    static Action bound(std::uint16_t keyCode, std::uint64_t flags);
-    static TextKeyCommand of(const Event& keyDown);
+    // The table's action for a key with these flags, read with these keys: Fn, Caps Lock and the
+    // device bits take no part, as for the field. None when the table has no such chord.
+    static Action bound(std::uint16_t keyCode, std::uint64_t flags, const ChordKeys& keys);
+    static TextKeyCommand of(const Event& keyDown, const ChordKeys& keys);
     bool operator==(const TextKeyCommand&) const = default;
 };
 

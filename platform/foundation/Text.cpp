@@ -1,9 +1,9 @@
 #include "platform/foundation/Text.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <algorithm>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -478,7 +478,8 @@ std::string Text::confusableSkeleton(std::string_view text) {
 std::string Text::nfkc(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const std::u16string units = toUtf16(text);
-    icu::UnicodeString result = compatibilityNormalizer(Compatibility::nfkc).normalize(unicode(units), status);
+    icu::UnicodeString result =
+        compatibilityNormalizer(Compatibility::nfkc).normalize(unicode(units), status);
     return U_SUCCESS(status) ? toUtf8(utf16(result)) : validUtf8(text);
 }
 
@@ -506,7 +507,8 @@ std::u16string Text::withoutMarks(std::u16string_view text) {
 std::vector<std::size_t> Text::wordBoundaries(std::u16string_view text) {
     thread_local std::unique_ptr<icu::BreakIterator> words = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status) || !made) {
             std::abort(); // ICU data is part of the installation; without it nothing works
         }
@@ -538,19 +540,33 @@ std::string_view Text::scriptCode(char32_t codePoint) {
     return name ? std::string_view(name) : std::string_view("Zzzz");
 }
 
-std::u32string Text::alphabet(std::string_view scriptCode) {
+std::string Text::likelyScript(std::string_view language) {
     UErrorCode status = U_ZERO_ERROR;
-    const std::string undetermined = "und_" + std::string(scriptCode);
     char likely[ULOC_FULLNAME_CAPACITY] = {};
-    uloc_addLikelySubtags(undetermined.c_str(), likely, sizeof likely, &status);
-    ULocaleData* data = U_SUCCESS(status) ? ulocdata_open(likely, &status) : nullptr;
-    USet* exemplars =
-        U_SUCCESS(status) ? ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status) : nullptr;
+    uloc_addLikelySubtags(std::string(language).c_str(), likely, sizeof likely, &status);
+    char script[ULOC_SCRIPT_CAPACITY] = {};
+    if (U_SUCCESS(status)) {
+        uloc_getScript(likely, script, sizeof script, &status);
+    }
+    return U_SUCCESS(status) ? std::string(script) : std::string();
+}
+
+namespace {
+
+// The standard exemplar letters of a locale, of one script when one is given, in both cases and code
+// point order.
+std::u32string exemplarLetters(const char* locale, std::string_view scriptCode) {
+    UErrorCode status = U_ZERO_ERROR;
+    ULocaleData* data = ulocdata_open(locale, &status);
+    USet* exemplars = U_SUCCESS(status)
+                          ? ulocdata_getExemplarSet(data, nullptr, 0, ULOCDATA_ES_STANDARD, &status)
+                          : nullptr;
     std::u32string letters;
     if (U_SUCCESS(status) && exemplars) {
         // Locale data falls back to the root's Latin letters where a language has none of its own.
         const auto add = [&](UChar32 c) {
-            if (Text::scriptCode(static_cast<char32_t>(c)) == scriptCode && u_isalpha(c)) {
+            if ((scriptCode.empty() || Text::scriptCode(static_cast<char32_t>(c)) == scriptCode) &&
+                u_isalpha(c)) {
                 letters.push_back(static_cast<char32_t>(c));
             }
         };
@@ -577,6 +593,20 @@ std::u32string Text::alphabet(std::string_view scriptCode) {
     std::ranges::sort(letters);
     letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
     return letters;
+}
+
+} // namespace
+
+std::u32string Text::alphabet(std::string_view scriptCode) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string undetermined = "und_" + std::string(scriptCode);
+    char likely[ULOC_FULLNAME_CAPACITY] = {};
+    uloc_addLikelySubtags(undetermined.c_str(), likely, sizeof likely, &status);
+    return U_SUCCESS(status) ? exemplarLetters(likely, scriptCode) : std::u32string();
+}
+
+std::u32string Text::languageAlphabet(std::string_view language) {
+    return exemplarLetters(std::string(language).c_str(), {});
 }
 
 std::string_view Text::scriptName(Script script) {

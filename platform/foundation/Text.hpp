@@ -141,6 +141,13 @@ public:
     // exemplar characters of that script, in both cases, in code point order): the English alphabet for
     // "Latn", the Russian for "Cyrl", the Greek for "Grek". Empty for a script without such data.
     static std::u32string alphabet(std::string_view scriptCode);
+    // The letters a language is written with, as ICU's locale data gives them (its standard exemplar
+    // characters, in both cases, in code point order): a-z for "en_US", the Russian alphabet for
+    // "ru_RU".
+    static std::u32string languageAlphabet(std::string_view language);
+    // The ISO 15924 code of the script a language is most likely written in, by ICU's likely
+    // subtags ("Latn" for "en_US", "Cyrl" for "ru_RU", "Grek" for "el"); empty when ICU knows none.
+    static std::string likelyScript(std::string_view language);
     // Unicode's confusables skeleton (UTS #39): texts that look alike have the same one, whatever
     // scripts they are written in ("а" and "a", "І" and "l").
     static std::string confusableSkeleton(std::string_view text);

@@ -1,5 +1,7 @@
 #include "platform/ui/FocusChain.hpp"
 
+#include "platform/desktop/ChordKeys.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/TextKeyCommand.hpp"
 #include "platform/ui/Hosted.hpp"
@@ -146,7 +148,8 @@ void FocusChain::keyDown(const KeyPress& key) {
     if (runKeyHandlers(key)) {
         return;
     }
-    if (TextKeyCommand::of(key.event).action == TextKeyCommand::Action::copy &&
+    if (TextKeyCommand::of(key.event, ChordKeys::current(Desktop::current().inputSources())).action ==
+            TextKeyCommand::Action::copy &&
         host_.pointer().copySelection()) {
         return;
     }

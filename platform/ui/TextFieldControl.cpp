@@ -1,5 +1,6 @@
 #include "platform/ui/TextFieldControl.hpp"
 
+#include "platform/desktop/ChordKeys.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/TextKeyCommand.hpp"
 #include "platform/ui/Dump.hpp"
@@ -142,7 +143,8 @@ void TextFieldControl::mouseDragged(const MouseEvent& event) {
 }
 
 bool TextFieldControl::keyDown(const KeyPress& key) {
-    TextKeyCommand command = TextKeyCommand::of(key.event);
+    TextKeyCommand command =
+        TextKeyCommand::of(key.event, ChordKeys::current(Desktop::current().inputSources()));
     const std::string before = text();
     bool editing = options_.editable && isEnabled();
     bool handled = true;

@@ -20,6 +20,10 @@ constexpr ScriptId latin = "Latn";
 constexpr ScriptId cyrillic = "Cyrl";
 // Han, kana and hangul, which write one language together.
 constexpr ScriptId han = "Hani";
+// Number forms that look like one letter (the Roman numerals ⅽ, ⅼ, Ⅴ), which ICU counts as Latin: a
+// script of their own here, so that one among letters is written as the letter it looks like while a
+// numeral of them alone stays.
+constexpr ScriptId numberForms = "numbers";
 
 // What a letter of one script is written as in another.
 struct LookAlike {
@@ -39,7 +43,8 @@ struct Italic {
     char32_t latin;
     bool bothWays;
 };
-constexpr Italic italics[] = {{U'т', U'm', true}, {U'п', U'n', false}, {U'и', U'u', false}, {U'д', U'g', false}};
+constexpr Italic italics[] = {
+    {U'т', U'm', true}, {U'п', U'n', false}, {U'и', U'u', false}, {U'д', U'g', false}};
 
 // Small capitals by their skeletons, of whatever script the letter is (Cyrillic к and Greek κ are both
 // "ĸ"): the recogniser gives them for the Latin small letter.
@@ -50,8 +55,28 @@ std::string skeletonOf(char32_t c) {
     return Text::confusableSkeleton(Text::fromCodePoint(c));
 }
 
+bool isLetterLikeNumber(char32_t c) {
+    if (u_charType(static_cast<UChar32>(c)) != U_LETTER_NUMBER) {
+        return false;
+    }
+    const auto skeleton = Text::codePoints(skeletonOf(c));
+    return skeleton.size() == 1 && Text::isLetter(skeleton.front());
+}
+
+// What a word is a run of: letters, and the number forms that look like one.
+bool isWordLetter(char32_t c) {
+    return Text::isLetter(c) || isLetterLikeNumber(c);
+}
+
+bool hasCase(char32_t c) {
+    return Text::isUppercase(c) || Text::isLowercase(c);
+}
+
 // The script a letter is written in; none for a letter of no script of its own.
 std::optional<ScriptId> scriptOf(char32_t c) {
+    if (isLetterLikeNumber(c)) {
+        return numberForms;
+    }
     if (!Text::isLetter(c)) {
         return std::nullopt;
     }
@@ -67,8 +92,8 @@ std::optional<ScriptId> scriptOf(char32_t c) {
 
 // A fullwidth, halfwidth or mathematical letter presents another: it is read as that one.
 std::u32string presented(char32_t c) {
-    const auto type = static_cast<UDecompositionType>(u_getIntPropertyValue(static_cast<UChar32>(c),
-                                                                             UCHAR_DECOMPOSITION_TYPE));
+    const auto type = static_cast<UDecompositionType>(
+        u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE));
     if (!Text::isLetter(c) || (type != U_DT_WIDE && type != U_DT_NARROW && type != U_DT_FONT)) {
         return std::u32string(1, c);
     }
@@ -124,26 +149,39 @@ private:
     }
 
     // The letter's look-alike among the targets of its skeleton: a letter of its own case before a
-    // digit; a letter of the other case never ("Ь" is no "b"). Else a shape of the recogniser's.
+    // digit; a letter of the other case never ("Ь" is no "b"), but a letter without case (Lisu ꓚ)
+    // takes the twin of either, a small letter before a capital (Hebrew ו is "l" rather than "I"),
+    // as most text is small letters. Else a shape of the recogniser's.
     std::optional<LookAlike> find(char32_t c, ScriptId from, ScriptId to) {
         const std::string skeleton = skeletonOf(c);
         const auto& all = targets(to);
         std::optional<char32_t> digit;
+        std::optional<char32_t> capital; // for a letter without case, when no small letter looks like it
         if (const auto found = all.find(skeleton); found != all.end()) {
             for (char32_t target : found->second) {
                 if (Text::isDecimalDigit(target)) {
                     digit = digit.value_or(target);
-                } else if (Text::isUppercase(target) == Text::isUppercase(c)) {
+                } else if (hasCase(c) && hasCase(target)) {
+                    if (Text::isUppercase(target) == Text::isUppercase(c)) {
+                        return LookAlike{target, LookAlike::Kind::twin};
+                    }
+                } else if (Text::isUppercase(target)) {
+                    capital = capital.value_or(target);
+                } else {
                     return LookAlike{target, LookAlike::Kind::twin};
                 }
             }
+        }
+        if (capital) {
+            return LookAlike{*capital, LookAlike::Kind::twin};
         }
         if (digit) {
             return LookAlike{*digit, LookAlike::Kind::digit};
         }
         for (const Italic& italic : italics) {
             if (from == cyrillic && to == latin && c == italic.cyrillic) {
-                return LookAlike{italic.latin, italic.bothWays ? LookAlike::Kind::twin : LookAlike::Kind::shape};
+                return LookAlike{italic.latin,
+                                 italic.bothWays ? LookAlike::Kind::twin : LookAlike::Kind::shape};
             }
             if (italic.bothWays && from == latin && to == cyrillic && c == italic.latin) {
                 return LookAlike{italic.cyrillic, LookAlike::Kind::twin};
@@ -185,6 +223,10 @@ public:
             sum += count.second;
         }
         return sum;
+    }
+    // The one script counted, when only one is.
+    std::optional<ScriptId> single() const {
+        return counts_.size() == 1 ? std::optional(counts_.front().first) : std::nullopt;
     }
     std::optional<ScriptId> majority() const {
         const auto most = mostCounted();
@@ -324,12 +366,12 @@ Line read(const std::string& text) {
         line.scripts.push_back(scriptOf(c));
     }
     for (std::size_t i = 0; i < line.text.size();) {
-        if (!Text::isLetter(line.text[i])) {
+        if (!isWordLetter(line.text[i])) {
             ++i;
             continue;
         }
         const std::size_t begin = i;
-        while (i < line.text.size() && Text::isLetter(line.text[i])) {
+        while (i < line.text.size() && isWordLetter(line.text[i])) {
             ++i;
         }
         Word word;
@@ -368,7 +410,10 @@ std::optional<ScriptId> nearestSettled(const std::vector<Word>& words, std::size
     return std::nullopt;
 }
 
-void write(Line& line, const Word& word, ScriptId script) {
+// The word's letters as written in the script: each letter of another script that looks like one of
+// it becomes that one.
+std::u32string written(const Line& line, const Word& word, ScriptId script) {
+    std::u32string text = line.text.substr(word.begin, word.end - word.begin);
     for (std::size_t i = word.begin; i < word.end; ++i) {
         const auto from = line.scripts[i];
         if (!from || *from == script) {
@@ -376,14 +421,30 @@ void write(Line& line, const Word& word, ScriptId script) {
         }
         const auto lookAlike = LookAlikes::shared().of(line.text[i], *from, script);
         if (lookAlike && (lookAlike->kind != LookAlike::Kind::digit || word.digitsOnly)) {
-            line.text[i] = lookAlike->other;
+            text[i - word.begin] = lookAlike->other;
         }
     }
+    return text;
+}
+
+// A word wholly in one script is left as it was read, unless it is no word of its script's languages
+// while its writing in `script` is one of that script's. A numeral of number forms is left too, and
+// a number read as letters is settled as the rules give it.
+bool keepsItsReading(const Word& word, const std::u32string& read, const std::u32string& rewritten,
+                     ScriptId script, const WordTest& words) {
+    const auto own = word.read.single();
+    if (!own || *own == script || word.digitsOnly || read == rewritten) {
+        return false;
+    }
+    if (*own == numberForms || !words) {
+        return true;
+    }
+    return words(Text::toUtf8(rewritten), script) != true || words(Text::toUtf8(read), *own) != false;
 }
 
 } // namespace
 
-std::vector<std::string> settled(const std::vector<std::string>& lines) {
+std::vector<std::string> settled(const std::vector<std::string>& lines, const WordTest& words) {
     std::vector<Line> readLines;
     for (const std::string& text : lines) {
         readLines.push_back(read(text));
@@ -407,7 +468,12 @@ std::vector<std::string> settled(const std::vector<std::string>& lines) {
             if (!script) {
                 script = ofReading.majority();
             }
-            write(line, word, script.value_or(word.read.mostRead()));
+            const ScriptId decided = script.value_or(word.read.mostRead());
+            const std::u32string read = line.text.substr(word.begin, word.end - word.begin);
+            const std::u32string rewritten = written(line, word, decided);
+            if (!keepsItsReading(word, read, rewritten, decided, words)) {
+                line.text.replace(word.begin, word.end - word.begin, rewritten);
+            }
         }
         out.push_back(Text::toUtf8(line.text));
     }

@@ -1,20 +1,25 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marlet::platform::ScriptLookAlikes {
 
 // Text read in several scripts together comes back with letters of one script where another's stood:
-// "send те the agenda" with a Cyrillic т and е, "the rep\u03bfrt" with a Greek ο, "hellօ" with an
-// Armenian օ, "seпd" with an italic п. Which letters look alike comes from Unicode's confusables (ICU's
-// spoof checker skeletons), between the letters of the scripts the reading holds and the alphabet of
-// each script's most likely language (ICU's exemplar characters: English for Latin, Russian for
-// Cyrillic, Greek, Armenian, ...), and from the shapes the recogniser gives that Unicode does not
-// list: italic п, и, д for n, u, g and small capitals (к and Greek κ, н, м, в, ь) for k, h, m, b, one
-// way, into Latin only; т with m both ways. A fullwidth, halfwidth or mathematical letter is first
-// read as the letter it presents ("ｈ", "𝐡" are "h"). Han, kana and hangul write one language
-// together and are taken as one script.
+// "hеllo" with a Cyrillic е, "the rep\u03bfrt" with a Greek ο, "hellօ" with an Armenian օ, "seпd"
+// with an italic п, "ꓚꓳntact" with Lisu letters, "ⅽaⅼⅼ" with Roman numerals. Which letters look alike
+// comes from Unicode's confusables (ICU's spoof checker skeletons), between the letters of the
+// scripts the reading holds and the alphabet of each script's most likely language (ICU's exemplar
+// characters: English for Latin, Russian for Cyrillic, Greek, Armenian, ...), a letter of a script
+// without case (Lisu, Canadian syllabics) taking the twin of either case, and from the shapes the
+// recogniser gives that Unicode does not list: italic п, и, д for n, u, g and small capitals (к and
+// Greek κ, н, м, в, ь) for k, h, m, b, one way, into Latin only; т with m both ways. A fullwidth,
+// halfwidth or mathematical letter is first read as the letter it presents ("ｈ", "𝐡" are "h"). A
+// number form that looks like one letter (the Roman numerals ⅽ, ⅼ, Ⅴ) is a letter of a script of its
+// own, numbers. Han, kana and hangul write one language together and are taken as one script.
 //
 // Each word (a run of letters) is written in one script, the first of these that decides:
 //   1. its own letters, those that nothing of another script of the reading looks like, by their
@@ -28,6 +33,17 @@ namespace marlet::platform::ScriptLookAlikes {
 // with no look-alike there stays as read ("thank yoи" is "thank you", "Zдравствуйтe" keeps its Z). A
 // letter that looks like a digit (З, б) is the digit only in a word of nothing else written in Latin:
 // in a word of other letters it is its script's own. Every other character stays.
-std::vector<std::string> settled(const std::vector<std::string>& lines);
+//
+// A word wholly in one script is left as it was read: «торт» among English words and HP among
+// Russian ones are what they say. It is written in the script the rules give it only when it is no
+// word of a language of its own script while its reading there is one of that script's (the OCR's
+// "copok" in a Russian line is «сорок»), as `words` tells; a word the test cannot tell of stays.
+// A number read as letters (every letter looks like a digit) is settled as the rules give it.
+
+// Whether `word` is a word of a language written in `script` (an ISO 15924 code): none when no
+// dictionary of that script's languages can tell.
+using WordTest = std::function<std::optional<bool>(std::string_view word, std::string_view script)>;
+
+std::vector<std::string> settled(const std::vector<std::string>& lines, const WordTest& words);
 
 } // namespace marlet::platform::ScriptLookAlikes

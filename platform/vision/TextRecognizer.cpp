@@ -67,12 +67,12 @@ std::vector<std::uint8_t> scaledDown(const TextRecognizer::Image& image, TextRec
 
 // The engine reads both scripts letter by letter; what the Mac's recogniser gets from its language
 // correction, one script per word, is settled here.
-void settleLookAlikes(std::vector<RecognizedLine>& lines) {
+void settleLookAlikes(std::vector<RecognizedLine>& lines, const ScriptLookAlikes::WordTest& words) {
     std::vector<std::string> texts;
     for (const RecognizedLine& line : lines) {
         texts.push_back(line.text);
     }
-    texts = ScriptLookAlikes::settled(texts);
+    texts = ScriptLookAlikes::settled(texts, words);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         lines[i].text = std::move(texts[i]);
     }
@@ -153,7 +153,17 @@ TextRecognizer::recognize(const Image& image) {
 }
 
 std::expected<std::vector<RecognizedLine>, TextRecognizerError>
-TextRecognizer::recognize(const Image& image, const Limits& limits) {
+TextRecognizer::recognize(const Image& image, const Limits& limits, const ScriptLookAlikes::WordTest& words) {
+    auto lines = read(image, limits);
+    if (lines) {
+        // Asking the dictionaries takes its time: the next recognition need not wait for it.
+        settleLookAlikes(*lines, words);
+    }
+    return lines;
+}
+
+std::expected<std::vector<RecognizedLine>, TextRecognizerError> TextRecognizer::read(const Image& image,
+                                                                                     const Limits& limits) {
     std::lock_guard lock(mutex_);
     if (auto started = startLocked(); !started) {
         return std::unexpected(started.error());
@@ -215,7 +225,6 @@ TextRecognizer::readLocked(const Image& image, std::optional<double> deadline) {
         TessResultIteratorDelete(it);
     }
     TessBaseAPIClear(engine);
-    settleLookAlikes(lines);
     return lines;
 }
 

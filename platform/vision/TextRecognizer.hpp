@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vision/ScriptLookAlikes.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -27,7 +29,8 @@ struct TextRecognizerError {
 };
 
 // Text recognition on the Mac's stand-in: Tesseract over its C interface, in Russian and English,
-// each word's look-alike letters in one script (ScriptLookAlikes). The engine starts once, on first
+// each word's look-alike letters in one script (ScriptLookAlikes), by the languages' words the caller
+// gives it. The engine starts once, on first
 // use, and recognitions run one after the other under its lock, each on its caller's thread.
 class TextRecognizer {
 public:
@@ -70,14 +73,18 @@ public:
 
     // Starts the engine if it has not started; an error names what is missing.
     std::expected<void, TextRecognizerError> start();
-    // The lines' boxes are in the image's normalised coordinates, whatever size it was read at.
-    std::expected<std::vector<RecognizedLine>, TextRecognizerError> recognize(const Image& image,
-                                                                              const Limits& limits);
+    // The lines' boxes are in the image's normalised coordinates, whatever size it was read at. The
+    // look-alikes are settled after the engine is let go, by `words`; without it a word wholly in
+    // one script stays as it was read.
+    std::expected<std::vector<RecognizedLine>, TextRecognizerError>
+    recognize(const Image& image, const Limits& limits, const ScriptLookAlikes::WordTest& words = {});
     // Without a deadline, within the default budget.
     std::expected<std::vector<RecognizedLine>, TextRecognizerError> recognize(const Image& image);
 
 private:
     std::expected<void, TextRecognizerError> startLocked();
+    std::expected<std::vector<RecognizedLine>, TextRecognizerError> read(const Image& image,
+                                                                         const Limits& limits);
     std::expected<std::vector<RecognizedLine>, TextRecognizerError>
     readLocked(const Image& image, std::optional<double> deadline);
 

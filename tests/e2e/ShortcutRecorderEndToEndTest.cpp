@@ -140,7 +140,7 @@ TEST_F(ShortcutRecorderEndToEndTest, RefusedKeysKeepTheKeycapListeningWithTheirR
     marlet::testing::setSymbolicHotKeys(
         {{"60", marlet::testing::symbolicHotKey(false, KeyCode::space, 0x40000)}});
     tap(KeyCode::space, ShortcutBinding::controlFlag);
-    EXPECT_NE(shown("macOS already uses this shortcut"), "") << window->dump();
+    EXPECT_NE(shown("macOS already uses this shortcut for switching input sources"), "") << window->dump();
     tap(KeyCode::a);
     EXPECT_NE(shown("Hold ⌘, ⌥ or ⌃ first, then the key"), "") << window->dump();
     EXPECT_TRUE(listening());

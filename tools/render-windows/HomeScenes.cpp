@@ -117,6 +117,23 @@ void addHomeScenes(SceneList& scenes, const std::shared_ptr<platform::ManualCloc
                         return recordingPage(clock, keys);
                     }});
     }
+    // A chord free on the U.S. layout that a field answers on Dvorak, enabled beside it: ⌘/ is
+    // Dvorak's ⌘Z. In English and in Russian, whose words run longest.
+    for (const char* language : {"en", "ru"}) {
+        scenes.add({.name = std::string("home-page-refusal-layout") +
+                            (std::string(language) == "en" ? "" : "-ru") + "-light",
+                    .size = V4State::windowSize,
+                    .view = nullptr,
+                    .language = language,
+                    .picture = [clock, &input] {
+                        auto& sources = platform::Desktop::current().inputSources();
+                        sources.enable(platform::InputSources::dvorakID);
+                        auto bitmap = recordingPage(
+                            clock, [&input] { input.tapKey(KeyCode::slash, platform::EventFlags::command); });
+                        sources.disable(platform::InputSources::dvorakID);
+                        return bitmap;
+                    }});
+    }
 }
 
 } // namespace marlet::tools

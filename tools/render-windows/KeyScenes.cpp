@@ -1,5 +1,7 @@
 // The settings' key pictures as render-windows draws them, light and dark: keycaps idle, listening,
-// holding ⌘ ⇧ and refusing a key (recorded through a click and key presses on the tool's desktop), the
+// holding ⌘ ⇧ and refusing a key (recorded through a click and key presses on the tool's desktop): a
+// key without a modifier, and in English and Russian a chord of the system's, one of the menus' and
+// one a field answers only on another enabled layout (Dvorak's ⌘Z on the U.S. key labelled /), the
 // keyboard map with three lit keys one of which two features share, key faces, the orb small and
 // large, the seven home feature icons over a glow, and made-up brand-mark pieces at 48 and 24.
 #include "design/V4Font.hpp"
@@ -33,6 +35,8 @@ namespace ui = platform::ui;
 namespace KeyCode = platform::KeyCode;
 
 constexpr ui::Size keycapsSize{360, 270};
+// A refusal that says what the chord does takes up to four lines in Russian.
+constexpr ui::Size refusalKeycapsSize{360, 310};
 
 V4Palette palette(ui::ColorScheme scheme) {
     return V4Palette::current(scheme);
@@ -62,19 +66,24 @@ ui::View keycapColumn(const V4Palette& p) {
 
 // The keycaps in a window of the tool's desktop after a click on the first and `keys`.
 std::optional<ui::Bitmap> recordedKeycaps(const std::shared_ptr<platform::ManualClock>& clock,
-                                          ui::ColorScheme scheme, const std::function<void()>& keys) {
-    return recordedWindow(clock, scheme, keycapColumn(palette(scheme)), keycapsSize,
+                                          ui::ColorScheme scheme, const std::function<void()>& keys,
+                                          ui::Size size) {
+    return recordedWindow(clock, scheme, keycapColumn(palette(scheme)), size,
                           keys ? std::optional<std::string>("keycap-dictation") : std::nullopt, keys);
 }
 
 void addKeycaps(SceneList& scenes, const std::shared_ptr<platform::ManualClock>& clock,
                 ui::ColorScheme scheme) {
     auto& input = platform::Desktop::current().inputEvents();
+    auto& sources = platform::Desktop::current().inputSources();
     struct State {
-        const char* name;
+        std::string name;
         std::function<void()> keys;
+        std::string language = "en";
+        std::function<void()> after = nullptr; // once the picture is drawn
+        ui::Size size = keycapsSize;
     };
-    const State states[] = {
+    std::vector<State> states{
         {"keycaps", nullptr},
         {"keycaps-listening", [] {}},
         {"keycaps-held",
@@ -84,17 +93,45 @@ void addKeycaps(SceneList& scenes, const std::shared_ptr<platform::ManualClock>&
          }},
         {"keycaps-refusal", [&input] { input.tapKey(KeyCode::a); }},
     };
+    for (const char* language : {"en", "ru"}) {
+        const std::string suffix = std::string(language) == "en" ? "" : "-ru";
+        // The window server takes the system's chords before any application: the recorder is handed
+        // the key-down as it is when the system's own shortcuts are paused while it listens.
+        states.push_back({"keycaps-refusal-system" + suffix,
+                          [&input] {
+                              platform::Event down = input.makeKeyboardEvent(
+                                  platform::EventSourceState::hidSystemState, KeyCode::three, true);
+                              down.flags = platform::EventFlags::command | platform::EventFlags::shift;
+                              platform::Desktop::current().application().receive(down);
+                          },
+                          language, nullptr, refusalKeycapsSize});
+        states.push_back({"keycaps-refusal-menu" + suffix,
+                          [&input] { input.tapKey(KeyCode::b, platform::EventFlags::command); }, language,
+                          nullptr, refusalKeycapsSize});
+        states.push_back({"keycaps-refusal-layout" + suffix,
+                          [&input, &sources] {
+                              sources.enable(platform::InputSources::dvorakID);
+                              input.tapKey(KeyCode::slash, platform::EventFlags::command);
+                          },
+                          language, [&sources] { sources.disable(platform::InputSources::dvorakID); },
+                          refusalKeycapsSize});
+    }
     for (const State& state : states) {
-        scenes.add({.name = state.name + schemeSuffix(scheme),
-                    .size = keycapsSize,
-                    .view = nullptr,
-                    .scheme = scheme,
-                    .picture = [clock, scheme, keys = state.keys, &input] {
-                        auto bitmap = recordedKeycaps(clock, scheme, keys);
-                        input.releaseKey(KeyCode::shift);
-                        input.releaseKey(KeyCode::command);
-                        return bitmap;
-                    }});
+        scenes.add(
+            {.name = state.name + schemeSuffix(scheme),
+             .size = state.size,
+             .view = nullptr,
+             .scheme = scheme,
+             .language = state.language,
+             .picture = [clock, scheme, keys = state.keys, after = state.after, size = state.size, &input] {
+                 auto bitmap = recordedKeycaps(clock, scheme, keys, size);
+                 input.releaseKey(KeyCode::shift);
+                 input.releaseKey(KeyCode::command);
+                 if (after) {
+                     after();
+                 }
+                 return bitmap;
+             }});
     }
 }
 

@@ -56,10 +56,10 @@ ui::Bitmap redrawnInParts(const tools::Scene& scene, ui::ImageRenderer& renderer
 }
 
 std::optional<ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock& clock, bool redrawn) {
+    platform::Environment::current().set("MARLET_UI_LANGUAGE_OVERRIDE", scene.language);
     if (scene.picture) {
         return scene.picture();
     }
-    platform::Environment::current().set("MARLET_UI_LANGUAGE_OVERRIDE", scene.language);
     platform::ui::Environment environment;
     environment.colorScheme = scene.scheme;
     platform::ui::ImageRenderer renderer(scene.view(), environment);

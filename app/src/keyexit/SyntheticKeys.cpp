@@ -5,6 +5,7 @@
 #include "keyexit/SyntheticEventMarker.hpp"
 #include "keyexit/SyntheticInputPostGate.hpp"
 #include "keyexit/SyntheticKeyChord.hpp"
+#include "platform/desktop/ChordKeys.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -33,6 +34,12 @@ bool postEvent(const platform::Event& event) {
     return true;
 }
 
+std::uint16_t commandKey(std::string_view character, std::uint16_t usKey) {
+    return platform::ChordKeys::current(platform::Desktop::current().inputSources())
+        .keyFor(character, platform::EventFlags::command)
+        .value_or(usKey);
+}
+
 void postCommandChord(std::uint16_t keyCode) {
     const bool remote = Paste::isRemoteClipboardPaste();
     const auto source = remote ? platform::EventSourceState::hidSystemState
@@ -50,7 +57,7 @@ void postCommandChord(std::uint16_t keyCode) {
 }
 
 void sendCommandV() {
-    postCommandChord(platform::KeyCode::v);
+    postCommandChord(commandKey("v", platform::KeyCode::v));
 }
 
 bool postGuardedPaste(
@@ -61,7 +68,7 @@ bool postGuardedPaste(
     }
     std::vector<platform::Event> events;
     for (const SyntheticKeyStep& step :
-         SyntheticKeyChord::steps(platform::KeyCode::v, platform::EventFlags::command)) {
+         SyntheticKeyChord::steps(commandKey("v", platform::KeyCode::v), platform::EventFlags::command)) {
         events.push_back(makeEvent(platform::EventSourceState::combinedSessionState, step.keyCode,
                                    step.keyDown, step.flags));
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace marlet {
 
@@ -20,6 +21,10 @@ platform::Event makeEvent(platform::EventSourceState source, std::uint16_t keyCo
 // Posts one event and answers true; in the contract-test runtime the capture hook gets it instead
 // and the answer is false.
 bool postEvent(const platform::Event& event);
+// The key that types `character` with Command on the selected layout: an application answers a
+// posted chord by the character its key types there, so Command-V is the U.S. "." key on Dvorak.
+// `usKey` when no key of the layout types it.
+std::uint16_t commandKey(std::string_view character, std::uint16_t usKey);
 void postCommandChord(std::uint16_t keyCode);
 void sendCommandV();
 // Command-V, asked of the guard between Command down and V; Command is always released. True when V

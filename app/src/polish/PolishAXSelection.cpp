@@ -1,6 +1,7 @@
 #include "accessibility/AXCallSite.hpp"
 #include "accessibility/AXText.hpp"
 #include "common/Log.hpp"
+#include "keyexit/SyntheticKeys.hpp"
 #include "keyexit/SyntheticTextSafety.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "platform/desktop/Event.hpp"
@@ -175,7 +176,7 @@ bool selectRangeWithKeys(LayoutSwitcher& switcher, const platform::AXElement& el
         return false;
     }
     if (wholeField) {
-        switcher.sendKey(platform::KeyCode::a, platform::EventFlags::command);
+        switcher.sendKey(SyntheticKeys::commandKey("a", platform::KeyCode::a), platform::EventFlags::command);
         if (selectedText16(element) == expected) {
             Log::write(line(prefix, "selected the whole field ⌘A (" + std::to_string(range.length) + " chars)"));
             return true;

@@ -107,8 +107,7 @@ public:
 
 private:
     struct Run;
-    void reportFailure(const std::string& message, bool draftInterrupted, bool showsSettings,
-                       bool endsCard);
+    void reportFailure(const std::string& message, bool draftInterrupted, bool showsSettings, bool endsCard);
     void contextCollected(const std::shared_ptr<Run>& run, ScreenContextResolver::Result result);
     void startRequest(const std::shared_ptr<Run>& run);
     void replyStreamed(const std::shared_ptr<Run>& run, const std::string& text);

@@ -28,8 +28,9 @@ constexpr double pasteAnswerDelay = 0.12;
 
 // The one transport: accessibility reads of the target field on a serial queue of its own, pieces
 // through the clipboard route, and the target current only while nothing about it moved.
-class NativeScreenReplyDraftTransport final : public ScreenReplyDraftTransport,
-                                              public std::enable_shared_from_this<NativeScreenReplyDraftTransport> {
+class NativeScreenReplyDraftTransport final
+    : public ScreenReplyDraftTransport,
+      public std::enable_shared_from_this<NativeScreenReplyDraftTransport> {
 public:
     NativeScreenReplyDraftTransport(int pid, ScreenReplyDraftEnvironment environment)
         : pid_(pid), environment_(std::move(environment)), epoch_(environment_.physicalInputEpoch()),
@@ -59,21 +60,22 @@ public:
                          !AXText::isTerminalTextArea(*element) && AXText::isEditable(*element) &&
                          ScreenReplyDraftFieldProof::matches(*element, "");
             }
-            platform::DispatchQueue::main().async([weak, element, answer, completion = std::move(completion)] {
-                auto self = weak.lock();
-                if (!self) {
-                    return;
-                }
-                if (!self->isCurrent()) {
-                    return completion(false);
-                }
-                if (answer) {
-                    self->element_ = element;
-                }
-                Log::write(std::string("Screen reply draft: empty readable field armed=") +
-                           (answer ? "true" : "false"));
-                completion(answer);
-            });
+            platform::DispatchQueue::main().async(
+                [weak, element, answer, completion = std::move(completion)] {
+                    auto self = weak.lock();
+                    if (!self) {
+                        return;
+                    }
+                    if (!self->isCurrent()) {
+                        return completion(false);
+                    }
+                    if (answer) {
+                        self->element_ = element;
+                    }
+                    Log::write(std::string("Screen reply draft: empty readable field armed=") +
+                               (answer ? "true" : "false"));
+                    completion(answer);
+                });
         });
     }
 
@@ -82,36 +84,38 @@ public:
             return completion(false);
         }
         std::weak_ptr<NativeScreenReplyDraftTransport> weak = shared_from_this();
-        worker_->async([weak, pid = pid_, element = *element_, text, completion = std::move(completion)]() mutable {
-            if (weak.expired()) {
-                return;
-            }
-            const double startedAt = draftUptime();
-            const bool read = ScreenReplyDraftFieldProof::accepts(
-                [&] {
-                    return !AXText::isTerminalTextArea(element) && AXText::isEditable(element) &&
-                           ScreenReplyDraftFieldProof::matches(element, text);
-                },
-                [&] {
-                    const auto focused = AXText::focusedElementOfApp(pid).element;
-                    return focused && *focused == element;
-                },
-                draftUptime, startedAt);
-            platform::DispatchQueue::main().async(
-                [weak, startedAt, read, text = std::move(text), completion = std::move(completion)] {
-                    auto self = weak.lock();
-                    if (!self) {
-                        return;
-                    }
-                    self->proofAt_ = startedAt;
-                    if (read && self->isCurrent() && draftUptime() - startedAt < ScreenReplyDraftFieldProof::maxAge) {
-                        self->provedValue_ = text;
-                        return completion(true);
-                    }
-                    self->provedValue_.reset();
-                    completion(false);
-                });
-        });
+        worker_->async(
+            [weak, pid = pid_, element = *element_, text, completion = std::move(completion)]() mutable {
+                if (weak.expired()) {
+                    return;
+                }
+                const double startedAt = draftUptime();
+                const bool read = ScreenReplyDraftFieldProof::accepts(
+                    [&] {
+                        return !AXText::isTerminalTextArea(element) && AXText::isEditable(element) &&
+                               ScreenReplyDraftFieldProof::matches(element, text);
+                    },
+                    [&] {
+                        const auto focused = AXText::focusedElementOfApp(pid).element;
+                        return focused && *focused == element;
+                    },
+                    draftUptime, startedAt);
+                platform::DispatchQueue::main().async(
+                    [weak, startedAt, read, text = std::move(text), completion = std::move(completion)] {
+                        auto self = weak.lock();
+                        if (!self) {
+                            return;
+                        }
+                        self->proofAt_ = startedAt;
+                        if (read && self->isCurrent() &&
+                            draftUptime() - startedAt < ScreenReplyDraftFieldProof::maxAge) {
+                            self->provedValue_ = text;
+                            return completion(true);
+                        }
+                        self->provedValue_.reset();
+                        completion(false);
+                    });
+            });
     }
 
     void paste(const std::string& text, Answer completion) override {
@@ -196,19 +200,22 @@ bool ScreenReplyDraftFieldProof::matches(const platform::AXElement& element, con
     const auto count = AXText::copyAttribute(element, "AXNumberOfCharacters");
     const std::int64_t* characters = count ? count->get<std::int64_t>() : nullptr;
     const auto length = static_cast<std::int64_t>(platform::Text::utf16Length(text));
-    if (!characters || *characters != length || platform::Text::toUtf16(*value) != platform::Text::toUtf16(text)) {
+    if (!characters || *characters != length ||
+        platform::Text::toUtf16(*value) != platform::Text::toUtf16(text)) {
         return false;
     }
     const auto range = AXText::selectedRange(element);
     return range && range->location == length && range->length == 0;
 }
 
-bool ScreenReplyDraftFieldProof::accepts(const std::function<bool()>& read, const std::function<bool()>& sameFocus,
+bool ScreenReplyDraftFieldProof::accepts(const std::function<bool()>& read,
+                                         const std::function<bool()>& sameFocus,
                                          const std::function<double()>& now, double startedAt) {
     return read() && sameFocus() && now() - startedAt < maxAge;
 }
 
-std::shared_ptr<ScreenReplyLiveDraft> ScreenReplyLiveDraft::start(int pid, ScreenReplyDraftEnvironment environment) {
+std::shared_ptr<ScreenReplyLiveDraft> ScreenReplyLiveDraft::start(int pid,
+                                                                  ScreenReplyDraftEnvironment environment) {
     return watched(std::make_shared<NativeScreenReplyDraftTransport>(pid, std::move(environment)));
 }
 

@@ -1,7 +1,7 @@
 #include "shell/MarletEditMenu.hpp"
 
+#include "platform/desktop/ChordKeys.hpp"
 #include "platform/desktop/Desktop.hpp"
-#include "platform/desktop/KeyCodes.hpp"
 
 #include <string>
 
@@ -12,27 +12,16 @@ namespace {
 using platform::EventFlags::command;
 using platform::EventFlags::shift;
 
-std::uint16_t keyCode(std::string_view key) {
-    switch (key.front()) {
-    case 'z':
-        return platform::KeyCode::z;
-    case 'x':
-        return platform::KeyCode::x;
-    case 'c':
-        return platform::KeyCode::c;
-    case 'v':
-        return platform::KeyCode::v;
-    default:
-        return platform::KeyCode::a;
-    }
-}
-
 // The stand-in's responder chain answers key equivalents: the item's own key equivalent, handed to
-// the key window, reaches its first responder.
+// the key window on the key that types it with the selected layout, reaches its first responder.
 void sendToFirstResponder(const Item& item) {
     auto& desktop = platform::Desktop::current();
-    platform::Event event = desktop.inputEvents().makeKeyboardEvent(platform::EventSourceState::privateState,
-                                                                    keyCode(item.key), true);
+    const auto key = platform::ChordKeys::current(desktop.inputSources()).keyFor(item.key, item.modifiers);
+    if (!key) {
+        return; // no key of the layout types it: no key equivalent to hand on
+    }
+    platform::Event event =
+        desktop.inputEvents().makeKeyboardEvent(platform::EventSourceState::privateState, *key, true);
     event.flags = item.modifiers;
     desktop.application().receive(event);
 }

@@ -59,7 +59,7 @@ constexpr KeyTableRow rows[] = {
 } // namespace arabicMacTables
 
 const KeyLayoutTable& arabicMac() {
-    static constexpr KeyLayoutTable table{"ara(mac)", arabicMacTables::rows, {}};
+    static constexpr KeyLayoutTable table{"ara(mac)", arabicMacTables::rows, {}, false};
     return table;
 }
 

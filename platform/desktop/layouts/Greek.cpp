@@ -187,7 +187,7 @@ constexpr KeyTableRow rows[] = {
 } // namespace greekTables
 
 const KeyLayoutTable& greek() {
-    static constexpr KeyLayoutTable table{"gr", greekTables::rows, greekTables::deadKeys};
+    static constexpr KeyLayoutTable table{"gr", greekTables::rows, greekTables::deadKeys, false};
     return table;
 }
 

@@ -187,7 +187,7 @@ constexpr KeyTableRow rows[] = {
 } // namespace greekPolytonicTables
 
 const KeyLayoutTable& greekPolytonic() {
-    static constexpr KeyLayoutTable table{"gr(polytonic)", greekPolytonicTables::rows, greekPolytonicTables::deadKeys};
+    static constexpr KeyLayoutTable table{"gr(polytonic)", greekPolytonicTables::rows, greekPolytonicTables::deadKeys, false};
     return table;
 }
 

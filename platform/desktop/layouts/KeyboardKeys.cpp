@@ -22,8 +22,9 @@ constexpr std::array<std::uint16_t, 61> sharedKeys{
 
 std::vector<std::uint16_t> gathered() {
     std::vector<std::uint16_t> codes(sharedKeys.begin(), sharedKeys.end());
-    for (const KeyLayoutTable* table : {&usMac(), &usInternationalPC(), &ruMac(), &ruPC(), &ukrainianMac(),
-                                        &ukrainianPC(), &greek(), &greekPolytonic(), &arabicMac()}) {
+    for (const KeyLayoutTable* table :
+         {&usMac(), &usInternationalPC(), &ruMac(), &ruPC(), &ukrainianMac(), &ukrainianPC(), &greek(),
+          &greekPolytonic(), &arabicMac(), &frenchMac(), &dvorakMac()}) {
         for (const KeyTableRow& row : table->rows) {
             codes.push_back(row.keyCode);
         }

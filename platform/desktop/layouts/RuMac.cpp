@@ -59,7 +59,7 @@ constexpr KeyTableRow rows[] = {
 } // namespace ruMacTables
 
 const KeyLayoutTable& ruMac() {
-    static constexpr KeyLayoutTable table{"ru(mac)", ruMacTables::rows, {}};
+    static constexpr KeyLayoutTable table{"ru(mac)", ruMacTables::rows, {}, false};
     return table;
 }
 

@@ -59,7 +59,7 @@ constexpr KeyTableRow rows[] = {
 } // namespace ruPCTables
 
 const KeyLayoutTable& ruPC() {
-    static constexpr KeyLayoutTable table{"ru(winkeys)", ruPCTables::rows, {}};
+    static constexpr KeyLayoutTable table{"ru(winkeys)", ruPCTables::rows, {}, false};
     return table;
 }
 

@@ -59,7 +59,7 @@ constexpr KeyTableRow rows[] = {
 } // namespace ukrainianMacTables
 
 const KeyLayoutTable& ukrainianMac() {
-    static constexpr KeyLayoutTable table{"ua(macOS)", ukrainianMacTables::rows, {}};
+    static constexpr KeyLayoutTable table{"ua(macOS)", ukrainianMacTables::rows, {}, false};
     return table;
 }
 

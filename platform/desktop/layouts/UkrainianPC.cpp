@@ -59,7 +59,7 @@ constexpr KeyTableRow rows[] = {
 } // namespace ukrainianPCTables
 
 const KeyLayoutTable& ukrainianPC() {
-    static constexpr KeyLayoutTable table{"ua(winkeys)", ukrainianPCTables::rows, {}};
+    static constexpr KeyLayoutTable table{"ua(winkeys)", ukrainianPCTables::rows, {}, false};
     return table;
 }
 

@@ -562,7 +562,7 @@ constexpr KeyTableRow rows[] = {
 } // namespace usInternationalPCTables
 
 const KeyLayoutTable& usInternationalPC() {
-    static constexpr KeyLayoutTable table{"us(intl)", usInternationalPCTables::rows, usInternationalPCTables::deadKeys};
+    static constexpr KeyLayoutTable table{"us(intl)", usInternationalPCTables::rows, usInternationalPCTables::deadKeys, true};
     return table;
 }
 

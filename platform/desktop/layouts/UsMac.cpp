@@ -569,7 +569,7 @@ constexpr KeyTableRow rows[] = {
 } // namespace usMacTables
 
 const KeyLayoutTable& usMac() {
-    static constexpr KeyLayoutTable table{"us(mac)", usMacTables::rows, usMacTables::deadKeys};
+    static constexpr KeyLayoutTable table{"us(mac)", usMacTables::rows, usMacTables::deadKeys, true};
     return table;
 }
 

@@ -75,7 +75,7 @@ TEST_F(InputSourcesTest, SelectionsOfUnknownDisabledOrRefusedSourcesChangeNothin
 TEST_F(InputSourcesTest, EnablingChangesTheListAndIsAnnounced) {
     EXPECT_EQ(ids(sources.list(false)),
               (std::vector<std::string>{"com.apple.keylayout.US", "com.apple.keylayout.Russian"}));
-    EXPECT_EQ(ids(sources.list(true)).size(), 10u);
+    EXPECT_EQ(ids(sources.list(true)).size(), 12u);
     EXPECT_EQ(sources.enable(InputSources::abcID), InputSources::noError);
     EXPECT_EQ(sources.disable(InputSources::russianID), InputSources::noError);
     clock.runUntilIdle();

@@ -137,7 +137,12 @@ TEST_F(TypingTest, TheFieldsAnswerTheChordsOfTheirTable) {
         {"⌃T at the start does nothing", KeyCode::t, C, {0, 0}, text, {0, 0}},
         {"⌃T with a selection does nothing", KeyCode::t, C, {1, 2}, text, {1, 2}},
         {"⌃O opens a line after the caret", KeyCode::o, C, {3, 0}, "one\n two\nthree four", {3, 0}},
-        {"⌃L is no binding", 37, C, {3, 0}, text, {3, 0}},
+        {"⌃L centres the selection, which moves nothing in a field that does not scroll",
+         37,
+         C,
+         {3, 0},
+         text,
+         {3, 0}},
     };
     auto editor = launchTextEditor();
     auto field = editor->focusedField();
@@ -203,7 +208,13 @@ TEST_F(TypingTest, ControlLetterBindingsTakeWholeCharacters) {
         {"⌃D at the text's end does nothing", KeyCode::d, C, "ab", {2, 0}, "ab", {2, 0}},
         {"⌃H at the start does nothing", KeyCode::h, C, "ab", {0, 0}, "ab", {0, 0}},
         {"⌃K takes a selection over two paragraphs", KeyCode::k, C, "ab\ncd", {1, 3}, "ad", {1, 0}},
-        {"⌃E in the last paragraph goes to the text's end", KeyCode::e, C, "ab\ncd", {3, 0}, "ab\ncd", {5, 0}},
+        {"⌃E in the last paragraph goes to the text's end",
+         KeyCode::e,
+         C,
+         "ab\ncd",
+         {3, 0},
+         "ab\ncd",
+         {5, 0}},
     };
     auto editor = launchTextEditor();
     auto field = editor->focusedField();

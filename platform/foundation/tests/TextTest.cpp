@@ -206,16 +206,26 @@ TEST(TextTest, CompatibilityFormsFoldingAndMarks) {
     EXPECT_EQ(Text::nfkc("ｐａｓｓ 𝐩𝐢𝐧 ﬁle ℎ"), "pass pin file h");
     EXPECT_EQ(Text::nfkc("ё"), "ё") << "a canonical composition stays";
     const std::pair<std::u16string, std::u16string> folded[] = {
-        {u"ＰＡＳＳＷＯＲＴ", u"passwort"}, {u"Straße", u"strasse"}, {u"ΚΩΔΙΚΌΣ", u"κωδικόσ"},
-        {u"κωδικός", u"κωδικόσ"},           {u"İ", u"i̇"},           {u"ﾊﾟｽﾜｰﾄﾞ", u"パスワード"},
+        {u"ＰＡＳＳＷＯＲＴ", u"passwort"},
+        {u"Straße", u"strasse"},
+        {u"ΚΩΔΙΚΌΣ", u"κωδικόσ"},
+        {u"κωδικός", u"κωδικόσ"},
+        {u"İ", u"i̇"},
+        {u"ﾊﾟｽﾜｰﾄﾞ", u"パスワード"},
     };
     for (const auto& [text, expected] : folded) {
         EXPECT_EQ(Text::nfkcCaseFolded(text), expected) << Text::toUtf8(text);
     }
     const std::pair<std::u16string, std::u16string> unmarked[] = {
-        {u"contraseña", u"contrasena"}, {u"κωδικόσ", u"κωδικοσ"}, {u"й ё ї", u"и е і"},
-        {u"i̇", u"i"},                  {u"łđı", u"łđı"},         {u"كَلِمَة", u"كلمة"},
-        {u"mật khẩu", u"mat khau"},     {u"", u""},                {u"한국", u"한국"},
+        {u"contraseña", u"contrasena"},
+        {u"κωδικόσ", u"κωδικοσ"},
+        {u"й ё ї", u"и е і"},
+        {u"i̇", u"i"},
+        {u"łđı", u"łđı"},
+        {u"كَلِمَة", u"كلمة"},
+        {u"mật khẩu", u"mat khau"},
+        {u"", u""},
+        {u"한국", u"한국"},
     };
     for (const auto& [text, expected] : unmarked) {
         EXPECT_EQ(Text::withoutMarks(text), expected) << Text::toUtf8(text);
@@ -257,6 +267,23 @@ TEST(TextTest, ScriptCodesAndTheAlphabetsOfTheirLanguages) {
     EXPECT_NE(Text::alphabet("Armn").find(U'օ'), std::u32string::npos);
     EXPECT_TRUE(Text::alphabet("Lisu").empty()) << "no language data of its own";
     EXPECT_TRUE(Text::alphabet("Qaaa").empty());
+}
+
+// A dictionary's language: the script it is most likely written in and the letters it is written
+// with, from ICU's likely subtags and exemplar characters.
+TEST(TextTest, TheScriptAndTheLettersOfALanguage) {
+    const std::pair<const char*, const char*> scripts[] = {
+        {"en_US", "Latn"}, {"ru_RU", "Cyrl"}, {"uk", "Cyrl"}, {"el", "Grek"},
+        {"sr", "Cyrl"},    {"kk_KZ", "Cyrl"}, {"ja", "Jpan"}, {"sr_Latn", "Latn"},
+    };
+    for (const auto& [language, script] : scripts) {
+        EXPECT_EQ(Text::likelyScript(language), script) << language;
+    }
+    EXPECT_EQ(Text::languageAlphabet("en_US"), U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(Text::languageAlphabet("ru_RU"), Text::alphabet("Cyrl"));
+    const std::u32string ukrainian = Text::languageAlphabet("uk");
+    EXPECT_NE(ukrainian.find(U'і'), std::u32string::npos);
+    EXPECT_EQ(ukrainian.find(U'ы'), std::u32string::npos);
 }
 
 TEST(TextTest, GeneralCategoriesAndProperties) {

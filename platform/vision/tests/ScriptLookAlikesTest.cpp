@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unicode/uchar.h>
 #include <vector>
 
 namespace marlet::platform {
@@ -25,6 +26,26 @@ std::string cyrillic(std::string text) {
     return text;
 }
 
+// The dictionaries these readings are settled with: a few words of English and of Russian, in lower
+// case; no other script's languages can tell.
+std::optional<bool> knownWord(std::string_view word, std::string_view script) {
+    static const std::set<std::string, std::less<>> english{"ok", "pop", "cop", "me", "max", "hp", "text"};
+    static const std::set<std::string, std::less<>> russian{"те",  "сто",   "сор",  "ох",
+                                                            "мах", "сорок", "сухое"};
+    const std::string lower = Text::lowercased(word);
+    if (script == "Latn") {
+        return english.contains(lower);
+    }
+    if (script == "Cyrl") {
+        return russian.contains(lower);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> settled(const std::vector<std::string>& lines) {
+    return ScriptLookAlikes::settled(lines, knownWord);
+}
+
 TEST(ScriptLookAlikes, EachWordTakesOneScriptFromItsLettersItsLineOrTheReading) {
     struct Case {
         const char* what;
@@ -32,9 +53,12 @@ TEST(ScriptLookAlikes, EachWordTakesOneScriptFromItsLettersItsLineOrTheReading) 
         std::vector<std::string> settled;
     };
     const std::vector<Case> cases{
-        {"look-alikes alone among Latin words, in a reading mostly Russian",
+        {"a Russian word of look-alikes among Latin words, in a reading mostly Russian",
          {"Привет, коллеги, вот счёт", cyrillic("send [m][e] the agenda")},
-         {"Привет, коллеги, вот счёт", "send me the agenda"}},
+         {"Привет, коллеги, вот счёт", cyrillic("send [m][e] the agenda")}},
+        {"look-alikes alone among Latin words that are no Russian word",
+         {"Привет, коллеги, вот счёт", cyrillic("call [p][o][p] now")},
+         {"Привет, коллеги, вот счёт", "call pop now"}},
         {"a Russian line of look-alike words", {"Мы все ждали сто лет"}, {"Мы все ждали сто лет"}},
         {"a Latin look-alike word in a Russian line", {"Купи молоко и cахар"}, {"Купи молоко и сахар"}},
         {"a word's own Latin letters", {cyrillic("h[e]llo, w[o]rld")}, {"hello, world"}},
@@ -46,7 +70,10 @@ TEST(ScriptLookAlikes, EachWordTakesOneScriptFromItsLettersItsLineOrTheReading) 
         {"a line of look-alikes alone takes the reading's script",
          {"Счёт оплачен", "все", "cmo"},
          {"Счёт оплачен", "все", "сто"}},
-        {"... the English one too", {"Please send the file", "сор"}, {"Please send the file", "cop"}},
+        {"... the English one too", {"Please send the file", "рор"}, {"Please send the file", "pop"}},
+        {"... but a word of its own language stays",
+         {"Please send the file", "сор"},
+         {"Please send the file", "сор"}},
         {"nothing to go by: the script most letters were read in, Latin on a tie",
          {"cтo", cyrillic("[c][m]o"), "oх"},
          {"cmo", "сто", "ox"}},
@@ -56,7 +83,7 @@ TEST(ScriptLookAlikes, EachWordTakesOneScriptFromItsLettersItsLineOrTheReading) 
         {"other scripts pass", {"Καλημέρα ομάδα"}, {"Καλημέρα ομάδα"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ScriptLookAlikes::settled(c.read), c.settled) << c.what;
+        EXPECT_EQ(settled(c.read), c.settled) << c.what;
     }
 }
 
@@ -102,34 +129,54 @@ TEST(ScriptLookAlikes, OCRdLinesAreSentAsAPersonReadsThem) {
         {"the nearest decided word, also the first of the line", "Скажи те ox thanks", "Скажи те ox thanks"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ScriptLookAlikes::settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
+        EXPECT_EQ(settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
     }
 }
 
 // Words of English, with each letter of the alphabet in one of them.
-const std::vector<std::string> englishWords = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog"};
+const std::vector<std::string> englishWords = {"the",   "quick", "brown", "fox",
+                                               "jumps", "over",  "lazy",  "dog"};
 const std::string englishLine = "Please check the quick brown fox jumps over the lazy dog";
 
 std::string skeleton(char32_t c) {
     return Text::confusableSkeleton(Text::fromCodePoint(c));
 }
 
-// Every letter of another script that Unicode's confusables take for a letter of the English alphabet
-// of the same case, as ICU's data has them.
-std::map<char32_t, char32_t> foreignTwinsOfEnglish() {
-    std::map<std::pair<std::string, bool>, char32_t> english;
-    for (char32_t c : std::u32string_view(U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
-        english.emplace(std::pair(skeleton(c), Text::isUppercase(c)), c);
+const std::string russianLine = "Съешь же ещё этих мягких французских булок да выпей чаю";
+
+// A letter as the recogniser may read it: a letter, or a number form that looks like one letter.
+bool readsAsLetter(char32_t c) {
+    if (Text::isLetter(c)) {
+        return true;
+    }
+    const auto skeletonPoints = Text::codePoints(skeleton(c));
+    return u_charType(static_cast<UChar32>(c)) == U_LETTER_NUMBER && skeletonPoints.size() == 1 &&
+           Text::isLetter(skeletonPoints.front());
+}
+
+// Every letter of another script (and every number form) that Unicode's confusables take for a letter
+// of an alphabet, as ICU's data has them: of the same case, or of either for a letter without case;
+// the letter of the alphabet it stands for.
+std::map<char32_t, char32_t> foreignTwinsOf(std::u32string_view alphabet, std::string_view alphabetScript) {
+    std::map<std::pair<std::string, bool>, char32_t> own;
+    for (char32_t c : alphabet) {
+        own.emplace(std::pair(skeleton(c), Text::isUppercase(c)), c);
     }
     std::map<char32_t, char32_t> twins;
     for (char32_t c = 0x80; c <= 0x1FFFF; ++c) {
         const std::string_view script = Text::scriptCode(c);
-        if (!Text::isLetter(c) || script == "Latn" || script == "Zyyy" || script == "Zinh") {
+        const bool numberForm = !Text::isLetter(c) && readsAsLetter(c);
+        if (!readsAsLetter(c) || (script == alphabetScript && !numberForm) || script == "Zyyy" ||
+            script == "Zinh") {
             continue;
         }
-        const auto found = english.find(std::pair(skeleton(c), Text::isUppercase(c)));
-        if (found != english.end()) {
-            twins.emplace(c, found->second);
+        const bool caseless = !Text::isUppercase(c) && !Text::isLowercase(c);
+        for (bool upper : {Text::isUppercase(c), !Text::isUppercase(c)}) {
+            const auto found = own.find(std::pair(skeleton(c), upper));
+            if (found != own.end() && (upper == Text::isUppercase(c) || caseless)) {
+                twins.emplace(c, found->second);
+                break;
+            }
         }
     }
     return twins;
@@ -141,18 +188,106 @@ std::string replacedFirst(std::string text, char32_t letter, char32_t by) {
     return at == std::string::npos ? text : text.replace(at, from.size(), Text::fromCodePoint(by));
 }
 
-// Whatever script a look-alike comes from, a letter of it among English words is the English letter.
-TEST(ScriptLookAlikes, ALookAlikeOfAnyScriptAmongEnglishWordsIsTheEnglishLetter) {
-    std::set<std::string> scripts;
-    for (const auto& [foreign, letter] : foreignTwinsOfEnglish()) {
-        const std::string line = Text::isUppercase(letter) ? Text::uppercased(englishLine) : englishLine;
-        scripts.insert(std::string(Text::scriptCode(foreign)));
-        EXPECT_EQ(ScriptLookAlikes::settled({replacedFirst(line, letter, foreign)}), std::vector<std::string>{line})
-            << Text::fromCodePoint(foreign) << " U+" << std::hex << static_cast<unsigned>(foreign) << " "
-            << Text::scriptCode(foreign);
+// Whatever script a look-alike comes from, the number forms among them, a letter of it among English
+// words is the English letter and among Russian words the Russian one: a row for every letter ICU's
+// confusables give a twin of an English or a Russian letter.
+TEST(ScriptLookAlikes, ALookAlikeOfAnyScriptAmongEnglishOrRussianWordsIsTheirLetter) {
+    struct Target {
+        const char* script;
+        std::u32string alphabet;
+        std::string line;
+        std::vector<const char*> among; // scripts ICU's data must give twins from
+    };
+    const Target targets[] = {
+        {"Latn",
+         U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ",
+         englishLine,
+         {"Cyrl", "Grek", "Armn", "Cher", "Lisu", "Cans", "Copt", "Latn"}},
+        {"Cyrl", Text::alphabet("Cyrl"), russianLine, {"Latn", "Grek", "Copt", "Cher"}},
+    };
+    for (const Target& target : targets) {
+        std::set<std::string> scripts;
+        for (const auto& [foreign, letter] : foreignTwinsOf(target.alphabet, target.script)) {
+            const std::string line = Text::isUppercase(letter) ? Text::uppercased(target.line) : target.line;
+            const std::string planted = replacedFirst(line, letter, foreign);
+            if (planted == line) {
+                continue; // the line has no such letter (ё's capital is the only one)
+            }
+            scripts.insert(std::string(Text::scriptCode(foreign)));
+            EXPECT_EQ(settled({planted}), std::vector<std::string>{line})
+                << Text::fromCodePoint(foreign) << " U+" << std::hex << static_cast<unsigned>(foreign) << " "
+                << Text::scriptCode(foreign) << " among " << target.script;
+        }
+        for (const char* script : target.among) {
+            EXPECT_TRUE(scripts.contains(script))
+                << script << " among the scripts Unicode lists look-alikes of " << target.script << " from";
+        }
     }
-    for (const char* script : {"Cyrl", "Grek", "Armn", "Cher"}) {
-        EXPECT_TRUE(scripts.contains(script)) << script << " among the scripts Unicode lists look-alikes of";
+}
+
+// A word wholly in one script is left as it was read, unless the dictionaries say it is no word of
+// its own script's languages while its other reading is one; a word of mixed scripts is settled as
+// before; without a dictionary that can tell, a word of one script stays.
+TEST(ScriptLookAlikes, AWordOfOneScriptStaysUnlessTheDictionariesSayOtherwise) {
+    struct Case {
+        const char* what;
+        std::string read;
+        std::string settled;
+        ScriptLookAlikes::WordTest words = knownWord;
+    };
+    const Case cases[] = {
+        {"a Ukrainian word of twins among English words", "Please call the місто office",
+         "Please call the місто office"},
+        {"a Russian word of twins and italics", "Buy a торт today", "Buy a торт today"},
+        {"a Russian word its dictionary knows, whose other reading is English", "I said сор, not cap",
+         "I said сор, not cap"},
+        {"an English word its dictionary knows among Russian words", "Он сказал cop вчера",
+         "Он сказал cop вчера"},
+        {"brands in capitals among Russian words", "Купите HP и MAX сегодня", "Купите HP и MAX сегодня"},
+        {"... that no dictionary knows", "Машина TOYOTA и TEXT", "Машина TOYOTA и TEXT"},
+        {"an OCR misread of a Russian word", "Люблю cyxoe шампанское", "Люблю сухое шампанское"},
+        {"a Russian word whose other reading is no English word", "Count сорок items", "Count сорок items"},
+        {"an OCR misread of an English word", "Please рор the balloon", "Please pop the balloon"},
+        {"a misread capital abbreviation", "Reply ОК and go", "Reply OK and go"},
+        {"a word of mixed scripts is settled as before", "Люблю cyxое шампанское", "Люблю сухое шампанское"},
+        {"without a dictionary a misread stays", "Люблю cyxoe шампанское", "Люблю cyxoe шампанское", {}},
+        {"... and a mixed word is settled all the same",
+         "Люблю cyxое шампанское",
+         "Люблю сухое шампанское",
+         {}},
+        {"a word that looks like no letter of the other script is its own", "Их было copok человек",
+         "Их было copok человек"},
+        {"a dictionary that cannot tell of its own script leaves it", "Please рор the balloon",
+         "Please рор the balloon",
+         [](std::string_view word, std::string_view script) -> std::optional<bool> {
+             return script == "Latn" ? knownWord(word, script) : std::nullopt;
+         }},
+        {"a number read as letters is the number", "Room З0З is free", "Room 303 is free", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScriptLookAlikes::settled({c.read}, c.words), std::vector<std::string>{c.settled})
+            << c.what;
+    }
+}
+
+// Letters of scripts without case take the twin of either case; number forms that look like a letter
+// are that letter among letters, and a numeral of them alone stays one.
+TEST(ScriptLookAlikes, CaselessScriptsAndNumberFormsTakePart) {
+    struct Case {
+        const char* what;
+        std::string read;
+        std::string settled;
+    };
+    const Case cases[] = {
+        {"Lisu letters, which look like capitals", "Please ꓚꓳntact the ꓐꓮNK", "Please COntact the BANK"},
+        {"a Canadian syllabic", "the ᐯAN is here", "the VAN is here"},
+        {"Roman numerals among letters", "Please ⅽaⅼⅼ me", "Please call me"},
+        {"a Roman numeral capital", "Ⅴote today", "Vote today"},
+        {"a numeral alone stays", "Chapter Ⅻ and Ⅴ", "Chapter Ⅻ and Ⅴ"},
+        {"a Coptic letter", "hell\u2c9f there", "hello there"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
     }
 }
 
@@ -180,15 +315,16 @@ TEST(ScriptLookAlikes, ALatinLookAlikeInAWordOfAnyScriptIsThatScriptsLetter) {
             continue;
         }
         for (char32_t latinTwin : twins) {
-            const std::u32string read = own.substr(0, 2) + latinTwin + own.substr(2, 1) + U" " + own.substr(0, 3);
-            const auto settled = Text::codePoints(ScriptLookAlikes::settled({Text::toUtf8(read)}).front());
-            ASSERT_EQ(settled.size(), read.size()) << script << " " << Text::toUtf8(read);
+            const std::u32string read =
+                own.substr(0, 2) + latinTwin + own.substr(2, 1) + U" " + own.substr(0, 3);
+            const auto result = Text::codePoints(settled({Text::toUtf8(read)}).front());
+            ASSERT_EQ(result.size(), read.size()) << script << " " << Text::toUtf8(read);
             for (std::size_t i = 0; i < read.size(); ++i) {
                 if (i == 2) {
-                    EXPECT_EQ(Text::scriptCode(settled[i]), script) << Text::toUtf8(read);
-                    EXPECT_EQ(skeleton(settled[i]), skeleton(latinTwin)) << Text::toUtf8(read);
+                    EXPECT_EQ(Text::scriptCode(result[i]), script) << Text::toUtf8(read);
+                    EXPECT_EQ(skeleton(result[i]), skeleton(latinTwin)) << Text::toUtf8(read);
                 } else {
-                    EXPECT_EQ(settled[i], read[i]) << Text::toUtf8(read);
+                    EXPECT_EQ(result[i], read[i]) << Text::toUtf8(read);
                 }
             }
             planted.insert(script);
@@ -202,24 +338,25 @@ TEST(ScriptLookAlikes, ALatinLookAlikeInAWordOfAnyScriptIsThatScriptsLetter) {
 // Letters that present another (fullwidth, mathematical, halfwidth) are read as it, whole words or one
 // letter of a word.
 TEST(ScriptLookAlikes, PresentationFormsOfLettersAreTheLetters) {
-    for (const auto& [first, what] : std::vector<std::pair<char32_t, const char*>>{
-             {U'\uFF41', "fullwidth"}, {U'\U0001D41A', "mathematical bold"}, {U'\U0001D5BA', "sans-serif"},
-             {U'\U0001D68A', "monospace"}}) {
+    for (const auto& [first, what] :
+         std::vector<std::pair<char32_t, const char*>>{{U'\uFF41', "fullwidth"},
+                                                       {U'\U0001D41A', "mathematical bold"},
+                                                       {U'\U0001D5BA', "sans-serif"},
+                                                       {U'\U0001D68A', "monospace"}}) {
         for (const std::string& word : englishWords) {
             std::u32string whole;
             for (char c : word) {
                 whole += static_cast<char32_t>(first + static_cast<char32_t>(c - 'a'));
             }
-            EXPECT_EQ(ScriptLookAlikes::settled({"see " + Text::toUtf8(whole) + " here"}),
+            EXPECT_EQ(settled({"see " + Text::toUtf8(whole) + " here"}),
                       std::vector<std::string>{"see " + word + " here"})
                 << what;
             const std::string one = Text::fromCodePoint(first + static_cast<char32_t>(word[1] - 'a'));
-            EXPECT_EQ(ScriptLookAlikes::settled({word.substr(0, 1) + one + word.substr(2)}),
-                      std::vector<std::string>{word})
+            EXPECT_EQ(settled({word.substr(0, 1) + one + word.substr(2)}), std::vector<std::string>{word})
                 << what << " in " << word;
         }
     }
-    EXPECT_EQ(ScriptLookAlikes::settled({"ﾊﾟｽﾜｰﾄﾞ ＯＫ ℎello"}), std::vector<std::string>{"パスワード OK hello"});
+    EXPECT_EQ(settled({"ﾊﾟｽﾜｰﾄﾞ ＯＫ ℎello"}), std::vector<std::string>{"パスワード OK hello"});
 }
 
 // Lines that mix English and Russian with Greek, Armenian and presentation forms.
@@ -255,7 +392,7 @@ TEST(ScriptLookAlikes, LinesOfSeveralScriptsAreSentAsAPersonReadsThem) {
         {"a line written decomposed stays so", "е\u0308щ\u0435", "е\u0308ще"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ScriptLookAlikes::settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
+        EXPECT_EQ(settled({c.read}), std::vector<std::string>{c.settled}) << c.what;
     }
 }
 
@@ -269,23 +406,35 @@ TEST(ScriptLookAlikes, EachWordIsWrittenInItsScriptAtTheEdges) {
     };
     const std::vector<Case> cases{
         {"Cherokee capitals among English ones", {"\u13aaND \u13a2HEN"}, {"AND THEN"}},
-        {"a Latin capital in a Greek word", {"\u0391\u0398\u0397N\u0391"}, {"\u0391\u0398\u0397\u039d\u0391"}},
+        {"a Latin capital in a Greek word",
+         {"\u0391\u0398\u0397N\u0391"},
+         {"\u0391\u0398\u0397\u039d\u0391"}},
         {"a Greek capital in a Russian word", {"\u03a1УБЛЬ"}, {"РУБЛЬ"}},
         {"a mathematical Greek letter among English words", {"the \U0001D6FCgenda"}, {"the agenda"}},
         {"Cyrillic komi de for d", {"the \u0501og barks"}, {"the dog barks"}},
-        {"a Latin letter in an Armenian word", {"\u0562\u0561\u0580\u0565\u057e o\u0582\u0580"},
+        {"a Latin letter in an Armenian word",
+         {"\u0562\u0561\u0580\u0565\u057e o\u0582\u0580"},
          {"\u0562\u0561\u0580\u0565\u057e \u0585\u0582\u0580"}},
-        {"fullwidth digits are no letters and stay", {"room \uff12\uff10\uff12"}, {"room \uff12\uff10\uff12"}},
+        {"fullwidth digits are no letters and stay",
+         {"room \uff12\uff10\uff12"},
+         {"room \uff12\uff10\uff12"}},
         {"a circled letter is a sign and stays", {"\u24d0 and b"}, {"\u24d0 and b"}},
         {"a superscript letter presents no letter of a word", {"x\u1d43 here"}, {"x\u1d43 here"}},
         {"a Latin small capital is Latin already", {"the \u1d00genda"}, {"the \u1d00genda"}},
         {"a Greek letter with a mark stays in an English word", {"hell\u03cc there"}, {"hell\u03cc there"}},
         {"a word split evenly goes by its line", {"Привет, ох", "ok"}, {"Привет, ох", "ok"}},
-        {"a Greek line of look-alikes in an English reading", {"Please send it", "\u03bf\u03ba"}, {"Please send it", "ok"}},
+        {"a Greek line of look-alikes in an English reading stays: no dictionary says it is no Greek word",
+         {"Please send it", "\u03bf\u03ba"},
+         {"Please send it", "\u03bf\u03ba"}},
         {"Greek ν between Russian words", {"Купи \u03bd молоко"}, {"Купи \u03bd молоко"}},
+        {"an italic shape is read one way: a Latin g in a Russian word is no д",
+         {"Купи gыню"},
+         {"Купи gыню"}},
+        {"... a Latin n no п", {"Купи дыnю"}, {"Купи дыnю"}},
+        {"... and a Latin u no и", {"Купи шuбу"}, {"Купи шuбу"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ScriptLookAlikes::settled(c.read), c.settled) << c.what;
+        EXPECT_EQ(settled(c.read), c.settled) << c.what;
     }
 }
 

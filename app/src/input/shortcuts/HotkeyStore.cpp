@@ -47,10 +47,19 @@ constexpr std::string_view dictationRefusal = "shortcut refused: unsafe dictatio
 constexpr std::string_view commandRefusal = "shortcut refused: unavailable command binding ";
 constexpr std::string_view polishRefusal = "shortcut refused: unavailable correction binding ";
 
-// A stored binding is judged as a recorded one, which is never damaged: a damaged one would stand as
-// a key no press can match.
-bool isValid(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others) {
+// A binding about to be stored is judged as the recorder judges it, on every enabled layout.
+bool isValidToStore(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others) {
     return binding.isWellFormed() && binding.validate(others).kind == ShortcutBindingValidation::Kind::valid;
+}
+
+// A stored binding is judged as a recorded one, which is never damaged: a damaged one would stand as
+// a key no press can match. What fields and menus answer is asked of the layout selected now alone: a
+// layout the person enabled after they chose the shortcut does not take it away.
+bool isValid(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others) {
+    auto layouts = ShortcutChordUse::enabledLayouts();
+    layouts.erase(layouts.begin() + 1, layouts.end());
+    return binding.isWellFormed() &&
+           binding.validate(others, layouts).kind == ShortcutBindingValidation::Kind::valid;
 }
 
 // A stored binding of a shape no shortcut may take (a chord the system or every application uses,
@@ -147,7 +156,7 @@ void setHotkeyCode(std::int64_t keyCode, std::int64_t defaultCode, std::string_v
 void storeValidated(const ShortcutBinding& binding, const std::vector<ShortcutConflict>& others,
                     std::string_view refusal, std::string_view key, std::string_view codeKey,
                     void (*refresh)()) {
-    if (!isValid(binding, others)) {
+    if (!isValidToStore(binding, others)) {
         Log::write(std::string(refusal) + binding.logDescription());
         return;
     }

@@ -1,8 +1,6 @@
 #include "input/shortcuts/ShortcutBinding.hpp"
 
 #include "platform/desktop/KeyLayoutTable.hpp"
-#include "platform/desktop/SystemChords.hpp"
-#include "platform/desktop/TextKeyCommand.hpp"
 #include "platform/foundation/RawValues.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -55,34 +53,6 @@ constexpr std::array<std::string_view, 51> usLayoutKeys{
     "I", "P", "",  "L", "J", "'", "K", ";", "\\", ",", "/", "N", "M", ".", "",  "",  "`",
 };
 
-// Control-Space, the previous input source by default, is refused also when the person's preferences
-// free it; the other combinations refused whatever the preferences say (⌘Tab, ⌘Space, ⌘Q, ⌘W, ⌘H,
-// ⌘M) are among the system's standard chords.
-constexpr std::int64_t spaceKeyCode = 49;
-
-// A chord the system answers ("reserved"), or one every text field answers ("editing"): a shortcut
-// on it would take switching applications, a screenshot, deleting a word or pasting away from the
-// person everywhere. Both are read from the tables the platform itself answers keys with, the
-// system's as the person's preferences make it now.
-std::optional<ShortcutBindingValidation::Kind> takenChord(std::int64_t keyCode, std::uint64_t modifiers) {
-    using V = ShortcutBindingValidation::Kind;
-    if (keyCode == spaceKeyCode &&
-        (modifiers & ShortcutBinding::fourModifierMask) == ShortcutBinding::controlFlag) {
-        return V::reserved;
-    }
-    if (keyCode < 0 || keyCode > 0xFFFF) {
-        return std::nullopt;
-    }
-    const auto code = static_cast<std::uint16_t>(keyCode);
-    if (platform::SystemChords::answers(code, modifiers)) {
-        return V::reserved;
-    }
-    if (platform::TextKeyCommand::bound(code, modifiers) != platform::TextKeyCommand::Action::none) {
-        return V::editing;
-    }
-    return std::nullopt;
-}
-
 std::string trimmedWhitespace(std::string_view text) {
     const auto points = platform::Text::codePoints(text);
     auto first = std::ranges::find_if_not(points, platform::Text::isWhitespace);
@@ -95,7 +65,23 @@ std::string trimmedWhitespace(std::string_view text) {
     return result;
 }
 
+ShortcutBindingValidation::Kind kindOf(const ShortcutChordUse& use) {
+    using V = ShortcutBindingValidation::Kind;
+    switch (use.taker) {
+    case ShortcutChordUse::Taker::system:
+        return V::reserved;
+    case ShortcutChordUse::Taker::textField:
+        return V::editing;
+    case ShortcutChordUse::Taker::menu:
+        break;
+    }
+    return V::menu;
+}
+
 } // namespace
+
+ShortcutBindingValidation::ShortcutBindingValidation(ShortcutChordUse use)
+    : kind(kindOf(use)), use(std::move(use)) {}
 
 ShortcutBinding ShortcutBinding::make(std::int64_t keyCode, std::uint64_t modifiers, Kind kind,
                                       std::optional<std::string> capturedKeyLabel) {
@@ -166,13 +152,21 @@ std::optional<bool> ShortcutBinding::isModifierDown(std::int64_t eventKeyCode, s
 }
 
 ShortcutBindingValidation ShortcutBinding::validate(const std::vector<ShortcutConflict>& against) const {
+    return validate(against, ShortcutChordUse::enabledLayouts());
+}
+
+// A chord the system, a text field or a menu answers on any enabled layout is refused with what it
+// does there: a shortcut on it would take a screenshot, deleting a word or copying away from the
+// person everywhere.
+ShortcutBindingValidation ShortcutBinding::validate(const std::vector<ShortcutConflict>& against,
+                                                    const std::vector<platform::ChordLayout>& layouts) const {
     using V = ShortcutBindingValidation::Kind;
     if (kind == Kind::key) {
         if ((modifiersRawValue & commandControlOption) == 0 && !functionKeyNumber(keyCode)) {
             return {V::needsCommandControlOrOption};
         }
-        if (auto taken = takenChord(keyCode, modifiersRawValue)) {
-            return {*taken};
+        if (auto use = ShortcutChordUse::of(keyCode, modifiersRawValue, layouts)) {
+            return ShortcutBindingValidation(std::move(*use));
         }
     } else if (modifierFlag(keyCode) != modifiersRawValue) {
         return {V::needsPrimaryKey};

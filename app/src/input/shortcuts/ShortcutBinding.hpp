@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/shortcuts/SettingsHotkeyKeycapPresentation.hpp"
+#include "input/shortcuts/ShortcutChordUse.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/foundation/Json.hpp"
 
@@ -15,14 +16,25 @@ namespace marlet {
 enum class ShortcutModifierSide { left, right };
 
 struct ShortcutBindingValidation {
-    // `reserved`: the system takes the chord; `editing`: applications edit text with it.
-    enum class Kind { conflict, valid, needsPrimaryKey, needsCommandControlOrOption, reserved, editing };
+    // `reserved`: the system takes the chord; `editing`: text fields edit with it; `menu`: the
+    // applications' menus answer it.
+    enum class Kind {
+        conflict,
+        valid,
+        needsPrimaryKey,
+        needsCommandControlOrOption,
+        reserved,
+        editing,
+        menu
+    };
 
     Kind kind = Kind::valid;
-    std::string conflictName; // the shortcut that already uses the keys, for `conflict`
+    std::string conflictName;            // the shortcut that already uses the keys, for `conflict`
+    std::optional<ShortcutChordUse> use; // what the chord does, for `reserved`, `editing` and `menu`
 
     ShortcutBindingValidation(Kind kind, std::string conflictName = {})
         : kind(kind), conflictName(std::move(conflictName)) {}
+    explicit ShortcutBindingValidation(ShortcutChordUse use);
 
     bool operator==(const ShortcutBindingValidation&) const = default;
 };
@@ -70,7 +82,10 @@ struct ShortcutBinding {
     // key binding or another key.
     std::optional<bool> isModifierDown(std::int64_t eventKeyCode, std::uint64_t flags) const;
 
+    // Judged on the platform's enabled layouts (ShortcutChordUse::enabledLayouts).
     ShortcutBindingValidation validate(const std::vector<ShortcutConflict>& against) const;
+    ShortcutBindingValidation validate(const std::vector<ShortcutConflict>& against,
+                                       const std::vector<platform::ChordLayout>& layouts) const;
     // What a recorder can make: no modifier bits but the relevant ones, the key code of a key the
     // keyboard has (a modifier key for a lone modifier). A stored binding may be damaged; a recorded
     // one never is.

@@ -9,6 +9,12 @@ namespace {
 using Validation = ShortcutBindingValidation::Kind;
 using Refusal = ShortcutRecorderRefusal::Kind;
 
+Refusal takenKind(Validation kind) {
+    return kind == Validation::reserved  ? Refusal::reserved
+           : kind == Validation::editing ? Refusal::editing
+                                         : Refusal::menu;
+}
+
 std::optional<ShortcutRecorderRefusal> refusalFor(const ShortcutBindingValidation& validation) {
     switch (validation.kind) {
     case Validation::valid:
@@ -18,13 +24,94 @@ std::optional<ShortcutRecorderRefusal> refusalFor(const ShortcutBindingValidatio
     case Validation::needsCommandControlOrOption:
         return ShortcutRecorderRefusal{Refusal::needsModifier};
     case Validation::reserved:
-        return ShortcutRecorderRefusal{Refusal::reserved};
     case Validation::editing:
-        return ShortcutRecorderRefusal{Refusal::editing};
+    case Validation::menu:
+        return ShortcutRecorderRefusal{takenKind(validation.kind),
+                                       validation.use.value_or(ShortcutChordUse{})};
     case Validation::conflict:
         return ShortcutRecorderRefusal{Refusal::conflict, validation.conflictName};
     }
     return std::nullopt;
+}
+
+// What the system does with a chord, as its preferences name the list it stands in.
+std::string systemWords(platform::SystemChords::Group group) {
+    using enum platform::SystemChords::Group;
+    switch (group) {
+    case inputSources:
+        return Localization::string("shortcut.use.inputSources", "переключение раскладок");
+    case appSwitcher:
+        return Localization::string("shortcut.use.appSwitcher", "переключение программ");
+    case keyboard:
+        return Localization::string("shortcut.use.keyboard", "управление с клавиатуры");
+    case spotlight:
+        return Localization::string("shortcut.use.spotlight", "Spotlight");
+    case missionControl:
+        return Localization::string("shortcut.use.missionControl", "Mission Control");
+    case display:
+        return Localization::string("shortcut.use.display", "яркость дисплея");
+    case launchpadAndDock:
+        return Localization::string("shortcut.use.dock", "Dock");
+    case screenshots:
+        return Localization::string("shortcut.use.screenshots", "снимки экрана");
+    case accessibility:
+        return Localization::string("shortcut.use.accessibility", "универсальный доступ");
+    case appShortcuts:
+        return Localization::string("shortcut.use.helpMenu", "меню «Справка»");
+    case forceQuit:
+        return Localization::string("shortcut.use.forceQuit", "принудительное завершение программ");
+    case lockAndLogOut:
+        return Localization::string("shortcut.use.lockAndLogOut", "блокировка экрана и выход из системы");
+    case diagnostics:
+        return Localization::string("shortcut.use.diagnostics", "диагностика системы");
+    }
+    return {};
+}
+
+std::string menuWords(platform::StandardMenus::Menu menu) {
+    using enum platform::StandardMenus::Menu;
+    switch (menu) {
+    case application:
+        return Localization::string("shortcut.menu.application", "меню программы");
+    case file:
+        return Localization::string("shortcut.menu.file", "меню «Файл»");
+    case edit:
+        return Localization::string("shortcut.menu.edit", "меню «Правка»");
+    case format:
+        return Localization::string("shortcut.menu.format", "меню «Формат»");
+    case view:
+        return Localization::string("shortcut.menu.view", "меню «Вид»");
+    case window:
+        return Localization::string("shortcut.menu.window", "меню «Окно»");
+    case help:
+        return Localization::string("shortcut.menu.help", "меню «Справка»");
+    }
+    return {};
+}
+
+// The refusal of a chord something answers, with what it does and, when it is so only on another of
+// the person's layouts, which one.
+std::string takenMessage(const ShortcutChordUse& use) {
+    std::string message;
+    switch (use.taker) {
+    case ShortcutChordUse::Taker::system:
+        message = Localization::format("shortcut.recorder.reserved", "Это сочетание занято macOS: %1$@.",
+                                       {systemWords(use.group)});
+        break;
+    case ShortcutChordUse::Taker::textField:
+        message = Localization::string("shortcut.recorder.editing",
+                                       "Это сочетание приложения используют для правки текста.");
+        break;
+    case ShortcutChordUse::Taker::menu:
+        message = Localization::format("shortcut.recorder.menu", "Это сочетание занято в программах: %1$@.",
+                                       {menuWords(use.menu)});
+        break;
+    }
+    if (!use.layoutName.empty()) {
+        message += " " + Localization::format("shortcut.recorder.onLayout", "(В раскладке «%1$@».)",
+                                              {use.layoutName});
+    }
+    return message;
 }
 
 } // namespace
@@ -68,10 +155,9 @@ std::optional<std::string> ShortcutRecorderState::message() const {
         return Localization::string("shortcut.recorder.needsModifier",
                                     "Этой клавише нужен ⌘, ⌥ или ⌃. Зажмите его и нажмите её ещё раз.");
     case Refusal::reserved:
-        return Localization::string("shortcut.recorder.reserved", "Это сочетание занято системой.");
     case Refusal::editing:
-        return Localization::string("shortcut.recorder.editing",
-                                    "Это сочетание приложения используют для правки текста.");
+    case Refusal::menu:
+        return takenMessage(refusal->use.value_or(ShortcutChordUse{}));
     case Refusal::conflict:
         return Localization::format("shortcut.recorder.conflict", "Уже используется: %1$@.",
                                     {refusal->conflictName});

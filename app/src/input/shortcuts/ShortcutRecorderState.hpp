@@ -13,14 +13,17 @@ namespace marlet {
 
 // Why a recorder does not take what it heard.
 struct ShortcutRecorderRefusal {
-    // `reserved`: the system takes the chord; `editing`: applications edit text with it.
-    enum class Kind { conflict, modifiersOnly, needsModifier, reserved, editing };
+    // `reserved`: the system takes the chord; `editing`: text fields edit with it; `menu`: the
+    // applications' menus answer it.
+    enum class Kind { conflict, modifiersOnly, needsModifier, reserved, editing, menu };
 
     Kind kind = Kind::modifiersOnly;
-    std::string conflictName; // the shortcut that already uses the combination, for `conflict`
+    std::string conflictName;            // the shortcut that already uses the combination, for `conflict`
+    std::optional<ShortcutChordUse> use; // what the chord does, for `reserved`, `editing` and `menu`
 
     ShortcutRecorderRefusal(Kind kind, std::string conflictName = {})
         : kind(kind), conflictName(std::move(conflictName)) {}
+    ShortcutRecorderRefusal(Kind kind, ShortcutChordUse use) : kind(kind), use(std::move(use)) {}
 
     bool operator==(const ShortcutRecorderRefusal&) const = default;
 };

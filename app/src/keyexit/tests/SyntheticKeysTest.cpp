@@ -4,6 +4,8 @@
 #include "keyexit/SyntheticEventMarker.hpp"
 #include "keyexit/SyntheticInputPostGate.hpp"
 #include "keyexit/SyntheticKeyChord.hpp"
+#include "platform/desktop/InputSources.hpp"
+#include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/StandInApps.hpp"
 #include "platform/foundation/Defaults.hpp"
 
@@ -63,6 +65,37 @@ TEST_F(SyntheticKeysTest, CommandVReachesTheFrontApplicationMarked) {
         EXPECT_EQ(event.field(platform::EventField::eventSourceStateID),
                   static_cast<std::int64_t>(platform::EventSourceState::combinedSessionState));
     }
+}
+
+// An application answers Command-V by the character its key types on the selected layout: the paste
+// is posted on the key that types v there (the ASCII-capable layout's under Russian), and lands.
+TEST_F(SyntheticKeysTest, CommandVIsPostedOnTheKeyThatTypesVOnTheSelectedLayout) {
+    using platform::InputSources;
+    const std::pair<std::string_view, std::uint16_t> layouts[] = {
+        {InputSources::dvorakID, 47},
+        {InputSources::frenchID, 9},
+        {InputSources::russianID, 9},
+        {InputSources::usID, 9},
+    };
+    auto& sources = desktop.inputSources();
+    ASSERT_EQ(sources.enable(InputSources::dvorakID), InputSources::noError);
+    ASSERT_EQ(sources.enable(InputSources::frenchID), InputSources::noError);
+    for (const auto& [id, vKey] : layouts) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(sources.select(id), InputSources::noError);
+        clock.runUntilIdle();
+        auto editor = editorWith("");
+        desktop.pasteboard().writeStringFrom(4242, "pasted");
+        received.clear();
+        SyntheticKeys::sendCommandV();
+        clock.runUntilIdle();
+        EXPECT_EQ(editor.field->value(), "pasted");
+        ASSERT_EQ(received.size(), 4u);
+        EXPECT_EQ(received[1].keyCode(), vKey);
+    }
+    ASSERT_EQ(sources.select(InputSources::frenchID), InputSources::noError);
+    clock.runUntilIdle();
+    EXPECT_EQ(SyntheticKeys::commandKey("a", platform::KeyCode::a), 12) << "AZERTY's A, where U.S. has Q";
 }
 
 TEST_F(SyntheticKeysTest, IntoARemoteDesktopTheChordIsSpacedAndComesFromTheHIDState) {

@@ -28,7 +28,9 @@ ui::Size V4HomeFooterRow::sizeThatFits(ui::ProposedSize proposal, ui::LayoutSubv
         return {control.width + spacing + link.width, tallest};
     }
     if (stacks(sizes, *proposal.width)) {
-        return {*proposal.width, control.height + lineSpacing + link.height};
+        // At the full width a control of text may wrap (a refusal that says why): its height there.
+        const double controlHeight = subviews[0].sizeThatFits({*proposal.width, std::nullopt}).height;
+        return {*proposal.width, controlHeight + lineSpacing + link.height};
     }
     return {*proposal.width, tallest};
 }

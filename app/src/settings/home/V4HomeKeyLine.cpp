@@ -15,8 +15,10 @@
 namespace marlet {
 namespace {
 
-ui::View word(const std::string& text, ui::FontWeight weight, ui::Color color) {
-    return V4Font::styled(ui::Text(text), {.size = 11.5, .weight = weight}).foreground(color).lineLimit(1);
+ui::View word(const std::string& text, ui::FontWeight weight, ui::Color color, int lines = 1) {
+    return V4Font::styled(ui::Text(text), {.size = 11.5, .weight = weight})
+        .foreground(color)
+        .lineLimit(lines);
 }
 
 } // namespace
@@ -44,10 +46,17 @@ ui::View V4HomeKeyLine::body(ui::Context& context) const {
         message = key ? key->label() : V4Text::localized("Not assigned");
         action = key ? V4Text::localized("Change") : V4Text::localized("Assign");
     }
-    ui::View label =
-        ui::HStack({.spacing = 4}, {word(message, weight, color), word("·", ui::FontWeight::regular, p.sec()),
-                                    word(action, ui::FontWeight::semibold, p.acc())})
-            .contentShape(ui::Shape::rectangle());
+    // A refusal says what the chord does, and on which layout: it may take up to three lines rather
+    // than lose its end.
+    const bool refused = recording && problem.get();
+    ui::View text = word(message, weight, color, refused ? 3 : 1);
+    if (refused) {
+        text = text.fixedSize(false, true);
+    }
+    ui::View label = ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 4},
+                                {std::move(text), word("·", ui::FontWeight::regular, p.sec()),
+                                 word(action, ui::FontWeight::semibold, p.acc())})
+                         .contentShape(ui::Shape::rectangle());
 
     auto start = [canRecord = canRecord, identity, problem, held] {
         V4ShortcutRecorderFocus::shared().claim(identity.get(),

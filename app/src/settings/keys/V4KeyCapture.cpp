@@ -17,6 +17,80 @@ std::string heldText(const std::vector<std::int64_t>& keyCodes) {
     return text + "…";
 }
 
+// What the system does with a chord, as its preferences name the list it stands in.
+V4Text systemWords(platform::SystemChords::Group group) {
+    using enum platform::SystemChords::Group;
+    switch (group) {
+    case inputSources:
+        return V4Text("switching input sources");
+    case appSwitcher:
+        return V4Text("switching apps");
+    case keyboard:
+        return V4Text("keyboard navigation");
+    case spotlight:
+        return V4Text("Spotlight");
+    case missionControl:
+        return V4Text("Mission Control");
+    case display:
+        return V4Text("display brightness");
+    case launchpadAndDock:
+        return V4Text("the Dock");
+    case screenshots:
+        return V4Text("screenshots");
+    case accessibility:
+        return V4Text("accessibility");
+    case appShortcuts:
+        return V4Text("the Help menu");
+    case forceQuit:
+        return V4Text("Force Quit");
+    case lockAndLogOut:
+        return V4Text("locking and logging out");
+    case diagnostics:
+        return V4Text("system diagnostics");
+    }
+    return V4Text::verbatim({});
+}
+
+V4Text menuWords(platform::StandardMenus::Menu menu) {
+    using enum platform::StandardMenus::Menu;
+    switch (menu) {
+    case application:
+        return V4Text("app menu");
+    case file:
+        return V4Text("File menu");
+    case edit:
+        return V4Text("Edit menu");
+    case format:
+        return V4Text("Format menu");
+    case view:
+        return V4Text("View menu");
+    case window:
+        return V4Text("Window menu");
+    case help:
+        return V4Text("Help menu");
+    }
+    return V4Text::verbatim({});
+}
+
+// What answers the chord and, when it does so only on another of the person's layouts, which one.
+std::string takenMessage(const ShortcutChordUse& use) {
+    V4Text reason = V4Text("Apps use this shortcut for editing");
+    switch (use.taker) {
+    case ShortcutChordUse::Taker::system:
+        reason = V4Text("macOS already uses this shortcut for %@").filled({systemWords(use.group)});
+        break;
+    case ShortcutChordUse::Taker::textField:
+        break;
+    case ShortcutChordUse::Taker::menu:
+        reason = V4Text("Apps use this shortcut in their %@").filled({menuWords(use.menu)});
+        break;
+    }
+    if (!use.layoutName.empty()) {
+        reason = V4Text("%@ (on the %@ layout)").filled({reason, use.layoutName});
+    }
+    return reason.resolvedString();
+}
+
 } // namespace
 
 V4KeyCapture::Verdict V4KeyCapture::Verdict::make(const ShortcutCaptureEvent& event,
@@ -44,9 +118,9 @@ std::string V4KeyCapture::refusalMessage(const ShortcutRecorderRefusal& refusal)
     case Kind::needsModifier:
         return V4Text("Hold ⌘, ⌥ or ⌃ first, then the key").resolvedString();
     case Kind::reserved:
-        return V4Text("macOS already uses this shortcut").resolvedString();
     case Kind::editing:
-        return V4Text("Apps use this shortcut for editing").resolvedString();
+    case Kind::menu:
+        return takenMessage(refusal.use.value_or(ShortcutChordUse{}));
     case Kind::conflict:
         break;
     }

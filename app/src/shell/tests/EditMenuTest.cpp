@@ -46,6 +46,22 @@ TEST_F(EditMenuTest, TheEditMenuHoldsTheSixEditingCommandsForTheFirstResponder) 
     edit->item("Redo")->perform();
     clock.runUntilIdle();
     EXPECT_EQ(field->text(), "abc");
+
+    // On Dvorak and on AZERTY the items reach the field all the same: Undo is the key that types Z
+    // there, and Select All the one that types A (on AZERTY the U.S. A key is ⌘Q).
+    for (std::string_view layout : {platform::InputSources::dvorakID, platform::InputSources::frenchID}) {
+        SCOPED_TRACE(layout);
+        ASSERT_EQ(desktop.inputSources().enable(layout), platform::InputSources::noError);
+        ASSERT_EQ(desktop.inputSources().select(layout), platform::InputSources::noError);
+        clock.runUntilIdle();
+        edit->item("Undo")->perform();
+        clock.runUntilIdle();
+        EXPECT_EQ(field->text(), "");
+        edit->item("Redo")->perform();
+        edit->item("Select All")->perform();
+        clock.runUntilIdle();
+        EXPECT_EQ(field->editing().selectedText(), "abc");
+    }
 }
 
 } // namespace

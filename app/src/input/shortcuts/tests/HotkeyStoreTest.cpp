@@ -2,6 +2,7 @@
 
 #include "input/shortcuts/ShortcutStore.hpp"
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
+#include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/KeyLayoutTable.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/SymbolicHotKeys.hpp"
@@ -196,13 +197,13 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
         lone(55),
         lone(63),
         key(2, control | option, "d"),
-        key(96, fn),                      // F5, recorded with the Fn bit the system sets
-        key(12, command | shift, "q"),    // ⌘⇧Q
-        key(123, control | command | fn), // ⌃⌘←
-        key(93, command),                 // a key the tables do not name
-        key(0, control | option, "a"),    // the smallest key code
-        key(126, control | option),       // ↑, the largest code a key sends
-        key(6, command | option, "z"),    // ⌥⌘Z
+        key(96, fn),                              // F5, recorded with the Fn bit the system sets
+        key(12, control | option | command, "q"), // ⌃⌥⌘Q, beside the lock's ⌃⌘Q
+        key(123, control | command | fn),         // ⌃⌘←
+        key(93, command),                         // a key the tables do not name
+        key(0, control | option, "a"),            // the smallest key code
+        key(126, control | option),               // ↑, the largest code a key sends
+        key(6, command | option, "z"),            // ⌥⌘Z
     };
     for (const Shortcut& shortcut : shortcuts) {
         for (const B& binding : good) {
@@ -223,6 +224,34 @@ TEST_F(HotkeyStoreTest, ADamagedOrEditingStoredShortcutGivesWayToTheDefaultWhile
     EXPECT_EQ(lastEnabledCommandHotkeyBinding(), std::nullopt);
     ASSERT_TRUE(defaults.set(HotkeyStore::commandLastEnabledCodeKey, 58));
     EXPECT_EQ(lastEnabledCommandHotkeyBinding(), lone(58)) << "its legacy code stands in";
+}
+
+// A layout enabled after the person chose a shortcut does not take it away: ⌥⌘Z read back at launch
+// stands with AZERTY enabled beside U.S. (where that key is ⌥⌘W, Close All), as it does not once
+// AZERTY is the layout selected; a fresh ⌥⌘Z is refused while AZERTY is enabled at all.
+TEST_F(HotkeyStoreTest, AStoredShortcutIsJudgedOnTheSelectedLayoutAndARecordedOneOnEveryEnabledOne) {
+    auto& sources = platform::Desktop::current().inputSources();
+    ASSERT_EQ(sources.enable(platform::InputSources::frenchID), platform::InputSources::noError);
+    // AZERTY is the one other enabled layout, next after the selected one.
+    ASSERT_EQ(sources.disable(platform::InputSources::russianID), platform::InputSources::noError);
+    const B chosen = key(6, command | option, "z");
+    for (bool frenchSelected : {false, true}) {
+        SCOPED_TRACE(frenchSelected ? "AZERTY selected" : "U.S. selected");
+        ASSERT_EQ(
+            sources.select(frenchSelected ? platform::InputSources::frenchID : platform::InputSources::usID),
+            platform::InputSources::noError);
+        clock.runUntilIdle();
+        platform.shared<HotkeyStore>() = {};
+        ShortcutStore::write(chosen, HotkeyStore::commandKey, defaults);
+        EXPECT_EQ(commandHotkey().binding, frenchSelected ? lone(61) : chosen);
+        EXPECT_EQ(stored(HotkeyStore::commandKey), chosen) << "what is stored stays";
+    }
+    ASSERT_EQ(sources.select(platform::InputSources::usID), platform::InputSources::noError);
+    clock.runUntilIdle();
+    ShortcutStore::write(lone(61), HotkeyStore::commandKey, defaults);
+    storeCommandHotkey(chosen);
+    EXPECT_EQ(lastLogLine(), "shortcut refused: unavailable command binding ⌥⌘Z");
+    EXPECT_EQ(stored(HotkeyStore::commandKey), lone(61));
 }
 
 // The system's chords are the person's: a stored shortcut on the chord the preferences moved the next
@@ -252,8 +281,8 @@ TEST_F(HotkeyStoreTest, AStoredKeyCodeStandsOnlyWhereAKeySendsIt) {
         {HotkeyStore::commandKey, commandHotkey, lone(61)},
         {HotkeyStore::polishKey, polishHotkey, lone(60)},
     };
-    // No table holds a chord of all four modifiers: the key code alone decides.
-    constexpr std::uint64_t everyModifier = control | option | shift | command;
+    // No table holds a chord of Control, Option and Shift: the key code alone decides.
+    constexpr std::uint64_t freeModifiers = control | option | shift;
     const std::vector<std::uint16_t>& sent = platform::layouts::keyCodes();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), 126) << "↑ sends the largest";
@@ -270,16 +299,16 @@ TEST_F(HotkeyStoreTest, AStoredKeyCodeStandsOnlyWhereAKeySendsIt) {
         for (std::int64_t code : sent) {
             SCOPED_TRACE(std::string(shortcut.key) + ": key code " + std::to_string(code));
             platform.shared<HotkeyStore>() = {};
-            ShortcutStore::write(key(code, everyModifier), shortcut.key, defaults);
-            EXPECT_EQ(shortcut.cached().binding, key(code, everyModifier));
+            ShortcutStore::write(key(code, freeModifiers), shortcut.key, defaults);
+            EXPECT_EQ(shortcut.cached().binding, key(code, freeModifiers));
             ASSERT_TRUE(defaults.remove(shortcut.key));
         }
         for (std::int64_t code : neverSent) {
             SCOPED_TRACE(std::string(shortcut.key) + ": key code " + std::to_string(code));
             platform.shared<HotkeyStore>() = {};
-            ShortcutStore::write(key(code, everyModifier), shortcut.key, defaults);
+            ShortcutStore::write(key(code, freeModifiers), shortcut.key, defaults);
             EXPECT_EQ(shortcut.cached().binding, shortcut.fallback);
-            EXPECT_EQ(stored(shortcut.key), key(code, everyModifier)) << "what is stored stays";
+            EXPECT_EQ(stored(shortcut.key), key(code, freeModifiers)) << "what is stored stays";
             ASSERT_TRUE(defaults.remove(shortcut.key));
         }
     }

@@ -3,7 +3,6 @@
 #include "input/shortcuts/ShortcutStore.hpp"
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
 #include "platform/desktop/SystemChords.hpp"
-#include "platform/desktop/TextKeyCommand.hpp"
 #include "tests/support/SymbolicHotKeys.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -32,10 +31,10 @@ TEST_F(ShortcutBindingTest, Validation) {
         {"F20 alone", key(90, 0), V::valid},
         {"Shift+A", key(0, shift), V::needsCommandControlOrOption},
         {"Fn+A", key(0, fn), V::needsCommandControlOrOption},
-        {"⌘Q", key(12, command), V::reserved},
-        {"⌘W", key(13, command), V::reserved},
-        {"⌘H", key(4, command), V::reserved},
-        {"⌘M", key(46, command), V::reserved},
+        {"⌘Q", key(12, command), V::menu},
+        {"⌘W", key(13, command), V::menu},
+        {"⌘H", key(4, command), V::menu},
+        {"⌘M", key(46, command), V::menu},
         {"⌘Tab", key(48, command), V::reserved},
         {"⌘Space", key(49, command), V::reserved},
         {"⌃Space", key(49, control), V::reserved},
@@ -49,13 +48,14 @@ TEST_F(ShortcutBindingTest, Validation) {
         {"paste and match style ⌘⇧V", key(9, command | shift), V::editing},
         {"paste and match style ⌘⌥⇧V", key(9, command | option | shift), V::editing},
         {"⌥⌘Z", key(6, command | option), V::valid},
-        {"⌘⌥V", key(9, command | option), V::valid},
+        {"⌘⌥V pastes a style", key(9, command | option), V::menu},
         {"⌃⇧Z", key(6, control | shift), V::valid},
-        {"⌘⇧C", key(8, command | shift), V::valid},
+        {"⌘⇧C shows the colours", key(8, command | shift), V::menu},
         {"⌃V pages down in every field", key(9, control), V::editing},
-        {"⌘B", key(11, command), V::valid},
+        {"⌘B", key(11, command), V::menu},
         {"left Command", lone(55), V::valid},
-        {"⌘⇧Q", key(12, command | shift), V::valid},
+        {"⌘⇧Q logs out", key(12, command | shift), V::reserved},
+        {"⌘⌥⇧Q logs out at once", key(12, command | option | shift), V::reserved},
         {"⌃⌥Space, the next input source", key(49, control | option), V::reserved},
         {"⌘⇧Space", key(49, command | shift), V::valid},
         {"⌘Escape", key(53, command), V::valid},
@@ -68,15 +68,16 @@ TEST_F(ShortcutBindingTest, Validation) {
         {"⌘⇧← with the Fn bit of an arrow", key(123, command | shift | fn), V::editing},
         {"⌃⌘Q", key(12, control | command), V::reserved},
         {"⌘⇧Tab", key(48, command | shift), V::reserved},
-        {"⌃⌘Space", key(49, control | command), V::reserved},
+        {"⌃⌘Space, the Edit menu's emoji", key(49, control | command), V::menu},
         {"⌘`", key(50, command), V::reserved},
         {"⌘⇧3", key(20, command | shift), V::reserved},
         {"⌘⇧4", key(21, command | shift), V::reserved},
         {"⌘⇧5", key(23, command | shift), V::reserved},
-        {"⌘⇧6 (no screenshot)", key(22, command | shift), V::valid},
-        {"every application's settings ⌘,", key(43, command), V::reserved},
+        {"⌘⇧6, the Touch Bar's picture", key(22, command | shift), V::reserved},
+        {"⌘⇧7 (no screenshot)", key(26, command | shift), V::valid},
+        {"every application's settings ⌘,", key(43, command), V::menu},
         {"the Dock's hiding ⌥⌘D", key(2, command | option), V::reserved},
-        {"full screen ⌃⌘F", key(3, control | command), V::reserved},
+        {"full screen ⌃⌘F", key(3, control | command), V::menu},
         {"VoiceOver ⌘F5", key(96, command), V::reserved},
         {"the menu bar's focus ⌃F2", key(120, control), V::reserved},
         {"the Dock's focus ⌃F3", key(99, control | fn), V::reserved},
@@ -107,7 +108,8 @@ TEST_F(ShortcutBindingTest, Validation) {
         {"⌃O opens a line", key(31, control), V::editing},
         {"⌃D", key(2, control), V::editing},
         {"⌃⇧D (no binding)", key(2, control | shift), V::valid},
-        {"⌃L (no editing)", key(37, control), V::valid},
+        {"⌃L centres the selection", key(37, control), V::editing},
+        {"⌃⇧L (no binding)", key(37, control | shift), V::valid},
         {"⌃⌥A", key(0, control | option), V::valid},
         // No table chord wraps round from a code past 16 bits (the store refuses such a code as
         // damaged).
@@ -127,21 +129,10 @@ TEST_F(ShortcutBindingTest, Validation) {
     }
 }
 
-// Every chord of the text fields' table and of the system's is refused with its reason, read from
-// the tables the platform answers keys with; with Fn, which neither reads, as well. Without ⌘, ⌥ or
-// ⌃ a chord needs one first, but for a function key. The system's table follows the person's
-// preferences: with the previous input source turned off and the next one moved, the moved chord is
-// refused and the freed one is not, while the fixed ⌃Space stays refused.
-TEST_F(ShortcutBindingTest, EveryChordATextFieldOrTheSystemAnswersIsRefused) {
-    constexpr std::uint64_t primary = command | option | control;
-    for (const auto& chord : platform::TextKeyCommand::bindings()) {
-        for (std::uint64_t extra : {std::uint64_t{0}, fn}) {
-            const B binding = key(chord.keyCode, chord.modifiers | extra);
-            EXPECT_EQ(binding.validate({}).kind,
-                      (chord.modifiers & primary) != 0 ? V::editing : V::needsCommandControlOrOption)
-                << binding.logDescription();
-        }
-    }
+// The system's table follows the person's preferences: with the previous input source turned off and
+// the next one moved, every chord of it is refused, with Fn too, which it does not read; the moved
+// chord is refused and the freed one is not, while the fixed ⌃Space stays refused.
+TEST_F(ShortcutBindingTest, TheSystemsChordsAreRefusedAsThePreferencesSetThem) {
     const B moved = key(40, control | option | command);
     const B freed = key(49, control | option);
     for (bool changed : {false, true}) {
@@ -175,7 +166,10 @@ TEST_F(ShortcutBindingTest, ConflictsCompareKeyCodeFlagsAndKindOnly) {
               (ShortcutBindingValidation{V::conflict, "polish"}))
         << "the captured label takes no part";
     EXPECT_EQ(lone(55).validate({{lone(54), "dictation"}}).kind, V::valid) << "left and right Command differ";
-    EXPECT_EQ(key(12, command).validate(others).kind, V::reserved) << "reserved is judged before conflicts";
+    EXPECT_EQ(key(12, command).validate({{key(12, command), "polish"}}).kind, V::menu)
+        << "what a menu answers is judged before conflicts";
+    EXPECT_EQ(key(12, command | shift).validate({{key(12, command | shift), "polish"}}).kind, V::reserved)
+        << "what the system answers too";
 }
 
 TEST_F(ShortcutBindingTest, MatchingKeyEventsAndModifierChanges) {

@@ -116,19 +116,28 @@ TEST_F(ShortcutRecorderTest, KeyCombinationsCommitOnTheKeyDownOrAreRefused) {
         {"⌃⌥D", {2, control | option, "d"}, std::nullopt},
         {"F5", {96, 0}, std::nullopt},
         {"F5 with Fn", {96, fn}, std::nullopt},
-        {"⌘⇧Q", {12, command | shift, "q"}, std::nullopt},
+        {"⌘⇧K", {40, command | shift, "k"}, std::nullopt},
         {"⌘Esc", {53, command}, std::nullopt},
         {"A", {0, 0, "a"}, "Этой клавише нужен ⌘, ⌥ или ⌃. Зажмите его и нажмите её ещё раз."},
         {"⇧A", {0, shift, "A"}, "Этой клавише нужен ⌘, ⌥ или ⌃. Зажмите его и нажмите её ещё раз."},
-        {"⌘Q", {12, command, "q"}, "Это сочетание занято системой."},
-        {"⌘W", {13, command}, "Это сочетание занято системой."},
-        {"⌘H", {4, command}, "Это сочетание занято системой."},
-        {"⌘M", {46, command}, "Это сочетание занято системой."},
-        {"⌘Tab", {48, command}, "Это сочетание занято системой."},
-        {"⌘Space", {49, command}, "Это сочетание занято системой."},
-        {"⌃Space", {49, control}, "Это сочетание занято системой."},
-        {"⌘, (every application's settings)", {43, command, ","}, "Это сочетание занято системой."},
-        {"F11 (the desktop)", {103, fn}, "Это сочетание занято системой."},
+        {"⌘Q", {12, command, "q"}, "Это сочетание занято в программах: меню программы."},
+        {"⌘W", {13, command}, "Это сочетание занято в программах: меню «Файл»."},
+        {"⌘H", {4, command}, "Это сочетание занято в программах: меню программы."},
+        {"⌘M", {46, command}, "Это сочетание занято в программах: меню «Окно»."},
+        {"⌘B", {11, command}, "Это сочетание занято в программах: меню «Формат»."},
+        {"⌘Tab", {48, command}, "Это сочетание занято macOS: переключение программ."},
+        {"⌘Space", {49, command}, "Это сочетание занято macOS: Spotlight."},
+        {"⌃Space", {49, control}, "Это сочетание занято macOS: переключение раскладок."},
+        {"⌘⇧Q",
+         {12, command | shift, "q"},
+         "Это сочетание занято macOS: блокировка экрана и выход из системы."},
+        {"⌘⌥⇧Esc",
+         {53, command | option | shift},
+         "Это сочетание занято macOS: принудительное завершение программ."},
+        {"⌘, (every application's settings)",
+         {43, command, ","},
+         "Это сочетание занято в программах: меню программы."},
+        {"F11 (the desktop)", {103, fn}, "Это сочетание занято macOS: Mission Control."},
         {"⌃A (the line's start in a field)",
          {0, control, "a"},
          "Это сочетание приложения используют для правки текста."},
@@ -152,6 +161,23 @@ TEST_F(ShortcutRecorderTest, KeyCombinationsCommitOnTheKeyDownOrAreRefused) {
         ASSERT_TRUE(r.state.heard);
         EXPECT_EQ(r.state.heard->binding,
                   B::make(row.down.keyCode, row.down.modifiers, B::Kind::key, std::nullopt));
+    }
+}
+
+// A refusal is of the kind of what takes the chord: a field's binding, a menu's key equivalent or
+// the system's own chord.
+TEST_F(ShortcutRecorderTest, ARefusalIsOfTheKindOfWhatTakesTheChord) {
+    using R = ShortcutRecorderRefusal::Kind;
+    const std::pair<Down, R> rows[] = {
+        {{8, command, "c"}, R::editing},
+        {{11, command, "b"}, R::menu},
+        {{20, command | shift, "#"}, R::reserved},
+    };
+    for (const auto& [down, kind] : rows) {
+        Recording r;
+        r.play({down, Up{down.keyCode}});
+        ASSERT_TRUE(r.state.refusal) << down.label;
+        EXPECT_EQ(r.state.refusal->kind, kind) << down.label;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/Localization.hpp"
 #include "input/shortcuts/tests/ShortcutTestKeys.hpp"
+#include "platform/desktop/StandardMenus.hpp"
+#include "platform/desktop/SystemChords.hpp"
 #include "settings/tests/SettingsTextTest.hpp"
 
 #include <gtest/gtest.h>
@@ -45,9 +47,13 @@ TEST_F(V4KeyCaptureTest, EachEventIsJudgedByItselfAndOnlyAnAcceptedShortcutIsPic
         {"both let go", Event::modifiersOnly({55, 60}), problem("Add a letter, or press just one key")},
         {"A alone", Event::finished(key(0, 0, "a")), problem("Hold ⌘, ⌥ or ⌃ first, then the key")},
         {"⇧A", Event::finished(key(0, shift, "a")), problem("Hold ⌘, ⌥ or ⌃ first, then the key")},
-        {"⌘Space", Event::finished(key(49, command)), problem("macOS already uses this shortcut")},
-        {"⌃Space", Event::finished(key(49, control)), problem("macOS already uses this shortcut")},
-        {"⌘Q", Event::finished(key(12, command)), problem("macOS already uses this shortcut")},
+        {"⌘Space", Event::finished(key(49, command)),
+         problem("macOS already uses this shortcut for Spotlight")},
+        {"⌃Space", Event::finished(key(49, control)),
+         problem("macOS already uses this shortcut for switching input sources")},
+        {"⌘Q", Event::finished(key(12, command)), problem("Apps use this shortcut in their app menu")},
+        {"⌘⇧3", Event::finished(key(20, command | shift)),
+         problem("macOS already uses this shortcut for screenshots")},
         {"⌘V", Event::finished(key(9, command)), problem("Apps use this shortcut for editing")},
         {"redo", Event::finished(key(6, command | shift)), problem("Apps use this shortcut for editing")},
         {"⌘⇧V", Event::finished(key(9, command | shift)), problem("Apps use this shortcut for editing")},
@@ -80,33 +86,74 @@ TEST_F(V4KeyCaptureTest, RefusalsReadInTheInterfaceLanguage) {
     EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::modifiersOnly}), "Добавьте букву или нажмите одну клавишу");
     EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::needsModifier}),
               "Сначала зажмите ⌘, ⌥ или ⌃, потом клавишу");
-    EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::reserved}), "Это сочетание уже занято macOS");
-    EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::editing}),
+    const ShortcutChordUse field{.taker = ShortcutChordUse::Taker::textField, .layoutName = {}};
+    const ShortcutChordUse screenshots{.taker = ShortcutChordUse::Taker::system,
+                                       .group = platform::SystemChords::Group::screenshots,
+                                       .layoutName = {}};
+    const ShortcutChordUse fileMenu{.taker = ShortcutChordUse::Taker::menu,
+                                    .menu = platform::StandardMenus::Menu::file,
+                                    .layoutName = "Dvorak"};
+    EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::reserved, screenshots}),
+              "Это сочетание уже занято macOS: снимки экрана");
+    EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::editing, field}),
               "Это сочетание приложения используют для правки");
+    EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::menu, fileMenu}),
+              "Это сочетание занято в программах: меню «Файл» (в раскладке «Dvorak»)");
     EXPECT_EQ(V4KeyCapture::refusalMessage({Kind::conflict, "Диктовка"}), "Уже занято: Диктовка");
 }
 
-// A table without the text would show it in English to a reader of that language.
-TEST_F(V4KeyCaptureTest, TheEditingChordsReasonReadsInEveryLanguageTheAppShips) {
+// Every reason reads in every language the app ships, in the key cap's words and the recorder line's:
+// a table without the text would show it in English to a reader of that language.
+TEST_F(V4KeyCaptureTest, EveryReasonReadsInEveryLanguageTheAppShips) {
     const auto& languages = InterfaceLocalization::supportedLanguageCodes;
     for (std::string_view code : languages) {
         installAppStrings(bundle, {code});
     }
-    const ShortcutRecorderState refused{
-        std::nullopt, ShortcutRecorderRefusal{ShortcutRecorderRefusal::Kind::editing}, false};
-    useLanguage("en");
-    const std::string keycapEnglish = V4KeyCapture::refusalMessage(*refused.refusal);
-    const std::string lineEnglish = refused.message().value();
-    EXPECT_EQ(lineEnglish, "Apps use this combination for editing text.");
-    std::set<std::string> keycapTexts, lineTexts;
-    for (std::string_view code : languages) {
-        SCOPED_TRACE(code);
-        useLanguage(code);
-        keycapTexts.insert(V4KeyCapture::refusalMessage(*refused.refusal));
-        lineTexts.insert(refused.message().value());
+    using Taker = ShortcutChordUse::Taker;
+    std::vector<ShortcutRecorderRefusal> refusals{
+        {ShortcutRecorderRefusal::Kind::editing,
+         ShortcutChordUse{.taker = Taker::textField, .layoutName = {}}},
+        {ShortcutRecorderRefusal::Kind::editing,
+         ShortcutChordUse{.taker = Taker::textField, .layoutName = "Dvorak"}}};
+    for (int group = 0; group <= static_cast<int>(platform::SystemChords::Group::diagnostics); ++group) {
+        refusals.push_back({ShortcutRecorderRefusal::Kind::reserved,
+                            ShortcutChordUse{.taker = Taker::system,
+                                             .group = static_cast<platform::SystemChords::Group>(group),
+                                             .layoutName = {}}});
     }
-    EXPECT_EQ(keycapTexts.size(), std::size(languages)) << "each language its own text";
-    EXPECT_EQ(lineTexts.size(), std::size(languages));
+    for (int menu = 0; menu <= static_cast<int>(platform::StandardMenus::Menu::help); ++menu) {
+        refusals.push_back({ShortcutRecorderRefusal::Kind::menu,
+                            ShortcutChordUse{.taker = Taker::menu,
+                                             .menu = static_cast<platform::StandardMenus::Menu>(menu),
+                                             .layoutName = "French"}});
+    }
+    std::set<std::string> keycapsInEnglish;
+    for (const ShortcutRecorderRefusal& refusal : refusals) {
+        const ShortcutRecorderState refused{std::nullopt, refusal, false};
+        std::set<std::string> keycapTexts, lineTexts;
+        for (std::string_view code : languages) {
+            useLanguage(code);
+            keycapTexts.insert(V4KeyCapture::refusalMessage(refusal));
+            lineTexts.insert(refused.message().value());
+        }
+        useLanguage("en");
+        const std::string english = V4KeyCapture::refusalMessage(refusal);
+        SCOPED_TRACE(english);
+        keycapsInEnglish.insert(english);
+        EXPECT_EQ(keycapTexts.size(), std::size(languages)) << "each language its own text";
+        EXPECT_EQ(lineTexts.size(), std::size(languages));
+        if (refusal.use->layoutName.empty()) {
+            EXPECT_EQ(english.find("layout"), std::string::npos);
+        } else {
+            EXPECT_NE(english.find("(on the " + refusal.use->layoutName + " layout)"), std::string::npos);
+            EXPECT_NE(refused.message()->find("(On the " + refusal.use->layoutName + " layout.)"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(keycapsInEnglish.size(), refusals.size()) << "each reason its own words";
+    useLanguage("en");
+    const ShortcutRecorderState editing{std::nullopt, refusals.front(), false};
+    EXPECT_EQ(editing.message(), "Apps use this combination for editing text.");
 }
 
 TEST_F(V4KeyCaptureTest, EveryEventOverwritesBothTextsAndOnlyTheEndCallsDone) {
