@@ -2,11 +2,13 @@
 
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/ForkedWriters.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
+#include "tests/support/WriterTable.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,6 +144,8 @@ TEST_F(SecretStoreTest, ASaveWaitingForTheFoldersLockAwaitsItsRelease) {
     EXPECT_TRUE(marlet::testing::awaitedAnswers().empty());
 }
 
+// A file that is no store of items is not read as empty: a first read cannot answer until it stayed
+// so for a quiet moment, and then it is set aside and the store starts without it.
 TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
     ASSERT_TRUE(Files::createPrivateFolder(file().parent_path()));
     for (const char* text : {"{broken", R"({"items": [{"service": "s"}]})",
@@ -151,6 +155,8 @@ TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
         ASSERT_TRUE(Files::writeAtomically(file(), text));
         Store& store = restart();
         EXPECT_EQ(store.copy(session).status, Store::ioError);
+        EXPECT_EQ(marlet::testing::readBack(file()).value(), text);
+        clock.advance(SettledRead::quiet);
         EXPECT_EQ(store.copy(session).status, Store::itemNotFound);
         EXPECT_EQ(marlet::testing::readBack(file().parent_path() / "marlet-secrets.corrupt-1.json").value(),
                   text);
@@ -158,8 +164,9 @@ TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
     }
 }
 
-// The stored session outlives another program breaking the file after this process read it: the next
-// change writes every item held beside its own, the broken file is kept beside them and told once.
+// The stored session outlives another program breaking the file after this process read it: a change
+// made meanwhile holds, nothing is written over the file before it settles, and then the broken file
+// is kept beside and told once, and every item held is written in its place.
 TEST_F(SecretStoreTest, AFileBrokenAfterItWasReadKeepsTheItemsInMemory) {
     std::vector<std::string> told;
     auto token = NotificationCenter::defaultCenter().observe(
@@ -171,7 +178,9 @@ TEST_F(SecretStoreTest, AFileBrokenAfterItWasReadKeepsTheItemsInMemory) {
     ASSERT_TRUE(Files::writeAtomically(file(), "{broken"));
     EXPECT_EQ(store.copy(session).data, "the session");
     ASSERT_EQ(store.add(apiKey, {"the key"}), Store::success);
-    clock.runUntilIdle();
+    EXPECT_EQ(store.copy(apiKey).data, "the key");
+    EXPECT_EQ(marlet::testing::readBack(file()).value(), "{broken");
+    clock.advance(SettledRead::quiet);
     const fs::path aside = file().parent_path() / "marlet-secrets.corrupt-1.json";
     EXPECT_EQ(told, std::vector<std::string>{aside.string()});
     EXPECT_EQ(marlet::testing::readBack(aside).value(), "{broken");
@@ -223,4 +232,94 @@ TEST_F(SecretStoreTest, AFailedSaveLeavesTheStoreAsItWas) {
     EXPECT_EQ(store.copy(session).data, "kept");
     EXPECT_EQ(store.add(apiKey, {"new"}), Store::ioError);
     EXPECT_EQ(store.copy(apiKey).status, Store::itemNotFound);
+}
+
+namespace {
+
+// The stored items as the writer table plays them: each named number an item's data.
+class ItemsUnderWriters final : public marlet::testing::StoreUnderWriters {
+public:
+    explicit ItemsUnderWriters(fs::path file) : file_(std::move(file)) {
+        token_ = NotificationCenter::defaultCenter().observe(std::string(Store::didSetAsideNotification),
+                                                             [this](const Notification&) { ++notices_; });
+    }
+
+    fs::path file() const override { return file_; }
+    std::string fileWith(const marlet::testing::StoredValues& values) const override {
+        Json items = Json::array();
+        for (const auto& [name, value] : values) {
+            items.push_back(Json{{"service", service},
+                                 {"account", name},
+                                 {"synchronizable", false},
+                                 {"accessible", "whenUnlocked"},
+                                 {"data", jsonFromBytes(std::to_string(value))}});
+        }
+        return dumpJson(Json{{"items", items}}, 2);
+    }
+    void clear() override {
+        store_.reset();
+        ASSERT_TRUE(Files::createPrivateFolder(file_.parent_path()));
+        const auto names = Files::list(file_.parent_path()).value();
+        for (const auto& name : names) {
+            ASSERT_TRUE(Files::remove(file_.parent_path() / name));
+        }
+        notices_ = 0;
+    }
+    void launch() override {
+        store_.reset();
+        store_ = std::make_unique<Store>(file_);
+        (void)store_->copy({service, "earlier"}, Store::Interaction::notAllowed);
+    }
+    void save(const std::string& name, int value) override {
+        if (store_->update({service, name}, std::to_string(value)) == Store::itemNotFound) {
+            EXPECT_EQ(store_->add({service, name}, {std::to_string(value)}), Store::success);
+        }
+    }
+    std::optional<int> held(const std::string& name) override {
+        auto read = store_->copy({service, name}, Store::Interaction::notAllowed);
+        return read.data ? std::optional(std::stoi(*read.data)) : std::nullopt;
+    }
+    bool readAgain() override {
+        (void)store_->copy({service, "earlier"}, Store::Interaction::notAllowed);
+        return true;
+    }
+    std::optional<marlet::testing::StoredValues> stored() const override {
+        auto json = parseJson(Files::read(file_, 1 << 20).value_or(""));
+        const Json* items = json ? jsonArray(*json, "items") : nullptr;
+        if (!items) {
+            return std::nullopt;
+        }
+        marlet::testing::StoredValues values;
+        for (const auto& item : *items) {
+            values.emplace(jsonString(item, "account").value_or(""),
+                           std::stoi(bytesFromJson(item["data"]).value_or("-1")));
+        }
+        return values;
+    }
+    int setAside() const override {
+        int count = 0;
+        for (const auto& name : Files::list(file_.parent_path()).value_or(std::vector<std::string>{})) {
+            count += Files::isSetAsideName(name, file_) ? 1 : 0;
+        }
+        return count;
+    }
+    int notices() const override { return notices_; }
+
+private:
+    static constexpr const char* service = "com.marlet.supabase-auth";
+
+    const fs::path file_;
+    std::unique_ptr<Store> store_;
+    std::optional<NotificationCenter::Token> token_;
+    std::atomic<int> notices_ = 0;
+};
+
+} // namespace
+
+// Another program writes the items' file in every way at a launch, during a change or during a read:
+// the session and every other item, the person's and the other program's, stay; only garbage is set
+// aside, told once.
+TEST_F(SecretStoreTest, AFileWrittenByAnotherProgramLosesNoItem) {
+    ItemsUnderWriters items(file());
+    marlet::testing::runWriterTable(items, clock);
 }

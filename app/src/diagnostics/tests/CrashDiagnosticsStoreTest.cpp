@@ -1,6 +1,7 @@
 #include "diagnostics/CrashDiagnosticsStore.hpp"
 
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -142,17 +143,19 @@ TEST_F(CrashDiagnosticsStoreTest, DamagedRecordsAreSetAsideAndOutdatedOnesRemove
         {"pid 0", noPid.dump(), "not a crash record"},
         {"pid past the largest", hugePid.dump(), "not a crash record"},
         {"updated before it started", backwards.dump(), "not a crash record"},
-        {"updated in the future", uncleanRecord(-5).dump(), nullptr},
+        {"updated in the future", uncleanRecord(-3600).dump(), nullptr},
         {"more than seven days old", uncleanRecord(604801).dump(), nullptr},
     };
     ASSERT_TRUE(Files::createPrivateFolder(directory));
     int setAside = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each a history of its own, with no last good copy of the run before.
+        (void)Files::remove(platform::SettledRead::lastGoodCopyOf(directory / "current.json"));
         ASSERT_TRUE(Files::writeAtomically(directory / "current.json", c.text));
         auto store = makeStore();
         store->setEnabled(true);
-        clock.runUntilIdle();
+        clock.advance(platform::SettledRead::quiet);
         EXPECT_FALSE(fs::exists(directory / "previous.json"));
         EXPECT_EQ(record("current.json")["pid"], 100) << "this run's record is kept";
         auto lines = logLinesStarting("crash records");

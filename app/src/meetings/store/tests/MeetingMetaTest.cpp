@@ -41,6 +41,8 @@ TEST_F(MeetingMetaTest, EachKeyReadsOnItsOwn) {
         {R"({"version": 2.5, "app": null, "echoShare": 0.25})", true, 1, true, 0, 0.25},
     };
     for (const auto& c : cases) {
+        // Each a record of its own, with no last good copy of the one before.
+        std::filesystem::remove(folder.url / "meta.last-good.json");
         store(c.json);
         auto meta = MeetingStore::readMeta(folder);
         ASSERT_EQ(meta.has_value(), c.record) << c.json;

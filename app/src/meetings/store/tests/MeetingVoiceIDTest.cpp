@@ -5,6 +5,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/OffTheMainThread.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 
 #include <cmath>
@@ -162,7 +163,10 @@ TEST_F(MeetingVoiceIDTest, AFileThatDoesNotReadIsKeptAsideAndItsGoodVoicesStay) 
         testing::OrdinaryFileAccess ordinary;
         EXPECT_EQ(names(), c.loaded);
         const long before = logCount(c.line);
-        MeetingVoiceID::remember("Boris", {0, 1}, "m");
+        // As transcription remembers a voice: off the main thread, where it waits for the file to settle.
+        ASSERT_TRUE(testing::runOffTheMainThread(clock, [] {
+            MeetingVoiceID::remember("Boris", {0, 1}, "m");
+        }));
         fs::permissions(root() / "voiceprints.corrupt-1.json", fs::perms(0600));
         EXPECT_EQ(readFile(root() / "voiceprints.corrupt-1.json"), c.file);
         EXPECT_EQ(logCount(c.line), before + 1);
