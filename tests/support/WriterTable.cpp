@@ -62,6 +62,7 @@ void runWriterTable(StoreUnderWriters& store, platform::ManualClock& clock, int 
                 untilSettled(clock);
                 if (moment == WriterMoment::readAfterNotice) {
                     store.save("mine", round);
+                    untilSettled(clock); // a store that met garbage only now sets it aside
                 }
                 StoredValues expected = write.endsInGarbage ? persons : theirs;
                 expected.emplace("mine", round);

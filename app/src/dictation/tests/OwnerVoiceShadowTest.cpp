@@ -1,20 +1,23 @@
 #include "dictation/OwnerVoiceShadow.hpp"
 
-#include "dictation/Recordings.hpp"
-
 #include "common/DeveloperRoot.hpp"
+#include "dictation/Recordings.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/SettledRead.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "recognition/SherpaEngine.hpp"
 #include "standins/sherpa/src/SpeakerModelFile.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 
+#include <atomic>
 #include <dlfcn.h>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -87,16 +90,18 @@ protected:
             std::ofstream(folder / name, std::ios::binary) << voiceRecording(1, seconds);
         };
         for (int i = 0; i < usable; ++i) {
-            keep("rec-" + std::to_string(now - Owner::keptRecordingMinimumAgeMs - 1000 * (i + 1)) + ".wav", 5);
+            keep("rec-" + std::to_string(now - Owner::keptRecordingMinimumAgeMs - 1000 * (i + 1)) + ".wav",
+                 5);
         }
         const std::string old = std::to_string(now - 2 * Owner::keptRecordingMinimumAgeMs);
         keep("rec-" + std::to_string(now - Owner::keptRecordingMinimumAgeMs + 1000) + ".wav", 5); // too young
-        keep("rec-" + old + "1.wav", 3.5);                                                          // too short
-        keep("rec-" + old + "2.wav", 21);                                                           // too long
+        keep("rec-" + old + "1.wav", 3.5);                                                        // too short
+        keep("rec-" + old + "2.wav", 21);                                                         // too long
         keep("rec-" + old + "x.wav", 5);
         keep("take-" + old + ".wav", 5);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}),
-                  usable + 5);
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}),
+            usable + 5);
     }
 
     void* library_ = nullptr;
@@ -335,6 +340,49 @@ TEST_F(OwnerVoiceShadowTest, AStoreOfAnotherModelOrThatDoesNotDecodeIsAbsent) {
         std::ofstream(Owner::storePath(), std::ios::trunc) << spoiled.dump();
         EXPECT_FALSE(Owner::loadStore()) << c.name;
     }
+}
+
+// A voiceprint another copy of the app saved since this run read it is not written over: this run's
+// change waits for a read of it. One being written when it is read is waited for off the main thread
+// and read as its writer finished it.
+TEST_F(OwnerVoiceShadowTest, AVoiceprintAnotherCopyWritesIsNeitherWrittenOverNorTakenHalfMade) {
+    const Owner::Store theirs{std::string(Owner::modelName),
+                              Owner::Store::Source::dictations,
+                              std::nullopt,
+                              0,
+                              std::nullopt,
+                              {axis(1), axis(2)}};
+    const Owner::Store mine{std::string(Owner::modelName),
+                            Owner::Store::Source::dictations,
+                            std::nullopt,
+                            0,
+                            std::nullopt,
+                            {axis(0)}};
+    ASSERT_TRUE(Owner::saveStore(theirs));
+    const std::string theirsText = testing::readBack(Owner::storePath()).value();
+    ASSERT_TRUE(Owner::saveStore(mine));
+
+    testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.replace(Owner::storePath(), theirsText));
+    EXPECT_FALSE(Owner::saveStore(mine));
+    EXPECT_EQ(testing::readBack(Owner::storePath()).value(), theirsText);
+    EXPECT_THAT(ownerLines(), ElementsAre("owner-voice: voiceprint changed since it was read - not saved"));
+    EXPECT_EQ(Owner::loadStore(), theirs);
+    EXPECT_TRUE(Owner::saveStore(mine)) << "once read, it is written over";
+
+    ASSERT_TRUE(writer.hold(Owner::storePath()) && writer.writeHeld(theirsText.substr(0, 10)));
+    std::optional<Owner::Store> loaded;
+    std::atomic<bool> done = false;
+    platform::Thread loading("owner voice", [&] {
+        loaded = Owner::loadStore();
+        done = true;
+    });
+    clock.runUntilIdle();
+    EXPECT_FALSE(done) << "the read waits for the writer, off the main thread";
+    ASSERT_TRUE(writer.writeHeld(theirsText.substr(10)) && writer.closeHeld());
+    clock.advance(platform::SettledRead::quiet);
+    loading.join();
+    EXPECT_EQ(loaded, theirs);
 }
 
 } // namespace

@@ -48,12 +48,17 @@ std::deque<Json> waitingFor(const Folder& folder) {
     return found == updates.waiting.end() ? std::deque<Json>{} : found->second;
 }
 
-// The members `after` changes from `before`, each with its new value; null where one went.
+// What `after` changes of `before`, as a merge patch: each member with its new value, null where one
+// went, and an object that stays one as the patch of its own members, so a voice added is laid over
+// the voices another program wrote.
 Json changedMembers(const Json& before, const Json& after) {
     Json members = Json::object();
     for (const auto& [key, value] : after.items()) {
-        if (!before.contains(key) || before[key] != value) {
+        if (!before.contains(key)) {
             members[key] = value;
+        } else if (before[key] != value) {
+            const bool objects = before[key].is_object() && value.is_object();
+            members[key] = objects ? changedMembers(before[key], value) : value;
         }
     }
     for (const auto& [key, value] : before.items()) {
@@ -64,15 +69,21 @@ Json changedMembers(const Json& before, const Json& after) {
     return members;
 }
 
-void layOver(Meta& meta, const Json& members) {
-    Json object = meta.encoded().value_or(Json::object());
+void layOverObject(Json& object, const Json& members) {
     for (const auto& [key, value] : members.items()) {
         if (value.is_null()) {
             object.erase(key);
+        } else if (value.is_object() && object.contains(key) && object[key].is_object()) {
+            layOverObject(object[key], value);
         } else {
             object[key] = value;
         }
     }
+}
+
+void layOver(Meta& meta, const Json& members) {
+    Json object = meta.encoded().value_or(Json::object());
+    layOverObject(object, members);
     if (auto laid = Meta::decoded(object, meta.started)) {
         laid->stored = meta.stored;
         meta = std::move(*laid);

@@ -1,7 +1,9 @@
 #include "meetings/store/MeetingMeta.hpp"
 
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
+#include "tests/support/AppLog.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/WriterTable.hpp"
 
 #include <gmock/gmock.h>
 #include <thread>
@@ -214,6 +216,79 @@ TEST(MeetingIsoDates, OnlyWholeSecondInternetDatesRead) {
         EXPECT_EQ(date ? std::optional(date->unix()) : std::nullopt, c.unix) << c.text;
     }
     EXPECT_EQ(MeetingStore::isoDateText(platform::Date::fromUnix(1772708851.999)), "2026-03-05T11:07:31Z");
+}
+
+// A meeting's record as the writer table plays it: each named number the seconds of a voice in it,
+// changed as the meetings window changes the record, on the main thread.
+class RecordUnderWriters final : public testing::StoreUnderWriters {
+public:
+    explicit RecordUnderWriters(MeetingStore::Folder folder) : folder_(std::move(folder)) {}
+
+    fs::path file() const override { return folder_.url / "meta.json"; }
+    std::string fileWith(const testing::StoredValues& values) const override {
+        platform::Json voices = platform::Json::object();
+        for (const auto& [name, value] : values) {
+            voices[name] = value;
+        }
+        return platform::dumpJson(
+            platform::Json{{"version", 1}, {"started", "2026-03-05T14:07:00Z"}, {"voices", voices}}, 2);
+    }
+    void clear() override {
+        fs::remove_all(folder_.url);
+        fs::create_directories(folder_.url);
+        MeetingStore::writeMeta(Meta::fresh(platform::Date::fromUnix(1772719620), std::nullopt), folder_);
+        noticesBefore_ = told();
+    }
+    void launch() override { (void)MeetingStore::readMeta(folder_); }
+    void save(const std::string& name, int value) override {
+        EXPECT_TRUE(MeetingStore::updateMeta(folder_, [&](Meta& meta) { meta.voices[name] = value; }));
+    }
+    std::optional<int> held(const std::string& name) override {
+        auto meta = MeetingStore::readMeta(folder_);
+        auto voice = meta ? meta->voices.find(name) : decltype(meta->voices.end()){};
+        return meta && voice != meta->voices.end() ? std::optional(static_cast<int>(voice->second))
+                                                   : std::nullopt;
+    }
+    bool readAgain() override {
+        (void)MeetingStore::readMeta(folder_);
+        return true;
+    }
+    std::optional<testing::StoredValues> stored() const override {
+        auto json = platform::parseJson(platform::Files::read(file(), 1 << 20).value_or(""));
+        if (!json || !json->is_object()) {
+            return std::nullopt;
+        }
+        testing::StoredValues values;
+        for (const auto& [name, seconds] : (*json)["voices"].items()) {
+            values.emplace(name, seconds.get<int>());
+        }
+        return values;
+    }
+    int setAside() const override {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(folder_.url)) {
+            count += platform::Files::isSetAsideName(entry.path().filename().string(), file()) ? 1 : 0;
+        }
+        return count;
+    }
+    int notices() const override { return told() - noticesBefore_; }
+
+private:
+    int told() const {
+        return static_cast<int>(
+            testing::AppLog::linesStarting("⚠ meeting: «" + folder_.name() + "» record did not read").size());
+    }
+
+    const MeetingStore::Folder folder_;
+    int noticesBefore_ = 0;
+};
+
+// Another program writes a meeting's record as the meetings window reads it or changes it: every
+// voice of the person's and of the other program stays, the main thread never waits for the record
+// (a change meanwhile is laid over it once it settled), and only garbage is set aside, told once.
+TEST_F(MeetingMetaTest, ARecordWrittenByAnotherProgramLosesNoVoice) {
+    RecordUnderWriters record(folder);
+    testing::runWriterTable(record, clock);
 }
 
 } // namespace
