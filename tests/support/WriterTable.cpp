@@ -1,5 +1,6 @@
 #include "tests/support/WriterTable.hpp"
 
+#include "platform/foundation/Files.hpp"
 #include "platform/foundation/SettledRead.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,15 @@ void untilSettled(platform::ManualClock& clock) {
 }
 
 } // namespace
+
+int StoreUnderWriters::setAside() const {
+    int count = 0;
+    const auto names = platform::Files::list(file().parent_path()).value_or(std::vector<std::string>{});
+    for (const auto& name : names) {
+        count += platform::Files::isSetAsideName(name, file()) ? 1 : 0;
+    }
+    return count;
+}
 
 void runWriterTable(StoreUnderWriters& store, platform::ManualClock& clock, int repeats) {
     ForeignWriter writer;

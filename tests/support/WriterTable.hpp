@@ -37,8 +37,8 @@ public:
     virtual bool readAgain() = 0;
     // What its file holds now; none when it does not decode.
     virtual std::optional<StoredValues> stored() const = 0;
-    // How many files were set aside, and how many notices of it the store gave.
-    virtual int setAside() const = 0;
+    // How many files were set aside beside the store's file, and how many notices of it the store gave.
+    virtual int setAside() const;
     virtual int notices() const = 0;
 };
 

@@ -35,6 +35,10 @@ protected:
         ASSERT_TRUE(Files::writeAtomically(fileOf(domain), text));
     }
     Defaults suite(std::string_view domain) { return Defaults::suite(domain).value(); }
+    // The domain as its file holds it.
+    Json stored(std::string_view domain) const {
+        return parseJson(marlet::testing::readBack(fileOf(domain)).value()).value();
+    }
     // What a later process sees: a new store over the same files.
     void restart() { platform.install(std::make_shared<DefaultsStore>()); }
     std::vector<std::string> setAsideNames(std::string_view domain) const {
@@ -496,13 +500,6 @@ public:
         }
         return values;
     }
-    int setAside() const override {
-        int count = 0;
-        for (const auto& name : Files::list(preferences_).value_or(std::vector<std::string>{})) {
-            count += Files::isSetAsideName(name, file()) ? 1 : 0;
-        }
-        return count;
-    }
     int notices() const override { return notices_; }
 
 private:
@@ -547,7 +544,6 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
             messages.push_back(jsonString(notification.userInfo, "message").value_or(""));
         });
     const std::string domain = "com.example.kept";
-    const auto stored = [&] { return parseJson(marlet::testing::readBack(fileOf(domain)).value()).value(); };
     Defaults defaults = suite(domain);
     ASSERT_TRUE(defaults.set("a", 1));
     ASSERT_TRUE(defaults.set("b", "x"));
@@ -563,7 +559,7 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
     EXPECT_EQ(marlet::testing::readBack(preferences() / "com.example.kept.corrupt-1.json").value(),
               "{broken");
     EXPECT_EQ(told, std::vector<std::string>{(preferences() / "com.example.kept.corrupt-1.json").string()});
-    EXPECT_EQ(stored(), (Json{{"a", 1}, {"b", "x"}, {"c", 3}}));
+    EXPECT_EQ(stored(domain), (Json{{"a", 1}, {"b", "x"}, {"c", 3}}));
 
     marlet::testing::ForeignWriter writer;
     ASSERT_TRUE(writer.hold(fileOf(domain)) && writer.writeHeld(R"({"never": )"));
@@ -573,7 +569,7 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
     clock.advance(2 * SettledRead::quiet);
     EXPECT_EQ(setAsideNames(domain).size(), 2u);
     EXPECT_EQ(told.size(), 2u);
-    EXPECT_EQ(stored(), (Json{{"a", 1}, {"b", "x"}, {"c", 3}, {"d", 4}}));
+    EXPECT_EQ(stored(domain), (Json{{"a", 1}, {"b", "x"}, {"c", 3}, {"d", 4}}));
     ASSERT_TRUE(writer.closeHeld());
 
     // A writer that ends with valid JSON that is no domain: the notice names no syntax error.
@@ -583,7 +579,7 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_THAT(messages[2], Not(HasSubstr("parse error"))) << messages[2];
     EXPECT_EQ(defaults.integer("a"), 1);
-    EXPECT_EQ(stored()["e"], 5);
+    EXPECT_EQ(stored(domain)["e"], 5);
 }
 
 TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
@@ -603,6 +599,80 @@ TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
     EXPECT_EQ(foreign.integer("new"), 1);
     clock.advance(2 * SettledRead::quiet);
     EXPECT_EQ(marlet::testing::readBack(fileOf("com.other.app")).value(), "{broken");
+    EXPECT_EQ(Files::list(preferences()).value(), std::vector<std::string>{"com.other.app.json"})
+        << "no copy of another application's file is made beside it";
+}
+
+// The person (or a cleaning tool) removes the settings file while the app runs: no setting goes with
+// it, the next change writes every one held.
+TEST_F(DefaultsTest, ASettingsFileRemovedWhileTheAppRunsIsWrittenAgainWhole) {
+    Defaults defaults = suite("com.example.removed");
+    ASSERT_TRUE(defaults.set("a", 1));
+    ASSERT_TRUE(defaults.set("b", "x"));
+    ASSERT_TRUE(Files::remove(fileOf("com.example.removed")));
+    ASSERT_TRUE(defaults.set("c", 3));
+    EXPECT_EQ(stored("com.example.removed"), (Json{{"a", 1}, {"b", "x"}, {"c", 3}}));
+}
+
+// The app quits while another program's garbage has not settled: nothing was moved or written over it,
+// and the next launch starts from the last good copy again, never empty.
+TEST_F(DefaultsTest, ALaunchAfterAQuitBeforeGarbageSettledStartsFromTheLastGoodCopyAgain) {
+    const std::string domain = "com.example.quit";
+    ASSERT_TRUE(suite(domain).set("kept", 7));
+    writeFile(domain, "\x01 garbage");
+    restart();
+    EXPECT_EQ(suite(domain).integer("kept"), 7);
+    clock.advance(SettledRead::quiet / 2);
+    restart(); // the quit: the watch ends with the store
+    EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), "\x01 garbage");
+    EXPECT_TRUE(setAsideNames(domain).empty());
+    EXPECT_EQ(suite(domain).integer("kept"), 7) << "the next launch";
+    clock.advance(SettledRead::quiet);
+    EXPECT_EQ(setAsideNames(domain).size(), 1u);
+    EXPECT_EQ(stored(domain), (Json{{"kept", 7}}));
+}
+
+// A file that keeps changing has not settled, whatever each of its versions holds: it is set aside
+// once, after the last change, and nothing is written over any version before.
+TEST_F(DefaultsTest, AFileThatKeepsChangingIsSetAsideOnceAfterItStops) {
+    const std::string domain = "com.example.churn";
+    Defaults defaults = suite(domain);
+    ASSERT_TRUE(defaults.set("mine", 1));
+    marlet::testing::ForeignWriter writer;
+    std::string garbage = "{";
+    for (int change = 0; change < 8; ++change) {
+        garbage += "x";
+        ASSERT_TRUE(writer.write(fileOf(domain), garbage));
+        if (change == 0) {
+            ASSERT_TRUE(defaults.set("mine", 2));
+        }
+        clock.advance(SettledRead::quiet * 0.75);
+        EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), garbage) << "change " << change;
+        EXPECT_TRUE(setAsideNames(domain).empty()) << "change " << change;
+    }
+    clock.advance(2 * SettledRead::quiet);
+    ASSERT_EQ(setAsideNames(domain).size(), 1u);
+    EXPECT_EQ(marlet::testing::readBack(preferences() / setAsideNames(domain)[0]).value(), garbage);
+    EXPECT_EQ(stored(domain), (Json{{"mine", 2}}));
+}
+
+// Another program's version with a value this build cannot read is the base like any other: the
+// person's change is laid over it and the value stays in the file as that program wrote it.
+TEST_F(DefaultsTest, AValueThatDoesNotReadInAnotherProgramsVersionOutlivesTheRebase) {
+    const std::string domain = "com.example.unread";
+    Defaults defaults = suite(domain);
+    ASSERT_TRUE(defaults.set("mine", 1));
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(fileOf(domain)));
+    ASSERT_TRUE(defaults.set("mine", 2));
+    ASSERT_TRUE(writer.write(fileOf(domain), R"({"mine": 1, "future": {"$data": "@@@@"}, "theirs": 3})"));
+    clock.advance(SettledRead::quiet);
+    const std::string text = marlet::testing::readBack(fileOf(domain)).value();
+    EXPECT_THAT(text, HasSubstr(R"("future": {"$data": "@@@@"})"));
+    EXPECT_EQ(defaults.integer("mine"), 2);
+    EXPECT_EQ(defaults.integer("theirs"), 3);
+    restart();
+    EXPECT_EQ(suite(domain).integer("mine"), 2);
 }
 
 TEST_F(DefaultsTest, RefusesDomainsThatAreNotFileNamesAndValuesThatCannotBeStored) {

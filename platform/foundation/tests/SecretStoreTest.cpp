@@ -5,6 +5,7 @@
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AwaitedAnswers.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/ForkedWriters.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
@@ -189,6 +190,24 @@ TEST_F(SecretStoreTest, AFileBrokenAfterItWasReadKeepsTheItemsInMemory) {
     EXPECT_EQ(later.copy(apiKey).data, "the key");
 }
 
+// Signing out while another program rewrites the items' file: the removal is the person's word, laid
+// over the version that program wrote, which still held the session.
+TEST_F(SecretStoreTest, ASignOutHoldsOverAnotherProgramsWriteOfTheFile) {
+    Store& store = Store::shared();
+    ASSERT_EQ(store.add(session, {"the session"}), Store::success);
+    ASSERT_EQ(store.add(apiKey, {"the key"}), Store::success);
+    const std::string both = marlet::testing::readBack(file()).value();
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(file()));
+    EXPECT_EQ(store.remove(session), Store::success);
+    EXPECT_EQ(store.copy(session).status, Store::itemNotFound);
+    ASSERT_TRUE(writer.write(file(), both));
+    clock.advance(SettledRead::quiet);
+    Store& later = restart();
+    EXPECT_EQ(later.copy(session).status, Store::itemNotFound);
+    EXPECT_EQ(later.copy(apiKey).data, "the key");
+}
+
 TEST_F(SecretStoreTest, EachStoreSeesAndKeepsWhatAnotherOneSaved) {
     Store mine(file());
     Store theirs(file());
@@ -295,13 +314,6 @@ public:
                            std::stoi(bytesFromJson(item["data"]).value_or("-1")));
         }
         return values;
-    }
-    int setAside() const override {
-        int count = 0;
-        for (const auto& name : Files::list(file_.parent_path()).value_or(std::vector<std::string>{})) {
-            count += Files::isSetAsideName(name, file_) ? 1 : 0;
-        }
-        return count;
     }
     int notices() const override { return notices_; }
 

@@ -405,13 +405,6 @@ public:
         }
         return values;
     }
-    int setAside() const override {
-        int count = 0;
-        for (const auto& entry : fs::directory_iterator(preferences_)) {
-            count += platform::Files::isSetAsideName(entry.path().filename().string(), file()) ? 1 : 0;
-        }
-        return count;
-    }
     int notices() const override { return notices_; }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "stats/tests/StatsTest.hpp"
 #include "tests/support/FifoInPlace.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/WriterTable.hpp"
@@ -122,13 +123,6 @@ public:
             }
         }
         return values;
-    }
-    int setAside() const override {
-        int count = 0;
-        for (const auto& name : Files::list(test_.folder()).value_or(std::vector<std::string>{})) {
-            count += Files::isSetAsideName(name, file()) ? 1 : 0;
-        }
-        return count;
     }
     int notices() const override { return static_cast<int>(damagedLines() - noticesBefore_); }
 
@@ -333,6 +327,28 @@ TEST_F(MonthlyStatsStoreTest, ResetDeletesTheFileAndWritesTheEmptyPayloadLater) 
     auto snapshot = store->snapshot(date(20), date(20));
     ASSERT_EQ(snapshot.trackedMonths.size(), 1u);
     EXPECT_EQ(snapshot.trackedMonths[0].record, MonthlyStatsMonth{});
+}
+
+// Deleting the numbers is the person's word over another program's write too: a version it writes
+// back after the reset is the base the reset is laid over, and the last good copy goes with the
+// numbers, so no later garbage brings them back.
+TEST_F(MonthlyStatsStoreTest, AResetHoldsOverAnotherProgramsWriteAndTakesTheLastGoodCopyAlong) {
+    auto store = storeWith({{"2025-01", withQuickActions(2)}, {"2025-03", withQuickActions(3)}}, "2025-01");
+    const std::string months = marlet::testing::readBack(file()).value();
+    ASSERT_TRUE(Files::exists(platform::SettledRead::lastGoodCopyOf(file())));
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(file()));
+    store->write(); // another program's write has begun: nothing is written
+    store->reset(date(20));
+    EXPECT_FALSE(Files::exists(platform::SettledRead::lastGoodCopyOf(file())));
+    ASSERT_TRUE(writer.write(file(), months));
+    clock.advance(2 * platform::SettledRead::quiet);
+    EXPECT_EQ(fileJson(), Json::parse(R"({"version":6,"firstTrackedMonth":"2025-03","months":{}})"));
+
+    ASSERT_TRUE(writer.write(file(), "garbage"));
+    auto relaunched = openStore();
+    EXPECT_EQ(relaunched->snapshot(date(1, 12, 1), date(20)).record, MonthlyStatsMonth{})
+        << "the numbers deleted stay deleted";
 }
 
 TEST_F(MonthlyStatsStoreTest, EnsuringTheFirstTrackedMonthWritesOnlyWhenItSetsIt) {

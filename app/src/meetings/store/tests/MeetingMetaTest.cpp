@@ -1,8 +1,11 @@
 #include "meetings/store/MeetingMeta.hpp"
 
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
+#include "platform/foundation/SettledRead.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "tests/support/AppLog.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/WriterTable.hpp"
 
 #include <gmock/gmock.h>
@@ -184,6 +187,34 @@ TEST_F(MeetingMetaTest, AnUpdateKeepsWhatDidNotDecodeAndWhatItDoesNotKnow) {
     EXPECT_EQ(json["future"], platform::Json::parse(R"({"x": 1})"));
 }
 
+// While another program writes the record, the window's change on the main thread waits for it
+// without the main thread, is read back at once, and a later change off the main thread
+// (transcription's) comes after it: both are in the record once it settled.
+TEST_F(MeetingMetaTest, ChangesOnAndOffTheMainThreadKeepTheirOrderWhileTheRecordIsWritten) {
+    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
+    const std::string before = stored();
+    testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(folder.url / "meta.json"));
+    EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Планёрка"; }));
+    EXPECT_EQ(MeetingStore::readMeta(folder)->ownerTitle, "Планёрка") << "the main thread reads its change";
+    bool transcribed = false;
+    platform::Thread transcription("transcription", [&] {
+        transcribed = MeetingStore::updateMeta(folder, [](Meta& meta) {
+            EXPECT_EQ(meta.ownerTitle, "Планёрка") << "the window's change came first";
+            meta.transcribed = true;
+        });
+    });
+    clock.runUntilIdle();
+    ASSERT_TRUE(writer.write(folder.url / "meta.json", before));
+    clock.advance(platform::SettledRead::quiet);
+    transcription.join();
+    EXPECT_TRUE(transcribed);
+    auto meta = MeetingStore::readStoredMeta(folder);
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->ownerTitle, "Планёрка");
+    EXPECT_TRUE(meta->transcribed);
+}
+
 TEST_F(MeetingMetaTest, ConcurrentUpdatesOfOneFolderLoseNothing) {
     MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
     auto work = [this](bool micOnlySide) {
@@ -263,13 +294,6 @@ public:
             values.emplace(name, seconds.get<int>());
         }
         return values;
-    }
-    int setAside() const override {
-        int count = 0;
-        for (const auto& entry : fs::directory_iterator(folder_.url)) {
-            count += platform::Files::isSetAsideName(entry.path().filename().string(), file()) ? 1 : 0;
-        }
-        return count;
     }
     int notices() const override { return told() - noticesBefore_; }
 

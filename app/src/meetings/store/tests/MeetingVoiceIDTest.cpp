@@ -292,13 +292,6 @@ public:
         }
         return values;
     }
-    int setAside() const override {
-        int count = 0;
-        for (const auto& entry : fs::directory_iterator(root_)) {
-            count += platform::Files::isSetAsideName(entry.path().filename().string(), file()) ? 1 : 0;
-        }
-        return count;
-    }
     int notices() const override { return told() - noticesBefore_; }
 
 private:
