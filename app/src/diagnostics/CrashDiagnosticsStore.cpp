@@ -86,7 +86,7 @@ CrashDiagnosticsStore::CrashDiagnosticsStore(fs::path directory, fs::path crashD
                                              std::function<Date()> now, std::function<double()> uptime)
     : directory_(std::move(directory)), crashDirectory_(std::move(crashDirectory)),
       environment_(environment.sanitized()), pid_(pid), now_(std::move(now)), uptime_(std::move(uptime)),
-      currentFile_(recordOptions(currentName)),
+      currentFile_(recordOptions(currentName)), previousFile_(recordOptions(previousName)),
       queue_(std::make_shared<platform::DispatchQueue>(std::string(queueLabel),
                                                        platform::QualityOfService::utility)) {}
 
@@ -186,6 +186,9 @@ void CrashDiagnosticsStore::apply(bool enabled, std::int64_t epoch) {
         return;
     }
     auto started = prepareFolder();
+    if (started && waitsForRecords(epoch)) {
+        return;
+    }
     if (started) {
         started = startRecord();
     }
@@ -270,14 +273,52 @@ platform::SettledRead::Options CrashDiagnosticsStore::recordOptions(std::string_
             [](std::string_view text) { return !damageOf<LocalRecord>(text); }, Files::Accept::ownFile};
 }
 
+bool CrashDiagnosticsStore::waitsForRecords(std::int64_t epoch) {
+    for (std::string_view name : {previousName, currentName}) {
+        if (settledAs_.contains(name) ||
+            !fileOf(name).read().is(platform::SettledRead::Found::Kind::unsettled)) {
+            continue;
+        }
+        // Held weakly through the queue: the watch's thread never holds the store.
+        fileOf(name).whenSettled([queue = std::weak_ptr(queue_), weak = weak_from_this(), epoch,
+                                  name = std::string(name)](const platform::SettledRead::Found& found) {
+            if (auto later = queue.lock()) {
+                later->async([weak, epoch, name, found] {
+                    auto store = weak.lock();
+                    if (!store) {
+                        return;
+                    }
+                    {
+                        std::lock_guard guard(store->lock_);
+                        if (epoch != store->epoch_ || !store->enabled_) {
+                            return;
+                        }
+                    }
+                    store->settledAs_.insert_or_assign(name, found);
+                    store->apply(true, epoch);
+                });
+            }
+        });
+        return true;
+    }
+    return false;
+}
+
+platform::SettledRead& CrashDiagnosticsStore::fileOf(std::string_view name) {
+    return name == currentName ? currentFile_ : previousFile_;
+}
+
 // A record that cannot be read is not damaged: it is left as it is, and since this run's records
-// would be written over it, crash records stay off. One another copy is still writing is read once it
-// settled; one that settled damaged is set aside, and its last good copy, if any, read in its place.
-// An outdated one goes.
+// would be written over it, crash records stay off. One that another copy was writing was waited for;
+// one that settled damaged is set aside, and its last good copy, if any, read in its place. An
+// outdated one goes.
 CrashDiagnosticsStore::Loaded CrashDiagnosticsStore::load(std::string_view name, Date at) {
     using Kind = platform::SettledRead::Found::Kind;
-    platform::SettledRead previous(recordOptions(name));
-    auto found = (name == currentName ? currentFile_ : previous).settle();
+    auto given = settledAs_.find(name);
+    auto found = given == settledAs_.end() ? fileOf(name).read() : given->second;
+    if (given != settledAs_.end()) {
+        settledAs_.erase(given);
+    }
     switch (found.kind) {
     case Kind::missing:
         return std::nullopt;
@@ -340,11 +381,7 @@ CrashDiagnosticsStore::Outcome CrashDiagnosticsStore::write(const LocalRecord& r
     if (!written) {
         return std::unexpected(written.error().message());
     }
-    if (name == currentName) {
-        currentFile_.wrote(*written, text);
-    } else {
-        platform::SettledRead(recordOptions(name)).wrote(*written, text);
-    }
+    fileOf(name).wrote(*written, text);
     return {};
 }
 

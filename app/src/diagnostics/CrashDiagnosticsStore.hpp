@@ -11,6 +11,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,6 +78,10 @@ private:
     Outcome prepareFolder() const;
     void removeLeftoverTemporaryFiles() const;
     void removeRecords() const;
+    // Whether a record file another program is writing is waited for: the store starts again once it
+    // settled, off its queue and never on the main thread, which meanwhile finds no record to use.
+    bool waitsForRecords(std::int64_t epoch);
+    platform::SettledRead& fileOf(std::string_view name);
     Loaded load(std::string_view name, platform::Date at);
     // A record as read: outdated ones go.
     Loaded kept(std::string_view name, LocalRecord record, platform::Date at) const;
@@ -110,6 +115,9 @@ private:
 
     // Touched only on queue_.
     platform::SettledRead currentFile_; // "current.json" as this run last read or wrote it
+    platform::SettledRead previousFile_;
+    // What a record file another program was writing settled as, for the next start to take.
+    std::map<std::string, platform::SettledRead::Found, std::less<>> settledAs_;
     std::optional<LocalRecord> current_;
     std::optional<LocalRecord> previous_;
     bool storageAvailable_ = false;

@@ -582,6 +582,54 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
     EXPECT_EQ(stored(domain)["e"], 5);
 }
 
+// A first read in the middle of another program's write, with no last good copy, knows nothing yet:
+// the whole domain is no empty one but not known, and once the writer is done it is what it wrote,
+// its changed keys heard. A file that turns out unreadable then is told as one.
+TEST_F(DefaultsTest, AFirstReadMidWriteWithoutACopyKnowsNothingUntilItSettles) {
+    std::vector<std::string> heard;
+    auto changes = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::didChangeNotification), [&](const Notification& notification) {
+            heard.push_back(jsonString(notification.userInfo, "key").value_or(""));
+        });
+    std::vector<std::string> unreadable;
+    auto told = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::unreadableNotification), [&](const Notification& notification) {
+            unreadable.push_back(jsonString(notification.userInfo, "domain").value_or(""));
+        });
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(Files::createPrivateFolder(preferences()));
+    for (const std::string domain : {"com.example.first", "com.example.folder"}) {
+        SCOPED_TRACE(domain);
+        ASSERT_TRUE(writer.empty(fileOf(domain)));
+        Defaults defaults = suite(domain);
+        EXPECT_EQ(defaults.integer("theirs"), std::nullopt);
+        EXPECT_EQ(defaults.persistentDomain(domain).error().kind, DefaultsError::Kind::settling);
+        if (domain == "com.example.first") {
+            ASSERT_TRUE(writer.write(fileOf(domain), R"({"theirs": 5})"));
+            clock.advance(SettledRead::quiet);
+            EXPECT_EQ(defaults.persistentDomain(domain).value(), Defaults::Dictionary({{"theirs", 5}}));
+            EXPECT_EQ(heard, std::vector<std::string>{"theirs"});
+        } else {
+            ASSERT_TRUE(Files::remove(fileOf(domain)));
+            ASSERT_TRUE(Files::createPrivateFolder(fileOf(domain)));
+            clock.advance(SettledRead::quiet);
+            EXPECT_EQ(defaults.persistentDomain(domain).error().kind, DefaultsError::Kind::unreadable);
+            EXPECT_EQ(unreadable, std::vector<std::string>{domain});
+        }
+    }
+}
+
+// A change this process wrote is laid over another program's version no more: that program's later
+// value of the same key stands.
+TEST_F(DefaultsTest, AChangeOnceWrittenIsNotLaidOverALaterVersion) {
+    const std::string domain = "com.example.later";
+    Defaults defaults = suite(domain);
+    ASSERT_TRUE(defaults.set("shared", 1));
+    writeFile(domain, R"({"shared": 2})");
+    ASSERT_TRUE(defaults.set("mine", 3));
+    EXPECT_EQ(stored(domain), (Json{{"shared", 2}, {"mine", 3}}));
+}
+
 TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
     writeFile("com.other.app", R"({"AppleShowAllFiles": true})");
     Defaults foreign = Defaults::foreign("com.other.app").value();

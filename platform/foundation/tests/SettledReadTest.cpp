@@ -137,6 +137,10 @@ TEST_F(SettledReadTest, AChangeIsAnyOtherVersionThanTheOneReadOrWritten) {
     read.wrote(*identity, R"({"a": 2})");
     EXPECT_FALSE(read.changed()) << "its own write";
     EXPECT_EQ(readBack(copy).value(), R"({"a": 2})");
+    // A write that does not read back as written (another program's came right after) is no copy.
+    read.wrote(*identity, R"({"a": "not what the file holds"})");
+    EXPECT_EQ(readBack(copy).value(), R"({"a": 2})");
+    read.wrote(*identity, R"({"a": 2})");
 
     // Same size, same inode, and its time put back: only the content tells.
     struct stat before {};
@@ -156,6 +160,11 @@ TEST_F(SettledReadTest, AChangeIsAnyOtherVersionThanTheOneReadOrWritten) {
     ASSERT_TRUE(changed);
     EXPECT_TRUE(changed->is(ReadKind::missing));
     EXPECT_FALSE(read.changed());
+    // Something that cannot be read where nothing was is a change too, and nothing to write over.
+    marlet::testing::FifoInPlace fifo(file);
+    changed = read.changed();
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(changed->is(ReadKind::unreadable));
 }
 
 // The last good copy: a launch that finds the file undecodable gets it, a copy that does not decode
@@ -238,4 +247,13 @@ TEST_F(SettledReadTest, OnlyAThreadOffTheMainOneWaitsForTheFileToSettle) {
     clock.advance(10 * SettledRead::quiet);
     EXPECT_FALSE(told);
     EXPECT_TRUE(Files::exists(file));
+
+    // A store that goes while what it reads lives on ends the watch: nothing is told after it.
+    SettledRead kept(options);
+    ASSERT_TRUE(kept.read().is(ReadKind::unsettled));
+    kept.whenSettled([&](const SettledRead::Found&) { told = true; });
+    kept.endWatch();
+    clock.advance(10 * SettledRead::quiet);
+    EXPECT_FALSE(told);
+    EXPECT_TRUE(Files::exists(file)) << "nor is anything set aside";
 }
