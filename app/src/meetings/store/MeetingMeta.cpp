@@ -267,19 +267,15 @@ platform::SettledRead::Options recordFileOptions(const Folder& folder) {
             }};
 }
 
-std::optional<Meta> recordFrom(std::string_view text, bool fromLastGoodCopy) {
+std::optional<Meta> recordFrom(std::string_view text) {
     auto json = platform::parseJson(text);
-    auto meta = json ? Meta::decoded(*json, platform::Clock::active().now()) : std::nullopt;
-    if (meta) {
-        meta->stored.fromLastGoodCopy = fromLastGoodCopy;
-    }
-    return meta;
+    return json ? Meta::decoded(*json, platform::Clock::active().now()) : std::nullopt;
 }
 
 std::optional<Meta> readMeta(const Folder& folder) {
     auto found = platform::SettledRead(recordFileOptions(folder)).read();
-    auto meta = found.is(platform::SettledRead::Found::Kind::decoded) ? recordFrom(found.text, false)
-                : found.lastGood                                      ? recordFrom(*found.lastGood, true)
+    auto meta = found.is(platform::SettledRead::Found::Kind::decoded) ? recordFrom(found.text)
+                : found.lastGood                                      ? recordFrom(*found.lastGood)
                                                                       : std::nullopt;
     if (meta) {
         layWaitingChanges(folder, *meta);
@@ -293,7 +289,7 @@ std::expected<Meta, std::string> readStoredMeta(const Folder& folder) {
     auto found = file.read();
     switch (found.kind) {
     case Kind::decoded:
-        if (auto meta = recordFrom(found.text, false)) {
+        if (auto meta = recordFrom(found.text)) {
             return std::move(*meta);
         }
         break;

@@ -49,8 +49,6 @@ struct Meta {
         platform::Json object;        // null for a new record
         platform::Json decodedAsRead; // this record's own encoding right after reading
         std::set<std::string> undecoded;
-        // meta.json itself was in the middle of another program's write: this is its last good copy.
-        bool fromLastGoodCopy = false;
     } stored;
 
     static Meta fresh(platform::Date started, std::optional<std::string> app);

@@ -108,7 +108,7 @@ bool updateSetAside(const Folder& folder, const std::function<void(Meta&)>& chan
     }
     Log::write(line + "kept as " + settled.setAside.filename().string() +
                (settled.lastGood ? ", written again from its last good copy" : ", no copy to write it from"));
-    auto meta = settled.lastGood ? recordFrom(*settled.lastGood, false) : std::nullopt;
+    auto meta = settled.lastGood ? recordFrom(*settled.lastGood) : std::nullopt;
     auto lock = lockRecord(folder);
     if (!meta || platform::Files::exists(folder.url / metaFileName)) {
         return false;
@@ -128,7 +128,7 @@ bool updateSettled(const Folder& folder, const std::function<void(Meta&)>& chang
             auto lock = lockRecord(folder);
             auto found = platform::SettledRead(recordFileOptions(folder)).read();
             kind = found.kind;
-            if (found.is(Kind::decoded) && (meta = recordFrom(found.text, false))) {
+            if (found.is(Kind::decoded) && (meta = recordFrom(found.text))) {
                 change(*meta);
                 writeMeta(*meta, folder);
                 return true;
@@ -172,7 +172,7 @@ bool updateOnMain(const Folder& folder, const std::function<void(Meta&)>& change
     if (auto lock = lockRecord(folder); waitingFor(folder).empty()) {
         auto found = platform::SettledRead(recordFileOptions(folder)).read();
         if (found.is(Kind::decoded)) {
-            if (auto meta = recordFrom(found.text, false)) {
+            if (auto meta = recordFrom(found.text)) {
                 change(*meta);
                 writeMeta(*meta, folder);
                 return true;

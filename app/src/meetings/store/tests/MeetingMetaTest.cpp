@@ -6,6 +6,7 @@
 #include "tests/support/AppLog.hpp"
 #include "tests/support/FileMode.hpp"
 #include "tests/support/ForeignWriter.hpp"
+#include "tests/support/OffTheMainThread.hpp"
 #include "tests/support/WriterTable.hpp"
 
 #include <gmock/gmock.h>
@@ -213,6 +214,41 @@ TEST_F(MeetingMetaTest, ChangesOnAndOffTheMainThreadKeepTheirOrderWhileTheRecord
     ASSERT_TRUE(meta);
     EXPECT_EQ(meta->ownerTitle, "Планёрка");
     EXPECT_TRUE(meta->transcribed);
+}
+
+// A record that settles as garbage is set aside and told, and an update off the main thread writes
+// its last good copy in its place with the change; without a copy nothing is written, and the update
+// says so.
+TEST_F(MeetingMetaTest, ARecordThatSettlesAsGarbageIsWrittenAgainFromItsLastGoodCopy) {
+    for (bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "with a last good copy" : "without one");
+        fs::remove_all(folder.url);
+        fs::create_directories(folder.url);
+        auto fresh = Meta::fresh(clock.now(), std::string("Zoom"));
+        MeetingStore::writeMeta(fresh, folder);
+        if (!copy) {
+            fs::remove(folder.url / "meta.last-good.json");
+        }
+        store("garbage");
+        bool updated = !copy;
+        ASSERT_TRUE(testing::runOffTheMainThread(clock, [&] {
+            updated = MeetingStore::updateMeta(folder, [](Meta& meta) { meta.transcribed = true; });
+        }));
+        EXPECT_EQ(updated, copy);
+        EXPECT_EQ(readFile(folder.url / "meta.corrupt-1.json"), "garbage");
+        auto meta = MeetingStore::readStoredMeta(folder);
+        EXPECT_EQ(meta.has_value(), copy);
+        if (meta) {
+            EXPECT_EQ(meta->app, "Zoom");
+            EXPECT_TRUE(meta->transcribed);
+        }
+        EXPECT_EQ(logLinesStarting("⚠ meeting: «2026-03-05 14-07» record did not read").back(),
+                  copy
+                      ? "⚠ meeting: «2026-03-05 14-07» record did not read - kept as meta.corrupt-1.json, "
+                        "written again from its last good copy"
+                      : "⚠ meeting: «2026-03-05 14-07» record did not read - kept as meta.corrupt-1.json, no "
+                        "copy to write it from");
+    }
 }
 
 TEST_F(MeetingMetaTest, ConcurrentUpdatesOfOneFolderLoseNothing) {
