@@ -613,10 +613,32 @@ TEST_F(DefaultsTest, AFirstReadMidWriteWithoutACopyKnowsNothingUntilItSettles) {
             ASSERT_TRUE(Files::remove(fileOf(domain)));
             ASSERT_TRUE(Files::createPrivateFolder(fileOf(domain)));
             clock.advance(SettledRead::quiet);
+            EXPECT_EQ(unreadable, std::vector<std::string>{domain}) << "told as the watch found it";
             EXPECT_EQ(defaults.persistentDomain(domain).error().kind, DefaultsError::Kind::unreadable);
             EXPECT_EQ(unreadable, std::vector<std::string>{domain});
         }
     }
+}
+
+// Once another program's write settled, the keys it changed are heard, and only those.
+TEST_F(DefaultsTest, TheKeysAnotherProgramsSettledWriteChangedAreHeard) {
+    const std::string domain = "com.example.heard";
+    writeFile(domain, R"({"kept": 1, "changed": 1, "gone": 1})");
+    Defaults defaults = suite(domain);
+    ASSERT_EQ(defaults.integer("kept"), 1);
+    std::vector<std::string> heard;
+    auto changes = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::didChangeNotification), [&](const Notification& notification) {
+            heard.push_back(jsonString(notification.userInfo, "key").value_or(""));
+        });
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(fileOf(domain)));
+    EXPECT_EQ(defaults.persistentDomain(domain).value().size(), 3u) << "what was read holds meanwhile";
+    ASSERT_TRUE(writer.write(fileOf(domain), R"({"kept": 1, "changed": 2, "new": 1})"));
+    clock.advance(SettledRead::quiet);
+    std::ranges::sort(heard);
+    EXPECT_EQ(heard, (std::vector<std::string>{"changed", "gone", "new"}));
+    EXPECT_EQ(defaults.integer("changed"), 2);
 }
 
 // A change this process wrote is laid over another program's version no more: that program's later
