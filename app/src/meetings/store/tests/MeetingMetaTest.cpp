@@ -251,6 +251,32 @@ TEST_F(MeetingMetaTest, ARecordThatSettlesAsGarbageIsWrittenAgainFromItsLastGood
     }
 }
 
+// The window's change on the main thread, made while the record is garbage, goes on over the last
+// good copy: the main thread reads it at once, and once the garbage settled and was set aside, the
+// record written again holds it, with a later change off the main thread laid after it.
+TEST_F(MeetingMetaTest, AChangeOnTheMainThreadOutlivesARecordSetAside) {
+    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::string("Zoom")), folder);
+    store("garbage");
+    ASSERT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Планёрка"; }));
+    EXPECT_EQ(MeetingStore::readMeta(folder)->ownerTitle, "Планёрка") << "the main thread reads its change";
+    EXPECT_EQ(stored(), "garbage") << "nothing is written over a record before it settled";
+    bool transcribed = false;
+    ASSERT_TRUE(testing::runOffTheMainThread(clock, [&] {
+        transcribed = MeetingStore::updateMeta(folder, [](Meta& meta) {
+            EXPECT_EQ(meta.ownerTitle, "Планёрка") << "the window's change came first";
+            meta.transcribed = true;
+        });
+    }));
+    EXPECT_TRUE(transcribed);
+    EXPECT_EQ(readFile(folder.url / "meta.corrupt-1.json"), "garbage");
+    auto meta = MeetingStore::readStoredMeta(folder);
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->app, "Zoom");
+    EXPECT_EQ(meta->ownerTitle, "Планёрка");
+    EXPECT_TRUE(meta->transcribed);
+    EXPECT_EQ(logLinesStarting("⚠ meeting: «2026-03-05 14-07» record did not read").size(), 1u);
+}
+
 TEST_F(MeetingMetaTest, ConcurrentUpdatesOfOneFolderLoseNothing) {
     MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
     auto work = [this](bool micOnlySide) {
