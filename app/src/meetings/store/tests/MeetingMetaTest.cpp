@@ -149,6 +149,11 @@ TEST_F(MeetingMetaTest, AnUpdateLeavesAFolderWithoutARecordAlone) {
     MeetingStore::Folder bare{root() / "bare"};
     fs::create_directories(bare.url);
     EXPECT_FALSE(MeetingStore::updateMeta(bare, [](Meta& meta) { meta.transcribed = true; }));
+    bool updated = true;
+    ASSERT_TRUE(testing::runOffTheMainThread(clock, [&] {
+        updated = MeetingStore::updateMeta(bare, [](Meta& meta) { meta.transcribed = true; });
+    })) << "off the main thread, a record that is missing is not waited for";
+    EXPECT_FALSE(updated);
     EXPECT_FALSE(fs::exists(bare.url / "meta.json"));
 }
 
@@ -161,6 +166,12 @@ TEST_F(MeetingMetaTest, AnUpdateFollowsTheFolderTheStopMoved) {
     EXPECT_TRUE(MeetingStore::updateMeta(started, [](Meta& meta) { meta.nameCandidates = {"Anna"}; }));
     EXPECT_EQ(MeetingStore::readMeta(moved)->nameCandidates, std::vector<std::string>{"Anna"});
     EXPECT_FALSE(fs::exists(started.url));
+    bool updated = false;
+    ASSERT_TRUE(testing::runOffTheMainThread(clock, [&] {
+        updated = MeetingStore::updateMeta(started, [](Meta& meta) { meta.transcribed = true; });
+    }));
+    EXPECT_TRUE(updated) << "off the main thread too";
+    EXPECT_TRUE(MeetingStore::readMeta(moved)->transcribed);
 }
 
 // What this build cannot read is another writer's: an update must not replace it with a default.
