@@ -80,6 +80,8 @@ std::string DefaultsError::message() const {
                (setAside.empty() ? "" : ", kept as " + setAside.string());
     case Kind::writeFailed:
         return text + "not saved (" + (file ? file->message() : "") + ")";
+    case Kind::settling:
+        return text + "being written by another program, not read yet";
     case Kind::damagedKeys:
         return text + Text::joined(keys, ", ") + " " + detail + "; " +
                (file ? "no copy of the file was kept (" + file->message() + ")"

@@ -33,6 +33,8 @@ struct DefaultsError {
         corrupt,       // the file was not a defaults domain; it was renamed to `setAside`
         writeFailed,   // the value holds in this process but could not be saved
         damagedKeys,   // `keys` did not read (the others did); the file was copied to `setAside`
+        settling,      // another program is writing the file and nothing of it is known yet; the
+                       // changes made meanwhile are written once it settles
     };
 
     Kind kind;

@@ -236,9 +236,27 @@ DefaultsError failureOf(DefaultsError::Kind kind, const DefaultsDomain& domain) 
     return DefaultsError{kind, domain.name, std::nullopt, std::nullopt, {}};
 }
 
-bool corruptInPlace(const DefaultsDomain& domain) {
-    return domain.failure && domain.failure->kind == DefaultsError::Kind::corrupt &&
-           domain.failure->setAside.empty();
+// What a domain's file must be to be read: a JSON object, whose members read one by one.
+bool decodesAsDomain(std::string_view text) {
+    std::optional<JsonError> syntax;
+    return decodeDomain(text, syntax).has_value();
+}
+
+// The keys whose value differs between two versions of a domain's values.
+std::vector<std::string> keysChanged(const Dictionary& before, const Dictionary& after) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : before) {
+        auto it = after.find(key);
+        if (it == after.end() || !(it->second == value)) {
+            keys.push_back(key);
+        }
+    }
+    for (const auto& [key, value] : after) {
+        if (!before.contains(key)) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
 }
 
 } // namespace
@@ -262,10 +280,17 @@ std::expected<std::shared_ptr<DefaultsDomain>, DefaultsError> DefaultsStore::dom
     auto it = domains_.find(name);
     if (it == domains_.end()) {
         auto file = folder_ / (std::string(name) + ".json");
-        it = domains_.emplace(std::string(name), std::make_shared<DefaultsDomain>(std::string(name), file))
-                 .first;
+        auto made = std::make_shared<DefaultsDomain>(
+            std::string(name), file, SettledRead::Options{file, maximumDomainBytes, decodesAsDomain});
+        it = domains_.emplace(std::string(name), std::move(made)).first;
     }
     return it->second;
+}
+
+DefaultsStore::~DefaultsStore() {
+    for (const auto& [name, domain] : domains_) {
+        domain->onDisk.endWatch();
+    }
 }
 
 void DefaultsStore::ensureLoaded(DefaultsDomain& domain, bool mayMoveFile) {
@@ -279,66 +304,131 @@ void DefaultsStore::ensureLoaded(DefaultsDomain& domain, bool mayMoveFile) {
 }
 
 void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
-    // Nothing is written over a file that could not be read (or moved aside): it stays as it is.
-    auto unreadable = [&](FileError error) {
-        domain.loaded = false;
-        domain.failure = failureOf(DefaultsError::Kind::unreadable, domain);
-        domain.failure->file = std::move(error);
-        // Told once, not at every write it refuses; another application's file is its own affair.
-        if (mayMoveFile && !domain.unreadableAnnounced) {
-            domain.unreadableAnnounced = true;
-            domain.unannounced = domain.failure;
-        }
-    };
-    domain.identity = FileIdentity::of(domain.file);
-    // Decoded as each text is read, so the members are those of the text the read ends with.
-    std::optional<StoredMembers> members = StoredMembers{};
-    std::optional<JsonError> syntax;
-    auto text = SettledRead::read(domain.file, maximumDomainBytes, [&](std::string_view read) {
-        syntax.reset();
-        members = decodeDomain(read, syntax);
-        return members.has_value();
-    });
-    if (!text && !text.error().isNotFound()) {
-        return unreadable(text.error());
+    if (!mayMoveFile) {
+        domain.identity = FileIdentity::of(domain.file);
     }
-    if (!text) {
-        members = StoredMembers{};
-    }
-    if (members) {
-        domain.values = std::move(members->values);
-        domain.unreadKeys = std::move(members->unread);
-        domain.loaded = true;
-        domain.unreadableAnnounced = false;
-        if (domain.failure && domain.failure->kind != DefaultsError::Kind::corrupt) {
-            domain.failure.reset();
-        }
-        if (mayMoveFile && !domain.unreadKeys.empty()) {
-            keepUnreadKeys(domain, *text);
+    takeLocked(domain, domain.onDisk.read(mayMoveFile ? SettledRead::Whose::own : SettledRead::Whose::others),
+               mayMoveFile);
+}
+
+void DefaultsStore::takeLocked(DefaultsDomain& domain, const SettledRead::Found& found, bool own) {
+    using Kind = SettledRead::Found::Kind;
+    switch (found.kind) {
+    case Kind::decoded:
+        return baseLocked(domain, found.text, own);
+    case Kind::missing:
+        // A file gone after it was read is no "no values": what is held is written back.
+        if (!own || !domain.loaded) {
+            baseLocked(domain, "{}", own);
         }
         return;
-    }
-    // Not a domain we wrote, once no other program is still writing it: the file is kept under a name
-    // of its own. Values this process already holds stay, the base of the save that follows, so a
-    // file another program broke costs none of them; only a first load starts empty.
-    DefaultsError corrupt = failureOf(DefaultsError::Kind::corrupt, domain);
-    corrupt.json = syntax;
-    if (!mayMoveFile || !domain.loaded) {
-        domain.values.clear();
-        domain.unreadKeys.clear();
-    }
-    if (mayMoveFile) {
-        auto aside = Files::setAside(domain.file);
-        if (!aside) {
-            return unreadable(aside.error());
+    case Kind::unsettled:
+        // Nothing of a file mid-write is taken; a first read starts from the last good copy, or from
+        // nothing known, and the file is watched until it settles.
+        if (!domain.loaded) {
+            baseLocked(domain, found.lastGood.value_or("{}"), false);
+            if (!found.lastGood && own) {
+                domain.failure = failureOf(DefaultsError::Kind::settling, domain);
+            }
         }
-        corrupt.setAside = *aside;
-        domain.identity = {};
-        domain.unannounced = corrupt;
+        if (own && !domain.settling) {
+            domain.settling = true;
+            domain.onDisk.whenSettled(
+                [this, weak = domain.weak_from_this()](const SettledRead::Found& settledAs) {
+                    if (auto held = weak.lock()) {
+                        settled(held, settledAs);
+                    }
+                });
+        }
+        return;
+    case Kind::unreadable:
+        return unreadableLocked(domain, *found.error, own);
+    case Kind::setAside:
+    case Kind::undecodable:
+        return;
+    }
+}
+
+void DefaultsStore::baseLocked(DefaultsDomain& domain, std::string_view text, bool own) {
+    std::optional<JsonError> syntax;
+    auto members = decodeDomain(text, syntax);
+    if (!members) {
+        return;
+    }
+    domain.values = std::move(members->values);
+    domain.unreadKeys = std::move(members->unread);
+    for (const auto& [key, value] : domain.pending) {
+        domain.unreadKeys.erase(key);
+        if (value) {
+            domain.values.insert_or_assign(key, *value);
+        } else {
+            domain.values.erase(key);
+        }
     }
     domain.loaded = true;
     domain.unreadableAnnounced = false;
-    domain.failure = std::move(corrupt);
+    if (domain.failure && domain.failure->kind != DefaultsError::Kind::corrupt) {
+        domain.failure.reset();
+    }
+    if (own && !domain.unreadKeys.empty()) {
+        keepUnreadKeys(domain, text);
+    }
+}
+
+// Nothing is written over a file that could not be read (or moved aside): it stays as it is.
+void DefaultsStore::unreadableLocked(DefaultsDomain& domain, FileError error, bool own) {
+    domain.loaded = false;
+    domain.failure = failureOf(DefaultsError::Kind::unreadable, domain);
+    domain.failure->file = std::move(error);
+    // Told once, not at every write it refuses; another application's file is its own affair.
+    if (own && !domain.unreadableAnnounced) {
+        domain.unreadableAnnounced = true;
+        domain.unannounced = domain.failure;
+    }
+}
+
+void DefaultsStore::settled(const std::shared_ptr<DefaultsDomain>& domain, const SettledRead::Found& found) {
+    using Kind = SettledRead::Found::Kind;
+    std::vector<std::string> changed;
+    {
+        std::lock_guard order(domain->writeMutex);
+        auto turn = lockFolder();
+        // The settled version, or one another program made since: it is the base.
+        auto now = domain->onDisk.changed();
+        bool restore = false;
+        {
+            std::unique_lock lock(domain->mutex);
+            domain->settling = false;
+            const Dictionary before = domain->values;
+            if (found.is(Kind::decoded) || found.is(Kind::missing)) {
+                takeLocked(*domain, found, true);
+            } else if (found.error) {
+                unreadableLocked(*domain, *found.error, true);
+            } else if (found.is(Kind::setAside)) {
+                // Not a domain of ours once it stopped changing: kept under a name of its own, and the
+                // values held (the last good copy's on a first read) are written in its place.
+                DefaultsError corrupt = failureOf(DefaultsError::Kind::corrupt, *domain);
+                (void)decodeDomain(found.text, corrupt.json);
+                corrupt.setAside = found.setAside;
+                domain->unannounced = corrupt;
+                domain->failure = std::move(corrupt);
+                restore = !domain->values.empty();
+            }
+            if (now) {
+                takeLocked(*domain, *now, true);
+            }
+            changed = keysChanged(before, domain->values);
+            restore = domain->loaded && !domain->settling && (restore || !domain->pending.empty());
+        }
+        if (restore) {
+            (void)persist(*domain, turn);
+        }
+    }
+    announce(*domain);
+    auto& center = NotificationCenter::defaultCenter();
+    for (const auto& key : changed) {
+        center.post(Defaults::didChangeNotification, this, Json{{"domain", domain->name}, {"key", key}});
+    }
 }
 
 namespace {
@@ -439,6 +529,8 @@ std::expected<Dictionary, DefaultsError> DefaultsStore::snapshot(DefaultsDomain&
         std::unique_lock lock(domain.mutex);
         if (!domain.loaded) {
             loadLocked(domain, true);
+        } else if (auto now = domain.onDisk.changed()) {
+            takeLocked(domain, *now, true); // the domain as its file holds it now
         }
         values = domain.failure ? std::expected<Dictionary, DefaultsError>(std::unexpected(*domain.failure))
                                 : domain.values;
@@ -461,36 +553,58 @@ std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, 
 std::expected<void, DefaultsError> DefaultsStore::save(DefaultsDomain& domain, const Change& change,
                                                        std::vector<std::string>& changed) {
     std::lock_guard order(domain.writeMutex);
-    // Held from the load to the rename, so no other process's write falls in between.
+    // Held from the look at the file to the rename, so no other process's write falls in between.
     auto turn = lockFolder();
-    std::string text;
+    bool loaded = false;
+    {
+        std::shared_lock lock(domain.mutex);
+        loaded = domain.loaded;
+    }
+    // The file as it is now, looked at without holding up the domain's readers.
+    auto now = loaded ? domain.onDisk.changed() : std::nullopt;
     {
         std::unique_lock lock(domain.mutex);
-        // Another process may have written the file since: start from what it holds.
-        if (!domain.loaded || domain.identity != FileIdentity::of(domain.file) || corruptInPlace(domain)) {
+        if (!domain.loaded) {
             loadLocked(domain, true);
+        } else if (now) {
+            takeLocked(domain, *now, true);
         }
         if (!domain.loaded) {
             return std::unexpected(*domain.failure);
         }
         changed = change(domain.values);
-        if (changed.empty()) {
-            return {};
-        }
         for (const auto& key : changed) {
             domain.unreadKeys.erase(key);
+            auto it = domain.values.find(key);
+            domain.pending.insert_or_assign(key, it == domain.values.end() ? std::nullopt
+                                                                           : std::optional(it->second));
         }
+        if (changed.empty() || domain.settling) {
+            return {};
+        }
+    }
+    return persist(domain, turn);
+}
+
+std::expected<void, DefaultsError> DefaultsStore::persist(DefaultsDomain& domain,
+                                                          const FileResult<FileLock>& turn) {
+    std::string text;
+    {
+        std::shared_lock lock(domain.mutex);
         text = withUnreadMembers(dumpJson(encodeMembers(domain.values), 2), domain);
     }
     auto saved = turn ? Files::writeAtomically(domain.file, text)
                       : FileResult<FileIdentity>(std::unexpected(turn.error()));
+    if (saved) {
+        domain.onDisk.wrote(*saved, text);
+    }
     std::unique_lock lock(domain.mutex);
     if (!saved) {
         DefaultsError failure = failureOf(DefaultsError::Kind::writeFailed, domain);
         failure.file = saved.error();
         return std::unexpected(std::move(failure));
     }
-    domain.identity = *saved;
+    domain.pending.clear();
     domain.failure.reset();
     return {};
 }

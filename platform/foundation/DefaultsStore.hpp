@@ -2,8 +2,10 @@
 
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/FileLock.hpp"
+#include "platform/foundation/SettledRead.hpp"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -12,27 +14,33 @@
 namespace marlet::platform {
 
 // One domain's keys in memory, loaded from its file on first use.
-struct DefaultsDomain {
-    DefaultsDomain(std::string name, std::filesystem::path file)
-        : name(std::move(name)), file(std::move(file)) {}
+struct DefaultsDomain : std::enable_shared_from_this<DefaultsDomain> {
+    DefaultsDomain(std::string name, std::filesystem::path file, SettledRead::Options options)
+        : name(std::move(name)), file(std::move(file)), onDisk(std::move(options)) {}
 
     const std::string name;
     const std::filesystem::path file;
 
-    mutable std::shared_mutex mutex; // guards everything below
+    mutable std::shared_mutex mutex; // guards everything below but `onDisk`
     Defaults::Dictionary values;
     bool loaded = false;
     std::optional<DefaultsError> failure; // a corrupt file stays reported until the domain is written
     // A file moved aside or found unreadable, posted once no lock is held.
     std::optional<DefaultsError> unannounced;
     bool unreadableAnnounced = false; // told once for as long as the file stays unreadable
-    FileIdentity identity; // of the file the values came from or went to: another process's write changes it
+    // Another application's domain: of the file its values came from, which a read compares with.
+    FileIdentity identity;
     // Keys whose stored value did not read, each as the file holds it (`"key": value`): written back
     // as it was until the key is set or removed, so a value this build cannot read is never lost.
     std::map<std::string, std::string, std::less<>> unreadKeys;
     std::set<std::string> keptCopies; // digests of the damage a copy of the file was kept for
+    // The changes not yet in the file, each key's value or none for a removal: laid again over each
+    // version of the file read before they are written.
+    std::map<std::string, std::optional<Defaults::Value>, std::less<>> pending;
+    bool settling = false; // the file is watched until it settles; nothing is written meanwhile
 
     std::mutex writeMutex; // keeps writes of the domain's file in order
+    SettledRead onDisk;
 };
 
 // The domains of the process, shared by every Defaults of the same domain.
@@ -40,6 +48,9 @@ class DefaultsStore {
 public:
     DefaultsStore(); // the preferences folder of the platform's home
     explicit DefaultsStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    ~DefaultsStore(); // a domain that outlives it is watched no more
+    DefaultsStore(const DefaultsStore&) = delete;
+    DefaultsStore& operator=(const DefaultsStore&) = delete;
 
     static DefaultsStore& current();
 
@@ -68,13 +79,15 @@ public:
     // and tells of it with the did-set-aside notice naming `key`. Called with no lock held.
     void keepDamagedCopy(DefaultsDomain& domain, const std::string& key, std::string_view damage,
                          std::string_view detail);
-    // Loads the domain again when its file changed since it was read.
+    // Loads another application's domain again when its file changed since it was read.
     void refreshIfChanged(DefaultsDomain& domain);
+    // The domain's own keys as its file holds them now, with the changes not yet written.
     std::expected<Defaults::Dictionary, DefaultsError> snapshot(DefaultsDomain& domain);
 
     // Applies `change` and saves the domain; `change` returns the keys whose value it changed.
-    // Observers hear of each changed key once the file is written. Processes writing the same
-    // domain take turns: each starts from what the one before saved.
+    // Observers hear of each changed key once the change holds. Processes writing the same domain
+    // take turns: each starts from what the one before saved. While another program's write of the
+    // file has not settled, the change holds in memory and is saved once it has, over what it wrote.
     using Change = std::function<std::vector<std::string>(Defaults::Dictionary&)>;
     std::expected<void, DefaultsError> write(DefaultsDomain& domain, const Change& change);
 
@@ -83,10 +96,21 @@ private:
     void ensureLoaded(DefaultsDomain& domain, bool mayMoveFile);
     // Reads the file into the domain; the caller holds the domain's lock exclusively.
     void loadLocked(DefaultsDomain& domain, bool mayMoveFile);
-    // The write itself, under the domain's write order and the folder's lock; `changed` gets the
-    // keys `change` changed, which hold in memory even when the file could not be written.
+    // Takes what a look at the file found as the base of the domain's values; lock held exclusively.
+    void takeLocked(DefaultsDomain& domain, const SettledRead::Found& found, bool own);
+    // The domain's values from `text`, with the changes not yet written laid over them.
+    void baseLocked(DefaultsDomain& domain, std::string_view text, bool own);
+    void unreadableLocked(DefaultsDomain& domain, FileError error, bool own);
+    // Another program's write of the file settled: its text is the base, the file it broke is set
+    // aside and told, and what is held is written. Runs on the watch's queue.
+    void settled(const std::shared_ptr<DefaultsDomain>& domain, const SettledRead::Found& found);
+    // The write itself, under the domain's write order and the folder's lock (`turn`), with the
+    // domain's own lock not held; `changed` gets the keys `change` changed, which hold in memory
+    // even when the file could not be written.
     std::expected<void, DefaultsError> save(DefaultsDomain& domain, const Change& change,
                                             std::vector<std::string>& changed);
+    // Writes what the domain holds; the caller holds the write order and the folder's lock.
+    std::expected<void, DefaultsError> persist(DefaultsDomain& domain, const FileResult<FileLock>& turn);
     // Keeps a copy of the file (once for the same damage) for the keys the load could not read and
     // notes the notice; the caller holds the domain's lock exclusively.
     void keepUnreadKeys(DefaultsDomain& domain, std::string_view text);

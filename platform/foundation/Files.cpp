@@ -115,12 +115,6 @@ fs::path folderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-FileIdentity identityOf(const struct stat& info) {
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
-                        static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
-                        true};
-}
-
 } // namespace
 
 FileIdentity FileIdentity::of(const fs::path& path) {
@@ -128,7 +122,13 @@ FileIdentity FileIdentity::of(const fs::path& path) {
     if (::stat(path.c_str(), &info) != 0) {
         return {};
     }
-    return identityOf(info);
+    return of(info);
+}
+
+FileIdentity FileIdentity::of(const struct ::stat& info) {
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
+                        static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+                        true};
 }
 
 FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::string_view contents,
@@ -173,7 +173,7 @@ FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::strin
         if (::renameat(folder, temporary.c_str(), folder, entry->name.c_str()) != 0) {
             return failure("rename", path);
         }
-        return identityOf(info);
+        return FileIdentity::of(info);
     }();
     if (!written) {
         ::unlinkat(folder, temporary.c_str(), 0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +26,8 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
     // What is at `path` now; `exists` is false when nothing can be found there.
     static FileIdentity of(const std::filesystem::path& path);
+    // The version a file's status names.
+    static FileIdentity of(const struct ::stat& info);
 };
 
 // What is at a path itself; a link is not followed.

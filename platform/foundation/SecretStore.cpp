@@ -23,7 +23,9 @@ constexpr RawValues<SecretStore::Accessibility, 2> accessibilityNames{{{
 
 SecretStore::SecretStore() : SecretStore(Files::home() / "Library" / "Keychains" / "marlet-secrets.json") {}
 
-SecretStore::SecretStore(std::filesystem::path file) : file_(std::move(file)) {}
+SecretStore::SecretStore(std::filesystem::path file)
+    : file_(std::move(file)),
+      onDisk_({file_, maximumFileBytes, [](std::string_view text) { return decode(text).has_value(); }}) {}
 
 SecretStore& SecretStore::shared() {
     return Platform::current().shared<SecretStore>();
@@ -40,7 +42,7 @@ std::optional<SecretStore::Status> SecretStore::takeForced(Operation operation) 
 }
 
 std::optional<std::map<SecretStore::Key, SecretStore::Attributes>>
-SecretStore::decode(const std::string& text) {
+SecretStore::decode(std::string_view text) {
     auto json = parseJson(text);
     const Json* list = json ? jsonArray(*json, "items") : nullptr;
     if (!list) {
@@ -66,43 +68,70 @@ SecretStore::decode(const std::string& text) {
 }
 
 bool SecretStore::refreshLocked() {
-    FileIdentity onDisk = FileIdentity::of(file_);
-    if (loaded_ && onDisk == identity_) {
+    auto found = loaded_ ? onDisk_.changed() : std::optional(onDisk_.read());
+    if (!found) {
         return true;
     }
+    takeLocked(*found);
+    return loaded_ && !found->is(SettledRead::Found::Kind::unreadable);
+}
+
+void SecretStore::takeLocked(const SettledRead::Found& found) {
+    using Kind = SettledRead::Found::Kind;
     std::optional<std::map<Key, Attributes>> items;
-    auto text = SettledRead::read(file_, maximumFileBytes, [&](std::string_view read) {
-        items = decode(std::string(read));
-        return items.has_value();
-    });
-    if (!text) {
-        if (!text.error().isNotFound()) {
-            return false;
-        }
-        items_.clear();
-        identity_ = {};
-        loaded_ = true;
-        return true;
+    if (found.is(Kind::decoded)) {
+        items = decode(found.text);
+    } else if (found.is(Kind::missing) && !loaded_) {
+        items.emplace();
+    } else if (found.is(Kind::unsettled) && !loaded_ && found.lastGood) {
+        items = decode(*found.lastGood);
     }
-    if (!items) {
-        // Kept for a person to look at, once no other program is still writing it. The items this
-        // process holds stay, the base of the change that follows, so a file another program broke
-        // costs none of them; a first read has none and fails, and the next starts with no file.
-        auto aside = Files::setAside(file_);
+    if (items) {
+        items_ = std::move(*items);
+        for (const auto& [key, item] : pending_) {
+            if (item) {
+                items_.insert_or_assign(key, *item);
+            } else {
+                items_.erase(key);
+            }
+        }
+        loaded_ = true;
+    }
+    // A file mid-write is no empty one: what is held answers until it settles.
+    if (found.is(Kind::unsettled) && !settling_) {
+        settling_ = true;
+        onDisk_.whenSettled([this](const SettledRead::Found& settledAs) { settled(settledAs); });
+    }
+}
+
+void SecretStore::settled(const SettledRead::Found& found) {
+    std::lock_guard lock(mutex_);
+    settling_ = false;
+    if (!Files::createPrivateFolder(file_.parent_path())) {
+        return;
+    }
+    auto turn = FileLock::exclusive(file_.parent_path());
+    bool restore = false;
+    if (found.is(SettledRead::Found::Kind::setAside)) {
+        // Kept for a person to look at; the items this process holds are written in its place.
         Json notice{{"file", file_.string()},
-                    {"setAside", aside ? aside->string() : ""},
-                    {"reason", aside ? "" : aside.error().reason()}};
+                    {"setAside", found.setAside.string()},
+                    {"reason", found.error ? found.error->reason() : ""}};
         // Told from the main queue, so that no one who hears it waits on this store's lock.
         DispatchQueue::main().async([notice = std::move(notice)] {
             NotificationCenter::defaultCenter().post(didSetAsideNotification, nullptr, notice);
         });
-        identity_ = {};
-        return loaded_;
+        restore = !found.error && !items_.empty();
+        if (!loaded_) {
+            takeLocked(SettledRead::Found{});
+        }
+    } else {
+        takeLocked(found);
     }
-    items_ = std::move(*items);
-    identity_ = onDisk;
-    loaded_ = true;
-    return true;
+    if (!turn || !refreshLocked() || settling_ || (pending_.empty() && !restore)) {
+        return;
+    }
+    (void)writeLocked();
 }
 
 std::optional<FileLock> SecretStore::beginChangeLocked() {
@@ -116,7 +145,7 @@ std::optional<FileLock> SecretStore::beginChangeLocked() {
     return std::move(*turn);
 }
 
-SecretStore::Status SecretStore::saveLocked(std::map<Key, Attributes> before) {
+bool SecretStore::writeLocked() {
     Json list = Json::array();
     for (const auto& [key, attributes] : items_) {
         Json entry = {{"service", std::get<0>(key)},
@@ -129,13 +158,32 @@ SecretStore::Status SecretStore::saveLocked(std::map<Key, Attributes> before) {
         }
         list.push_back(std::move(entry));
     }
-    auto saved = Files::writeAtomically(file_, dumpJson(Json{{"items", std::move(list)}}, 2));
+    const std::string text = dumpJson(Json{{"items", std::move(list)}}, 2);
+    auto saved = Files::writeAtomically(file_, text);
     if (!saved) {
-        items_ = std::move(before);
-        return ioError;
+        return false;
     }
-    identity_ = *saved;
-    return success;
+    onDisk_.wrote(*saved, text);
+    pending_.clear();
+    return true;
+}
+
+SecretStore::Status SecretStore::saveLocked(const Key& key, std::map<Key, Attributes> before) {
+    auto earlier = pending_.find(key);
+    std::optional<std::optional<Attributes>> pendingBefore =
+        earlier == pending_.end() ? std::nullopt : std::optional(earlier->second);
+    auto item = items_.find(key);
+    pending_.insert_or_assign(key, item == items_.end() ? std::nullopt : std::optional(item->second));
+    if (settling_ || writeLocked()) {
+        return success;
+    }
+    items_ = std::move(before);
+    if (pendingBefore) {
+        pending_.insert_or_assign(key, *pendingBefore);
+    } else {
+        pending_.erase(key);
+    }
+    return ioError;
 }
 
 SecretStore::Status SecretStore::add(const Query& query, Attributes attributes) {
@@ -155,7 +203,7 @@ SecretStore::Status SecretStore::add(const Query& query, Attributes attributes) 
     if (!items_.emplace(keyOf(query), std::move(attributes)).second) {
         return duplicateItem;
     }
-    return saveLocked(std::move(before));
+    return saveLocked(keyOf(query), std::move(before));
 }
 
 SecretStore::Status SecretStore::update(const Query& query, std::string data) {
@@ -173,7 +221,7 @@ SecretStore::Status SecretStore::update(const Query& query, std::string data) {
     }
     auto before = items_;
     it->second.data = std::move(data);
-    return saveLocked(std::move(before));
+    return saveLocked(keyOf(query), std::move(before));
 }
 
 SecretStore::CopyResult SecretStore::copy(const Query& query, Interaction interaction) {
@@ -220,7 +268,7 @@ SecretStore::Status SecretStore::remove(const Query& query) {
         return itemNotFound;
     }
     unreleased_.erase(key);
-    return saveLocked(std::move(before));
+    return saveLocked(key, std::move(before));
 }
 
 std::optional<SecretStore::Attributes> SecretStore::attributes(const Query& query) {

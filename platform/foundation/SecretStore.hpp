@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Wait.hpp"
 
 #include <cstdint>
@@ -21,9 +22,11 @@ namespace marlet::platform {
 // The Keychain's stand-in: generic-password items by service and account, kept in one private
 // JSON file ("~/Library/Keychains/marlet-secrets.json", 0600, replaced atomically). Results are
 // the Keychain's status codes. It never logs, and nothing it reports carries an item's data.
-// Every call reads the file again when another process replaced it, and changes are made under a
+// Every call reads the file again when another process changed it, and changes are made under a
 // lock on its folder that all processes share, so no process writes over another's items. While
-// the file cannot be read, reads answer from what was read last and nothing is written.
+// the file cannot be read, reads answer from what was read last and nothing is written; while
+// another program's write of it has not settled, reads answer from what was read last (at a launch,
+// from the last good copy) and changes hold in memory until they are written over what it wrote.
 //
 // Tests script what the person and the system would do: an item that is not released to this
 // build (a quiet read is refused; a read that may ask shows a dialog the test answers), and a
@@ -63,9 +66,9 @@ public:
         std::optional<std::string> data;
     };
 
-    // Posted, from the main queue, when the store's file did not read and was set aside: userInfo
-    // "file", "setAside" (empty when it could not be moved) and "reason" (why not). What this process
-    // held stays and is written back with the next change.
+    // Posted, from the main queue, when the store's file settled undecodable and was set aside:
+    // userInfo "file", "setAside" (empty when it could not be moved) and "reason" (why not). What
+    // this process held (at a launch, the last good copy) stays and is written in its place.
     static constexpr std::string_view didSetAsideNotification = "MarletSecretStoreDidSetAside";
 
     SecretStore(); // the file under the platform's home
@@ -108,29 +111,37 @@ private:
     static Key keyOf(const Query& query) { return {query.service, query.account, query.synchronizable}; }
     std::optional<Status> takeForced(Operation operation);
     // The items of the file's text; none when it is not a file this store wrote.
-    static std::optional<std::map<Key, Attributes>> decode(const std::string& text);
+    static std::optional<std::map<Key, Attributes>> decode(std::string_view text);
     // Reads the file when it changed since it was read or written; false (ioError) when it cannot
-    // be read, or, on a first read, was found corrupt and set aside (the store then starts empty).
-    // A file found corrupt later is set aside and the items in memory stay.
+    // be read, or, on a first read, has not settled and left no last good copy.
     bool refreshLocked();
+    // Takes what a look at the file found: its items with the changes not yet written over them.
+    void takeLocked(const SettledRead::Found& found);
     // For reads: whether the items in memory may answer.
     bool readableLocked() { return refreshLocked() || loaded_; }
     // For changes: the lock all processes share, with memory brought up to the file; none on failure.
     std::optional<FileLock> beginChangeLocked();
-    // Saves the items; on failure the change is undone so memory matches the file.
-    Status saveLocked(std::map<Key, Attributes> before);
+    // Saves the change of `key`; on failure the change is undone so memory matches the file. While
+    // the file has not settled, the change holds and waits.
+    Status saveLocked(const Key& key, std::map<Key, Attributes> before);
+    bool writeLocked();
+    // Another program's write of the file settled: runs on the watch's queue.
+    void settled(const SettledRead::Found& found);
     Answer waitForAnswer(std::unique_lock<std::mutex>& lock, Answer scripted);
 
     const std::filesystem::path file_;
     mutable std::mutex mutex_;
     bool loaded_ = false;
-    FileIdentity identity_; // of the file the items came from or went to
+    bool settling_ = false;
     std::map<Key, Attributes> items_;
+    // The changes not yet in the file: each item as changed, or none when removed.
+    std::map<Key, std::optional<Attributes>> pending_;
     std::map<Operation, std::deque<Status>> forced_;
     std::map<Key, Unreleased> unreleased_;
     std::deque<std::shared_ptr<Dialog>> dialogs_;
     Condition dialogAnswered_;
     int dialogsShown_ = 0;
+    SettledRead onDisk_; // last: its watch ends before the rest goes
 };
 
 } // namespace marlet::platform

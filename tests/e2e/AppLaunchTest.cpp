@@ -115,6 +115,10 @@ TEST_F(AppLaunchTest, ACorruptSettingsFileIsSetAsideAndTheLogSaysWhere) {
     ASSERT_TRUE(testing::runMainUntil([&] {
         return logOf(home).find("onboarding: decision=full") != std::string::npos;
     })) << "settings that do not read are a fresh install";
+    // Set aside once it stayed as it is for a quiet moment: no program is still writing it.
+    ASSERT_TRUE(testing::runMainUntil([&] {
+        return logOf(home).find(" ⚠ settings: defaults domain com.marlet: corrupt (") != std::string::npos;
+    }));
     app.process->terminate();
     app.process->waitUntilExit();
     fs::path aside = preferences / "com.marlet.corrupt-1.json";

@@ -20,6 +20,8 @@
 #include "platform/desktop/SystemSettings.hpp"
 #include "platform/desktop/Workspace.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "recognition/NativePilot.hpp"
 #include "tests/e2e/desk/OnboardingDesk.hpp"
@@ -290,9 +292,11 @@ TEST_F(OnboardingEndToEndTest, ADamagedOrContradictoryStoreRunsTheWholeTourAgain
             EXPECT_EQ(platform::Defaults::standard().boolValue(OnboardingMilestones::completedKey), false);
         }
         if (std::string_view(c.name) == "a file that is not JSON") {
+            // Set aside once it stayed as it is for a quiet moment: no program is still writing it.
+            desk.step(platform::SettledRead::quiet);
             std::vector<std::string> kept;
             for (const auto& name : namesIn(desk.defaultsPath().parent_path())) {
-                if (name != desk.defaultsPath().filename().string()) {
+                if (platform::Files::isSetAsideName(name, desk.defaultsPath())) {
                     kept.push_back(name);
                 }
             }

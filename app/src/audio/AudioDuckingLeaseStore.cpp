@@ -35,12 +35,32 @@ AudioDuckingLeaseStore AudioDuckingLeaseStore::standard() {
 }
 
 AudioDuckingLeaseStore AudioDuckingLeaseStore::at(fs::path fileURL) {
-    return {std::move(fileURL), systemRename, [](const fs::path& path) {
-                // A lease another copy is still writing is no invalid one.
-                return platform::SettledRead::read(path, maximumFileBytes, [](std::string_view read) {
-                    auto lease = AudioDuckingLease::decode(read);
-                    return lease && lease->isValid();
-                });
+    // A lease another copy is still writing is no invalid one: it is unavailable until it settles,
+    // and one that settles invalid is left for the recovery to set aside.
+    auto lease = std::make_shared<platform::SettledRead>(
+        platform::SettledRead::Options{fileURL, maximumFileBytes,
+                                       [](std::string_view read) {
+                                           auto decoded = AudioDuckingLease::decode(read);
+                                           return decoded && decoded->isValid();
+                                       },
+                                       Files::Accept::anyFile, false, false});
+    return {std::move(fileURL), systemRename,
+            [lease](const fs::path& path) -> platform::FileResult<std::string> {
+                using Kind = platform::SettledRead::Found::Kind;
+                auto found = lease->read();
+                switch (found.kind) {
+                case Kind::decoded:
+                case Kind::undecodable:
+                    return std::move(found.text);
+                case Kind::unreadable:
+                    return std::unexpected(*found.error);
+                case Kind::missing:
+                    return std::unexpected(platform::FileError{ENOENT, path, "read"});
+                case Kind::unsettled:
+                case Kind::setAside:
+                    break;
+                }
+                return std::unexpected(platform::FileError{EAGAIN, path, "read"});
             }};
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace marlet::CrashDiagnosticFiles {
@@ -28,7 +29,8 @@ FileResult<std::string> read(const std::filesystem::path& path, std::size_t maxi
     return Files::read(path, maximumBytes, Files::Accept::ownFile);
 }
 
-FileResult<void> writeAtomically(std::string_view bytes, const std::filesystem::path& path) {
+FileResult<platform::FileIdentity> writeAtomically(std::string_view bytes,
+                                                   const std::filesystem::path& path) {
     if (bytes.size() > maximumRecordBytes) {
         return failure("write", path, EFBIG);
     }
@@ -44,12 +46,17 @@ FileResult<void> writeAtomically(std::string_view bytes, const std::filesystem::
         return failure("create", parent / temporary, file.error().code);
     }
     std::string target = path.filename().string();
-    FileResult<void> written;
+    FileResult<platform::FileIdentity> written;
+    struct stat info {};
     if (int code = platform::OwnFile::writeWholeDescriptor(file->get(), bytes.data(), bytes.size());
         code != 0) {
         written = failure("write", parent / temporary, code);
+    } else if (::fstat(file->get(), &info) != 0) {
+        written = failure("stat", parent / temporary);
     } else if (::renameat(folder.fd(), temporary.c_str(), folder.fd(), target.c_str()) != 0) {
         written = failure("rename", path);
+    } else {
+        written = platform::FileIdentity::of(info);
     }
     file->close();
     // After a rename nothing is left under the temporary name; after a failure this removes it.

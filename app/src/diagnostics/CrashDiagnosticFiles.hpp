@@ -22,7 +22,9 @@ inline constexpr std::size_t maximumRecordBytes = 65536;
 inline constexpr std::string_view temporaryPrefix = ".marlet-diagnostic-";
 
 platform::FileResult<std::string> read(const std::filesystem::path& path, std::size_t maximumBytes);
-platform::FileResult<void> writeAtomically(std::string_view bytes, const std::filesystem::path& path);
+// The identity of the file written, which another program's later write changes.
+platform::FileResult<platform::FileIdentity> writeAtomically(std::string_view bytes,
+                                                             const std::filesystem::path& path);
 
 } // namespace CrashDiagnosticFiles
 } // namespace marlet

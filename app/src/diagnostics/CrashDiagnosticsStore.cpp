@@ -27,6 +27,19 @@ bool isSystemReportName(const std::string& name) {
     return name.starts_with("Marlet-") && name.ends_with(".ips");
 }
 
+// What is wrong with a record's text; none for a record.
+template <class Record> std::optional<std::string> damageOf(std::string_view text) {
+    auto json = platform::parseJson(text);
+    if (!json) {
+        return "not JSON";
+    }
+    auto record = Record::fromJson(*json);
+    if (!record || record->updatedAt < record->startedAt || record->pid < 1 || record->pid > largestPid) {
+        return "not a crash record";
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Json CrashDiagnosticsStore::LocalRecord::toJson() const {
@@ -67,6 +80,7 @@ CrashDiagnosticsStore::CrashDiagnosticsStore(fs::path directory, fs::path crashD
                                              std::function<Date()> now, std::function<double()> uptime)
     : directory_(std::move(directory)), crashDirectory_(std::move(crashDirectory)),
       environment_(environment.sanitized()), pid_(pid), now_(std::move(now)), uptime_(std::move(uptime)),
+      currentFile_(recordOptions(currentName)), previousFile_(recordOptions(previousName)),
       queue_(std::make_shared<platform::DispatchQueue>(std::string(queueLabel),
                                                        platform::QualityOfService::utility)) {}
 
@@ -166,6 +180,9 @@ void CrashDiagnosticsStore::apply(bool enabled, std::int64_t epoch) {
         return;
     }
     auto started = prepareFolder();
+    if (started && waitsForRecords(epoch)) {
+        return;
+    }
     if (started) {
         started = startRecord();
     }
@@ -232,6 +249,8 @@ void CrashDiagnosticsStore::removeLeftoverTemporaryFiles() const {
 void CrashDiagnosticsStore::removeRecords() const {
     remove(currentName);
     remove(previousName);
+    (void)Files::remove(platform::SettledRead::lastGoodCopyOf(directory_ / currentName));
+    (void)Files::remove(platform::SettledRead::lastGoodCopyOf(directory_ / previousName));
     auto names = Files::list(directory_);
     for (const auto& name : names.value_or(std::vector<std::string>{})) {
         if (Files::isSetAsideName(name, currentName) || Files::isSetAsideName(name, previousName)) {
@@ -240,42 +259,98 @@ void CrashDiagnosticsStore::removeRecords() const {
     }
 }
 
+platform::SettledRead::Options CrashDiagnosticsStore::recordOptions(std::string_view name) const {
+    return {directory_ / name, CrashDiagnosticFiles::maximumRecordBytes,
+            [](std::string_view text) { return !damageOf<LocalRecord>(text); }, Files::Accept::ownFile};
+}
+
+bool CrashDiagnosticsStore::waitsForRecords(std::int64_t epoch) {
+    for (std::string_view name : {previousName, currentName}) {
+        if (settledAs_.contains(name) ||
+            !fileOf(name).read().is(platform::SettledRead::Found::Kind::unsettled)) {
+            continue;
+        }
+        // Held weakly through the queue: the watch's thread never holds the store.
+        fileOf(name).whenSettled([queue = std::weak_ptr(queue_), weak = weak_from_this(), epoch,
+                                  name = std::string(name)](const platform::SettledRead::Found& found) {
+            if (auto later = queue.lock()) {
+                later->async([weak, epoch, name, found] {
+                    auto store = weak.lock();
+                    if (!store) {
+                        return;
+                    }
+                    {
+                        std::lock_guard guard(store->lock_);
+                        if (epoch != store->epoch_ || !store->enabled_) {
+                            return;
+                        }
+                    }
+                    store->settledAs_.insert_or_assign(name, found);
+                    store->apply(true, epoch);
+                });
+            }
+        });
+        return true;
+    }
+    return false;
+}
+
+platform::SettledRead& CrashDiagnosticsStore::fileOf(std::string_view name) {
+    return name == currentName ? currentFile_ : previousFile_;
+}
+
 // A record that cannot be read is not damaged: it is left as it is, and since this run's records
-// would be written over it, crash records stay off. A damaged one is set aside; an outdated one goes.
-CrashDiagnosticsStore::Loaded CrashDiagnosticsStore::load(std::string_view name, Date at) const {
-    using platform::FileError;
-    // Read once no other copy is still writing it, so a record mid-write is not taken for damage.
-    auto bytes = platform::SettledRead::read(
-        directory_ / name, CrashDiagnosticFiles::maximumRecordBytes,
-        [](std::string_view read) {
-            auto json = platform::parseJson(read);
-            return json && LocalRecord::fromJson(*json).has_value();
-        },
-        Files::Accept::ownFile);
-    if (!bytes && bytes.error().isNotFound()) {
+// would be written over it, crash records stay off. One that another copy was writing was waited for;
+// one that settled damaged is set aside, and its last good copy, if any, read in its place. An
+// outdated one goes.
+CrashDiagnosticsStore::Loaded CrashDiagnosticsStore::load(std::string_view name, Date at) {
+    using Kind = platform::SettledRead::Found::Kind;
+    auto given = settledAs_.find(name);
+    auto found = given == settledAs_.end() ? fileOf(name).read() : given->second;
+    if (given != settledAs_.end()) {
+        settledAs_.erase(given);
+    }
+    switch (found.kind) {
+    case Kind::missing:
         return std::nullopt;
-    }
-    if (!bytes && bytes.error().refusal != FileError::Refusal::tooLarge) {
-        return std::unexpected(std::string(name) + " unreadable (" + bytes.error().reason() +
+    case Kind::unreadable:
+        if (found.error->refusal == platform::FileError::Refusal::tooLarge) {
+            return setAsideDamaged(
+                name, "larger than " + std::to_string(CrashDiagnosticFiles::maximumRecordBytes) + " bytes");
+        }
+        return std::unexpected(std::string(name) + " unreadable (" + found.error->reason() +
                                "), left as it is");
+    case Kind::unsettled:
+    case Kind::undecodable:
+        return std::unexpected(std::string(name) + " is being written by another program, left as it is");
+    case Kind::decoded:
+        break;
+    case Kind::setAside: {
+        std::string what =
+            std::string(name) + " damaged (" + damageOf<LocalRecord>(found.text).value_or("") + ")";
+        if (found.error) {
+            return std::unexpected(what + " and not set aside: " + found.error->message());
+        }
+        Log::write("crash records: " + what + " — set aside as " + found.setAside.filename().string() +
+                   (found.lastGood ? ", its last good copy read" : ""));
+        if (!found.lastGood) {
+            return std::nullopt;
+        }
+        found.text = std::move(*found.lastGood);
+        break;
     }
-    if (!bytes) {
-        return setAsideDamaged(name, "larger than " +
-                                         std::to_string(CrashDiagnosticFiles::maximumRecordBytes) + " bytes");
     }
-    auto json = platform::parseJson(*bytes);
-    if (!json) {
-        return setAsideDamaged(name, "not JSON");
-    }
-    auto record = LocalRecord::fromJson(*json);
-    if (!record || record->updatedAt < record->startedAt || record->pid < 1 || record->pid > largestPid) {
-        return setAsideDamaged(name, "not a crash record");
-    }
-    if (record->updatedAt > at || at - record->updatedAt > maximumRecordAge) {
+    auto record = LocalRecord::fromJson(platform::parseJson(found.text).value_or(Json()));
+    return record ? kept(name, std::move(*record), at) : std::nullopt;
+}
+
+CrashDiagnosticsStore::Loaded CrashDiagnosticsStore::kept(std::string_view name, LocalRecord record,
+                                                          Date at) const {
+    if (record.updatedAt > at || at - record.updatedAt > maximumRecordAge) {
         remove(name);
         return std::nullopt;
     }
-    record->session = record->session.sanitized();
+    record.session = record.session.sanitized();
     return record;
 }
 
@@ -291,20 +366,49 @@ CrashDiagnosticsStore::Loaded CrashDiagnosticsStore::setAsideDamaged(std::string
 }
 
 CrashDiagnosticsStore::Outcome CrashDiagnosticsStore::write(const LocalRecord& record,
-                                                            std::string_view name) const {
-    auto written =
-        CrashDiagnosticFiles::writeAtomically(platform::dumpJson(record.toJson()), directory_ / name);
+                                                            std::string_view name) {
+    const std::string text = platform::dumpJson(record.toJson());
+    auto written = CrashDiagnosticFiles::writeAtomically(text, directory_ / name);
     if (!written) {
         return std::unexpected(written.error().message());
     }
+    fileOf(name).wrote(*written, text);
     return {};
 }
 
 void CrashDiagnosticsStore::writeCurrent() {
+    // Written over only what this run read or wrote: another copy's record goes first where it
+    // belongs, and one still being written is waited for by the next write.
+    using Kind = platform::SettledRead::Found::Kind;
+    if (auto now = currentFile_.changed(); now && now->is(Kind::decoded)) {
+        if (auto other = LocalRecord::fromJson(platform::parseJson(now->text).value_or(Json()))) {
+            adoptOther(*other);
+        }
+    } else if (now && (now->is(Kind::unsettled) || now->is(Kind::undecodable))) {
+        return;
+    }
     auto written = write(*current_, currentName);
     storageAvailable_ = written.has_value();
     if (!written) {
         Log::write("⚠ crash records off: " + written.error());
+    }
+}
+
+void CrashDiagnosticsStore::adoptOther(const LocalRecord& other) {
+    if (other.pid == pid_ || other.startedAt == current_->startedAt) {
+        return;
+    }
+    if (!other.session.cleanShutdown) {
+        LocalRecord before = other;
+        before.endedBefore = now_();
+        before.session = before.session.sanitized();
+        previous_ = before;
+        (void)write(before, previousName);
+        Log::write("crash records: another copy's record was in current.json — kept as the previous run's");
+    } else if (previous_ && previous_->pid == other.pid && previous_->startedAt == other.startedAt) {
+        // The copy that ran before ended cleanly after all.
+        previous_.reset();
+        remove(previousName);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "diagnostics/CrashDiagnosticFiles.hpp"
 #include "diagnostics/CrashDiagnosticSession.hpp"
 #include "diagnostics/SystemCrashSummary.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Date.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -10,6 +11,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,7 +25,10 @@ namespace marlet {
 // are written in batches; every file operation runs on the store's serial queue, which owns the file
 // state, while one lock guards the intake. It sends nothing anywhere. It logs only why crash records
 // are off (a record file it cannot read is left as it is, and nothing is written then) and which
-// damaged record it set aside.
+// damaged record it set aside. A record file another program is writing is read once it settled,
+// and one that settled damaged gives way to its last good copy; a "current.json" another copy of the
+// app wrote since this run read it is kept as the previous run's record before this run's goes in
+// its place.
 class CrashDiagnosticsStore : public std::enable_shared_from_this<CrashDiagnosticsStore> {
 public:
     static constexpr std::string_view queueLabel = "com.marlet.crash-diagnostics";
@@ -73,9 +78,18 @@ private:
     Outcome prepareFolder() const;
     void removeLeftoverTemporaryFiles() const;
     void removeRecords() const;
-    Loaded load(std::string_view name, platform::Date at) const;
+    // Whether a record file another program is writing is waited for: the store starts again once it
+    // settled, off its queue and never on the main thread, which meanwhile finds no record to use.
+    bool waitsForRecords(std::int64_t epoch);
+    platform::SettledRead& fileOf(std::string_view name);
+    Loaded load(std::string_view name, platform::Date at);
+    // A record as read: outdated ones go.
+    Loaded kept(std::string_view name, LocalRecord record, platform::Date at) const;
     Loaded setAsideDamaged(std::string_view name, std::string_view damage) const;
-    Outcome write(const LocalRecord& record, std::string_view name) const;
+    // Another copy's record in "current.json": the run before this one's, unless it ended cleanly.
+    void adoptOther(const LocalRecord& other);
+    platform::SettledRead::Options recordOptions(std::string_view name) const;
+    Outcome write(const LocalRecord& record, std::string_view name);
     // Writes `current_` to "current.json"; a failure turns the storage off and says why.
     void writeCurrent();
     void remove(std::string_view name) const;
@@ -100,6 +114,10 @@ private:
     double launchUptime_ = 0;
 
     // Touched only on queue_.
+    platform::SettledRead currentFile_; // "current.json" as this run last read or wrote it
+    platform::SettledRead previousFile_;
+    // What a record file another program was writing settled as, for the next start to take.
+    std::map<std::string, platform::SettledRead::Found, std::less<>> settledAs_;
     std::optional<LocalRecord> current_;
     std::optional<LocalRecord> previous_;
     bool storageAvailable_ = false;

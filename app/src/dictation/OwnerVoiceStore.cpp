@@ -8,6 +8,7 @@
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/OwnFolder.hpp"
 #include "platform/foundation/SettledRead.hpp"
+#include "platform/runtime/Platform.hpp"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -115,29 +116,61 @@ std::filesystem::path storePath() {
     return std::filesystem::path(AppIdentity::supportDirectory()) / "OwnerVoice" / "voiceprint.json";
 }
 
+namespace {
+
+// The file as this run last read or wrote it, so that a save writes over only what it read.
+struct OwnerVoiceFile {
+    platform::SettledRead file{{storePath(), storeByteLimit,
+                                [](std::string_view text) {
+                                    const auto json = platform::parseJson(text);
+                                    return json && storeOf(*json).has_value();
+                                },
+                                platform::Files::Accept::ownFile}};
+};
+
+platform::SettledRead& ownerVoiceFile() {
+    return platform::Platform::current().shared<OwnerVoiceFile>().file;
+}
+
+std::optional<Store> storeFrom(std::string_view text) {
+    const auto json = platform::parseJson(text);
+    auto store = json ? storeOf(*json) : std::nullopt;
+    return store && store->model == modelName ? store : std::nullopt;
+}
+
+} // namespace
+
 std::optional<Store> loadStore() {
-    std::optional<Store> store;
-    auto bytes = platform::SettledRead::read(
-        storePath(), storeByteLimit,
-        [&](std::string_view read) {
-            const auto json = platform::parseJson(read);
-            store = json ? storeOf(*json) : std::nullopt;
-            return store.has_value();
-        },
-        platform::Files::Accept::ownFile);
-    if (!bytes || !store || store->model != modelName) {
-        return std::nullopt;
+    using Kind = platform::SettledRead::Found::Kind;
+    auto found = ownerVoiceFile().settle();
+    if (found.is(Kind::decoded)) {
+        return storeFrom(found.text);
     }
-    return store;
+    if (found.is(Kind::setAside)) {
+        Log::write("owner-voice: voiceprint.json did not read - " +
+                   (found.error ? "it could not be set aside (" + found.error->reason() + ")"
+                                : "kept as " + found.setAside.filename().string()) +
+                   (found.lastGood ? ", its last good copy read" : ""));
+        return found.lastGood ? storeFrom(*found.lastGood) : std::nullopt;
+    }
+    return std::nullopt;
 }
 
 bool saveStore(const Store& store) {
     const std::filesystem::path path = storePath();
     const bool ours = privateFolder(path.parent_path()).has_value();
-    if (ours && platform::Files::writeAtomically(path, platform::dumpJson(jsonOf(store)))) {
-        return true;
+    // Another copy's version, or one that does not read, is not written over: the next load reads it.
+    if (auto now = ours ? ownerVoiceFile().changed() : std::nullopt;
+        now && !now->is(platform::SettledRead::Found::Kind::missing)) {
+        Log::write("owner-voice: voiceprint changed since it was read - not saved");
+        return false;
     }
+    const std::string text = platform::dumpJson(jsonOf(store));
     if (ours) {
+        if (auto identity = platform::Files::writeAtomically(path, text)) {
+            ownerVoiceFile().wrote(*identity, text);
+            return true;
+        }
         // Whatever of the file the failed write left in our folder goes with it; nothing is removed
         // through a folder that is not ours.
         (void)platform::Files::remove(path);

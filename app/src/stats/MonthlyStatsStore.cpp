@@ -55,7 +55,9 @@ std::shared_ptr<MonthlyStatsStore> MonthlyStatsStore::create(std::filesystem::pa
 }
 
 MonthlyStatsStore::MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar)
-    : url_(std::move(url)), calendar_(std::move(calendar)) {
+    : url_(std::move(url)), calendar_(std::move(calendar)),
+      onDisk_({url_, maximumFileBytes,
+               [](std::string_view text) { return Payload::decode(text).damage.empty(); }}) {
     load();
 }
 
@@ -105,38 +107,75 @@ platform::Date MonthlyStatsStore::startOfMonth(platform::Date date) const {
     return calendar_.monthStart(parts.year, parts.month).value_or(date);
 }
 
-// A file that is missing starts the store empty. One that holds parts that do not decode is moved
-// aside before any write could replace it; whatever decoded is kept. One that cannot be read is not
-// damaged: it may hold every month, so it stays where it is and is never written over.
+// A file that is missing starts the store empty. One that cannot be read is not damaged: it may hold
+// every month, so it stays where it is and is never written over.
 void MonthlyStatsStore::load() {
-    Payload::Decoded decoded;
-    auto text = platform::SettledRead::read(url_, maximumFileBytes, [&](std::string_view read) {
-        decoded = Payload::decode(read);
-        return decoded.damage.empty();
-    });
-    if (!text) {
-        if (!text.error().isNotFound()) {
-            keepFile("stats: monthly numbers unreadable (" + text.error().reason() +
-                     ") — the file left as it is");
+    std::lock_guard lock(lock_);
+    takeLocked(onDisk_.read(), true);
+}
+
+void MonthlyStatsStore::takeLocked(const platform::SettledRead::Found& found, bool launching) {
+    using Kind = platform::SettledRead::Found::Kind;
+    switch (found.kind) {
+    case Kind::decoded:
+        payload_ = Payload::decode(found.text).payload;
+        for (const auto& change : unsaved_) {
+            change(payload_);
         }
         return;
-    }
-    payload_ = std::move(decoded.payload);
-    if (!decoded.damage.empty()) {
-        setAsideDamagedFile(platform::Text::joined(decoded.damage, "; "));
+    case Kind::unsettled:
+        // Nothing of a file mid-write is taken: a launch starts from the last good copy, or from what
+        // decodes of the file where there is none.
+        if (launching) {
+            payload_ = Payload::decode(found.lastGood.value_or(found.text)).payload;
+        }
+        if (!settling_) {
+            settling_ = true;
+            onDisk_.whenSettled(
+                [this](const platform::SettledRead::Found& settledAs) { settled(settledAs); });
+        }
+        return;
+    case Kind::unreadable:
+        keepFile("stats: monthly numbers unreadable (" + found.error->reason() +
+                 ") — the file left as it is");
+        return;
+    case Kind::missing: // a file gone after it was read takes none of the months held
+    case Kind::setAside:
+    case Kind::undecodable:
+        return;
     }
 }
 
-void MonthlyStatsStore::setAsideDamagedFile(const std::string& damage) {
-    std::string line = "stats: monthly numbers damaged (" + damage + ") — " +
-                       std::to_string(payload_.months.size()) + " months kept";
-    auto aside = Files::setAside(url_);
-    if (!aside) {
-        keepFile(line + ", the file could not be set aside (" + aside.error().message() +
-                 ") and is left as it is");
-        return;
+void MonthlyStatsStore::settled(const platform::SettledRead::Found& found) {
+    bool restore = false;
+    {
+        std::lock_guard lock(lock_);
+        settling_ = false;
+        if (!found.is(platform::SettledRead::Found::Kind::setAside)) {
+            takeLocked(found, false);
+        } else {
+            std::string line = "stats: monthly numbers damaged (" +
+                               platform::Text::joined(Payload::decode(found.text).damage, "; ") + ") — " +
+                               std::to_string(payload_.months.size()) + " months kept";
+            if (found.error) {
+                keepFile(line + ", the file could not be set aside (" + found.error->message() +
+                         ") and is left as it is");
+            } else {
+                Log::write(line + ", the file set aside as " + found.setAside.filename().string());
+                restore = !payload_.months.empty() || payload_.firstTrackedMonth.has_value();
+            }
+        }
+        restore = restore || !unsaved_.empty();
     }
-    Log::write(line + ", the file set aside as " + aside->filename().string());
+    if (restore) {
+        write();
+    }
+}
+
+void MonthlyStatsStore::keepUnsavedLocked(Change change) {
+    if (!fileKept_) {
+        unsaved_.push_back(std::move(change));
+    }
 }
 
 void MonthlyStatsStore::keepFile(const std::string& line) {
@@ -147,20 +186,32 @@ void MonthlyStatsStore::keepFile(const std::string& line) {
 void MonthlyStatsStore::ensureFirstTrackedMonth(platform::Date date) {
     std::lock_guard lock(lock_);
     if (!payload_.firstTrackedMonth) {
-        payload_.firstTrackedMonth = monthKey(date);
+        Change first = [key = monthKey(date)](Payload& payload) {
+            if (!payload.firstTrackedMonth) {
+                payload.firstTrackedMonth = key;
+            }
+        };
+        first(payload_);
+        keepUnsavedLocked(std::move(first));
         scheduleFlush();
     }
 }
 
 void MonthlyStatsStore::reset(platform::Date date) {
     std::lock_guard lock(lock_);
-    payload_ = Payload{};
-    payload_.firstTrackedMonth = monthKey(date);
-    // Deleting the numbers is the person's word, also for a file that could not be read.
+    // Deleting the numbers is the person's word, also for a file that could not be read, and over
+    // whatever version of the file is read before the next write.
+    Change fresh = [key = monthKey(date)](Payload& payload) {
+        payload = Payload{};
+        payload.firstTrackedMonth = key;
+    };
+    fresh(payload_);
     (void)Files::remove(url_);
+    onDisk_.forgetLastGood();
     if (!Files::exists(url_)) {
         fileKept_ = false;
     }
+    keepUnsavedLocked(std::move(fresh));
     scheduleFlush();
 }
 
@@ -178,19 +229,37 @@ void MonthlyStatsStore::scheduleFlush() {
 
 void MonthlyStatsStore::write() {
     std::lock_guard inOrder(writeLock_);
+    {
+        std::lock_guard lock(lock_);
+        if (fileKept_) {
+            flushScheduled_ = false;
+            return;
+        }
+    }
+    // The file as it is now, looked at without holding up the record operations.
+    auto now = onDisk_.changed();
     std::string bytes;
+    std::size_t written = 0;
     {
         std::lock_guard lock(lock_);
         flushScheduled_ = false;
-        if (fileKept_) {
-            return;
+        if (now && !fileKept_) {
+            takeLocked(*now, false);
+        }
+        if (fileKept_ || settling_) {
+            return; // written once the file settles
         }
         bytes = payload_.encode();
+        written = unsaved_.size();
     }
     MainStallWatch::noteMainThreadActivity("stats: atomic write to disk");
     (void)Files::createPrivateFolder(url_.parent_path());
-    if (auto written = Files::writeAtomically(url_, bytes, Files::privateFileMode); !written) {
-        Log::write("stats: monthly numbers not saved — " + written.error().message());
+    if (auto identity = Files::writeAtomically(url_, bytes, Files::privateFileMode); !identity) {
+        Log::write("stats: monthly numbers not saved — " + identity.error().message());
+    } else {
+        onDisk_.wrote(*identity, bytes);
+        std::lock_guard lock(lock_);
+        unsaved_.erase(unsaved_.begin(), unsaved_.begin() + static_cast<std::ptrdiff_t>(written));
     }
     MainStallWatch::clearMainThreadActivity();
 }

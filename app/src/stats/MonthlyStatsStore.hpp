@@ -1,17 +1,20 @@
 #pragma once
 
 #include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Date.hpp"
 #include "stats/MonthlyStatsPayload.hpp"
 #include "stats/MonthlyStatsSnapshot.hpp"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlet {
 
@@ -36,9 +39,13 @@ public:
     // The typing operations schedule a write at every this many samples.
     static constexpr std::int64_t typingWriteInterval = 25;
 
-    // Loads the file at `url`. A file that does not wholly decode keeps what does and is set aside
-    // once under another name ("monthly-stats.corrupt-1.json"), so no write replaces it. A file that
-    // cannot be read (or set aside) is left as it is, and this store never writes over it.
+    // Loads the file at `url`. A file that does not wholly decode may be one another program is
+    // still writing: the store starts from the last good copy (else from what decodes of it) and
+    // writes nothing over it until it settles; one that settles so is set aside once under another
+    // name ("monthly-stats.corrupt-1.json") and what the store holds is written in its place. A file
+    // that cannot be read (or set aside) is left as it is, and this store never writes over it.
+    // Before each write the file is looked at again: a version another program wrote is the base,
+    // with every change this store made since its last write laid over it.
     static std::shared_ptr<MonthlyStatsStore>
     create(std::filesystem::path url, platform::Calendar calendar = platform::Calendar::current());
     MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar);
@@ -82,8 +89,16 @@ public:
     void addMeetingSeconds(platform::Date date, double seconds);
 
 private:
+    using Change = std::function<void(Payload&)>;
+
     void load();
-    void setAsideDamagedFile(const std::string& damage);
+    // Takes what a look at the file found as the base of the months; lock held.
+    void takeLocked(const platform::SettledRead::Found& found, bool launching);
+    // The file settled after another program's write: runs on the watch's queue.
+    void settled(const platform::SettledRead::Found& found);
+    // Keeps a change already applied until a write holds it, to lay it over another version of the
+    // file read first; lock held.
+    void keepUnsavedLocked(Change change);
     // Leaves the file at `url_` as it is: no write replaces it until a reset deletes it. Logs `line`.
     void keepFile(const std::string& line);
     // Lock held.
@@ -92,6 +107,8 @@ private:
     // month set, the month's ledger made when missing, `apply`, pending voice settled, and a write
     // scheduled when a ledger step happened or `apply` returned true. Returns whether it scheduled one.
     template <class Apply> bool recordInto(platform::Date date, Apply apply);
+    template <class Apply>
+    static bool recordIn(Payload& payload, const std::string& key, std::int64_t day, const Apply& apply);
 
     // Saved-time ledger steps on the month being recorded into; `day` is the event's day of the month.
     static bool migrateLedgerIfNeeded(MonthlyStatsMonth& month, std::int64_t day);
@@ -108,11 +125,14 @@ private:
 
     const std::filesystem::path url_;
     const platform::Calendar calendar_;
-    mutable std::mutex lock_; // guards payload_, flushScheduled_ and fileKept_
+    mutable std::mutex lock_; // guards payload_, unsaved_, flushScheduled_, settling_ and fileKept_
     Payload payload_;
+    std::vector<Change> unsaved_; // applied to payload_, not yet in the file
     bool flushScheduled_ = false;
+    bool settling_ = false; // another program's write has not settled: nothing is written
     bool fileKept_ = false; // the file could not be read or set aside: it is never written over
-    std::mutex writeLock_; // keeps whole writes in order, so the newest encoding is the one left on disk
+    std::mutex writeLock_;  // keeps whole writes in order, so the newest encoding is the one left on disk
+    platform::SettledRead onDisk_; // last: its watch ends before the rest goes
 };
 
 } // namespace marlet

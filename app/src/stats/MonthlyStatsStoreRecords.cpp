@@ -31,18 +31,25 @@ bool atWriteInterval(std::int64_t count) {
 
 } // namespace
 
+template <class Apply>
+bool MonthlyStatsStore::recordIn(Payload& payload, const std::string& key, std::int64_t day,
+                                 const Apply& apply) {
+    if (!payload.firstTrackedMonth) {
+        payload.firstTrackedMonth = key;
+    }
+    MonthlyStatsMonth& month = payload.months[key];
+    bool ledgerStep = migrateLedgerIfNeeded(month, day);
+    bool asked = apply(month, day);
+    ledgerStep = settlePendingVoiceBenefit(month) || ledgerStep;
+    return ledgerStep || asked;
+}
+
 template <class Apply> bool MonthlyStatsStore::recordInto(platform::Date date, Apply apply) {
     std::string key = monthKey(date);
     std::int64_t day = calendar_.components(date).day;
     std::lock_guard lock(lock_);
-    if (!payload_.firstTrackedMonth) {
-        payload_.firstTrackedMonth = key;
-    }
-    MonthlyStatsMonth& month = payload_.months[key];
-    bool ledgerStep = migrateLedgerIfNeeded(month, day);
-    bool asked = apply(month, day);
-    ledgerStep = settlePendingVoiceBenefit(month) || ledgerStep;
-    bool writes = ledgerStep || asked;
+    bool writes = recordIn(payload_, key, day, apply);
+    keepUnsavedLocked([key, day, apply](Payload& payload) { (void)recordIn(payload, key, day, apply); });
     if (writes) {
         scheduleFlush();
     }
@@ -54,7 +61,7 @@ bool MonthlyStatsStore::recordTypingGap(platform::Date date, double seconds) {
         return false;
     }
     std::int64_t key = std::max<std::int64_t>(std::llround(seconds * 1000.0 / 25.0) * 25, 25);
-    return recordInto(date, [&](MonthlyStatsMonth& month, std::int64_t) {
+    return recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t) {
         ++month.typingGapHistogram[key];
         return atWriteInterval(month.typingGapSampleCount());
     });
@@ -69,7 +76,7 @@ bool MonthlyStatsStore::recordTypingActivity(std::int64_t typedCharacters, std::
     std::int64_t typed = std::max<std::int64_t>(typedCharacters, 0);
     std::int64_t corrections = std::max<std::int64_t>(correctionActions, 0);
     double seconds = storableSeconds(editingSeconds);
-    return recordInto(date, [&](MonthlyStatsMonth& month, std::int64_t) {
+    return recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t) {
         add(month.measuredTypingCharacters, typed);
         add(month.measuredEditingEvents, editingEvents);
         add(month.measuredCorrectionActions, corrections);
@@ -93,7 +100,7 @@ bool MonthlyStatsStore::recordBenefitSample(std::int64_t typedCharacters, std::i
         return false;
     }
     auto gap = MonthlyBenefitFormula::classifyGap(pauseSeconds);
-    return recordInto(date, [&](MonthlyStatsMonth& month, std::int64_t day) {
+    return recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t day) {
         if (!month.benefitPauseProbe) {
             month.benefitPauseProbe =
                 MonthlyBenefitPauseProbe{month.measuredBenefitTypingCharacters.value_or(0),
@@ -123,7 +130,7 @@ void MonthlyStatsStore::recordDictation(std::int64_t characters, std::int64_t wo
     if (characters < 1) {
         return;
     }
-    recordInto(date, [&](MonthlyStatsMonth& month, std::int64_t day) {
+    recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t day) {
         applyDictation(month, characters, words, speechWorkSeconds, day, audioSeconds, processingSeconds);
         return true;
     });
@@ -138,7 +145,7 @@ void MonthlyStatsStore::recordTextCorrection(std::int64_t punctuation, std::int6
     if (total < 1) {
         return;
     }
-    recordInto(date, [&](MonthlyStatsMonth& month, std::int64_t day) {
+    recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t day) {
         add(month.measuredPunctuationCorrections, punctuation);
         add(month.measuredCaseCorrections, letterCase);
         add(month.measuredTypoCorrections, typos);
@@ -181,7 +188,7 @@ void MonthlyStatsStore::addMeetingSeconds(platform::Date date, double seconds) {
     if (storableSeconds(seconds) == 0) {
         return;
     }
-    recordInto(date, [&](MonthlyStatsMonth& month, std::int64_t) {
+    recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t) {
         month.meetingSeconds += seconds;
         return true;
     });

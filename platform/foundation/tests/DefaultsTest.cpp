@@ -3,13 +3,13 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
 #include "platform/foundation/SettledRead.hpp"
-#include "platform/runtime/Thread.hpp"
 #include "tests/support/FifoInPlace.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/ForkedWriters.hpp"
-#include "tests/support/InPlaceWriter.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
+#include "tests/support/WriterTable.hpp"
 
 #include <atomic>
 #include <cmath>
@@ -35,18 +35,12 @@ protected:
         ASSERT_TRUE(Files::writeAtomically(fileOf(domain), text));
     }
     Defaults suite(std::string_view domain) { return Defaults::suite(domain).value(); }
+    // The domain as its file holds it.
+    Json stored(std::string_view domain) const {
+        return parseJson(marlet::testing::readBack(fileOf(domain)).value()).value();
+    }
     // What a later process sees: a new store over the same files.
     void restart() { platform.install(std::make_shared<DefaultsStore>()); }
-    // Runs `work` on a thread of its own while the test plays another program: returns once the
-    // work waits, or is done; `done` says which.
-    std::unique_ptr<Thread> aside(std::function<void()> work, std::atomic<bool>& done) {
-        auto thread = std::make_unique<Thread>("defaults work", [work = std::move(work), &done] {
-            work();
-            done = true;
-        });
-        clock.runUntilIdle();
-        return thread;
-    }
     std::vector<std::string> setAsideNames(std::string_view domain) const {
         std::vector<std::string> names;
         for (const auto& name : Files::list(preferences()).value_or(std::vector<std::string>{})) {
@@ -207,6 +201,8 @@ TEST_F(DefaultsTest, WholeDomainReplaceNamesEveryChangedKey) {
     EXPECT_EQ(defaults.integer("removed"), std::nullopt);
 }
 
+// A file that is no domain is read as nothing known while it may still be written, and once it
+// stayed so for a quiet moment it is set aside, reported and told once; it is never read as empty.
 TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
     const char* corrupt[] = {"{not json", "[1, 2]", R"({"a": 1} trailing)", R"({"a": 1, "b")"};
     std::vector<Json> setAside;
@@ -221,7 +217,13 @@ TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
         writeFile("com.example.bad", text);
         Defaults defaults = suite("com.example.bad");
         EXPECT_EQ(defaults.object("a"), std::nullopt);
+        auto settling = defaults.persistentDomain("com.example.bad");
+        ASSERT_FALSE(settling) << "not known yet, so not empty";
+        EXPECT_EQ(settling.error().kind, DefaultsError::Kind::settling);
+        EXPECT_EQ(marlet::testing::readBack(fileOf("com.example.bad")).value(), text);
+        EXPECT_TRUE(setAside.empty());
 
+        clock.advance(SettledRead::quiet);
         auto read = defaults.persistentDomain("com.example.bad");
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error().kind, DefaultsError::Kind::corrupt);
@@ -238,6 +240,7 @@ TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
         ASSERT_TRUE(defaults.set("fresh", 1));
         EXPECT_EQ(defaults.persistentDomain("com.example.bad").value(), Defaults::Dictionary({{"fresh", 1}}));
         ASSERT_TRUE(Files::remove(fileOf("com.example.bad")));
+        ASSERT_TRUE(Files::remove(SettledRead::lastGoodCopyOf(fileOf("com.example.bad"))));
     }
 }
 
@@ -288,11 +291,14 @@ TEST_F(DefaultsTest, AKeyThatDoesNotReadSpoilsOnlyItselfAndIsNeverWrittenOver) {
         EXPECT_EQ(again.integer("zoom"), 3);
         EXPECT_EQ(again.data("voiceCommands"), Defaults::Data{"on"});
         EXPECT_EQ(told.size(), 1u) << "the same damage is copied and told once";
-        EXPECT_EQ(Files::list(preferences()).value().size(), 2u);
+        EXPECT_EQ(Files::list(preferences()).value(),
+                  (std::vector<std::string>{copy.filename().string(), "com.example.keys.json",
+                                            "com.example.keys.last-good.json"}));
 
         ASSERT_TRUE(again.persistentDomain("com.example.keys"));
         ASSERT_TRUE(Files::remove(copy));
         ASSERT_TRUE(Files::remove(fileOf("com.example.keys")));
+        ASSERT_TRUE(Files::remove(SettledRead::lastGoodCopyOf(fileOf("com.example.keys"))));
     }
 
     // Once the person sets or removes the key, its stored value goes.
@@ -444,76 +450,98 @@ TEST_F(DefaultsTest, TwoProcessesWritingOneDomainLoseNothing) {
               2u * keysEach);
 }
 
-// Another program writes the domain's file in place (empties it, pauses, then writes it) just as this
-// process saves a change, reads the domain first at a launch, or reads another application's domain
-// again after it changed: the read waits for the writer, and no setting is lost, in any of 50 runs.
-TEST_F(DefaultsTest, AFileWrittenInPlaceByAnotherProgramLosesNoSetting) {
-    enum class Moment { save, launch, readAgain };
-    const std::string domain = "com.example.inplace";
-    const auto text = [](int theirs) {
-        return R"({"hotkey": 54, "language": "ru", "polish": true, "theirs": )" + std::to_string(theirs) +
-               "}";
-    };
-    const auto persons = [](int theirs) {
-        return Defaults::Dictionary(
-            {{"hotkey", 54}, {"language", "ru"}, {"polish", true}, {"theirs", theirs}});
-    };
-    for (Moment moment : {Moment::save, Moment::launch, Moment::readAgain}) {
-        for (int round = 0; round < 50; ++round) {
-            SCOPED_TRACE("moment " + std::to_string(static_cast<int>(moment)) + ", round " +
-                         std::to_string(round));
-            restart();
-            writeFile(domain, text(-1));
-            std::optional<Defaults> before;
-            if (moment == Moment::save) {
-                before = suite(domain);
-            } else if (moment == Moment::readAgain) {
-                before = Defaults::foreign(domain).value();
-            }
-            if (before) {
-                ASSERT_EQ(before->integer("theirs"), -1);
-            }
-            marlet::testing::InPlaceWriter writer(fileOf(domain), text(round));
-            ASSERT_TRUE(writer.holdsTheFile());
-            std::atomic<bool> done = false;
-            std::optional<std::int64_t> read;
-            auto work = aside(
-                [&] {
-                    if (moment == Moment::save) {
-                        EXPECT_TRUE(before->set("mine", round));
-                    } else if (moment == Moment::launch) {
-                        read = suite(domain).integer("theirs");
-                    } else {
-                        read = before->integer("theirs");
-                    }
-                },
-                done);
-            EXPECT_FALSE(done) << "the read waits for the writer";
-            ASSERT_TRUE(writer.finish());
-            work->join();
-            if (moment != Moment::save) {
-                EXPECT_EQ(read, round);
-            }
-            restart();
-            auto expected = persons(round);
-            if (moment == Moment::save) {
-                expected.emplace("mine", round);
-            }
-            EXPECT_EQ(suite(domain).persistentDomain(domain).value(), expected);
-            EXPECT_TRUE(setAsideNames(domain).empty());
+namespace {
+
+// The settings as the writer table plays them: one domain, its keys the named numbers.
+class SettingsUnderWriters final : public marlet::testing::StoreUnderWriters {
+public:
+    SettingsUnderWriters(Platform& platform, fs::path preferences)
+        : platform_(platform), preferences_(std::move(preferences)) {}
+
+    fs::path file() const override { return preferences_ / (std::string(domain) + ".json"); }
+    std::string fileWith(const marlet::testing::StoredValues& values) const override {
+        Json object = Json::object();
+        for (const auto& [name, value] : values) {
+            object[name] = value;
         }
+        return dumpJson(object, 2);
     }
+    void clear() override {
+        defaults_.reset();
+        restart();
+        for (const auto& name : Files::list(preferences_).value_or(std::vector<std::string>{})) {
+            ASSERT_TRUE(Files::remove(preferences_ / name));
+        }
+        notices_ = 0;
+    }
+    void launch() override {
+        restart();
+        defaults_ = Defaults::suite(domain).value();
+        (void)defaults_->object("earlier");
+    }
+    void save(const std::string& name, int value) override { EXPECT_TRUE(defaults_->set(name, value)); }
+    std::optional<int> held(const std::string& name) override {
+        auto value = defaults_->integer(name);
+        return value ? std::optional(static_cast<int>(*value)) : std::nullopt;
+    }
+    bool readAgain() override {
+        (void)defaults_->persistentDomain(domain);
+        return true;
+    }
+    std::optional<marlet::testing::StoredValues> stored() const override {
+        auto text = Files::read(file(), 1 << 20);
+        auto json = text ? parseJson(*text) : std::unexpected(JsonError{});
+        if (!json || !json->is_object()) {
+            return std::nullopt;
+        }
+        marlet::testing::StoredValues values;
+        for (const auto& [name, value] : json->items()) {
+            values.emplace(name, value.get<int>());
+        }
+        return values;
+    }
+    int notices() const override { return notices_; }
+
+private:
+    static constexpr std::string_view domain = "com.example.written";
+
+    void restart() {
+        token_.reset();
+        platform_.install(std::make_shared<DefaultsStore>());
+        token_.emplace(NotificationCenter::defaultCenter().observe(
+            std::string(Defaults::didSetAsideNotification), [this](const Notification&) { ++notices_; }));
+    }
+
+    Platform& platform_;
+    const fs::path preferences_;
+    std::optional<Defaults> defaults_;
+    std::optional<NotificationCenter::Token> token_;
+    std::atomic<int> notices_ = 0;
+};
+
+} // namespace
+
+// Another program writes the settings file (empties it and writes or appends, writes it in two
+// halves, holds it open mid-write, replaces it, or leaves garbage) as this process launches, saves a
+// change or reads the domain again: no setting of the person's or of the other program is lost, and
+// only garbage is set aside, told once.
+TEST_F(DefaultsTest, AFileWrittenByAnotherProgramLosesNoSetting) {
+    SettingsUnderWriters settings(platform, preferences());
+    marlet::testing::runWriterTable(settings, clock);
 }
 
-// A file another program broke after this process read it, once no one writes it any more, costs none
-// of the settings the process holds: the save writes them with its change, the broken file is kept
-// beside it, and that is told once. A writer that holds the file past a moment of the clock is taken
-// the same way.
+// A file another program broke after this process read it costs none of the settings the process
+// holds: a change made meanwhile holds in memory, nothing is written over the file while it may still
+// change, and once it stayed as it is the broken file is kept beside, told once, and the settings are
+// written in its place. A writer that keeps the file open in the middle of its write is waited for
+// past the quiet moment.
 TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
     std::vector<std::string> told;
+    std::vector<std::string> messages;
     auto token = NotificationCenter::defaultCenter().observe(
         std::string(Defaults::didSetAsideNotification), [&](const Notification& notification) {
             told.push_back(jsonString(notification.userInfo, "setAside").value_or(""));
+            messages.push_back(jsonString(notification.userInfo, "message").value_or(""));
         });
     const std::string domain = "com.example.kept";
     Defaults defaults = suite(domain);
@@ -521,39 +549,107 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
     ASSERT_TRUE(defaults.set("b", "x"));
     writeFile(domain, "{broken");
     ASSERT_TRUE(defaults.set("c", 3));
+    EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), "{broken");
     EXPECT_EQ(defaults.integer("a"), 1);
     EXPECT_EQ(suite("com.example.other").persistentDomain(domain).value(),
               Defaults::Dictionary({{"a", 1}, {"b", "x"}, {"c", 3}}));
+    EXPECT_TRUE(setAsideNames(domain).empty());
+    clock.advance(SettledRead::quiet);
     ASSERT_EQ(setAsideNames(domain), std::vector<std::string>{"com.example.kept.corrupt-1.json"});
     EXPECT_EQ(marlet::testing::readBack(preferences() / "com.example.kept.corrupt-1.json").value(),
               "{broken");
     EXPECT_EQ(told, std::vector<std::string>{(preferences() / "com.example.kept.corrupt-1.json").string()});
+    EXPECT_EQ(stored(domain), (Json{{"a", 1}, {"b", "x"}, {"c", 3}}));
 
-    marlet::testing::InPlaceWriter writer(fileOf(domain), R"({"never": "finished"})");
-    std::atomic<bool> done = false;
-    auto work = aside([&] { EXPECT_TRUE(defaults.set("d", 4)); }, done);
-    EXPECT_FALSE(done);
-    clock.advance(SettledRead::moment);
-    work->join();
-    EXPECT_EQ(suite("com.example.other").persistentDomain(domain).value(),
-              Defaults::Dictionary({{"a", 1}, {"b", "x"}, {"c", 3}, {"d", 4}}));
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.hold(fileOf(domain)) && writer.writeHeld(R"({"never": )"));
+    ASSERT_TRUE(defaults.set("d", 4));
+    clock.advance(SettledRead::heldQuiet - SettledRead::quiet);
+    EXPECT_EQ(setAsideNames(domain).size(), 1u) << "a file held open is not moved while it may still change";
+    clock.advance(2 * SettledRead::quiet);
     EXPECT_EQ(setAsideNames(domain).size(), 2u);
     EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(stored(domain), (Json{{"a", 1}, {"b", "x"}, {"c", 3}, {"d", 4}}));
+    ASSERT_TRUE(writer.closeHeld());
 
-    // A writer that ends with valid JSON that is no domain: the notice names no syntax error of the
-    // emptied file read first.
-    std::vector<std::string> messages;
-    auto messagesToken = NotificationCenter::defaultCenter().observe(
-        std::string(Defaults::didSetAsideNotification), [&](const Notification& notification) {
-            messages.push_back(jsonString(notification.userInfo, "message").value_or(""));
-        });
-    marlet::testing::InPlaceWriter listWriter(fileOf(domain), "[1, 2]");
-    auto listWork = aside([&] { EXPECT_TRUE(defaults.set("e", 5)); }, done);
-    ASSERT_TRUE(listWriter.finish());
-    listWork->join();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_THAT(messages[0], Not(HasSubstr("parse error"))) << messages[0];
+    // A writer that ends with valid JSON that is no domain: the notice names no syntax error.
+    ASSERT_TRUE(writer.write(fileOf(domain), "[1, 2]"));
+    ASSERT_TRUE(defaults.set("e", 5));
+    clock.advance(SettledRead::quiet);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_THAT(messages[2], Not(HasSubstr("parse error"))) << messages[2];
     EXPECT_EQ(defaults.integer("a"), 1);
+    EXPECT_EQ(stored(domain)["e"], 5);
+}
+
+// A first read in the middle of another program's write, with no last good copy, knows nothing yet:
+// the whole domain is no empty one but not known, and once the writer is done it is what it wrote,
+// its changed keys heard. A file that turns out unreadable then is told as one.
+TEST_F(DefaultsTest, AFirstReadMidWriteWithoutACopyKnowsNothingUntilItSettles) {
+    std::vector<std::string> heard;
+    auto changes = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::didChangeNotification), [&](const Notification& notification) {
+            heard.push_back(jsonString(notification.userInfo, "key").value_or(""));
+        });
+    std::vector<std::string> unreadable;
+    auto told = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::unreadableNotification), [&](const Notification& notification) {
+            unreadable.push_back(jsonString(notification.userInfo, "domain").value_or(""));
+        });
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(Files::createPrivateFolder(preferences()));
+    for (const std::string domain : {"com.example.first", "com.example.folder"}) {
+        SCOPED_TRACE(domain);
+        ASSERT_TRUE(writer.empty(fileOf(domain)));
+        Defaults defaults = suite(domain);
+        EXPECT_EQ(defaults.integer("theirs"), std::nullopt);
+        EXPECT_EQ(defaults.persistentDomain(domain).error().kind, DefaultsError::Kind::settling);
+        if (domain == "com.example.first") {
+            ASSERT_TRUE(writer.write(fileOf(domain), R"({"theirs": 5})"));
+            clock.advance(SettledRead::quiet);
+            EXPECT_EQ(defaults.persistentDomain(domain).value(), Defaults::Dictionary({{"theirs", 5}}));
+            EXPECT_EQ(heard, std::vector<std::string>{"theirs"});
+        } else {
+            ASSERT_TRUE(Files::remove(fileOf(domain)));
+            ASSERT_TRUE(Files::createPrivateFolder(fileOf(domain)));
+            clock.advance(SettledRead::quiet);
+            EXPECT_EQ(unreadable, std::vector<std::string>{domain}) << "told as the watch found it";
+            EXPECT_EQ(defaults.persistentDomain(domain).error().kind, DefaultsError::Kind::unreadable);
+            EXPECT_EQ(unreadable, std::vector<std::string>{domain});
+        }
+    }
+}
+
+// Once another program's write settled, the keys it changed are heard, and only those.
+TEST_F(DefaultsTest, TheKeysAnotherProgramsSettledWriteChangedAreHeard) {
+    const std::string domain = "com.example.heard";
+    writeFile(domain, R"({"kept": 1, "changed": 1, "gone": 1})");
+    Defaults defaults = suite(domain);
+    ASSERT_EQ(defaults.integer("kept"), 1);
+    std::vector<std::string> heard;
+    auto changes = NotificationCenter::defaultCenter().observe(
+        std::string(Defaults::didChangeNotification), [&](const Notification& notification) {
+            heard.push_back(jsonString(notification.userInfo, "key").value_or(""));
+        });
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(fileOf(domain)));
+    EXPECT_EQ(defaults.persistentDomain(domain).value().size(), 3u) << "what was read holds meanwhile";
+    ASSERT_TRUE(writer.write(fileOf(domain), R"({"kept": 1, "changed": 2, "new": 1})"));
+    clock.advance(SettledRead::quiet);
+    std::ranges::sort(heard);
+    EXPECT_EQ(heard, (std::vector<std::string>{"changed", "gone", "new"}));
+    EXPECT_EQ(defaults.integer("changed"), 2);
+}
+
+// A change this process wrote is laid over another program's version no more: that program's later
+// value of the same key stands.
+TEST_F(DefaultsTest, AChangeOnceWrittenIsNotLaidOverALaterVersion) {
+    const std::string domain = "com.example.later";
+    Defaults defaults = suite(domain);
+    ASSERT_TRUE(defaults.set("shared", 1));
+    writeFile(domain, R"({"shared": 2})");
+    ASSERT_TRUE(defaults.set("mine", 3));
+    EXPECT_EQ(stored(domain), (Json{{"shared", 2}, {"mine", 3}}));
 }
 
 TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
@@ -567,10 +663,86 @@ TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
     writeFile("com.other.app", R"({"AppleShowAllFiles": false, "new": 1})");
     EXPECT_EQ(foreign.boolValue("AppleShowAllFiles"), false);
 
-    // Another application's broken file is left where it is.
+    // Another application's broken file is left where it is, and what was read of it holds.
     writeFile("com.other.app", "{broken");
-    EXPECT_EQ(foreign.boolValue("AppleShowAllFiles"), std::nullopt);
+    EXPECT_EQ(foreign.boolValue("AppleShowAllFiles"), false);
+    EXPECT_EQ(foreign.integer("new"), 1);
+    clock.advance(2 * SettledRead::quiet);
     EXPECT_EQ(marlet::testing::readBack(fileOf("com.other.app")).value(), "{broken");
+    EXPECT_EQ(Files::list(preferences()).value(), std::vector<std::string>{"com.other.app.json"})
+        << "no copy of another application's file is made beside it";
+}
+
+// The person (or a cleaning tool) removes the settings file while the app runs: no setting goes with
+// it, the next change writes every one held.
+TEST_F(DefaultsTest, ASettingsFileRemovedWhileTheAppRunsIsWrittenAgainWhole) {
+    Defaults defaults = suite("com.example.removed");
+    ASSERT_TRUE(defaults.set("a", 1));
+    ASSERT_TRUE(defaults.set("b", "x"));
+    ASSERT_TRUE(Files::remove(fileOf("com.example.removed")));
+    ASSERT_TRUE(defaults.set("c", 3));
+    EXPECT_EQ(stored("com.example.removed"), (Json{{"a", 1}, {"b", "x"}, {"c", 3}}));
+}
+
+// The app quits while another program's garbage has not settled: nothing was moved or written over it,
+// and the next launch starts from the last good copy again, never empty.
+TEST_F(DefaultsTest, ALaunchAfterAQuitBeforeGarbageSettledStartsFromTheLastGoodCopyAgain) {
+    const std::string domain = "com.example.quit";
+    ASSERT_TRUE(suite(domain).set("kept", 7));
+    writeFile(domain, "\x01 garbage");
+    restart();
+    EXPECT_EQ(suite(domain).integer("kept"), 7);
+    clock.advance(SettledRead::quiet / 2);
+    restart(); // the quit: the watch ends with the store
+    EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), "\x01 garbage");
+    EXPECT_TRUE(setAsideNames(domain).empty());
+    EXPECT_EQ(suite(domain).integer("kept"), 7) << "the next launch";
+    clock.advance(SettledRead::quiet);
+    EXPECT_EQ(setAsideNames(domain).size(), 1u);
+    EXPECT_EQ(stored(domain), (Json{{"kept", 7}}));
+}
+
+// A file that keeps changing has not settled, whatever each of its versions holds: it is set aside
+// once, after the last change, and nothing is written over any version before.
+TEST_F(DefaultsTest, AFileThatKeepsChangingIsSetAsideOnceAfterItStops) {
+    const std::string domain = "com.example.churn";
+    Defaults defaults = suite(domain);
+    ASSERT_TRUE(defaults.set("mine", 1));
+    marlet::testing::ForeignWriter writer;
+    std::string garbage = "{";
+    for (int change = 0; change < 8; ++change) {
+        garbage += "x";
+        ASSERT_TRUE(writer.write(fileOf(domain), garbage));
+        if (change == 0) {
+            ASSERT_TRUE(defaults.set("mine", 2));
+        }
+        clock.advance(SettledRead::quiet * 0.75);
+        EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), garbage) << "change " << change;
+        EXPECT_TRUE(setAsideNames(domain).empty()) << "change " << change;
+    }
+    clock.advance(2 * SettledRead::quiet);
+    ASSERT_EQ(setAsideNames(domain).size(), 1u);
+    EXPECT_EQ(marlet::testing::readBack(preferences() / setAsideNames(domain)[0]).value(), garbage);
+    EXPECT_EQ(stored(domain), (Json{{"mine", 2}}));
+}
+
+// Another program's version with a value this build cannot read is the base like any other: the
+// person's change is laid over it and the value stays in the file as that program wrote it.
+TEST_F(DefaultsTest, AValueThatDoesNotReadInAnotherProgramsVersionOutlivesTheRebase) {
+    const std::string domain = "com.example.unread";
+    Defaults defaults = suite(domain);
+    ASSERT_TRUE(defaults.set("mine", 1));
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(fileOf(domain)));
+    ASSERT_TRUE(defaults.set("mine", 2));
+    ASSERT_TRUE(writer.write(fileOf(domain), R"({"mine": 1, "future": {"$data": "@@@@"}, "theirs": 3})"));
+    clock.advance(SettledRead::quiet);
+    const std::string text = marlet::testing::readBack(fileOf(domain)).value();
+    EXPECT_THAT(text, HasSubstr(R"("future": {"$data": "@@@@"})"));
+    EXPECT_EQ(defaults.integer("mine"), 2);
+    EXPECT_EQ(defaults.integer("theirs"), 3);
+    restart();
+    EXPECT_EQ(suite(domain).integer("mine"), 2);
 }
 
 TEST_F(DefaultsTest, RefusesDomainsThatAreNotFileNamesAndValuesThatCannotBeStored) {

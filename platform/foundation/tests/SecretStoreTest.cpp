@@ -2,11 +2,14 @@
 
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AwaitedAnswers.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/ForkedWriters.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
+#include "tests/support/WriterTable.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,6 +145,8 @@ TEST_F(SecretStoreTest, ASaveWaitingForTheFoldersLockAwaitsItsRelease) {
     EXPECT_TRUE(marlet::testing::awaitedAnswers().empty());
 }
 
+// A file that is no store of items is not read as empty: a first read cannot answer until it stayed
+// so for a quiet moment, and then it is set aside and the store starts without it.
 TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
     ASSERT_TRUE(Files::createPrivateFolder(file().parent_path()));
     for (const char* text : {"{broken", R"({"items": [{"service": "s"}]})",
@@ -151,6 +156,8 @@ TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
         ASSERT_TRUE(Files::writeAtomically(file(), text));
         Store& store = restart();
         EXPECT_EQ(store.copy(session).status, Store::ioError);
+        EXPECT_EQ(marlet::testing::readBack(file()).value(), text);
+        clock.advance(SettledRead::quiet);
         EXPECT_EQ(store.copy(session).status, Store::itemNotFound);
         EXPECT_EQ(marlet::testing::readBack(file().parent_path() / "marlet-secrets.corrupt-1.json").value(),
                   text);
@@ -158,8 +165,9 @@ TEST_F(SecretStoreTest, ACorruptFileIsSetAsideAndReportedOnce) {
     }
 }
 
-// The stored session outlives another program breaking the file after this process read it: the next
-// change writes every item held beside its own, the broken file is kept beside them and told once.
+// The stored session outlives another program breaking the file after this process read it: a change
+// made meanwhile holds, nothing is written over the file before it settles, and then the broken file
+// is kept beside and told once, and every item held is written in its place.
 TEST_F(SecretStoreTest, AFileBrokenAfterItWasReadKeepsTheItemsInMemory) {
     std::vector<std::string> told;
     auto token = NotificationCenter::defaultCenter().observe(
@@ -171,12 +179,32 @@ TEST_F(SecretStoreTest, AFileBrokenAfterItWasReadKeepsTheItemsInMemory) {
     ASSERT_TRUE(Files::writeAtomically(file(), "{broken"));
     EXPECT_EQ(store.copy(session).data, "the session");
     ASSERT_EQ(store.add(apiKey, {"the key"}), Store::success);
-    clock.runUntilIdle();
+    EXPECT_EQ(store.copy(apiKey).data, "the key");
+    EXPECT_EQ(marlet::testing::readBack(file()).value(), "{broken");
+    clock.advance(SettledRead::quiet);
     const fs::path aside = file().parent_path() / "marlet-secrets.corrupt-1.json";
     EXPECT_EQ(told, std::vector<std::string>{aside.string()});
     EXPECT_EQ(marlet::testing::readBack(aside).value(), "{broken");
     Store& later = restart();
     EXPECT_EQ(later.copy(session).data, "the session");
+    EXPECT_EQ(later.copy(apiKey).data, "the key");
+}
+
+// Signing out while another program rewrites the items' file: the removal is the person's word, laid
+// over the version that program wrote, which still held the session.
+TEST_F(SecretStoreTest, ASignOutHoldsOverAnotherProgramsWriteOfTheFile) {
+    Store& store = Store::shared();
+    ASSERT_EQ(store.add(session, {"the session"}), Store::success);
+    ASSERT_EQ(store.add(apiKey, {"the key"}), Store::success);
+    const std::string both = marlet::testing::readBack(file()).value();
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(file()));
+    EXPECT_EQ(store.remove(session), Store::success);
+    EXPECT_EQ(store.copy(session).status, Store::itemNotFound);
+    ASSERT_TRUE(writer.write(file(), both));
+    clock.advance(SettledRead::quiet);
+    Store& later = restart();
+    EXPECT_EQ(later.copy(session).status, Store::itemNotFound);
     EXPECT_EQ(later.copy(apiKey).data, "the key");
 }
 
@@ -223,4 +251,87 @@ TEST_F(SecretStoreTest, AFailedSaveLeavesTheStoreAsItWas) {
     EXPECT_EQ(store.copy(session).data, "kept");
     EXPECT_EQ(store.add(apiKey, {"new"}), Store::ioError);
     EXPECT_EQ(store.copy(apiKey).status, Store::itemNotFound);
+}
+
+namespace {
+
+// The stored items as the writer table plays them: each named number an item's data.
+class ItemsUnderWriters final : public marlet::testing::StoreUnderWriters {
+public:
+    explicit ItemsUnderWriters(fs::path file) : file_(std::move(file)) {
+        token_ = NotificationCenter::defaultCenter().observe(std::string(Store::didSetAsideNotification),
+                                                             [this](const Notification&) { ++notices_; });
+    }
+
+    fs::path file() const override { return file_; }
+    std::string fileWith(const marlet::testing::StoredValues& values) const override {
+        Json items = Json::array();
+        for (const auto& [name, value] : values) {
+            items.push_back(Json{{"service", service},
+                                 {"account", name},
+                                 {"synchronizable", false},
+                                 {"accessible", "whenUnlocked"},
+                                 {"data", jsonFromBytes(std::to_string(value))}});
+        }
+        return dumpJson(Json{{"items", items}}, 2);
+    }
+    void clear() override {
+        store_.reset();
+        ASSERT_TRUE(Files::createPrivateFolder(file_.parent_path()));
+        const auto names = Files::list(file_.parent_path()).value();
+        for (const auto& name : names) {
+            ASSERT_TRUE(Files::remove(file_.parent_path() / name));
+        }
+        notices_ = 0;
+    }
+    void launch() override {
+        store_.reset();
+        store_ = std::make_unique<Store>(file_);
+        (void)store_->copy({service, "earlier"}, Store::Interaction::notAllowed);
+    }
+    void save(const std::string& name, int value) override {
+        if (store_->update({service, name}, std::to_string(value)) == Store::itemNotFound) {
+            EXPECT_EQ(store_->add({service, name}, {std::to_string(value)}), Store::success);
+        }
+    }
+    std::optional<int> held(const std::string& name) override {
+        auto read = store_->copy({service, name}, Store::Interaction::notAllowed);
+        return read.data ? std::optional(std::stoi(*read.data)) : std::nullopt;
+    }
+    bool readAgain() override {
+        (void)store_->copy({service, "earlier"}, Store::Interaction::notAllowed);
+        return true;
+    }
+    std::optional<marlet::testing::StoredValues> stored() const override {
+        auto json = parseJson(Files::read(file_, 1 << 20).value_or(""));
+        const Json* items = json ? jsonArray(*json, "items") : nullptr;
+        if (!items) {
+            return std::nullopt;
+        }
+        marlet::testing::StoredValues values;
+        for (const auto& item : *items) {
+            values.emplace(jsonString(item, "account").value_or(""),
+                           std::stoi(bytesFromJson(item["data"]).value_or("-1")));
+        }
+        return values;
+    }
+    int notices() const override { return notices_; }
+
+private:
+    static constexpr const char* service = "com.marlet.supabase-auth";
+
+    const fs::path file_;
+    std::unique_ptr<Store> store_;
+    std::optional<NotificationCenter::Token> token_;
+    std::atomic<int> notices_ = 0;
+};
+
+} // namespace
+
+// Another program writes the items' file in every way at a launch, during a change or during a read:
+// the session and every other item, the person's and the other program's, stay; only garbage is set
+// aside, told once.
+TEST_F(SecretStoreTest, AFileWrittenByAnotherProgramLosesNoItem) {
+    ItemsUnderWriters items(file());
+    marlet::testing::runWriterTable(items, clock);
 }

@@ -2,6 +2,7 @@
 
 #include "audio/tests/CaptureTest.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/SettledRead.hpp"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -124,7 +125,11 @@ TEST_F(AudioDuckingLeaseStoreTest, WhatDoesNotDecodeOrIsNotValidIsInvalidAndNeve
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         put(c.bytes);
+        // Another copy may still be writing it: unavailable until it stayed so for a quiet moment.
+        EXPECT_EQ(store.read().kind, ReadKind::unavailable);
+        clock.advance(platform::SettledRead::quiet);
         EXPECT_EQ(store.read(), (AudioDuckingLeaseRead{ReadKind::invalid, std::nullopt}));
+        EXPECT_TRUE(fs::exists(store.fileURL)) << "left for the recovery to set aside";
         if (auto lease = AudioDuckingLease::decode(c.bytes)) {
             store.remove();
             EXPECT_FALSE(store.write(*lease));

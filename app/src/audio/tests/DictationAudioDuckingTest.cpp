@@ -9,6 +9,7 @@
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "tests/support/FifoInPlace.hpp"
 #include "tests/support/ReadBack.hpp"
 
@@ -446,8 +447,14 @@ TEST_F(DictationAudioDuckingTest, AGarbageLeaseIsSetAsideAndAnUnreadableOneKeptA
     for (const char* garbage : {"{\"version\": 2", "{\"before\": 0.62}"}) {
         std::ofstream(file) << garbage;
         DictationAudioDucking::recoverAtLaunch();
+        // Retried until it stayed as it is for a quiet moment: then it is no lease another copy is
+        // still writing.
+        clock.advance(2 * platform::SettledRead::quiet);
     }
-    EXPECT_EQ(duckingLines(),
+    Lines setAside;
+    std::ranges::copy_if(duckingLines(), std::back_inserter(setAside),
+                         [](const std::string& line) { return line.find("set aside") != std::string::npos; });
+    EXPECT_EQ(setAside,
               (Lines{"audio ducking recovery: set aside an invalid lease as lease.corrupt-1.json",
                      "audio ducking recovery: set aside an invalid lease as lease.corrupt-2.json"}));
     EXPECT_FALSE(fs::exists(file));

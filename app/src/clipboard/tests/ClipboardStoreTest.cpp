@@ -5,6 +5,7 @@
 #include "common/UnreadableSetting.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DefaultsStore.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -13,6 +14,7 @@
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/WriterTable.hpp"
 
 #include <atomic>
 #include <gmock/gmock.h>
@@ -327,6 +329,112 @@ TEST_F(ClipboardStoreTest, AWriteTheEndingPlatformNeverStartedIsWrittenAsItEnds)
     saver.save(items);
     run.reset();
     EXPECT_EQ(start().items(), items);
+}
+
+// The clipboard history as the writer table plays it: each named number of the person's an entry
+// ("name=number"), saved as the manager saves a copy; the other program's number a settings key of
+// its own beside the history, as a tool that writes the settings file leaves the history as it read it.
+class HistoryUnderWriters final : public testing::StoreUnderWriters {
+public:
+    HistoryUnderWriters(platform::Platform& platform, fs::path preferences)
+        : platform_(platform), preferences_(std::move(preferences)) {}
+
+    fs::path file() const override { return preferences_ / (std::string(domain) + ".json"); }
+    std::string fileWith(const testing::StoredValues& values) const override {
+        std::vector<ClipboardItem> items;
+        platform::Json object = platform::Json::object();
+        for (const auto& [name, value] : values) {
+            if (name == "theirs") {
+                object[name] = value;
+            } else {
+                items.push_back(itemOf(name, value));
+            }
+        }
+        object[std::string(ClipboardManager::storeKey)] =
+            platform::Defaults::Value(platform::Defaults::Data{ClipboardHistoryStore::encode(items)}).json();
+        return platform::dumpJson(object, 2);
+    }
+    void clear() override {
+        saver_.reset();
+        defaults_.reset();
+        fs::remove_all(preferences_);
+        fs::create_directories(preferences_);
+        notices_ = 0;
+    }
+    void launch() override {
+        saver_.reset();
+        token_.reset();
+        platform_.install(std::make_shared<platform::DefaultsStore>());
+        token_.emplace(platform::NotificationCenter::defaultCenter().observe(
+            std::string(platform::Defaults::didSetAsideNotification),
+            [this](const platform::Notification&) { ++notices_; }));
+        defaults_ = platform::Defaults::suite(domain).value();
+        items_ = read();
+        saver_ = std::make_unique<ClipboardHistorySaver>(*defaults_, std::string(ClipboardManager::storeKey));
+    }
+    void save(const std::string& name, int value) override {
+        std::erase_if(items_, [&](const ClipboardItem& item) { return item.id == name; });
+        items_.insert(items_.begin(), itemOf(name, value));
+        saver_->save(items_);
+        saver_->flush();
+    }
+    std::optional<int> held(const std::string& name) override {
+        for (const auto& item : read()) {
+            if (item.id == name) {
+                return std::stoi(item.text);
+            }
+        }
+        return std::nullopt;
+    }
+    bool readAgain() override {
+        (void)defaults_->persistentDomain(domain);
+        return true;
+    }
+    std::optional<testing::StoredValues> stored() const override {
+        auto json = platform::parseJson(platform::Files::read(file(), 1 << 20).value_or(""));
+        if (!json || !json->is_object()) {
+            return std::nullopt;
+        }
+        testing::StoredValues values;
+        if (json->contains("theirs")) {
+            values.emplace("theirs", (*json)["theirs"].get<int>());
+        }
+        auto bytes = platform::bytesFromJson((*json)[std::string(ClipboardManager::storeKey)]);
+        for (const auto& item : ClipboardHistoryStore::decode(bytes.value_or("")).items) {
+            values.emplace(item.id, std::stoi(item.text));
+        }
+        return values;
+    }
+    int notices() const override { return notices_; }
+
+private:
+    static constexpr std::string_view domain = "com.example.clipboard";
+
+    static ClipboardItem itemOf(const std::string& name, int value) {
+        return ClipboardItem{name, std::to_string(value), platform::Date{700000000.0}, false};
+    }
+    std::vector<ClipboardItem> read() const {
+        auto bytes = defaults_->data(ClipboardManager::storeKey);
+        return bytes ? ClipboardHistoryStore::decode(bytes->bytes).items : std::vector<ClipboardItem>{};
+    }
+
+    platform::Platform& platform_;
+    const fs::path preferences_;
+    std::optional<platform::Defaults> defaults_;
+    std::unique_ptr<ClipboardHistorySaver> saver_;
+    std::vector<ClipboardItem> items_;
+    std::optional<platform::NotificationCenter::Token> token_;
+    std::atomic<int> notices_ = 0;
+};
+
+class ClipboardHistoryWritersTest : public testing::AppTest {};
+
+// Another program writes the settings file as the history is read at a launch, saved after a copy
+// or read again: every entry of the person's stays beside the other program's settings, and only
+// garbage is set aside, told once.
+TEST_F(ClipboardHistoryWritersTest, AFileWrittenByAnotherProgramLosesNoEntry) {
+    HistoryUnderWriters history(platform, home() / "Library" / "Preferences");
+    testing::runWriterTable(history, clock);
 }
 
 } // namespace

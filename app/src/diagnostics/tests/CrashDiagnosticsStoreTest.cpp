@@ -1,7 +1,9 @@
 #include "diagnostics/CrashDiagnosticsStore.hpp"
 
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempFolder.hpp"
 
@@ -143,17 +145,19 @@ TEST_F(CrashDiagnosticsStoreTest, DamagedRecordsAreSetAsideAndOutdatedOnesRemove
         {"pid 0", noPid.dump(), "not a crash record"},
         {"pid past the largest", hugePid.dump(), "not a crash record"},
         {"updated before it started", backwards.dump(), "not a crash record"},
-        {"updated in the future", uncleanRecord(-5).dump(), nullptr},
+        {"updated in the future", uncleanRecord(-3600).dump(), nullptr},
         {"more than seven days old", uncleanRecord(604801).dump(), nullptr},
     };
     ASSERT_TRUE(Files::createPrivateFolder(directory));
     int setAside = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each a history of its own, with no last good copy of the run before.
+        (void)Files::remove(platform::SettledRead::lastGoodCopyOf(directory / "current.json"));
         ASSERT_TRUE(Files::writeAtomically(directory / "current.json", c.text));
         auto store = makeStore();
         store->setEnabled(true);
-        clock.runUntilIdle();
+        clock.advance(platform::SettledRead::quiet);
         EXPECT_FALSE(fs::exists(directory / "previous.json"));
         EXPECT_EQ(record("current.json")["pid"], 100) << "this run's record is kept";
         auto lines = logLinesStarting("crash records");
@@ -363,6 +367,50 @@ TEST_F(CrashDiagnosticsStoreTest, TheReportPairsTheNewestMatchingSystemCrashRepo
     json = platform::parseJson(store->reportData().value()).value();
     EXPECT_EQ(json["systemCrash"]["exception"], "EXC_BAD_INSTRUCTION");
     EXPECT_EQ(json["previousUnclean"]["cleanShutdown"], false);
+}
+
+// Another copy of the app (the one a relaunch replaces, still ending) writes current.json after this
+// run read it: its record is kept as the previous run's before this run's goes in its place, unless
+// it ended cleanly after all. A current.json being written at a launch is read once its writer is
+// done, not set aside half-made.
+TEST_F(CrashDiagnosticsStoreTest, AnotherCopysRecordIsKeptAndOneBeingWrittenIsReadWhole) {
+    const fs::path current = directory / "current.json";
+    auto store = makeStore(100);
+    store->setEnabled(true);
+    clock.runUntilIdle();
+    testing::ForeignWriter writer;
+    const Json other = uncleanRecord(1);
+    ASSERT_TRUE(writer.replace(current, other.dump()));
+    store->record(Event::tapActivated);
+    clock.advance(1);
+    EXPECT_EQ(record("previous.json")["pid"], 77);
+    EXPECT_EQ(record("current.json")["pid"], 100);
+    EXPECT_THAT(logLinesStarting("crash records:"),
+                ::testing::ElementsAre(
+                    "crash records: another copy's record was in current.json — kept as the previous run's"));
+
+    Json ended = other;
+    ended["updatedAt"] = clock.now().sinceReference;
+    ended["session"]["cleanShutdown"] = true;
+    ASSERT_TRUE(writer.replace(current, ended.dump()));
+    store->record(Event::tapRemoved);
+    clock.advance(1);
+    EXPECT_FALSE(fs::exists(directory / "previous.json")) << "it ended cleanly after all";
+    EXPECT_EQ(record("current.json")["pid"], 100);
+
+    store.reset();
+    Json before = uncleanRecord(1);
+    before["pid"] = 55;
+    const std::string text = before.dump();
+    ASSERT_TRUE(writer.hold(current) && writer.writeHeld(text.substr(0, text.size() / 2)));
+    auto next = makeStore(200);
+    next->setEnabled(true);
+    clock.runUntilIdle();
+    ASSERT_TRUE(writer.writeHeld(text.substr(text.size() / 2)) && writer.closeHeld());
+    clock.advance(platform::SettledRead::quiet);
+    EXPECT_EQ(record("previous.json")["pid"], 55);
+    EXPECT_EQ(record("current.json")["pid"], 200);
+    EXPECT_THAT(logLinesStarting("crash records: current.json damaged"), ::testing::IsEmpty());
 }
 
 } // namespace

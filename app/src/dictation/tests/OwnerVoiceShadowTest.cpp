@@ -5,15 +5,20 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/SettledRead.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "recognition/SherpaEngine.hpp"
 #include "standins/sherpa/src/SpeakerModelFile.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/ForeignWriter.hpp"
+#include "tests/support/OffTheMainThread.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
 #include "tone/ToneWave.hpp"
 
+#include <atomic>
 #include <dlfcn.h>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -343,6 +348,94 @@ TEST_F(OwnerVoiceShadowTest, AStoreOfAnotherModelOrThatDoesNotDecodeIsAbsent) {
         std::ofstream(Owner::storePath(), std::ios::trunc) << spoiled.dump();
         EXPECT_FALSE(Owner::loadStore()) << c.name;
     }
+}
+
+// A voiceprint file that settles as something else than a voiceprint, garbage or JSON of another
+// shape, is set aside and told, and the last good copy is read in its place; another model's
+// voiceprint is a voiceprint, and stays.
+TEST_F(OwnerVoiceShadowTest, AVoiceprintThatSettlesAsNoneIsSetAsideAndItsLastGoodCopyRead) {
+    const Owner::Store store{std::string(Owner::modelName),
+                             Owner::Store::Source::keptRecordings,
+                             platform::Date::fromUnix(1766156275),
+                             5,
+                             axis(2),
+                             {}};
+    ASSERT_TRUE(Owner::saveStore(store));
+    auto json = platform::parseJson(testing::readBack(Owner::storePath()).value()).value();
+    platform::Json otherShape = json;
+    otherShape["source"] = "mic";
+    platform::Json otherModel = json;
+    otherModel["model"] = "other";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool setAside;
+    };
+    int aside = 0;
+    for (const Case& c : std::vector<Case>{{"garbage", "{\"model\": ", true},
+                                           {"JSON of another shape", otherShape.dump(), true},
+                                           {"another model's voiceprint", otherModel.dump(), false}}) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(Owner::storePath(), std::ios::trunc) << c.text;
+        std::optional<Owner::Store> loaded;
+        ASSERT_TRUE(testing::runOffTheMainThread(clock, [&] { loaded = Owner::loadStore(); }));
+        const std::string name = "voiceprint.corrupt-" + std::to_string(aside + 1) + ".json";
+        EXPECT_EQ(std::filesystem::exists(Owner::storePath().parent_path() / name), c.setAside);
+        if (c.setAside) {
+            ++aside;
+            EXPECT_EQ(loaded, store);
+            EXPECT_EQ(testing::readBack(Owner::storePath().parent_path() / name).value(), c.text);
+            EXPECT_EQ(ownerLines().back(), "owner-voice: voiceprint.json did not read - kept as " + name +
+                                               ", its last good copy read");
+        } else {
+            EXPECT_EQ(loaded, std::nullopt) << "not this model's";
+            EXPECT_EQ(testing::readBack(Owner::storePath()).value(), c.text);
+        }
+    }
+    EXPECT_EQ(ownerLines().size(), 2u);
+}
+
+// A voiceprint another copy of the app saved since this run read it is not written over: this run's
+// change waits for a read of it. One being written when it is read is waited for off the main thread
+// and read as its writer finished it.
+TEST_F(OwnerVoiceShadowTest, AVoiceprintAnotherCopyWritesIsNeitherWrittenOverNorTakenHalfMade) {
+    const Owner::Store theirs{std::string(Owner::modelName),
+                              Owner::Store::Source::dictations,
+                              std::nullopt,
+                              0,
+                              std::nullopt,
+                              {axis(1), axis(2)}};
+    const Owner::Store mine{std::string(Owner::modelName),
+                            Owner::Store::Source::dictations,
+                            std::nullopt,
+                            0,
+                            std::nullopt,
+                            {axis(0)}};
+    ASSERT_TRUE(Owner::saveStore(theirs));
+    const std::string theirsText = testing::readBack(Owner::storePath()).value();
+    ASSERT_TRUE(Owner::saveStore(mine));
+
+    testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.replace(Owner::storePath(), theirsText));
+    EXPECT_FALSE(Owner::saveStore(mine));
+    EXPECT_EQ(testing::readBack(Owner::storePath()).value(), theirsText);
+    EXPECT_THAT(ownerLines(), ElementsAre("owner-voice: voiceprint changed since it was read - not saved"));
+    EXPECT_EQ(Owner::loadStore(), theirs);
+    EXPECT_TRUE(Owner::saveStore(mine)) << "once read, it is written over";
+
+    ASSERT_TRUE(writer.hold(Owner::storePath()) && writer.writeHeld(theirsText.substr(0, 10)));
+    std::optional<Owner::Store> loaded;
+    std::atomic<bool> done = false;
+    platform::Thread loading("owner voice", [&] {
+        loaded = Owner::loadStore();
+        done = true;
+    });
+    clock.runUntilIdle();
+    EXPECT_FALSE(done) << "the read waits for the writer, off the main thread";
+    ASSERT_TRUE(writer.writeHeld(theirsText.substr(10)) && writer.closeHeld());
+    clock.advance(platform::SettledRead::quiet);
+    loading.join();
+    EXPECT_EQ(loaded, theirs);
 }
 
 } // namespace

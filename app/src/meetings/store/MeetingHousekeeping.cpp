@@ -11,9 +11,7 @@
 #include "platform/runtime/DispatchQueue.hpp"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 
 namespace marlet::MeetingStore {
 
@@ -28,16 +26,6 @@ std::string meetingMegabytes(std::int64_t bytes, const char* format) {
     char text[64];
     std::snprintf(text, sizeof text, format, static_cast<double>(bytes) / bytesPerMegabyte);
     return text;
-}
-
-// The folder's birth time where the file system keeps one, else its last change of contents.
-std::optional<platform::Date> creationDate(const fs::path& path) {
-    struct statx status {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &status) != 0) {
-        return std::nullopt;
-    }
-    const auto& stamp = (status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_mtime;
-    return platform::Date::fromUnix(static_cast<double>(stamp.tv_sec) + stamp.tv_nsec / 1e9);
 }
 
 } // namespace
@@ -67,26 +55,24 @@ std::int64_t applyRetention(const fs::path& root, platform::Date now, std::int64
         if (!folder.hasAudio()) {
             continue;
         }
-        auto meta = readMeta(folder);
-        // A record that is there but does not read may be the only word on what the audio is for.
-        if (!meta && platform::Files::exists(folder.url / metaFileName)) {
-            Log::write("⚠ meeting/cleanup: «" + folder.name() +
-                       "» has a damaged record (meta.json does not read) - its audio is kept");
+        // Only a record meta.json itself holds says the audio may go: one that is missing, does not
+        // read or is being written may be the only word on what the audio is for.
+        auto meta = readStoredMeta(folder);
+        if (!meta) {
+            Log::write("⚠ meeting/cleanup: «" + folder.name() + "» has no record to go by (meta.json " +
+                       meta.error() + ") - its audio is kept");
             continue;
         }
-        platform::Date start = meta ? meta->started : creationDate(folder.url).value_or(now);
-        double age = now - start;
+        double age = now - meta->started;
         // A transcript with gaps leaves the record untranscribed: the audio still holds the words.
-        if (!folder.hasTranscript() || (meta && !meta->transcribed) || days < 0 ||
+        if (!folder.hasTranscript() || !meta->transcribed || days < 0 ||
             age / secondsPerDay < static_cast<double>(days)) {
             continue;
         }
         std::int64_t freed = folder.audioBytes();
         (void)platform::Files::remove(folder.micURL());
         (void)platform::Files::remove(folder.systemURL());
-        if (meta) {
-            updateMeta(folder, [](Meta& record) { record.audioRemoved = true; });
-        }
+        updateMeta(folder, [](Meta& record) { record.audioRemoved = true; });
         total += freed;
         char daysText[32];
         std::snprintf(daysText, sizeof daysText, "%.0f", age / secondsPerDay);

@@ -1,6 +1,6 @@
 #include "meetings/store/MeetingMeta.hpp"
 
-#include "meetings/store/MeetingRecordLock.hpp"
+#include "meetings/store/MeetingRecordFile.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -260,18 +260,52 @@ std::optional<Meta> Meta::decoded(const Json& value, platform::Date now) {
     return meta;
 }
 
+platform::SettledRead::Options recordFileOptions(const Folder& folder) {
+    return {folder.url / metaFileName, metaReadLimit, [](std::string_view text) {
+                auto json = platform::parseJson(text);
+                return json && json->is_object();
+            }};
+}
+
+std::optional<Meta> recordFrom(std::string_view text) {
+    auto json = platform::parseJson(text);
+    return json ? Meta::decoded(*json, platform::Clock::active().now()) : std::nullopt;
+}
+
 std::optional<Meta> readMeta(const Folder& folder) {
-    std::optional<Json> json;
-    auto bytes =
-        platform::SettledRead::read(folder.url / metaFileName, metaReadLimit, [&](std::string_view read) {
-            auto parsed = platform::parseJson(read);
-            json = parsed ? std::optional(std::move(*parsed)) : std::nullopt;
-            return json.has_value();
-        });
-    if (!bytes || !json) {
-        return std::nullopt;
+    auto found = platform::SettledRead(recordFileOptions(folder)).read();
+    auto meta = found.is(platform::SettledRead::Found::Kind::decoded) ? recordFrom(found.text)
+                : found.lastGood                                      ? recordFrom(*found.lastGood)
+                                                                      : std::nullopt;
+    if (meta) {
+        layWaitingChanges(folder, *meta);
     }
-    return Meta::decoded(*json, platform::Clock::active().now());
+    return meta;
+}
+
+std::expected<Meta, std::string> readStoredMeta(const Folder& folder) {
+    using Kind = platform::SettledRead::Found::Kind;
+    platform::SettledRead file(recordFileOptions(folder));
+    auto found = file.read();
+    switch (found.kind) {
+    case Kind::decoded:
+        if (auto meta = recordFrom(found.text)) {
+            return std::move(*meta);
+        }
+        break;
+    case Kind::missing:
+        return std::unexpected("is missing");
+    case Kind::unreadable:
+        return std::unexpected("cannot be read");
+    case Kind::unsettled:
+    case Kind::undecodable:
+    case Kind::setAside:
+        if (platform::SettledRead::isBeingWritten(file.file())) {
+            return std::unexpected("is being written");
+        }
+        break;
+    }
+    return std::unexpected("does not read");
 }
 
 void writeMeta(const Meta& meta, const Folder& folder) {
@@ -302,22 +336,11 @@ void writeMeta(const Meta& meta, const Folder& folder) {
         }
     }
     auto path = folder.url / metaFileName;
-    if (platform::Files::writeAtomically(path, platform::dumpJson(*object, 2) + "\n")) {
+    const std::string text = platform::dumpJson(*object, 2) + "\n";
+    if (auto identity = platform::Files::writeAtomically(path, text)) {
         (void)platform::Files::setMode(path, platform::Files::privateFileMode);
+        platform::SettledRead(recordFileOptions(folder)).wrote(*identity, text);
     }
-}
-
-bool updateMeta(const Folder& folder, const std::function<void(Meta&)>& change) {
-    auto lock = lockRecord(folder);
-    auto meta = readMeta(folder);
-    if (!meta) {
-        lock.unlock();
-        auto moved = platform::Files::exists(folder.url) ? std::nullopt : movedTo(folder);
-        return moved && updateMeta(*moved, change);
-    }
-    change(*meta);
-    writeMeta(*meta, folder);
-    return true;
 }
 
 } // namespace marlet::MeetingStore

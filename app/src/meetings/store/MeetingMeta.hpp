@@ -5,6 +5,7 @@
 #include "platform/runtime/Date.hpp"
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <map>
 #include <optional>
@@ -63,13 +64,22 @@ struct Meta {
 std::string isoDateText(platform::Date date);
 std::optional<platform::Date> isoDate(std::string_view text);
 
-// The record of a folder; none when meta.json is missing, unreadable or not a JSON object.
+// The record of a folder; none when meta.json is missing, unreadable or not a JSON object. While
+// another program writes meta.json, without waiting: its last good copy, when there is one.
 std::optional<Meta> readMeta(const Folder& folder);
-// Pretty-printed with sorted keys, replaced atomically, mode 0600; failures are not reported.
+// The record as meta.json itself holds it now, for what nothing else may decide (deleting the audio):
+// otherwise why not, "is missing", "does not read", "is being written" or "cannot be read".
+std::expected<Meta, std::string> readStoredMeta(const Folder& folder);
+// Pretty-printed with sorted keys, replaced atomically, mode 0600, and kept as the last good copy;
+// failures are not reported.
 void writeMeta(const Meta& meta, const Folder& folder);
 // Reads, changes and writes the record under the folder's own lock, so that updates from several
 // threads do not undo each other; a folder without a record is left alone. A folder the stop moved
-// is followed to its new name. Whether the record was changed.
+// is followed to its new name. Nothing is written over a meta.json another program is writing: off
+// the main thread the update waits for it to settle; on the main thread, which never waits, the
+// change goes as the members it changed to the records' queue, which lays them over the record once
+// it settles (and so do the folder's later updates until then). Whether the record was changed, or
+// will be.
 bool updateMeta(const Folder& folder, const std::function<void(Meta&)>& change);
 
 } // namespace marlet::MeetingStore

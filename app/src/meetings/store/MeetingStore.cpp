@@ -186,7 +186,8 @@ Folder finish(const Folder& folder, const std::optional<std::string>& app) {
         return folder;
     }
     auto lock = lockRecord(folder);
-    auto meta = readMeta(folder);
+    // Renamed only after the record meta.json itself holds, never after its last good copy.
+    auto meta = readStoredMeta(folder);
     if (!meta || meta->app) {
         return folder;
     }

@@ -72,38 +72,65 @@ DecodedFile decodedFile(std::string_view bytes) {
     return {std::move(decoded.items), decoded.damage.any()};
 }
 
-// The file's text, read once no other program is still writing it; `decoded` gets its prints (a file
-// that cannot be read leaves it as it was).
-platform::FileResult<std::string> settledPrints(const std::filesystem::path& path, DecodedFile& decoded) {
-    return platform::SettledRead::read(path, voiceprintsReadLimit, [&](std::string_view read) {
-        decoded = decodedFile(read);
-        return !decoded.damaged;
-    });
+platform::SettledRead::Options printsFileOptions(const std::filesystem::path& path) {
+    return {path, voiceprintsReadLimit, [](std::string_view text) { return !decodedFile(text).damaged; }};
 }
 
-// The prints of the file before a change; a file that does not read whole (or at all) is set aside
-// first, so the change writes what could be read beside the new voice and loses no voice. None when
-// it could not be set aside.
-std::optional<std::vector<Print>> printsBeforeChange(const std::filesystem::path& path) {
-    DecodedFile decoded{{}, true};
-    auto bytes = settledPrints(path, decoded);
-    if (!bytes && bytes.error().isNotFound()) {
+// The prints of the file once it settled (off the main thread this waits for another program's
+// write to end). One that settled as something else is set aside, and the prints of its last good
+// copy, else those that decoded of it, are the base, so a change loses no voice; before a change, one
+// that cannot be read is set aside too. None when nothing may be written: the file could not be set
+// aside, or has not settled (for a read alone, what is known of it then: its last good copy, else what
+// decodes of it).
+std::optional<std::vector<Print>> settledPrints(const std::filesystem::path& path, bool forChange) {
+    using Kind = platform::SettledRead::Found::Kind;
+    auto found = platform::SettledRead(printsFileOptions(path)).settle();
+    switch (found.kind) {
+    case Kind::decoded:
+        return decodedFile(found.text).prints;
+    case Kind::missing:
+        return std::vector<Print>{};
+    case Kind::setAside:
+        if (found.error) {
+            Log::write("⚠ meeting/voices: voiceprints.json does not read and cannot be set aside - " +
+                       found.error->reason() + "; nothing remembered");
+            return std::nullopt;
+        }
+        (void)Files::setMode(found.setAside, Files::privateFileMode);
+        {
+            auto prints = decodedFile(found.lastGood.value_or(found.text)).prints;
+            Log::write("⚠ meeting/voices: voiceprints.json does not read - kept as " +
+                       found.setAside.filename().string() + ", " + std::to_string(prints.size()) +
+                       " voices read " + (found.lastGood ? "from its last good copy" : "from it"));
+            return prints;
+        }
+    case Kind::unreadable: {
+        if (!forChange) {
+            return std::vector<Print>{};
+        }
+        // Kept aside, as a file that does not read is: the voices of a later change go in its place.
+        const std::string why = "cannot be read (" + found.error->reason() + ")";
+        auto aside = Files::setAside(path);
+        if (!aside) {
+            Log::write("⚠ meeting/voices: voiceprints.json " + why + " and cannot be set aside - " +
+                       aside.error().reason() + "; nothing remembered");
+            return std::nullopt;
+        }
+        (void)Files::setMode(*aside, Files::privateFileMode);
+        Log::write("⚠ meeting/voices: voiceprints.json " + why + " - kept as " + aside->filename().string() +
+                   ", 0 voices read from it");
         return std::vector<Print>{};
     }
-    if (!decoded.damaged) {
-        return std::move(decoded.prints);
-    }
-    const std::string why = bytes ? "does not read" : "cannot be read (" + bytes.error().reason() + ")";
-    auto aside = Files::setAside(path);
-    if (!aside) {
-        Log::write("⚠ meeting/voices: voiceprints.json " + why + " and cannot be set aside - " +
-                   aside.error().reason() + "; nothing remembered");
+    case Kind::unsettled:
+    case Kind::undecodable:
+        if (!forChange) {
+            return decodedFile(found.lastGood.value_or(found.text)).prints;
+        }
+        Log::write(
+            "⚠ meeting/voices: voiceprints.json is being written by another program; nothing remembered");
         return std::nullopt;
     }
-    (void)Files::setMode(*aside, Files::privateFileMode);
-    Log::write("⚠ meeting/voices: voiceprints.json " + why + " - kept as " + aside->filename().string() +
-               ", " + std::to_string(decoded.prints.size()) + " voices read from it");
-    return std::move(decoded.prints);
+    return std::nullopt;
 }
 
 } // namespace
@@ -124,8 +151,7 @@ std::filesystem::path url() {
 }
 
 std::vector<Print> load() {
-    DecodedFile decoded;
-    return settledPrints(url(), decoded) ? std::move(decoded.prints) : std::vector<Print>{};
+    return settledPrints(url(), false).value_or(std::vector<Print>{});
 }
 
 void save(const std::vector<Print>& prints) {
@@ -141,12 +167,14 @@ void save(const std::vector<Print>& prints) {
     }
     auto path = url();
     (void)Files::createPrivateFolder(path.parent_path());
-    auto wrote = Files::writeAtomically(path, platform::dumpJson(list, 2) + "\n");
+    const std::string text = platform::dumpJson(list, 2) + "\n";
+    auto wrote = Files::writeAtomically(path, text);
     if (!wrote) {
         Log::write("⚠ meeting/voices: voiceprints not saved - " + wrote.error().reason());
         return;
     }
     (void)Files::setMode(path, Files::privateFileMode);
+    platform::SettledRead(printsFileOptions(path)).wrote(*wrote, text);
 }
 
 double similarity(const std::vector<double>& a, const std::vector<double>& b) {
@@ -211,7 +239,7 @@ void remember(const std::string& name, const std::vector<double>& embedding, con
         return;
     }
     std::lock_guard serial(platform::Platform::current().shared<VoiceprintWrites>().lock);
-    auto read = printsBeforeChange(url());
+    auto read = settledPrints(url(), true);
     if (!read) {
         return;
     }

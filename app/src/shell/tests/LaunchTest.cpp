@@ -6,6 +6,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/SecretStore.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Semaphore.hpp"
 #include "quick/OpenAIKeychain.hpp"
@@ -119,17 +120,19 @@ TEST_F(LaunchTest, SettingsFilesThatCannotBeUsedAreLoggedOnceEach) {
         (void)defaults.set("AppleFontSmoothing", 0);
         (void)defaults.set("AppleFontSmoothing", 1);
     }
+    // The broken file is told once it stayed as it is for a quiet moment: no program was writing it.
+    clock.advance(platform::SettledRead::quiet);
     EXPECT_EQ(
         logLinesStarting("⚠ settings"),
         (std::vector<std::string>{"⚠ settings unreadable: not a regular file (" +
                                       (preferences / "com.example.folder.json").string() +
                                       ") — left as it is, changes are not saved",
-                                  "⚠ settings: defaults domain com.example.broken: corrupt (" +
-                                      platform::parseJson("{not json").error().message + "), kept as " +
-                                      (preferences / "com.example.broken.corrupt-1.json").string(),
                                   "⚠ settings: defaults domain com.example.keys: bad did not read and stay "
                                   "as stored until changed; every other key read; the file is kept as " +
-                                      damagedCopy(preferences, "com.example.keys").string()}));
+                                      damagedCopy(preferences, "com.example.keys").string(),
+                                  "⚠ settings: defaults domain com.example.broken: corrupt (" +
+                                      platform::parseJson("{not json").error().message + "), kept as " +
+                                      (preferences / "com.example.broken.corrupt-1.json").string()}));
     EXPECT_EQ(platform::Defaults::suite("com.example.keys")->integer("voiceCommands"), 1);
     EXPECT_TRUE(fs::is_directory(preferences / "com.example.folder.json"));
 }

@@ -374,7 +374,11 @@ TEST_F(MonthlyStatsRecordTest, LedgerAmountsStopAtTheLargestAndAFileBeyondIsSetA
     MonthlyStatsMonth beyond = withSpeed200();
     beyond.savedBenefitLedger.emplace();
     beyond.savedBenefitLedger->pendingVoiceByDay = {{8, {int64Max, 1}}, {9, {int64Max, 1}}};
+    // A history of its own, with no last good copy of the one before: what decodes of it is kept.
+    store.reset();
+    ASSERT_TRUE(platform::Files::remove(platform::SettledRead::lastGoodCopyOf(file())));
     store = storeWith({{"2025-02", withSpeed200()}, {"2025-03", beyond}});
+    clock.advance(platform::SettledRead::quiet);
     EXPECT_EQ(
         logLinesStarting("stats:"),
         std::vector<std::string>{

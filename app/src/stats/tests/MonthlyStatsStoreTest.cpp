@@ -1,9 +1,10 @@
 #include "platform/runtime/Thread.hpp"
 #include "stats/tests/StatsTest.hpp"
 #include "tests/support/FifoInPlace.hpp"
-#include "tests/support/InPlaceWriter.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/WriterTable.hpp"
 
 #include <atomic>
 #include <functional>
@@ -21,6 +22,8 @@ namespace {
 
 class MonthlyStatsStoreTest : public marlet::testing::StatsTest {
 protected:
+    class MonthsUnderWriters;
+
     // Which version of the file is on disk: every atomic write makes a new one.
     ino_t fileVersion() const {
         struct stat info {};
@@ -74,26 +77,84 @@ TEST_F(MonthlyStatsStoreTest, ChangesWithinTheDelayShareOneWriteAndALaterChangeM
     EXPECT_EQ(fileJson()["months"]["2025-03"]["quickReplies"], 11);
 }
 
-// Another program writing the file in place as the store opens it: the store reads what it wrote, and
-// no month goes aside.
-TEST_F(MonthlyStatsStoreTest, AFileWrittenInPlaceAsTheStoreOpensLosesNoMonth) {
-    writeFile(R"({"version":6,"months":{}})");
-    const std::string written =
-        R"({"version":6,"months":{"2025-02":)" + withQuickActions(4).encode().dump() + "}}";
-    marlet::testing::InPlaceWriter writer(file(), written);
-    ASSERT_TRUE(writer.holdsTheFile());
-    std::shared_ptr<MonthlyStatsStore> store;
-    std::atomic<bool> open = false;
-    platform::Thread opening("stats opening", [&] {
-        store = openStore();
-        open = true;
-    });
-    clock.runUntilIdle();
-    EXPECT_FALSE(open) << "the store waits for the writer";
-    ASSERT_TRUE(writer.finish());
-    opening.join();
-    EXPECT_EQ(store->snapshot(date(10, 12, 2), date(1)).record, withQuickActions(4));
-    EXPECT_TRUE(logLinesStarting("stats:").empty()) << "nothing set aside";
+// The statistics as the writer table plays them: each named number a month of its own, held as that
+// month's quick actions, one more than the number so that 0 is a month too.
+class MonthlyStatsStoreTest::MonthsUnderWriters final : public marlet::testing::StoreUnderWriters {
+public:
+    explicit MonthsUnderWriters(MonthlyStatsStoreTest& test) : test_(test) {}
+
+    fs::path file() const override { return test_.file(); }
+    std::string fileWith(const marlet::testing::StoredValues& values) const override {
+        MonthlyStatsPayload payload;
+        payload.firstTrackedMonth = "2025-01";
+        for (const auto& [name, value] : values) {
+            payload.months[monthOf(name)] = withQuickActions(value + 1);
+        }
+        return payload.encode();
+    }
+    void clear() override {
+        store_.reset();
+        fs::remove_all(test_.folder());
+        fs::create_directories(test_.folder());
+        noticesBefore_ = damagedLines();
+    }
+    void launch() override { store_ = test_.openStore(); }
+    void save(const std::string& name, int value) override {
+        for (int i = 0; i <= value; ++i) {
+            store_->addQuickAction(dateOf(name));
+        }
+        store_->write();
+    }
+    std::optional<int> held(const std::string& name) override {
+        auto count = store_->snapshot(dateOf(name), dateOf(name)).record.quickActions;
+        return count > 0 ? std::optional(static_cast<int>(count - 1)) : std::nullopt;
+    }
+    bool readAgain() override { return false; }
+    std::optional<marlet::testing::StoredValues> stored() const override {
+        auto decoded = MonthlyStatsPayload::decode(Files::read(file(), 1 << 20).value_or(""));
+        if (!decoded.damage.empty()) {
+            return std::nullopt;
+        }
+        marlet::testing::StoredValues values;
+        for (const auto& name : {"earlier", "kept", "theirs", "mine"}) {
+            if (auto month = decoded.payload.months.find(monthOf(name));
+                month != decoded.payload.months.end()) {
+                values.emplace(name, static_cast<int>(month->second.quickActions - 1));
+            }
+        }
+        return values;
+    }
+    int notices() const override { return static_cast<int>(damagedLines() - noticesBefore_); }
+
+private:
+    static std::string monthOf(const std::string& name) {
+        const char* months[] = {"2025-01", "2025-02", "2025-03", "2025-04"};
+        const char* names[] = {"earlier", "kept", "theirs", "mine"};
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            if (name == names[i]) {
+                return months[i];
+            }
+        }
+        return "2025-05";
+    }
+    platform::Date dateOf(const std::string& name) const {
+        return test_.date(10, 12, std::stoi(monthOf(name).substr(5)));
+    }
+    static std::size_t damagedLines() {
+        return MonthlyStatsStoreTest::logLinesStarting("stats: monthly numbers damaged").size();
+    }
+
+    MonthlyStatsStoreTest& test_;
+    std::shared_ptr<MonthlyStatsStore> store_;
+    std::size_t noticesBefore_ = 0;
+};
+
+// Another program writes the statistics file as the store opens it or saves: every month of the
+// person's and of the other program stays, in the file and in every later launch; only its garbage
+// is set aside, told once.
+TEST_F(MonthlyStatsStoreTest, AFileWrittenByAnotherProgramLosesNoMonth) {
+    MonthsUnderWriters months(*this);
+    marlet::testing::runWriterTable(months, clock);
 }
 
 TEST_F(MonthlyStatsStoreTest, AnOlderFileIsReadAndWrittenBackAsTheCurrentVersion) {
@@ -121,9 +182,11 @@ TEST_F(MonthlyStatsStoreTest, AMonthThatDoesNotDecodeKeepsTheOthersAndTheFileIsS
     writeFile(original);
 
     auto store = openStore();
+    EXPECT_EQ(marlet::testing::readBack(file()).value(), original) << "nothing moves before it settles";
+    clock.advance(platform::SettledRead::quiet);
     fs::path aside = folder() / "monthly-stats.corrupt-1.json";
     EXPECT_EQ(marlet::testing::readBack(aside).value(), original);
-    EXPECT_FALSE(Files::exists(file()));
+    EXPECT_EQ(fileJson()["months"].size(), 2u) << "the months kept are written in its place";
     EXPECT_EQ(logLinesStarting("stats:"),
               std::vector<std::string>{
                   "stats: monthly numbers damaged (month 2025-02: dictations) — 2 months kept, "
@@ -171,6 +234,7 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
         SCOPED_TRACE(c.text);
         writeFile(c.text);
         auto store = openStore();
+        clock.advance(platform::SettledRead::quiet);
         auto record = store->snapshot(date(1), date(1)).record;
         EXPECT_EQ(record, c.kept ? withQuickActions(3) : MonthlyStatsMonth{});
         if (!c.damage) {
@@ -263,6 +327,28 @@ TEST_F(MonthlyStatsStoreTest, ResetDeletesTheFileAndWritesTheEmptyPayloadLater) 
     auto snapshot = store->snapshot(date(20), date(20));
     ASSERT_EQ(snapshot.trackedMonths.size(), 1u);
     EXPECT_EQ(snapshot.trackedMonths[0].record, MonthlyStatsMonth{});
+}
+
+// Deleting the numbers is the person's word over another program's write too: a version it writes
+// back after the reset is the base the reset is laid over, and the last good copy goes with the
+// numbers, so no later garbage brings them back.
+TEST_F(MonthlyStatsStoreTest, AResetHoldsOverAnotherProgramsWriteAndTakesTheLastGoodCopyAlong) {
+    auto store = storeWith({{"2025-01", withQuickActions(2)}, {"2025-03", withQuickActions(3)}}, "2025-01");
+    const std::string months = marlet::testing::readBack(file()).value();
+    ASSERT_TRUE(Files::exists(platform::SettledRead::lastGoodCopyOf(file())));
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(file()));
+    store->write(); // another program's write has begun: nothing is written
+    store->reset(date(20));
+    EXPECT_FALSE(Files::exists(platform::SettledRead::lastGoodCopyOf(file())));
+    ASSERT_TRUE(writer.write(file(), months));
+    clock.advance(2 * platform::SettledRead::quiet);
+    EXPECT_EQ(fileJson(), Json::parse(R"({"version":6,"firstTrackedMonth":"2025-03","months":{}})"));
+
+    ASSERT_TRUE(writer.write(file(), "garbage"));
+    auto relaunched = openStore();
+    EXPECT_EQ(relaunched->snapshot(date(1, 12, 1), date(20)).record, MonthlyStatsMonth{})
+        << "the numbers deleted stay deleted";
 }
 
 TEST_F(MonthlyStatsStoreTest, EnsuringTheFirstTrackedMonthWritesOnlyWhenItSetsIt) {

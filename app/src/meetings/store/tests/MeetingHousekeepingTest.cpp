@@ -4,6 +4,7 @@
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 
 #include <gmock/gmock.h>
@@ -80,7 +81,7 @@ TEST_F(MeetingHousekeepingTest, RetentionRemovesOnlyTheAudioOfOldTranscribedMeet
     EXPECT_EQ(MeetingStore::audioRetentionDays(), 30) << "a value that is not an integer";
 }
 
-TEST_F(MeetingHousekeepingTest, RetentionLogsEachMeetingAndAgesOneWithoutARecordByItsFolder) {
+TEST_F(MeetingHousekeepingTest, RetentionLogsEachMeetingItDeletes) {
     auto old = meeting("2026-01-01 10-00", 40 * secondsPerDay, true);
     auto freed = MeetingStore::applyRetention(root(), clock.now(), 30, false);
     EXPECT_EQ(freed, 2 * 1048576);
@@ -88,36 +89,55 @@ TEST_F(MeetingHousekeepingTest, RetentionLogsEachMeetingAndAgesOneWithoutARecord
         logLinesStarting("meeting/cleanup:"),
         ElementsAre(
             "meeting/cleanup: audio «2026-01-01 10-00» deleted by retention (40 days, 2.0 MB freed)"));
-
-    // The folder was made just now on the host's clock: young on that clock, old a month later.
-    auto bare = meeting("bare", 0, true, false);
-    double hostNow = platform::SystemClock().now().sinceReference;
-    clock.setNow(platform::Date{hostNow + 29 * secondsPerDay});
-    EXPECT_EQ(MeetingStore::applyRetention(root(), clock.now(), 30, false), 0);
-    clock.setNow(platform::Date{hostNow + 31 * secondsPerDay});
-    EXPECT_EQ(MeetingStore::applyRetention(root(), clock.now(), 30, false), 2 * 1048576);
-    EXPECT_FALSE(fs::exists(bare.url / "meta.json")) << "no record is made";
 }
 
-// A record that does not read says nothing of whether the audio is still wanted: the audio stays.
-TEST_F(MeetingHousekeepingTest, AMeetingWhoseRecordDoesNotReadKeepsItsAudio) {
+// Only a record read from meta.json itself says a meeting's audio may go: one that is whole and says
+// the meeting was transcribed without gaps. A record that is empty, does not read, is missing or is
+// in the middle of its replacement says nothing, and its last good copy decides nothing either: the
+// audio may be the only copy of the meeting, however old its folder.
+TEST_F(MeetingHousekeepingTest, TheAudioGoesOnlyByARecordReadFromItsFile) {
     (void)platform::Defaults::standard().set(MeetingStore::audioDaysKey, std::int64_t{0});
-    // Old by its folder's date too, which retention would take in the record's place.
     clock.setNow(platform::Date{platform::SystemClock().now().sinceReference + 400 * secondsPerDay});
-    for (const std::string damaged : {"", "{\"started\": \"2026-01", "[1]"}) {
-        SCOPED_TRACE(damaged);
-        auto folder = meeting("2026-01-01 10-00", 400 * secondsPerDay, true);
-        writeFile(folder.url / "meta.json", damaged);
-        writeFile(folder.transcriptURL(), "# Встреча\n[00:01] начало");
-        EXPECT_EQ(MeetingStore::applyRetention(root(), clock.now(), 0, true), 0);
-        EXPECT_TRUE(fs::exists(folder.micURL()));
-        EXPECT_TRUE(fs::exists(folder.systemURL()));
-        EXPECT_EQ(readFile(folder.url / "meta.json"), damaged);
-        EXPECT_EQ(
-            logLinesStarting("⚠ meeting/cleanup:").back(),
-            "⚠ meeting/cleanup: «2026-01-01 10-00» has a damaged record (meta.json does not read) - its "
-            "audio is kept");
-        fs::remove_all(folder.url);
+    testing::ForeignWriter writer;
+    using Record = std::function<bool(const fs::path& meta)>;
+    struct Kind {
+        const char* name;
+        Record record;
+        const char* why; // none: the record is whole
+    } kinds[] = {
+        {"whole", [](const fs::path&) { return true; }, nullptr},
+        {"empty", [&](const fs::path& meta) { return writer.empty(meta); }, "does not read"},
+        {"garbage", [&](const fs::path& meta) { return writer.write(meta, "{\"started\": \"2026-01"); },
+         "does not read"},
+        {"missing", [](const fs::path& meta) { return platform::Files::remove(meta).has_value(); },
+         "is missing"},
+        {"held open in the middle of its replacement",
+         [&](const fs::path& meta) { return writer.hold(meta) && writer.writeHeld("{\"started\": "); },
+         "is being written"},
+        {"gone before its replacement is renamed in",
+         [&](const fs::path& meta) {
+             return platform::Files::rename(meta, meta.parent_path() / ".meta.json.new").has_value();
+         },
+         "is missing"},
+    };
+    for (const auto& kind : kinds) {
+        for (bool gaps : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) +
+                         (gaps ? ", a transcript with gaps" : ", a whole transcript"));
+            auto folder = meeting("2026-01-01 10-00", 400 * secondsPerDay, true, true, gaps);
+            ASSERT_TRUE(kind.record(folder.url / "meta.json"));
+            const bool removed = !kind.why && !gaps;
+            EXPECT_EQ(MeetingStore::applyRetention(root(), clock.now(), 0, true), removed ? 2 * 1048576 : 0);
+            EXPECT_EQ(fs::exists(folder.micURL()), !removed);
+            EXPECT_EQ(fs::exists(folder.systemURL()), !removed);
+            if (kind.why) {
+                EXPECT_EQ(logLinesStarting("⚠ meeting/cleanup:").back(),
+                          "⚠ meeting/cleanup: «2026-01-01 10-00» has no record to go by (meta.json " +
+                              std::string(kind.why) + ") - its audio is kept");
+            }
+            (void)writer.closeHeld();
+            fs::remove_all(folder.url);
+        }
     }
 }
 

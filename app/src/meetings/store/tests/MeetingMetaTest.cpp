@@ -1,7 +1,13 @@
 #include "meetings/store/MeetingMeta.hpp"
 
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
+#include "platform/foundation/SettledRead.hpp"
+#include "platform/runtime/Thread.hpp"
+#include "tests/support/AppLog.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/ForeignWriter.hpp"
+#include "tests/support/OffTheMainThread.hpp"
+#include "tests/support/WriterTable.hpp"
 
 #include <gmock/gmock.h>
 #include <thread>
@@ -41,6 +47,8 @@ TEST_F(MeetingMetaTest, EachKeyReadsOnItsOwn) {
         {R"({"version": 2.5, "app": null, "echoShare": 0.25})", true, 1, true, 0, 0.25},
     };
     for (const auto& c : cases) {
+        // Each a record of its own, with no last good copy of the one before.
+        std::filesystem::remove(folder.url / "meta.last-good.json");
         store(c.json);
         auto meta = MeetingStore::readMeta(folder);
         ASSERT_EQ(meta.has_value(), c.record) << c.json;
@@ -141,6 +149,11 @@ TEST_F(MeetingMetaTest, AnUpdateLeavesAFolderWithoutARecordAlone) {
     MeetingStore::Folder bare{root() / "bare"};
     fs::create_directories(bare.url);
     EXPECT_FALSE(MeetingStore::updateMeta(bare, [](Meta& meta) { meta.transcribed = true; }));
+    bool updated = true;
+    ASSERT_TRUE(testing::runOffTheMainThread(clock, [&] {
+        updated = MeetingStore::updateMeta(bare, [](Meta& meta) { meta.transcribed = true; });
+    })) << "off the main thread, a record that is missing is not waited for";
+    EXPECT_FALSE(updated);
     EXPECT_FALSE(fs::exists(bare.url / "meta.json"));
 }
 
@@ -153,6 +166,12 @@ TEST_F(MeetingMetaTest, AnUpdateFollowsTheFolderTheStopMoved) {
     EXPECT_TRUE(MeetingStore::updateMeta(started, [](Meta& meta) { meta.nameCandidates = {"Anna"}; }));
     EXPECT_EQ(MeetingStore::readMeta(moved)->nameCandidates, std::vector<std::string>{"Anna"});
     EXPECT_FALSE(fs::exists(started.url));
+    bool updated = false;
+    ASSERT_TRUE(testing::runOffTheMainThread(clock, [&] {
+        updated = MeetingStore::updateMeta(started, [](Meta& meta) { meta.transcribed = true; });
+    }));
+    EXPECT_TRUE(updated) << "off the main thread too";
+    EXPECT_TRUE(MeetingStore::readMeta(moved)->transcribed);
 }
 
 // What this build cannot read is another writer's: an update must not replace it with a default.
@@ -178,6 +197,95 @@ TEST_F(MeetingMetaTest, AnUpdateKeepsWhatDidNotDecodeAndWhatItDoesNotKnow) {
     EXPECT_EQ(json["seconds"], 42);
     EXPECT_EQ(json["otherName"], "Clara");
     EXPECT_EQ(json["future"], platform::Json::parse(R"({"x": 1})"));
+}
+
+// While another program writes the record, the window's change on the main thread waits for it
+// without the main thread, is read back at once, and a later change off the main thread
+// (transcription's) comes after it: both are in the record once it settled.
+TEST_F(MeetingMetaTest, ChangesOnAndOffTheMainThreadKeepTheirOrderWhileTheRecordIsWritten) {
+    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
+    const std::string before = stored();
+    testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(folder.url / "meta.json"));
+    EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Планёрка"; }));
+    EXPECT_EQ(MeetingStore::readMeta(folder)->ownerTitle, "Планёрка") << "the main thread reads its change";
+    bool transcribed = false;
+    platform::Thread transcription("transcription", [&] {
+        transcribed = MeetingStore::updateMeta(folder, [](Meta& meta) {
+            EXPECT_EQ(meta.ownerTitle, "Планёрка") << "the window's change came first";
+            meta.transcribed = true;
+        });
+    });
+    clock.runUntilIdle();
+    ASSERT_TRUE(writer.write(folder.url / "meta.json", before));
+    clock.advance(platform::SettledRead::quiet);
+    transcription.join();
+    EXPECT_TRUE(transcribed);
+    auto meta = MeetingStore::readStoredMeta(folder);
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->ownerTitle, "Планёрка");
+    EXPECT_TRUE(meta->transcribed);
+}
+
+// A record that settles as garbage is set aside and told, and an update off the main thread writes
+// its last good copy in its place with the change; without a copy nothing is written, and the update
+// says so.
+TEST_F(MeetingMetaTest, ARecordThatSettlesAsGarbageIsWrittenAgainFromItsLastGoodCopy) {
+    for (bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "with a last good copy" : "without one");
+        fs::remove_all(folder.url);
+        fs::create_directories(folder.url);
+        auto fresh = Meta::fresh(clock.now(), std::string("Zoom"));
+        MeetingStore::writeMeta(fresh, folder);
+        if (!copy) {
+            fs::remove(folder.url / "meta.last-good.json");
+        }
+        store("garbage");
+        bool updated = !copy;
+        ASSERT_TRUE(testing::runOffTheMainThread(clock, [&] {
+            updated = MeetingStore::updateMeta(folder, [](Meta& meta) { meta.transcribed = true; });
+        }));
+        EXPECT_EQ(updated, copy);
+        EXPECT_EQ(readFile(folder.url / "meta.corrupt-1.json"), "garbage");
+        auto meta = MeetingStore::readStoredMeta(folder);
+        EXPECT_EQ(meta.has_value(), copy);
+        if (meta) {
+            EXPECT_EQ(meta->app, "Zoom");
+            EXPECT_TRUE(meta->transcribed);
+        }
+        EXPECT_EQ(logLinesStarting("⚠ meeting: «2026-03-05 14-07» record did not read").back(),
+                  copy
+                      ? "⚠ meeting: «2026-03-05 14-07» record did not read - kept as meta.corrupt-1.json, "
+                        "written again from its last good copy"
+                      : "⚠ meeting: «2026-03-05 14-07» record did not read - kept as meta.corrupt-1.json, no "
+                        "copy to write it from");
+    }
+}
+
+// The window's change on the main thread, made while the record is garbage, goes on over the last
+// good copy: the main thread reads it at once, and once the garbage settled and was set aside, the
+// record written again holds it, with a later change off the main thread laid after it.
+TEST_F(MeetingMetaTest, AChangeOnTheMainThreadOutlivesARecordSetAside) {
+    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::string("Zoom")), folder);
+    store("garbage");
+    ASSERT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Планёрка"; }));
+    EXPECT_EQ(MeetingStore::readMeta(folder)->ownerTitle, "Планёрка") << "the main thread reads its change";
+    EXPECT_EQ(stored(), "garbage") << "nothing is written over a record before it settled";
+    bool transcribed = false;
+    ASSERT_TRUE(testing::runOffTheMainThread(clock, [&] {
+        transcribed = MeetingStore::updateMeta(folder, [](Meta& meta) {
+            EXPECT_EQ(meta.ownerTitle, "Планёрка") << "the window's change came first";
+            meta.transcribed = true;
+        });
+    }));
+    EXPECT_TRUE(transcribed);
+    EXPECT_EQ(readFile(folder.url / "meta.corrupt-1.json"), "garbage");
+    auto meta = MeetingStore::readStoredMeta(folder);
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->app, "Zoom");
+    EXPECT_EQ(meta->ownerTitle, "Планёрка");
+    EXPECT_TRUE(meta->transcribed);
+    EXPECT_EQ(logLinesStarting("⚠ meeting: «2026-03-05 14-07» record did not read").size(), 1u);
 }
 
 TEST_F(MeetingMetaTest, ConcurrentUpdatesOfOneFolderLoseNothing) {
@@ -212,6 +320,72 @@ TEST(MeetingIsoDates, OnlyWholeSecondInternetDatesRead) {
         EXPECT_EQ(date ? std::optional(date->unix()) : std::nullopt, c.unix) << c.text;
     }
     EXPECT_EQ(MeetingStore::isoDateText(platform::Date::fromUnix(1772708851.999)), "2026-03-05T11:07:31Z");
+}
+
+// A meeting's record as the writer table plays it: each named number the seconds of a voice in it,
+// changed as the meetings window changes the record, on the main thread.
+class RecordUnderWriters final : public testing::StoreUnderWriters {
+public:
+    explicit RecordUnderWriters(MeetingStore::Folder folder) : folder_(std::move(folder)) {}
+
+    fs::path file() const override { return folder_.url / "meta.json"; }
+    std::string fileWith(const testing::StoredValues& values) const override {
+        platform::Json voices = platform::Json::object();
+        for (const auto& [name, value] : values) {
+            voices[name] = value;
+        }
+        return platform::dumpJson(
+            platform::Json{{"version", 1}, {"started", "2026-03-05T14:07:00Z"}, {"voices", voices}}, 2);
+    }
+    void clear() override {
+        fs::remove_all(folder_.url);
+        fs::create_directories(folder_.url);
+        MeetingStore::writeMeta(Meta::fresh(platform::Date::fromUnix(1772719620), std::nullopt), folder_);
+        noticesBefore_ = told();
+    }
+    void launch() override { (void)MeetingStore::readMeta(folder_); }
+    void save(const std::string& name, int value) override {
+        EXPECT_TRUE(MeetingStore::updateMeta(folder_, [&](Meta& meta) { meta.voices[name] = value; }));
+    }
+    std::optional<int> held(const std::string& name) override {
+        auto meta = MeetingStore::readMeta(folder_);
+        auto voice = meta ? meta->voices.find(name) : decltype(meta->voices.end()){};
+        return meta && voice != meta->voices.end() ? std::optional(static_cast<int>(voice->second))
+                                                   : std::nullopt;
+    }
+    bool readAgain() override {
+        (void)MeetingStore::readMeta(folder_);
+        return true;
+    }
+    std::optional<testing::StoredValues> stored() const override {
+        auto json = platform::parseJson(platform::Files::read(file(), 1 << 20).value_or(""));
+        if (!json || !json->is_object()) {
+            return std::nullopt;
+        }
+        testing::StoredValues values;
+        for (const auto& [name, seconds] : (*json)["voices"].items()) {
+            values.emplace(name, seconds.get<int>());
+        }
+        return values;
+    }
+    int notices() const override { return told() - noticesBefore_; }
+
+private:
+    int told() const {
+        return static_cast<int>(
+            testing::AppLog::linesStarting("⚠ meeting: «" + folder_.name() + "» record did not read").size());
+    }
+
+    const MeetingStore::Folder folder_;
+    int noticesBefore_ = 0;
+};
+
+// Another program writes a meeting's record as the meetings window reads it or changes it: every
+// voice of the person's and of the other program stays, the main thread never waits for the record
+// (a change meanwhile is laid over it once it settled), and only garbage is set aside, told once.
+TEST_F(MeetingMetaTest, ARecordWrittenByAnotherProgramLosesNoVoice) {
+    RecordUnderWriters record(folder);
+    testing::runWriterTable(record, clock);
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #include "meetings/store/tests/MeetingStoreFixture.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "tests/support/AppLog.hpp"
 #include "tests/support/FileMode.hpp"
+#include "tests/support/OffTheMainThread.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
+#include "tests/support/WriterTable.hpp"
 
 #include <cmath>
 #include <gmock/gmock.h>
@@ -162,7 +165,10 @@ TEST_F(MeetingVoiceIDTest, AFileThatDoesNotReadIsKeptAsideAndItsGoodVoicesStay) 
         testing::OrdinaryFileAccess ordinary;
         EXPECT_EQ(names(), c.loaded);
         const long before = logCount(c.line);
-        MeetingVoiceID::remember("Boris", {0, 1}, "m");
+        // As transcription remembers a voice: off the main thread, where it waits for the file to settle.
+        ASSERT_TRUE(testing::runOffTheMainThread(clock, [] {
+            MeetingVoiceID::remember("Boris", {0, 1}, "m");
+        }));
         fs::permissions(root() / "voiceprints.corrupt-1.json", fs::perms(0600));
         EXPECT_EQ(readFile(root() / "voiceprints.corrupt-1.json"), c.file);
         EXPECT_EQ(logCount(c.line), before + 1);
@@ -227,6 +233,98 @@ TEST_F(MeetingVoiceIDTest, ARecordsOldLabelListBecomesItsVoiceNamesOnce) {
     std::string before = readFile(folder.url / "meta.json");
     EXPECT_TRUE(MeetingVoiceID::voiceNamesFromLegacyLabels(folder, "Собеседник").empty());
     EXPECT_EQ(readFile(folder.url / "meta.json"), before);
+}
+
+// The remembered voices as the writer table plays them: each named number a voice of its own (its
+// embedding an axis of its own), the number its meeting. Transcription remembers off the main
+// thread, where a change waits for the file to settle: a save runs on a thread of its own, which
+// the table's clock lets finish.
+class PrintsUnderWriters final : public testing::StoreUnderWriters {
+public:
+    PrintsUnderWriters(platform::ManualClock& clock, fs::path root) : clock_(clock), root_(std::move(root)) {}
+    ~PrintsUnderWriters() override { finishSaving(); }
+
+    fs::path file() const override { return root_ / "voiceprints.json"; }
+    std::string fileWith(const testing::StoredValues& values) const override {
+        platform::Json list = platform::Json::array();
+        for (const auto& [name, value] : values) {
+            list.push_back(platform::Json{{"name", name},
+                                          {"embedding", axisOf(name)},
+                                          {"added", "2026-03-05T14:07:00Z"},
+                                          {"meeting", std::to_string(value)}});
+        }
+        return platform::dumpJson(list, 2);
+    }
+    void clear() override {
+        finishSaving();
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        noticesBefore_ = told();
+    }
+    void launch() override { (void)MeetingVoiceID::load(); }
+    void save(const std::string& name, int value) override {
+        finishSaving();
+        saving_.emplace("remember", [name, value] {
+            MeetingVoiceID::remember(name, axisOf(name), std::to_string(value));
+        });
+        clock_.runUntilIdle();
+    }
+    std::optional<int> held(const std::string& name) override {
+        for (const auto& print : MeetingVoiceID::load()) {
+            if (print.name == name) {
+                return std::stoi(print.meeting);
+            }
+        }
+        return std::nullopt;
+    }
+    bool readAgain() override {
+        (void)MeetingVoiceID::load();
+        return true;
+    }
+    std::optional<testing::StoredValues> stored() const override {
+        auto json = platform::parseJson(platform::Files::read(file(), 1 << 20).value_or(""));
+        if (!json || !json->is_array()) {
+            return std::nullopt;
+        }
+        testing::StoredValues values;
+        for (const auto& print : *json) {
+            values.emplace(print["name"].get<std::string>(), std::stoi(print["meeting"].get<std::string>()));
+        }
+        return values;
+    }
+    int notices() const override { return told() - noticesBefore_; }
+
+private:
+    static std::vector<double> axisOf(const std::string& name) {
+        const std::string names[] = {"earlier", "kept", "theirs", "mine"};
+        std::vector<double> axis(std::size(names), 0);
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            axis[i] = names[i] == name ? 1 : 0;
+        }
+        return axis;
+    }
+    static int told() {
+        return static_cast<int>(
+            testing::AppLog::linesStarting("⚠ meeting/voices: voiceprints.json does not read").size());
+    }
+    void finishSaving() {
+        if (saving_) {
+            saving_->join();
+            saving_.reset();
+        }
+    }
+
+    platform::ManualClock& clock_;
+    const fs::path root_;
+    std::optional<platform::Thread> saving_;
+    int noticesBefore_ = 0;
+};
+
+// Another program writes the voiceprints file as transcription reads or remembers a voice: every
+// voice of the person's and of the other program's stays; only garbage is set aside, told once.
+TEST_F(MeetingVoiceIDTest, AFileWrittenByAnotherProgramLosesNoVoice) {
+    PrintsUnderWriters prints(clock, root());
+    testing::runWriterTable(prints, clock);
 }
 
 } // namespace
