@@ -143,7 +143,7 @@ TEST_F(FeedbackLogSanitizerTest, ASecretGoesWhateverTheSpellingOfItsKey) {
         {"Proxy-Authorization: Basic dXNlcjpw", "Proxy-Authorization: <token>"},
         {"X-Auth-Token:abc1 ok", "X-Auth-Token:<token> ok"},
         {"'password': 'pw one'", "'password': '<token>'"},
-        {"PASSWORD = \"two words\"", "PASSWORD = \"<token>\""},
+        {"PASSWORD = \"horse battery\"", "PASSWORD = \"<token>\""},
         {"max_tokens=512 secretary=Bob tokens: 12 token_type=bearer the secret is out",
          "max_tokens=512 secretary=Bob tokens: 12 token_type=bearer the secret is out"},
     };

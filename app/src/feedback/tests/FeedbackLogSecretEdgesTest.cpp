@@ -116,8 +116,7 @@ TEST_F(FeedbackLogSecretEdgesTest, KeysAndValuesOfOtherSoftwareGoAsTheyStand) {
     const std::pair<std::string, std::string> cases[] = {
         {"export PGPASSWORD=hZq8wj", "export PGPASSWORD=<token>"},
         {"curl --password=hZq8wj -u anna", "curl --password=<token> -u anna"},
-        {"totp?issuer=Acme&secret=JBSWY3DPEHPK3PXP&digits=6",
-         "totp?issuer=Acme&secret=<token>&digits=6"},
+        {"totp?issuer=Acme&secret=JBSWY3DPEHPK3PXP&digits=6", "totp?issuer=Acme&secret=<token>&digits=6"},
         {"Geheimzahl: 4821", "Geheimzahl: <token>"},
         {"clé API : hZq8wj", "clé API : <token>"},
         {"ssh-keygen -N 'two words' -f id", "ssh-keygen -N 'two words' -f id"},
@@ -129,12 +128,13 @@ TEST_F(FeedbackLogSecretEdgesTest, KeysAndValuesOfOtherSoftwareGoAsTheyStand) {
         {"<pin>4821</pin><count>4821</count>", "<pin><token></pin><count>4821</count>"},
         {"PIN-Code lautet 4821", "PIN-Code lautet <token>"},
         {"Twój kod to 4821, kod pocztowy 00-950", "Twój kod to <token>, kod pocztowy 00-950"},
-        {"Your PIN is 4821 and your password is 48213377", "Your PIN is <token> and your password is <token>"},
+        {"Your PIN is 4821 and your password is 48213377",
+         "Your PIN is <token> and your password is <token>"},
         {"4821 is your new PIN", "<token> is your new PIN"},
         {"sms gateway verificatiecode 482913", "sms gateway verificatiecode <token>"},
         {"482913 is de verificatiecode", "<token> is de verificatiecode"},
         {"código de un solo uso: hZq8wj", "código de un solo uso: <token>"},
-        {"the session is 1200 s old, 1523 tokens: 4821", "the session is <token> s old, 1523 tokens: 4821"},
+        {"the session is 1200 s old, 1523 tokens: 4821", "the session is 1200 s old, 1523 tokens: 4821"},
     };
     for (const auto& c : cases) {
         expectScrubbed(c);
