@@ -38,6 +38,8 @@ const WordSet16& schemes() {
 
 // How far a look at what follows a sign reaches: a key is shorter.
 constexpr std::size_t lookAhead = 128;
+// How much of a text's last line the next text read may look back at: an address is shorter.
+constexpr std::size_t lastLineKept = 256;
 
 struct Patterns {
     Regex authorizationHeader =
@@ -237,6 +239,7 @@ public:
     }
 
     std::vector<Assignment> assignments(Open& open) {
+        previousLine_ = std::move(open.lastLine);
         carried(std::exchange(open, {}));
         headers();
         schemesInText();
@@ -252,6 +255,8 @@ public:
         open.value = endsWithKey_;
         open.object = openObject_;
         open.privateKey = inPrivateKey_;
+        const std::size_t last = lineStarts_.back();
+        open.lastLine = text_.substr(std::max(last, text_.size() - std::min(text_.size(), lastLineKept)));
         return std::move(found_);
     }
 
@@ -538,6 +543,8 @@ private:
             before.remove_suffix(1);
         } else if (before.empty() && start > 0) {
             before = text_.substr(lineStart(start - 1), start - 1 - lineStart(start - 1));
+        } else if (before.empty()) {
+            before = previousLine_;
         } else {
             return false;
         }
@@ -698,7 +705,9 @@ private:
             if (runBegin > 0 && isSign(text_[runBegin - 1])) {
                 continue; // the run is itself a value
             }
-            const auto key = secretKeyBefore(at, SecretWords::After::blank);
+            // A word that joins a key and its value stands where a sign would.
+            const auto key =
+                secretKeyBefore(at, joined ? SecretWords::After::sign : SecretWords::After::blank);
             const std::u16string_view text = text_.substr(value->range.location, value->range.length);
             if (!key || (key->meaning.many && SecretValues::isCount(text)) ||
                 (isPostalCode(text) && followsAddress(key->range.location)) ||
@@ -710,18 +719,20 @@ private:
         }
     }
 
-    // A made value after a word that joins it to its key: "is", "lautet".
+    // A made value after a word that joins it to its key ("is", "lautet"), or a dash that does
+    // ("пароль — hunter2").
     std::optional<Value> valueAfterCopula(std::size_t from) {
         std::size_t end = from;
         while (end < text_.size() && Text::isLetter(text_[end])) {
             ++end;
         }
-        const std::u16string word = SecretVocabulary::folded(text_.substr(from, end - from));
+        const bool dash = end == from && (text_[from] == u'—' || text_[from] == u'–');
+        end += dash ? 1 : 0;
         if (end == from || end == text_.size() || !isBlankUnit(text_[end])) {
             return std::nullopt;
         }
-        const std::u16string words[] = {word};
-        if (!SecretWords::inSentence(words, 0).copula) {
+        const std::u16string words[] = {SecretVocabulary::folded(text_.substr(from, end - from))};
+        if (!dash && !SecretWords::inSentence(words, 0).copula) {
             return std::nullopt;
         }
         const std::size_t valueStart = afterBlanks(text_, end);
@@ -821,6 +832,7 @@ private:
     }
 
     std::u16string_view text_;
+    std::u16string previousLine_; // the last line of the text read before
     std::vector<std::size_t> lineStarts_;
     std::vector<Assignment> found_;
     bool endsWithKey_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Text.hpp"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,7 @@ public:
         bool value = false;      // it ended with a secret's key and its sign
         std::size_t object = 0;  // the brackets still open of a value a secret's key began
         bool privateKey = false; // it ended inside a private key's block
+        std::u16string lastLine; // its last line, where an address may stand before a key
     };
 
 private:

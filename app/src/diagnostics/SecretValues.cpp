@@ -85,11 +85,12 @@ bool isUnit(std::u16string_view run) {
                [](const SecretVocabulary::Meaning& meaning) { return meaning.role == Role::unit; });
 }
 
-// A number in digits: grouped or with a fraction ("1,299.00", "52.5200"), a range ("8-64", "8–64"),
-// or at least one ("8+").
+// A number in digits: with a fraction or grouped ("52.5200", "1,299.00", "1 299"), a range or groups
+// a hyphen joins ("8-64", "482-913"), or at least one ("8+").
 struct Number {
     std::size_t digits = 0;
-    bool separated = false; // a fraction, a grouping or a range: no code has one
+    bool fraction = false; // a quantity: no code has one
+    bool hyphened = false;
     bool leadingZero = false;
 };
 
@@ -105,9 +106,15 @@ std::optional<Number> numberIn(std::u16string_view run) {
     for (std::size_t i = 0; i < run.size(); ++i) {
         if (isDigit(run[i])) {
             ++number.digits;
-        } else if (std::u16string_view(u".,'\u00a0\u202f-–").find(run[i]) != std::u16string_view::npos &&
-                   isDigit(run[i - 1]) && isDigit(run[i + 1])) {
-            number.separated = true;
+            continue;
+        }
+        if (!isDigit(run[i - 1]) || !isDigit(run[i + 1])) {
+            return std::nullopt;
+        }
+        if (run[i] == u'-' || run[i] == u'–') {
+            number.hyphened = true;
+        } else if (std::u16string_view(u".,'\u00a0\u202f").find(run[i]) != std::u16string_view::npos) {
+            number.fraction = true;
         } else {
             return std::nullopt;
         }
@@ -120,6 +127,7 @@ enum class Kind { number, spelledNumber, unit, currency, measure, made, word, ot
 struct Token {
     Kind kind;
     Number number;
+    std::size_t length = 0;
 };
 
 // A number written together with its currency or its unit: "€49", "49€", "20%", "12h", "$9.99/month".
@@ -157,7 +165,7 @@ std::u16string_view trimmedRun(std::u16string_view run) {
 
 Token tokenOf(std::u16string_view run) {
     if (const auto number = numberIn(run)) {
-        return {Kind::number, *number};
+        return {Kind::number, *number, run.size()};
     }
     if (isCurrency(run)) {
         return {Kind::currency, {}};
@@ -172,10 +180,30 @@ Token tokenOf(std::u16string_view run) {
         return {Kind::spelledNumber, {}};
     }
     if (looksMade(run)) {
-        return {Kind::made, {}};
+        return {Kind::made, {}, run.size()};
     }
     const bool letters = std::ranges::any_of(run, [](char16_t unit) { return Text::isLetter(unit); });
     return {letters ? Kind::word : Kind::other, {}};
+}
+
+// A run of a script written without spaces is cut where ICU's word breaks cut it: "8文字以上".
+bool isWrittenWithoutSpaces(char32_t c) {
+    const auto script = Text::scriptCode(c);
+    return script == "Hani" || script == "Hira" || script == "Kana" || script == "Thai";
+}
+
+void addRun(std::vector<std::u16string_view>& runs, std::u16string_view run) {
+    if (std::ranges::none_of(Text::codePoints(run), isWrittenWithoutSpaces)) {
+        runs.push_back(run);
+        return;
+    }
+    const auto boundaries = Text::wordBoundaries(run);
+    for (std::size_t i = 1; i < boundaries.size(); ++i) {
+        const auto piece = trimmedRun(run.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]));
+        if (!piece.empty() && !Text::isWhitespace(piece.front())) {
+            runs.push_back(piece);
+        }
+    }
 }
 
 // The runs of a text between its blanks, without the signs around them.
@@ -191,7 +219,7 @@ std::vector<std::u16string_view> runsOf(std::u16string_view text) {
             ++end;
         }
         if (const auto run = trimmedRun(text.substr(at, end - at)); !run.empty()) {
-            runs.push_back(run);
+            addRun(runs, run);
         }
         at = end;
     }
@@ -204,14 +232,17 @@ bool isCounted(Kind kind) {
 
 struct Reading {
     bool describes = false;
-    bool made = false;
-    std::size_t words = 0; // of two letters or more: a phrase has two
-    bool name = false;     // one word with a capital: "Tuesday", "John"
+    bool made = false;       // a made run of four or more, or a code
+    bool madeShort = false;  // a made run shorter: "B12", "14A"
+    std::size_t words = 0;   // of two letters or more: a phrase has two
+    std::size_t numbers = 0; // small ones, that count
+    bool name = false;       // one word with a capital: "Tuesday", "John"
 };
 
 Reading read(std::u16string_view value) {
     std::vector<Token> tokens;
-    for (const auto run : runsOf(value)) {
+    const auto runs = runsOf(value);
+    for (const auto run : runs) {
         tokens.push_back(tokenOf(run));
     }
     std::vector<bool> explained(tokens.size(), false);
@@ -219,41 +250,40 @@ Reading read(std::u16string_view value) {
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Kind kind = tokens[i].kind;
         const bool number = kind == Kind::number || kind == Kind::spelledNumber;
-        if (kind == Kind::measure) {
-            reading.describes = true;
+        if (kind == Kind::measure || (kind == Kind::number && tokens[i].number.fraction)) {
+            reading.describes = explained[i] = true;
         } else if (number && i + 1 < tokens.size() && isCounted(tokens[i + 1].kind)) {
             reading.describes = explained[i] = true;
         } else if (kind == Kind::number && i > 0 && tokens[i - 1].kind == Kind::currency) {
             reading.describes = explained[i] = true;
         }
-        reading.made = reading.made || kind == Kind::made;
+        if (kind == Kind::made) {
+            (tokens[i].length >= 4 ? reading.made : reading.madeShort) = true;
+        }
     }
-    std::size_t tokensRead = 0;
-    for (const auto& run : runsOf(value)) {
-        ++tokensRead;
-        const auto points = Text::codePoints(run);
-        const bool word =
-            points.size() >= 2 && std::ranges::all_of(points, [](char32_t c) { return Text::isLetter(c); });
-        reading.words += word ? 1 : 0;
-        reading.name = word && Text::isUppercase(points.front()) &&
-                       std::ranges::none_of(points.begin() + 1, points.end(),
-                                            [](char32_t c) { return Text::isUppercase(c); });
-    }
-    reading.name = reading.name && tokensRead == 1;
     // A number no unit explains is a code when it is one: four digits or more, or with the leading
-    // zero of a code, or in groups that make four or more ("4 8 2 1").
+    // zero of a code, or in groups that make four or more ("4 8 2 1", "482-913").
     std::size_t grouped = 0;
     for (std::size_t i = 0; i <= tokens.size(); ++i) {
-        const bool digits = i < tokens.size() && tokens[i].kind == Kind::number && !explained[i] &&
-                            !tokens[i].number.separated;
-        if (digits) {
+        if (i < tokens.size() && tokens[i].kind == Kind::number && !explained[i]) {
             const Number& number = tokens[i].number;
-            reading.made = reading.made || number.digits >= 4 || number.leadingZero;
+            const bool code = number.digits >= 4 || number.leadingZero;
+            reading.made = reading.made || code;
+            reading.numbers += code ? 0 : 1;
             grouped += number.digits;
             continue;
         }
         reading.made = reading.made || grouped >= 4;
         grouped = 0;
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto points = Text::codePoints(runs[i]);
+        const bool word =
+            points.size() >= 2 && std::ranges::all_of(points, [](char32_t c) { return Text::isLetter(c); });
+        reading.words += word && tokens[i].kind == Kind::word ? 1 : 0;
+        reading.name = runs.size() == 1 && word && Text::isUppercase(points.front()) &&
+                       std::ranges::none_of(points.begin() + 1, points.end(),
+                                            [](char32_t c) { return Text::isUppercase(c); });
     }
     return reading;
 }
@@ -268,7 +298,7 @@ bool looksMade(std::u16string_view run) {
     if (isDigits(run)) {
         return run.size() >= 4;
     }
-    if (const auto number = numberIn(run); number && number->separated) {
+    if (const auto number = numberIn(run); number && number->fraction) {
         return false;
     }
     const auto isLetterOrDigit = [](char16_t unit) { return Text::isLetter(unit) || isDigit(unit); };
@@ -294,14 +324,16 @@ bool looksMade(std::u16string_view run) {
 
 bool holdsSecret(std::u16string_view value, SecretWords::Kind kind) {
     const Reading reading = read(value);
+    // Words with what they count, or a count with its words: "3 of 5", "2 adults".
+    const bool counts = reading.words >= 2 || (reading.words >= 1 && reading.numbers >= 1);
     switch (kind) {
     case SecretWords::Kind::signIn:
     case SecretWords::Kind::phrase:
-        return reading.made || !reading.describes;
+        return reading.made || reading.madeShort || !reading.describes;
     case SecretWords::Kind::everyday:
-        return reading.made || !(reading.describes || reading.words >= 2);
+        return reading.made || !(reading.describes || counts);
     case SecretWords::Kind::made:
-        return reading.made || !(reading.describes || reading.words >= 2 || reading.name);
+        return reading.made || !(reading.describes || counts || reading.name);
     }
     return true;
 }

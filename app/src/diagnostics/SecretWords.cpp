@@ -347,6 +347,48 @@ bool isCode(std::u16string_view word) {
     return meaning && meaning->role == Role::code;
 }
 
+// Where the word before the one that starts at `from` starts, a gap (`gapStart`) between them; none
+// where no word stands there or one after "=" or ":", which is a value.
+std::optional<std::size_t> wordBefore(std::u16string_view before, std::size_t from) {
+    const auto gap = gapStart(before.substr(0, from));
+    if (!gap || *gap == 0) {
+        return std::nullopt;
+    }
+    const std::u16string_view head = before.substr(0, *gap);
+    const std::size_t word = runStart(head, isLetterOrDigit);
+    const std::u16string_view preceding = head.substr(0, word);
+    if (word == head.size() || preceding.ends_with(u'=') || preceding.ends_with(u':')) {
+        return std::nullopt;
+    }
+    return word;
+}
+
+// Whether the last words of `text` name a secret whole: its word, or an entry that ends there.
+bool namesASecret(std::u16string_view text) {
+    const auto found = words(text);
+    return !found.empty() && (secretWord(found.back()) || entryEndsAt(found, found.size(), Role::secret));
+}
+
+// Where a key that starts at `from` starts with the words before it that begin the entry it ends:
+// "kata" of "kata sandi".
+std::size_t entryStart(std::u16string_view before, std::size_t from) {
+    const std::size_t keyWords = words(before.substr(from)).size();
+    std::size_t start = from;
+    for (std::size_t back = 1; back < vocabulary().longestEntry(); ++back) {
+        const auto word = wordBefore(before, start);
+        if (!word) {
+            break;
+        }
+        const auto found = words(before.substr(*word));
+        const auto entry = entryMeaningAt(found, 0, Role::secret);
+        if (entry && entry->length > found.size() - keyWords) {
+            return *word;
+        }
+        start = *word;
+    }
+    return from;
+}
+
 } // namespace
 
 Meaning ofKey(std::u16string_view key) {
@@ -365,29 +407,26 @@ std::optional<Key> keyEndingAt(std::u16string_view before, After after) {
     }
     const auto run = ofKey(before.substr(start));
     if (run.secret || run.ofASecret) {
-        return run.secret ? std::optional(Key{start, run}) : std::nullopt;
+        return run.secret ? std::optional(Key{entryStart(before, start), run}) : std::nullopt;
     }
     std::size_t from = start;
     std::optional<std::size_t> runGap;
     for (std::size_t words = 1; words < mostKeyWords(); ++words) {
-        const auto gap = gapStart(before.substr(0, from));
-        if (!gap || *gap == 0) {
+        const auto word = wordBefore(before, from);
+        if (!word) {
             return std::nullopt;
         }
-        runGap = runGap.value_or(*gap);
-        const std::u16string_view head = before.substr(0, *gap);
-        const std::size_t word = runStart(head, isLetterOrDigit);
-        const std::u16string_view preceding = head.substr(0, word);
-        if (word == head.size() || preceding.ends_with(u'=') || preceding.ends_with(u':')) {
-            return std::nullopt;
-        }
-        from = word;
+        runGap = runGap.value_or(*gapStart(before.substr(0, from)));
+        from = *word;
         const auto key = ofKey(before.substr(from));
+        // The words before the run name the secret whole, and the run qualifies it: "mot de passe
+        // temporaire".
+        const std::u16string_view head = before.substr(from, *runGap - from);
         const bool runNamesIt = after == After::blank
                                     ? endsInASecretsWord(before.substr(from))
-                                    : words == 1 || !ofKey(before.substr(from, *runGap - from)).secret;
+                                    : words == 1 || !ofKey(head).secret || namesASecret(head);
         if (key.secret && runNamesIt) {
-            return Key{from, key};
+            return Key{entryStart(before, from), key};
         }
     }
     return std::nullopt;

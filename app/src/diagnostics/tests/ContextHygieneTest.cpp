@@ -65,7 +65,7 @@ TEST(ContextHygieneTest, WhatAPersonTypesToSignInGoesByItsKeysWords) {
         {"パスワード：abc123", hidden},
         {"密码＝abc", hidden},
         {"şifreniz: abc", hidden},
-        {"kata sandi: rahasia1", "kata " + hidden},
+        {"kata sandi: rahasia1", hidden},
         {"mật khẩu: abc", hidden},
         {"one_time_code=482913", hidden},
         {"admin_pin=0042", hidden},
