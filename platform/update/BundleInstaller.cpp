@@ -64,9 +64,8 @@ std::expected<void, UpdateError> install(const fs::path& bundle, const fs::path&
     }
     // The old bundle now stands where the staged one was.
     const fs::path& old = staged;
-    std::error_code ignored;
     if (relaunch(bundle)) {
-        fs::remove_all(old, ignored);
+        (void)Files::removeAll(old);
         return {};
     }
     if (auto back = Files::exchange(old, bundle); !back) {
@@ -75,7 +74,7 @@ std::expected<void, UpdateError> install(const fs::path& bundle, const fs::path&
                                                "come back (" +
                                                    back.error().message() + "); it is at " + old.string()));
     }
-    fs::remove_all(old, ignored);
+    (void)Files::removeAll(old);
     return std::unexpected(UpdateError::of(UpdateErrorCode::rolledBack,
                                            "the new version did not start; the old bundle is back"));
 }

@@ -517,11 +517,19 @@ private:
             }
             return Key{{open + 1, before.size() - open - 1}, open, meaning};
         }
-        const auto key = SecretWords::keyEndingAt(before, after);
-        if (!key) {
+        if (const auto key = SecretWords::keyEndingAt(before, after)) {
+            return Key{{key->start, before.size() - key->start}, key->start, key->meaning};
+        }
+        // A key a line wrap cut, whose first words the text read before ended with.
+        if (previousLine_.empty() || lineStart(before.size()) != 0) {
             return std::nullopt;
         }
-        return Key{{key->start, before.size() - key->start}, key->start, key->meaning};
+        const std::u16string joined = previousLine_ + u'\n' + std::u16string(before);
+        const auto key = SecretWords::keyEndingAt(joined, after);
+        if (!key || key->start > previousLine_.size()) {
+            return std::nullopt;
+        }
+        return Key{{0, before.size()}, 0, key->meaning};
     }
 
     // Whether the key that starts at `keyStart` begins its line: what stands before it is the time,

@@ -278,8 +278,10 @@ Reading read(std::u16string_view value) {
     }
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const auto points = Text::codePoints(runs[i]);
+        // Words a hyphen joins are a word: "well-known".
         const bool word =
-            points.size() >= 2 && std::ranges::all_of(points, [](char32_t c) { return Text::isLetter(c); });
+            points.size() >= 2 && Text::isLetter(points.front()) &&
+            std::ranges::all_of(points, [](char32_t c) { return Text::isLetter(c) || c == U'-'; });
         reading.words += word && tokens[i].kind == Kind::word ? 1 : 0;
         reading.name = runs.size() == 1 && word && Text::isUppercase(points.front()) &&
                        std::ranges::none_of(points.begin() + 1, points.end(),
