@@ -88,9 +88,24 @@ std::optional<Near> nearestCode(const std::vector<std::u16string>& words, std::p
     return std::nullopt;
 }
 
+// Whether three digits stand together anywhere, as every code's groups do.
+bool holdsThreeDigits(std::u16string_view text) {
+    std::size_t run = 0;
+    for (const char16_t unit : text) {
+        run = Text::isDecimalDigit(unit) ? run + 1 : 0;
+        if (run == 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<Utf16Range> find(std::u16string_view text) {
+    if (!holdsThreeDigits(text)) {
+        return {};
+    }
     const auto numbers = codeShape().matchRanges(text);
     if (numbers.empty()) {
         return {};

@@ -229,7 +229,7 @@ struct Value {
 
 class Scan {
 public:
-    explicit Scan(std::u16string_view text) : text_(text) {
+    explicit Scan(std::u16string_view text) : text_(text), lowered_(asciiLowercased(text)) {
         lineStarts_.push_back(0);
         for (std::size_t at = 0; at < text_.size(); ++at) {
             if (Text::isLineBreak(text_[at])) {
@@ -240,6 +240,7 @@ public:
 
     std::vector<Assignment> assignments(Open& open) {
         previousLine_ = std::move(open.lastLine);
+        previousTail_ = wordsAtTheEnd(previousLine_);
         carried(std::exchange(open, {}));
         headers();
         schemesInText();
@@ -313,13 +314,50 @@ private:
         return valueAt(at, {});
     }
 
+    // The words a line ends with that may begin a key the next line ends: runs of what a key is
+    // written of, one blank apart, as many as a key has; none after a blank at the line's end.
+    static std::u16string wordsAtTheEnd(std::u16string_view line) {
+        std::size_t start = line.size();
+        for (std::size_t words = 0; words < 4; ++words) {
+            const std::size_t run = SecretWords::keyRunStart(line.substr(0, start));
+            if (run == start) {
+                break;
+            }
+            start = run;
+            if (start < 2 || line[start - 1] != u' ' || line[start - 2] == u' ') {
+                break;
+            }
+            --start;
+        }
+        return std::u16string(line.substr(start < line.size() && line[start] == u' ' ? start + 1 : start));
+    }
+
+    // The words the patterns need are ASCII: the text's capitals of ASCII made small is enough to find
+    // them.
+    static std::u16string asciiLowercased(std::u16string_view text) {
+        std::u16string lowered(text);
+        for (char16_t& unit : lowered) {
+            unit = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+        }
+        return lowered;
+    }
+
+    // Whether the text holds a word, in any letter case: a pattern that needs it is tried only then.
+    bool holds(std::u16string_view lowercaseWord) const {
+        return lowered_.find(lowercaseWord) != std::u16string::npos;
+    }
+
     void headers() {
         const auto& patterns = Patterns::get();
-        for (const auto& match : patterns.authorizationHeader.matches(text_)) {
-            add(match.range(), match.range(1));
+        if (holds(u"authorization")) {
+            for (const auto& match : patterns.authorizationHeader.matches(text_)) {
+                add(match.range(), match.range(1));
+            }
         }
-        for (const auto& match : patterns.cookieHeader.matches(text_)) {
-            cookieValues(match.range(1));
+        if (holds(u"cookie")) {
+            for (const auto& match : patterns.cookieHeader.matches(text_)) {
+                cookieValues(match.range(1));
+            }
         }
     }
 
@@ -347,6 +385,9 @@ private:
     }
 
     void schemesInText() {
+        if (!holds(u"bearer") && !holds(u"basic") && !holds(u"token") && !holds(u"digest")) {
+            return;
+        }
         for (const auto& match : Patterns::get().scheme.matches(text_)) {
             const Utf16Range word = match.range(1);
             if (const auto credential =
@@ -520,13 +561,17 @@ private:
         if (const auto key = SecretWords::keyEndingAt(before, after)) {
             return Key{{key->start, before.size() - key->start}, key->start, key->meaning};
         }
-        // A key a line wrap cut, whose first words the text read before ended with.
-        if (previousLine_.empty() || lineStart(before.size()) != 0) {
+        // A key a line wrap cut, whose first words the text read before ended with: only words stand
+        // before the sign.
+        if (previousTail_.empty() || before.size() > lookAhead ||
+            !std::ranges::all_of(before, [](char16_t unit) {
+                return unit == u' ' || SecretWords::keyRunStart(std::u16string_view(&unit, 1)) == 0;
+            })) {
             return std::nullopt;
         }
-        const std::u16string joined = previousLine_ + u'\n' + std::u16string(before);
+        const std::u16string joined = previousTail_ + u'\n' + std::u16string(before);
         const auto key = SecretWords::keyEndingAt(joined, after);
-        if (!key || key->start > previousLine_.size()) {
+        if (!key || key->start > previousTail_.size()) {
             return std::nullopt;
         }
         return Key{{0, before.size()}, 0, key->meaning};
@@ -736,18 +781,20 @@ private:
         }
         const bool dash = end == from && (text_[from] == u'—' || text_[from] == u'–');
         end += dash ? 1 : 0;
-        if (end == from || end == text_.size() || !isBlankUnit(text_[end])) {
-            return std::nullopt;
-        }
-        const std::u16string words[] = {SecretVocabulary::folded(text_.substr(from, end - from))};
-        if (!dash && !SecretWords::inSentence(words, 0).copula) {
+        // A joining word is a short one: "is", "lautet", "adalah".
+        if (end == from || end - from > 8 || end == text_.size() || !isBlankUnit(text_[end])) {
             return std::nullopt;
         }
         const std::size_t valueStart = afterBlanks(text_, end);
         if (valueStart == text_.size() || quoteCloser(text_[valueStart])) {
             return std::nullopt;
         }
-        return spacedValueAt(valueStart, false);
+        auto value = spacedValueAt(valueStart, false);
+        if (!value || dash) {
+            return value;
+        }
+        const std::u16string words[] = {SecretVocabulary::folded(text_.substr(from, end - from))};
+        return SecretWords::inSentence(words, 0).copula ? value : std::nullopt;
     }
 
     std::optional<Value> spacedValueAt(std::size_t from, bool tab) {
@@ -787,6 +834,9 @@ private:
     }
 
     void options() {
+        if (text_.find(u'-') == std::u16string_view::npos) {
+            return;
+        }
         for (const auto& match : Patterns::get().option.matches(text_)) {
             if (!isSecretKey(match.range(1))) {
                 continue;
@@ -811,6 +861,9 @@ private:
     }
 
     void elements() {
+        if (text_.find(u"</") == std::u16string_view::npos) {
+            return;
+        }
         for (const auto& match : Patterns::get().element.matches(text_)) {
             if (isSecretKey(match.range(1))) {
                 add(match.range(), match.range(2));
@@ -820,6 +873,9 @@ private:
 
     // The body of each private key's block, its marks with it; one its text does not end goes on.
     void privateKeys() {
+        if (text_.find(u"PRIVATE KEY") == std::u16string_view::npos) {
+            return;
+        }
         const auto& patterns = Patterns::get();
         for (const auto& begin : patterns.privateKeyBegin.matches(text_)) {
             const std::size_t body = begin.range().end();
@@ -834,13 +890,18 @@ private:
     }
 
     void urlPasswords() {
+        if (text_.find(u"://") == std::u16string_view::npos) {
+            return;
+        }
         for (const auto& match : Patterns::get().urlPassword.matches(text_)) {
             add(match.range(1), match.range(1));
         }
     }
 
     std::u16string_view text_;
+    std::u16string lowered_;      // the text in small letters, to find the words patterns need
     std::u16string previousLine_; // the last line of the text read before
+    std::u16string previousTail_; // the words it ends with
     std::vector<std::size_t> lineStarts_;
     std::vector<Assignment> found_;
     bool endsWithKey_ = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace marlet::SecretWords {
 namespace {
@@ -196,7 +197,7 @@ Kind kindOf(const Vocabulary::Meaning& meaning, std::optional<std::u16string_vie
 // ("accessToken"), before the last capital of a run followed by a small letter ("APIKey"), where
 // letters meet digits ("oauth2Token", though digits that begin a word stay with it: "2fa"), and where
 // ICU's word breaks cut text written without spaces ("用户密码").
-std::vector<std::u16string> words(std::u16string_view key) {
+std::vector<std::u16string> cutWords(std::u16string_view key) {
     enum class Case { none, lower, upper, digit };
     std::vector<std::u16string> found;
     std::u16string word;
@@ -243,6 +244,20 @@ std::vector<std::u16string> words(std::u16string_view key) {
     }
     flush();
     return found;
+}
+
+// The same, kept for the keys read again, a few thousand at the most, per thread: cutting takes ICU's
+// word breaks and folding.
+const std::vector<std::u16string>& words(std::u16string_view key) {
+    constexpr std::size_t keptKeys = 4096;
+    thread_local std::unordered_map<std::u16string, std::vector<std::u16string>> known;
+    if (const auto found = known.find(std::u16string(key)); found != known.end()) {
+        return found->second;
+    }
+    if (known.size() >= keptKeys) {
+        known.clear();
+    }
+    return known.emplace(key, cutWords(key)).first->second;
 }
 
 // The most words a key written apart has: its head, a link and the vocabulary's longest entry
@@ -392,8 +407,7 @@ std::size_t entryStart(std::u16string_view before, std::size_t from) {
 } // namespace
 
 Meaning ofKey(std::u16string_view key) {
-    const auto found = words(key);
-    return ofWords(found);
+    return ofWords(words(key));
 }
 
 std::size_t keyRunStart(std::u16string_view before) {

@@ -5,6 +5,7 @@
 #include "tests/support/AppTest.hpp"
 
 #include <gmock/gmock.h>
+#include <ranges>
 
 namespace marlet {
 namespace {
@@ -16,12 +17,9 @@ const std::string hidden(ContextHygiene::placeholder);
 
 Lines linesOf(const std::string& text) {
     Lines lines;
-    std::size_t from = 0;
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', from)) {
-        lines.push_back(text.substr(from, at - from));
-        from = at + 1;
+    for (const auto piece : std::views::split(text, '\n')) {
+        lines.emplace_back(piece.begin(), piece.end());
     }
-    lines.push_back(text.substr(from));
     return lines;
 }
 
