@@ -1,6 +1,7 @@
 #include "diagnostics/SecretAssignments.hpp"
 
 #include "diagnostics/OneTimeCodes.hpp"
+#include "diagnostics/SecretAssignmentParts.hpp"
 #include "diagnostics/SecretTextViews.hpp"
 #include "diagnostics/SecretValues.hpp"
 #include "diagnostics/SecretVocabulary.hpp"
@@ -12,6 +13,8 @@
 #include <set>
 
 namespace marlet {
+// The reading's own pieces stand beside its parts, which they read by.
+namespace SecretAssignmentParts {
 namespace {
 
 using platform::Regex;
@@ -20,196 +23,6 @@ using platform::Text;
 using platform::Utf16Range;
 using Assignment = SecretAssignments::Assignment;
 using Open = SecretAssignments::Open;
-using WordSet16 = std::set<std::u16string, std::less<>>;
-
-// Values that only say whether or how a secret is there.
-const WordSet16& stateValues() {
-    static const WordSet16 words = {u"yes",    u"no",      u"true",     u"false", u"on",
-                                    u"off",    u"enabled", u"disabled", u"none",  u"null",
-                                    u"absent", u"present", u"missing"};
-    return words;
-}
-
-// The HTTP authentication schemes whose credential follows after a blank.
-const WordSet16& schemes() {
-    static const WordSet16 words = {u"bearer", u"basic", u"token", u"digest"};
-    return words;
-}
-
-// How far a look at what follows a sign reaches: a key is shorter.
-constexpr std::size_t lookAhead = 128;
-// How much of a text's last line the next text read may look back at: an address is shorter.
-constexpr std::size_t lastLineKept = 256;
-
-struct Patterns {
-    Regex authorizationHeader =
-        compiled(R"re((?<![\p{L}\p{N}_-])(?:[\p{L}\p{N}_]+-)*authorization[ \t]*:[ \t]*(\S.*))re");
-    Regex cookieHeader = compiled(R"re((?<![\p{L}\p{N}_-])(?:set-)?cookie2?[ \t]*:[ \t]*(\S.*))re");
-    Regex scheme = compiled(R"re((?<![\p{L}\p{N}_-])(bearer|basic|token|digest)[ \t]+(?=\S))re");
-    // Digest's credential: its parameters, each quoted or bare, after commas.
-    Regex digestParameters = compiled(
-        R"re(\A[\p{L}\p{N}_-]+=(?:"(?:[^"\\]|\\.)*"?|[^\s,"]*)(?:[ \t]*,[ \t]*[\p{L}\p{N}_-]+=(?:"(?:[^"\\]|\\.)*"?|[^\s,"]*))*)re");
-    // A command's option and its value after a blank: "--password hunter2", "-token abc".
-    Regex option = compiled(R"re((?<!\S)--?(\p{L}[\p{L}\p{N}_.-]*)[ \t]+(?=[^\s-]))re");
-    // An XML element around its text: "<password>hunter2</password>".
-    Regex element = compiled(R"re(<(\p{L}[\p{L}\p{N}_.:-]*)(?:[ \t][^<>]*)?>([^<\n]+)</\1>)re");
-    // The area of a log line as the app writes it with a slash ("account/session: "), which is no key.
-    Regex slashedArea = compiled(
-        R"re(\A(?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?(?:[⚠⛔]\x{FE0F}? )*[A-Za-z][\w-]*(?:/[\w-]+)+(?=:))re");
-    // A pair's key and its sign right after a separator: "&page=", ", code_verifier=".
-    Regex nextPair = compiled(R"re(\A[ \t]*[\p{L}\p{N}_.%-]+[ \t]*(?:=|:[ \t]|[＝：]))re");
-    // The same, of a key of up to four words: ", Session ID: ".
-    Regex nextSpacedPair =
-        compiled(R"re(\A[ \t]*(?:[\p{L}\p{N}_.%-]+ ){0,3}[\p{L}\p{N}_.%-]+[ \t]*(?:[=＝：]|:[ \t]))re");
-    // What may stand before a key that begins its line: the time, marks of warning, the area.
-    Regex lineStart = compiled(R"re(\A(?:[0-9]{2}:[0-9]{2}:[0-9]{2} )?(?:[⚠⛔]\x{FE0F}? )*)re"
-                               R"re((?:\p{L}[\p{L}\p{N}/_-]*(?: [\p{L}\p{N}/_-]+){0,3}: )?[ \t]*\z)re");
-    // A line that begins an entry of its own, which is no value of the line before: a log line's time,
-    // or a key and its sign.
-    Regex entryStart = compiled(
-        R"re(\A[ \t]*(?:[0-9]{2}:[0-9]{2}:[0-9]{2}[ .]|[^\s:=＝：]+(?: [^\s:=＝：]+){0,3}[ \t]*[:=＝：](?:\s|\z)))re");
-    // A password glued to its option, as database clients take it: "-phunter2".
-    Regex gluedPassword = *Regex::compile(R"re((?<!\S)-p([^\s=\-]\S*))re");
-    // A key and "=" where a bare value would start: the key before had no value ("token= password=…").
-    // Base64's padding is no such sign ("aDhUcTJMbXo=").
-    Regex keyAndEquals = compiled(R"re(\A[\p{L}\p{N}_.-]+[ \t]*=(?![=\s]|\z))re");
-    // What earlier steps of a scrub write in place of a value: the whole value, or where one starts.
-    Regex placeholder = compiled(R"re(\A(?:<[a-z:-]+>|«…»|\[[0-9]+ chars(?:, [0-9]+ words?)?\])\z)re");
-    Regex placeholderFirst = compiled(R"re(\A(?:<[a-z:-]+>|«…»)(?![\p{L}\p{N}]))re");
-    // The marks of a private key's block, PGP's among them.
-    Regex privateKeyBegin = compiled(R"re(-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----)re");
-    Regex privateKeyEnd = compiled(R"re(-----END [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----)re");
-    // The password of a URL's user: "https://anna:hunter2@host".
-    Regex urlPassword = compiled(R"re(\b[A-Za-z][A-Za-z0-9+.-]{1,30}://[^\s/:@]+:([^\s/@]+)@)re");
-
-    static Regex compiled(std::string_view pattern) {
-        return *Regex::compile(pattern, RegexOptions::caseInsensitive);
-    }
-    static const Patterns& get() {
-        static const Patterns patterns;
-        return patterns;
-    }
-};
-
-bool isBlankUnit(char16_t unit) {
-    return unit == u' ' || unit == u'\t';
-}
-
-bool isSpaceUnit(char16_t unit) {
-    return Text::isWhitespace(unit);
-}
-
-// The signs between a key and its value: "=" and ":", in their fullwidth forms too ("密码：").
-bool isSign(char16_t unit) {
-    return unit == u'=' || unit == u':' || unit == u'＝' || unit == u'：';
-}
-
-std::optional<char16_t> bracketCloser(char16_t unit) {
-    switch (unit) {
-    case u'(':
-        return u')';
-    case u'[':
-        return u']';
-    case u'{':
-        return u'}';
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<char16_t> quoteCloser(char16_t unit) {
-    switch (unit) {
-    case u'"':
-    case u'\'':
-    case u'`':
-        return unit;
-    case u'“':
-        return u'”';
-    case u'‘':
-        return u'’';
-    case u'«':
-        return u'»';
-    default:
-        return std::nullopt;
-    }
-}
-
-bool isQuote(char16_t unit) {
-    return quoteCloser(unit).has_value() || unit == u'”' || unit == u'’' || unit == u'»';
-}
-
-std::u16string lowercased(std::u16string_view text) {
-    return Text::lowercased(text);
-}
-
-bool isMeaningful(std::u16string_view value) {
-    return !value.empty() && !Patterns::get().placeholder.matchesWhole(value) &&
-           !stateValues().contains(lowercased(value));
-}
-
-std::size_t afterBlanks(std::u16string_view text, std::size_t at) {
-    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isBlankUnit) -
-                                    text.begin());
-}
-
-std::size_t afterSpace(std::u16string_view text, std::size_t at) {
-    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isSpaceUnit) -
-                                    text.begin());
-}
-
-std::size_t withoutTrailingBlanks(std::u16string_view text) {
-    const std::size_t last = text.find_last_not_of(u" \t");
-    return last == std::u16string_view::npos ? 0 : last + 1;
-}
-
-// A credential after a scheme word in running text is one when it is written as HTTP writes one
-// (letters, digits, "-._~+/" and "=" only at its end) and looks made, not written: a digit, a sign of a
-// token or a capital inside it. "Bearer sk-abc123" is one; "Basic setup" and "bearer expires_in=3600"
-// are none.
-bool isCredential(std::u16string_view run) {
-    constexpr std::u16string_view token68 =
-        u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~+/";
-    const std::size_t padding = run.find_last_not_of(u'=') + 1;
-    const bool written = run.substr(0, padding).find_first_not_of(token68) == std::u16string_view::npos;
-    const bool made =
-        std::ranges::any_of(run,
-                            [](char16_t unit) {
-                                return Text::isDecimalDigit(unit) ||
-                                       std::u16string_view(u"._~+/=-").find(unit) !=
-                                           std::u16string_view::npos;
-                            }) ||
-        std::ranges::any_of(run.substr(1), [](char16_t unit) { return Text::isUppercase(unit); });
-    return written && made;
-}
-
-// Where a code written in groups that starts at `at` ends: runs of one to four digits one blank or one
-// hyphen apart that make four digits or more ("4 8 2 1", "482 913", "48-21"); none for one run.
-std::optional<std::size_t> codeGroupEnd(std::u16string_view text, std::size_t at) {
-    std::size_t end = at;
-    std::size_t digits = 0;
-    std::size_t groups = 0;
-    while (true) {
-        std::size_t run = end;
-        while (run < text.size() && Text::isDecimalDigit(text[run]) && run - end < 5) {
-            ++run;
-        }
-        if (run == end || run - end > 4 || (run < text.size() && Text::isLetter(text[run]))) {
-            break;
-        }
-        digits += run - end;
-        ++groups;
-        end = run;
-        if (end + 1 >= text.size() || (text[end] != u' ' && text[end] != u'-') ||
-            !Text::isDecimalDigit(text[end + 1])) {
-            break;
-        }
-        ++end;
-    }
-    if (groups < 2 || digits < 4) {
-        return std::nullopt;
-    }
-    return end;
-}
 
 // How far a value reaches: one run, as a key inside running text governs; or the rest of its line, up
 // to the close of the bracket the key stands in.
@@ -915,15 +728,17 @@ bool mayBeEscaped(std::u16string_view line) {
 }
 
 } // namespace
+} // namespace SecretAssignmentParts
 
-std::vector<Assignment> SecretAssignments::read(std::u16string_view text) {
+std::vector<SecretAssignments::Assignment> SecretAssignments::read(std::u16string_view text) {
     Open open = std::exchange(open_, {});
+    using namespace SecretAssignmentParts;
     std::vector<Assignment> found = Scan(text).assignments(open);
     open_ = open;
     // The lines that read otherwise once escapes are taken back, each reading of them on its own.
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = start;
-        while (end < text.size() && !Text::isLineBreak(text[end])) {
+        while (end < text.size() && !platform::Text::isLineBreak(text[end])) {
             ++end;
         }
         const std::u16string_view line = text.substr(start, end - start);
@@ -946,9 +761,9 @@ std::vector<Assignment> SecretAssignments::read(std::u16string_view text) {
 }
 
 SecretAssignments::Replaced SecretAssignments::replaced(std::u16string_view text,
-                                                        std::vector<Utf16Range> ranges,
+                                                        std::vector<platform::Utf16Range> ranges,
                                                         std::u16string_view replacement) {
-    std::ranges::sort(ranges, {}, &Utf16Range::location);
+    std::ranges::sort(ranges, {}, &platform::Utf16Range::location);
     Replaced result;
     std::size_t copied = 0;
     for (std::size_t i = 0; i < ranges.size();) {
