@@ -21,52 +21,7 @@ const WordSet16& schemes() {
     return words;
 }
 
-bool isBlankUnit(char16_t unit) {
-    return unit == u' ' || unit == u'\t';
-}
-
-bool isSpaceUnit(char16_t unit) {
-    return Text::isWhitespace(unit);
-}
-
 // The signs between a key and its value: "=" and ":", in their fullwidth forms too ("密码：").
-bool isSign(char16_t unit) {
-    return unit == u'=' || unit == u':' || unit == u'＝' || unit == u'：';
-}
-
-std::optional<char16_t> bracketCloser(char16_t unit) {
-    switch (unit) {
-    case u'(':
-        return u')';
-    case u'[':
-        return u']';
-    case u'{':
-        return u'}';
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<char16_t> quoteCloser(char16_t unit) {
-    switch (unit) {
-    case u'"':
-    case u'\'':
-    case u'`':
-        return unit;
-    case u'“':
-        return u'”';
-    case u'‘':
-        return u'’';
-    case u'«':
-        return u'»';
-    default:
-        return std::nullopt;
-    }
-}
-
-bool isQuote(char16_t unit) {
-    return quoteCloser(unit).has_value() || unit == u'”' || unit == u'’' || unit == u'»';
-}
 
 std::u16string lowercased(std::u16string_view text) {
     return Text::lowercased(text);
@@ -75,21 +30,6 @@ std::u16string lowercased(std::u16string_view text) {
 bool isMeaningful(std::u16string_view value) {
     return !value.empty() && !Patterns::get().placeholder.matchesWhole(value) &&
            !stateValues().contains(lowercased(value));
-}
-
-std::size_t afterBlanks(std::u16string_view text, std::size_t at) {
-    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isBlankUnit) -
-                                    text.begin());
-}
-
-std::size_t afterSpace(std::u16string_view text, std::size_t at) {
-    return static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), isSpaceUnit) -
-                                    text.begin());
-}
-
-std::size_t withoutTrailingBlanks(std::u16string_view text) {
-    const std::size_t last = text.find_last_not_of(u" \t");
-    return last == std::u16string_view::npos ? 0 : last + 1;
 }
 
 // A credential after a scheme word in running text is one when it is written as HTTP writes one
