@@ -22,8 +22,8 @@ struct LanguageWords {
              everyday = {}, units = {};
     WordList endings = {};       // that a word of the language takes
     WordList pluralEndings = {}; // among them, those that make many
-    WordList finals = {};        // of a base form, that give way to an ending ("пароль": "пароли")
-    WordList prefixes = {};      // written onto a word: an article ("المرور")
+    WordList finals = {};   // of a base form, that give way to an ending ("пароль": "пароли")
+    WordList prefixes = {}; // written onto a word: an article ("المرور")
     bool qualifiesAfter = false;
     bool shortBasesTakeEveryEnding = false; // else a base of three letters takes one-letter endings only
 };
@@ -416,7 +416,8 @@ SecretVocabulary::SecretVocabulary() {
         auto prefixes = foldedWords(words.prefixes);
         prefixes.insert(prefixes.begin(), u"");
         const Inflection inflection{foldedWords(words.endings), foldedWords(words.pluralEndings),
-                                    foldedWords(words.finals), std::move(prefixes), words.shortBasesTakeEveryEnding};
+                                    foldedWords(words.finals), std::move(prefixes),
+                                    words.shortBasesTakeEveryEnding};
         const std::pair<Role, const WordList*> lists[] = {
             {Role::signInSecret, &words.signInSecrets},
             {Role::phrase, &words.phrases},
@@ -451,7 +452,7 @@ SecretVocabulary::SecretVocabulary() {
 }
 
 void SecretVocabulary::add(Role role, const std::vector<std::u16string>& parts, std::uint8_t language,
-                                      const Inflection& inflection) {
+                           const Inflection& inflection) {
     const auto entry = static_cast<std::uint16_t>(longEntries_.size());
     longEntries_.push_back(parts.size() == 1 && Text::codePoints(parts.front()).size() >= longLetters);
     longestEntry_ = std::max(longestEntry_, parts.size());
@@ -459,7 +460,8 @@ void SecretVocabulary::add(Role role, const std::vector<std::u16string>& parts, 
         for (const auto& [form, plural] : inflection.forms(parts[position], role)) {
             longestForm_ = std::max(longestForm_, form.size());
             auto& known = forms_[form];
-            if (std::ranges::none_of(known, [&](const Meaning& m) { return m.entry == entry && m.position == position; })) {
+            if (std::ranges::none_of(
+                    known, [&](const Meaning& m) { return m.entry == entry && m.position == position; })) {
                 known.push_back({role, entry, static_cast<std::uint8_t>(position),
                                  static_cast<std::uint8_t>(parts.size()), language, plural});
             }
@@ -472,9 +474,8 @@ const SecretVocabulary& SecretVocabulary::shared() {
     return vocabulary;
 }
 
-std::span<const SecretVocabulary::Meaning>
-SecretVocabulary::meanings(std::u16string_view foldedWord) const {
-    const auto found = forms_.find(std::u16string(foldedWord));
+std::span<const SecretVocabulary::Meaning> SecretVocabulary::meanings(std::u16string_view foldedWord) const {
+    const auto found = forms_.find(foldedWord);
     return found == forms_.end() ? std::span<const Meaning>() : std::span<const Meaning>(found->second);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,16 @@ namespace marlet {
 // and only read afterwards.
 class SecretVocabulary {
 public:
+    // A map of words that a view of one finds without a copy: words are looked up part by part.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view word) const {
+            return std::hash<std::u16string_view>{}(word);
+        }
+    };
+    template <class Value>
+    using WordMap = std::unordered_map<std::u16string, Value, WordHash, std::equal_to<>>;
+
     enum class Role : std::uint8_t {
         signInSecret, // names alone a secret a person types to sign in: "password", "mot de passe", "pin"
         phrase,   // names alone a secret a person types to sign in that is a phrase of words: "passphrase"
@@ -71,7 +82,7 @@ private:
     void add(Role role, const std::vector<std::u16string>& parts, std::uint8_t language,
              const Inflection& inflection);
 
-    std::unordered_map<std::u16string, std::vector<Meaning>> forms_;
+    WordMap<std::vector<Meaning>> forms_;
     std::vector<bool> qualifiesAfter_; // by language
     std::vector<std::string> languages_;
     std::vector<bool> longEntries_; // by entry

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
 
 namespace marlet::SecretWords {
 namespace {
@@ -31,7 +30,8 @@ bool is(Role found, Role wanted) {
 void addFolded(std::vector<std::u16string>& words, std::u16string_view word) {
     const auto boundaries = Text::wordBoundaries(word);
     for (std::size_t i = 1; i < boundaries.size(); ++i) {
-        words.push_back(Vocabulary::folded(word.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1])));
+        words.push_back(
+            Vocabulary::folded(word.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1])));
     }
 }
 
@@ -120,7 +120,8 @@ std::optional<Vocabulary::Meaning> qualifiedCompound(std::u16string_view word) {
     if (word.size() > 2 * longest) {
         return std::nullopt;
     }
-    for (std::size_t split = word.size() > longest ? word.size() - longest : 1; split < word.size(); ++split) {
+    for (std::size_t split = word.size() > longest ? word.size() - longest : 1; split < word.size();
+         ++split) {
         const std::u16string_view prefix = word.substr(0, split);
         for (const auto& meaning : vocabulary().meanings(word.substr(split))) {
             const bool code = meaning.role == Role::code && single(prefix, Role::signIn);
@@ -143,13 +144,14 @@ std::optional<Vocabulary::Meaning> compound(std::u16string_view word) {
     // No tail longer than two words of the vocabulary is a secret's or a qualified code's: a long word
     // costs no more than a short one.
     const std::size_t longest = 2 * vocabulary().longestForm();
-    for (std::size_t split = word.size() > longest ? word.size() - longest : 0; split < word.size(); ++split) {
+    for (std::size_t split = word.size() > longest ? word.size() - longest : 0; split < word.size();
+         ++split) {
         const std::u16string_view prefix = word.substr(0, split);
         const std::u16string_view tail = word.substr(split);
         for (const auto& meaning : vocabulary().meanings(tail)) {
-            const bool secret = is(meaning.role, Role::secret) && meaning.length == 1 && split > 0 &&
-                                (vocabulary().isLong(meaning) ||
-                                 (Text::codePoints(prefix).size() >= 2 && isLetters(prefix)));
+            const bool secret =
+                is(meaning.role, Role::secret) && meaning.length == 1 && split > 0 &&
+                (vocabulary().isLong(meaning) || (Text::codePoints(prefix).size() >= 2 && isLetters(prefix)));
             if (secret) {
                 return meaning;
             }
@@ -246,18 +248,26 @@ std::vector<std::u16string> cutWords(std::u16string_view key) {
     return found;
 }
 
-// The same, kept for the keys read again, a few thousand at the most, per thread: cutting takes ICU's
-// word breaks and folding.
-const std::vector<std::u16string>& words(std::u16string_view key) {
+// A key's words, and what they mean once asked, kept for the keys read again, a few thousand at the
+// most, per thread: cutting takes ICU's word breaks and folding, and the meaning many looks up.
+struct KnownKey {
+    std::vector<std::u16string> words;
+    std::optional<Meaning> meaning;
+};
+KnownKey& known(std::u16string_view key) {
     constexpr std::size_t keptKeys = 4096;
-    thread_local std::unordered_map<std::u16string, std::vector<std::u16string>> known;
-    if (const auto found = known.find(std::u16string(key)); found != known.end()) {
+    thread_local Vocabulary::WordMap<KnownKey> keys;
+    if (const auto found = keys.find(key); found != keys.end()) {
         return found->second;
     }
-    if (known.size() >= keptKeys) {
-        known.clear();
+    if (keys.size() >= keptKeys) {
+        keys.clear();
     }
-    return known.emplace(key, cutWords(key)).first->second;
+    return keys.emplace(key, KnownKey{cutWords(key), std::nullopt}).first->second;
+}
+
+const std::vector<std::u16string>& words(std::u16string_view key) {
+    return known(key).words;
 }
 
 // The most words a key written apart has: its head, a link and the vocabulary's longest entry
@@ -350,8 +360,8 @@ std::optional<std::size_t> gapStart(std::u16string_view head) {
 }
 
 bool isKeyUnit(char16_t unit) {
-    return Text::isLetter(unit) || Text::isDecimalDigit(unit) || unit == u'_' || unit == u'-' || unit == u'.' ||
-           Text::generalCategory(unit) == platform::GeneralCategory::mark;
+    return Text::isLetter(unit) || Text::isDecimalDigit(unit) || unit == u'_' || unit == u'-' ||
+           unit == u'.' || Text::generalCategory(unit) == platform::GeneralCategory::mark;
 }
 
 bool isCode(std::u16string_view word) {
@@ -407,7 +417,12 @@ std::size_t entryStart(std::u16string_view before, std::size_t from) {
 } // namespace
 
 Meaning ofKey(std::u16string_view key) {
-    return ofWords(words(key));
+    // What the words mean is read from the vocabulary alone: no other key is cut meanwhile.
+    KnownKey& entry = known(key);
+    if (!entry.meaning) {
+        entry.meaning = ofWords(entry.words);
+    }
+    return *entry.meaning;
 }
 
 std::size_t keyRunStart(std::u16string_view before) {
