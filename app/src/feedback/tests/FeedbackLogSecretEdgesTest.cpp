@@ -5,6 +5,10 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace marlet {
 namespace {
 
@@ -40,6 +44,26 @@ TEST_F(FeedbackLogSecretEdgesTest, APieceLooksMadeFromItsLengthItsChangesAndItsV
         {"ünïx9k2m4p8q1w7 x9k2m4p8q1w7ü", "ünïx9k2m4p8q1w7 x9k2m4p8q1w7ü"}, // inside a word of other letters
         {"see supercalifragilisticexpialidocious1 here", "see supercalifragilisticexpialidocious1 here"}, // long, one case, not hex
     };
+    for (const auto& c : cases) {
+        expectScrubbed(c);
+    }
+}
+
+// The units a token's pieces are made of and joined by, at the edges of their sets: each joiner keeps
+// the run whole, the signs beside the letters and digits in the character table end it, and a letter
+// past "f" is no hex digit.
+TEST_F(FeedbackLogSecretEdgesTest, ARunOfPiecesEndsAtTheFirstUnitOutsideItsSets) {
+    const std::string made = "x9k2m4p8q1w7";
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (const char joiner : std::string("._+/-")) {
+        cases.push_back({"id ab" + std::string(1, joiner) + made + " end", "id <token> end"});
+    }
+    for (const std::string sign : {"@", "[", "`", "{", ":", "·", "~"}) {
+        cases.push_back({"id ab" + sign + made + " end", "id ab" + sign + "<token> end"});
+    }
+    cases.push_back({"id abcdeg0123456789 end", "id abcdeg0123456789 end"});
+    cases.push_back({"id ABCDEG0123456789 end", "id ABCDEG0123456789 end"});
+    cases.push_back({"id 0123456789abcdef end", "id <token> end"});
     for (const auto& c : cases) {
         expectScrubbed(c);
     }
