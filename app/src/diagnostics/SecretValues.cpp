@@ -86,7 +86,7 @@ bool isUnit(std::u16string_view run) {
 }
 
 // A number in digits: with a fraction or grouped ("52.5200", "1,299.00", "1 299"), a range or groups
-// a hyphen joins ("8-64", "482-913"), or at least one ("8+").
+// a hyphen joins ("8-64", "482-913"), at least one ("8+"), or with its sign ("-0.1246").
 struct Number {
     std::size_t digits = 0;
     bool fraction = false; // a quantity: no code has one
@@ -97,6 +97,10 @@ struct Number {
 std::optional<Number> numberIn(std::u16string_view run) {
     if (run.ends_with(u'+')) {
         run.remove_suffix(1);
+    }
+    // A sign before it: a longitude west, a temperature below zero ("-0.1246", "−5").
+    if (run.size() > 1 && std::u16string_view(u"-+\u2212").find(run.front()) != std::u16string_view::npos) {
+        run.remove_prefix(1);
     }
     if (run.empty() || !isDigit(run.front()) || !isDigit(run.back())) {
         return std::nullopt;

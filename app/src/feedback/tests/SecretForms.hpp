@@ -81,6 +81,18 @@ const std::vector<SecretForm> secretForms = {
     {"pem", "⟨-----BEGIN OPENSSH PRIVATE KEY-----\n⟦b3BlbnNzaC1rZXktdjEAAAAA\nBG5vbmUAAAAEbm9uZQAAAAAAAAAB⟧\n"
             "-----END OPENSSH PRIVATE KEY-----⟩"},
     {"base64", "⟨password: ⟦aDhUcTJMbXo=⟧⟩"},
+    // TOML, connection strings, .netrc, headers, code and markup, as programs keep their settings.
+    {"toml", "[database]\n⟨password = \"⟦Xk9mq2Lp⟧\"⟩\nport = 5432"},
+    {"conn", "Server=db;User Id=app;⟨Password=⟦s3cr3t⟧⟩;"},
+    {"netrc", "machine example.test login anna password ⟦hunter2⟧"},
+    {"header", "⟨Authorization: ⟦Basic YW5uYTpodW50ZXIy⟧⟩"},
+    {"js", "const ⟨apiKey = \"⟦sk-Xk9mq2Lp4Rt⟧\"⟩;"},
+    {"de", "Dein Code lautet ⟦482-913⟧"},
+    {"es", "⟨Clave: ⟦Xk9#mq2⟧⟩"},
+    {"ru", "Ваш код: ⟦4829⟧"},
+    {"python", "connect(host=\"db\", ⟨password=\"⟦hunter2⟧\"⟩)"},
+    {"yaml", "⟨api_key: '⟦Xk9mq2Lp⟧'⟩"},
+    {"xml", "<add key=\"user\" value=\"anna\"/> ⟨<password>⟦hunter2⟧</password>⟩"},
 };
 
 // Texts of the same shapes that hold no secret, however near their words come to one: rules a
@@ -137,6 +149,18 @@ const std::vector<std::string> ordinaryTexts = {
     "session:\n  timeout: 30 minutes",
     "[ui]\npassword_hint = at least 12 characters",
     "https://maps.example.test/?pin=52.5200,13.4050",
+    // More of the same shapes: rules, stays, codes of a service's answer, music keys, a pin west.
+    "Password must contain 1 uppercase letter",
+    "Passwort: 8 bis 64 Zeichen",
+    "Pass: 3 Tage, 2 Nächte",
+    "Token: expires in 3600 seconds",
+    "Code: 200 OK",
+    "Coupon code: WELCOME10",
+    "Secret: Santa gift exchange on Friday",
+    "Key: C minor",
+    "Pass: 2 of 3 exams",
+    "Ski pass: 45 CHF",
+    "Pin: 51.5007, -0.1246",
 };
 
 } // namespace marlet::testing
