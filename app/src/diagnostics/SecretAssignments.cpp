@@ -398,9 +398,17 @@ private:
                Patterns::get().lineStart.hasMatch(text_.substr(start, keyStart - start));
     }
 
-    // Whether the key that starts at `keyStart` follows an address, on its line or the line before: two
-    // or more parts a comma parts that read as names of places, capitalised words and numbers
-    // ("12 MG Road, Bengaluru, Karnataka, PIN: 560001").
+    // Whether a value after the key that starts at `keyStart` is the postal code of an address: the
+    // address's parts stand before the key, on its line or the line before ("12 MG Road, Bengaluru,
+    // Karnataka, PIN: 560001"), or after the code ("PIN: 110001, New Delhi, Delhi").
+    bool isAddressCode(platform::Utf16Range value, std::size_t keyStart) const {
+        const std::size_t end = value.location + value.length;
+        const std::u16string_view after =
+            Text::trimmed(text_.substr(end, lineEnd(end) - std::min(end, lineEnd(end))));
+        return isPostalCode(text_.substr(value.location, value.length)) &&
+               (followsAddress(keyStart) || (after.starts_with(u',') && isAddress(after.substr(1))));
+    }
+
     bool followsAddress(std::size_t keyStart) const {
         const std::size_t start = lineStart(keyStart);
         std::u16string_view before = text_.substr(start, keyStart - start);
@@ -414,11 +422,15 @@ private:
         } else {
             return false;
         }
+        return isAddress(before);
+    }
+
+    // Two or more parts a comma parts that read as names of places: capitalised words and numbers.
+    static bool isAddress(std::u16string_view text) {
         std::size_t parts = 0;
-        for (std::size_t from = 0; from <= before.size();) {
-            const std::size_t to = std::min(before.find(u',', from), before.size());
-            const std::u16string_view part = Text::trimmed(before.substr(from, to - from));
-            if (!isPlaceName(part)) {
+        for (std::size_t from = 0; from <= text.size();) {
+            const std::size_t to = std::min(text.find(u',', from), text.size());
+            if (!isPlaceName(Text::trimmed(text.substr(from, to - from)))) {
                 return false;
             }
             ++parts;
@@ -445,7 +457,7 @@ private:
         return true;
     }
 
-    bool isPostalCode(std::u16string_view value) const {
+    static bool isPostalCode(std::u16string_view value) {
         return !value.empty() && std::ranges::all_of(value, [](char16_t unit) {
             return Text::isDecimalDigit(unit) || unit == u' ' || unit == u'-';
         });
@@ -542,7 +554,7 @@ private:
         }
         const bool secret = value.structure || value.credential ||
                             (SecretValues::holdsSecret(text, key.meaning.kind) &&
-                             !(isPostalCode(text) && followsAddress(key.range.location)));
+                             !isAddressCode(value.range, key.range.location));
         if (secret) {
             add({key.whole, value.end - key.whole}, value.range);
         }
@@ -576,7 +588,7 @@ private:
                 secretKeyBefore(at, joined ? SecretWords::After::sign : SecretWords::After::blank);
             const std::u16string_view text = text_.substr(value->range.location, value->range.length);
             if (!key || (key->meaning.many && SecretValues::isCount(text)) ||
-                (isPostalCode(text) && followsAddress(key->range.location)) ||
+                isAddressCode(value->range, key->range.location) ||
                 (joined && key->meaning.kind == SecretWords::Kind::made)) {
                 continue;
             }

@@ -48,6 +48,7 @@ const std::vector<SecretForm> secretForms = {
     {"en", "Your temporary password is ⟦Xk9#mq2⟧."},
     {"en", "Your verification code is ⟦482 913⟧"},
     {"en", "⟨PIN: ⟦4 8 2 1⟧⟩"},
+    {"en", "⟨PIN: ⟦4821⟧⟩, Anna"},
     {"de", "Ihr Bestätigungscode lautet ⟦482913⟧."},
     {"de", "⟨Passwort: ⟦mein geheimes Wort⟧⟩"},
     {"fr", "Votre code de vérification est ⟦482913⟧"},
@@ -117,6 +118,8 @@ const std::vector<std::string> ordinaryTexts = {
     // Addresses with a postal index number.
     "12 MG Road, Bengaluru, Karnataka, PIN: 560001",
     "Bengaluru, Karnataka\nPIN: 560001",
+    "PIN: 110001, New Delhi, Delhi",
+    "Bengaluru, Karnataka, PIN: 560001, India",
     // Sports and counts.
     "pass: the ball to the wing",
     "Pass: 12 completed, 3 intercepted",
