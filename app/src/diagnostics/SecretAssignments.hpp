@@ -24,8 +24,9 @@ namespace marlet {
 // a cookie header every value, the credential after an HTTP scheme ("Bearer sk-…") goes in running text
 // too, and so do a one-time code (OneTimeCodes), the password of a URL and the body of a private key's
 // block. A whole number after a key that names many ("tokens: 12") counts them, a value that only says
-// whether a secret is there ("none") says nothing of it, and a postal code after an address ("Bengaluru,
-// Karnataka, PIN: 560001") is no sign-in's.
+// whether a secret is there ("none") says nothing of it, and a postal code with an address's parts
+// before or after it ("Bengaluru, Karnataka, PIN: 560001", "PIN: 110001, New Delhi, Delhi") is no
+// sign-in's.
 //
 // One reading serves one text, or a log's lines oldest first: a value, an object or a key's block may
 // go on into the next text read.

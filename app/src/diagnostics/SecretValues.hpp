@@ -14,8 +14,9 @@ namespace marlet {
 // or prices with its currency ("49 EUR", "€49", "49 euros": ICU's codes, symbols and names); a number
 // counts in digits or in the words ICU's spell-out rules give ("one digit"). A run looks made when it
 // holds a digit, a sign of a token, or a capital after a small letter, and is no number below four
-// digits, no decimal number and no words a hyphen joins ("e-mail"); a code written in groups ("482
-// 913", "4 8 2 1") is one made run. Words in every language of the secrets' vocabulary.
+// digits, no decimal number, its sign before it or not ("-0.1246"), and no words a hyphen joins
+// ("e-mail"); a code written in groups ("482 913", "4 8 2 1") is one made run. Words in every language
+// of the secrets' vocabulary.
 namespace SecretValues {
 
 bool looksMade(std::u16string_view run);
