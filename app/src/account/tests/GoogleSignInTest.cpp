@@ -216,6 +216,10 @@ TEST_F(GoogleSignInTest, TheExchangeAnswerDecidesTheOutcomeAndARedirectIsNotFoll
         {{{"status", 400}, {"contentType", "text/html"}, {"body", "<html>Bad Request</html>"}},
          Error::transportUnavailable,
          std::nullopt},
+        // The service's own words that refuse no code: it is busy, not the code that is wrong.
+        {{{"status", 429}, {"body", R"({"code":429,"error_code":"over_request_rate_limit","msg":"slow"})"}},
+         Error::transportUnavailable,
+         std::nullopt},
         {{{"status", 307}, {"headers", {{"Location", "https://other.test/auth/v1/token?grant_type=pkce"}}}},
          Error::transportUnavailable,
          std::nullopt},
