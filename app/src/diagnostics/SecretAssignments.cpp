@@ -611,10 +611,16 @@ private:
             return std::nullopt;
         }
         const std::size_t valueStart = afterBlanks(text_, end);
-        if (valueStart == text_.size() || quoteCloser(text_[valueStart])) {
+        if (valueStart == text_.size()) {
             return std::nullopt;
         }
         auto value = spacedValueAt(valueStart, false);
+        // Quoted, it goes when it looks made ("is \"hunter2\""); a quoted word is what a field holds or
+        // needs ("is \"required\"").
+        if (value && quoteCloser(text_[valueStart]) &&
+            !SecretValues::looksMade(text_.substr(value->range.location, value->range.length))) {
+            return std::nullopt;
+        }
         if (!value || dash) {
             return value;
         }

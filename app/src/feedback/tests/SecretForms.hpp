@@ -47,6 +47,7 @@ const std::vector<SecretForm> secretForms = {
     // ships a strings table for, and Chinese.
     {"en", "Your temporary password is ⟦Xk9#mq2⟧."},
     {"en", "Your verification code is ⟦482 913⟧"},
+    {"en", "Your password is \"⟦hunter2⟧\"."},
     {"en", "⟨PIN: ⟦4 8 2 1⟧⟩"},
     {"en", "⟨PIN: ⟦4821⟧⟩, Anna"},
     {"de", "Ihr Bestätigungscode lautet ⟦482913⟧."},
@@ -142,6 +143,7 @@ const std::vector<std::string> ordinaryTexts = {
     "Meeting code: 482 913 193",
     // Words about a secret, and names and days after its key.
     "The password field is empty",
+    "The password is \"required\" here",
     "Passwort vergessen? Klicken Sie hier",
     "Your session expired at 14:05",
     "Secret: the cake is a lie",
