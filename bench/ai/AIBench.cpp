@@ -2,7 +2,9 @@
 #include "ai/BrowserContextExtractor.hpp"
 #include "ai/GatewayStreamEvent.hpp"
 #include "ai/SSEParser.hpp"
+#include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/Text.hpp"
 
 #include <benchmark/benchmark.h>
 #include <map>
@@ -171,3 +173,53 @@ static void BM_ParseAnswerOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseAnswerOnly);
+
+namespace {
+
+// A person's selection of `bytes` bytes: prose, a configuration with keys of secrets and ordinary
+// keys, sign-in messages with codes, a rule of a password and a price, over and over.
+std::string selectionOf(std::size_t bytes) {
+    const std::string piece =
+        "Hi Anna, the deploy notes for Monday are below; the session is 45 minutes.\n"
+        "database:\n  host: db.internal\n  password: \"s3cr3t!\"\n  user: app\n"
+        "Your verification code is 482 913. Password: at least 12 characters, one digit.\n"
+        "{\"credentials\": {\"user\": \"anna\", \"value\": \"h8Tq2Lmz\"}, \"n\": 1}\n"
+        "Monthly pass: 49 EUR, pass: the ball to the wing, PIN: 4 8 2 1, Пароль: кот сидит тут\n";
+    std::string text;
+    while (text.size() < bytes) {
+        text += piece;
+    }
+    return text;
+}
+
+void selectionSizes(benchmark::internal::Benchmark* bench) {
+    for (const std::int64_t bytes : {10'000, 100'000, 1'000'000}) {
+        bench->Arg(bytes);
+    }
+    bench->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+// What goes to an AI service of a selection: its cost grows with its length, as the complexity fit
+// over 10 KB to 1 MB says (O(N) with its RMS).
+static void BM_RedactSelection(benchmark::State& state) {
+    const std::string text = selectionOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ContextHygiene::redactText(text));
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_RedactSelection)->Apply(selectionSizes);
+
+// Baseline: the same selection read into the UTF-16 the reading works on, and back.
+static void BM_RedactSelectionBaselineConversion(benchmark::State& state) {
+    const std::string text = selectionOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(platform::Text::toUtf8(platform::Text::toUtf16(text)));
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_RedactSelectionBaselineConversion)->Apply(selectionSizes);

@@ -287,6 +287,15 @@ FileResult<void> Files::remove(const fs::path& path) {
     return {};
 }
 
+FileResult<void> Files::removeAll(const fs::path& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error) {
+        return failure("remove", path, error.value());
+    }
+    return {};
+}
+
 namespace {
 
 // A rename between the folders of `from` and `to`, each reached as OwnFolder reaches it.

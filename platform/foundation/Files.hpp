@@ -84,6 +84,9 @@ public:
     static FileResult<void> append(const std::filesystem::path& path, std::string_view contents);
     // Removes a file, a link or an empty folder, in its folder as OwnFolder reaches it.
     static FileResult<void> remove(const std::filesystem::path& path);
+    // Removes a file, a link, or a folder with all it holds; a link inside goes as a link, what it
+    // points to stays. Nothing at the path is no failure.
+    static FileResult<void> removeAll(const std::filesystem::path& path);
     static FileResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to);
     // Moves a file to a path where nothing is yet (EEXIST otherwise), also to another volume, where
     // it is copied into a new private file and the original removed.

@@ -694,6 +694,10 @@ bool Text::isSymbol(char32_t codePoint) {
     return generalCategory(codePoint) == GeneralCategory::symbol;
 }
 
+bool Text::isCurrencySymbol(char32_t codePoint) {
+    return u_charType(static_cast<UChar32>(codePoint)) == U_CURRENCY_SYMBOL;
+}
+
 bool Text::isWhitespace(char32_t codePoint) {
     return u_isUWhiteSpace(static_cast<UChar32>(codePoint));
 }

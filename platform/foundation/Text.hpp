@@ -159,6 +159,7 @@ public:
     static bool isNumber(char32_t codePoint); // any numeric category: digits, letter numbers, others
     static bool isPunctuation(char32_t codePoint);
     static bool isSymbol(char32_t codePoint);
+    static bool isCurrencySymbol(char32_t codePoint); // "€", "$", "₽": the category Sc
     static bool isWhitespace(char32_t codePoint); // the White_Space property, line breaks included
     // Whether the character (a grapheme as UTF-8) begins with white space.
     static bool beginsWithWhitespace(std::string_view character);

@@ -84,9 +84,8 @@ std::vector<Leftover> clearLeftovers(const fs::path& place, const fs::path& runn
             continue;
         }
         Leftover leftover{folder, versionIn(folder, place.filename()), std::nullopt};
-        fs::remove_all(folder, error);
-        if (error) {
-            leftover.failure = error.message();
+        if (auto removed = Files::removeAll(folder); !removed) {
+            leftover.failure = removed.error().message();
         }
         found.push_back(std::move(leftover));
     }

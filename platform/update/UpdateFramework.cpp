@@ -369,8 +369,7 @@ void UpdateFramework::fail(const std::shared_ptr<Session>& session, const Update
 
 void UpdateFramework::end(const std::shared_ptr<Session>& session) {
     if (!session->staging.empty()) {
-        std::error_code ignored;
-        fs::remove_all(session->staging, ignored);
+        (void)Files::removeAll(session->staging);
     }
     if (session_ == session) {
         session_ = nullptr;

@@ -4,6 +4,7 @@
 #include "account/AccountExchange.hpp"
 #include "account/AccountRequests.hpp"
 #include "account/MarletSupabaseAccount.hpp"
+#include "account/TokenEndpointRecords.hpp"
 #include "account/TokenResponseChecks.hpp"
 #include "common/Log.hpp"
 #include "common/V4Text.hpp"
@@ -147,7 +148,14 @@ void AccountDeletion::answered(const std::expected<platform::Http::Response, pla
         }
         return;
     case 401:
-        refuse({DeletionKind::auth}, completion);
+    case 403:
+        // Only the service's own words say the session is no good: a proxy's or a network's page with
+        // the same status says nothing of it.
+        if (TokenRefusal::refusesAccessToken(answer->body)) {
+            refuse({DeletionKind::auth}, completion);
+        } else {
+            refuse({DeletionKind::unexpectedStatus, answer->status}, completion);
+        }
         return;
     case 503:
         refuse({DeletionKind::unavailable}, completion);

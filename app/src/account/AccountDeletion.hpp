@@ -27,7 +27,7 @@ struct DeletionAnswer {
 // Why a deletion request failed, with its word for the log.
 struct AccountDeletionError {
     enum class Kind {
-        auth,             // no valid session, or the server answered 401
+        auth,             // no valid session, or the service's own refusal of the session (401, 403)
         unavailable,      // the server answered 503
         network,          // no answer, or no token for another reason than authorization
         unexpectedStatus, // any other status, 200 without a positive answer included

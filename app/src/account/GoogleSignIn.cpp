@@ -206,7 +206,11 @@ void GoogleSignIn::codeExchangeCompleted(
         return;
     }
     if (answer->status != 200) {
-        finish(completion, std::unexpected(MarletSupabaseAccountError::authorizationFailed));
+        // Only the service's own words refuse the sign-in: a proxy's page, a network's sign-in or a
+        // redirect stands in front of it and says nothing of the code.
+        const bool refused = TokenRefusal::refusesAuthorizationCode(answer->body);
+        finish(completion, std::unexpected(refused ? MarletSupabaseAccountError::authorizationFailed
+                                                   : MarletSupabaseAccountError::transportUnavailable));
         return;
     }
     const auto session = account_.decodeTokenResponse(answer->body, "OAuth");

@@ -49,9 +49,9 @@ const Json& objectOrEmpty(const Json& object, std::string_view key) {
 // temporary folder others can write, anyone could have put a folder or a link there first.
 std::expected<std::filesystem::path, AIError> codexBridgeFolder() {
     const auto folder = platform::Files::temporaryDirectory() / CodexAppServerSession::temporaryFolderName;
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return std::unexpected(CodexBridgeError::launchFailed("mkdir " + folder.string() + ": " +
-                                                              std::generic_category().message(errno)));
+    if (auto made = platform::Files::createPrivateFolder(folder); !made) {
+        return std::unexpected(CodexBridgeError::launchFailed(
+            "mkdir " + folder.string() + ": " + std::generic_category().message(made.error().code)));
     }
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
@@ -326,10 +326,14 @@ std::expected<std::filesystem::path, AIError> CodexAppServerSession::createIsola
         return folder;
     }
     const auto directory = *folder / platform::Crypto::uuidString();
-    // Made here and nowhere else: an existing entry of that name is never taken over.
-    if (::mkdir(directory.c_str(), 0700) != 0) {
-        return std::unexpected(CodexBridgeError::launchFailed("mkdir " + directory.string() + ": " +
-                                                              std::generic_category().message(errno)));
+    // Made here and nowhere else, in the private folder checked above: no one else makes an entry in
+    // it, and an entry already there is refused rather than taken over.
+    if (platform::Files::exists(directory)) {
+        return std::unexpected(CodexBridgeError::launchFailed(directory.string() + " is there already"));
+    }
+    if (auto made = platform::Files::createPrivateFolder(directory); !made) {
+        return std::unexpected(CodexBridgeError::launchFailed(
+            "mkdir " + directory.string() + ": " + std::generic_category().message(made.error().code)));
     }
     isolatedDirectory_ = directory;
     return directory;
@@ -338,8 +342,7 @@ std::expected<std::filesystem::path, AIError> CodexAppServerSession::createIsola
 void CodexAppServerSession::removeIsolatedDirectory() {
     if (isolatedDirectory_) {
         // Links inside are removed as links; what they point to stays.
-        std::error_code ignored;
-        std::filesystem::remove_all(*isolatedDirectory_, ignored);
+        (void)platform::Files::removeAll(*isolatedDirectory_);
         isolatedDirectory_.reset();
     }
 }

@@ -5,6 +5,7 @@
 #include "audio/Recorder.hpp"
 #include "audio/SelectedMicrophoneRecorder.hpp"
 #include "common/Log.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -35,7 +36,7 @@ std::string wholeSeconds(double seconds) {
 }
 
 void removeCapture(const std::filesystem::path& url) {
-    ::unlink(url.c_str());
+    (void)platform::Files::remove(url);
 }
 
 } // namespace

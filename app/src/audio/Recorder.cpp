@@ -23,7 +23,7 @@ namespace marlet {
 namespace {
 
 void removeFile(const std::filesystem::path& url) {
-    ::unlink(url.c_str());
+    (void)platform::Files::remove(url);
 }
 
 } // namespace

@@ -132,7 +132,7 @@ void Recorder::lockOldRecordings() {
             continue;
         }
         if (now - modificationTime(info) > oldRecordingAge) {
-            ::unlink(path.c_str());
+            (void)platform::Files::remove(path);
             continue;
         }
         if ((info.st_mode & 077) != 0 && ::fchmodat(AT_FDCWD, path.c_str(), 0600, AT_SYMLINK_NOFOLLOW) == 0) {

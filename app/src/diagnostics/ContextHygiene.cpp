@@ -1,7 +1,6 @@
 #include "diagnostics/ContextHygiene.hpp"
 
-#include "diagnostics/OneTimeCodes.hpp"
-#include "diagnostics/SecretWords.hpp"
+#include "diagnostics/SecretAssignments.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -75,58 +74,6 @@ bool isCardNumber(std::u16string_view match) {
     return sum % 10 == 0;
 }
 
-bool isSign(char16_t unit) {
-    return unit == u':' || unit == u'=' || unit == u'：' || unit == u'＝';
-}
-
-// Each key that means, by its words, what a person types to sign in, its sign (":" or "=", fullwidth
-// too, "=>" and ":=") and the run of non-blank characters after it, from the key's start; a whole
-// number after a key that names many ("passwords: 3") counts them and stays.
-std::vector<Utf16Range> signInAssignments(std::u16string_view text) {
-    std::vector<Utf16Range> found;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (!isSign(text[at])) {
-            continue;
-        }
-        std::u16string_view before = text.substr(0, at);
-        while (!before.empty() && Text::isWhitespace(before.back())) {
-            before.remove_suffix(1);
-        }
-        const auto key = SecretWords::keyEndingAt(before, false);
-        if (!key || !key->meaning.signIn) {
-            continue;
-        }
-        std::size_t from = at + 1;
-        if (from < text.size() && (text[from] == u'>' || text[from] == u'=')) {
-            ++from;
-        }
-        while (from < text.size() && Text::isWhitespace(text[from])) {
-            ++from;
-        }
-        std::size_t end = from;
-        while (end < text.size() && !Text::isWhitespace(text[end])) {
-            ++end;
-        }
-        if (end == from || (key->meaning.many && SecretWords::isCount(text.substr(from, end - from)))) {
-            continue;
-        }
-        found.push_back({key->start, end - key->start});
-        at = end;
-    }
-    return found;
-}
-
-// Every range replaced by the placeholder, its text kept in order.
-void replaced(std::u16string& text, const std::vector<Utf16Range>& ranges, std::vector<std::string>& values) {
-    const std::u16string mark = Text::toUtf16(placeholder);
-    for (const auto& range : ranges) {
-        values.push_back(Text::toUtf8(std::u16string_view(text).substr(range.location, range.length)));
-    }
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-        text.replace(it->location, it->length, mark);
-    }
-}
-
 RedactedKeepingValues redact(std::string_view input) {
     std::u16string text = Text::toUtf16(input);
     const std::u16string mark = Text::toUtf16(placeholder);
@@ -144,18 +91,30 @@ RedactedKeepingValues redact(std::string_view input) {
             text = std::move(*replaced);
         }
     }
-    // Then what a person types to sign in: after its key, and a one-time code in running text.
-    replaced(text, signInAssignments(text), values);
-    replaced(text, OneTimeCodes::find(text, SecretWords::Secrets::signIn), values);
+    // Then every secret by its key, with its key, and a one-time code in running text.
+    std::vector<Utf16Range> keyed;
+    for (const auto& assignment : SecretAssignments().read(text)) {
+        keyed.push_back(assignment.whole);
+    }
+    if (!keyed.empty()) {
+        auto replaced = SecretAssignments::replaced(text, std::move(keyed), mark);
+        for (const auto& taken : replaced.taken) {
+            values.push_back(Text::toUtf8(taken));
+        }
+        text = std::move(replaced.text);
+    }
     if (const auto& cards = cardPattern()) {
-        auto ranges = cards->matchRanges(std::u16string_view(text));
-        for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
-            std::u16string_view match = std::u16string_view(text).substr(it->location, it->length);
-            if (isCardNumber(match)) {
-                values.push_back(Text::toUtf8(match));
-                text.replace(it->location, it->length, mark);
+        std::vector<Utf16Range> numbers;
+        for (const auto& range : cards->matchRanges(std::u16string_view(text))) {
+            if (isCardNumber(std::u16string_view(text).substr(range.location, range.length))) {
+                numbers.push_back(range);
             }
         }
+        auto replaced = SecretAssignments::replaced(text, numbers, mark);
+        for (auto it = replaced.taken.rbegin(); it != replaced.taken.rend(); ++it) {
+            values.push_back(Text::toUtf8(*it));
+        }
+        text = std::move(replaced.text);
     }
     return {Text::toUtf8(text), std::move(values)};
 }

@@ -12,9 +12,9 @@ namespace marlet {
 
 // Takes secrets and payment-card numbers out of text before it goes to an AI service: each value
 // found becomes the placeholder. Secrets are the published forms of services' keys and tokens, and
-// what a person types to sign in: a value after a key whose words say so in any language of the
-// secrets' vocabulary (SecretWords), taken with its key, and a one-time code in running text
-// (OneTimeCodes). Stateless besides its compiled patterns; logs and stores nothing.
+// every secret the one reading of a secret finds (SecretAssignments), taken with its key: the reading
+// the feedback report's sanitizer uses. Stateless besides its compiled patterns; logs and stores
+// nothing.
 namespace ContextHygiene {
 
 inline constexpr std::string_view placeholder = "[скрыто]";
@@ -26,8 +26,8 @@ struct Redacted {
 
 struct RedactedKeepingValues {
     std::string text;
-    // The whole matches taken out: the secrets pattern by pattern in text order, then the card
-    // numbers from the last in the text to the first.
+    // The whole matches taken out: the secrets pattern by pattern in text order, then the secrets by
+    // their keys in text order, then the card numbers from the last in the text to the first.
     std::vector<std::string> values;
 };
 

@@ -1,5 +1,6 @@
 #include "diagnostics/OneTimeCodes.hpp"
 
+#include "diagnostics/SecretValues.hpp"
 #include "diagnostics/SecretVocabulary.hpp"
 #include "diagnostics/SecretWords.hpp"
 #include "platform/foundation/Regex.hpp"
@@ -13,7 +14,6 @@ namespace {
 using platform::Regex;
 using platform::Text;
 using platform::Utf16Range;
-using Role = SecretVocabulary::Role;
 
 // Most words a code's phrase holds between the code and its value.
 constexpr std::size_t mostBetween = 5;
@@ -46,14 +46,6 @@ std::vector<Token> tokens(std::u16string_view line) {
     return found;
 }
 
-// A word that may stand between a code and its value: one of the words that join them, a word of
-// signing in, or a word that links a qualifier ("de").
-bool mayStandBetween(const std::u16string& folded) {
-    return std::ranges::any_of(SecretVocabulary::shared().meanings(folded), [](const auto& meaning) {
-        return meaning.role == Role::copula || meaning.role == Role::signIn || meaning.role == Role::link;
-    });
-}
-
 // Whether the code at words[at] begins its phrase: nothing before it, or a word that joins.
 bool beginsPhrase(const std::vector<std::u16string>& words, std::size_t at, std::u16string_view line,
                   const std::vector<Token>& all) {
@@ -67,7 +59,7 @@ bool beginsPhrase(const std::vector<std::u16string>& words, std::size_t at, std:
     if (between.find_first_of(u":([—–") != std::u16string_view::npos) {
         return true;
     }
-    return SecretWords::isCopula(words[at - 1]);
+    return SecretWords::inSentence(words, at - 1).copula;
 }
 
 // The word nearest a number on one side that is a code or names one secret: from words[from] on, a
@@ -78,58 +70,73 @@ struct Near {
     bool code;
     bool joined;
 };
-std::optional<Near> nearestCode(const std::vector<std::u16string>& words, std::ptrdiff_t from, std::ptrdiff_t step,
-                                SecretWords::Secrets of) {
+std::optional<Near> nearestCode(const std::vector<std::u16string>& words, std::ptrdiff_t from,
+                                std::ptrdiff_t step) {
     bool joined = false;
     for (std::size_t walked = 0; walked <= mostBetween && from >= 0 && from < std::ssize(words);
          ++walked, from += step) {
         const auto at = static_cast<std::size_t>(from);
-        if (SecretWords::isCodeWord(words, at)) {
-            return Near{at, true, joined};
+        const auto word = SecretWords::inSentence(words, at);
+        if (word.code || word.oneSignInSecret) {
+            return Near{at, word.code, joined};
         }
-        if (SecretWords::namesOneSecret(words[at], of)) {
-            return Near{at, false, joined};
-        }
-        if (!mayStandBetween(words[at])) {
+        if (!word.inPhrase) {
             return std::nullopt;
         }
-        joined = joined || SecretWords::isCopula(words[at]);
+        joined = joined || word.copula;
     }
     return std::nullopt;
 }
 
+// Whether three digits stand together anywhere, as every code's groups do.
+bool holdsThreeDigits(std::u16string_view text) {
+    std::size_t run = 0;
+    for (const char16_t unit : text) {
+        run = Text::isDecimalDigit(unit) ? run + 1 : 0;
+        if (run == 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-std::vector<Utf16Range> find(std::u16string_view line, SecretWords::Secrets of) {
-    const auto numbers = codeShape().matchRanges(line);
+std::vector<Utf16Range> find(std::u16string_view text) {
+    if (!holdsThreeDigits(text)) {
+        return {};
+    }
+    const auto numbers = codeShape().matchRanges(text);
     if (numbers.empty()) {
         return {};
     }
-    const std::vector<Token> all = tokens(line);
+    const std::vector<Token> all = tokens(text);
     std::vector<std::u16string> words;
     for (const Token& token : all) {
         words.push_back(token.folded);
     }
     std::vector<Utf16Range> found;
     for (const Utf16Range& number : numbers) {
-        const auto first = std::ranges::find_if(all, [&](const Token& t) { return t.range.end() > number.location; });
-        if (first == all.end()) {
+        const auto first = std::ranges::lower_bound(all, number.location + 1, {},
+                                                    [](const Token& t) { return t.range.end(); });
+        if (first == all.end() || SecretValues::measures(text, number)) {
             continue;
         }
         const auto at = static_cast<std::size_t>(first - all.begin());
         // The code before the number; else after it, only one that signing in qualifies.
         bool code = false;
-        if (const auto before = nearestCode(words, static_cast<std::ptrdiff_t>(at) - 1, -1, of)) {
-            code = before->code ? SecretWords::isQualifiedCode(words, before->at, of) ||
-                                      beginsPhrase(words, before->at, line, all)
+        if (const auto before = nearestCode(words, static_cast<std::ptrdiff_t>(at) - 1, -1)) {
+            code = before->code ? SecretWords::inSentence(words, before->at).qualifiedCode ||
+                                      beginsPhrase(words, before->at, text, all)
                                 : before->joined;
         }
         std::size_t last = at;
         while (last < all.size() && all[last].range.location < number.end()) {
             ++last;
         }
-        if (const auto after = code ? std::nullopt : nearestCode(words, static_cast<std::ptrdiff_t>(last), 1, of)) {
-            code = after->code ? SecretWords::isQualifiedCode(words, after->at, of) : after->joined;
+        if (const auto after =
+                code ? std::nullopt : nearestCode(words, static_cast<std::ptrdiff_t>(last), 1)) {
+            code = after->code ? SecretWords::inSentence(words, after->at).qualifiedCode : after->joined;
         }
         if (code) {
             found.push_back(number);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "diagnostics/SecretWords.hpp"
 #include "platform/foundation/Text.hpp"
 
 #include <string_view>
@@ -22,12 +21,12 @@ namespace marlet {
 //     verification code").
 // A code another word qualifies ("exit code", "error code", "key code") is none of these, nor is a
 // number that is negative or a part of a date, a time or a version. Words in any language of the
-// secrets' vocabulary, text without spaces cut by ICU's word breaks. With `Secrets::signIn` only a word
-// of what a person types to sign in takes the place of the code ("Your PIN is 4821", not "the session
-// is 1200").
+// secrets' vocabulary, text without spaces cut by ICU's word breaks. Only a word of what a person types
+// to sign in takes the place of the code ("Your PIN is 4821", not "the session is 1200"), and a number
+// a unit or a currency follows measures something (SecretValues).
 namespace OneTimeCodes {
 
-std::vector<platform::Utf16Range> find(std::u16string_view line, SecretWords::Secrets of);
+std::vector<platform::Utf16Range> find(std::u16string_view text);
 
 } // namespace OneTimeCodes
 } // namespace marlet

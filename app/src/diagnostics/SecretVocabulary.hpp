@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +17,19 @@ namespace marlet {
 // and only read afterwards.
 class SecretVocabulary {
 public:
+    // A map of words that a view of one finds without a copy: words are looked up part by part.
+    struct WordHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view word) const {
+            return std::hash<std::u16string_view>{}(word);
+        }
+    };
+    template <class Value>
+    using WordMap = std::unordered_map<std::u16string, Value, WordHash, std::equal_to<>>;
+
     enum class Role : std::uint8_t {
         signInSecret, // names alone a secret a person types to sign in: "password", "mot de passe", "pin"
+        phrase,   // names alone a secret a person types to sign in that is a phrase of words: "passphrase"
         secret,   // names another secret alone: "token", "session"
         key,      // the word for a key, a secret's with a kind of key: "api key"
         keyKind,  // a kind of key that is a secret: "api", "private"
@@ -28,6 +40,8 @@ public:
         link,     // joins a qualifier and what it qualifies: "de", "of"
         copula,   // stands between a code and its value in a sentence: "is", "lautet"
         ordinary, // a word of the language that ends in a short secret word: "compass", "spin"
+        everyday, // a word that names a secret and is an everyday word of its language too: "pass", "pin"
+        unit,     // what a rule of a secret counts: "characters", "Zeichen", "символов"
     };
 
     // What one word, as it stands, is in the vocabulary: the `position`-th word of an entry of
@@ -58,6 +72,8 @@ public:
     // Whether the language puts what a key or a code is after the word for it ("clé api", "код
     // подтверждения"), as well as before.
     bool qualifiesAfter(std::uint8_t language) const;
+    // The codes of the languages, in the order of `Meaning::language`.
+    const std::vector<std::string>& languages() const { return languages_; }
 
 private:
     struct Inflection;
@@ -66,8 +82,9 @@ private:
     void add(Role role, const std::vector<std::u16string>& parts, std::uint8_t language,
              const Inflection& inflection);
 
-    std::unordered_map<std::u16string, std::vector<Meaning>> forms_;
+    WordMap<std::vector<Meaning>> forms_;
     std::vector<bool> qualifiesAfter_; // by language
+    std::vector<std::string> languages_;
     std::vector<bool> longEntries_; // by entry
     std::size_t longestEntry_ = 1;
     std::size_t longestForm_ = 0;

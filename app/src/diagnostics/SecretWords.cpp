@@ -18,20 +18,20 @@ const Vocabulary& vocabulary() {
     return Vocabulary::shared();
 }
 
-// Whether a meaning of `found` serves where `wanted` is asked: a secret one signs in with is a secret.
+// Whether a meaning of `found` serves where `wanted` is asked: a secret one signs in with is a secret,
+// and a phrase one signs in with is both.
 bool is(Role found, Role wanted) {
-    return found == wanted || (wanted == Role::secret && found == Role::signInSecret);
-}
-
-bool signsIn(const Vocabulary::Meaning& meaning) {
-    return meaning.role == Role::signInSecret || meaning.role == Role::code;
+    const bool signInSecret = found == Role::signInSecret || found == Role::phrase;
+    return found == wanted || (wanted == Role::secret && signInSecret) ||
+           (wanted == Role::signInSecret && signInSecret);
 }
 
 // A word is cut again where ICU's word breaks cut it: text written without spaces ("用户密码").
 void addFolded(std::vector<std::u16string>& words, std::u16string_view word) {
     const auto boundaries = Text::wordBoundaries(word);
     for (std::size_t i = 1; i < boundaries.size(); ++i) {
-        words.push_back(Vocabulary::folded(word.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1])));
+        words.push_back(
+            Vocabulary::folded(word.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1])));
     }
 }
 
@@ -45,11 +45,12 @@ std::optional<Vocabulary::Meaning> single(std::u16string_view word, Role role) {
     return std::nullopt;
 }
 
-// The length of an entry of `role` (of a language `accepts` takes, when given) whose words are
-// words[from, from + length), of any length; 0 when none starts there.
-std::size_t entryAt(Words words, std::size_t from, Role role, bool (*accepts)(std::uint8_t language) = nullptr) {
+// The entry of `role` (of a language `accepts` takes, when given) whose words are words[from, from +
+// length), of any length, by the meaning of its first word; none when none starts there.
+std::optional<Vocabulary::Meaning> entryMeaningAt(Words words, std::size_t from, Role role,
+                                                  bool (*accepts)(std::uint8_t language) = nullptr) {
     if (from >= words.size()) {
-        return 0;
+        return std::nullopt;
     }
     for (const auto& first : vocabulary().meanings(words[from])) {
         if (!is(first.role, role) || first.position != 0 || from + first.length > words.size() ||
@@ -64,10 +65,17 @@ std::size_t entryAt(Words words, std::size_t from, Role role, bool (*accepts)(st
             });
         }
         if (whole) {
-            return first.length;
+            return first;
         }
     }
-    return 0;
+    return std::nullopt;
+}
+
+// The length of such an entry; 0 when none starts there.
+std::size_t entryAt(Words words, std::size_t from, Role role,
+                    bool (*accepts)(std::uint8_t language) = nullptr) {
+    const auto entry = entryMeaningAt(words, from, role, accepts);
+    return entry ? entry->length : 0;
 }
 
 // Whether an entry of `role` ends just before `end` (its last word is words[end - 1]).
@@ -112,7 +120,8 @@ std::optional<Vocabulary::Meaning> qualifiedCompound(std::u16string_view word) {
     if (word.size() > 2 * longest) {
         return std::nullopt;
     }
-    for (std::size_t split = word.size() > longest ? word.size() - longest : 1; split < word.size(); ++split) {
+    for (std::size_t split = word.size() > longest ? word.size() - longest : 1; split < word.size();
+         ++split) {
         const std::u16string_view prefix = word.substr(0, split);
         for (const auto& meaning : vocabulary().meanings(word.substr(split))) {
             const bool code = meaning.role == Role::code && single(prefix, Role::signIn);
@@ -135,13 +144,14 @@ std::optional<Vocabulary::Meaning> compound(std::u16string_view word) {
     // No tail longer than two words of the vocabulary is a secret's or a qualified code's: a long word
     // costs no more than a short one.
     const std::size_t longest = 2 * vocabulary().longestForm();
-    for (std::size_t split = word.size() > longest ? word.size() - longest : 0; split < word.size(); ++split) {
+    for (std::size_t split = word.size() > longest ? word.size() - longest : 0; split < word.size();
+         ++split) {
         const std::u16string_view prefix = word.substr(0, split);
         const std::u16string_view tail = word.substr(split);
         for (const auto& meaning : vocabulary().meanings(tail)) {
-            const bool secret = is(meaning.role, Role::secret) && meaning.length == 1 && split > 0 &&
-                                (vocabulary().isLong(meaning) ||
-                                 (Text::codePoints(prefix).size() >= 2 && isLetters(prefix)));
+            const bool secret =
+                is(meaning.role, Role::secret) && meaning.length == 1 && split > 0 &&
+                (vocabulary().isLong(meaning) || (Text::codePoints(prefix).size() >= 2 && isLetters(prefix)));
             if (secret) {
                 return meaning;
             }
@@ -170,13 +180,30 @@ bool endsWithProperty(Words words) {
     return false;
 }
 
-} // namespace
+// How the value of the secret that `meaning` names reads; `word` is the key's word it was found in,
+// when it was found in one word.
+Kind kindOf(const Vocabulary::Meaning& meaning, std::optional<std::u16string_view> word) {
+    switch (meaning.role) {
+    case Role::phrase:
+        return Kind::phrase;
+    case Role::signInSecret:
+        return word && single(*word, Role::everyday) ? Kind::everyday : Kind::signIn;
+    case Role::code:
+        return Kind::signIn;
+    default:
+        return Kind::made;
+    }
+}
 
-std::vector<std::u16string> words(std::u16string_view key) {
-    enum class Kind { none, lower, upper, digit };
+// The key's words, folded: cut at every sign and blank, where a small letter meets a capital
+// ("accessToken"), before the last capital of a run followed by a small letter ("APIKey"), where
+// letters meet digits ("oauth2Token", though digits that begin a word stay with it: "2fa"), and where
+// ICU's word breaks cut text written without spaces ("用户密码").
+std::vector<std::u16string> cutWords(std::u16string_view key) {
+    enum class Case { none, lower, upper, digit };
     std::vector<std::u16string> found;
     std::u16string word;
-    Kind last = Kind::none;
+    Case last = Case::none;
     bool digitsLead = false; // the word began with digits, after a sign or at the key's start
     const auto flush = [&] {
         if (!word.empty()) {
@@ -190,29 +217,29 @@ std::vector<std::u16string> words(std::u16string_view key) {
             word += units;
             continue;
         }
-        const Kind kind = Text::isDecimalDigit(c) ? Kind::digit
-                          : !Text::isLetter(c)    ? Kind::none
-                          : Text::isUppercase(c)  ? Kind::upper
-                                                  : Kind::lower;
-        if (kind == Kind::none) {
+        const Case kind = Text::isDecimalDigit(c) ? Case::digit
+                          : !Text::isLetter(c)    ? Case::none
+                          : Text::isUppercase(c)  ? Case::upper
+                                                  : Case::lower;
+        if (kind == Case::none) {
             flush();
             last = kind;
             continue;
         }
-        if (last != Kind::none && (kind == Kind::digit) != (last == Kind::digit)) {
-            if (!(last == Kind::digit && digitsLead)) {
+        if (last != Case::none && (kind == Case::digit) != (last == Case::digit)) {
+            if (!(last == Case::digit && digitsLead)) {
                 flush();
             }
-        } else if (last == Kind::lower && kind == Kind::upper) {
+        } else if (last == Case::lower && kind == Case::upper) {
             flush();
-        } else if (last == Kind::upper && kind == Kind::lower) {
+        } else if (last == Case::upper && kind == Case::lower) {
             const char16_t capital = word.back();
             word.pop_back();
             flush();
             word += capital;
         }
         if (word.empty()) {
-            digitsLead = kind == Kind::digit && last == Kind::none;
+            digitsLead = kind == Case::digit && last == Case::none;
         }
         word += units;
         last = kind;
@@ -221,15 +248,36 @@ std::vector<std::u16string> words(std::u16string_view key) {
     return found;
 }
 
-Meaning ofKey(std::u16string_view key) {
-    const auto found = words(key);
-    return ofWords(found);
+// A key's words, and what they mean once asked, kept for the keys read again, a few thousand at the
+// most, per thread: cutting takes ICU's word breaks and folding, and the meaning many looks up.
+struct KnownKey {
+    std::vector<std::u16string> words;
+    std::optional<Meaning> meaning;
+};
+KnownKey& known(std::u16string_view key) {
+    constexpr std::size_t keptKeys = 4096;
+    thread_local Vocabulary::WordMap<KnownKey> keys;
+    if (const auto found = keys.find(key); found != keys.end()) {
+        return found->second;
+    }
+    if (keys.size() >= keptKeys) {
+        keys.clear();
+    }
+    return keys.emplace(key, KnownKey{cutWords(key), std::nullopt}).first->second;
 }
 
+const std::vector<std::u16string>& words(std::u16string_view key) {
+    return known(key).words;
+}
+
+// The most words a key written apart has: its head, a link and the vocabulary's longest entry
+// ("código de un solo uso").
 std::size_t mostKeyWords() {
     return 2 + vocabulary().longestEntry();
 }
 
+// Whether the key's last word is, or is a part of, a word that names a secret, a key, a code or what
+// qualifies them: "key" of "secret key", "passe" of "mot de passe", not "hunter" of "pwd hunter".
 bool endsInASecretsWord(std::u16string_view key) {
     const auto found = words(key);
     if (found.empty()) {
@@ -253,15 +301,16 @@ Meaning ofWords(Words words) {
         return {.ofASecret = true};
     }
     for (std::size_t at = 0; at < words.size(); ++at) {
-        if (const auto meaning = secretWord(words[at])) {
-            return {true, meaning->plural, false, signsIn(*meaning)};
+        // An entry of words apart before its first word alone: "secret phrase" is a passphrase.
+        if (const auto entry = entryMeaningAt(words, at, Role::secret); entry && entry->length > 1) {
+            return {true, false, false, kindOf(*entry, std::nullopt)};
         }
-        if (entryAt(words, at, Role::secret) > 1) {
-            return {true, false, false, entryAt(words, at, Role::signInSecret) > 1};
+        if (const auto meaning = secretWord(words[at])) {
+            return {true, meaning->plural, false, kindOf(*meaning, words[at])};
         }
         if (at + 1 < words.size()) {
             if (const auto joined = single(words[at] + words[at + 1], Role::secret)) {
-                return {true, joined->plural, false, signsIn(*joined)};
+                return {true, joined->plural, false, kindOf(*joined, std::nullopt)};
             }
         }
         for (const auto& meaning : vocabulary().meanings(words[at])) {
@@ -270,86 +319,164 @@ Meaning ofWords(Words words) {
             }
             if ((meaning.role == Role::key && qualified(words, at, Role::keyKind, meaning.language)) ||
                 (meaning.role == Role::code && qualified(words, at, Role::signIn, meaning.language))) {
-                return {true, meaning.plural, false, meaning.role == Role::code};
+                return {true, meaning.plural, false, kindOf(meaning, std::nullopt)};
             }
         }
     }
     return {};
 }
 
-bool isKeyUnit(char16_t unit) {
-    return Text::isLetter(unit) || Text::isDecimalDigit(unit) || unit == u'_' || unit == u'-' || unit == u'.' ||
-           Text::generalCategory(unit) == platform::GeneralCategory::mark;
+// Where the run of units that `belongs` takes at the end of `text` starts.
+std::size_t runStart(std::u16string_view text, bool (*belongs)(char16_t)) {
+    return static_cast<std::size_t>(text.rend() - std::find_if_not(text.rbegin(), text.rend(), belongs));
 }
 
-std::optional<Key> keyEndingAt(std::u16string_view before, bool inText) {
-    // Where the run of units that `belongs` takes at the end of `text` starts.
-    const auto runStart = [](std::u16string_view text, auto belongs) {
-        return static_cast<std::size_t>(text.rend() - std::find_if_not(text.rbegin(), text.rend(), belongs));
-    };
-    const auto isLetterOrDigit = [](char16_t unit) { return Text::isLetter(unit) || Text::isDecimalDigit(unit); };
-    const std::size_t start = runStart(before, isKeyUnit);
+bool isLetterOrDigit(char16_t unit) {
+    return Text::isLetter(unit) || Text::isDecimalDigit(unit);
+}
+
+bool isBlank(char16_t unit) {
+    return unit == u' ' || unit == u'\t';
+}
+
+// Where the gap between two words of a key that ends `head` starts: one blank, or one line break with
+// the blanks around it, as a wrap leaves them; none for any other gap.
+std::optional<std::size_t> gapStart(std::u16string_view head) {
+    if (head.ends_with(u' ')) {
+        const std::size_t blanks = runStart(head, isBlank);
+        if (blanks == head.size() - 1) {
+            return blanks;
+        }
+    }
+    std::size_t at = runStart(head, isBlank);
+    if (at == 0 || head[at - 1] != u'\n') {
+        return std::nullopt;
+    }
+    --at;
+    if (at > 0 && head[at - 1] == u'\r') {
+        --at;
+    }
+    return runStart(head.substr(0, at), isBlank);
+}
+
+bool isKeyUnit(char16_t unit) {
+    return Text::isLetter(unit) || Text::isDecimalDigit(unit) || unit == u'_' || unit == u'-' ||
+           unit == u'.' || Text::generalCategory(unit) == platform::GeneralCategory::mark;
+}
+
+bool isCode(std::u16string_view word) {
+    if (single(word, Role::code)) {
+        return true;
+    }
+    const auto meaning = compound(word);
+    return meaning && meaning->role == Role::code;
+}
+
+// Where the word before the one that starts at `from` starts, a gap (`gapStart`) between them; none
+// where no word stands there or one after "=" or ":", which is a value.
+std::optional<std::size_t> wordBefore(std::u16string_view before, std::size_t from) {
+    const auto gap = gapStart(before.substr(0, from));
+    if (!gap || *gap == 0) {
+        return std::nullopt;
+    }
+    const std::u16string_view head = before.substr(0, *gap);
+    const std::size_t word = runStart(head, isLetterOrDigit);
+    const std::u16string_view preceding = head.substr(0, word);
+    if (word == head.size() || preceding.ends_with(u'=') || preceding.ends_with(u':')) {
+        return std::nullopt;
+    }
+    return word;
+}
+
+// Whether the last words of `text` name a secret whole: its word, or an entry that ends there.
+bool namesASecret(std::u16string_view text) {
+    const auto found = words(text);
+    return !found.empty() && (secretWord(found.back()) || entryEndsAt(found, found.size(), Role::secret));
+}
+
+// Where a key that starts at `from` starts with the words before it that begin the entry it ends:
+// "kata" of "kata sandi".
+std::size_t entryStart(std::u16string_view before, std::size_t from) {
+    const std::size_t keyWords = words(before.substr(from)).size();
+    std::size_t start = from;
+    for (std::size_t back = 1; back < vocabulary().longestEntry(); ++back) {
+        const auto word = wordBefore(before, start);
+        if (!word) {
+            break;
+        }
+        const auto found = words(before.substr(*word));
+        const auto entry = entryMeaningAt(found, 0, Role::secret);
+        if (entry && entry->length > found.size() - keyWords) {
+            return *word;
+        }
+        start = *word;
+    }
+    return from;
+}
+
+} // namespace
+
+Meaning ofKey(std::u16string_view key) {
+    // What the words mean is read from the vocabulary alone: no other key is cut meanwhile.
+    KnownKey& entry = known(key);
+    if (!entry.meaning) {
+        entry.meaning = ofWords(entry.words);
+    }
+    return *entry.meaning;
+}
+
+std::size_t keyRunStart(std::u16string_view before) {
+    return runStart(before, isKeyUnit);
+}
+
+std::optional<Key> keyEndingAt(std::u16string_view before, After after) {
+    const std::size_t start = keyRunStart(before);
     if (start == before.size()) {
         return std::nullopt;
     }
     const auto run = ofKey(before.substr(start));
     if (run.secret || run.ofASecret) {
-        return run.secret ? std::optional(Key{start, run}) : std::nullopt;
+        return run.secret ? std::optional(Key{entryStart(before, start), run}) : std::nullopt;
     }
     std::size_t from = start;
+    std::optional<std::size_t> runGap;
     for (std::size_t words = 1; words < mostKeyWords(); ++words) {
-        const std::u16string_view head = before.substr(0, from);
-        if (!head.ends_with(u' ')) {
+        const auto word = wordBefore(before, from);
+        if (!word) {
             return std::nullopt;
         }
-        const std::size_t word = runStart(head.substr(0, head.size() - 1), isLetterOrDigit);
-        const std::u16string_view preceding = head.substr(0, word);
-        if (word + 1 >= head.size() || preceding.ends_with(u'=') || preceding.ends_with(u':')) {
-            return std::nullopt;
-        }
-        from = word;
+        runGap = runGap.value_or(*gapStart(before.substr(0, from)));
+        from = *word;
         const auto key = ofKey(before.substr(from));
-        const bool runNamesIt = inText ? endsInASecretsWord(before.substr(from))
-                                       : words == 1 || !ofKey(before.substr(from, start - 1 - from)).secret;
+        // The words before the run name the secret whole, and the run qualifies it: "mot de passe
+        // temporaire".
+        const std::u16string_view head = before.substr(from, *runGap - from);
+        const bool runNamesIt = after == After::blank
+                                    ? endsInASecretsWord(before.substr(from))
+                                    : words == 1 || !ofKey(head).secret || namesASecret(head);
         if (key.secret && runNamesIt) {
-            return Key{from, key};
+            return Key{entryStart(before, from), key};
         }
     }
     return std::nullopt;
 }
 
-bool isCount(std::u16string_view value) {
-    return !value.empty() && std::ranges::all_of(value, [](char16_t unit) { return Text::isDecimalDigit(unit); }) &&
-           (value.size() == 1 || value.front() != u'0');
-}
-
-bool isCodeWord(Words words, std::size_t at) {
-    if (single(words[at], Role::code)) {
-        return true;
+SentenceWord inSentence(Words words, std::size_t at) {
+    const std::u16string_view word = words[at];
+    SentenceWord found;
+    found.code = isCode(word);
+    if (found.code) {
+        const auto code = single(word, Role::code);
+        found.qualifiedCode = !code || qualified(words, at, Role::signIn, code->language) ||
+                              (at > 0 && inSentence(words, at - 1).oneSignInSecret);
     }
-    const auto meaning = compound(words[at]);
-    return meaning && meaning->role == Role::code;
-}
-
-bool isQualifiedCode(Words words, std::size_t at, Secrets of) {
-    if (const auto meaning = compound(words[at]); meaning && meaning->role == Role::code) {
-        return true;
-    }
-    const auto code = single(words[at], Role::code);
-    return code &&
-           (qualified(words, at, Role::signIn, code->language) || (at > 0 && namesOneSecret(words[at - 1], of)));
-}
-
-bool namesOneSecret(std::u16string_view foldedWord, Secrets of) {
-    const auto meaning = secretWord(foldedWord);
-    if (!meaning || meaning->plural || !is(meaning->role, Role::secret)) {
-        return false;
-    }
-    return of == Secrets::any || meaning->role == Role::signInSecret;
-}
-
-bool isCopula(std::u16string_view foldedWord) {
-    return single(foldedWord, Role::copula).has_value();
+    const auto secret = secretWord(word);
+    found.oneSignInSecret = secret && !secret->plural && is(secret->role, Role::signInSecret);
+    found.copula = single(word, Role::copula).has_value();
+    found.inPhrase = std::ranges::any_of(vocabulary().meanings(word), [](const Vocabulary::Meaning& meaning) {
+        return meaning.role == Role::copula || meaning.role == Role::signIn || meaning.role == Role::link;
+    });
+    return found;
 }
 
 } // namespace marlet::SecretWords

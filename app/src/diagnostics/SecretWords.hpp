@@ -1,10 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace marlet {
 
@@ -19,11 +19,14 @@ namespace marlet {
 // quantity ("max_tokens"), or its words run together make an ordinary word ("compass", "spin").
 namespace SecretWords {
 
-// The key's words, folded: cut at every sign and blank, where a small letter meets a capital
-// ("accessToken"), before the last capital of a run followed by a small letter ("APIKey"), where
-// letters meet digits ("oauth2Token", though digits that begin a word stay with it: "2fa"), and where
-// ICU's word breaks cut text written without spaces ("用户密码").
-std::vector<std::u16string> words(std::u16string_view key);
+// What the secret a key names is, which decides how its value reads (SecretValues).
+enum class Kind : std::uint8_t {
+    made,     // a program makes it: a token, a session, a signature; a value of words is no such thing
+    signIn,   // a person types it to sign in: a password, a PIN-Code, a one-time code; words may be one
+    phrase,   // a person types it as a phrase of words: a passphrase, whose value runs over its blanks
+    everyday, // a person types it to sign in, named by an everyday word ("pass", "pin"): a phrase of
+              // words after it is a sentence about the thing
+};
 
 struct Meaning {
     bool secret = false;
@@ -32,45 +35,41 @@ struct Meaning {
     // The key names a property or a quantity of a secret ("token_type", "max_tokens"): words before
     // it in a sentence do not make it a secret's.
     bool ofASecret = false;
-    // The secret is what a person types to sign in: a password, a passphrase, a PIN, a one-time code.
-    bool signIn = false;
+    Kind kind = Kind::made;
 };
 
 Meaning ofKey(std::u16string_view key);
-// The most words a key written apart has: its head, a link and the vocabulary's longest entry
-// ("código de un solo uso").
-std::size_t mostKeyWords();
-// Whether the key's last word is, or is a part of, a word that names a secret, a key, a code or what
-// qualifies them: "key" of "secret key", "passe" of "mot de passe", not "hunter" of "pwd hunter".
-bool endsInASecretsWord(std::u16string_view key);
-Meaning ofWords(std::span<const std::u16string> words);
 
-// What a key is written of: letters, digits, marks, "_", "-" and ".".
-bool isKeyUnit(char16_t unit);
+// Where the run of what a key is written of (letters, digits, marks, "_", "-" and ".") that ends
+// `before` starts; `before.size()` when none ends it.
+std::size_t keyRunStart(std::u16string_view before);
+
 // The key whose words mean a secret that ends where `before` ends: the run of key units there, or
-// words one blank apart before it ("mot de passe", "Session ID"). Words further back than the one
-// right before the run count only with the run, so running text before a sign ("Whole-file pass not
-// asked") is no key; `inText` (no sign follows) takes words before the run only when the run is a
-// word of secrets ("secret key", not "-pwd hunter"). A word after "=" or ":" is a value, no part of it.
+// words one blank or one line break apart before it ("mot de passe", "Session ID", a key a line wrap
+// cut). Words further back than the one right before the run count only with the run, so running
+// text before a sign ("Whole-file pass not asked") is no key. Where no sign follows
+// (`After::blank`), words before the run count only when the run is a word of secrets ("secret
+// key", not "-pwd hunter"). A word after "=" or ":" is a value, no part of it.
+enum class After { sign, blank };
 struct Key {
     std::size_t start;
     Meaning meaning;
 };
-std::optional<Key> keyEndingAt(std::u16string_view before, bool inText);
-// Whether a value after a key that names many (`Meaning::many`) counts them: a whole number without
-// the leading zero a code may have ("048213").
-bool isCount(std::u16string_view value);
+std::optional<Key> keyEndingAt(std::u16string_view before, After after);
 
-// In a sentence (`at` one of its words): whether words[at] is the word for a code, and whether a word
-// of sign-in or of a secret qualifies it there ("verification code", "PIN code"); whether a word
-// names one secret by itself ("pin", "otp", "password"; not "tokens"); and whether a word stands
-// between a code and its value ("is", "lautet").
-// `Secrets::signIn` counts only the words of what a person types to sign in ("pin", not "token").
-enum class Secrets { any, signIn };
-bool isCodeWord(std::span<const std::u16string> words, std::size_t at);
-bool isQualifiedCode(std::span<const std::u16string> words, std::size_t at, Secrets of);
-bool namesOneSecret(std::u16string_view foldedWord, Secrets of);
-bool isCopula(std::u16string_view foldedWord);
+// A word of a sentence (`words` folded, as ICU cuts them) as a one-time code's phrase reads it: the
+// word for a code, and whether a word of signing in or one that names what a person types to sign in
+// qualifies it there ("verification code", "PIN code"); a word that names alone one such secret
+// ("pin", "password"; not "passwords", not "token"); a word that stands between a code and its value
+// ("is", "lautet"); or one that may stand in the code's phrase besides (a word of signing in, a link).
+struct SentenceWord {
+    bool code = false;
+    bool qualifiedCode = false;
+    bool oneSignInSecret = false;
+    bool copula = false;
+    bool inPhrase = false;
+};
+SentenceWord inSentence(std::span<const std::u16string> words, std::size_t at);
 
 } // namespace SecretWords
 } // namespace marlet

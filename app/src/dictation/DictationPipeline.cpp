@@ -300,8 +300,7 @@ void fail(Failure failure) {
         const Run& run = *failure.run;
         if (run.isPractice()) {
             if (!failure.keepPracticeFile) {
-                std::error_code ignored;
-                std::filesystem::remove(run.request.recordingURL, ignored);
+                (void)platform::Files::remove(run.request.recordingURL);
             }
             run.request.practiceCallback(std::nullopt);
             run.complete(DictationVisualCompletion::idle);

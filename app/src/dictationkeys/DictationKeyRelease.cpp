@@ -21,6 +21,7 @@
 #include "input/InputRouter.hpp"
 #include "input/shortcuts/HotkeyStore.hpp"
 #include "keyexit/SyntheticEventMarker.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "recognition/NativePilot.hpp"
@@ -174,7 +175,7 @@ void dropCapture(const ReleasedCapture& capture, bool drop, double duration, dou
     DictationAudioDucking::restore();
     if (handed) {
         NativePilot::shared().cancelSession(handed->url);
-        ::unlink(handed->url.c_str());
+        (void)platform::Files::remove(handed->url);
     }
     capture.timing->logSummary();
     if (drop) {

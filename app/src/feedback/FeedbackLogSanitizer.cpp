@@ -46,6 +46,11 @@ std::u16string replaceAll(const Regex& pattern, const std::u16string& text, std:
     return replaced ? *replaced : text;
 }
 
+std::u16string replaceAll(const Patterns::Marked& marked, const std::u16string& text,
+                          std::string_view placeholder) {
+    return marked.mayMatch(text) ? replaceAll(marked.pattern, text, placeholder) : text;
+}
+
 std::u16string replaceWholeWord(const std::u16string& text, std::string_view word,
                                 std::string_view replacement) {
     auto pattern =

@@ -69,23 +69,28 @@ FeedbackLogSanitizerPatterns make() {
         .homePath = compiled(R"re(~/(?!Library/|\.|<)[^\s"'«»“”,;)\]]+)re"),
         .homePathTail =
             compiled(R"re(~/<path>(?: [^\s"'«»“”,;)\]]*(?:/|\.[A-Za-z0-9]{1,5}\b)[^\s"'«»“”,;)\]]*)+)re"),
-        .url =
-            compiled(R"re(\b(?:[A-Za-z][A-Za-z0-9+.-]{1,30}://|x-apple[\w.-]*:|mailto:)[^\s"'«»“”<>\])]+)re"),
-        .email = compiled(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"),
+        .url = {compiled(
+                    R"re(\b(?:[A-Za-z][A-Za-z0-9+.-]{1,30}://|x-apple[\w.-]*:|mailto:)[^\s"'«»“”<>\])]+)re"),
+                {u"://", u"x-apple", u"mailto:"}},
+        .email = {compiled(R"re([A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,})re"), {u"@"}},
         .ipv4 = compiled(R"re((?<![0-9.])(?:(?:25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])\.){3})re"
                          R"re((?:25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9])(?![0-9.]))re"),
         .ipv6 = compiled(R"re((?<![\w:])(?:(?:[0-9A-Fa-f]{1,4}:){3,7}[0-9A-Fa-f]{1,4}|)re"
                          R"re((?=[0-9A-Fa-f:]*::)[0-9A-Fa-f:]{3,39}[0-9A-Fa-f])(?![\w:]))re"),
-        .buildBranch = compiled(R"re((?<=build: |сборка: )(?!main · |<branch>)[^\s·]+(?= · ))re"),
+        .buildBranch = {compiled(R"re((?<=build: |сборка: )(?!main · |<branch>)[^\s·]+(?= · ))re"),
+                        {u"build: ", u"сборка: "}},
         .meetingFolder =
             compiled(R"re(\b[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}-[0-9]{2}(?: [^«»"“”,;\]\)\n]{1,80})?)re"),
-        .possessiveDevice =
-            compiled(R"re((?:[\p{So}\p{Sk}\x{FE0F}\x{200D}]+\s+)?[\p{L}\p{N}][\p{L}\p{N}.-]*’s)re"
-                     R"re((?:\s+[\p{Lu}\p{N}i][\p{L}\p{N}-]*)+)re"),
-        .apostropheDevice = compiled(
-            R"re([\p{L}\p{N}]+'s\s+(?:AirPods|iPhone|iPad|MacBook|iMac|Mac|Beats|HomePod|Apple\s+Watch|)re"
-            R"re(Watch|Headphones|Headset|Speakers?|Microphone|Mic|Galaxy|Buds|Pixel|Bose|Sony|Jabra|JBL))re"
-            R"re((?:\s+[\p{Lu}\p{N}][\p{L}\p{N}-]*)*)re"),
+        .possessiveDevice = {compiled(
+                                 R"re((?:[\p{So}\p{Sk}\x{FE0F}\x{200D}]+\s+)?[\p{L}\p{N}][\p{L}\p{N}.-]*’s)re"
+                                 R"re((?:\s+[\p{Lu}\p{N}i][\p{L}\p{N}-]*)+)re"),
+                             {u"’s"}},
+        .apostropheDevice =
+            {compiled(
+                 R"re([\p{L}\p{N}]+'s\s+(?:AirPods|iPhone|iPad|MacBook|iMac|Mac|Beats|HomePod|Apple\s+Watch|)re"
+                 R"re(Watch|Headphones|Headset|Speakers?|Microphone|Mic|Galaxy|Buds|Pixel|Bose|Sony|Jabra|JBL))re"
+                 R"re((?:\s+[\p{Lu}\p{N}][\p{L}\p{N}-]*)*)re"),
+             {u"'s"}},
         .token = compiled(R"re([A-Za-z0-9+/_-]{24,}={0,2})re"),
         .quotedText = compiled(R"re(«[^«»\n]*»|"[^"\n]*"|“[^”\n]*”|„[^“”\n]*[“”])re"),
         .placeholder =
@@ -140,6 +145,11 @@ template <class Drop> std::string_view trimmedWhere(std::string_view text, Drop 
 }
 
 } // namespace
+
+bool FeedbackLogSanitizerPatterns::Marked::mayMatch(std::u16string_view text) const {
+    return std::ranges::any_of(marks,
+                               [&](const std::u16string& mark) { return text.find(mark) != text.npos; });
+}
 
 const FeedbackLogSanitizerPatterns& FeedbackLogSanitizerPatterns::get() {
     static const FeedbackLogSanitizerPatterns patterns = make();

@@ -12,18 +12,26 @@ namespace marlet {
 // The log sanitizer's fixed patterns and word sets, compiled once per process on first use and
 // only read afterwards, so every report's thread shares them.
 struct FeedbackLogSanitizerPatterns {
+    // A pattern that is tried at every position of a line, with the texts one of which each of its
+    // matches holds: a line that holds none of them is not searched.
+    struct Marked {
+        platform::Regex pattern;
+        std::vector<std::u16string> marks;
+        bool mayMatch(std::u16string_view text) const;
+    };
+
     platform::Regex homeUsers;
     platform::Regex volumePath;
     platform::Regex homePath;
     platform::Regex homePathTail;
-    platform::Regex url;
-    platform::Regex email;
+    Marked url;
+    Marked email;
     platform::Regex ipv4;
     platform::Regex ipv6;
-    platform::Regex buildBranch;
+    Marked buildBranch;
     platform::Regex meetingFolder;
-    platform::Regex possessiveDevice;
-    platform::Regex apostropheDevice;
+    Marked possessiveDevice;
+    Marked apostropheDevice;
     platform::Regex token;
     platform::Regex quotedText;
     platform::Regex placeholder;

@@ -1,24 +1,15 @@
 #pragma once
 
+#include "diagnostics/SecretAssignments.hpp"
+
 #include <string>
 #include <string_view>
 
 namespace marlet {
 
-// The secrets of the report's log lines, each replaced by "<token>". A secret is a value whose key means
-// one by its words, in any language of the secrets' vocabulary and however the key is spelled
-// (SecretWords). Such a key's value goes in every form a line carries it in: after "=",
-// ":", "=>" or ":=" (fullwidth too) with or without blanks, quoted or bare, as JSON, as an XML element,
-// as a command's option ("--password x", "-px"), after a tab, or after a blank where it looks made or
-// stands in brackets ("pin 4821", "token (sk-abc)"), inside text escaped with backslashes, percent
-// signs or HTML entities, and on the next line when the key ends its own. A value runs to the end of
-// what its key governs: a quoted string, a bracket, and the rest of a line that the key begins with
-// ": " (a passphrase of words). An Authorization header loses all after its name, a cookie header
-// every value, the credential after an HTTP scheme ("Bearer sk-…") goes in running text too, and so
-// does a one-time code (OneTimeCodes). A whole number after a key that names many
-// ("tokens: 12") is their count and stays. Where a value's end is in doubt, more goes.
-//
-// Lines oldest first: a value may come on the line after its key, so one scrub serves one pass.
+// The secrets of the report's log lines, each value replaced by "<token>" and its key kept, as the one
+// reading of a secret finds them (SecretAssignments): lines oldest first, since a value, an object or
+// a private key's block may go on into the lines after its key.
 class FeedbackLogSecrets {
 public:
     static constexpr std::u16string_view placeholder = u"<token>";
@@ -29,7 +20,7 @@ public:
     std::u16string scrub(const std::u16string& line);
 
 private:
-    bool valueOnNextLine_ = false; // the last line ended with a secret's key
+    SecretAssignments reading_;
 };
 
 } // namespace marlet

@@ -3,7 +3,10 @@
 #include "feedback/FeedbackLogSanitizerPatterns.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace marlet::FeedbackLogTokens {
 namespace {
@@ -17,20 +20,42 @@ constexpr std::u16string_view smallLetters = u"abcdefghijklmnopqrstuvwxyz";
 constexpr std::u16string_view hexDigits = u"0123456789abcdefABCDEF";
 constexpr std::u16string_view vowelLetters = u"aeiouAEIOU";
 
-bool in(std::u16string_view set, char16_t unit) {
-    return set.find(unit) != std::u16string_view::npos;
+// Which of the sets above each ASCII unit is in, looked up once per unit: a line is read unit by unit.
+enum Set : std::uint8_t {
+    digitSet = 1,
+    capitalSet = 2,
+    smallSet = 4,
+    hexSet = 8,
+    vowelSet = 16,
+    joinerSet = 32
+};
+constexpr std::array<std::uint8_t, 128> setsOfUnits = [] {
+    std::array<std::uint8_t, 128> sets{};
+    const std::pair<std::u16string_view, Set> named[] = {{digits, digitSet},       {capitals, capitalSet},
+                                                         {smallLetters, smallSet}, {hexDigits, hexSet},
+                                                         {vowelLetters, vowelSet}, {joiners, joinerSet}};
+    for (const auto& [units, set] : named) {
+        for (const char16_t unit : units) {
+            sets[unit] |= set;
+        }
+    }
+    return sets;
+}();
+
+bool in(unsigned sets, char16_t unit) {
+    return unit < setsOfUnits.size() && (setsOfUnits[unit] & sets) != 0;
 }
 bool isHex(char c) {
-    return in(hexDigits, static_cast<unsigned char>(c));
+    return in(hexSet, static_cast<unsigned char>(c));
 }
 bool isUpper(char c) {
-    return in(capitals, static_cast<unsigned char>(c));
+    return in(capitalSet, static_cast<unsigned char>(c));
 }
 bool isLower(char c) {
-    return in(smallLetters, static_cast<unsigned char>(c));
+    return in(smallSet, static_cast<unsigned char>(c));
 }
 bool isDigit(char c) {
-    return in(digits, static_cast<unsigned char>(c));
+    return in(digitSet, static_cast<unsigned char>(c));
 }
 
 // The kind of a character a made string changes between: digit, capital, small letter.
@@ -58,7 +83,7 @@ bool looksRandom(std::string_view piece) {
     // words; a made string has few, or changes nearly everywhere.
     const auto letters = std::ranges::count_if(piece, [](char c) { return isUpper(c) || isLower(c); });
     const auto vowels =
-        std::ranges::count_if(piece, [](char c) { return in(vowelLetters, static_cast<unsigned char>(c)); });
+        std::ranges::count_if(piece, [](char c) { return in(vowelSet, static_cast<unsigned char>(c)); });
     const std::size_t gaps = piece.size() - 1;
     return changes * 2 >= gaps && (vowels * 10 < letters * 3 || changes * 4 >= gaps * 3);
 }
@@ -66,11 +91,11 @@ bool looksRandom(std::string_view piece) {
 const std::optional<std::string> token = "<token>";
 
 bool isAlphanumeric(char16_t unit) {
-    return in(digits, unit) || in(capitals, unit) || in(smallLetters, unit);
+    return in(digitSet | capitalSet | smallSet, unit);
 }
 
 bool isPieceUnit(char16_t unit) {
-    return isAlphanumeric(unit) || in(joiners, unit);
+    return in(digitSet | capitalSet | smallSet | joinerSet, unit);
 }
 
 } // namespace
@@ -89,19 +114,16 @@ std::optional<std::string> longRun(const std::string& text) {
 }
 
 std::optional<std::string> piecesRun(const std::string& text) {
-    if (Patterns::get().uuid.matchesWhole(std::string_view(text))) {
-        return std::nullopt;
-    }
+    // The shape of its pieces first: most runs are words, and the pattern costs more than the look.
+    bool random = false;
     std::size_t begin = 0;
-    for (std::size_t at = 0; at <= text.size(); ++at) {
-        if (at == text.size() || in(joiners, static_cast<unsigned char>(text[at]))) {
-            if (looksRandom(std::string_view(text).substr(begin, at - begin))) {
-                return token;
-            }
+    for (std::size_t at = 0; at <= text.size() && !random; ++at) {
+        if (at == text.size() || in(joinerSet, static_cast<unsigned char>(text[at]))) {
+            random = looksRandom(std::string_view(text).substr(begin, at - begin));
             begin = at + 1;
         }
     }
-    return std::nullopt;
+    return random && !Patterns::get().uuid.matchesWhole(std::string_view(text)) ? token : std::nullopt;
 }
 
 std::vector<platform::Utf16Range> pieceRuns(std::u16string_view line) {

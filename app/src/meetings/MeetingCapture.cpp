@@ -23,6 +23,7 @@
 #include "platform/audio/AudioEngine.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -110,8 +111,7 @@ void MeetingCapture::cleanupFailedStart(const std::filesystem::path& folder) {
         micChannel_->stop();
         micChannel_.reset();
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    (void)platform::Files::removeAll(folder);
 }
 
 std::expected<MeetingCapture::Session, MeetingCapture::Error> MeetingCapture::start() {

@@ -256,8 +256,7 @@ void Downloader::finish(bool ok, std::optional<std::string> error) {
 
 void Downloader::discardTemporary() {
     file_.close();
-    std::error_code ignored;
-    fs::remove(temporary_, ignored);
+    (void)platform::Files::remove(temporary_);
 }
 
 void Downloader::postToMain(std::function<void()> block) const {

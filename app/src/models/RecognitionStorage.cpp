@@ -224,12 +224,15 @@ std::expected<void, std::error_code> deleteItem(std::string_view id, const std::
         fs::is_symlink(fs::symlink_status(row->url, error))) {
         return std::unexpected(refusal());
     }
-    fs::remove_all(row->url, error);
-    if (!error && row->id == streamingRowID) {
-        fs::remove(*row->managedRoot / NativePilotAssets::manifestFileName, error);
+    auto removed = platform::Files::removeAll(row->url);
+    if (removed && row->id == streamingRowID) {
+        auto manifest = platform::Files::remove(*row->managedRoot / NativePilotAssets::manifestFileName);
+        if (!manifest && !manifest.error().isNotFound()) {
+            removed = std::move(manifest);
+        }
     }
-    if (error) {
-        return std::unexpected(error);
+    if (!removed) {
+        return std::unexpected(std::error_code(removed.error().code, std::generic_category()));
     }
     return {};
 }

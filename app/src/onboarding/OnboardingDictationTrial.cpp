@@ -11,6 +11,7 @@
 #include "dictationkeys/KeyWatchdog.hpp"
 #include "onboarding/Publish.hpp"
 #include "onboarding/TrialLiveTypingTarget.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 
@@ -185,7 +186,7 @@ void OnboardingDictationTrial::tailElapsed(std::uint64_t generation) {
 
 void OnboardingDictationTrial::recordingFinished(std::uint64_t generation, const std::filesystem::path& url) {
     if (generation != generation_) {
-        (void)::unlink(url.c_str());
+        (void)platform::Files::remove(url);
         return;
     }
     DictationPipeline::Request request;
@@ -246,7 +247,7 @@ void OnboardingDictationTrial::endLiveSession() {
 // session would turn the next one away.
 void OnboardingDictationTrial::discardCapture(const std::filesystem::path& url) {
     effects_.cancelSession(url);
-    (void)::unlink(url.c_str());
+    (void)platform::Files::remove(url);
 }
 
 void OnboardingDictationTrial::captureLost(std::uint64_t generation) {
@@ -267,7 +268,7 @@ void OnboardingDictationTrial::captureLost(std::uint64_t generation) {
         discardCapture(*file);
     }
     for (const auto& piece : effects_.recorder().retainedURLs()) {
-        (void)::unlink(piece.c_str());
+        (void)platform::Files::remove(piece);
     }
     endLiveSession();
 }

@@ -52,8 +52,7 @@ std::string onOneLine(std::string text) {
 }
 
 void removeTree(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
+    (void)platform::Files::removeAll(path);
 }
 
 std::optional<std::string> unpackInto(const fs::path& archive, const fs::path& unpack,
@@ -195,8 +194,7 @@ void CorrectorModelInstaller::settle(std::optional<std::string> failure, const f
         running_ = false;
     }
     if (!failure) {
-        std::error_code ignored;
-        fs::remove(archive, ignored);
+        (void)platform::Files::remove(archive);
         Log::write("corrector: weights in place (" + CorrectorManager::weightsFolder().string() +
                    ") — starting the sidecar");
         CorrectorManager::shared().prepare(false);

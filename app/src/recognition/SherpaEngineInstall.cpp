@@ -4,6 +4,7 @@
 #include "common/Log.hpp"
 #include "models/Downloader.hpp"
 #include "platform/foundation/Crypto.hpp"
+#include "platform/foundation/Files.hpp"
 #include "platform/foundation/Process.hpp"
 #include "platform/foundation/SystemPrograms.hpp"
 #include "recognition/ModelArchiveListing.hpp"
@@ -150,8 +151,7 @@ std::optional<std::string> installArchive(const fs::path& archive, const fs::pat
                                           const ModelChoice& model, const InstallOptions& options) {
     const fs::path unpack =
         destination.parent_path() / ("." + model.filename + "." + platform::Crypto::uuidString() + ".unpack");
-    std::error_code ignored;
-    fs::remove_all(unpack, ignored);
+    (void)platform::Files::removeAll(unpack);
     bool keepUnpack = false;
     const auto result = [&]() -> std::optional<std::string> {
         if (const auto made = platform::Files::createPrivateFolder(unpack); !made) {
@@ -180,9 +180,9 @@ std::optional<std::string> installArchive(const fs::path& archive, const fs::pat
         return moveIntoPlace(staged, destination, unpack / "previous-model", options, keepUnpack);
     }();
     if (!keepUnpack) {
-        fs::remove_all(unpack, ignored);
+        (void)platform::Files::removeAll(unpack);
     }
-    fs::remove(archive, ignored);
+    (void)platform::Files::remove(archive);
     return result;
 }
 

@@ -172,8 +172,7 @@ void SidecarLauncher::writePortFile(int port) const {
     std::filesystem::path file(*portFile_);
     (void)platform::Files::createPrivateFolder(file.parent_path());
     std::filesystem::path fresh = *portFile_ + ".new";
-    std::error_code ignored;
-    std::filesystem::remove(fresh, ignored);
+    (void)platform::Files::remove(fresh);
     if (platform::Files::createPrivate(fresh, std::to_string(port) + "\n")) {
         (void)platform::Files::rename(fresh, file);
     }
@@ -273,8 +272,7 @@ void SidecarLauncher::waitForSpawn(double seconds) {
 
 void SidecarLauncher::removePortFile() const {
     if (portFile_) {
-        std::error_code ignored;
-        std::filesystem::remove(*portFile_, ignored);
+        (void)platform::Files::remove(*portFile_);
     }
 }
 

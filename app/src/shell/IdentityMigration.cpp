@@ -155,7 +155,7 @@ std::expected<int, std::error_code> mergeFolder(const fs::path& from, const fs::
         }
     }
     if (auto left = entries(from); left && left->empty()) {
-        fs::remove(from, error);
+        (void)platform::Files::remove(from);
     }
     return moved;
 }

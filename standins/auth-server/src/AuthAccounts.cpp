@@ -145,7 +145,8 @@ Json AuthAccounts::deleteAccount(const std::string& authorization, const std::st
     Session* session = sessionWithAccessToken(authorization);
     if (!session || session->accessExpired || region.empty() ||
         Json::parse(body, nullptr, false) != Json::object()) {
-        return refusal(401, "unauthorized", "not a live session");
+        // As the functions gateway refuses a token before the function runs.
+        return answer(401, {{"code", 401}, {"message", "Invalid JWT"}});
     }
     const std::string userID = session->userID;
     for (auto& other : sessions_) {

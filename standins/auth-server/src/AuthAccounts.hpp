@@ -37,7 +37,7 @@ public:
     // The session of the bearer's access token is revoked (204); an unknown token gets 401.
     Json logout(const std::string& authorization);
     // A live bearer, an "x-region" and the body {} delete the person and every session of theirs
-    // (200 {"deleted":true}); anything else gets 401.
+    // (200 {"deleted":true}); anything else gets the functions gateway's 401 for a token it refuses.
     Json deleteAccount(const std::string& authorization, const std::string& region, const std::string& body);
 
     static constexpr double reuseInterval = 10;

@@ -77,7 +77,21 @@ TEST_F(AccountDeletionTest, EachRefusalGivesItsWordAndItsMessage) {
         {"unexpected_302",
          {{"status", 302}, {"headers", {{"Location", "https://other.test/delete"}}}},
          noAnswer},
-        {"auth", {{"status", 401}}, sessionGone},
+        // The service's own refusal of the session, by the functions gateway and by the service.
+        {"auth", {{"status", 401}, {"body", R"({"code":401,"message":"Invalid JWT"})"}}, sessionGone},
+        {"auth",
+         {{"status", 401}, {"body", R"({"code":"UNAUTHORIZED_INVALID_JWT_FORMAT","message":"Invalid JWT"})"}},
+         sessionGone},
+        {"auth",
+         {{"status", 403}, {"body", R"({"code":403,"error_code":"bad_jwt","msg":"invalid JWT"})"}},
+         sessionGone},
+        // The same statuses from whatever stands in front of it say nothing of the session.
+        {"unexpected_401", {{"status", 401}}, noAnswer},
+        {"unexpected_401",
+         {{"status", 401}, {"contentType", "text/html"}, {"body", "<html>Sign in to the network</html>"}},
+         noAnswer},
+        {"unexpected_403", {{"status", 403}, {"body", R"({"message":"Forbidden"})"}}, noAnswer},
+        {"unexpected_401", {{"status", 401}, {"body", R"({"error":{"code":401}})"}}, noAnswer},
         {"unavailable", {{"status", 503}}, unavailable},
         {"network", {{"status", 200}, {"body", R"({"del)"}, {"end", "cut"}}, noAnswer},
     };

@@ -5,6 +5,10 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace marlet {
 namespace {
 
@@ -40,6 +44,26 @@ TEST_F(FeedbackLogSecretEdgesTest, APieceLooksMadeFromItsLengthItsChangesAndItsV
         {"ünïx9k2m4p8q1w7 x9k2m4p8q1w7ü", "ünïx9k2m4p8q1w7 x9k2m4p8q1w7ü"}, // inside a word of other letters
         {"see supercalifragilisticexpialidocious1 here", "see supercalifragilisticexpialidocious1 here"}, // long, one case, not hex
     };
+    for (const auto& c : cases) {
+        expectScrubbed(c);
+    }
+}
+
+// The units a token's pieces are made of and joined by, at the edges of their sets: each joiner keeps
+// the run whole, the signs beside the letters and digits in the character table end it, and a letter
+// past "f" is no hex digit.
+TEST_F(FeedbackLogSecretEdgesTest, ARunOfPiecesEndsAtTheFirstUnitOutsideItsSets) {
+    const std::string made = "x9k2m4p8q1w7";
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (const char joiner : std::string("._+/-")) {
+        cases.push_back({"id ab" + std::string(1, joiner) + made + " end", "id <token> end"});
+    }
+    for (const std::string sign : {"@", "[", "`", "{", ":", "·", "~"}) {
+        cases.push_back({"id ab" + sign + made + " end", "id ab" + sign + "<token> end"});
+    }
+    cases.push_back({"id abcdeg0123456789 end", "id abcdeg0123456789 end"});
+    cases.push_back({"id ABCDEG0123456789 end", "id ABCDEG0123456789 end"});
+    cases.push_back({"id 0123456789abcdef end", "id <token> end"});
     for (const auto& c : cases) {
         expectScrubbed(c);
     }
@@ -116,8 +140,7 @@ TEST_F(FeedbackLogSecretEdgesTest, KeysAndValuesOfOtherSoftwareGoAsTheyStand) {
     const std::pair<std::string, std::string> cases[] = {
         {"export PGPASSWORD=hZq8wj", "export PGPASSWORD=<token>"},
         {"curl --password=hZq8wj -u anna", "curl --password=<token> -u anna"},
-        {"totp?issuer=Acme&secret=JBSWY3DPEHPK3PXP&digits=6",
-         "totp?issuer=Acme&secret=<token>&digits=6"},
+        {"totp?issuer=Acme&secret=JBSWY3DPEHPK3PXP&digits=6", "totp?issuer=Acme&secret=<token>&digits=6"},
         {"Geheimzahl: 4821", "Geheimzahl: <token>"},
         {"clé API : hZq8wj", "clé API : <token>"},
         {"ssh-keygen -N 'two words' -f id", "ssh-keygen -N 'two words' -f id"},
@@ -129,12 +152,13 @@ TEST_F(FeedbackLogSecretEdgesTest, KeysAndValuesOfOtherSoftwareGoAsTheyStand) {
         {"<pin>4821</pin><count>4821</count>", "<pin><token></pin><count>4821</count>"},
         {"PIN-Code lautet 4821", "PIN-Code lautet <token>"},
         {"Twój kod to 4821, kod pocztowy 00-950", "Twój kod to <token>, kod pocztowy 00-950"},
-        {"Your PIN is 4821 and your password is 48213377", "Your PIN is <token> and your password is <token>"},
+        {"Your PIN is 4821 and your password is 48213377",
+         "Your PIN is <token> and your password is <token>"},
         {"4821 is your new PIN", "<token> is your new PIN"},
         {"sms gateway verificatiecode 482913", "sms gateway verificatiecode <token>"},
         {"482913 is de verificatiecode", "<token> is de verificatiecode"},
         {"código de un solo uso: hZq8wj", "código de un solo uso: <token>"},
-        {"the session is 1200 s old, 1523 tokens: 4821", "the session is <token> s old, 1523 tokens: 4821"},
+        {"the session is 1200 s old, 1523 tokens: 4821", "the session is 1200 s old, 1523 tokens: 4821"},
     };
     for (const auto& c : cases) {
         expectScrubbed(c);

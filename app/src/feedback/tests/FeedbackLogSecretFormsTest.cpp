@@ -76,17 +76,17 @@ TEST_F(FeedbackLogSecretFormsTest, EachFormAKeyOrAValueTakesGoes) {
     }
 }
 
-// A value runs to the end of what its key governs: a quoted string, the rest of a line its key begins
-// with ": " (up to the next pair), a bracket its key begins; inside running text, one word.
+// A value runs to the end of what its key governs: a quoted string, the rest of a line after a key's
+// ": " (up to the next pair), a bracket its key begins; after "=" inside running text, one run.
 TEST_F(FeedbackLogSecretFormsTest, AValueRunsToTheEndOfWhatItsKeyGoverns) {
     const std::pair<std::string, std::string> cases[] = {
-        {"password: two words here", "password: <token>"},
+        {"password: horse battery staple", "password: <token>"},
         {"09:14:02 ⚠ account/session: token: a b c.", "09:14:02 ⚠ account/session: token: <token>."},
-        {"Пароль: три слова тут, Session ID: 8f3a2c", "Пароль: <token>, Session ID: <token>"},
+        {"Пароль: кот сидит тут, Session ID: 8f3a2c", "Пароль: <token>, Session ID: <token>"},
         {"saved [pin: 48 21 33] then", "saved [pin: <token>] then"},
         {"saved (passphrase: a long one) then", "saved (passphrase: <token>) then"},
-        {"retry with password: two words here", "retry with password: <token> words here"},
-        {"password = \"two words\" here", "password = \"<token>\" here"},
+        {"retry with password: horse battery staple", "retry with password: <token>"},
+        {"password = \"horse battery\" here", "password = \"<token>\" here"},
         {"X-Auth-Token:abc1 ok", "X-Auth-Token:<token> ok"},
     };
     for (const auto& [in, out] : cases) {

@@ -200,8 +200,7 @@ void removeTemporary(const fs::path& support) {
 }
 
 void removeQuietly(const fs::path& path) {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
+    (void)platform::Files::removeAll(path);
 }
 
 bool isIgnoredName(const fs::path& path) {

@@ -1,4 +1,4 @@
-#include "feedback/FeedbackLogSecretViews.hpp"
+#include "diagnostics/SecretTextViews.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@ namespace {
 
 using platform::Text;
 using platform::Utf16Range;
-using View = FeedbackLogSecretView;
+using View = SecretTextView;
 
 // The number all of `digits` writes in `base`, when they write one.
 std::optional<std::uint32_t> numberIn(std::u16string_view digits, int base) {

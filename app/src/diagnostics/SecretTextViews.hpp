@@ -8,26 +8,26 @@
 
 namespace marlet {
 
-// A log line as it reads once one layer of escaping is taken back, each of its units knowing the
-// units of the line it was read from, so that what is found in it can be replaced in the line itself.
-struct FeedbackLogSecretView {
+// A text as it reads once one layer of escaping is taken back, each of its units knowing the
+// units of the text it was read from, so that what is found in it can be replaced in the text itself.
+struct SecretTextView {
     std::u16string text;
     std::vector<platform::Utf16Range> origin; // per unit of `text`, the line's units it stands for
 
     // The line itself.
-    static FeedbackLogSecretView of(std::u16string_view line);
+    static SecretTextView of(std::u16string_view line);
     // The line and the readings of it with escapes taken back, each only when it differs from the one it
     // was read from: backslash escapes (JSON's, "\u{…}" and "\uXXXX" among them), percent escapes with "+"
     // for a blank, and HTML's character references, layer upon layer as far as `maxViews` allows.
-    static std::vector<FeedbackLogSecretView> all(std::u16string_view line);
+    static std::vector<SecretTextView> all(std::u16string_view line);
     static constexpr std::size_t maxViews = 6;
 
     // The line's units a range of `text` stands for; the range is not empty.
     platform::Utf16Range inLine(platform::Utf16Range range) const;
 
-    std::optional<FeedbackLogSecretView> backslashesTakenBack() const;
-    std::optional<FeedbackLogSecretView> percentEscapesTakenBack() const;
-    std::optional<FeedbackLogSecretView> characterReferencesTakenBack() const;
+    std::optional<SecretTextView> backslashesTakenBack() const;
+    std::optional<SecretTextView> percentEscapesTakenBack() const;
+    std::optional<SecretTextView> characterReferencesTakenBack() const;
 };
 
 } // namespace marlet

@@ -1,0 +1,375 @@
+#include "diagnostics/SecretValues.hpp"
+
+#include "diagnostics/SecretVocabulary.hpp"
+#include "platform/foundation/NumberWords.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace marlet::SecretValues {
+namespace {
+
+using platform::Text;
+using Role = SecretVocabulary::Role;
+using WordSet = std::unordered_set<std::u16string>;
+
+// What ICU writes with numbers in every language of the vocabulary, folded as the vocabulary folds;
+// a currency's code as ICU writes it, so that "ALL" is a currency and "all" a word.
+struct IcuWords {
+    WordSet numbers, durations, currencyCodes, currencyNames;
+};
+
+const IcuWords& icuWords() {
+    static const IcuWords words = [] {
+        IcuWords made;
+        const auto fold = [](std::string_view word) { return SecretVocabulary::folded(Text::toUtf16(word)); };
+        for (const auto& language : SecretVocabulary::shared().languages()) {
+            for (const auto& number : platform::NumberWords::spelledNumbers(language)) {
+                made.numbers.insert(fold(number));
+            }
+            for (const auto& unit : platform::NumberWords::durationUnits(language)) {
+                made.durations.insert(fold(unit));
+            }
+            for (const auto& currency : platform::NumberWords::currencies(language)) {
+                const bool code = currency.size() == 3 &&
+                                  std::ranges::all_of(currency, [](char c) { return c >= 'A' && c <= 'Z'; });
+                if (code) {
+                    made.currencyCodes.insert(Text::toUtf16(currency));
+                    continue;
+                }
+                // A name of words is known by its last: "US dollars", "евро".
+                const std::size_t last = currency.rfind(' ');
+                made.currencyNames.insert(
+                    fold(last == std::string::npos ? currency : currency.substr(last + 1)));
+            }
+        }
+        return made;
+    }();
+    return words;
+}
+
+bool isDigit(char16_t unit) {
+    return Text::isDecimalDigit(unit);
+}
+
+bool isDigits(std::u16string_view text) {
+    return !text.empty() && std::ranges::all_of(text, isDigit);
+}
+
+// The signs a unit is written with after a number: "20%", "52.52°".
+bool isUnitSign(std::u16string_view text) {
+    return text == u"%" || text == u"‰" || text == u"°" || text == u"′" || text == u"″";
+}
+
+bool isCurrencySymbol(std::u16string_view text) {
+    const auto points = Text::codePoints(text);
+    return !points.empty() &&
+           std::ranges::all_of(points, [](char32_t c) { return Text::isCurrencySymbol(c); });
+}
+
+bool isCurrency(std::u16string_view run) {
+    const auto& words = icuWords();
+    return isCurrencySymbol(run) || words.currencyCodes.contains(std::u16string(run)) ||
+           words.currencyNames.contains(SecretVocabulary::folded(run));
+}
+
+bool isUnit(std::u16string_view run) {
+    if (isUnitSign(run)) {
+        return true;
+    }
+    const std::u16string folded = SecretVocabulary::folded(run);
+    return icuWords().durations.contains(folded) ||
+           std::ranges::any_of(
+               SecretVocabulary::shared().meanings(folded),
+               [](const SecretVocabulary::Meaning& meaning) { return meaning.role == Role::unit; });
+}
+
+// A number in digits: with a fraction or grouped ("52.5200", "1,299.00", "1 299"), a range or groups
+// a hyphen joins ("8-64", "482-913"), at least one ("8+"), or with its sign ("-0.1246").
+struct Number {
+    std::size_t digits = 0;
+    bool fraction = false; // a quantity: no code has one
+    bool hyphened = false;
+    bool leadingZero = false;
+};
+
+std::optional<Number> numberIn(std::u16string_view run) {
+    if (run.ends_with(u'+')) {
+        run.remove_suffix(1);
+    }
+    // A sign before it: a longitude west, a temperature below zero ("-0.1246", "−5").
+    if (run.size() > 1 && std::u16string_view(u"-+\u2212").find(run.front()) != std::u16string_view::npos) {
+        run.remove_prefix(1);
+    }
+    if (run.empty() || !isDigit(run.front()) || !isDigit(run.back())) {
+        return std::nullopt;
+    }
+    Number number;
+    number.leadingZero = run.size() > 1 && run.front() == u'0';
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (isDigit(run[i])) {
+            ++number.digits;
+            continue;
+        }
+        if (!isDigit(run[i - 1]) || !isDigit(run[i + 1])) {
+            return std::nullopt;
+        }
+        if (run[i] == u'-' || run[i] == u'–') {
+            number.hyphened = true;
+        } else if (std::u16string_view(u".,'\u00a0\u202f").find(run[i]) != std::u16string_view::npos) {
+            number.fraction = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return number;
+}
+
+enum class Kind { number, spelledNumber, unit, currency, measure, made, word, other };
+
+struct Token {
+    Kind kind;
+    Number number;
+    std::size_t length = 0;
+};
+
+// A number written together with its currency or its unit: "€49", "49€", "20%", "12h", "$9.99/month".
+bool isMeasureRun(std::u16string_view run) {
+    const std::size_t slash = run.find(u'/');
+    if (slash != std::u16string_view::npos && slash > 0) {
+        const std::u16string_view per = run.substr(slash + 1);
+        if (per.empty() || !std::ranges::all_of(per, [](char16_t unit) { return Text::isLetter(unit); })) {
+            return false;
+        }
+        run = run.substr(0, slash);
+    }
+    const std::size_t first = run.find_first_of(u"0123456789");
+    const std::size_t last = run.find_last_of(u"0123456789");
+    if (first == std::u16string_view::npos || !numberIn(run.substr(first, last - first + 1))) {
+        return false;
+    }
+    const std::u16string_view before = run.substr(0, first);
+    const std::u16string_view after = run.substr(last + 1);
+    return (before.empty() != after.empty()) &&
+           (before.empty() ? isCurrencySymbol(after) || isUnit(after) : isCurrencySymbol(before));
+}
+
+std::u16string_view trimmedRun(std::u16string_view run) {
+    constexpr std::u16string_view opening = u"([{\"'«“„‘";
+    constexpr std::u16string_view closing = u".,;:!?)]}\"'»”’";
+    while (!run.empty() && opening.find(run.front()) != std::u16string_view::npos) {
+        run.remove_prefix(1);
+    }
+    while (!run.empty() && closing.find(run.back()) != std::u16string_view::npos) {
+        run.remove_suffix(1);
+    }
+    return run;
+}
+
+Token tokenOf(std::u16string_view run) {
+    if (const auto number = numberIn(run)) {
+        return {Kind::number, *number, run.size()};
+    }
+    if (isCurrency(run)) {
+        return {Kind::currency, {}};
+    }
+    if (isUnit(run)) {
+        return {Kind::unit, {}};
+    }
+    if (isMeasureRun(run)) {
+        return {Kind::measure, {}};
+    }
+    if (icuWords().numbers.contains(SecretVocabulary::folded(run))) {
+        return {Kind::spelledNumber, {}};
+    }
+    if (looksMade(run)) {
+        return {Kind::made, {}, run.size()};
+    }
+    const bool letters = std::ranges::any_of(run, [](char16_t unit) { return Text::isLetter(unit); });
+    return {letters ? Kind::word : Kind::other, {}};
+}
+
+// A run of a script written without spaces is cut where ICU's word breaks cut it: "8文字以上".
+bool isWrittenWithoutSpaces(char32_t c) {
+    const auto script = Text::scriptCode(c);
+    return script == "Hani" || script == "Hira" || script == "Kana" || script == "Thai";
+}
+
+void addRun(std::vector<std::u16string_view>& runs, std::u16string_view run) {
+    if (std::ranges::none_of(Text::codePoints(run), isWrittenWithoutSpaces)) {
+        runs.push_back(run);
+        return;
+    }
+    const auto boundaries = Text::wordBoundaries(run);
+    for (std::size_t i = 1; i < boundaries.size(); ++i) {
+        const auto piece = trimmedRun(run.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]));
+        if (!piece.empty() && !Text::isWhitespace(piece.front())) {
+            runs.push_back(piece);
+        }
+    }
+}
+
+// The runs of a text between its blanks, without the signs around them.
+std::vector<std::u16string_view> runsOf(std::u16string_view text) {
+    std::vector<std::u16string_view> runs;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && Text::isWhitespace(text[at])) {
+            ++at;
+        }
+        std::size_t end = at;
+        while (end < text.size() && !Text::isWhitespace(text[end])) {
+            ++end;
+        }
+        if (const auto run = trimmedRun(text.substr(at, end - at)); !run.empty()) {
+            addRun(runs, run);
+        }
+        at = end;
+    }
+    return runs;
+}
+
+bool isCounted(Kind kind) {
+    return kind == Kind::unit || kind == Kind::currency;
+}
+
+struct Reading {
+    bool describes = false;
+    bool made = false;       // a made run of four or more, or a code
+    bool madeShort = false;  // a made run shorter: "B12", "14A"
+    std::size_t words = 0;   // of two letters or more: a phrase has two
+    std::size_t numbers = 0; // small ones, that count
+    bool name = false;       // one word with a capital: "Tuesday", "John"
+};
+
+Reading read(std::u16string_view value) {
+    std::vector<Token> tokens;
+    const auto runs = runsOf(value);
+    for (const auto run : runs) {
+        tokens.push_back(tokenOf(run));
+    }
+    std::vector<bool> explained(tokens.size(), false);
+    Reading reading;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Kind kind = tokens[i].kind;
+        const bool number = kind == Kind::number || kind == Kind::spelledNumber;
+        if (kind == Kind::measure || (kind == Kind::number && tokens[i].number.fraction)) {
+            reading.describes = explained[i] = true;
+        } else if (number && i + 1 < tokens.size() && isCounted(tokens[i + 1].kind)) {
+            reading.describes = explained[i] = true;
+        } else if (kind == Kind::number && i > 0 && tokens[i - 1].kind == Kind::currency) {
+            reading.describes = explained[i] = true;
+        }
+        if (kind == Kind::made) {
+            (tokens[i].length >= 4 ? reading.made : reading.madeShort) = true;
+        }
+    }
+    // A number no unit explains is a code when it is one: four digits or more, or with the leading
+    // zero of a code, or in groups that make four or more ("4 8 2 1", "482-913").
+    std::size_t grouped = 0;
+    for (std::size_t i = 0; i <= tokens.size(); ++i) {
+        if (i < tokens.size() && tokens[i].kind == Kind::number && !explained[i]) {
+            const Number& number = tokens[i].number;
+            const bool code = number.digits >= 4 || number.leadingZero;
+            reading.made = reading.made || code;
+            reading.numbers += code ? 0 : 1;
+            grouped += number.digits;
+            continue;
+        }
+        reading.made = reading.made || grouped >= 4;
+        grouped = 0;
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto points = Text::codePoints(runs[i]);
+        // Words a hyphen joins are a word: "well-known".
+        const bool word =
+            points.size() >= 2 && Text::isLetter(points.front()) &&
+            std::ranges::all_of(points, [](char32_t c) { return Text::isLetter(c) || c == U'-'; });
+        reading.words += word && tokens[i].kind == Kind::word ? 1 : 0;
+        reading.name = runs.size() == 1 && word && Text::isUppercase(points.front()) &&
+                       std::ranges::none_of(points.begin() + 1, points.end(),
+                                            [](char32_t c) { return Text::isUppercase(c); });
+    }
+    return reading;
+}
+
+} // namespace
+
+bool looksMade(std::u16string_view run) {
+    // The signs that end a sentence are the sentence's: "vergeten?".
+    while (!run.empty() && (run.back() == u'?' || run.back() == u'!')) {
+        run.remove_suffix(1);
+    }
+    if (isDigits(run)) {
+        return run.size() >= 4;
+    }
+    if (const auto number = numberIn(run); number && number->fraction) {
+        return false;
+    }
+    const auto isLetterOrDigit = [](char16_t unit) { return Text::isLetter(unit) || isDigit(unit); };
+    if (std::ranges::none_of(run, isLetterOrDigit)) {
+        return false; // a sign of its own: "!=", "<="
+    }
+    const bool hyphenedWords =
+        std::ranges::all_of(run, [](char16_t unit) { return Text::isLetter(unit) || unit == u'-'; }) &&
+        !run.starts_with(u'-') && !run.ends_with(u'-') && run.find(u"--") == std::u16string_view::npos;
+    if (hyphenedWords && std::ranges::none_of(run, [](char16_t unit) { return Text::isUppercase(unit); })) {
+        return false;
+    }
+    return std::ranges::any_of(run,
+                               [](char16_t unit) {
+                                   return isDigit(unit) ||
+                                          std::u16string_view(u"._~+/=-!@#$%^&*?").find(unit) !=
+                                              std::u16string_view::npos;
+                               }) ||
+           std::ranges::adjacent_find(run, [](char16_t a, char16_t b) {
+               return Text::isLowercase(a) && Text::isUppercase(b);
+           }) != run.end();
+}
+
+bool holdsSecret(std::u16string_view value, SecretWords::Kind kind) {
+    const Reading reading = read(value);
+    // Words with what they count, or a count with its words: "3 of 5", "2 adults".
+    const bool counts = reading.words >= 2 || (reading.words >= 1 && reading.numbers >= 1);
+    switch (kind) {
+    case SecretWords::Kind::signIn:
+    case SecretWords::Kind::phrase:
+        return reading.made || reading.madeShort || !reading.describes;
+    case SecretWords::Kind::everyday:
+        return reading.made || !(reading.describes || counts);
+    case SecretWords::Kind::made:
+        return reading.made || !(reading.describes || counts || reading.name);
+    }
+    return true;
+}
+
+bool measures(std::u16string_view text, platform::Utf16Range number) {
+    const auto runAt = [&](std::size_t from, int step) {
+        std::size_t at = from;
+        if (step > 0) {
+            at += at < text.size() && text[at] == u' ' ? 1 : 0;
+            std::size_t end = at;
+            while (end < text.size() && !Text::isWhitespace(text[end])) {
+                ++end;
+            }
+            return trimmedRun(text.substr(at, end - at));
+        }
+        at -= at > 0 && text[at - 1] == u' ' ? 1 : 0;
+        std::size_t start = at;
+        while (start > 0 && !Text::isWhitespace(text[start - 1])) {
+            --start;
+        }
+        return trimmedRun(text.substr(start, at - start));
+    };
+    const std::u16string_view after = runAt(number.end(), 1);
+    const std::u16string_view before = runAt(number.location, -1);
+    return (!after.empty() && (isUnit(after) || isCurrency(after))) ||
+           (!before.empty() && isCurrency(before));
+}
+
+bool isCount(std::u16string_view value) {
+    return isDigits(value) && (value.size() == 1 || value.front() != u'0');
+}
+
+} // namespace marlet::SecretValues

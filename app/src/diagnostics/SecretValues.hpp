@@ -1,0 +1,41 @@
+#pragma once
+
+#include "diagnostics/SecretWords.hpp"
+#include "platform/foundation/Text.hpp"
+
+#include <string_view>
+
+namespace marlet {
+
+// How a value after a secret's key reads: as what a person types to sign in or a program makes, or as
+// words of the person's language about the thing. A value describes it when a number in it counts
+// with its unit ("12 characters", "acht Zeichen", "8 символов", "1200 s": the units what a rule of a
+// secret counts, in the secrets' vocabulary, and the time units ICU names in each of its plural forms)
+// or prices with its currency ("49 EUR", "€49", "49 euros": ICU's codes, symbols and names); a number
+// counts in digits or in the words ICU's spell-out rules give ("one digit"). A run looks made when it
+// holds a digit, a sign of a token, or a capital after a small letter, and is no number below four
+// digits, no decimal number, its sign before it or not ("-0.1246"), and no words a hyphen joins
+// ("e-mail"); a code written in groups ("482 913", "4 8 2 1") is one made run. Words in every language
+// of the secrets' vocabulary.
+namespace SecretValues {
+
+bool looksMade(std::u16string_view run);
+
+// Whether the value holds the secret its key names, by the key's kind:
+//   - what a person types to sign in, unless the value describes it and holds nothing made;
+//   - under an everyday word ("pass", "pin"), unless it describes or is a phrase of words with
+//     nothing made: a sentence ("the ball to the wing") is the person's own;
+//   - what a program makes, the same, and one word with a capital is a name ("Session: Tuesday").
+// Where a value is both, the secret side wins.
+bool holdsSecret(std::u16string_view value, SecretWords::Kind kind);
+
+// Whether a number in a text measures something: a unit or a currency follows it, or a currency
+// stands right before it ("the session is 1200 s old", "€4821").
+bool measures(std::u16string_view text, platform::Utf16Range number);
+
+// Whether a value after a key that names many (`SecretWords::Meaning::many`) counts them: a whole
+// number without the leading zero a code may have ("048213").
+bool isCount(std::u16string_view value);
+
+} // namespace SecretValues
+} // namespace marlet

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace marlet::testing {
+
+// Texts that carry a secret as other software and services write them, gathered from their own
+// configuration formats, command lines and sign-in messages, not from the reading's rules: in each
+// text "⟦" and "⟧" mark a secret's value, and "⟨" where what goes with it before it starts (its key and
+// sign) and "⟩" where it ends after the value (a closing quote or bracket), when they differ from the
+// value's own edges. A text may hold lines.
+struct SecretForm {
+    const char* shape;
+    std::string marked;
+};
+
+const std::vector<SecretForm> secretForms = {
+    // JSON, as APIs and configuration files write it, compact, pretty and nested.
+    {"json", R"({⟨"password": "⟦hunter2⟧"⟩, "user": "anna"})"},
+    {"json", R"({⟨"db_password":"⟦s3cr3t-Pw⟧"⟩,"port":5432})"},
+    {"json", "{\n  ⟨\"credentials\": ⟦{\n    \"user\": \"anna\",\n    \"value\": \"h8Tq2Lmz\"\n  }⟧⟩,\n"
+             "  \"region\": \"eu\"\n}"},
+    {"json", R"({⟨"auth": ⟦{"user": "anna", "secret": "h8Tq2Lmz"}⟧⟩})"},
+    {"json", R"({⟨'password': '⟦pw one⟧'⟩})"},
+    // YAML, as Docker Compose, Kubernetes and Rails write their settings.
+    {"yaml", "database:\n  host: db.internal\n  ⟨password: \"⟦s3cr3t!⟧\"⟩\n  user: app"},
+    {"yaml", "smtp:\n  ⟨password: ⟦correct horse battery staple⟧⟩\n  port: 587"},
+    {"yaml", "environment:\n  ⟨POSTGRES_PASSWORD: ⟦Xk9mq2Lp⟧⟩\n  POSTGRES_USER: app"},
+    {"yaml", "wifi:\n  ⟨passphrase: ⟦correct horse battery staple⟧⟩"},
+    // INI and Java properties, as php.ini, my.cnf and Spring write them.
+    {"ini", "[database]\n⟨password = ⟦correct horse battery staple⟧⟩\nuser = app"},
+    {"ini", "[client]\n⟨passwd=⟦Xk9#mq2⟧⟩"},
+    {"ini", "⟨spring.datasource.password=⟦s3cr3t⟧⟩\nspring.datasource.username=app"},
+    // Shell: environment, database clients, curl, a .env file.
+    {"shell", "export ⟨PGPASSWORD=⟦s3cr3t⟧⟩"},
+    {"shell", "⟨DB_PASSWORD='⟦hunter two⟧'⟩"},
+    {"shell", "mysql -u root ⟨-p'⟦s3cr3t⟧'⟩ -h db"},
+    {"shell", "curl ⟨--password ⟦Xk9mq2Lp⟧⟩ -u anna"},
+    {"shell", "⟨passphrase=⟦correct horse battery staple⟧⟩"},
+    // URLs: a user's password, and a query.
+    {"url", "git clone https://anna:⟦hunter2⟧@example.test/repo.git"},
+    {"url", "https://example.test/login?user=anna&⟨password=⟦hunter2⟧⟩&next=/home"},
+    // A key and its value a tab apart, as a table copied from a form holds them.
+    {"tab", "password\t⟦hunter2⟧\tsaved"},
+    // Sign-in forms' labels and the messages with codes that services send, in each language the app
+    // ships a strings table for, and Chinese.
+    {"en", "Your temporary password is ⟦Xk9#mq2⟧."},
+    {"en", "Your verification code is ⟦482 913⟧"},
+    {"en", "Your password is \"⟦hunter2⟧\"."},
+    {"en", "⟨PIN: ⟦4 8 2 1⟧⟩"},
+    {"en", "⟨PIN: ⟦4821⟧⟩, Anna"},
+    {"de", "Ihr Bestätigungscode lautet ⟦482913⟧."},
+    {"de", "⟨Passwort: ⟦mein geheimes Wort⟧⟩"},
+    {"fr", "Votre code de vérification est ⟦482913⟧"},
+    {"fr", "Votre ⟨mot de passe : ⟦Xk9#mq2⟧⟩"},
+    {"fr", "Votre ⟨mot de\npasse : ⟦Xk9#mq2⟧⟩"},
+    {"es", "Tu código de verificación es ⟦482913⟧"},
+    {"es", "Tu contraseña temporal es ⟦Xk9#mq2⟧"},
+    {"it", "Il codice di verifica è ⟦482 913⟧"},
+    {"it", "⟨Password: ⟦Xk9#mq2⟧⟩"},
+    {"pt", "O seu código de verificação é ⟦482913⟧"},
+    {"pt", "⟨Senha: ⟦Xk9#mq2⟧⟩"},
+    {"nl", "Uw verificatiecode is ⟦4 8 2 1⟧"},
+    {"nl", "⟨Wachtwoord: ⟦geheim123⟧⟩"},
+    {"pl", "Twój kod weryfikacyjny to ⟦482913⟧"},
+    {"pl", "⟨Hasło: ⟦zaq1@WSX⟧⟩"},
+    {"ru", "⟨Код подтверждения: ⟦482 913⟧⟩"},
+    {"ru", "Ваш пароль — ⟦hunter2⟧"},
+    {"uk", "⟨Пароль: ⟦кіт сидить тут⟧⟩"},
+    {"el", "Ο ⟨κωδικός σας: ⟦hunter2⟧⟩"},
+    {"tr", "Doğrulama kodunuz ⟦482913⟧"},
+    {"tr", "⟨Şifre: ⟦Xk9#mq2⟧⟩"},
+    {"id", "⟨Kata sandi Anda: ⟦hunter2⟧⟩"},
+    {"vi", "Mã xác nhận của bạn là ⟦482913⟧"},
+    {"vi", "⟨Mật khẩu: ⟦hunter2⟧⟩"},
+    {"ar", "رمز التحقق هو ⟦482913⟧"},
+    {"ar", "⟨كلمة المرور: ⟦hunter2⟧⟩"},
+    {"ja", "認証コードは⟦482913⟧です"},
+    {"ja", "⟨パスワード：⟦abc123⟧⟩"},
+    {"zh", "⟨密码：⟦hunter2⟧⟩，⟨验证码：⟦4829⟧⟩"},
+    // A private key's block of short lines, and a key's value in base64.
+    {"pem", "⟨-----BEGIN OPENSSH PRIVATE KEY-----\n⟦b3BlbnNzaC1rZXktdjEAAAAA\nBG5vbmUAAAAEbm9uZQAAAAAAAAAB⟧\n"
+            "-----END OPENSSH PRIVATE KEY-----⟩"},
+    {"base64", "⟨password: ⟦aDhUcTJMbXo=⟧⟩"},
+    // TOML, connection strings, .netrc, headers, code and markup, as programs keep their settings.
+    {"toml", "[database]\n⟨password = \"⟦Xk9mq2Lp⟧\"⟩\nport = 5432"},
+    {"conn", "Server=db;User Id=app;⟨Password=⟦s3cr3t⟧⟩;"},
+    {"netrc", "machine example.test login anna password ⟦hunter2⟧"},
+    {"header", "⟨Authorization: ⟦Basic YW5uYTpodW50ZXIy⟧⟩"},
+    {"js", "const ⟨apiKey = \"⟦sk-Xk9mq2Lp4Rt⟧\"⟩;"},
+    {"de", "Dein Code lautet ⟦482-913⟧"},
+    {"es", "⟨Clave: ⟦Xk9#mq2⟧⟩"},
+    {"ru", "Ваш код: ⟦4829⟧"},
+    {"python", "connect(host=\"db\", ⟨password=\"⟦hunter2⟧\"⟩)"},
+    {"yaml", "⟨api_key: '⟦Xk9mq2Lp⟧'⟩"},
+    {"xml", "<add key=\"user\" value=\"anna\"/> ⟨<password>⟦hunter2⟧</password>⟩"},
+};
+
+// Texts of the same shapes that hold no secret, however near their words come to one: rules a
+// password must keep, prices, addresses, counts, sports, maps, status codes and discount codes, in the
+// languages the app speaks; each stays as it is written.
+const std::vector<std::string> ordinaryTexts = {
+    // Rules of a password or a PIN, with a count and its unit.
+    "Password: at least 12 characters, one digit",
+    "Passwort: mindestens 8 Zeichen, eine Ziffer",
+    "Mot de passe : 8 caractères minimum",
+    "Contraseña: al menos 8 caracteres",
+    "Пароль: не менее 8 символов",
+    "Hasło: minimum 8 znaków",
+    "パスワード：8文字以上",
+    "密码：至少8个字符",
+    "PIN: valid for 10 minutes",
+    // Prices of a pass.
+    "Monthly pass: 49 EUR",
+    "Season pass: €129 per year",
+    "Day pass: $9.99/day",
+    "Ski pass: 1 299 ₽",
+    // Addresses with a postal index number.
+    "12 MG Road, Bengaluru, Karnataka, PIN: 560001",
+    "Bengaluru, Karnataka\nPIN: 560001",
+    "PIN: 110001, New Delhi, Delhi",
+    "Bengaluru, Karnataka, PIN: 560001, India",
+    // Sports and counts.
+    "pass: the ball to the wing",
+    "Pass: 12 completed, 3 intercepted",
+    "Pass: 2 adults, 1 child",
+    "Pass rate: 92%",
+    "Sessions: 3 of 5",
+    "Session: 45 minutes",
+    "Token count: 1523",
+    // Maps.
+    "Dropped pin: 52.5200, 13.4050",
+    "Pin: 48.8584° N, 2.2945° E",
+    "Pin: the map to the wall",
+    // Status codes and discount codes.
+    "HTTP status code 403",
+    "exit code: 127",
+    "Status: 404 Not Found",
+    "Discount code: SAVE20",
+    "Use code SPRING25 for 20% off",
+    "Promo code 482913 gives 10% off",
+    "Meeting code: 482 913 193",
+    // Words about a secret, and names and days after its key.
+    "The password field is empty",
+    "The password is \"required\" here",
+    "Passwort vergessen? Klicken Sie hier",
+    "Your session expired at 14:05",
+    "Secret: the cake is a lie",
+    "Signature: Anna Schmidt",
+    "Session: Tuesday",
+    // The same in the shapes of configuration.
+    R"({"password_min_length": 12, "pass_rate": 0.92})",
+    "session:\n  timeout: 30 minutes",
+    "[ui]\npassword_hint = at least 12 characters",
+    "https://maps.example.test/?pin=52.5200,13.4050",
+    // More of the same shapes: rules, stays, codes of a service's answer, music keys, a pin west.
+    "Password must contain 1 uppercase letter",
+    "Passwort: 8 bis 64 Zeichen",
+    "Pass: 3 Tage, 2 Nächte",
+    "Token: expires in 3600 seconds",
+    "Code: 200 OK",
+    "Coupon code: WELCOME10",
+    "Secret: Santa gift exchange on Friday",
+    "Key: C minor",
+    "Pass: 2 of 3 exams",
+    "Ski pass: 45 CHF",
+    "Pin: 51.5007, -0.1246",
+};
+
+} // namespace marlet::testing
