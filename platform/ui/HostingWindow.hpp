@@ -149,7 +149,9 @@ private:
     void updated();
     void forget(Node& node);
     void closed();
-    // Whether the window is on screen with a picture drawn since it was last closed.
+    // What a window out of sight keeps no more, closed or ordered out alike.
+    void letGoOfPicture();
+    // Whether the window is on screen with a picture drawn since it was last closed or ordered out.
     bool showsPicture() const;
     // The thread's drawing caches let go once no window shows a picture: after a window closes, is
     // ordered out or goes with its window out of sight.
@@ -170,7 +172,7 @@ private:
     bool sizesToFit_ = false;
     std::optional<double> fitWidth_;
     bool needsDisplay_ = true;
-    bool showsPicture_ = false; // drawn since it was last closed
+    bool showsPicture_ = false; // drawn since it was last closed or ordered out
     std::vector<CursorRect> cursorRects_;
     DisplayLink::Token frameAnimation_ = 0;
     std::weak_ptr<int> displayLinkAlive_;
