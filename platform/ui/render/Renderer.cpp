@@ -154,7 +154,7 @@ void drawEffects(EffectedDrawing& drawing, Canvas& canvas, std::size_t count, Ef
     }
     case Effect::Kind::mask: {
         // A mask keeps what the shadows inside it cast, however far they fall.
-        Rect bounds = drawing.drawnBoundsWithin(count - 1);
+        Rect bounds = drawing.drawnBounds(count - 1);
         canvas.drawMasked(*effect.mask, frame, bounds, inner);
         break;
     }
