@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -343,31 +344,34 @@ void compositeShadowed(cairo_surface_t* layer, cairo_surface_t* source, const Pi
     cairo_surface_set_device_scale(layer, scaleX, scaleY);
 }
 
-// The alpha of an image's rows in a damage's bands, as they were, to tell which rows a drawing
-// changed the alpha of: only from there can the shadow it casts change.
+// An image's rows in a damage's bands as they were, to tell which rows a drawing changed the alpha of:
+// only from there can the shadow it casts change. The rows are kept as their bytes, copied whole, and a
+// row whose bytes stayed is not looked into.
 class AlphaRows {
 public:
-    AlphaRows(cairo_surface_t* image, const Damage& rows) {
+    AlphaRows(cairo_surface_t* image, const Damage& rows) : width_(cairo_image_surface_get_width(image)) {
         cairo_surface_flush(image);
+        const int height = cairo_image_surface_get_height(image);
         for (const Damage::Band& band : rows.bands()) {
-            for (int y = std::max(band.y0, 0); y < std::min(band.y1, cairo_image_surface_get_height(image));
-                 ++y) {
+            for (int y = std::max(band.y0, 0); y < std::min(band.y1, height); ++y) {
                 rows_.push_back(y);
-                read(image, y, alpha_);
             }
+        }
+        // Left uninitialised: every row is copied in.
+        pixels_.reset(new std::uint32_t[rows_.size() * static_cast<std::size_t>(width_)]);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            std::memcpy(pixels_.get() + i * static_cast<std::size_t>(width_), row(image, rows_[i]),
+                        rowBytes());
         }
     }
     // The rows whose alpha `image` no longer holds.
     Damage changedIn(cairo_surface_t* image) const {
         cairo_surface_flush(image);
-        const auto width = static_cast<std::size_t>(cairo_image_surface_get_width(image));
-        std::vector<std::uint8_t> now;
         Damage changed;
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            now.clear();
-            read(image, rows_[i], now);
-            if (!std::equal(now.begin(), now.end(),
-                            alpha_.begin() + static_cast<std::ptrdiff_t>(i * width))) {
+            const std::uint32_t* before = pixels_.get() + i * static_cast<std::size_t>(width_);
+            const std::uint32_t* now = row(image, rows_[i]);
+            if (std::memcmp(before, now, rowBytes()) != 0 && alphaDiffers(before, now)) {
                 changed.add(Damage::Band{rows_[i], rows_[i] + 1});
             }
         }
@@ -375,20 +379,23 @@ public:
     }
 
 private:
-    static void read(cairo_surface_t* image, int y, std::vector<std::uint8_t>& into) {
-        const int width = cairo_image_surface_get_width(image);
-        const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
-                                                                 static_cast<std::ptrdiff_t>(y) *
-                                                                     cairo_image_surface_get_stride(image));
-        const std::size_t at = into.size();
-        into.resize(at + static_cast<std::size_t>(width));
-        for (int x = 0; x < width; ++x) {
-            into[at + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(row[x] >> 24);
+    static const std::uint32_t* row(cairo_surface_t* image, int y) {
+        return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
+                                                      static_cast<std::ptrdiff_t>(y) *
+                                                          cairo_image_surface_get_stride(image));
+    }
+    std::size_t rowBytes() const { return static_cast<std::size_t>(width_) * sizeof(std::uint32_t); }
+    bool alphaDiffers(const std::uint32_t* before, const std::uint32_t* now) const {
+        std::uint32_t differs = 0;
+        for (int x = 0; x < width_; ++x) {
+            differs |= (before[x] ^ now[x]) & 0xFF000000u;
         }
+        return differs != 0;
     }
 
+    int width_;
     std::vector<int> rows_;
-    std::vector<std::uint8_t> alpha_; // the rows' alpha, one after another
+    std::unique_ptr<std::uint32_t[]> pixels_; // the rows' pixels, one after another
 };
 
 // Bands of a source's rows moved into a level's shown box.
