@@ -408,16 +408,6 @@ Damage movedInto(const Damage& changed, const PixelBox& sourceBox, const ShadowL
     return rows;
 }
 
-// A surface to write into that no one else holds: `surface` itself, or a copy of it.
-cairo_surface_t* ownedSurface(cairo_surface_t* surface) {
-    if (cairo_surface_get_reference_count(surface) == 1) {
-        return surface;
-    }
-    cairo_surface_t* copy = copyOfImage(surface);
-    cairo_surface_destroy(surface);
-    return copy;
-}
-
 bool keepsStages(const KeptPixels& layer) {
     return !layer.stages.empty();
 }
@@ -636,8 +626,7 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         changed = movedBy(whole, fromRecord, inner.height);
         if (changed.isEmpty()) {
             // What changed lies outside the part: its pixels stay, held for the new drawing.
-            from->layer->record = std::move(now);
-            from->layer->hash = from->layer->record.hash();
+            from->draws(std::move(now));
             part.keep(std::move(from->layer));
             return;
         }
@@ -646,10 +635,9 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         // Only the content changed, and each stage of it was kept: the content's changed rows are
         // drawn again, and at each shadow out from it the rows they reach composited again.
         KeptPixels& layer = *from->layer;
-        layer.record = std::move(now);
-        layer.hash = layer.record.hash();
+        from->draws(std::move(now));
         cairo_surface_t*& drawing = layer.stages.front();
-        drawing = ownedSurface(drawing);
+        from->writes(drawing, changed);
         const AlphaRows contentBefore(drawing, changed);
         redrawDamage(drawing, canvas, m, inner, std::nullopt, changed, content);
         Damage alphaChanged = contentBefore.changedIn(drawing);
@@ -657,16 +645,21 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         for (std::size_t i = levels.size(); i-- > 0;) {
             const std::size_t stage = levels.size() - 1 - i;
             cairo_surface_t*& target = i > 0 ? layer.stages[stage + 1] : layer.image;
-            target = ownedSurface(target);
             // Where the source's alpha stayed, so did its shadow: only the source's own rows change.
             Damage reblurred = shownRows(alphaChanged, sourceBox, levels[i], m);
             Damage rows = movedInto(changed, sourceBox, levels[i]);
             for (const Damage::Band& band : reblurred.bands()) {
                 rows.add(band);
             }
+            from->writes(target, rows);
             if (!reblurred.isEmpty()) {
                 cairo_surface_t*& mask = layer.masks[stage];
-                mask = ownedSurface(mask);
+                Damage maskRows;
+                for (const Damage::Band& band : reblurred.bands()) {
+                    const auto [y0, y1] = levels[i].maskRowsSampled(m, band.y0, band.y1);
+                    maskRows.add(Damage::Band{y0, y1});
+                }
+                from->writes(mask, maskRows);
                 for (const Damage::Band& band : reblurred.bands()) {
                     blurBandInto(mask, layer.stages[stage], sourceBox, m, levels[i], band);
                 }
@@ -740,10 +733,9 @@ bool KeptLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bounds, c
             Damage damage = Damage::between(*from->drawn, now);
             damage.widenToWhole(now);
             KeptPixels& layer = *from->layer;
-            layer.image = ownedSurface(layer.image);
+            from->draws(std::move(now));
+            from->writes(layer.image, damage);
             redrawDamage(layer.image, canvas, *m, box, inside, damage, content);
-            layer.record = std::move(now);
-            layer.hash = layer.record.hash();
             whole_.keep(std::move(from->layer));
             ++redrawsInPart_;
         } else {

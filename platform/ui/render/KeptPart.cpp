@@ -1,13 +1,29 @@
 #include "platform/ui/render/KeptPart.hpp"
 
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/render/KeptPixels.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <utility>
 #include <vector>
 
 namespace marlet::platform::ui {
+
+namespace {
+
+// A surface to write into that no one else holds: `surface` itself, or a copy of it.
+cairo_surface_t* ownedSurface(cairo_surface_t* surface) {
+    if (cairo_surface_get_reference_count(surface) == 1) {
+        return surface;
+    }
+    cairo_surface_t* copy = copyOfImage(surface);
+    cairo_surface_destroy(surface);
+    return copy;
+}
+
+} // namespace
 
 // A page shown again, a window opened again finds it.
 KeptPart::~KeptPart() {
@@ -18,11 +34,48 @@ void KeptPart::giveUp() {
     keep(nullptr);
 }
 
-// The cache's budget holds from the moment a layer is let go, not only once the next one comes.
+// The cache's budget holds from the moment a layer is let go, not only once the next one comes. What was
+// drawn over belongs to the layer that goes.
 void KeptPart::keep(std::shared_ptr<KeptPixels> layer) {
+    if (layer == kept_) {
+        return;
+    }
+    before_.reset();
     std::shared_ptr<KeptPixels> before = std::exchange(kept_, std::move(layer));
     if (before && LayerCache::exists()) {
         LayerCache::current().letGo(std::move(before));
+    }
+}
+
+bool KeptPart::holdsAlone() const {
+    if (!kept_ || kept_.use_count() != (kept_->cached ? 2 : 1)) {
+        return false;
+    }
+    auto alone = [](cairo_surface_t* image) { return cairo_surface_get_reference_count(image) == 1; };
+    return alone(kept_->image) && std::ranges::all_of(kept_->stages, alone) &&
+           std::ranges::all_of(kept_->masks, alone);
+}
+
+void KeptPart::RedrawFrom::draws(DrawingRecord now) {
+    if (inPlace_) {
+        // Its own again: no longer one given way from, nor listed under the record it held.
+        KeptPart& part = *inPlace_;
+        LayerCache::current().remove(layer);
+        if (!part.givenWay_.empty() && part.givenWay_.back().lock() == layer) {
+            part.givenWay_.pop_back();
+        }
+        part.before_.emplace(std::move(layer->record));
+        drawn = &part.before_->record();
+    }
+    layer->record = std::move(now);
+    layer->hash = layer->record.hash();
+}
+
+void KeptPart::RedrawFrom::writes(cairo_surface_t*& image, const Damage& rows) const {
+    if (inPlace_ && inPlace_->before_) {
+        inPlace_->before_->keep(image, rows);
+    } else {
+        image = ownedSurface(image);
     }
 }
 
@@ -36,6 +89,11 @@ KeptPart::Held KeptPart::holds(const DrawingRecord& record, std::shared_ptr<Kept
             cache.add(kept_);
         }
         return Held::kept;
+    }
+    if (before_ && before_->record() == record && holdsAlone()) {
+        cache.remove(kept_);
+        before_->swapWith(*kept_);
+        return Held::found;
     }
     if (kept_ && !kept_->cached) {
         cache.add(kept_);
@@ -59,17 +117,24 @@ KeptPart::Held KeptPart::holds(const DrawingRecord& record, std::shared_ptr<Kept
 
 std::optional<KeptPart::RedrawFrom> KeptPart::toRedraw(const DrawingRecord& now, std::size_t contentBegin,
                                                        std::shared_ptr<KeptPixels>& leaving,
-                                                       bool (*usable)(const KeptPixels&)) const {
+                                                       bool (*usable)(const KeptPixels&)) {
     auto drawsAlike = [&](const std::shared_ptr<KeptPixels>& layer) {
         return layer && layer->contentBegin == contentBegin && now.sameStart(layer->record, contentBegin) &&
                usable(*layer);
     };
+    if (!drawsAlike(kept_)) {
+        if (drawsAlike(leaving)) {
+            const DrawingRecord* drawn = &leaving->record;
+            return RedrawFrom{std::exchange(leaving, nullptr), drawn, nullptr};
+        }
+        return std::nullopt;
+    }
+    if (holdsAlone()) {
+        return RedrawFrom{kept_, &kept_->record, this};
+    }
     if (drawsAlike(leaving)) {
         const DrawingRecord* drawn = &leaving->record;
-        return RedrawFrom{std::exchange(leaving, nullptr), drawn};
-    }
-    if (!drawsAlike(kept_)) {
-        return std::nullopt;
+        return RedrawFrom{std::exchange(leaving, nullptr), drawn, nullptr};
     }
     std::vector<cairo_surface_t*> stages;
     for (cairo_surface_t* stage : kept_->stages) {
@@ -82,7 +147,7 @@ std::optional<KeptPart::RedrawFrom> KeptPart::toRedraw(const DrawingRecord& now,
     return RedrawFrom{std::make_shared<KeptPixels>(DrawingRecord(), contentBegin,
                                                    cairo_surface_reference(kept_->image), std::move(stages),
                                                    std::move(masks)),
-                      &kept_->record};
+                      &kept_->record, nullptr};
 }
 
 } // namespace marlet::platform::ui

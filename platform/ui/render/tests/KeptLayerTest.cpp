@@ -267,6 +267,41 @@ TEST_F(KeptLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawingSho
     }
 }
 
+// A card drawn in part draws into its own images, copying none of them for the cache, and keeps what
+// it drew over: going back to the drawing before (a toggle) draws nothing, as going forward again does,
+// while a third drawing is drawn in part again. Each frame shows what a first drawing shows.
+TEST_F(KeptLayerTest, ACardDrawnInPartGoesBackToTheDrawingBeforeWithoutDrawingIt) {
+    constexpr Size size{220, 290};
+    struct Frame {
+        double dotY;
+        bool drawn; // in part, or anew for the first change
+    };
+    const Frame frames[] = {{130, true},  {140, true}, {130, false}, {140, false},
+                            {130, false}, {150, true}, {130, true},  {150, false}};
+    LayerCache::current().clear();
+    Published<MovingCardLook> look{MovingCardLook{.dotY = 120}};
+    ImageRenderer playing(MovingCard{&look});
+    (void)playing.render(size, 2, Color::white());
+    std::vector<std::pair<MovingCardLook, Bitmap>> shown;
+    for (const Frame& f : frames) {
+        MovingCardLook changed = look.get();
+        changed.dotY = f.dotY;
+        look.set(changed);
+        const std::uint64_t builtBefore = KeptLayer::built();
+        shown.emplace_back(changed, playing.render(size, 2, Color::white()).copy());
+        EXPECT_EQ(KeptLayer::built() - builtBefore, f.drawn ? 1u : 0u) << "the dot at " << f.dotY;
+        // The card's first drawing, given way from as it was drawn anew, its layer and its badge's.
+        EXPECT_LE(LayerCache::current().size(), 3u) << "the dot at " << f.dotY << ": no copy given way";
+    }
+    for (const auto& [frameLook, picture] : shown) {
+        LayerCache::current().clear(); // a first drawing, with nothing kept
+        Published<MovingCardLook> freshLook{frameLook};
+        ImageRenderer fresh(MovingCard{&freshLook});
+        EXPECT_TRUE(samePixels(picture, fresh.render(size, 2, Color::white())))
+            << "the dot at " << frameLook.dotY;
+    }
+}
+
 // A change that leaves the alpha of what casts a shadow as it was (a text typed on an opaque plate)
 // blurs no mask again, at the card's shadow or the one around it; one that changes it (the dot moved
 // over the translucent card) blurs again the rows it reaches. Each frame shows what a first drawing
