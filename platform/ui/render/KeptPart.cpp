@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -42,18 +43,14 @@ void KeptPart::keep(std::shared_ptr<KeptPixels> layer) {
     }
     before_.reset();
     std::shared_ptr<KeptPixels> before = std::exchange(kept_, std::move(layer));
+    previous_ = std::exchange(keepsPrevious_, false) ? before : nullptr;
     if (before && LayerCache::exists()) {
         LayerCache::current().letGo(std::move(before));
     }
 }
 
 bool KeptPart::holdsAlone() const {
-    if (!kept_ || kept_.use_count() != (kept_->cached ? 2 : 1)) {
-        return false;
-    }
-    auto alone = [](cairo_surface_t* image) { return cairo_surface_get_reference_count(image) == 1; };
-    return alone(kept_->image) && std::ranges::all_of(kept_->stages, alone) &&
-           std::ranges::all_of(kept_->masks, alone);
+    return kept_ && kept_.use_count() == (kept_->cached ? 2 : 1);
 }
 
 void KeptPart::RedrawFrom::draws(DrawingRecord now) {
@@ -66,6 +63,8 @@ void KeptPart::RedrawFrom::draws(DrawingRecord now) {
         }
         part.before_.emplace(std::move(layer->record));
         drawn = &part.before_->record();
+    } else if (givenWayFrom_) {
+        givenWayFrom_->keepsPrevious_ = true;
     }
     layer->record = std::move(now);
     layer->hash = layer->record.hash();
@@ -73,7 +72,7 @@ void KeptPart::RedrawFrom::draws(DrawingRecord now) {
 
 void KeptPart::RedrawFrom::writes(cairo_surface_t*& image, const Damage& rows) const {
     if (inPlace_ && inPlace_->before_) {
-        inPlace_->before_->keep(image, rows);
+        inPlace_->before_->keep(*layer, image, rows);
     } else {
         image = ownedSurface(image);
     }
@@ -93,6 +92,11 @@ KeptPart::Held KeptPart::holds(const DrawingRecord& record, std::shared_ptr<Kept
     if (before_ && before_->record() == record && holdsAlone()) {
         cache.remove(kept_);
         before_->swapWith(*kept_);
+        return Held::found;
+    }
+    if (previous_ && previous_->record == record) {
+        keepsPrevious_ = true;
+        keep(previous_);
         return Held::found;
     }
     if (kept_ && !kept_->cached) {
@@ -115,6 +119,10 @@ KeptPart::Held KeptPart::holds(const DrawingRecord& record, std::shared_ptr<Kept
     return Held::no;
 }
 
+// The one of the two that changes fewer rows is drawn into. The kept layer is drawn into in place where
+// the change leaves most of its rows as they were; where it changes most of them, a copy is drawn into
+// and the layer given way from stays in the cache, as one drawn anew would, for a view that goes
+// round a few drawings (tabs) to find, and with the part as the drawing before.
 std::optional<KeptPart::RedrawFrom> KeptPart::toRedraw(const DrawingRecord& now, std::size_t contentBegin,
                                                        std::shared_ptr<KeptPixels>& leaving,
                                                        bool (*usable)(const KeptPixels&)) {
@@ -122,19 +130,22 @@ std::optional<KeptPart::RedrawFrom> KeptPart::toRedraw(const DrawingRecord& now,
         return layer && layer->contentBegin == contentBegin && now.sameStart(layer->record, contentBegin) &&
                usable(*layer);
     };
-    if (!drawsAlike(kept_)) {
-        if (drawsAlike(leaving)) {
-            const DrawingRecord* drawn = &leaving->record;
-            return RedrawFrom{std::exchange(leaving, nullptr), drawn, nullptr};
-        }
-        return std::nullopt;
-    }
-    if (holdsAlone()) {
-        return RedrawFrom{kept_, &kept_->record, this};
-    }
-    if (drawsAlike(leaving)) {
+    auto changedRows = [&](const KeptPixels& layer) {
+        Damage damage = Damage::between(layer.record, now);
+        damage.widenToWhole(now);
+        return damage.rows(std::numeric_limits<int>::max());
+    };
+    const bool fromKept = drawsAlike(kept_);
+    if (drawsAlike(leaving) && (!fromKept || changedRows(*leaving) <= changedRows(*kept_))) {
         const DrawingRecord* drawn = &leaving->record;
         return RedrawFrom{std::exchange(leaving, nullptr), drawn, nullptr};
+    }
+    if (!fromKept) {
+        return std::nullopt;
+    }
+    cairo_surface_t* drawing = kept_->stages.empty() ? kept_->image : kept_->stages.front();
+    if (holdsAlone() && 2 * changedRows(*kept_) <= cairo_image_surface_get_height(drawing)) {
+        return RedrawFrom{kept_, &kept_->record, this};
     }
     std::vector<cairo_surface_t*> stages;
     for (cairo_surface_t* stage : kept_->stages) {
@@ -147,7 +158,7 @@ std::optional<KeptPart::RedrawFrom> KeptPart::toRedraw(const DrawingRecord& now,
     return RedrawFrom{std::make_shared<KeptPixels>(DrawingRecord(), contentBegin,
                                                    cairo_surface_reference(kept_->image), std::move(stages),
                                                    std::move(masks)),
-                      &kept_->record, nullptr};
+                      &kept_->record, nullptr, this};
 }
 
 } // namespace marlet::platform::ui

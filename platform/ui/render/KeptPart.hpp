@@ -41,9 +41,12 @@ public:
 
     private:
         friend class KeptPart;
-        RedrawFrom(std::shared_ptr<KeptPixels> layer, const DrawingRecord* drawn, KeptPart* inPlace)
-            : layer(std::move(layer)), drawn(drawn), inPlace_(inPlace) {}
+        RedrawFrom(std::shared_ptr<KeptPixels> layer, const DrawingRecord* drawn, KeptPart* inPlace,
+                   KeptPart* givenWayFrom = nullptr)
+            : layer(std::move(layer)), drawn(drawn), inPlace_(inPlace), givenWayFrom_(givenWayFrom) {}
         KeptPart* inPlace_;
+        // Drawn into a copy of the kept layer, which the part then holds as the drawing before.
+        KeptPart* givenWayFrom_;
     };
     enum class Held { kept, found, no };
 
@@ -53,9 +56,11 @@ public:
     // else holds, is put in `leaving`.
     Held holds(const DrawingRecord& record, std::shared_ptr<KeptPixels>& leaving);
     // Of `leaving` and the kept layer, one drawn with the same effect and boxes as `now` that
-    // `usable` allows to be drawn into in part: `leaving` itself, taken from it, or else the kept one,
-    // drawn into in place when it alone holds it, or else a layer of the kept one's pixels (another
-    // view may hold it), each of which a drawing into it copies first. None when neither will do.
+    // `usable` allows to be drawn into in part, the one `now` changes fewer rows of: `leaving` itself,
+    // taken from it, or else the kept one, drawn into in place when it alone holds it and `now` changes
+    // at most half its rows, or else a layer of the kept one's pixels (another view may hold it, or the
+    // cache keep it for a view going round a few drawings), each of which a drawing into it copies
+    // first. None when neither will do.
     std::optional<RedrawFrom> toRedraw(const DrawingRecord& now, std::size_t contentBegin,
                                        std::shared_ptr<KeptPixels>& leaving,
                                        bool (*usable)(const KeptPixels&));
@@ -72,7 +77,10 @@ private:
 
     std::shared_ptr<KeptPixels> kept_;
     std::deque<std::weak_ptr<KeptPixels>> givenWay_;
+    // The drawing before, drawn over in place, or given way from by a drawing in part into a copy of it.
     std::optional<DrawnOver> before_;
+    std::shared_ptr<KeptPixels> previous_;
+    bool keepsPrevious_ = false; // the layer given way from next is held as `previous_`
     static constexpr std::size_t mostGivenWay = 2;
 };
 

@@ -276,8 +276,9 @@ TEST_F(KeptLayerTest, ACardDrawnInPartGoesBackToTheDrawingBeforeWithoutDrawingIt
         double dotY;
         bool drawn; // in part, or anew for the first change
     };
+    // Each goes back to the one before it but the second, the sixth and the seventh.
     const Frame frames[] = {{130, true},  {140, true}, {130, false}, {140, false},
-                            {130, false}, {150, true}, {130, true},  {150, false}};
+                            {130, false}, {150, true}, {140, true},  {150, false}};
     LayerCache::current().clear();
     Published<MovingCardLook> look{MovingCardLook{.dotY = 120}};
     ImageRenderer playing(MovingCard{&look});
