@@ -796,5 +796,32 @@ TEST_F(KeptLayerTest, ALayersRoomForGlyphsIsTheSameHoweverDeepTheTextLies) {
     EXPECT_EQ(cardBytes(6), shallow);
 }
 
+// A card blurred by nothing while a model says so: kept in a layer then, drawn straight else.
+struct SometimesKept {
+    Published<bool>* kept;
+    bool operator==(const SometimesKept&) const = default;
+    View body() const {
+        View card = Text("Words").padding(10).background(Shape::roundedRectangle(8).fill(Color::white()));
+        return (kept->get() ? card.blur(0) : card).accessibilityIdentifier("card").padding(10);
+    }
+};
+
+// A view that no longer has the blur its layer was kept for lets the layer go, to the cache, and draws
+// what it draws straight; given the blur again, it finds the layer there.
+TEST_F(KeptLayerTest, AViewThatLosesItsBlurLetsItsLayerGo) {
+    LayerCache::current().clear();
+    Published<bool> kept{true};
+    ImageRenderer renderer(SometimesKept{&kept});
+    const Bitmap before = renderer.render({120, 60}, 2, Color::white()).copy();
+    ASSERT_NE(findByIdentifier(*renderer.graph().root(), "card")->keptLayer, nullptr);
+    kept.set(false);
+    EXPECT_TRUE(samePixels(renderer.render({120, 60}, 2, Color::white()), before));
+    EXPECT_EQ(findByIdentifier(*renderer.graph().root(), "card")->keptLayer, nullptr);
+    EXPECT_EQ(LayerCache::current().size(), 1u);
+    kept.set(true);
+    (void)renderer.render({120, 60}, 2, Color::white());
+    EXPECT_EQ(findByIdentifier(*renderer.graph().root(), "card")->keptLayer->redraws(), 1) << "found";
+}
+
 } // namespace
 } // namespace marlet::platform::ui
