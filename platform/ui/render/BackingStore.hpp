@@ -4,6 +4,7 @@
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/render/Damage.hpp"
 #include "platform/ui/render/DrawingRecord.hpp"
+#include "platform/ui/render/DrawnOver.hpp"
 
 #include <functional>
 #include <optional>
@@ -15,7 +16,10 @@ class Canvas;
 // A window's pixels as its last frame left them, with the record of what drew them. Each frame
 // records what it would draw (no pixels) and draws again only within the damage, where that differs
 // from the frame before; the rest of the picture stays. The pixels are those a first drawing gives.
-// A picture drawn once keeps nothing (most are): the store keeps pixels from the second frame on.
+// A picture drawn once keeps nothing (most are): the store keeps pixels from the second frame on. A
+// frame that changes some of them keeps what it draws over (DrawnOver): the rows it changes as they
+// were, or the picture before when it changes most rows, so a frame that goes back to the one before
+// (a toggle, a hover, a month and back) puts them back and draws nothing.
 // A frame's bitmap is lent, not copied: the kept pixels themselves, which the next frame draws into
 // unless the bitmap is still held, when it draws into a copy and leaves the held one as it was.
 class BackingStore {
@@ -36,6 +40,7 @@ private:
     std::optional<Bitmap> pixels_;
     double scale_ = 0;
     DrawingRecord record_;
+    std::optional<DrawnOver> before_;
     Damage damage_;
     Damage invalid_;
 };

@@ -24,6 +24,27 @@ cairo_surface_t* ownedSurface(cairo_surface_t* surface) {
     return copy;
 }
 
+// The layer's images in one order, their places: the image, its stages, its masks.
+cairo_surface_t*& imageAt(KeptPixels& layer, std::size_t place) {
+    if (place == 0) {
+        return layer.image;
+    }
+    return place <= layer.stages.size() ? layer.stages[place - 1]
+                                        : layer.masks[place - 1 - layer.stages.size()];
+}
+
+std::size_t placeOf(const KeptPixels& layer, cairo_surface_t* image) {
+    if (image == layer.image) {
+        return 0;
+    }
+    const auto stage = std::ranges::find(layer.stages, image);
+    if (stage != layer.stages.end()) {
+        return 1 + static_cast<std::size_t>(stage - layer.stages.begin());
+    }
+    return 1 + layer.stages.size() +
+           static_cast<std::size_t>(std::ranges::find(layer.masks, image) - layer.masks.begin());
+}
+
 } // namespace
 
 // A page shown again, a window opened again finds it.
@@ -70,11 +91,28 @@ void KeptPart::RedrawFrom::draws(DrawingRecord now) {
     layer->hash = layer->record.hash();
 }
 
+// An image another holds too (a blurred mask the thread keeps) is kept as it is, the layer drawing into
+// a copy of it; one written over past half its rows is kept whole, a copy of it as it was: putting either
+// back is a swap of images.
 void KeptPart::RedrawFrom::writes(cairo_surface_t*& image, const Damage& rows) const {
-    if (inPlace_ && inPlace_->before_) {
-        inPlace_->before_->keep(*layer, image, rows);
-    } else {
+    if (!inPlace_ || !inPlace_->before_) {
         image = ownedSurface(image);
+        return;
+    }
+    DrawnOver& over = *inPlace_->before_;
+    const std::size_t place = placeOf(*layer, image);
+    if (over.holdsWhole(place)) {
+        return;
+    }
+    if (cairo_surface_get_reference_count(image) > 1) {
+        cairo_surface_t* shared = image;
+        image = copyOfImage(shared);
+        over.keepWhole(place, shared);
+    } else if (const int height = cairo_image_surface_get_height(image);
+               2 * over.rowsWith(place, rows, height) > height) {
+        over.keepWhole(place, copyOfImage(image));
+    } else {
+        over.keepRows(place, image, rows);
     }
 }
 
@@ -91,7 +129,9 @@ KeptPart::Held KeptPart::holds(const DrawingRecord& record, std::shared_ptr<Kept
     }
     if (before_ && before_->record() == record && holdsAlone()) {
         cache.remove(kept_);
-        before_->swapWith(*kept_);
+        before_->swapWith(kept_->record,
+                          [this](std::size_t place) -> cairo_surface_t*& { return imageAt(*kept_, place); });
+        kept_->hash = kept_->record.hash();
         return Held::found;
     }
     if (previous_ && previous_->record == record) {

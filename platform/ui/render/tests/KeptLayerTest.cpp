@@ -269,16 +269,20 @@ TEST_F(KeptLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawingSho
 
 // A card drawn in part draws into its own images, copying none of them for the cache, and keeps what
 // it drew over: going back to the drawing before (a toggle) draws nothing, as going forward again does,
-// while a third drawing is drawn in part again. Each frame shows what a first drawing shows.
+// while a third drawing is drawn in part again. The picture around it keeps its frame before too, so
+// a frame that goes back to it draws nothing of the card, which then still holds the drawing it left:
+// going back from the third drawing to that one draws nothing either. Each frame shows what a first
+// drawing shows.
 TEST_F(KeptLayerTest, ACardDrawnInPartGoesBackToTheDrawingBeforeWithoutDrawingIt) {
     constexpr Size size{220, 290};
     struct Frame {
         double dotY;
         bool drawn; // in part, or anew for the first change
     };
-    // Each goes back to the one before it but the second, the sixth and the seventh.
+    // Each goes back to the one before it but the second and the sixth; the seventh to the one the
+    // card held before the sixth.
     const Frame frames[] = {{130, true},  {140, true}, {130, false}, {140, false},
-                            {130, false}, {150, true}, {140, true},  {150, false}};
+                            {130, false}, {150, true}, {140, false}, {150, false}};
     LayerCache::current().clear();
     Published<MovingCardLook> look{MovingCardLook{.dotY = 120}};
     ImageRenderer playing(MovingCard{&look});
