@@ -125,6 +125,9 @@ void HostingWindow::closed() {
 // and once no window shows a picture the thread's drawing caches let go as well. Shown again, it draws
 // anew.
 void HostingWindow::letGoOfPicture() {
+    if (drawAhead_) {
+        drawAhead_->stop();
+    }
     graph_->dropKeptAway();
     graph_->forEach([](Node& node) { node.keptLayer.reset(); });
     backing_ = std::make_unique<BackingStore>();
@@ -315,7 +318,14 @@ Bitmap HostingWindow::render(double scale) {
     });
     needsDisplay_ = false;
     showsPicture_ = true;
+    if (drawAhead_) {
+        drawAhead_->drew(graph_->environment(), contentSize(), scale, {0, titleBar});
+    }
     return bitmap;
+}
+
+void HostingWindow::setDrawAhead(DrawAhead::Views views) {
+    drawAhead_ = std::make_unique<DrawAhead>(std::move(views));
 }
 
 bool HostingWindow::writePng(const std::string& path, double scale) {

@@ -7,6 +7,7 @@
 #include "platform/ui/render/Renderer.hpp"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -134,10 +135,28 @@ private:
     Node& node_;
 };
 
+// A drawing that stops when asked, on its own canvas: this thread's, while it draws.
+struct Stoppable {
+    const Canvas* canvas = nullptr;
+    const std::function<bool()>* stops = nullptr;
+    bool stopped = false;
+};
+thread_local Stoppable stoppable;
+
+bool stopsHere(const Canvas& canvas) {
+    if (stoppable.canvas != &canvas) {
+        return false;
+    }
+    if (!stoppable.stopped) {
+        stoppable.stopped = (*stoppable.stops)();
+    }
+    return stoppable.stopped;
+}
+
 } // namespace
 
 void drawTree(Node& node, Canvas& canvas) {
-    if (node.attributes().hidden) {
+    if (node.attributes().hidden || stopsHere(canvas)) {
         return;
     }
     NodeDrawing drawing(node);
@@ -149,6 +168,14 @@ void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background) {
         canvas.paint(*background);
     }
     drawTree(root, canvas);
+}
+
+bool drawTreeUnlessStopped(Node& root, Canvas& canvas, const std::function<bool()>& stops) {
+    const Stoppable outer = std::exchange(stoppable, Stoppable{&canvas, &stops, false});
+    drawTree(root, canvas);
+    const bool stopped = stoppable.stopped;
+    stoppable = outer;
+    return !stopped;
 }
 
 } // namespace marlet::platform::ui

@@ -143,6 +143,9 @@ void ViewGraph::afterLayout() {
     for (auto& action : std::exchange(disappeared_, {})) {
         calls.push_back(std::move(action));
     }
+    if (!runsHandlers_) {
+        return;
+    }
     for (const auto& call : calls) {
         call();
     }

@@ -47,6 +47,10 @@ public:
     // Bodies evaluated so far, for tests and benchmarks.
     std::uint64_t bodyEvaluations() const { return bodyEvaluations_; }
 
+    // Whether the pass after layout calls the views' handlers (appearing and disappearing, geometry and
+    // preference changes): not for a tree drawn ahead of being shown, which must change nothing.
+    void setRunsHandlers(bool runs) { runsHandlers_ = runs; }
+
     // The window the tree is hosted in, for its controls; none offscreen.
     ControlHost* controlHost() const { return controlHost_; }
     void setControlHost(ControlHost* host) { controlHost_ = host; }
@@ -102,6 +106,7 @@ private:
     std::function<void()> onUpdate_;
     std::function<void(Node&)> onNodeRemoved_;
     ControlHost* controlHost_ = nullptr;
+    bool runsHandlers_ = true;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
