@@ -6,6 +6,7 @@
 #include "platform/ui/render/DrawingRecord.hpp"
 #include "platform/ui/render/DrawnOver.hpp"
 
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -18,8 +19,9 @@ class Canvas;
 // from the frame before; the rest of the picture stays. The pixels are those a first drawing gives.
 // A picture drawn once keeps nothing (most are): the store keeps pixels from the second frame on. A
 // frame that changes some of them keeps what it draws over (DrawnOver): the rows it changes as they
-// were, or the picture before when it changes most rows, so a frame that goes back to the one before
-// (a toggle, a hover, a month and back) puts them back and draws nothing.
+// were, or the picture before when it changes most rows, with the last two such pictures, so a frame
+// that goes back to the one before (a toggle, a hover, a month and back) or to one of those pictures
+// (a tab of three) puts it back and draws nothing.
 // A frame's bitmap is lent, not copied: the kept pixels themselves, which the next frame draws into
 // unless the bitmap is still held, when it draws into a copy and leaves the held one as it was.
 class BackingStore {
@@ -36,11 +38,16 @@ public:
     const Damage& lastDamage() const { return damage_; }
 
 private:
+    static constexpr std::size_t mostPicturesBefore = 2;
+
+    bool putBack(const DrawingRecord& record, cairo_surface_t*& surface);
+    void keepBefore(const Damage& damage, int height, cairo_surface_t* surface);
+
     bool drawnBefore_ = false;
     std::optional<Bitmap> pixels_;
     double scale_ = 0;
     DrawingRecord record_;
-    std::optional<DrawnOver> before_;
+    std::deque<DrawnOver> before_; // the latest first
     Damage damage_;
     Damage invalid_;
 };

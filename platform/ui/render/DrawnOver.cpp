@@ -43,6 +43,12 @@ DrawnOver::~DrawnOver() {
 DrawnOver::DrawnOver(DrawnOver&& other) noexcept
     : record_(std::move(other.record_)), kept_(std::exchange(other.kept_, {})) {}
 
+DrawnOver& DrawnOver::operator=(DrawnOver&& other) noexcept {
+    std::swap(record_, other.record_);
+    std::swap(kept_, other.kept_);
+    return *this;
+}
+
 bool DrawnOver::holds(std::size_t place, int y) const {
     return std::ranges::any_of(kept_, [&](const Kept& kept) {
         return kept.place == place && (kept.whole || (y >= kept.y0 && y < kept.y1));
@@ -51,6 +57,17 @@ bool DrawnOver::holds(std::size_t place, int y) const {
 
 bool DrawnOver::holdsWhole(std::size_t place) const {
     return std::ranges::any_of(kept_, [&](const Kept& kept) { return kept.place == place && kept.whole; });
+}
+
+cairo_surface_t* DrawnOver::releaseWhole(std::size_t place) {
+    const auto found =
+        std::ranges::find_if(kept_, [&](const Kept& kept) { return kept.place == place && kept.whole; });
+    if (found == kept_.end()) {
+        return nullptr;
+    }
+    cairo_surface_t* whole = std::exchange(found->whole, nullptr);
+    kept_.erase(found);
+    return whole;
 }
 
 int DrawnOver::rowsWith(std::size_t place, const Damage& rows, int height) const {

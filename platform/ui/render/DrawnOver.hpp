@@ -25,7 +25,7 @@ public:
     explicit DrawnOver(DrawingRecord record) : record_(std::move(record)) {}
     ~DrawnOver();
     DrawnOver(DrawnOver&& other) noexcept;
-    DrawnOver& operator=(DrawnOver&&) = delete;
+    DrawnOver& operator=(DrawnOver&& other) noexcept;
     DrawnOver(const DrawnOver&) = delete;
     DrawnOver& operator=(const DrawnOver&) = delete;
 
@@ -38,6 +38,8 @@ public:
     // whole already.
     void keepWhole(std::size_t place, cairo_surface_t* before);
     bool holdsWhole(std::size_t place) const;
+    // The image it holds whole for `place`, given up with its reference; none when it holds none.
+    cairo_surface_t* releaseWhole(std::size_t place);
     // How many rows of the image at `place` it holds, with `rows` that it does not hold yet.
     int rowsWith(std::size_t place, const Damage& rows, int height) const;
     // Puts what it holds back, into `record` and the images `imageAt` gives, and holds what they

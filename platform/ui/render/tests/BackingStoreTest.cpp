@@ -252,6 +252,39 @@ TEST_F(BackingStoreTest, AFrameThatGoesBackToTheOneBeforeDrawsNothing) {
     }
 }
 
+// Going round three frames that each change most of the picture (tabs) draws each once: the pictures
+// of the last two are kept, and the third frame's turn puts one back. A fourth frame is drawn.
+TEST_F(BackingStoreTest, GoingRoundThreePicturesDrawsEachOnce) {
+    const Color ends[] = {Color::hex(0x66CC33), Color::hex(0x3366CC), Color::hex(0xCC3366)};
+    Published<DamageLook> look{DamageLook{}};
+    int drawn = 0;
+    ImageRenderer kept(CountedDamageScene{&look, &drawn});
+    (void)kept.render(damageSize, 2, Color::white()); // a first picture, which keeps nothing
+    std::vector<Bitmap> pictures;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(ends); ++i) {
+            DamageLook changed;
+            changed.gradientEnd = ends[i];
+            look.set(changed);
+            const int before = drawn;
+            Bitmap picture = kept.render(damageSize, 2, Color::white()).copy();
+            // Recorded each frame, and drawn into pixels in the first round alone.
+            EXPECT_EQ(drawn - before, round == 0 ? 2 : 1) << "round " << round << ", frame " << i;
+            if (round == 0) {
+                pictures.push_back(std::move(picture));
+            } else {
+                EXPECT_TRUE(samePixels(picture, pictures[i])) << "round " << round << ", frame " << i;
+            }
+        }
+    }
+    DamageLook fourth;
+    fourth.gradientEnd = Color::hex(0x333333);
+    look.set(fourth);
+    const int before = drawn;
+    (void)kept.render(damageSize, 2, Color::white());
+    EXPECT_EQ(drawn - before, 2) << "a fourth frame";
+}
+
 // A translucent card with a pair of shadows and an outline, as a stage: a line of text at its top, a
 // translucent badge with a shadow of its own and a dot at half opacity lower down; the dot's size,
 // place or opacity, the badge's shadow, the card's fill or the card's shadow changes. A second
