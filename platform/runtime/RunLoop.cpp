@@ -260,11 +260,6 @@ std::optional<double> RunLoop::nextFireDateLocked(RunLoopMode mode) const {
     return std::nullopt;
 }
 
-std::uint64_t RunLoop::blocksPosted() const {
-    std::lock_guard lock(mutex_);
-    return nextBlockSeq_;
-}
-
 bool RunLoop::hasReadyBlocks(RunLoopMode mode) const {
     std::lock_guard lock(mutex_);
     return hasReadyLocked(mode);

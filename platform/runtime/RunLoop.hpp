@@ -102,9 +102,6 @@ public:
     // The earliest fire date of a valid timer allowed in `mode`.
     std::optional<double> nextFireDate(RunLoopMode mode) const;
     bool hasReadyBlocks(RunLoopMode mode) const;
-    // How many blocks were posted to the loop since it was made: a count that grows tells that work
-    // came meanwhile.
-    std::uint64_t blocksPosted() const;
 
 private:
     friend class Timer;

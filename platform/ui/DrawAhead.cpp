@@ -12,11 +12,18 @@
 namespace marlet::platform::ui {
 namespace {
 
+// Work waits on the main loop: an input event, a frame, another tree's update.
+bool otherWorkWaits() {
+    return RunLoop::main().hasReadyBlocks(RunLoopMode::defaultMode);
+}
+
 // Draws `view` as a frame of `size` points at `scale` draws it, its views at `origin`, onto a target that
 // records what it is given and keeps no pixels; whether all of it was drawn before other work came.
 bool drawnAhead(const View& view, const Environment& environment, Size size, double scale, Point origin) {
-    ViewGraph graph(view, environment);
-    graph.setRunsHandlers(false);
+    ViewGraph graph(view, environment, ViewGraph::Use::drawnAhead);
+    if (otherWorkWaits()) {
+        return false; // before its layout, the longest step a view drawn ahead takes whole
+    }
     graph.layout(ProposedSize::of(size));
     const cairo_rectangle_t extents{0, 0, std::ceil((size.width + origin.x) * scale),
                                     std::ceil((size.height + origin.y) * scale)};
@@ -25,11 +32,7 @@ bool drawnAhead(const View& view, const Environment& environment, Size size, dou
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, origin.x, origin.y);
     Canvas canvas(cr, scale);
-    // Work posted to the main loop since the drawing began (an input event, a frame) stops it; the tree's
-    // own update, posted as it was made, does not.
-    const std::uint64_t posted = RunLoop::main().blocksPosted();
-    const bool whole = drawTreeUnlessStopped(*graph.root(), canvas,
-                                             [posted] { return RunLoop::main().blocksPosted() > posted; });
+    const bool whole = drawTreeUnlessStopped(*graph.root(), canvas, otherWorkWaits);
     cairo_destroy(cr);
     cairo_surface_destroy(target);
     return whole;
@@ -81,7 +84,8 @@ void DrawAhead::step() {
     if (pending_.empty()) {
         return;
     }
-    if (!drawnAhead(pending_.front(), frame_.environment, frame_.size, frame_.scale, frame_.origin)) {
+    if (otherWorkWaits() ||
+        !drawnAhead(pending_.front(), frame_.environment, frame_.size, frame_.scale, frame_.origin)) {
         schedule(1.0 / 60);
         return;
     }

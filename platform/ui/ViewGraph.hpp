@@ -22,7 +22,12 @@ class DisplayLink;
 // disappearing views, popovers). Windows, offscreen images and tests each own one.
 class ViewGraph {
 public:
-    explicit ViewGraph(View root = {}, Environment environment = {});
+    // What a tree is for: to be shown, or to be drawn ahead of being shown, which must change nothing:
+    // such a tree runs no handler in the pass after layout (appearing and disappearing, geometry and
+    // preference changes) and schedules no update of its own; it is laid out and drawn when asked.
+    enum class Use { shown, drawnAhead };
+
+    explicit ViewGraph(View root = {}, Environment environment = {}, Use use = Use::shown);
     ~ViewGraph();
     ViewGraph(const ViewGraph&) = delete;
     ViewGraph& operator=(const ViewGraph&) = delete;
@@ -46,10 +51,6 @@ public:
     void setOnUpdate(std::function<void()> onUpdate) { onUpdate_ = std::move(onUpdate); }
     // Bodies evaluated so far, for tests and benchmarks.
     std::uint64_t bodyEvaluations() const { return bodyEvaluations_; }
-
-    // Whether the pass after layout calls the views' handlers (appearing and disappearing, geometry and
-    // preference changes): not for a tree drawn ahead of being shown, which must change nothing.
-    void setRunsHandlers(bool runs) { runsHandlers_ = runs; }
 
     // The window the tree is hosted in, for its controls; none offscreen.
     ControlHost* controlHost() const { return controlHost_; }
@@ -106,7 +107,7 @@ private:
     std::function<void()> onUpdate_;
     std::function<void(Node&)> onNodeRemoved_;
     ControlHost* controlHost_ = nullptr;
-    bool runsHandlers_ = true;
+    const Use use_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
