@@ -3,6 +3,7 @@
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/HostingWindow.hpp"
+#include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Published.hpp"
@@ -100,6 +101,29 @@ TEST_F(DrawAheadTest, APageDrawnAheadIsFoundDrawnWhenItIsShown) {
     auto straight = show(Pages{&fresh, &freshTally}, frame);
     EXPECT_TRUE(samePixels(picture, straight->render(2)));
     EXPECT_GT(KeptLayer::built(), built) << "drawn anew, nothing kept";
+}
+
+// An offscreen renderer draws ahead as a window does: once quiet after a picture, and not before it,
+// the view it may draw next is drawn, and a renderer of that view then finds its card's layer drawn.
+TEST_F(DrawAheadTest, AnOffscreenRendererDrawsAheadOnceQuietAfterAPicture) {
+    LayerCache::current().clear();
+    PageTally tally, aheadTally;
+    ImageRenderer renderer(page("Words", &tally));
+    renderer.setDrawAhead([&aheadTally] { return std::vector<View>{page("Days", &aheadTally)}; });
+    clock.advance(2 * DrawAhead::quiet);
+    EXPECT_EQ(LayerCache::current().size(), 0u) << "nothing drawn ahead before a picture";
+
+    (void)renderer.render({260, 160}, 2);
+    LayerCache::current().clear();
+    clock.advance(DrawAhead::quiet / 2);
+    EXPECT_EQ(LayerCache::current().size(), 0u) << "not quiet yet";
+    clock.advance(DrawAhead::quiet);
+    EXPECT_EQ(aheadTally.appeared + aheadTally.geometry, 0) << "no handler of a view drawn ahead runs";
+    const std::uint64_t built = KeptLayer::built();
+    PageTally shownTally;
+    ImageRenderer next(page("Days", &shownTally));
+    (void)next.render({260, 160}, 2);
+    EXPECT_EQ(KeptLayer::built(), built) << "the card's layer was drawn ahead, and found";
 }
 
 // Work that comes to the main loop while a page is drawn ahead stops the drawing after the node it is
