@@ -1,7 +1,5 @@
 #include "platform/ui/render/DrawnOver.hpp"
 
-#include "platform/ui/Bitmap.hpp"
-
 #include <algorithm>
 #include <cairo.h>
 #include <cstring>
@@ -135,14 +133,6 @@ void DrawnOver::swapWith(DrawingRecord& record, const ImageAt& imageAt) {
         cairo_surface_mark_dirty(image);
     }
     std::swap(record_, record);
-}
-
-std::size_t DrawnOver::bytes() const {
-    std::size_t all = 0;
-    for (const Kept& kept : kept_) {
-        all += kept.whole ? bytesOfImage(kept.whole) : kept.bytes.size();
-    }
-    return all;
 }
 
 } // namespace marlet::platform::ui

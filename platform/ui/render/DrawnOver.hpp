@@ -45,8 +45,6 @@ public:
     // Puts what it holds back, into `record` and the images `imageAt` gives, and holds what they
     // replaced instead.
     void swapWith(DrawingRecord& record, const ImageAt& imageAt);
-    // The bytes of the rows and images it holds.
-    std::size_t bytes() const;
 
 private:
     // Of the image at a place, the rows `y0` up to `y1` as they were, or, with `whole`, all of it.

@@ -68,8 +68,6 @@ public:
     void keep(std::shared_ptr<KeptPixels> layer);
     // Gives what it holds to the cache, and holds nothing.
     void giveUp();
-    // The bytes of what it keeps of the drawing before, drawn over in place.
-    std::size_t drawnOverBytes() const { return before_ ? before_->bytes() : 0; }
 
 private:
     // Whether the kept layer and its images are this part's alone (the cache may list it).
