@@ -3,10 +3,12 @@
 // opened from the status menu, every page the rail offers shown and drawn at 2× as the screen shows
 // it, and the window closed; the resident size read again once the clock and the wall have moved on
 // a few seconds. The visit is made twice, so that what one visit keeps and what each visit adds are
-// told apart. The figures are read as the launch's memory benchmark reads them, in MiB: all resident
-// pages, the anonymous ones (the heap) and the file-backed ones (code and fonts paged in), at rest,
-// with the window open on its last page, and after each close; beside them, the heap this process's
-// allocator holds in use and free, and what the drawing caches still hold after each close.
+// told apart, and a third time ending with the window ordered out instead of closed, as a panel
+// goes, which keeps no more than a close. The figures are read as the launch's memory benchmark
+// reads them, in MiB: all resident pages, the anonymous ones (the heap) and the file-backed ones
+// (code and fonts paged in), at rest, with the window open on its last page, after each close and
+// ordered out; beside them, the heap this process's allocator holds in use and free, and what the
+// drawing caches still hold after each close.
 
 #include "platform/foundation/HeapMemory.hpp"
 #include "platform/ui/HostingWindow.hpp"
@@ -96,6 +98,7 @@ static void BM_ResidentAfterEverySettingsPageVisited(benchmark::State& state) {
         state.counters["rest_rss_MiB"] = rest.rss;
         state.counters["rest_anon_MiB"] = rest.anon;
         state.counters["rest_file_MiB"] = rest.file;
+        double closedRss = 0;
         for (int visit = 1; visit <= 2; ++visit) {
             if (!desk.openFromStatusMenu()) {
                 state.SkipWithError("the status menu did not open Settings");
@@ -122,7 +125,21 @@ static void BM_ResidentAfterEverySettingsPageVisited(benchmark::State& state) {
             state.counters[name + "_closed_anon_MiB"] = closed.anon;
             state.counters[name + "_closed_file_MiB"] = closed.file;
             state.counters[name + "_kept_rss_MiB"] = closed.rss - rest.rss;
+            closedRss = closed.rss;
         }
+        if (!desk.openFromStatusMenu()) {
+            state.SkipWithError("the status menu did not open Settings again");
+            return;
+        }
+        visitEveryPage(desk);
+        desk.window().window().orderOut();
+        desk.app().clock.runUntilIdle();
+        const ResidentAtRest orderedOut = settledResident(desk);
+        state.counters["ordered_out_rss_MiB"] = orderedOut.rss;
+        state.counters["ordered_out_cached_layers"] =
+            static_cast<double>(platform::ui::LayerCache::current().size());
+        state.counters["ordered_out_kept_rss_MiB"] = orderedOut.rss - rest.rss;
+        state.counters["ordered_out_over_closed_MiB"] = orderedOut.rss - closedRss;
     }
 }
 BENCHMARK(BM_ResidentAfterEverySettingsPageVisited)->Iterations(1)->Unit(benchmark::kSecond);

@@ -3,6 +3,7 @@
 #include "bench/common/MeasuredStep.hpp"
 #include "bench/e2e/Percentile.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -41,8 +42,9 @@ inline double threadProcessorMilliseconds() {
 }
 
 // Times each call of `step` after `prepare` (untimed) and notes the median and the 95th and 99th
-// percentiles of its wall time in milliseconds, the figures a frame's 16 ms is held against, and the
-// first call's, which in a first pass is the one a person meets first. With MARLET_BENCH_EACH set,
+// percentiles of its wall time in milliseconds, the figures a frame's 16 ms is held against, the
+// first call's, which in a first pass is the one a person meets first, and the slowest call's, which a
+// percentile of a first pass's few calls leaves out. With MARLET_BENCH_EACH set,
 // each call's number in its run, wall time and the time this thread spent on the processor in it are
 // printed to the standard error, to show the frames a percentile hides and, on a loaded machine, which
 // of them only waited for a processor.
@@ -72,6 +74,7 @@ inline void timeEach(
         }
     }
     state.counters["first_ms"] = wall.empty() ? 0 : wall.front();
+    state.counters["max_ms"] = wall.empty() ? 0 : std::ranges::max(wall);
     state.counters["median_ms"] = percentile(wall, 0.5);
     state.counters["p95_ms"] = percentile(wall, 0.95);
     state.counters["p99_ms"] = percentile(wall, 0.99);

@@ -157,16 +157,18 @@ bool showHome(PageSwitchSetting& setting) {
 }
 
 // Ready for the page's first visit: the window on home with every rail entry shown, drawn once, and
-// for home itself another page.
+// for home itself another page; then the person's pause before the click.
 bool readyToVisit(PageSwitchSetting& setting, V4Page page) {
     setting.showHome();
     if (page != V4Page::home) {
+        setting.pause();
         return true;
     }
     const platform::ui::Node* entry = setting.railEntry(V4Page::keys);
     if (entry) {
         setting.clickAt(*entry);
         (void)setting.host().render(2);
+        setting.pause();
     }
     return entry != nullptr;
 }

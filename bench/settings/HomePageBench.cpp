@@ -11,6 +11,7 @@
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "settingswindow/V4DrawAhead.hpp"
 #include "settingswindow/V4RootStatistics.hpp"
 #include "settingswindow/home/V4HomePage.hpp"
 #include "tests/support/TempHome.hpp"
@@ -62,10 +63,18 @@ void BM_HomePageFirstDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_HomePageFirstDraw)->Unit(benchmark::kMillisecond);
 
-// Clicks go round the rows, each to another feature than the one on show.
+// Clicks go round the rows, each to another feature than the one on show, after the person's pause
+// (untimed), in which the page with the other features' stages is drawn ahead as the settings window
+// draws it.
 void BM_HomePageRowClick(benchmark::State& state) {
     HomePageSetting setting;
     auto host = setting.window();
+    host->setDrawAhead([&setting] {
+        return V4DrawAhead::views(setting.v4, setting.st, [&setting](V4State& v4) {
+            return ui::View(V4HomePage{&setting.st, &v4, nullptr, V4Palette::current(ui::ColorScheme::light),
+                                       V4RootStatistics::model(setting.st), false});
+        });
+    });
     // The page as the person sees it before the first click.
     benchmark::DoNotOptimize(host->render(2));
     const std::vector<V4HomeFeature> features = setting.model().visibleFeatures();
@@ -80,6 +89,7 @@ void BM_HomePageRowClick(benchmark::State& state) {
             benchmark::DoNotOptimize(host->render(2));
         },
         [&] {
+            setting.clock->advance(1);
             const std::string id =
                 "settings-home-feature-" + std::string(rawValue(features[next++ % features.size()]));
             const ui::Rect f = host->find(id)->frame();

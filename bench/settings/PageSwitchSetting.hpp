@@ -66,6 +66,9 @@ struct PageSwitchSetting {
         }
         (void)host().render(2);
     }
+    // A person's pause before the next click: the clock moves on a second, in which the window, quiet,
+    // draws ahead what it may show next.
+    void pause() { clock->advance(1); }
     // The rail's entry of `page`, as the window shows it.
     const platform::ui::Node* railEntry(V4Page page) {
         if (page == V4Page::home) {

@@ -166,10 +166,12 @@ static void BM_ExclusionsWordAddedWith499StoredAndRedrawn(benchmark::State& stat
         state.SkipWithError("the 499 words were not stored");
         return;
     }
-    // The switcher's word data, which the app's launch starts reading, read here by a first add; nothing
-    // is drawn.
+    // The switcher's word data and the spelling service's dictionaries, which the app's launch reads off
+    // the main thread (LayoutSwitcher::start) long before a person's first click, read here by a first
+    // add and waited for; nothing is drawn.
     window.controller.state().layoutWordInput.set("zqxwarm");
     window.controller.addWordExclusion();
+    window.clock->runUntilIdle();
     window.controller.removeWordExclusion("zqxwarm");
     int next = 0;
     std::string added;

@@ -16,6 +16,7 @@
 #include "quick/CloudActionHistory.hpp"
 #include "settings/V4State.hpp"
 #include "settingswindow/PrefsState.hpp"
+#include "settingswindow/V4DrawAhead.hpp"
 #include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "tests/support/FixtureBundle.hpp"
@@ -35,7 +36,8 @@ namespace ui = platform::ui;
 
 struct RecordsPagesSetting {
     marlet::testing::TempHome home;
-    platform::Platform platform{std::make_shared<platform::ManualClock>()};
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    platform::Platform platform{clock};
     marlet::testing::FixtureBundle bundle{home.path() / "Applications"};
     PrefsState st;
     V4State v4;
@@ -110,13 +112,18 @@ static void BM_AppearancePageFirstBuildLayoutAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_AppearancePageFirstBuildLayoutAndDraw)->Unit(benchmark::kMillisecond);
 
-// The page drawn once as opened, then `change` made and the page rebuilt, laid out and drawn again.
-// With `notDrawnLately`, the layers drawn lately are let go before each change (untimed): a change
-// that goes back to what was shown before finds no picture of it.
+// The page drawn once as opened, then `change` made and the page rebuilt, laid out and drawn again,
+// after the person's pause (untimed), in which what the window may show next is drawn ahead as the
+// settings window draws it. With `notDrawnLately`, the layers drawn lately are let go before each
+// change (untimed): a change that goes back to what was shown before finds no picture of it.
 static void redrawAfterEach(benchmark::State& state, RecordsPagesSetting& setting, V4Page page,
                             const std::function<void()>& change, bool notDrawnLately = false) {
     setting.v4.open(page);
-    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
+    const auto root = [&setting](V4State& v4) {
+        return ui::View(V4Root{&setting.st, &v4, nullptr, &setting.local});
+    };
+    ui::ImageRenderer renderer(root(setting.v4));
+    renderer.setDrawAhead([&setting, root] { return V4DrawAhead::views(setting.v4, setting.st, root); });
     benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     bench::timeEach(
         state,
@@ -125,6 +132,7 @@ static void redrawAfterEach(benchmark::State& state, RecordsPagesSetting& settin
             benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
         },
         [&] {
+            setting.clock->advance(1);
             if (notDrawnLately) {
                 ui::LayerCache::current().clear();
             }

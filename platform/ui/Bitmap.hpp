@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -54,6 +55,9 @@ public:
     // The same PNG's bytes in memory; none when encoding fails.
     std::optional<std::string> pngData() const;
     cairo_surface_t* surface() const { return surface_; }
+    // Takes `surface`, an image of the same size and format it holds a reference to, as its pixels, and
+    // gives its own in its place with that reference.
+    void exchange(cairo_surface_t*& surface) { std::swap(surface_, surface); }
 
 private:
     explicit Bitmap(cairo_surface_t* surface) : surface_(surface) {}

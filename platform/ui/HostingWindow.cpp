@@ -77,13 +77,14 @@ std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View
     host->closing_ = NotificationCenter::defaultCenter().observe(
         std::string(Windows::willClose), [raw = host.get()](const Notification&) { raw->closed(); },
         host->window_.get(), &DispatchQueue::main());
-    // Ordered out (hidden, miniaturised, its application hidden), it shows its picture no more; on the
-    // next turn, so that a window shown again at once keeps the caches. A close is `closed`'s.
+    // Ordered out (hidden, miniaturised, its application hidden), it shows its picture no more and
+    // keeps no more of it than a closed window; on the next turn, so that a window shown again at once
+    // keeps what it drew. A close is `closed`'s.
     host->hiding_ = NotificationCenter::defaultCenter().observe(
         std::string(Windows::didChangeOcclusionState),
         [raw = host.get()](const Notification&) {
             if (raw->showsPicture_ && !raw->window_->isVisible()) {
-                releaseCachesUnlessShown();
+                raw->letGoOfPicture();
             }
         },
         host->window_.get(), &DispatchQueue::main());
@@ -108,9 +109,7 @@ HostingWindow::~HostingWindow() {
     }
 }
 
-// A closed window keeps nothing of what it showed: its views kept while away, its picture and what
-// its views' layers hold go (the layers to the cache), its views too unless it keeps them, and once
-// no window shows a picture the thread's drawing caches let go as well. Shown again, it draws anew.
+// A closed window keeps nothing of what it showed, and its views go too unless it keeps them.
 void HostingWindow::closed() {
     if (window_->isVisible()) {
         return; // shown again meanwhile
@@ -118,6 +117,16 @@ void HostingWindow::closed() {
     if (!style_.keepsViewsWhenClosed && !viewsGone_) {
         graph_->setRoot(View());
         viewsGone_ = true;
+    }
+    letGoOfPicture();
+}
+
+// Its views kept while away, its picture and what its views' layers hold go (the layers to the cache),
+// and once no window shows a picture the thread's drawing caches let go as well. Shown again, it draws
+// anew.
+void HostingWindow::letGoOfPicture() {
+    if (drawAhead_) {
+        drawAhead_->stop();
     }
     graph_->dropKeptAway();
     graph_->forEach([](Node& node) { node.keptLayer.reset(); });
@@ -309,7 +318,14 @@ Bitmap HostingWindow::render(double scale) {
     });
     needsDisplay_ = false;
     showsPicture_ = true;
+    if (drawAhead_) {
+        drawAhead_->drew(graph_->environment(), contentSize(), scale, {0, titleBar});
+    }
     return bitmap;
+}
+
+void HostingWindow::setDrawAhead(DrawAhead::Views views) {
+    drawAhead_ = std::make_unique<DrawAhead>(std::move(views));
 }
 
 bool HostingWindow::writePng(const std::string& path, double scale) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Control.hpp"
 #include "platform/ui/DisplayLink.hpp"
+#include "platform/ui/DrawAhead.hpp"
 #include "platform/ui/FocusChain.hpp"
 #include "platform/ui/PointerTracker.hpp"
 #include "platform/ui/ViewGraph.hpp"
@@ -110,6 +111,9 @@ public:
 
     // Rendering and inspection.
     Bitmap render(double scale = 1);
+    // The views the window may show next, drawn ahead at idle after each frame while it shows its
+    // picture (DrawAhead): as its own root view is, in its environment.
+    void setDrawAhead(DrawAhead::Views views);
     bool writePng(const std::string& path, double scale = 1);
     std::string dump();
     Node* find(std::string_view identifier);
@@ -149,7 +153,9 @@ private:
     void updated();
     void forget(Node& node);
     void closed();
-    // Whether the window is on screen with a picture drawn since it was last closed.
+    // What a window out of sight keeps no more, closed or ordered out alike.
+    void letGoOfPicture();
+    // Whether the window is on screen with a picture drawn since it was last closed or ordered out.
     bool showsPicture() const;
     // The thread's drawing caches let go once no window shows a picture: after a window closes, is
     // ordered out or goes with its window out of sight.
@@ -165,12 +171,13 @@ private:
     View root_;
     bool viewsGone_ = false; // let go by a close, not yet made anew
     std::unique_ptr<BackingStore> backing_;
+    std::unique_ptr<DrawAhead> drawAhead_;
     FocusChain focus_;
     PointerTracker pointer_;
     bool sizesToFit_ = false;
     std::optional<double> fitWidth_;
     bool needsDisplay_ = true;
-    bool showsPicture_ = false; // drawn since it was last closed
+    bool showsPicture_ = false; // drawn since it was last closed or ordered out
     std::vector<CursorRect> cursorRects_;
     DisplayLink::Token frameAnimation_ = 0;
     std::weak_ptr<int> displayLinkAlive_;

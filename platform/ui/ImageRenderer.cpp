@@ -20,7 +20,16 @@ Bitmap ImageRenderer::render(Size size, double scale, std::optional<Color> backg
     if (background) {
         fill = graph_.environment().resolve(*background);
     }
-    return backing_->draw(size, scale, [&](Canvas& canvas) { drawTree(*graph_.root(), canvas, fill); });
+    Bitmap picture =
+        backing_->draw(size, scale, [&](Canvas& canvas) { drawTree(*graph_.root(), canvas, fill); });
+    if (drawAhead_) {
+        drawAhead_->drew(graph_.environment(), size, scale, {});
+    }
+    return picture;
+}
+
+void ImageRenderer::setDrawAhead(DrawAhead::Views views) {
+    drawAhead_ = std::make_unique<DrawAhead>(std::move(views));
 }
 
 Bitmap drawToBitmap(Node& root, Size size, double scale, std::optional<Rgba> background) {

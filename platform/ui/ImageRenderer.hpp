@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Bitmap.hpp"
+#include "platform/ui/DrawAhead.hpp"
 #include "platform/ui/ViewGraph.hpp"
 
 #include <memory>
@@ -19,12 +20,15 @@ public:
     ~ImageRenderer();
 
     Bitmap render(Size size, double scale = 1, std::optional<Color> background = std::nullopt);
+    // The views it may draw next, drawn ahead at idle after each picture (DrawAhead), as its view is.
+    void setDrawAhead(DrawAhead::Views views);
     ViewGraph& graph() { return graph_; }
     const BackingStore& backing() const { return *backing_; }
 
 private:
     ViewGraph graph_;
     std::unique_ptr<BackingStore> backing_;
+    std::unique_ptr<DrawAhead> drawAhead_;
 };
 
 // Draws a laid-out tree into a new image of `size` points at `scale`.

@@ -1,8 +1,6 @@
 #include "platform/ui/TextLayout.hpp"
 
 #include "platform/ui/FontLibrary.hpp"
-#include "platform/ui/render/Canvas.hpp"
-#include "platform/ui/render/DevicePixels.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -123,8 +121,8 @@ PangoAttrList* attributes(const std::vector<StyledRun>& runs, const TextStyle& s
     return list;
 }
 
-// An inline image, at the current point on the baseline.
-void drawShape(cairo_t* cr, PangoAttrShape* shape, gboolean path, gpointer) {
+// An inline image, at the current point on the baseline, through the drawer `data` points at.
+void drawShape(cairo_t* cr, PangoAttrShape* shape, gboolean path, gpointer data) {
     if (path || !shape->data) {
         return;
     }
@@ -138,12 +136,7 @@ void drawShape(cairo_t* cr, PangoAttrShape* shape, gboolean path, gpointer) {
     const double top = y + static_cast<double>(shape->logical_rect.y) / PANGO_SCALE;
     const double width = static_cast<double>(shape->logical_rect.width) / PANGO_SCALE;
     const double height = static_cast<double>(shape->logical_rect.height) / PANGO_SCALE;
-    cairo_save(cr);
-    cairo_translate(cr, x, top);
-    cairo_scale(cr, width / std::max(image->size.width, 1e-9), height / std::max(image->size.height, 1e-9));
-    Canvas canvas(cr, 1);
-    image->draw(canvas, Rect{{0, 0}, image->size});
-    cairo_restore(cr);
+    (*static_cast<const TextLayout::InlineImageDrawer*>(data))(cr, *image, Rect{{x, top}, {width, height}});
 }
 
 // The style's alignment is the environment's; Pango mirrors the alignment of a paragraph whose
@@ -568,18 +561,14 @@ std::string TextLayout::visibleText() const {
     return shown;
 }
 
-// Pango starts at the current point, which goes to Cairo on the device grid a path's points take.
-void TextLayout::draw(cairo_t* cr, Point origin) const {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    Point start = onDeviceGrid(m, startOf(origin));
-    cairo_identity_matrix(cr);
-    cairo_move_to(cr, start.x, start.y);
-    cairo_set_matrix(cr, &m);
-    pango_cairo_context_set_shape_renderer(pango_layout_get_context(shaped_->layout), drawShape, nullptr,
+// Pango starts at the current point.
+void TextLayout::show(cairo_t* cr, Point origin, InlineImageDrawer drawImage) const {
+    pango_cairo_context_set_shape_renderer(pango_layout_get_context(shaped_->layout), drawShape, &drawImage,
                                            nullptr);
     paint();
     pango_cairo_show_layout(cr, shaped_->layout);
+    pango_cairo_context_set_shape_renderer(pango_layout_get_context(shaped_->layout), nullptr, nullptr,
+                                           nullptr);
     if (!dotted_.empty()) {
         drawDots(cr, startOf(origin));
     }

@@ -51,8 +51,12 @@ public:
     std::string visibleText() const;
     // The font size factor applied to fit the width (1 unless the style allows shrinking).
     double scale() const;
-    // Draws with its top-left corner at `origin`; runs without a colour take the context's source.
-    void draw(cairo_t* cr, Point origin) const;
+    // Draws an image set in the text into `box` of `cr`'s user space.
+    using InlineImageDrawer = void (*)(cairo_t* cr, const InlineImage& image, const Rect& box);
+    // Draws from the context's current point, where its caller put startOf(`origin`), its inline images
+    // through `drawImage`; runs without a colour take the context's source. The drawing machinery
+    // (Canvas::drawText) puts the point where it puts a path's.
+    void show(cairo_t* cr, Point origin, InlineImageDrawer drawImage) const;
     // Where drawing at `origin` starts the first line's box.
     Point startOf(Point origin) const;
     // What drawing at `origin` can touch: the glyphs' ink, the lines' boxes and their underlines.

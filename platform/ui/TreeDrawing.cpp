@@ -2,10 +2,12 @@
 
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/Transform.hpp"
 #include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/Renderer.hpp"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -32,26 +34,15 @@ void drawContent(Node& node, Canvas& canvas) {
     node.blueprint().drawOver(node, canvas);
 }
 
-// The frames of the node and of everything below it that it shows.
-Rect framesBelow(const Node& node) {
-    Rect all = node.frame();
-    for (std::size_t i = 0; i < node.children().size(); ++i) {
-        if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
-            all = unite(all, framesBelow(node.child(i)));
-        }
-    }
-    return all;
-}
+// What a leaf (a text, a shape, a picture, a control) draws past its frame at most: a glyph's overhang
+// or a mark over a capital, a stroke centred on the edge, an antialiased edge.
+constexpr double drawnPastFrame = 4;
 
-// `bounds` cut by a clip shape of the node, which lets nothing past it, when what the node holds
-// reaches past the shape: a picture moved under it leaves the bounds as they were. Where nothing
-// reaches past, the bounds stay as they are, and so do the boxes shadows are blurred in.
+// `bounds` cut by a clip shape of the node, which lets nothing past it: whether or not what the node
+// holds reaches past the shape, the bounds are the same for a picture moved under it, and so are the
+// boxes shadows are blurred in.
 Rect cutByShape(const Node& node, const Effect& clip, const Rect& bounds) {
-    const Rect shape = clip.shape->path(node.frame()).boundingRect();
-    const Rect frames = framesBelow(node);
-    const bool reachesPast = frames.minX() < shape.minX() || frames.minY() < shape.minY() ||
-                             frames.maxX() > shape.maxX() || frames.maxY() > shape.maxY();
-    return reachesPast ? intersection(bounds, shape) : bounds;
+    return intersection(bounds, clip.shape->path(node.frame()).boundingRect());
 }
 
 // `bounds` cut by the clip shapes among the node's effects.
@@ -64,25 +55,44 @@ Rect clippedByShapes(const Node& node, Rect bounds) {
     return bounds;
 }
 
-// What the node and everything below it draws into: their frames, with room for glyphs that reach
-// past a text's frame. A node that clips its content (a scroll view) draws nothing past its frame,
-// however far its content reaches: a page of another length leaves the bounds as they were; nor does
-// a node past its clip shape: a picture moved under it leaves them as they were.
+Rect drawnBounds(const Node& node, std::size_t count);
+
+// What the node and everything below it draws into: their frames, with room at the leaves for what
+// they draw past their frames, once, however deep they lie, and what the effects of the nodes below
+// draw (their shadows, blurs, scales and turns), each cut by its clip shapes. A node that clips its
+// content (a scroll view) draws nothing past its frame, however far its content reaches: a page of
+// another length leaves the bounds as they were; nor does a node past its clip shape: a picture moved
+// under it leaves them as they were.
 Rect visualBounds(const Node& node) {
+    if (node.children().empty()) {
+        return clippedByShapes(node, inset(node.frame(), -drawnPastFrame, -drawnPastFrame));
+    }
     Rect all = node.frame();
     if (!node.blueprint().clipsContent()) {
         for (std::size_t i = 0; i < node.children().size(); ++i) {
             if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
-                all = unite(all, visualBounds(node.child(i)));
+                all = unite(all, drawnBounds(node.child(i), node.child(i).attributes().effects.size()));
             }
         }
     }
-    return clippedByShapes(node, inset(all, -4, -4));
+    return clippedByShapes(node, all);
+}
+
+// The box around `bounds` moved by `transform`.
+Rect transformed(const Rect& bounds, const Transform& transform) {
+    const Point corners[] = {
+        transform.apply({bounds.minX(), bounds.minY()}), transform.apply({bounds.maxX(), bounds.minY()}),
+        transform.apply({bounds.minX(), bounds.maxY()}), transform.apply({bounds.maxX(), bounds.maxY()})};
+    Rect all{corners[0], {0, 0}};
+    for (const Point& corner : corners) {
+        all = unite(all, Rect{corner, {0, 0}});
+    }
+    return all;
 }
 
 // What the node draws with its first `count` effects: the shadows and blurs among them spread past
-// its visual bounds, a clip shape around them cuts them, and an effect around them takes in all
-// they draw.
+// its visual bounds, a scale or a turn moves them, a clip shape around them cuts them, and an effect
+// around them takes in all they draw.
 Rect drawnBounds(const Node& node, std::size_t count) {
     Rect all = visualBounds(node);
     for (std::size_t i = 0; i < count; ++i) {
@@ -93,24 +103,11 @@ Rect drawnBounds(const Node& node, std::size_t count) {
             all = Canvas::blurExtent(all, effect.amount);
         } else if (effect.kind == Effect::Kind::clip) {
             all = cutByShape(node, effect, all);
+        } else if (const std::optional<Transform> transform = effect.transform(node.frame())) {
+            all = transformed(all, *transform);
         }
     }
     return all;
-}
-
-// What the node and everything below it draw, the shadows and blurs of its descendants included.
-Rect subtreeDrawnBounds(const Node& node) {
-    Rect all = drawnBounds(node, node.attributes().effects.size());
-    if (node.blueprint().clipsContent()) {
-        return all;
-    }
-    Rect below = all;
-    for (std::size_t i = 0; i < node.children().size(); ++i) {
-        if (node.blueprint().showsChild(node, i) && !node.child(i).attributes().hidden) {
-            below = unite(below, subtreeDrawnBounds(node.child(i)));
-        }
-    }
-    return unite(all, clippedByShapes(node, below));
 }
 
 // Where the node can be seen when a scroll view shows it: the scroll view's frame.
@@ -130,15 +127,6 @@ public:
     Rect frame() const override { return node_.frame(); }
     const Environment& environment() const override { return node_.environment(); }
     Rect drawnBounds(std::size_t count) const override { return ui::drawnBounds(node_, count); }
-    Rect drawnBoundsWithin(std::size_t count) const override {
-        Rect bounds = ui::drawnBounds(node_, count);
-        for (std::size_t i = 0; i < node_.children().size(); ++i) {
-            if (node_.blueprint().showsChild(node_, i) && !node_.child(i).attributes().hidden) {
-                bounds = unite(bounds, subtreeDrawnBounds(node_.child(i)));
-            }
-        }
-        return bounds;
-    }
     void drawContent(Canvas& canvas) override { ui::drawContent(node_, canvas); }
     std::unique_ptr<KeptLayer>& keptLayer() override { return node_.keptLayer; }
     std::optional<Rect> seenThrough() const override { return ui::seenThrough(node_); }
@@ -147,10 +135,28 @@ private:
     Node& node_;
 };
 
+// A drawing that stops when asked, on its own canvas: this thread's, while it draws.
+struct Stoppable {
+    const Canvas* canvas = nullptr;
+    const std::function<bool()>* stops = nullptr;
+    bool stopped = false;
+};
+thread_local Stoppable stoppable;
+
+bool stopsHere(const Canvas& canvas) {
+    if (stoppable.canvas != &canvas) {
+        return false;
+    }
+    if (!stoppable.stopped) {
+        stoppable.stopped = (*stoppable.stops)();
+    }
+    return stoppable.stopped;
+}
+
 } // namespace
 
 void drawTree(Node& node, Canvas& canvas) {
-    if (node.attributes().hidden) {
+    if (node.attributes().hidden || stopsHere(canvas)) {
         return;
     }
     NodeDrawing drawing(node);
@@ -162,6 +168,14 @@ void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background) {
         canvas.paint(*background);
     }
     drawTree(root, canvas);
+}
+
+bool drawTreeUnlessStopped(Node& root, Canvas& canvas, const std::function<bool()>& stops) {
+    const Stoppable outer = std::exchange(stoppable, Stoppable{&canvas, &stops, false});
+    drawTree(root, canvas);
+    const bool stopped = stoppable.stopped;
+    stoppable = outer;
+    return !stopped;
 }
 
 } // namespace marlet::platform::ui

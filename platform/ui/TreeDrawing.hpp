@@ -2,6 +2,7 @@
 
 #include "platform/ui/Color.hpp"
 
+#include <functional>
 #include <optional>
 
 namespace marlet::platform::ui {
@@ -14,5 +15,8 @@ class Node;
 void drawTree(Node& root, Canvas& canvas);
 // The same over a background colour, when one is given.
 void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background);
+// The same, stopping before a node drawn on `canvas` itself (not inside a layer it keeps, whose drawing
+// is whole) once `stops` answers true; whether all was drawn.
+bool drawTreeUnlessStopped(Node& root, Canvas& canvas, const std::function<bool()>& stops);
 
 } // namespace marlet::platform::ui

@@ -10,8 +10,8 @@
 
 namespace marlet::platform::ui {
 
-ViewGraph::ViewGraph(View root, Environment environment)
-    : environment_(std::make_shared<const Environment>(std::move(environment))) {
+ViewGraph::ViewGraph(View root, Environment environment, Use use)
+    : environment_(std::make_shared<const Environment>(std::move(environment))), use_(use) {
     setRoot(std::move(root));
 }
 
@@ -143,6 +143,9 @@ void ViewGraph::afterLayout() {
     for (auto& action : std::exchange(disappeared_, {})) {
         calls.push_back(std::move(action));
     }
+    if (use_ == Use::drawnAhead) {
+        return;
+    }
     for (const auto& call : calls) {
         call();
     }
@@ -229,7 +232,7 @@ std::optional<Point> ViewGraph::pointIn(const Node& node, Point point) {
 }
 
 void ViewGraph::schedule() {
-    if (scheduled_) {
+    if (scheduled_ || use_ == Use::drawnAhead) {
         return;
     }
     scheduled_ = true;

@@ -22,7 +22,12 @@ class DisplayLink;
 // disappearing views, popovers). Windows, offscreen images and tests each own one.
 class ViewGraph {
 public:
-    explicit ViewGraph(View root = {}, Environment environment = {});
+    // What a tree is for: to be shown, or to be drawn ahead of being shown, which must change nothing:
+    // such a tree runs no handler in the pass after layout (appearing and disappearing, geometry and
+    // preference changes) and schedules no update of its own; it is laid out and drawn when asked.
+    enum class Use { shown, drawnAhead };
+
+    explicit ViewGraph(View root = {}, Environment environment = {}, Use use = Use::shown);
     ~ViewGraph();
     ViewGraph(const ViewGraph&) = delete;
     ViewGraph& operator=(const ViewGraph&) = delete;
@@ -102,6 +107,7 @@ private:
     std::function<void()> onUpdate_;
     std::function<void(Node&)> onNodeRemoved_;
     ControlHost* controlHost_ = nullptr;
+    const Use use_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/AXNode.hpp"
 #include "platform/ui/TextLayout.hpp"
+#include "platform/ui/render/Canvas.hpp"
 
 #include <algorithm>
 #include <cairo.h>
@@ -24,7 +25,7 @@ std::optional<std::string> shownText(const std::shared_ptr<AXNode>& node) {
     return std::nullopt;
 }
 
-void drawTexts(cairo_t* cr, const std::shared_ptr<AXNode>& node, Point windowOrigin) {
+void drawTexts(Canvas& canvas, const std::shared_ptr<AXNode>& node, Point windowOrigin) {
     for (const auto& child : node->children()) {
         const auto frame = child->frame();
         if (frame && child->role() != "AXSecureTextField") {
@@ -32,11 +33,11 @@ void drawTexts(cairo_t* cr, const std::shared_ptr<AXNode>& node, Point windowOri
                 TextStyle style;
                 style.font = Font::system(capturedTextSize);
                 TextLayout layout({StyledRun{*text}}, style, frame->size.width);
-                cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-                layout.draw(cr, Point{frame->origin.x - windowOrigin.x, frame->origin.y - windowOrigin.y});
+                const Rect at = offset(*frame, -windowOrigin.x, -windowOrigin.y);
+                canvas.drawText(layout, at.origin, Color::rgb(0.1, 0.1, 0.1), at);
             }
         }
-        drawTexts(cr, child, windowOrigin);
+        drawTexts(canvas, child, windowOrigin);
     }
 }
 
@@ -49,7 +50,8 @@ CapturedImage draw(const std::shared_ptr<AXNode>& window, int width, int height)
     cairo_paint(cr);
     const auto frame = window->frame().value_or(Rect{{0, 0}, {double(width), double(height)}});
     cairo_scale(cr, width / std::max(frame.size.width, 1.0), height / std::max(frame.size.height, 1.0));
-    drawTexts(cr, window, frame.origin);
+    Canvas canvas(cr, 1);
+    drawTexts(canvas, window, frame.origin);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 

@@ -92,8 +92,13 @@ LayoutSwitcher::LayoutSwitcher()
 void LayoutSwitcher::start() {
     appModes_.seedHighRiskExclusions();
     chords_.prefetch();
+    // The spelling data and the spelling service's dictionaries are read off the main thread at launch
+    // whether the switcher is on or not: a word added to the exceptions in Settings asks them, and no
+    // first click waits for them. The models are read only for a switcher that is on.
     if (isEnabled()) {
         words_.startModelLoad();
+    } else {
+        words_.startSpellingRead();
     }
     if (watchdog) {
         watchdog->invalidate();

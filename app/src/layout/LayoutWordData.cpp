@@ -71,7 +71,7 @@ std::filesystem::path LayoutWordData::modelsDirectory() {
 LayoutWordData::LayoutWordData(std::filesystem::path modelsDir_, Services services)
     : modelsDir_(std::move(modelsDir_)), services_(std::move(services)),
       openDictConverts_(!LayoutRules::openDictNoConvert()), liveEnglishPrefixOn_(LayoutRules::liveEnPrefix()),
-      spellReadStarter_([this] { startBackgroundRead(false, !data_.spellLoaded); }) {}
+      spellReadStarter_([this] { startSpellingRead(); }) {}
 
 void LayoutWordData::edit(const std::function<void(Contents&)>& change) {
     change(data_);
@@ -147,6 +147,10 @@ void LayoutWordData::publishModels(ModelData data, bool readOffMain) {
 
 void LayoutWordData::startModelLoad() {
     startBackgroundRead(!data_.loaded, !data_.spellLoaded);
+}
+
+void LayoutWordData::startSpellingRead() {
+    startBackgroundRead(false, !data_.spellLoaded);
 }
 
 void LayoutWordData::loadModelsIfNeeded() {

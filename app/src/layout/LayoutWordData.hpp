@@ -109,6 +109,8 @@ public:
     // Reads what is missing (models, spelling data, the packs' word lists) on a background queue and
     // publishes it on the main thread; one read at a time.
     void startModelLoad();
+    // The same for the spelling data alone.
+    void startSpellingRead();
     // Reads and installs the models on the calling thread when they are not loaded.
     void loadModelsIfNeeded();
     // Before the data are merged, starts their read off the main thread (once) and logs once that

@@ -65,6 +65,24 @@ platform::ui::Subscription V4State::observeDisclosureFocus(std::function<void()>
     return disclosureFocus_.observe([changed = std::move(changed)](const std::int64_t&) { changed(); });
 }
 
+void V4State::takeValuesOf(const V4State& other) {
+    revealCorrections.set(other.revealCorrections.get());
+    homeFeature.set(other.homeFeature.get());
+    chromeLeading.set(other.chromeLeading.get());
+    chromeCenterY.set(other.chromeCenterY.get());
+    info.set(other.info.get());
+    awake.set(other.awake.get());
+    statsNew.set(other.statsNew.get());
+    overlay.set(other.overlay.get());
+    compact = other.compact;
+    licenses.set(other.licenses.get());
+    historyTab.set(other.historyTab.get());
+    page_.set(other.page_.get());
+    query_.set(other.query_.get());
+    navExpanded_.set(other.navExpanded_.get());
+    disclosureFocus_.set(other.disclosureFocus_.get());
+}
+
 void V4State::expandIfCollapsed() {
     if (!navExpanded_.get()) {
         navExpanded_.set(true);

@@ -67,6 +67,10 @@ public:
     void revealDisclosure();
     void setOverlay(std::optional<V4Overlay> shown) { overlay.set(std::move(shown)); }
 
+    // Every value of `other`'s, without the hooks of the writes: the window's state, to draw ahead what
+    // it would show with another page or tab.
+    void takeValuesOf(const V4State& other);
+
     // For code outside the views: called after every write of the page, or of the focus request.
     [[nodiscard]] platform::ui::Subscription observePage(std::function<void(V4Page)> changed) const;
     [[nodiscard]] platform::ui::Subscription observeDisclosureFocus(std::function<void()> changed) const;

@@ -7,6 +7,7 @@
 #include "platform/ui/HostingWindow.hpp"
 #include "settings/kit/V4MicTest.hpp"
 #include "settingswindow/PrefsWindow.hpp"
+#include "settingswindow/V4DrawAhead.hpp"
 #include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/V4RootReactions.hpp"
@@ -63,17 +64,27 @@ platform::WindowChrome PrefsWindow::chrome() {
 void PrefsWindow::makeWindow() {
     local_ = std::make_unique<V4Local>();
     reactions_ = std::make_unique<V4RootReactions>(state_, v4State_, this);
-    ui::View root = ui::View(V4Root{&state_, &v4State_, this, local_.get(), reactions_.get()})
-                        .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
-                                                         : ui::LayoutDirection::leftToRight);
+    // The window's root, and that of what it may show next, drawn ahead with no controller: nothing
+    // drawn ahead acts.
+    auto rootFor = [this](V4State& v4, PrefsWindow* ctl, V4RootReactions* reactions) {
+        return ui::View(V4Root{&state_, &v4, ctl, local_.get(), reactions})
+            .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
+                                             : ui::LayoutDirection::leftToRight);
+    };
+    ui::View root = rootFor(v4State_, this, reactions_.get());
     platform::Window::Options options{
         .frame = {{0, 0}, windowSize},
         .releasedWhenClosed = false,
     };
-    host_ = ui::HostingWindow::make(options, std::move(root),
-                                    {.movableByWindowBackground = true,
-                                     .keepsViewsWhenClosed = false,
-                                     .title = [] { return Localization::string("prefs.window.title", "Настройки"); }});
+    host_ = ui::HostingWindow::make(
+        options, std::move(root),
+        {.movableByWindowBackground = true, .keepsViewsWhenClosed = false, .title = [] {
+             return Localization::string("prefs.window.title", "Настройки");
+         }});
+    host_->setDrawAhead([this, rootFor] {
+        return V4DrawAhead::views(v4State_, state_,
+                                  [rootFor](V4State& v4) { return rootFor(v4, nullptr, nullptr); });
+    });
     platform::Window& window = host_->window();
     window.setChrome(chrome());
     window.setCollectionBehavior(window.collectionBehavior() | platform::CollectionBehavior::fullScreenNone);

@@ -39,6 +39,10 @@ double blurRadius(const V4State& v4) {
     return v4.licenses.get() || (overlay && overlay->kind != V4Overlay::Kind::help) ? 3 : 0;
 }
 
+bool shown(const V4State& v4) {
+    return v4.licenses.get() || v4.overlay.get().has_value();
+}
+
 V4ModelManager modelManager(PrefsState& st, V4State& v4, PrefsWindow* ctl, const V4Palette& p) {
     V4State* state = &v4;
     return V4ModelManager{

@@ -21,6 +21,8 @@ V4ModelManager modelManager(PrefsState& st, V4State& v4, PrefsWindow* ctl, const
 // The blur of the columns behind the overlay or the notices sheet: 3 points behind a sheet, none
 // behind a help card.
 double blurRadius(const V4State& v4);
+// Whether an overlay or the notices sheet lies over the columns.
+bool shown(const V4State& v4);
 
 } // namespace V4OverlayLayer
 } // namespace marlet

@@ -55,9 +55,14 @@ ui::View V4Root::body(ui::Context& context) const {
                         .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
                         .accessibilityIdentifier("settings-page");
     ui::View columns = ui::HStack({.spacing = 0}, {V4Rail{v4, st, p}, page});
+    // The columns keep a layer of their own only while something lies over them (a sheet, which blurs
+    // them, a help card, the undo toast), so that what moves over them composites them again instead of
+    // drawing them; else they draw straight into the window, and each card there is composited once.
+    if (V4OverlayLayer::shown(state) || st->undo->offer.get()) {
+        columns = columns.blur(V4OverlayLayer::blurRadius(state));
+    }
     ui::View mainLayer =
-        ui::ZStack(ui::Alignment::topLeading(), {columns.blur(V4OverlayLayer::blurRadius(state)),
-                                                 V4OverlayLayer::view(*st, state, ctl, p)});
+        ui::ZStack(ui::Alignment::topLeading(), {columns, V4OverlayLayer::view(*st, state, ctl, p)});
     V4RootReactions* const rootReactions = reactions ? reactions : session->reactions.get();
     const Water water(dark, MarletMaterialPalette::current(), true);
     return mainLayer

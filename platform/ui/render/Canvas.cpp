@@ -49,6 +49,28 @@ void addStops(cairo_pattern_t* pattern, const Gradient& gradient, const Environm
     }
 }
 
+// An image set in a line of text, drawn on a canvas of its own over `box`.
+void drawInlineImage(cairo_t* cr, const InlineImage& image, const Rect& box) {
+    cairo_save(cr);
+    cairo_translate(cr, box.minX(), box.minY());
+    cairo_scale(cr, box.size.width / std::max(image.size.width, 1e-9),
+                box.size.height / std::max(image.size.height, 1e-9));
+    Canvas canvas(cr, 1);
+    image.draw(canvas, Rect{{0, 0}, image.size});
+    cairo_restore(cr);
+}
+
+// Pango starts at the current point, which goes to Cairo on the device grid a path's points take.
+void showText(cairo_t* cr, const TextLayout& layout, Point origin) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const Point start = onDeviceGrid(m, layout.startOf(origin));
+    cairo_identity_matrix(cr);
+    cairo_move_to(cr, start.x, start.y);
+    cairo_set_matrix(cr, &m);
+    layout.show(cr, origin, drawInlineImage);
+}
+
 // How long a length of `cr`'s user space is on the device at most, whichever way it lies.
 double deviceLength(cairo_t* cr, double length) {
     double ax = length, ay = 0, bx = 0, by = length;
@@ -423,7 +445,7 @@ void Canvas::drawText(const TextLayout& layout, Point origin, const Paint& paint
         return;
     }
     setPaint(paint, bounds);
-    layout.draw(cr_, origin);
+    showText(cr_, layout, origin);
 }
 
 void Canvas::paint(const Rgba& color) {

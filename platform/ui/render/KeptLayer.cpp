@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -343,31 +344,34 @@ void compositeShadowed(cairo_surface_t* layer, cairo_surface_t* source, const Pi
     cairo_surface_set_device_scale(layer, scaleX, scaleY);
 }
 
-// The alpha of an image's rows in a damage's bands, as they were, to tell which rows a drawing
-// changed the alpha of: only from there can the shadow it casts change.
+// An image's rows in a damage's bands as they were, to tell which rows a drawing changed the alpha of:
+// only from there can the shadow it casts change. The rows are kept as their bytes, copied whole, and a
+// row whose bytes stayed is not looked into.
 class AlphaRows {
 public:
-    AlphaRows(cairo_surface_t* image, const Damage& rows) {
+    AlphaRows(cairo_surface_t* image, const Damage& rows) : width_(cairo_image_surface_get_width(image)) {
         cairo_surface_flush(image);
+        const int height = cairo_image_surface_get_height(image);
         for (const Damage::Band& band : rows.bands()) {
-            for (int y = std::max(band.y0, 0); y < std::min(band.y1, cairo_image_surface_get_height(image));
-                 ++y) {
+            for (int y = std::max(band.y0, 0); y < std::min(band.y1, height); ++y) {
                 rows_.push_back(y);
-                read(image, y, alpha_);
             }
+        }
+        // Left uninitialised: every row is copied in.
+        pixels_.reset(new std::uint32_t[rows_.size() * static_cast<std::size_t>(width_)]);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            std::memcpy(pixels_.get() + i * static_cast<std::size_t>(width_), row(image, rows_[i]),
+                        rowBytes());
         }
     }
     // The rows whose alpha `image` no longer holds.
     Damage changedIn(cairo_surface_t* image) const {
         cairo_surface_flush(image);
-        const auto width = static_cast<std::size_t>(cairo_image_surface_get_width(image));
-        std::vector<std::uint8_t> now;
         Damage changed;
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            now.clear();
-            read(image, rows_[i], now);
-            if (!std::equal(now.begin(), now.end(),
-                            alpha_.begin() + static_cast<std::ptrdiff_t>(i * width))) {
+            const std::uint32_t* before = pixels_.get() + i * static_cast<std::size_t>(width_);
+            const std::uint32_t* now = row(image, rows_[i]);
+            if (std::memcmp(before, now, rowBytes()) != 0 && alphaDiffers(before, now)) {
                 changed.add(Damage::Band{rows_[i], rows_[i] + 1});
             }
         }
@@ -375,20 +379,23 @@ public:
     }
 
 private:
-    static void read(cairo_surface_t* image, int y, std::vector<std::uint8_t>& into) {
-        const int width = cairo_image_surface_get_width(image);
-        const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
-                                                                 static_cast<std::ptrdiff_t>(y) *
-                                                                     cairo_image_surface_get_stride(image));
-        const std::size_t at = into.size();
-        into.resize(at + static_cast<std::size_t>(width));
-        for (int x = 0; x < width; ++x) {
-            into[at + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(row[x] >> 24);
+    static const std::uint32_t* row(cairo_surface_t* image, int y) {
+        return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
+                                                      static_cast<std::ptrdiff_t>(y) *
+                                                          cairo_image_surface_get_stride(image));
+    }
+    std::size_t rowBytes() const { return static_cast<std::size_t>(width_) * sizeof(std::uint32_t); }
+    bool alphaDiffers(const std::uint32_t* before, const std::uint32_t* now) const {
+        std::uint32_t differs = 0;
+        for (int x = 0; x < width_; ++x) {
+            differs |= (before[x] ^ now[x]) & 0xFF000000u;
         }
+        return differs != 0;
     }
 
+    int width_;
     std::vector<int> rows_;
-    std::vector<std::uint8_t> alpha_; // the rows' alpha, one after another
+    std::unique_ptr<std::uint32_t[]> pixels_; // the rows' pixels, one after another
 };
 
 // Bands of a source's rows moved into a level's shown box.
@@ -399,16 +406,6 @@ Damage movedInto(const Damage& changed, const PixelBox& sourceBox, const ShadowL
         rows.add(Damage::Band{band.y0 + moved, band.y1 + moved});
     }
     return rows;
-}
-
-// A surface to write into that no one else holds: `surface` itself, or a copy of it.
-cairo_surface_t* ownedSurface(cairo_surface_t* surface) {
-    if (cairo_surface_get_reference_count(surface) == 1) {
-        return surface;
-    }
-    cairo_surface_t* copy = copyOfImage(surface);
-    cairo_surface_destroy(surface);
-    return copy;
 }
 
 bool keepsStages(const KeptPixels& layer) {
@@ -629,8 +626,7 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         changed = movedBy(whole, fromRecord, inner.height);
         if (changed.isEmpty()) {
             // What changed lies outside the part: its pixels stay, held for the new drawing.
-            from->layer->record = std::move(now);
-            from->layer->hash = from->layer->record.hash();
+            from->draws(std::move(now));
             part.keep(std::move(from->layer));
             return;
         }
@@ -639,10 +635,9 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         // Only the content changed, and each stage of it was kept: the content's changed rows are
         // drawn again, and at each shadow out from it the rows they reach composited again.
         KeptPixels& layer = *from->layer;
-        layer.record = std::move(now);
-        layer.hash = layer.record.hash();
+        from->draws(std::move(now));
         cairo_surface_t*& drawing = layer.stages.front();
-        drawing = ownedSurface(drawing);
+        from->writes(drawing, changed);
         const AlphaRows contentBefore(drawing, changed);
         redrawDamage(drawing, canvas, m, inner, std::nullopt, changed, content);
         Damage alphaChanged = contentBefore.changedIn(drawing);
@@ -650,16 +645,21 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         for (std::size_t i = levels.size(); i-- > 0;) {
             const std::size_t stage = levels.size() - 1 - i;
             cairo_surface_t*& target = i > 0 ? layer.stages[stage + 1] : layer.image;
-            target = ownedSurface(target);
             // Where the source's alpha stayed, so did its shadow: only the source's own rows change.
             Damage reblurred = shownRows(alphaChanged, sourceBox, levels[i], m);
             Damage rows = movedInto(changed, sourceBox, levels[i]);
             for (const Damage::Band& band : reblurred.bands()) {
                 rows.add(band);
             }
+            from->writes(target, rows);
             if (!reblurred.isEmpty()) {
                 cairo_surface_t*& mask = layer.masks[stage];
-                mask = ownedSurface(mask);
+                Damage maskRows;
+                for (const Damage::Band& band : reblurred.bands()) {
+                    const auto [y0, y1] = levels[i].maskRowsSampled(m, band.y0, band.y1);
+                    maskRows.add(Damage::Band{y0, y1});
+                }
+                from->writes(mask, maskRows);
                 for (const Damage::Band& band : reblurred.bands()) {
                     blurBandInto(mask, layer.stages[stage], sourceBox, m, levels[i], band);
                 }
@@ -733,10 +733,9 @@ bool KeptLayer::drawBlurred(Canvas& canvas, double radius, const Rect& bounds, c
             Damage damage = Damage::between(*from->drawn, now);
             damage.widenToWhole(now);
             KeptPixels& layer = *from->layer;
-            layer.image = ownedSurface(layer.image);
+            from->draws(std::move(now));
+            from->writes(layer.image, damage);
             redrawDamage(layer.image, canvas, *m, box, inside, damage, content);
-            layer.record = std::move(now);
-            layer.hash = layer.record.hash();
             whole_.keep(std::move(from->layer));
             ++redrawsInPart_;
         } else {

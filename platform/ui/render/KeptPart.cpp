@@ -1,13 +1,51 @@
 #include "platform/ui/render/KeptPart.hpp"
 
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/render/KeptPixels.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 
+#include <algorithm>
 #include <cairo.h>
+#include <limits>
 #include <utility>
 #include <vector>
 
 namespace marlet::platform::ui {
+
+namespace {
+
+// A surface to write into that no one else holds: `surface` itself, or a copy of it.
+cairo_surface_t* ownedSurface(cairo_surface_t* surface) {
+    if (cairo_surface_get_reference_count(surface) == 1) {
+        return surface;
+    }
+    cairo_surface_t* copy = copyOfImage(surface);
+    cairo_surface_destroy(surface);
+    return copy;
+}
+
+// The layer's images in one order, their places: the image, its stages, its masks.
+cairo_surface_t*& imageAt(KeptPixels& layer, std::size_t place) {
+    if (place == 0) {
+        return layer.image;
+    }
+    return place <= layer.stages.size() ? layer.stages[place - 1]
+                                        : layer.masks[place - 1 - layer.stages.size()];
+}
+
+std::size_t placeOf(const KeptPixels& layer, cairo_surface_t* image) {
+    if (image == layer.image) {
+        return 0;
+    }
+    const auto stage = std::ranges::find(layer.stages, image);
+    if (stage != layer.stages.end()) {
+        return 1 + static_cast<std::size_t>(stage - layer.stages.begin());
+    }
+    return 1 + layer.stages.size() +
+           static_cast<std::size_t>(std::ranges::find(layer.masks, image) - layer.masks.begin());
+}
+
+} // namespace
 
 // A page shown again, a window opened again finds it.
 KeptPart::~KeptPart() {
@@ -18,11 +56,63 @@ void KeptPart::giveUp() {
     keep(nullptr);
 }
 
-// The cache's budget holds from the moment a layer is let go, not only once the next one comes.
+// The cache's budget holds from the moment a layer is let go, not only once the next one comes. What was
+// drawn over belongs to the layer that goes.
 void KeptPart::keep(std::shared_ptr<KeptPixels> layer) {
+    if (layer == kept_) {
+        return;
+    }
+    before_.reset();
     std::shared_ptr<KeptPixels> before = std::exchange(kept_, std::move(layer));
+    previous_ = std::exchange(keepsPrevious_, false) ? before : nullptr;
     if (before && LayerCache::exists()) {
         LayerCache::current().letGo(std::move(before));
+    }
+}
+
+bool KeptPart::holdsAlone() const {
+    return kept_ && kept_.use_count() == (kept_->cached ? 2 : 1);
+}
+
+void KeptPart::RedrawFrom::draws(DrawingRecord now) {
+    if (inPlace_) {
+        // Its own again: no longer one given way from, nor listed under the record it held.
+        KeptPart& part = *inPlace_;
+        LayerCache::current().remove(layer);
+        if (!part.givenWay_.empty() && part.givenWay_.back().lock() == layer) {
+            part.givenWay_.pop_back();
+        }
+        part.before_.emplace(std::move(layer->record));
+        drawn = &part.before_->record();
+    } else if (givenWayFrom_) {
+        givenWayFrom_->keepsPrevious_ = true;
+    }
+    layer->record = std::move(now);
+    layer->hash = layer->record.hash();
+}
+
+// An image another holds too (a blurred mask the thread keeps) is kept as it is, the layer drawing into
+// a copy of it; one written over past half its rows is kept whole, a copy of it as it was: putting either
+// back is a swap of images.
+void KeptPart::RedrawFrom::writes(cairo_surface_t*& image, const Damage& rows) const {
+    if (!inPlace_ || !inPlace_->before_) {
+        image = ownedSurface(image);
+        return;
+    }
+    DrawnOver& over = *inPlace_->before_;
+    const std::size_t place = placeOf(*layer, image);
+    if (over.holdsWhole(place)) {
+        return;
+    }
+    if (cairo_surface_get_reference_count(image) > 1) {
+        cairo_surface_t* shared = image;
+        image = copyOfImage(shared);
+        over.keepWhole(place, shared);
+    } else if (const int height = cairo_image_surface_get_height(image);
+               2 * over.rowsWith(place, rows, height) > height) {
+        over.keepWhole(place, copyOfImage(image));
+    } else {
+        over.keepRows(place, image, rows);
     }
 }
 
@@ -36,6 +126,18 @@ KeptPart::Held KeptPart::holds(const DrawingRecord& record, std::shared_ptr<Kept
             cache.add(kept_);
         }
         return Held::kept;
+    }
+    if (before_ && before_->record() == record && holdsAlone()) {
+        cache.remove(kept_);
+        before_->swapWith(kept_->record,
+                          [this](std::size_t place) -> cairo_surface_t*& { return imageAt(*kept_, place); });
+        kept_->hash = kept_->record.hash();
+        return Held::found;
+    }
+    if (previous_ && previous_->record == record) {
+        keepsPrevious_ = true;
+        keep(previous_);
+        return Held::found;
     }
     if (kept_ && !kept_->cached) {
         cache.add(kept_);
@@ -57,19 +159,33 @@ KeptPart::Held KeptPart::holds(const DrawingRecord& record, std::shared_ptr<Kept
     return Held::no;
 }
 
+// The one of the two that changes fewer rows is drawn into. The kept layer is drawn into in place where
+// the change leaves most of its rows as they were; where it changes most of them, a copy is drawn into
+// and the layer given way from stays in the cache, as one drawn anew would, for a view that goes
+// round a few drawings (tabs) to find, and with the part as the drawing before.
 std::optional<KeptPart::RedrawFrom> KeptPart::toRedraw(const DrawingRecord& now, std::size_t contentBegin,
                                                        std::shared_ptr<KeptPixels>& leaving,
-                                                       bool (*usable)(const KeptPixels&)) const {
+                                                       bool (*usable)(const KeptPixels&)) {
     auto drawsAlike = [&](const std::shared_ptr<KeptPixels>& layer) {
         return layer && layer->contentBegin == contentBegin && now.sameStart(layer->record, contentBegin) &&
                usable(*layer);
     };
-    if (drawsAlike(leaving)) {
+    auto changedRows = [&](const KeptPixels& layer) {
+        Damage damage = Damage::between(layer.record, now);
+        damage.widenToWhole(now);
+        return damage.rows(std::numeric_limits<int>::max());
+    };
+    const bool fromKept = drawsAlike(kept_);
+    if (drawsAlike(leaving) && (!fromKept || changedRows(*leaving) <= changedRows(*kept_))) {
         const DrawingRecord* drawn = &leaving->record;
-        return RedrawFrom{std::exchange(leaving, nullptr), drawn};
+        return RedrawFrom{std::exchange(leaving, nullptr), drawn, nullptr};
     }
-    if (!drawsAlike(kept_)) {
+    if (!fromKept) {
         return std::nullopt;
+    }
+    cairo_surface_t* drawing = kept_->stages.empty() ? kept_->image : kept_->stages.front();
+    if (holdsAlone() && 2 * changedRows(*kept_) <= cairo_image_surface_get_height(drawing)) {
+        return RedrawFrom{kept_, &kept_->record, this};
     }
     std::vector<cairo_surface_t*> stages;
     for (cairo_surface_t* stage : kept_->stages) {
@@ -82,7 +198,7 @@ std::optional<KeptPart::RedrawFrom> KeptPart::toRedraw(const DrawingRecord& now,
     return RedrawFrom{std::make_shared<KeptPixels>(DrawingRecord(), contentBegin,
                                                    cairo_surface_reference(kept_->image), std::move(stages),
                                                    std::move(masks)),
-                      &kept_->record};
+                      &kept_->record, nullptr, this};
 }
 
 } // namespace marlet::platform::ui

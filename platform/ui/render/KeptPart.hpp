@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/ui/render/Damage.hpp"
 #include "platform/ui/render/DrawingRecord.hpp"
+#include "platform/ui/render/DrawnOver.hpp"
 
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <optional>
+
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace marlet::platform::ui {
 
@@ -13,7 +17,9 @@ struct KeptPixels;
 
 // What a view's kept layer holds of its drawing from one frame to the next, the drawing whole or one
 // tile of it: the pixels drawn last, and the layers it gave way from that went to the cache then
-// (LayerCache), the latest last. What it holds goes to the cache with it.
+// (LayerCache), the latest last. What it holds goes to the cache with it. A layer it alone holds it draws
+// into in part in its own images, keeping what the drawing wrote over (DrawnOver): the drawing before
+// comes back from there, as a toggle goes back, without a copy of the layer made at each change.
 class KeptPart {
 public:
     KeptPart() = default;
@@ -22,32 +28,57 @@ public:
     KeptPart& operator=(const KeptPart&) = delete;
 
     // A layer to draw into in part, and the record of what it holds.
-    struct RedrawFrom {
+    class RedrawFrom {
+    public:
         std::shared_ptr<KeptPixels> layer;
         const DrawingRecord* drawn;
+
+        // The layer holds what `now` records from here on.
+        void draws(DrawingRecord now);
+        // Readies `image`, one of the layer's, for `rows` of it to be written over: a copy no one else
+        // holds, or, drawn into in place, itself with the rows kept as they were.
+        void writes(cairo_surface_t*& image, const Damage& rows) const;
+
+    private:
+        friend class KeptPart;
+        RedrawFrom(std::shared_ptr<KeptPixels> layer, const DrawingRecord* drawn, KeptPart* inPlace,
+                   KeptPart* givenWayFrom = nullptr)
+            : layer(std::move(layer)), drawn(drawn), inPlace_(inPlace), givenWayFrom_(givenWayFrom) {}
+        KeptPart* inPlace_;
+        // Drawn into a copy of the kept layer, which the part then holds as the drawing before.
+        KeptPart* givenWayFrom_;
     };
     enum class Held { kept, found, no };
 
     const std::shared_ptr<KeptPixels>& pixels() const { return kept_; }
-    // Whether it now holds the pixels `record` draws: its own (kept), or the cache's (found). When not,
-    // a layer it gave way from earlier that leaves the cache now, which no one else holds, is put in
-    // `leaving`.
+    // Whether it now holds the pixels `record` draws: its own (kept), or the cache's or those it drew
+    // over (found). When not, a layer it gave way from earlier that leaves the cache now, which no one
+    // else holds, is put in `leaving`.
     Held holds(const DrawingRecord& record, std::shared_ptr<KeptPixels>& leaving);
     // Of `leaving` and the kept layer, one drawn with the same effect and boxes as `now` that
-    // `usable` allows to be drawn into in part: `leaving` itself, taken from it, or else a layer of the
-    // kept one's pixels (another view may hold it), each of which a drawing into it copies first. None
-    // when neither will do.
+    // `usable` allows to be drawn into in part, the one `now` changes fewer rows of: `leaving` itself,
+    // taken from it, or else the kept one, drawn into in place when it alone holds it and `now` changes
+    // at most half its rows, or else a layer of the kept one's pixels (another view may hold it, or the
+    // cache keep it for a view going round a few drawings), each of which a drawing into it copies
+    // first. None when neither will do.
     std::optional<RedrawFrom> toRedraw(const DrawingRecord& now, std::size_t contentBegin,
                                        std::shared_ptr<KeptPixels>& leaving,
-                                       bool (*usable)(const KeptPixels&)) const;
+                                       bool (*usable)(const KeptPixels&));
     // Takes the pixels to hold from now on; `holds` gave the cache those held before.
     void keep(std::shared_ptr<KeptPixels> layer);
     // Gives what it holds to the cache, and holds nothing.
     void giveUp();
 
 private:
+    // Whether the kept layer and its images are this part's alone (the cache may list it).
+    bool holdsAlone() const;
+
     std::shared_ptr<KeptPixels> kept_;
     std::deque<std::weak_ptr<KeptPixels>> givenWay_;
+    // The drawing before, drawn over in place, or given way from by a drawing in part into a copy of it.
+    std::optional<DrawnOver> before_;
+    std::shared_ptr<KeptPixels> previous_;
+    bool keepsPrevious_ = false; // the layer given way from next is held as `previous_`
     static constexpr std::size_t mostGivenWay = 2;
 };
 

@@ -13,7 +13,8 @@ namespace marlet::platform::ui {
 // The layers drawn lately, by what drew them: a view drawn again where no layer of its own was kept
 // (a page shown again, another window, a card like one drawn before) takes the pixels drawn then; a
 // tile of a tall drawing is found by its place in it too, its rows being part of what drew it. A layer
-// a view draws into is its own: one taken from here is copied as it is first drawn into. The cache takes a
+// a view draws into is its own: one taken from here that another view holds too is copied as it is first
+// drawn into, and one no other view holds is drawn into in place (KeptPart). The cache takes a
 // layer once it outlives the frame that drew it, or as its view goes. Per thread, like the drawing; the
 // layers no view holds keep up to a budget of pixels, theirs and those of the images their drawings drew
 // that nothing else holds, the least recently used leaving first (one a view holds stays, to be found by

@@ -5,6 +5,7 @@
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/Silhouette.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <memory>
 #include <vector>
@@ -154,7 +155,7 @@ void drawEffects(EffectedDrawing& drawing, Canvas& canvas, std::size_t count, Ef
     }
     case Effect::Kind::mask: {
         // A mask keeps what the shadows inside it cast, however far they fall.
-        Rect bounds = drawing.drawnBoundsWithin(count - 1);
+        Rect bounds = drawing.drawnBounds(count - 1);
         canvas.drawMasked(*effect.mask, frame, bounds, inner);
         break;
     }
@@ -177,6 +178,14 @@ void drawEffects(EffectedDrawing& drawing, Canvas& canvas, std::size_t count, Ef
 } // namespace
 
 void drawWithEffects(EffectedDrawing& drawing, Canvas& canvas) {
+    // The layer kept for a shadow or a blur the drawing no longer has (a blur taken off) goes to the
+    // cache: the view holds no pixels it no longer draws from.
+    std::unique_ptr<KeptLayer>& kept = drawing.keptLayer();
+    if (kept && !canvas.isRecording() && std::ranges::none_of(drawing.effects(), [](const Effect& effect) {
+            return effect.kind == Effect::Kind::shadow || effect.kind == Effect::Kind::blur;
+        })) {
+        kept.reset();
+    }
     drawEffects(drawing, canvas, drawing.effects().size(), {});
 }
 

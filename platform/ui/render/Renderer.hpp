@@ -23,10 +23,9 @@ public:
     virtual Rect frame() const = 0;
     // Where its shadows' colours resolve.
     virtual const Environment& environment() const = 0;
-    // What it draws with its first `count` effects.
+    // What it draws with its first `count` effects, with all the effects of what its content holds,
+    // however far they fall.
     virtual Rect drawnBounds(std::size_t count) const = 0;
-    // The same, with all the shadows and blurs of what its content holds, however far they fall.
-    virtual Rect drawnBoundsWithin(std::size_t count) const = 0;
     virtual void drawContent(Canvas& canvas) = 0;
     // Where its kept layer stays from frame to frame, none until one is kept.
     virtual std::unique_ptr<KeptLayer>& keptLayer() = 0;

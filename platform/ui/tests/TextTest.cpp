@@ -6,6 +6,7 @@
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/ViewGraph.hpp"
+#include "platform/ui/render/Canvas.hpp"
 #include "tests/support/PlatformTest.hpp"
 
 #include <cmath>
@@ -347,8 +348,8 @@ std::vector<unsigned char> pixelsOf(const TextLayout& layout) {
     cairo_scale(cr, 2, 2);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    layout.draw(cr, {2, 2});
+    Canvas canvas(cr, 2);
+    canvas.drawText(layout, {2, 2}, Color::rgb(0, 0, 0), Rect{{2, 2}, layout.size()});
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) * 120);

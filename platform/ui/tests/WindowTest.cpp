@@ -117,11 +117,94 @@ TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnL
     EXPECT_NE(second->findText("Other"), nullptr) << "a new root view shows again";
 }
 
+// A page that counts its builds.
+struct CountedPage {
+    int* builds;
+    View body() const {
+        ++*builds;
+        return Text("Page");
+    }
+    bool operator==(const CountedPage&) const = default;
+};
+
+// The badged card over a counted page kept while away, or another page in its place.
+struct CardOverPage {
+    Published<bool>* other;
+    int* builds;
+    View body() const {
+        View page = other->get() ? Text("Other").id(Id("other"))
+                                 : View(CountedPage{builds}).id(Id("page")).keptWhileAway(2);
+        return VStack({badgedCard("card"), std::move(page)});
+    }
+    bool operator==(const CardOverPage&) const = default;
+};
+
+// A window out of sight keeps no more of what it drew than a closed one, however it went: its views'
+// layers, its picture and its pages kept while away go, and shown again it draws the same picture
+// anew, whole. Shown again in the turn it went, it keeps them and draws nothing again.
+TEST_F(WindowTest, AWindowOutOfSightKeepsNoMoreOfWhatItDrewThanAClosedOne) {
+    struct Case {
+        const char* name;
+        std::function<void(HostingWindow&)> goes;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"closed", [](HostingWindow& host) { host.window().close(); }, false},
+        {"ordered out", [](HostingWindow& host) { host.window().orderOut(); }, false},
+        {"miniaturised", [](HostingWindow& host) { host.window().miniaturize(); }, false},
+        {"hidden with the application", [](HostingWindow&) { Desktop::current().application().hide(); },
+         false},
+        {"ordered out and shown again at once",
+         [](HostingWindow& host) {
+             host.window().orderOut();
+             host.window().makeKeyAndOrderFront();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        Desktop::current().application().unhide();
+        LayerCache::current().clear();
+        Published<bool> other{false};
+        int builds = 0;
+        auto host = HostingWindow::make(
+            {.title = c.name, .frame = {{100, 100}, {220, 160}}, .releasedWhenClosed = false},
+            CardOverPage{&other, &builds});
+        host->window().makeKeyAndOrderFront();
+        clock.runUntilIdle();
+        other.set(true); // the page is kept away while the other shows
+        clock.runUntilIdle();
+        other.set(false);
+        clock.runUntilIdle();
+        ASSERT_EQ(builds, 1) << c.name << ": the page came back as it was kept";
+        (void)host->render(2);
+        const Bitmap before = host->render(2).copy(); // a second frame: the window keeps its picture
+        ASSERT_NE(node(*host, "card").keptLayer, nullptr) << c.name;
+        other.set(true);
+        clock.runUntilIdle();
+
+        c.goes(*host);
+        clock.runUntilIdle();
+        Desktop::current().application().unhide();
+        host->window().makeKeyAndOrderFront();
+        other.set(false);
+        clock.runUntilIdle();
+        EXPECT_EQ(builds, c.keeps ? 1 : 2) << c.name << ": the page kept away";
+        EXPECT_EQ(node(*host, "card").keptLayer != nullptr, c.keeps) << c.name << ": the card's layer";
+        EXPECT_TRUE(samePixels(host->render(2), before)) << c.name;
+        const std::vector<Damage::Band> drawn =
+            c.keeps ? std::vector<Damage::Band>{} : std::vector<Damage::Band>{{0, 320}};
+        EXPECT_EQ(host->backing().lastDamage().bands(), drawn)
+            << c.name << ": drawn whole, as a first picture is, or not at all";
+        host->window().close();
+        clock.runUntilIdle();
+    }
+}
+
 // The caches go once no window shows a picture, whichever way each stopped showing it: closed,
 // ordered out (the panels never close), miniaturised, hidden with the application, or ordered out and
 // let go in the same turn; while one still shows its picture they stay, and so they do for a window
 // ordered out and shown again at once, or one whose views go while it stays on screen. A window
-// ordered out keeps its own picture: shown again, it draws the same.
+// ordered out and shown again draws the same picture.
 TEST_F(WindowTest, TheDrawingCachesGoOnceNoWindowShowsAPictureHoweverEachStoppedShowingIt) {
     using Goes = std::function<void(std::shared_ptr<HostingWindow>&)>;
     const Goes closed = [](auto& host) { host->window().close(); };

@@ -4,6 +4,7 @@
 #include "layout/SpellData.hpp"
 #include "layout/TypingContextProfile.hpp"
 #include "layout/WordListFile.hpp"
+#include "platform/foundation/Defaults.hpp"
 #include "tests/support/AppTest.hpp"
 
 #include <filesystem>
@@ -247,6 +248,24 @@ TEST_F(LayoutModelLoadersTest, ALaterPublishLeavesTheWordBeingTyped) {
     ASSERT_EQ(switcher.words().layerPublishCount(), 1);
     EXPECT_EQ(switcher.typing().buf(), "wor");
     EXPECT_EQ(switcher.typing().bufStart(), LayoutSwitcher::BufStart::clean);
+}
+
+// The launch reads the spelling data and has the spelling service load its dictionaries off the main
+// thread, whether the switcher is on or off: a word added in Settings asks them. The models are read
+// only for a switcher that is on.
+TEST_F(LayoutModelLoadersTest, TheLaunchReadsTheSpellingDataOffTheMainThreadWhetherTheSwitcherIsOnOrOff) {
+    // Off first: the desktop's spelling service, once started, runs on for the case after.
+    for (const bool on : {false, true}) {
+        (void)platform::Defaults::standard().set(LayoutSwitcher::ENABLED_KEY, on);
+        LayoutSwitcher switcher;
+        switcher.words().setModelsDir(fs::path(MARLET_SOURCE_DIR) / "layout" / "models");
+        switcher.start();
+        EXPECT_FALSE(switcher.words().spellLoaded()) << on << ": read on the main thread";
+        clock.runUntilIdle();
+        EXPECT_TRUE(switcher.words().spellLoaded()) << on;
+        EXPECT_EQ(switcher.words().loaded(), on) << on;
+        EXPECT_TRUE(desktop.spellChecker().serviceProcess()) << on << ": the dictionaries are loading";
+    }
 }
 
 } // namespace

@@ -33,6 +33,44 @@ TEST_F(V4StateTest, AFreshWindowShowsHomeCollapsedWithNothingInFront) {
     EXPECT_EQ(v4.info.get(), V4AccountInfo{});
 }
 
+// A state takes every value of another's, none left at its own, and runs no hook of the other's.
+TEST_F(V4StateTest, AStateTakesEveryValueOfAnothersAndRunsNoHookOfIt) {
+    V4State shown;
+    int pageHooks = 0;
+    const auto watched = shown.observePage([&pageHooks](V4Page) { ++pageHooks; });
+    shown.open(V4Page::dictation);
+    shown.setQuery("keys");
+    shown.revealDisclosure();
+    shown.revealCorrections.set(true);
+    shown.homeFeature.set(V4HomeFeature::clipboard);
+    shown.chromeLeading.set(70);
+    shown.chromeCenterY.set(22);
+    shown.awake.set(true);
+    shown.statsNew.set(true);
+    shown.overlay.set(V4Overlay::models());
+    shown.compact = false;
+    shown.licenses.set(true);
+    shown.historyTab.set("clipboard");
+    const int hooksBefore = pageHooks;
+
+    v4.takeValuesOf(shown);
+    EXPECT_EQ(v4.page(), V4Page::dictation);
+    EXPECT_EQ(v4.query(), "keys");
+    EXPECT_TRUE(v4.navExpanded());
+    EXPECT_EQ(v4.disclosureFocus(), shown.disclosureFocus());
+    EXPECT_TRUE(v4.revealCorrections.get());
+    EXPECT_EQ(v4.homeFeature.get(), V4HomeFeature::clipboard);
+    EXPECT_EQ(v4.chromeLeading.get(), 70);
+    EXPECT_EQ(v4.chromeCenterY.get(), 22);
+    EXPECT_TRUE(v4.awake.get());
+    EXPECT_TRUE(v4.statsNew.get());
+    EXPECT_EQ(v4.overlay.get(), V4Overlay::models());
+    EXPECT_FALSE(v4.compact);
+    EXPECT_TRUE(v4.licenses.get());
+    EXPECT_EQ(v4.historyTab.get(), "clipboard");
+    EXPECT_EQ(pageHooks, hooksBefore);
+}
+
 TEST_F(V4StateTest, APageBeyondHomeAndAccountExpandsTheRailAndTheOperationsSetItAsTheyMean) {
     struct Case {
         const char* name;

@@ -22,6 +22,7 @@ namespace {
 namespace ui = platform::ui;
 using platform::Defaults;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class V4RootTest : public testing::PrefsWindowModelsTest {
 protected:
@@ -134,18 +135,31 @@ TEST_F(V4RootTest, AnUnavailablePageIsRoutedHomeAtOnceAndWrittenHomeWhenTheRootI
     EXPECT_EQ(pageShown(*window), "settings-home-page");
 }
 
+// The columns are kept in a layer of their own (a blur) only while something lies over them.
 TEST_F(V4RootTest, SheetsBlurTheColumnsAHelpCardDoesNotAndAClickOutsideItClosesIt) {
     auto window = root();
     struct Case {
         std::optional<V4Overlay> overlay;
+        bool undoOffered;
         const char* blur;
     };
-    for (const Case& c : {Case{std::nullopt, "blur=0"}, Case{V4Overlay::signin(), "blur=3"},
-                          Case{V4Overlay::models(), "blur=3"}, Case{V4Overlay::share(), "blur=3"},
-                          Case{V4Overlay::help(V4Help::howcount, {{300, 200}, {20, 20}}), "blur=0"}}) {
+    for (const Case& c :
+         {Case{std::nullopt, false, ""}, Case{std::nullopt, true, "blur=0"},
+          Case{V4Overlay::signin(), false, "blur=3"}, Case{V4Overlay::models(), false, "blur=3"},
+          Case{V4Overlay::share(), false, "blur=3"},
+          Case{V4Overlay::help(V4Help::howcount, {{300, 200}, {20, 20}}), false, "blur=0"}}) {
         v4.setOverlay(c.overlay);
+        if (c.undoOffered) {
+            st.undo->notice("Removed", 5);
+        } else {
+            st.undo->expire();
+        }
         clock.runUntilIdle();
-        EXPECT_THAT(columnsLine(*window), HasSubstr(c.blur));
+        if (*c.blur) {
+            EXPECT_THAT(columnsLine(*window), HasSubstr(c.blur));
+        } else {
+            EXPECT_THAT(columnsLine(*window), Not(HasSubstr("blur=")));
+        }
     }
     EXPECT_EQ(node(*window, "settings-help-outside").frame(), (ui::Rect{{0, 0}, V4State::windowSize}));
     ui::Rect card = node(*window, "help-card-howcount").frame();

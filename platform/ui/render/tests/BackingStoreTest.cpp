@@ -1,5 +1,6 @@
 #include "platform/ui/render/BackingStore.hpp"
 
+#include "platform/ui/Button.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/Shape.hpp"
@@ -192,6 +193,96 @@ TEST_F(BackingStoreTest, AFrameDrawsOnlyTheDamageItsChangesMake) {
 
     (void)renderer.render({200, 160}, 2, Color::white());
     EXPECT_EQ(renderer.backing().lastDamage().rows(320), 320);
+}
+
+// The damage scene beside a drawing that counts how often it is drawn: recorded, or drawn into pixels.
+struct CountedDamageScene {
+    Published<DamageLook>* look;
+    int* drawn;
+    bool operator==(const CountedDamageScene&) const = default;
+    View body() const {
+        int* const count = drawn;
+        return ZStack(Alignment::topLeading(), {DamageScene{look}, CanvasView([count](Canvas&, const Rect&) {
+                                                                       ++*count;
+                                                                   }).frame(10, 10)});
+    }
+};
+
+// A frame that goes back to the frame before (a change taken back) puts back the rows the change drew,
+// or the picture before where the change drew most of it, and draws nothing, as does the change made
+// again, and shows what a first drawing shows; going on to a third frame instead draws it.
+TEST_F(BackingStoreTest, AFrameThatGoesBackToTheOneBeforeDrawsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(DamageLook&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a text", [](DamageLook& l) { l.title = "Words typed"; }},
+        {"a shape's place", [](DamageLook& l) { l.boxX = 60; }},
+        {"a shadowed card's text", [](DamageLook& l) { l.cardText = "Weeks"; }},
+        {"a text inside a kept layer", [](DamageLook& l) { l.layerText = "Voice"; }},
+        {"a view hidden", [](DamageLook& l) { l.badgeHidden = true; }},
+        {"the background gradient", [](DamageLook& l) { l.gradientEnd = Color::hex(0x66CC33); }},
+    };
+    for (const Case& c : cases) {
+        Published<DamageLook> look{DamageLook{}};
+        int drawn = 0;
+        ImageRenderer kept(CountedDamageScene{&look, &drawn});
+        (void)kept.render(damageSize, 2, Color::white());
+        const Bitmap first = kept.render(damageSize, 2, Color::white()).copy();
+        DamageLook changed = look.get();
+        c.change(changed);
+        const Bitmap second = [&] {
+            look.set(changed);
+            return kept.render(damageSize, 2, Color::white()).copy();
+        }();
+        for (const auto& [frameLook, picture] : {std::pair{DamageLook{}, &first}, std::pair{changed, &second},
+                                                 std::pair{DamageLook{}, &first}}) {
+            look.set(frameLook);
+            const int before = drawn;
+            EXPECT_TRUE(samePixels(kept.render(damageSize, 2, Color::white()), *picture)) << c.name;
+            EXPECT_EQ(drawn - before, 1) << c.name << ": recorded, not drawn";
+        }
+        DamageLook third = changed;
+        third.titleColor = Color::hex(0xCC3300);
+        look.set(third);
+        const int before = drawn;
+        (void)kept.render(damageSize, 2, Color::white());
+        EXPECT_EQ(drawn - before, 2) << c.name << ": a third frame";
+    }
+}
+
+// Going round three frames that each change most of the picture (tabs) draws each once: the pictures
+// of the last two are kept, and the third frame's turn puts one back. A fourth frame is drawn.
+TEST_F(BackingStoreTest, GoingRoundThreePicturesDrawsEachOnce) {
+    const Color ends[] = {Color::hex(0x66CC33), Color::hex(0x3366CC), Color::hex(0xCC3366)};
+    Published<DamageLook> look{DamageLook{}};
+    int drawn = 0;
+    ImageRenderer kept(CountedDamageScene{&look, &drawn});
+    (void)kept.render(damageSize, 2, Color::white()); // a first picture, which keeps nothing
+    std::vector<Bitmap> pictures;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(ends); ++i) {
+            DamageLook changed;
+            changed.gradientEnd = ends[i];
+            look.set(changed);
+            const int before = drawn;
+            Bitmap picture = kept.render(damageSize, 2, Color::white()).copy();
+            // Recorded each frame, and drawn into pixels in the first round alone.
+            EXPECT_EQ(drawn - before, round == 0 ? 2 : 1) << "round " << round << ", frame " << i;
+            if (round == 0) {
+                pictures.push_back(std::move(picture));
+            } else {
+                EXPECT_TRUE(samePixels(picture, pictures[i])) << "round " << round << ", frame " << i;
+            }
+        }
+    }
+    DamageLook fourth;
+    fourth.gradientEnd = Color::hex(0x333333);
+    look.set(fourth);
+    const int before = drawn;
+    (void)kept.render(damageSize, 2, Color::white());
+    EXPECT_EQ(drawn - before, 2) << "a fourth frame";
 }
 
 // A translucent card with a pair of shadows and an outline, as a stage: a line of text at its top, a

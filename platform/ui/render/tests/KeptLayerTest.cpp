@@ -267,6 +267,46 @@ TEST_F(KeptLayerTest, ACardChangedInPartFrameAfterFrameShowsWhatAFirstDrawingSho
     }
 }
 
+// A card drawn in part draws into its own images, copying none of them for the cache, and keeps what
+// it drew over: going back to the drawing before (a toggle) draws nothing, as going forward again does,
+// while a third drawing is drawn in part again. The picture around it keeps its frame before too, so
+// a frame that goes back to it draws nothing of the card, which then still holds the drawing it left:
+// going back from the third drawing to that one draws nothing either. Each frame shows what a first
+// drawing shows.
+TEST_F(KeptLayerTest, ACardDrawnInPartGoesBackToTheDrawingBeforeWithoutDrawingIt) {
+    constexpr Size size{220, 290};
+    struct Frame {
+        double dotY;
+        bool drawn; // in part, or anew for the first change
+    };
+    // Each goes back to the one before it but the second and the sixth; the seventh to the one the
+    // card held before the sixth.
+    const Frame frames[] = {{130, true},  {140, true}, {130, false}, {140, false},
+                            {130, false}, {150, true}, {140, false}, {150, false}};
+    LayerCache::current().clear();
+    Published<MovingCardLook> look{MovingCardLook{.dotY = 120}};
+    ImageRenderer playing(MovingCard{&look});
+    (void)playing.render(size, 2, Color::white());
+    std::vector<std::pair<MovingCardLook, Bitmap>> shown;
+    for (const Frame& f : frames) {
+        MovingCardLook changed = look.get();
+        changed.dotY = f.dotY;
+        look.set(changed);
+        const std::uint64_t builtBefore = KeptLayer::built();
+        shown.emplace_back(changed, playing.render(size, 2, Color::white()).copy());
+        EXPECT_EQ(KeptLayer::built() - builtBefore, f.drawn ? 1u : 0u) << "the dot at " << f.dotY;
+        // The card's first drawing, given way from as it was drawn anew, its layer and its badge's.
+        EXPECT_LE(LayerCache::current().size(), 3u) << "the dot at " << f.dotY << ": no copy given way";
+    }
+    for (const auto& [frameLook, picture] : shown) {
+        LayerCache::current().clear(); // a first drawing, with nothing kept
+        Published<MovingCardLook> freshLook{frameLook};
+        ImageRenderer fresh(MovingCard{&freshLook});
+        EXPECT_TRUE(samePixels(picture, fresh.render(size, 2, Color::white())))
+            << "the dot at " << frameLook.dotY;
+    }
+}
+
 // A change that leaves the alpha of what casts a shadow as it was (a text typed on an opaque plate)
 // blurs no mask again, at the card's shadow or the one around it; one that changes it (the dot moved
 // over the translucent card) blurs again the rows it reaches. Each frame shows what a first drawing
@@ -652,9 +692,9 @@ struct ClippedScreen {
 };
 
 // What a clip shape cuts is not part of the layer around it or of its own: a picture moved under the
-// clip, reaching past it by another length, leaves the layer's bounds as they were, so the layer draws
-// again in part, and shows what a first drawing shows; unblurred, what the card shows drawn
-// straight.
+// clip, reaching past it by another length or not at all, leaves the layer's bounds as they were, so
+// the layer draws again in part, and shows what a first drawing shows; unblurred, what the card shows
+// drawn straight.
 TEST_F(KeptLayerTest, APictureMovedUnderAClipShapeDrawsTheLayerAroundItInPart) {
     using Kept = ClippedScreen::Kept;
     struct Case {
@@ -664,12 +704,13 @@ TEST_F(KeptLayerTest, APictureMovedUnderAClipShapeDrawsTheLayerAroundItInPart) {
     };
     // A shadowed layer draws its first change whole, keeping what it needs to draw the next ones in part.
     const Case cases[] = {
-        {"the card's shadow", Kept::byCardShadow, 3},
-        {"the card unblurred", Kept::byCardBlur, 4},
-        {"the clipped screen unblurred", Kept::byScreenBlur, 4},
+        {"the card's shadow", Kept::byCardShadow, 5},
+        {"the card unblurred", Kept::byCardBlur, 6},
+        {"the clipped screen unblurred", Kept::byScreenBlur, 6},
     };
     constexpr Size size{240, 220};
-    const Point places[] = {{-30, 40}, {100, 50}, {110, -40}, {-20, 60}};
+    // Past the clip by another length each time, and twice within it.
+    const Point places[] = {{-30, 40}, {100, 50}, {30, 5}, {110, -40}, {-20, 60}, {40, 8}};
     for (const Case& c : cases) {
         LayerCache::current().clear();
         Published<Point> at{Point{60, 20}};
@@ -697,6 +738,93 @@ TEST_F(KeptLayerTest, APictureMovedUnderAClipShapeDrawsTheLayerAroundItInPart) {
             }
         }
     }
+}
+
+// A layer holds all its view draws, however far the effects of what the view holds reach past their
+// frames: a shadow falling far below, a blur, a scale and a turn inside a card, each kept by a blur of
+// the card too small to move a pixel, show what the card shows drawn straight.
+TEST_F(KeptLayerTest, ALayerHoldsWhatTheEffectsInsideItDrawPastTheirFrames) {
+    struct Case {
+        const char* name;
+        std::function<View(View)> effect;
+    };
+    const Case cases[] = {
+        {"a shadow falling far", [](View v) { return v.shadow(Color::black().opacity(0.5), 6, 0, 24); }},
+        {"a blur", [](View v) { return v.blur(8); }},
+        {"a scale", [](View v) { return v.scaleEffect(1.6, 1.6); }},
+        {"a turn", [](View v) { return v.rotationEffect(30); }},
+        {"a stroke along the edge",
+         [](View) {
+             return Shape::roundedRectangle(4).stroke(Color::hex(0x2B4476), {.lineWidth = 6}).frame(60, 30);
+         }},
+    };
+    constexpr Size size{200, 200};
+    for (const Case& c : cases) {
+        auto card = [&c] {
+            View inner = c.effect(Shape::roundedRectangle(4).fill(Color::hex(0xFF9433)).frame(60, 30));
+            return VStack({inner}).frame(80, 50);
+        };
+        LayerCache::current().clear();
+        ImageRenderer kept(card().blur(0).padding(60));
+        ImageRenderer straight(card().padding(60));
+        EXPECT_TRUE(
+            samePixels(kept.render(size, 2, Color::white()), straight.render(size, 2, Color::white())))
+            << c.name;
+    }
+}
+
+// What a text draws past its frame is room the layer around it gives once, however deep the text lies:
+// a card's layer takes as many pixels with its text one stack deep as six.
+TEST_F(KeptLayerTest, ALayersRoomForGlyphsIsTheSameHoweverDeepTheTextLies) {
+    auto cardBytes = [](int depth) {
+        View content = Text("Words").font(Font::system(13));
+        for (int i = 0; i < depth; ++i) {
+            content = VStack({content});
+        }
+        LayerCache::current().clear();
+        {
+            // A badge past its corner: no outline stands for what it draws, which its layer keeps.
+            ImageRenderer renderer(
+                content.padding(10)
+                    .background(Shape::roundedRectangle(8).fill(Color::white()))
+                    .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                             Alignment::topTrailing())
+                    .shadow(Color::black().opacity(0.2), 8, 0, 4)
+                    .padding(30));
+            (void)renderer.render({200, 120}, 2, Color::white());
+        } // its layer goes to the cache
+        return LayerCache::current().bytes();
+    };
+    const std::size_t shallow = cardBytes(1);
+    EXPECT_GT(shallow, 0u);
+    EXPECT_EQ(cardBytes(6), shallow);
+}
+
+// A card blurred by nothing while a model says so: kept in a layer then, drawn straight else.
+struct SometimesKept {
+    Published<bool>* kept;
+    bool operator==(const SometimesKept&) const = default;
+    View body() const {
+        View card = Text("Words").padding(10).background(Shape::roundedRectangle(8).fill(Color::white()));
+        return (kept->get() ? card.blur(0) : card).accessibilityIdentifier("card").padding(10);
+    }
+};
+
+// A view that no longer has the blur its layer was kept for lets the layer go, to the cache, and draws
+// what it draws straight; given the blur again, it finds the layer there.
+TEST_F(KeptLayerTest, AViewThatLosesItsBlurLetsItsLayerGo) {
+    LayerCache::current().clear();
+    Published<bool> kept{true};
+    ImageRenderer renderer(SometimesKept{&kept});
+    const Bitmap before = renderer.render({120, 60}, 2, Color::white()).copy();
+    ASSERT_NE(findByIdentifier(*renderer.graph().root(), "card")->keptLayer, nullptr);
+    kept.set(false);
+    EXPECT_TRUE(samePixels(renderer.render({120, 60}, 2, Color::white()), before));
+    EXPECT_EQ(findByIdentifier(*renderer.graph().root(), "card")->keptLayer, nullptr);
+    EXPECT_EQ(LayerCache::current().size(), 1u);
+    kept.set(true);
+    (void)renderer.render({120, 60}, 2, Color::white());
+    EXPECT_EQ(findByIdentifier(*renderer.graph().root(), "card")->keptLayer->redraws(), 1) << "found";
 }
 
 } // namespace

@@ -219,7 +219,9 @@ TEST_F(LayerTilesTest, ACardTallerThanItsScrollViewByMoreThanATileEitherWayIsKep
 // Scrolling down draws the tiles that come into view and only those; the tiles seen stay (held, or in
 // the cache once far from view), so scrolling back draws nothing; each frame shows what a first
 // drawing there shows. The tiles are 128 points high from the top of the card's outer shadow, 14
-// points above the content: a view from 0 to 150 points meets the first two.
+// points above the content: a view from 0 to 150 points meets the first two. Back at 768 and at 192,
+// pictures the window keeps of the last frames, the picture is put back and no tile is looked at: back
+// at 0 the layer holds only the tiles seen there.
 TEST_F(LayerTilesTest, ScrollingDrawsTilesAsTheyComeIntoViewAndKeepsThoseSeen) {
     ASSERT_EQ(LayerTiles::rows, 128 * tilesScale);
     const TallCardLook look = TallCardLook::ofRows(60); // 1864 points: 1714 the bottom
@@ -232,7 +234,7 @@ TEST_F(LayerTilesTest, ScrollingDrawsTilesAsTheyComeIntoViewAndKeepsThoseSeen) {
         std::size_t held; // the tiles seen, and those seen before within a tile of view
     };
     const Step steps[] = {{0, 2, 2},   {64, 0, 2},  {192, 1, 3}, {768, 2, 2},  {1536, 2, 2},
-                          {768, 0, 2}, {192, 0, 2}, {0, 0, 3},   {1600, 0, 2}, {1714, 1, 3}};
+                          {768, 0, 2}, {192, 0, 2}, {0, 0, 2},   {1600, 0, 2}, {1714, 1, 3}};
     std::vector<std::pair<double, Bitmap>> frames;
     for (const Step& step : steps) {
         const std::uint64_t built = KeptLayer::built();

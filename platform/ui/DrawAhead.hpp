@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/ui/Environment.hpp"
+#include "platform/ui/Geometry.hpp"
+#include "platform/ui/View.hpp"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace marlet::platform {
+class Timer;
+}
+
+namespace marlet::platform::ui {
+
+// What a window may show next (another page, another tab), drawn ahead at idle while it shows its
+// picture: each view in a tree of its own whose handlers do not run, laid out and drawn as the window
+// would draw it, onto a target that keeps no pixels, so that what its views keep (their layers, the
+// pictures kept at size, the shaded glows) waits in the thread's drawing caches, within their budgets,
+// for the view that shows it. Idle is a spell of `quiet` seconds after the window's last frame; then a
+// view at a time is drawn, each as a block of the main loop, and one stops as soon as other work waits
+// there, after the layer it is drawing, to go on after that work. It stops when the window stops
+// showing its picture, and draws nothing before a frame.
+class DrawAhead {
+public:
+    using Views = std::function<std::vector<View>()>;
+    static constexpr double quiet = 0.25;
+
+    explicit DrawAhead(Views views);
+    ~DrawAhead();
+    DrawAhead(const DrawAhead&) = delete;
+    DrawAhead& operator=(const DrawAhead&) = delete;
+
+    // The window drew a frame of `size` points at `scale`, its views at `origin` in the environment
+    // given: once it is quiet, the views it may show next (asked then) are drawn as that frame's are.
+    void drew(const Environment& environment, Size size, double scale, Point origin);
+    // Nothing more is drawn ahead until the next frame.
+    void stop();
+    // How many views were drawn ahead whole since it was made.
+    std::size_t drawn() const { return drawn_; }
+
+private:
+    struct Frame {
+        Environment environment;
+        Size size;
+        double scale = 1;
+        Point origin;
+    };
+
+    void schedule(double delay);
+    // Draws the next view; on with the one after as another block, or later when it stopped.
+    void step();
+
+    Views views_;
+    Frame frame_;
+    std::vector<View> pending_;
+    bool asked_ = false;
+    std::shared_ptr<Timer> timer_;
+    std::size_t drawn_ = 0;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace marlet::platform::ui

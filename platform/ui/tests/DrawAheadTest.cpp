@@ -1,0 +1,182 @@
+#include "platform/ui/DrawAhead.hpp"
+
+#include "platform/runtime/RunLoop.hpp"
+#include "platform/ui/Button.hpp"
+#include "platform/ui/HostingWindow.hpp"
+#include "platform/ui/ImageRenderer.hpp"
+#include "platform/ui/Inspection.hpp"
+#include "platform/ui/Node.hpp"
+#include "platform/ui/Published.hpp"
+#include "platform/ui/Shape.hpp"
+#include "platform/ui/Stack.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
+#include "platform/ui/render/LayerCache.hpp"
+#include "platform/ui/tests/SamePixels.hpp"
+#include "tests/support/UiTest.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace marlet::platform::ui {
+namespace {
+
+class DrawAheadTest : public testing::UiTest {
+protected:
+    const Rect frame{{100, 100}, {260, 160}};
+};
+
+// A page's handlers run, and what its drawing tells as it is drawn: `whenDrawn` once, at its top, and
+// "rest drawn" into the log at its end.
+struct PageTally {
+    int appeared = 0;
+    int geometry = 0;
+    std::function<void()> whenDrawn;
+    std::vector<std::string>* log = nullptr;
+};
+
+// A page of a shadowed card with a badge past its corner (no outline stands for its drawing, which
+// its layer keeps) that names the page, between two drawings that tell the tally.
+View page(const std::string& name, PageTally* tally) {
+    View card = Text(name)
+                    .frame(150, 50)
+                    .background(Shape::roundedRectangle(10).fill(Color::white()))
+                    .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                             Alignment::topTrailing())
+                    .shadow(Color::black().opacity(0.25), 10, 0, 5)
+                    .accessibilityIdentifier("card-" + name);
+    View top = CanvasView([tally](Canvas&, const Rect&) {
+                   if (tally->whenDrawn) {
+                       std::exchange(tally->whenDrawn, nullptr)();
+                   }
+               }).frame(4, 4);
+    View end = CanvasView([tally](Canvas&, const Rect&) {
+                   if (tally->log) {
+                       tally->log->emplace_back("rest drawn");
+                   }
+               }).frame(4, 4);
+    return VStack({top, card, end})
+        .padding(20)
+        .onAppear([tally] { ++tally->appeared; })
+        .onGeometryChange("", [tally](const Rect&) { ++tally->geometry; });
+}
+
+struct Pages {
+    Published<std::string>* shown;
+    PageTally* tally;
+    bool operator==(const Pages&) const = default;
+    View body() const { return page(shown->get(), tally); }
+};
+
+// After a frame, once the window is quiet, the page it may show next is drawn ahead, its handlers
+// run not: shown then, its card's layer is found drawn, nothing is drawn anew, and the window shows
+// what it shows with nothing drawn ahead.
+TEST_F(DrawAheadTest, APageDrawnAheadIsFoundDrawnWhenItIsShown) {
+    LayerCache::current().clear();
+    Published<std::string> shown{std::string("Words")};
+    PageTally tally;
+    auto host = show(Pages{&shown, &tally}, frame);
+    PageTally aheadTally;
+    host->setDrawAhead([&aheadTally] { return std::vector<View>{page("Days", &aheadTally)}; });
+    (void)host->render(2);
+    const int appeared = tally.appeared;
+    clock.advance(DrawAhead::quiet / 2);
+    EXPECT_EQ(LayerCache::current().size(), 0u) << "not quiet yet";
+
+    clock.advance(DrawAhead::quiet);
+    EXPECT_EQ(aheadTally.appeared + aheadTally.geometry, 0) << "no handler of a page drawn ahead runs";
+    EXPECT_EQ(tally.appeared, appeared);
+    const std::uint64_t built = KeptLayer::built();
+    shown.set("Days");
+    clock.runUntilIdle();
+    const Bitmap picture = host->render(2).copy();
+    EXPECT_EQ(KeptLayer::built(), built) << "the card's layer was drawn ahead, and found";
+    host->window().close();
+    clock.runUntilIdle();
+
+    Published<std::string> fresh{std::string("Days")};
+    PageTally freshTally;
+    auto straight = show(Pages{&fresh, &freshTally}, frame);
+    EXPECT_TRUE(samePixels(picture, straight->render(2)));
+    EXPECT_GT(KeptLayer::built(), built) << "drawn anew, nothing kept";
+}
+
+// An offscreen renderer draws ahead as a window does: once quiet after a picture, and not before it,
+// the view it may draw next is drawn, and a renderer of that view then finds its card's layer drawn.
+TEST_F(DrawAheadTest, AnOffscreenRendererDrawsAheadOnceQuietAfterAPicture) {
+    LayerCache::current().clear();
+    PageTally tally, aheadTally;
+    ImageRenderer renderer(page("Words", &tally));
+    renderer.setDrawAhead([&aheadTally] { return std::vector<View>{page("Days", &aheadTally)}; });
+    clock.advance(2 * DrawAhead::quiet);
+    EXPECT_EQ(LayerCache::current().size(), 0u) << "nothing drawn ahead before a picture";
+
+    (void)renderer.render({260, 160}, 2);
+    LayerCache::current().clear();
+    clock.advance(DrawAhead::quiet / 2);
+    EXPECT_EQ(LayerCache::current().size(), 0u) << "not quiet yet";
+    clock.advance(DrawAhead::quiet);
+    EXPECT_EQ(aheadTally.appeared + aheadTally.geometry, 0) << "no handler of a view drawn ahead runs";
+    const std::uint64_t built = KeptLayer::built();
+    PageTally shownTally;
+    ImageRenderer next(page("Days", &shownTally));
+    (void)next.render({260, 160}, 2);
+    EXPECT_EQ(KeptLayer::built(), built) << "the card's layer was drawn ahead, and found";
+}
+
+// Work that comes to the main loop while a page is drawn ahead stops the drawing after the node it is
+// drawing, and runs; the page is drawn again a frame later. Nothing is drawn ahead before a frame, or
+// once the window no longer shows its picture.
+TEST_F(DrawAheadTest, DrawingAheadGivesWayToOtherWorkAndStopsWithThePicture) {
+    struct Case {
+        const char* name;
+        std::function<void(HostingWindow&)> before; // what comes before the quiet spell ends
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"quiet",
+         [](HostingWindow& host) { (void)host.render(2); },
+         {"drawing ahead", "other work", "rest drawn"}},
+        {"no frame", [](HostingWindow&) {}, {}},
+        {"ordered out",
+         [](HostingWindow& host) {
+             (void)host.render(2);
+             host.window().orderOut();
+         },
+         {}},
+        {"closed",
+         [](HostingWindow& host) {
+             (void)host.render(2);
+             host.window().close();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        Published<std::string> shown{std::string("Words")};
+        PageTally tally;
+        auto host = show(Pages{&shown, &tally}, frame);
+        std::vector<std::string> log;
+        PageTally aheadTally;
+        aheadTally.log = &log;
+        aheadTally.whenDrawn = [&log] {
+            log.emplace_back("drawing ahead");
+            RunLoop::main().perform([&log] { log.emplace_back("other work"); });
+        };
+        host->setDrawAhead([&aheadTally] { return std::vector<View>{page("Days", &aheadTally)}; });
+        c.before(*host);
+        clock.advance(DrawAhead::quiet);
+        if (!c.log.empty()) {
+            EXPECT_EQ(log, (std::vector<std::string>{"drawing ahead", "other work"}))
+                << c.name << ": stopped before the card";
+        }
+        clock.advance(1.0);
+        EXPECT_EQ(log, c.log) << c.name;
+        host->window().close();
+        clock.runUntilIdle();
+    }
+}
+
+} // namespace
+} // namespace marlet::platform::ui
