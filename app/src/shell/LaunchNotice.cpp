@@ -1,45 +1,46 @@
 #include "shell/LaunchNotice.hpp"
 
+#include "common/FileErrorText.hpp"
 #include "common/Localization.hpp"
 #include "platform/runtime/Platform.hpp"
 
-#include <cstring>
 #include <vector>
 
 namespace marlet::LaunchNotice {
 namespace {
 
+// Held as what makes them, so the row reads in the language in force each time the menu is made.
 struct LogOff {
-    std::string text;
+    InterfaceText text;
     std::function<bool()> retry;
 };
 
 struct State {
     std::vector<std::function<bool()>> failedWrites;
     std::optional<LogOff> logOff;
-    std::optional<std::string> stopped;
+    std::optional<InterfaceText> stopped;
 };
 
 State& state() {
     return platform::Platform::current().shared<State>();
 }
 
-std::string stoppedText(const SingleInstanceLock::Unavailable& unavailable,
-                        const std::filesystem::path& lock) {
+InterfaceText stoppedText(const SingleInstanceLock::Unavailable& unavailable,
+                          const std::filesystem::path& lock) {
     if (unavailable.standing != platform::FileError::Standing::unknown) {
-        return Localization::format("menu.launch.lockTaken",
-                                    "Marlet не запустился: на месте его файла блокировки %1$@ лежит что-то "
-                                    "другое — уберите это и запустите Marlet снова",
-                                    {lock.string()});
+        return InterfaceText(
+            TableText{"menu.launch.lockTaken",
+                      "Marlet не запустился: на месте его файла блокировки %1$@ лежит что-то "
+                      "другое — уберите это и запустите Marlet снова"},
+            {lock.string()});
     }
     if (platform::FileError::isOutOfSpace(unavailable.error)) {
-        return Localization::string(
-            "menu.launch.lockDiskFull",
-            "Диск заполнен — Marlet не запустился: ему негде создать файл блокировки");
+        return TableText{"menu.launch.lockDiskFull",
+                         "Диск заполнен — Marlet не запустился: ему негде создать файл блокировки"};
     }
-    return Localization::format("menu.launch.lockUnavailable",
-                                "Marlet не запустился: файл блокировки %1$@ недоступен (%2$@)",
-                                {lock.string(), std::string(std::strerror(unavailable.error))});
+    return InterfaceText(TableText{"menu.launch.lockUnavailable",
+                                   "Marlet не запустился: файл блокировки %1$@ недоступен (%2$@)"},
+                         {lock.string(), FileErrorText::systemReason(unavailable.error)});
 }
 
 } // namespace
@@ -49,10 +50,11 @@ void noteDiskFull(std::function<bool()> retry) {
 }
 
 void noteLogOff(const platform::FileError& failure, std::function<bool()> retry) {
-    state().logOff = LogOff{Localization::format("menu.launch.logOff",
-                                                 "Marlet работает без своего журнала: %1$@ недоступен (%2$@)",
-                                                 {failure.path.string(), failure.reason()}),
-                            std::move(retry)};
+    state().logOff =
+        LogOff{InterfaceText(TableText{"menu.launch.logOff",
+                                       "Marlet работает без своего журнала: %1$@ недоступен (%2$@)"},
+                             {failure.path.string(), FileErrorText::reason(failure)}),
+               std::move(retry)};
 }
 
 void noteLockUnavailable(const SingleInstanceLock::Unavailable& unavailable,
@@ -67,7 +69,7 @@ bool stopsLaunch() {
 std::optional<std::string> menuTitle() {
     State& s = state();
     if (s.stopped) {
-        return s.stopped;
+        return s.stopped->resolved();
     }
     std::erase_if(s.failedWrites, [](const std::function<bool()>& retry) { return retry(); });
     if (!s.failedWrites.empty()) {
@@ -78,7 +80,7 @@ std::optional<std::string> menuTitle() {
     if (s.logOff && s.logOff->retry()) {
         s.logOff.reset();
     }
-    return s.logOff ? std::optional(s.logOff->text) : std::nullopt;
+    return s.logOff ? std::optional(s.logOff->text.resolved()) : std::nullopt;
 }
 
 } // namespace marlet::LaunchNotice

@@ -1,3 +1,4 @@
+#include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -5,6 +6,7 @@
 #include "platform/foundation/Json.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/runtime/ManualClock.hpp"
+#include "settings/InterfaceLanguage.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/AppState.hpp"
@@ -12,6 +14,7 @@
 #include "shell/SingleInstanceClaim.hpp"
 #include "shell/SingleInstanceLock.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/AppStrings.hpp"
 #include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
@@ -89,6 +92,13 @@ std::string launchNotice() {
 class LaunchTroubleTest : public testing::ShellTest {
 protected:
     fs::path lock = SingleInstanceLock::defaultURL();
+
+    // As the settings window picks it: stored, then given to every window.
+    void pickLanguage(const char* code) {
+        ASSERT_TRUE(AppLanguage::store(code, platform::Defaults::standard()));
+        InterfaceLanguage::apply();
+        clock.runUntilIdle();
+    }
 
     std::vector<std::string> statusMenu() {
         std::vector<std::string> titles;
@@ -170,12 +180,14 @@ TEST_F(LaunchTroubleTest, SomethingElseAtTheLocksPathStopsTheLaunchAndTheMenuSay
     EXPECT_TRUE(fs::is_directory(lock)) << "what stands there is left";
 }
 
-// What stands on the log's way, by where it stands and how it is made.
+// What stands on the log's way, by where it stands and how it is made, with why the menu says the
+// log is off in Russian and in English; the log keeps the English words.
 struct LogFolderForm {
     const char* name;
     const char* at; // below the home
     std::function<bool(const fs::path& at, const fs::path& elsewhere)> plant;
     const char* reason;
+    const char* english;
 };
 
 const LogFolderForm logFolderForms[] = {
@@ -183,35 +195,39 @@ const LogFolderForm logFolderForms[] = {
      [](const fs::path& at, const fs::path&) {
          return platform::Files::createPrivate(at, "mine").has_value();
      },
-     "a file is there, not a folder of this user"},
+     "там файл, а не папка этого пользователя", "a file is there, not a folder of this user"},
     {"a file as ~/Library/Logs", "Library/Logs",
      [](const fs::path& at, const fs::path&) {
          return platform::Files::createPrivate(at, "mine").has_value();
      },
-     "a file is there, not a folder of this user"},
+     "там файл, а не папка этого пользователя", "a file is there, not a folder of this user"},
     {"a link to another folder as the log folder", "Library/Logs/Marlet",
      [](const fs::path& at, const fs::path& elsewhere) {
          fs::create_directory_symlink(elsewhere, at);
          return true;
      },
+     "там символическая ссылка, а не папка этого пользователя",
      "a symbolic link is there, not a folder of this user"},
     {"a folder a copy run as another user made", "Library/Logs",
      [](const fs::path& at, const fs::path&) {
          fs::create_directory(at);
          return ::chown(at.c_str(), 4242, 4242) == 0;
      },
+     "там папка другого пользователя, а не папка этого пользователя",
      "a folder of another user is there, not a folder of this user"},
 };
 
 class LogFolderLaunchTest : public LaunchTroubleTest, public ::testing::WithParamInterface<LogFolderForm> {};
 
 // Marlet runs without its file log when a folder on the log's way cannot be used: the runtime starts,
-// the status menu says why and where until the log takes lines again, and nothing is written where a
-// link leads or into another user's folder.
+// the status menu says why and where in the language picked, made again when another is picked, until
+// the log takes lines again, and nothing is written where a link leads or into another user's folder.
 TEST_P(LogFolderLaunchTest, TheRuntimeStartsWithoutItsLogAndTheMenuSaysWhy) {
     const LogFolderForm& form = GetParam();
     const fs::path at = home() / form.at;
     const fs::path elsewhere = home() / "elsewhere";
+    testing::installAppStrings(bundle, {"en", "ru"});
+    (void)AppLanguage::store("ru", platform::Defaults::standard());
     fs::remove_all(home() / "Library/Logs");
     fs::create_directories(elsewhere);
     fs::create_directories(at.parent_path());
@@ -224,9 +240,16 @@ TEST_P(LogFolderLaunchTest, TheRuntimeStartsWithoutItsLogAndTheMenuSaysWhy) {
     ::testing::internal::CaptureStderr();
     AppDelegate::shared().finishLaunching();
     clock.runUntilIdle();
-    ::testing::internal::GetCapturedStderr();
+    const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(AppDelegate::shared().ownsRuntimeInstance());
     EXPECT_FALSE(AppDelegate::shared().hasTerminated());
+    EXPECT_THAT(told, ::testing::HasSubstr(std::string(": ") + form.english)) << "the log's own words";
+    EXPECT_EQ(launchNotice(),
+              "Marlet работает без своего журнала: " + at.string() + " недоступен (" + form.reason + ")");
+    pickLanguage("en");
+    EXPECT_EQ(launchNotice(),
+              "Marlet runs without its log: " + at.string() + " is unavailable (" + form.english + ")");
+    pickLanguage("ru");
     EXPECT_EQ(launchNotice(),
               "Marlet работает без своего журнала: " + at.string() + " недоступен (" + form.reason + ")");
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing written where the link leads";
