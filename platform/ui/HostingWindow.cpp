@@ -181,6 +181,9 @@ void HostingWindow::interfaceLanguageChanged() {
         window_->setTitle(style_.title());
     }
     graph_->setEnvironment(environment());
+    if (interfaceLanguageHandler) {
+        interfaceLanguageHandler();
+    }
 }
 
 void HostingWindow::displayOptionsChanged() {

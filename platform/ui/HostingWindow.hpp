@@ -91,6 +91,9 @@ public:
     std::function<bool(const KeyPress&)> keyDownHandler{};
     // Escape that nobody took.
     std::function<void()> cancelOperationHandler{};
+    // After the views were given the interface language anew: what the window's owner makes again
+    // in it, such as a size that fits its texts.
+    std::function<void()> interfaceLanguageHandler{};
     // A tracking area over the whole content: the pointer's moves and drags while the window is key
     // (window coordinates), and its leaving the window.
     std::function<void(Point)> mouseMovedHandler{};

@@ -35,10 +35,10 @@ CloudResultState& sceneState(const std::string& name) {
 
 CloudResultState& resultScene(const std::string& name) {
     CloudResultState& s = sceneState(name);
-    s.title.set("Reply politely");
-    s.meta.set("Mail");
-    s.primaryTitle.set("Insert");
-    s.hint.set("⌘↩ — insert · Esc — close");
+    s.title.set(InterfaceText::verbatim("Reply politely"));
+    s.meta.set(InterfaceText::verbatim("Mail"));
+    s.primaryTitle.set(InterfaceText::verbatim("Insert"));
+    s.hint.set(InterfaceText::verbatim("⌘↩ — insert · Esc — close"));
     s.incoming.set(sceneAnswer);
     s.original = sceneAnswer;
     s.cardHeight.set(150);
@@ -81,8 +81,10 @@ constexpr double arrivalSceneSeconds = 0.72 * 0.24;
 // flash: the card gliding in and the spark at the card's right edge, in its cyan glow.
 std::optional<ui::Bitmap> arrival(const std::shared_ptr<platform::ManualClock>& clock) {
     CloudResultWindow& window = CloudResultWindow::shared();
-    window.present(
-        {.title = "Reply politely", .meta = "Mail", .text = sceneAnswer, .primaryTitle = "Insert"});
+    window.present({.title = InterfaceText::verbatim("Reply politely"),
+                    .meta = InterfaceText::verbatim("Mail"),
+                    .text = sceneAnswer,
+                    .primaryTitle = InterfaceText::verbatim("Insert")});
     if (!window.arrivalSpark()) {
         std::fprintf(stderr, "render-windows: the result window played no arrival\n");
         window.close();
@@ -121,28 +123,29 @@ void addCloudResultScenes(SceneList& scenes, const std::shared_ptr<platform::Man
     });
     addResult(scenes, "result-window-hidden-warning", ui::ColorScheme::light, [](CloudResultState& s) {
         s.needsConfirmation.set(true);
-        s.warning.set("The model did not see what was hidden (2): in its place the text has the mark "
-                      "[hidden], another word or "
-                      "a gap. “Insert” writes this into your text. Check it and press “Insert” again.");
+        s.warning.set(InterfaceText::verbatim(
+            "The model did not see what was hidden (2): in its place the text has the mark "
+            "[hidden], another word or "
+            "a gap. “Insert” writes this into your text. Check it and press “Insert” again."));
     });
     addResult(scenes, "result-window-copied", ui::ColorScheme::light,
               [](CloudResultState& s) { s.copied.set(CloudResultCopiedButton::copy); });
     addResult(scenes, "result-window-copy-only", ui::ColorScheme::light, [](CloudResultState& s) {
         s.showsPrimaryAction.set(false);
-        s.meta.set("");
-        s.hint.set("You can copy the reply · Esc — close");
+        s.meta.set(InterfaceText::verbatim(""));
+        s.hint.set(InterfaceText::verbatim("You can copy the reply · Esc — close"));
     });
     addResult(scenes, "result-window-streaming", ui::ColorScheme::light, [](CloudResultState& s) {
-        s.title.set("Reply to what is on screen");
+        s.title.set(InterfaceText::verbatim("Reply to what is on screen"));
         s.isStreaming.set(true);
         s.isEditable.set(false);
         s.showsActions.set(false);
         s.incoming.set("Good afternoon, Anna!\n\nThank you for the invitation. Thursday");
     });
     addResult(scenes, "result-window-error-settings", ui::ColorScheme::light, [](CloudResultState& s) {
-        s.title.set("The cloud did not do it");
-        s.meta.set("");
-        s.hint.set("Esc — close · the dictation is safe in the history");
+        s.title.set(InterfaceText::verbatim("The cloud did not do it"));
+        s.meta.set(InterfaceText::verbatim(""));
+        s.hint.set(InterfaceText::verbatim("Esc — close · the dictation is safe in the history"));
         s.needsConfirmation.set(true);
         s.isEditable.set(false);
         s.showsActions.set(false);

@@ -1,5 +1,7 @@
 #include "common/InterfaceText.hpp"
 
+#include "platform/foundation/Text.hpp"
+
 namespace marlet {
 
 FormatArgument InterfaceText::Fill::resolved() const {
@@ -30,14 +32,28 @@ InterfaceText InterfaceText::verbatim(std::string words) {
     return text;
 }
 
+InterfaceText InterfaceText::withCapital() const {
+    InterfaceText text = *this;
+    text.capital_ = true;
+    return text;
+}
+
+InterfaceText InterfaceText::written(std::function<std::string()> write) {
+    InterfaceText text;
+    text.source_ = Written{std::make_shared<const std::function<std::string()>>(std::move(write))};
+    return text;
+}
+
 std::string InterfaceText::resolved() const {
-    return std::visit(
+    std::string words = std::visit(
         [](const auto& source) -> std::string {
             using S = std::decay_t<decltype(source)>;
             if constexpr (std::is_same_v<S, Words>) {
                 return source.value;
             } else if constexpr (std::is_same_v<S, V4Text>) {
                 return source.resolvedString();
+            } else if constexpr (std::is_same_v<S, Written>) {
+                return (*source.write)();
             } else {
                 if (source.fills.empty()) {
                     return Localization::string(source.format);
@@ -51,6 +67,12 @@ std::string InterfaceText::resolved() const {
             }
         },
         source_);
+    if (!capital_ || words.empty()) {
+        return words;
+    }
+    std::vector<std::string> letters = platform::Text::graphemes(words);
+    letters.front() = uppercasedForInterface(letters.front());
+    return platform::Text::joined(letters, "");
 }
 
 bool InterfaceText::empty() const {

@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -47,6 +48,13 @@ public:
     InterfaceText(TableText format, std::vector<Fill> fills) : source_(Entry{format, std::move(fills)}) {}
     // Words the program does not know in other languages, shown as they stand in every one.
     static InterfaceText verbatim(std::string words);
+    // A value written out by `write` in the interface language in force each time it is read (a
+    // count with its language's grouping, a size); equal only to its own copies.
+    static InterfaceText written(std::function<std::string()> write);
+
+    // The same text with its first character upper-cased by the interface language's rules, as it
+    // reads at the start of a sentence.
+    InterfaceText withCapital() const;
 
     // The text in the interface language in force.
     std::string resolved() const;
@@ -65,8 +73,13 @@ private:
         std::string value;
         bool operator==(const Words&) const = default;
     };
+    struct Written {
+        std::shared_ptr<const std::function<std::string()>> write;
+        bool operator==(const Written&) const = default;
+    };
 
-    std::variant<Words, V4Text, Entry> source_;
+    std::variant<Words, V4Text, Entry, Written> source_;
+    bool capital_ = false;
 };
 
 // Each text in the interface language in force, in order.

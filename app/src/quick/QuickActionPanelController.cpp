@@ -64,7 +64,7 @@ platform::Point panelPointer() {
 QuickActionPanelController::QuickActionPanelController()
     : resultPresenter(
           [](CloudResultRequest request) { CloudResultWindow::shared().present(std::move(request)); }),
-      errorPresenter([](const std::string& message, bool showsSettings) {
+      errorPresenter([](const InterfaceText& message, bool showsSettings) {
           CloudResultWindow::shared().showError(message, showsSettings, false);
       }),
       selectionBead_(QuickActionSelectionBeadView::make(OrbStyle::current())) {}
@@ -452,7 +452,7 @@ void QuickActionPanelController::presentResult(const QuickActionTransformResult&
     endCornerWait();
 }
 
-void QuickActionPanelController::presentError(const std::string& message,
+void QuickActionPanelController::presentError(const InterfaceText& message,
                                               const QuickActionSelection& selection, bool showsSettings) {
     stepAside();
     lastSelection_ = selection;
@@ -465,16 +465,19 @@ CloudResultRequest QuickActionPanelController::makeResultRequest(const QuickActi
                                                                  const QuickActionSelection& selection) {
     const bool editable = selection.isEditable;
     CloudResultRequest request;
-    request.title = QuickReplyAPIClient::displayTitle(result.actionTitle, title(action));
-    request.meta = editable ? selection.appName
-                            : Localization::format("result.meta.readonly", "%1$@ · исходник не изменится",
-                                                   {selection.appName});
+    request.title = InterfaceText::written([actionTitle = result.actionTitle, action] {
+        return QuickReplyAPIClient::displayTitle(actionTitle, title(action));
+    });
+    request.meta = editable ? InterfaceText::verbatim(selection.appName)
+                            : InterfaceText(TableText{"result.meta.readonly", "%1$@ · исходник не изменится"},
+                                            {selection.appName});
     request.text = result.text;
-    request.warning = result.warning;
+    // The checks' words, made as the result came.
+    request.warning = InterfaceText::verbatim(result.warning);
     request.needsConfirmation = result.needsConfirmation;
     request.hiddenItems = editable ? result.hiddenItems : 0;
-    request.primaryTitle = editable ? Localization::string("result.replace", "Заменить")
-                                    : Localization::string("result.copyResult", "Скопировать результат");
+    request.primaryTitle = editable ? TableText{"result.replace", "Заменить"}
+                                    : TableText{"result.copyResult", "Скопировать результат"};
     request.showsSecondaryCopy = editable;
     request.showsPrimaryAction = true;
     request.historyTitle = result.actionTitle;

@@ -67,7 +67,8 @@ public:
     void endCornerWait();
     void presentResult(const QuickActionTransformResult& result, QuickActionID action,
                        const QuickActionSelection& selection);
-    void presentError(const std::string& message, const QuickActionSelection& selection, bool showsSettings);
+    void presentError(const InterfaceText& message, const QuickActionSelection& selection,
+                      bool showsSettings);
     void showMoreMenu(const QuickActionSelection& selection);
 
     void perform(QuickActionID action);
@@ -112,7 +113,7 @@ public:
 
     // Replaceable by assignment (tests); the result window by default.
     std::function<void(CloudResultRequest)> resultPresenter;
-    std::function<void(const std::string&, bool)> errorPresenter;
+    std::function<void(const InterfaceText&, bool)> errorPresenter;
     // Whether a dictation capture runs: the bar then stays hidden. The shell wires the key state.
     std::function<bool()> dictationCaptureActive = [] { return false; };
 

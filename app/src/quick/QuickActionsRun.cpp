@@ -108,7 +108,9 @@ void QuickActionsController::runCloudAction(QuickActionID action, const QuickAct
                                                    platform::Defaults::standard());
         const auto sendRoute = outcome.sendRoute();
         if (!sendRoute) {
-            bar.presentError(outcome.failureMessage().value_or(""), selection, true);
+            bar.presentError(
+                InterfaceText::written([outcome] { return outcome.failureMessage().value_or(""); }),
+                selection, true);
             return;
         }
         route = *sendRoute;
@@ -130,13 +132,13 @@ void QuickActionsController::runCloudAction(QuickActionID action, const QuickAct
             }));
         return;
     }
-    const std::string reason =
+    const InterfaceText reason =
         QuickActions::isCloudEnabled()
-            ? AIProvider::unavailableReason(route)
-            : Localization::format("quickActions.cloudOff",
-                                   "«%1$@» работает только через облако, а оно выключено в настройках.",
-                                   {title(action)});
-    Log::write("Quick Actions: " + runQuoted(action) + " failed - " + reason);
+            ? InterfaceText::written([route] { return AIProvider::unavailableReason(route); })
+            : InterfaceText(TableText{"quickActions.cloudOff",
+                                      "«%1$@» работает только через облако, а оно выключено в настройках."},
+                            {InterfaceText::written([action] { return title(action); })});
+    Log::write("Quick Actions: " + runQuoted(action) + " failed - " + reason.resolved());
     requestGeneration_.reset();
     bar.presentError(reason, selection, true);
 }
@@ -160,9 +162,10 @@ void QuickActionsController::handleResult(QuickActionAPIClient::Outcome outcome,
     activeTask_.reset();
     auto& bar = QuickActionPanelController::shared();
     if (!outcome) {
-        const std::string description = errorDescription(outcome.error());
-        Log::write("Quick Actions: " + runQuoted(action) + " failed - " + description);
-        bar.presentError(description, selection, false);
+        const auto error = outcome.error();
+        Log::write("Quick Actions: " + runQuoted(action) + " failed - " + errorDescription(error));
+        bar.presentError(InterfaceText::written([error] { return errorDescription(error); }), selection,
+                         false);
         return;
     }
     auto examined = QuickActionResultCheck::examine(*outcome, action, selection.text, route);
@@ -170,9 +173,11 @@ void QuickActionsController::handleResult(QuickActionAPIClient::Outcome outcome,
         Log::write("Quick Actions: " + runQuoted(action) + " returned an unusable result (" +
                    RewriteGuard::logText(examined.error()) + ") — not shown");
         bar.presentError(
-            Localization::format("quickActions.error.rejected",
-                                 "Ответ не похож на результат действия (%1$@). Попробуйте ещё раз.",
-                                 {RewriteGuard::localizedText(examined.error())}),
+            InterfaceText(TableText{"quickActions.error.rejected",
+                                    "Ответ не похож на результат действия (%1$@). Попробуйте ещё раз."},
+                          {InterfaceText::written([rejected = examined.error()] {
+                              return RewriteGuard::localizedText(rejected);
+                          })}),
             selection, false);
         return;
     }
@@ -192,9 +197,8 @@ void QuickActionsController::applyResult(const QuickActionTransformResult& resul
     auto& workspace = platform::Desktop::current().workspace();
     auto app = workspace.runningApplication(selection.targetPID);
     if (!app || app->isTerminated) {
-        bar.presentError(
-            Localization::string("quickActions.sourceAppClosed", "Исходное приложение уже закрыто."),
-            selection, false);
+        bar.presentError(TableText{"quickActions.sourceAppClosed", "Исходное приложение уже закрыто."},
+                         selection, false);
         return;
     }
     workspace.activate(selection.targetPID);

@@ -71,7 +71,7 @@ template <class F> auto ScreenReplyCoordinator::current(const std::shared_ptr<Ru
     };
 }
 
-void ScreenReplyCoordinator::reportFailure(const std::string& message, bool draftInterrupted,
+void ScreenReplyCoordinator::reportFailure(const InterfaceText& message, bool draftInterrupted,
                                            bool showsSettings, bool endsCard) {
     services_.presentFailure(message, draftInterrupted, showsSettings);
     if (endsCard) {
@@ -87,32 +87,38 @@ void ScreenReplyCoordinator::run(ReplyTaskKind kind, std::string_view spoken,
         return;
     }
     if (!target) {
-        return reportFailure(Localization::string("reply.err.noApp",
-                                                  "Не поняла, в каком приложении работать. Вернитесь в "
-                                                  "нужное окно и повторите."),
+        return reportFailure(TableText{"reply.err.noApp",
+                                       "Не поняла, в каком приложении работать. Вернитесь в "
+                                       "нужное окно и повторите."},
                              false, false, false);
     }
     if (!ReplyTarget::isRunning(*target)) {
         Log::write("Screen reply: app " + target->appName + " quit during recognition");
         return reportFailure(
-            Localization::format("reply.err.appClosed", "%1$@ закрыто — вставлять некуда.", {target->appName}),
+            InterfaceText(TableText{"reply.err.appClosed", "%1$@ закрыто — вставлять некуда."},
+                          {target->appName}),
             false, false, false);
     }
     const ScreenCommandRoute storedRoute = ScreenCommandRouteStore::current();
     if (CloudConsent::isEverythingLocal()) {
         Log::write("Screen reply: command not run - everything-local is on, nothing sent");
-        return reportFailure(CloudConsentError{CloudConsentError::Kind::localOnly}.text(), false, true, false);
+        return reportFailure(InterfaceText::written(
+                                 [] { return CloudConsentError{CloudConsentError::Kind::localOnly}.text(); }),
+                             false, true, false);
     }
     if (!AIProvider::isReady(storedRoute)) {
-        return reportFailure(AIProvider::unavailableReason(storedRoute), false, true, false);
+        return reportFailure(
+            InterfaceText::written([storedRoute] { return AIProvider::unavailableReason(storedRoute); }),
+            false, true, false);
     }
     const bool asked = CloudConsent::decision(recipientOf(storedRoute)) == CloudConsentDecision::ask;
-    const auto outcome =
-        CloudConsent::resolve(storedRoute, "screen command", platform::Defaults::standard(), services_.askConsent);
+    const auto outcome = CloudConsent::resolve(storedRoute, "screen command", platform::Defaults::standard(),
+                                               services_.askConsent);
     const auto answerRoute = outcome.sendRoute();
     if (!answerRoute) {
-        return reportFailure(outcome.failureMessage().value_or(""), false,
-                             outcome.kind == CloudConsent::Outcome::Kind::notReady, false);
+        return reportFailure(
+            InterfaceText::written([outcome] { return outcome.failureMessage().value_or(""); }), false,
+            outcome.kind == CloudConsent::Outcome::Kind::notReady, false);
     }
     if (asked) {
         platform::Desktop::current().workspace().activate(target->pid);
@@ -133,8 +139,8 @@ void ScreenReplyCoordinator::run(ReplyTaskKind kind, std::string_view spoken,
         CodexTaskModes::detect(intent) == CodexTaskMode::textOnly) {
         liveDraft_ = services_.startDraft(target->pid);
     }
-    Log::write("Screen reply: intent [" + std::to_string(platform::Text::graphemeCount(intent)) + " chars], " +
-               std::string(rawValue(kind)) + ", collecting context in " + target->appName);
+    Log::write("Screen reply: intent [" + std::to_string(platform::Text::graphemeCount(intent)) +
+               " chars], " + std::string(rawValue(kind)) + ", collecting context in " + target->appName);
     services_.resolveContext(*target, ScreenReplyOCRPolicy::isAllowed(), *answerRoute, intent,
                              current(run, [this, run](ScreenContextResolver::Result result) {
                                  contextCollected(run, std::move(result));
@@ -149,9 +155,10 @@ void ScreenReplyCoordinator::contextCollected(const std::shared_ptr<Run>& run,
             liveDraft_->stop();
             liveDraft_.reset();
         }
-        const std::string description = result.error().errorDescription();
-        Log::write("Screen reply: context not collected — " + description);
-        return reportFailure(description, false, false, true);
+        const auto failure = result.error();
+        Log::write("Screen reply: context not collected — " + failure.errorDescription());
+        return reportFailure(InterfaceText::written([failure] { return failure.errorDescription(); }), false,
+                             false, true);
     }
     run->context = std::move(*result);
     startRequest(run);
@@ -185,15 +192,18 @@ void ScreenReplyCoordinator::startRequest(const std::shared_ptr<Run>& run) {
     ScreenReplyActivity::shared().begin(ScreenReplyActivityPhase::waiting, screenReplyOwner());
     run->startedAt = platform::Clock::active().uptime();
 
-    auto finished = current(run, [this, run](RequestOutcome outcome) { replyFinished(run, std::move(outcome)); });
+    auto finished =
+        current(run, [this, run](RequestOutcome outcome) { replyFinished(run, std::move(outcome)); });
     CancelRequest cancelRequest;
     if (run->answerRoute == ScreenCommandRoute::personalCodex &&
         CodexTaskModes::detect(run->intent) != CodexTaskMode::textOnly) {
-        cancelRequest = services_.runActionTurn(context, run->intent, run->profile, run->kind, std::move(finished));
+        cancelRequest =
+            services_.runActionTurn(context, run->intent, run->profile, run->kind, std::move(finished));
     } else {
         cancelRequest = services_.performReply(
             context, run->intent, run->profile, run->kind, run->answerRoute,
-            current(run, [this, run](const std::string& text) { replyStreamed(run, text); }), std::move(finished));
+            current(run, [this, run](const std::string& text) { replyStreamed(run, text); }),
+            std::move(finished));
     }
     // The request may have answered already (it could not start); then nothing is left to cancel.
     if (generation_ == run->generation && generating_) {
@@ -221,8 +231,8 @@ void ScreenReplyCoordinator::replyStreamed(const std::shared_ptr<Run>& run, cons
     if (!run->firstVisible) {
         run->firstVisible = true;
         const double elapsed = platform::Clock::active().uptime() - run->startedAt;
-        Log::write("Screen reply: first visible text in " + std::to_string(static_cast<long long>(elapsed * 1000)) +
-                   " ms");
+        Log::write("Screen reply: first visible text in " +
+                   std::to_string(static_cast<long long>(elapsed * 1000)) + " ms");
     }
 }
 
@@ -235,10 +245,14 @@ void ScreenReplyCoordinator::replyFinished(const std::shared_ptr<Run>& run, Requ
         }
         liveDraft_.reset();
         generating_ = false;
-        std::string message = outcome.error().message;
+        InterfaceText message = outcome.error().message;
         if (partial) {
-            message += " " + Localization::string("reply.draft.interrupted",
-                                                  "Часть ответа могла остаться в поле. Это незавершённый черновик.");
+            message = InterfaceText::written([failure = message] {
+                return failure.resolved() + " " +
+                       Localization::string(
+                           "reply.draft.interrupted",
+                           "Часть ответа могла остаться в поле. Это незавершённый черновик.");
+            });
         }
         return reportFailure(message, partial, outcome.error().showsSettings, true);
     }
@@ -248,8 +262,8 @@ void ScreenReplyCoordinator::replyFinished(const std::shared_ptr<Run>& run, Requ
     if (guarded.reply != outcome->reply) {
         Log::write("Screen reply: unconfirmed name removed locally");
     }
-    run->finalReply = ScreenReplyFinalReply::finalize(guarded, context, run->intent, run->kind, run->redactions,
-                                                      services_.newNumbers);
+    run->finalReply = ScreenReplyFinalReply::finalize(guarded, context, run->intent, run->kind,
+                                                      run->redactions, services_.newNumbers);
     if (!run->draft) {
         return draftFinished(run, ScreenReplyDraftOutcome::unavailable());
     }
@@ -290,8 +304,8 @@ void ScreenReplyCoordinator::deliverWithoutDraft(const std::shared_ptr<Run>& run
     const bool empty = platform::Text::trimmed(reply.reply).empty();
     const std::string reason = ScreenReplyDeliveryDecision::reason(autoInsert, context.targetPID, field,
                                                                    reply.needsConfirmation, empty);
-    if (ScreenReplyDeliveryDecision::decide(autoInsert, context.targetPID, field, reply.needsConfirmation, empty) ==
-        ScreenReplyDelivery::insertIntoField) {
+    if (ScreenReplyDeliveryDecision::decide(autoInsert, context.targetPID, field, reply.needsConfirmation,
+                                            empty) == ScreenReplyDelivery::insertIntoField) {
         services_.closeResultWindow();
         Log::write("Screen reply: " + reason + " — " + Log::userText(reply.reply));
         services_.pasteReply(reply.reply);

@@ -3,6 +3,7 @@
 #include "account/AccountDeletion.hpp"
 #include "account/MarletSupabaseAccountError.hpp"
 #include "ai/CodexLogin.hpp"
+#include "common/InterfaceText.hpp"
 #include "design/MarletDialogSpecification.hpp"
 #include "dictation/ModelChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
@@ -70,10 +71,10 @@ public:
 
     // A question before the dictation model changes: its texts and its two answers.
     struct ModelQuestion {
-        std::string title;
-        std::vector<std::string> lines;
-        std::string primary;
-        std::string secondary;
+        InterfaceText title;
+        std::vector<InterfaceText> lines;
+        InterfaceText primary;
+        InterfaceText secondary;
         std::function<void()> accept;
         std::function<void()> decline;
     };
@@ -102,7 +103,7 @@ public:
         // Over the settings window when it shows (`anchor`), replacing any question shown.
         std::function<void(ModelQuestion, std::shared_ptr<platform::Window> anchor)> ask;
         // The download offer window over the settings window; `onReady` when the model arrived.
-        std::function<void(const std::string& language, const std::string& text,
+        std::function<void(const std::string& language, const InterfaceText& text,
                            std::shared_ptr<platform::Window> anchor, std::function<void()> onReady)>
             offerDownload;
         // Starts the transfer and answers what keeps it running.
@@ -144,7 +145,7 @@ public:
         // The meetings: whether one records, the model offer (true when shown), the recording's
         // start or stop, and the meetings window.
         std::function<bool()> meetingRecording;
-        std::function<bool(const std::string& reason)> offerMeetingModel;
+        std::function<bool(const InterfaceText& reason)> offerMeetingModel;
         std::function<void()> toggleMeetingRecording;
         std::function<void()> showMeetingsWindow;
         // An open quick panel shows the keep-awake button as stored.
@@ -222,7 +223,7 @@ public:
     void signOut();
     void deleteAccount();
     void signOutFinished(const AccountOutcome& result);
-    void deleteAccountFinished(const std::optional<std::string>& message);
+    void deleteAccountFinished(const std::optional<InterfaceText>& message);
     void signedOutFromDialog(const AccountOutcome& result);
     void signInFinished(const AccountOutcome& result);
     static MarletDialogSpecification accountDialog(const std::optional<std::string>& email);
@@ -418,7 +419,7 @@ private:
     void closeSignInSheet();
     // The account while a session is stored; else none, with the model and the summary signed out.
     std::shared_ptr<MarletSupabaseAccount> signedInAccount();
-    void showAccountFailure(const std::string& paragraph);
+    void showAccountFailure(const InterfaceText& paragraph);
     void showAccountFailure(MarletSupabaseAccountError error);
     // An account completion carried to the main queue, held weakly.
     std::function<void(AccountOutcome)> onMainQueue(void (PrefsWindow::*finish)(const AccountOutcome&));

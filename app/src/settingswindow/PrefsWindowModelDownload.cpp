@@ -109,10 +109,9 @@ void PrefsWindow::finishModelDownload(const ModelChoice& model, bool ok,
     // The error text is for the log; the person is told what to do.
     services_.models.notice(
         MarletDialogSpecification::notice(
-            Localization::string("prefs.model.downloadFailed.title", "Модель не загрузилась"),
+            TableText{"prefs.model.downloadFailed.title", "Модель не загрузилась"},
             "exclamationmark.triangle",
-            {Localization::string("prefs.model.downloadFailed.body",
-                                  "Проверьте интернет и попробуйте снова.")}),
+            {TableText{"prefs.model.downloadFailed.body", "Проверьте интернет и попробуйте снова."}}),
         host_ ? host_->sharedWindow() : nullptr);
     reloadState();
 }

@@ -74,24 +74,23 @@ void PrefsWindow::confirmModelForLanguage(const std::string& code) {
         // The picker keeps the stored language until the answer.
         state_.recogLang.set(RecognitionLanguage::selected());
         Log::write(prefix + " wants " + target + ", asking");
-        services_.models.ask(
-            {.title = V4Text("Dictation in %@").filled({speechLanguageName(code)}).resolvedString(),
-             .lines = DictationModelCopy::switchLines(code),
-             .primary = V4Text::localized("OK"),
-             .secondary = V4Text::localized("Keep as it was"),
-             .accept =
-                 [this, alive = lifetime(), pick, automatic, target, code] {
-                     if (alive.lock()) {
-                         modelSwitchAccepted(pick, automatic, target, code);
-                     }
-                 },
-             .decline =
-                 [this, alive = lifetime(), pick, mode, code, target] {
-                     if (alive.lock()) {
-                         modelSwitchDeclined(pick, mode, code, target);
-                     }
-                 }},
-            anchor);
+        services_.models.ask({.title = V4Text("Dictation in %@").filled({speechLanguageName(code)}),
+                              .lines = DictationModelCopy::switchLines(code),
+                              .primary = V4Text("OK"),
+                              .secondary = V4Text("Keep as it was"),
+                              .accept =
+                                  [this, alive = lifetime(), pick, automatic, target, code] {
+                                      if (alive.lock()) {
+                                          modelSwitchAccepted(pick, automatic, target, code);
+                                      }
+                                  },
+                              .decline =
+                                  [this, alive = lifetime(), pick, mode, code, target] {
+                                      if (alive.lock()) {
+                                          modelSwitchDeclined(pick, mode, code, target);
+                                      }
+                                  }},
+                             anchor);
         return;
     }
     case Kind::offerDownload:
@@ -109,10 +108,10 @@ void PrefsWindow::confirmModelForLanguage(const std::string& code) {
     case Kind::offerReturn:
         state_.recogLang.set(RecognitionLanguage::selected());
         Log::write(prefix + " on " + current + ", offering " + target);
-        services_.models.ask({.title = V4Text::localized("Go back to Parakeet?"),
+        services_.models.ask({.title = V4Text("Go back to Parakeet?"),
                               .lines = DictationModelCopy::returnLines(),
-                              .primary = V4Text::localized("Go back"),
-                              .secondary = V4Text::localized("Stay on Whisper"),
+                              .primary = V4Text("Go back"),
+                              .secondary = V4Text("Stay on Whisper"),
                               .accept =
                                   [this, alive = lifetime(), pick, target, code] {
                                       if (alive.lock()) {

@@ -237,8 +237,9 @@ std::string uninstallCommand() {
 bool writeToken(int floor, double deadline) {
     auto written = platform::Files::createPrivateFolder(stateDirectory());
     if (written) {
-        auto token = platform::Files::writeAtomically(
-            tokenPath(), std::to_string(static_cast<long long>(deadline)) + "\n" + std::to_string(floor) + "\n");
+        auto token =
+            platform::Files::writeAtomically(tokenPath(), std::to_string(static_cast<long long>(deadline)) +
+                                                              "\n" + std::to_string(floor) + "\n");
         if (!token) {
             written = std::unexpected(token.error());
         }
@@ -314,12 +315,12 @@ std::optional<std::string> takeLastEndReason() {
 
 MarletDialogSpecification orphanDialog() {
     return MarletDialogSpecification::fromButtons(
-        Localization::string("stayAwake.orphan.title", "Mac сейчас не заснёт"), "moon.zzz",
-        {Localization::string("stayAwake.orphan.body",
-                              "Запрет сна остался с прошлого раза, и снять его по сроку теперь некому.")},
-        {MarletDialogButton{"release", Localization::string("stayAwake.orphan.release", "Вернуть сон"),
+        TableText{"stayAwake.orphan.title", "Mac сейчас не заснёт"}, "moon.zzz",
+        {TableText{"stayAwake.orphan.body",
+                   "Запрет сна остался с прошлого раза, и снять его по сроку теперь некому."}},
+        {MarletDialogButton{"release", TableText{"stayAwake.orphan.release", "Вернуть сон"},
                             MarletDialogRole::refuse},
-         MarletDialogButton{"keep", Localization::string("stayAwake.orphan.keep", "Держать дальше"),
+         MarletDialogButton{"keep", TableText{"stayAwake.orphan.keep", "Держать дальше"},
                             MarletDialogRole::primary}});
 }
 

@@ -192,8 +192,11 @@ TEST_F(QuickActionPanelControllerTest, MessagesGoBelowTheAnchorOrAboveNearTheBot
     auto low = selection;
     low.anchor = {700, 60};
     std::vector<std::string> errors;
-    bar.errorPresenter = [&](const std::string& message, bool) { errors.push_back(message); };
-    bar.presentError("failed", low, false);
+    bar.errorPresenter = [&](const InterfaceText& shown, bool) {
+        const std::string message = shown.resolved();
+        errors.push_back(message);
+    };
+    bar.presentError(InterfaceText::verbatim("failed"), low, false);
     EXPECT_EQ(errors, std::vector<std::string>{"failed"});
     bar.showMessage("Выделение изменилось", "");
     EXPECT_EQ(frame(), (platform::Rect{{557, 76}, {286, 72}})) << "placed by the last selection, above it";

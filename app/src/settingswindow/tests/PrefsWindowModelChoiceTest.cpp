@@ -191,12 +191,12 @@ TEST_F(PrefsWindowModelChoiceTest, TheQuestionsSayWhatChangesAndAPinnedLanguageI
     usable = {"q5"};
     controller->confirmModelForLanguage("tr");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].title, "Dictation in Türkçe");
-    EXPECT_THAT(questions[0].lines,
+    EXPECT_EQ(questions[0].title.resolved(), "Dictation in Türkçe");
+    EXPECT_THAT(resolved(questions[0].lines),
                 ElementsAre("For Turkish I will switch to Whisper: it is more accurate in this language.",
                             "The text will appear in full at the end, without typing as you speak."));
-    EXPECT_EQ(questions[0].primary, "OK");
-    EXPECT_EQ(questions[0].secondary, "Keep as it was");
+    EXPECT_EQ(questions[0].primary.resolved(), "OK");
+    EXPECT_EQ(questions[0].secondary.resolved(), "Keep as it was");
 
     arrange("turbo", false);
     controller->confirmModelForLanguage("pl");
@@ -307,8 +307,8 @@ TEST_F(PrefsWindowModelChoiceTest, StayingOnWhisperIsRememberedForThatModelAndPi
     usable = {std::string(parakeetID)};
     controller->confirmModelForLanguage("de");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].title, "Go back to Parakeet?");
-    EXPECT_EQ(questions[0].secondary, "Stay on Whisper");
+    EXPECT_EQ(questions[0].title.resolved(), "Go back to Parakeet?");
+    EXPECT_EQ(questions[0].secondary.resolved(), "Stay on Whisper");
     questions[0].decline();
     EXPECT_EQ(DictationAutoModel::offerDeclinedOn(defaults()), "q5");
     EXPECT_EQ(RecognitionLanguage::selected(), "de");

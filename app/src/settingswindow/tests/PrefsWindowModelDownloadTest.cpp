@@ -74,9 +74,9 @@ TEST_F(PrefsWindowModelDownloadTest, AFailedDownloadTellsThePersonAndGivesTheCon
     EXPECT_TRUE(model().modelsEnabled.get());
     EXPECT_FALSE(model().progressShown.get());
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].title, "The model did not download");
+    EXPECT_EQ(notices[0].title.resolved(), "The model did not download");
     EXPECT_EQ(notices[0].symbol, "exclamationmark.triangle");
-    EXPECT_THAT(notices[0].paragraphs, ElementsAre("Check the internet connection and try again."));
+    EXPECT_THAT(resolved(notices[0].paragraphs), ElementsAre("Check the internet connection and try again."));
     EXPECT_EQ(testing::AppLog::count("model download failed: size"), 1);
     EXPECT_EQ(ModelChoice::selectedID(), "turbo");
     EXPECT_TRUE(started.empty());
