@@ -143,7 +143,7 @@ ui::View modelSheet() {
     st.modelStorageItems.set(rows);
     st.modelID.set("q5");
     st.modelStorageError.set(
-        "Could not delete the model. It may now be in use or the file may be unavailable.");
+        V4Text("Could not delete the model. It may now be in use or the file may be unavailable."));
     return V4ModelManager{.st = &st,
                           .p = V4Palette::current(ui::ColorScheme::light),
                           .select = [](const std::string&) {},
@@ -271,10 +271,11 @@ void addAppScenes(SceneList& scenes) {
     }
     scenes.add({.name = "shortcut-recorder", .size = {310, 240}, .view = recorder});
     scenes.add({.name = "undo-toast", .size = {360, 80}, .view = [] {
-                    return ui::View(MarletUndoToastBody{
-                                        {"toast", "Clipboard history cleared", 5, true, "clipboard-history"},
-                                        Water::current(ui::ColorScheme::light),
-                                        [] {}})
+                    return ui::View(MarletUndoToastBody{{"toast",
+                                                         InterfaceText::verbatim("Clipboard history cleared"),
+                                                         5, true, "clipboard-history"},
+                                                        Water::current(ui::ColorScheme::light),
+                                                        [] {}})
                         .padding(16);
                 }});
 }

@@ -26,6 +26,12 @@ bool InterfaceText::Fill::operator==(const Fill& other) const {
     return value_ == other.value_;
 }
 
+InterfaceText::InterfaceText(const InterfaceText& other) = default;
+InterfaceText::InterfaceText(InterfaceText&& other) noexcept = default;
+InterfaceText& InterfaceText::operator=(const InterfaceText& other) = default;
+InterfaceText& InterfaceText::operator=(InterfaceText&& other) noexcept = default;
+InterfaceText::~InterfaceText() = default;
+
 InterfaceText InterfaceText::verbatim(std::string words) {
     InterfaceText text;
     text.source_ = Words{std::move(words)};

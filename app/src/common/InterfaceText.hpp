@@ -42,6 +42,12 @@ public:
 
     // No text: reads as nothing.
     InterfaceText() = default;
+    // Out of line: g++ 12 takes a variant moved inline for one it may read uninitialized.
+    InterfaceText(const InterfaceText& other);
+    InterfaceText(InterfaceText&& other) noexcept;
+    InterfaceText& operator=(const InterfaceText& other);
+    InterfaceText& operator=(InterfaceText&& other) noexcept;
+    ~InterfaceText();
     InterfaceText(V4Text text) : source_(std::move(text)) {}
     InterfaceText(TableText text) : source_(Entry{text, {}}) {}
     // The entry's text as a format ("%1$@", "%d" ...) filled in order by `fills`.

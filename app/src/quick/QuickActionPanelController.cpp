@@ -122,7 +122,7 @@ void QuickActionPanelController::show(const QuickActionSelection& selection,
     } else {
         window_->setCollectionBehavior(panelOptions().collectionBehavior);
     }
-    render("", "");
+    render();
     window_->orderFrontRegardless();
     scheduleAutoDismiss(showDismissDelay);
     Log::write("Quick Actions: selection " + std::to_string(platform::Text::graphemeCount(selection.text)) +
@@ -146,7 +146,7 @@ void QuickActionPanelController::stopAnimations() {
     }
 }
 
-void QuickActionPanelController::render(const std::string& title, const std::string& detail) {
+void QuickActionPanelController::render(const InterfaceText& title, const InterfaceText& detail) {
     if (!window_) {
         return;
     }
@@ -247,7 +247,7 @@ void QuickActionPanelController::place(platform::Size content) {
     window_->setFrame({{x, y}, {w, h}});
 }
 
-void QuickActionPanelController::showMessage(const std::string& title, const std::string& detail) {
+void QuickActionPanelController::showMessage(const InterfaceText& title, const InterfaceText& detail) {
     state_ = State::message;
     render(title, detail);
     if (window_ && (selection_ || lastSelection_)) {
@@ -259,7 +259,7 @@ void QuickActionPanelController::showMessage(const std::string& title, const std
 void QuickActionPanelController::toggle() {
     if (state_ == State::actions) {
         state_ = State::collapsed;
-        render("", "");
+        render();
         scheduleAutoDismiss(collapsedDismissDelay);
     } else if (state_ == State::collapsed) {
         expand();
@@ -274,7 +274,7 @@ void QuickActionPanelController::expand() {
         autoDismissWork_->cancel();
     }
     state_ = State::actions;
-    render("", "");
+    render();
     scheduleAutoDismiss(expandedDismissDelay);
 }
 
@@ -294,7 +294,7 @@ void QuickActionPanelController::scheduleCollapse() {
             return;
         }
         state_ = State::collapsed;
-        render("", "");
+        render();
         scheduleAutoDismiss(collapsedDismissDelay);
     }));
     platform::DispatchQueue::main().asyncAfter(collapseDelay, collapseWork_);

@@ -61,7 +61,7 @@ public:
     // `actions` are the middle buttons: the bar puts copy in front and more at the end.
     void show(const QuickActionSelection& selection, std::vector<QuickActionID> actions);
     void hide();
-    void showMessage(const std::string& title, const std::string& detail);
+    void showMessage(const InterfaceText& title, const InterfaceText& detail);
     // The bar steps aside for the activity card while a cloud action waits.
     void waitInCorner(const std::string& title, std::function<void()> cancel);
     void endCornerWait();
@@ -118,7 +118,7 @@ public:
     std::function<bool()> dictationCaptureActive = [] { return false; };
 
 private:
-    void render(const std::string& title, const std::string& detail);
+    void render(const InterfaceText& title = {}, const InterfaceText& detail = {});
     void place(platform::Size content);
     void scheduleAutoDismiss(double seconds);
     void cancelWork();

@@ -43,8 +43,8 @@ void QuickActionsController::run(QuickActionID action, const QuickActionSelectio
     auto& bar = QuickActionPanelController::shared();
     if (MarletRuntimeSafety::isQuickActionsSmoke()) {
         Log::write("Quick Actions smoke: " + runQuoted(action) + " shown, action blocked");
-        bar.showMessage(Localization::string("quickActions.testMode", "Тестовый режим"),
-                        Localization::string("quickActions.testMode.detail", "Действие не выполнялось"));
+        bar.showMessage(TableText{"quickActions.testMode", "Тестовый режим"},
+                        TableText{"quickActions.testMode.detail", "Действие не выполнялось"});
         return;
     }
     switch (action) {
@@ -53,7 +53,8 @@ void QuickActionsController::run(QuickActionID action, const QuickActionSelectio
         return;
     case QuickActionID::copy:
         copyToClipboard(selection.text);
-        bar.showMessage(Localization::string("quickActions.copied", "Скопировано"), selection.appName);
+        bar.showMessage(TableText{"quickActions.copied", "Скопировано"},
+                        InterfaceText::verbatim(selection.appName));
         QuickActionUsageStore::shared().record(QuickActionID::copy, selection);
         return;
     case QuickActionID::addToDictionary:
@@ -69,9 +70,8 @@ void QuickActionsController::addToDictionary(const QuickActionSelection& selecti
     auto& bar = QuickActionPanelController::shared();
     auto word = PersonalDictionary::normalize(selection.text);
     if (!word) {
-        bar.showMessage(
-            Localization::string("quickActions.notAWord", "Это не слово"),
-            Localization::string("quickActions.notAWord.detail", "В словарь берётся одно слово без цифр"));
+        bar.showMessage(TableText{"quickActions.notAWord", "Это не слово"},
+                        TableText{"quickActions.notAWord.detail", "В словарь берётся одно слово без цифр"});
         return;
     }
     const bool added = PersonalDictionary::add(*word);
@@ -82,10 +82,11 @@ void QuickActionsController::addToDictionary(const QuickActionSelection& selecti
     const std::string held = std::to_string(plan.personalFit);
     Log::write("personal dictionary: " + std::string(added ? "+" : "already there") + " " +
                Log::userText(*word) + " — words " + total + ", in the recognition prompt " + held);
-    bar.showMessage(added ? Localization::string("quickActions.dictionary.added", "Добавлено в словарь")
-                          : Localization::string("quickActions.dictionary.already", "Уже в словаре"),
-                    Localization::format("quickActions.dictionary.count",
-                                         "слов %1$@, в подсказке распознавания %2$@", {total, held}));
+    bar.showMessage(
+        added ? TableText{"quickActions.dictionary.added", "Добавлено в словарь"}
+              : TableText{"quickActions.dictionary.already", "Уже в словаре"},
+        InterfaceText(TableText{"quickActions.dictionary.count", "слов %1$@, в подсказке распознавания %2$@"},
+                      {total, held}));
 }
 
 std::optional<QuickActions::BusyNotice> QuickActionsController::busyNotice() const {
@@ -222,9 +223,8 @@ void QuickActionsController::finishReplacement(const QuickActionTransformResult&
         Log::write("Quick Actions: selection changed — replacement cancelled, result on the clipboard");
         copyToClipboard(result.text);
         QuickActionPanelController::shared().showMessage(
-            Localization::string("quickActions.selectionChanged", "Выделение изменилось"),
-            Localization::string("quickActions.selectionChanged.detail",
-                                 "Результат скопирован — вставьте вручную"));
+            TableText{"quickActions.selectionChanged", "Выделение изменилось"},
+            TableText{"quickActions.selectionChanged.detail", "Результат скопирован — вставьте вручную"});
         return;
     }
     Paste::ClipboardPasteOptions options;

@@ -199,11 +199,10 @@ public:
     void refreshWordCount();
     void refreshStayAwake();
     std::string nativePilotStatusText() const;
-    // The texts the model holds, made again in the interface language now in effect: those of what
-    // stands (the word count, the streaming model's status, keep-awake's status, the stored models'
-    // rows) from their owners; those of a past action (its outcome or failure line, an update check's
-    // answer) let go, as they would stay in the language they were made in. A running download's line
-    // is made again at its next step.
+    // The texts the model holds as words, made again in the interface language now in effect from
+    // what stands (the word count, the streaming model's status, keep-awake's status, the stored
+    // models' rows); the outcome and failure lines of past actions are held as what makes them and
+    // read anew by themselves. A running download's line is made again at its next step.
     void refreshHeldTexts();
     // Lists the stored models and recordings in the background, one listing at a time.
     void refreshModelStorage();
@@ -264,7 +263,7 @@ public:
     // What stays in the input: every word not taken, but for the built-in ones.
     static std::vector<std::string> refusedWords(const std::vector<LayoutWordExclusionOutcome>& outcomes);
     // The one line that explains the most important refusal; empty when nothing needs it.
-    static std::string wordExclusionMessage(const std::vector<LayoutWordExclusionOutcome>& outcomes);
+    static InterfaceText wordExclusionMessage(const std::vector<LayoutWordExclusionOutcome>& outcomes);
 
     // Shortcuts and devices: each writes its owner and shows what the owner holds afterwards.
     void setDictationShortcut(const ShortcutBinding& binding) override;
@@ -396,7 +395,7 @@ private:
                              bool automatic, const std::string& code);
     void returnAccepted(std::int64_t pick, const std::string& id, const std::string& code);
     void returnDeclined(std::int64_t pick, const std::string& code, const std::string& id);
-    void clearLanguageNotice(std::int64_t pick, const std::string& notice);
+    void clearLanguageNotice(std::int64_t pick, const InterfaceText& notice);
     // A new question supersedes any open one and every answer still on its way.
     void beginModelDecision();
     void modelDownloadDone(bool ok, const std::optional<std::string>& error,

@@ -17,7 +17,9 @@ QuickPanelCardServices::KeepAwakeArming quickPanelArming(const StayAwake::ArmRes
         return {.armed = true, .failureText = std::nullopt};
     }
     if (const auto* failed = std::get_if<StayAwake::Failed>(&result)) {
-        return {.armed = false, .failureText = StayAwake::failureText(failed->reason)};
+        return {.armed = false, .failureText = InterfaceText::written([reason = failed->reason] {
+                                    return StayAwake::failureText(reason);
+                                })};
     }
     return {.armed = false, .failureText = std::nullopt};
 }
@@ -40,11 +42,14 @@ void install(AppState& app) {
         .setLidClosedEnabled = [](bool on) { StayAwake::setLidClosedEnabled(on); },
         .arm =
             [](std::function<void(QuickPanelCardServices::KeepAwakeArming)> done) {
-                StayAwake::arm([done = std::move(done)](StayAwake::ArmResult result) { done(quickPanelArming(result)); });
+                StayAwake::arm([done = std::move(done)](StayAwake::ArmResult result) {
+                    done(quickPanelArming(result));
+                });
             },
         .disarm = [] { StayAwake::disarm(); },
         .holdSystemAwake = [](bool on) { (void)StayAwake::holdSystemAwake(on); },
-        .needsAdministratorPrompt = [] { return StayAwake::assumeSupported() && !StayAwake::daemonInstalled(); },
+        .needsAdministratorPrompt =
+            [] { return StayAwake::assumeSupported() && !StayAwake::daemonInstalled(); },
         .hourChoices = {StayAwake::hourChoices.begin(), StayAwake::hourChoices.end()},
         .setHours = [](int hours) { StayAwake::setHours(hours); },
     };

@@ -39,7 +39,7 @@ void MeetingDetailActions::transcribe(const MeetingsState::Row& row, bool force)
                                       MeetingAfterStop::isPending(row.folder.url))) {
         return;
     }
-    st.busy.set(Localization::string("meetings.busy.transcribe", "Расшифровываю…"));
+    st.busy.set(TableText{"meetings.busy.transcribe", "Расшифровываю…"});
     platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
         .async([held = HeldState{&st, st.lifetime()}, transcribe = work.transcribe, folder = row.folder,
                 id = row.id] {
@@ -58,7 +58,7 @@ void MeetingDetailActions::transcribe(const MeetingsState::Row& row, bool force)
 void MeetingDetailActions::makeResult(const MeetingsState::Row& row, MeetingNotes::Kind kind) const {
     if (!row.hasResult(kind)) {
         if (MeetingNotes::cloudAllowed()) {
-            st.busy.set(Localization::string("meeting.panel.busy.notes", "Спрашиваю модель…"));
+            st.busy.set(TableText{"meeting.panel.busy.notes", "Спрашиваю модель…"});
             platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
                 .async([held = HeldState{&st, st.lifetime()}, work = work, folder = row.folder, id = row.id,
                         kind] {

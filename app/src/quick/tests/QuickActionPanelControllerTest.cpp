@@ -133,7 +133,7 @@ TEST_F(QuickActionPanelControllerTest, EscapeCancelsOnlyAShownBar) {
         if (reach == 1) {
             bar.expand();
         } else if (reach == 2) {
-            bar.showMessage("Готово", "");
+            bar.showMessage(InterfaceText::verbatim("Готово"), InterfaceText::verbatim(""));
         }
         EXPECT_TRUE(bar.handleKeyDown(53)) << reach;
         EXPECT_EQ(bar.state(), State::hidden);
@@ -181,7 +181,7 @@ TEST_F(QuickActionPanelControllerTest, TheMoreMenuListsWhatTheBarLacksAndTracksI
 
 TEST_F(QuickActionPanelControllerTest, MessagesGoBelowTheAnchorOrAboveNearTheBottom) {
     bar.show(selection, {});
-    bar.showMessage("Скопировано", "Notes");
+    bar.showMessage(InterfaceText::verbatim("Скопировано"), InterfaceText::verbatim("Notes"));
     EXPECT_EQ(bar.state(), State::message);
     EXPECT_EQ(frame(), (platform::Rect{{557, 418}, {286, 72}}));
     clock.advance(1.4);
@@ -198,7 +198,7 @@ TEST_F(QuickActionPanelControllerTest, MessagesGoBelowTheAnchorOrAboveNearTheBot
     };
     bar.presentError(InterfaceText::verbatim("failed"), low, false);
     EXPECT_EQ(errors, std::vector<std::string>{"failed"});
-    bar.showMessage("Выделение изменилось", "");
+    bar.showMessage(InterfaceText::verbatim("Выделение изменилось"), InterfaceText::verbatim(""));
     EXPECT_EQ(frame(), (platform::Rect{{557, 76}, {286, 72}})) << "placed by the last selection, above it";
 }
 

@@ -29,13 +29,7 @@ std::shared_ptr<platform::ui::HostingWindow> makePanel(platform::ui::View conten
                                                     .acceptsFirstMouse = true});
     platform::ui::Size size = panel->fittingSize(width);
     panel->window().setFrame({{0, 0}, {size.width, size.height}});
-    // Its texts read anew in another language take another height: its bottom edge stays.
-    panel->interfaceLanguageHandler = [weak = std::weak_ptr(panel), width] {
-        if (auto shown = weak.lock()) {
-            const platform::Rect frame = shown->window().frame();
-            shown->window().setFrame({frame.origin, shown->fittingSize(width)});
-        }
-    };
+    panel->fitsContentInEveryLanguage(width, platform::ui::HostingWindow::FixedCorner::bottomLeft);
     return panel;
 }
 

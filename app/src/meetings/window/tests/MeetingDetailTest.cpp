@@ -59,7 +59,7 @@ TEST_F(MeetingDetailHeaderTest, TheStatusLineShowsTheOriginOfTheTabOrTheWorkInPr
     EXPECT_THAT(host->dump(), HasSubstr("\"облако · Marlet\""));
     EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-origin")), HasSubstr("cloud"));
 
-    state().busy.set("Расшифровываю…");
+    state().busy.set(InterfaceText::verbatim("Расшифровываю…"));
     clock.runUntilIdle();
     EXPECT_EQ(host->find("meetings-origin"), nullptr);
     EXPECT_NE(host->find("spinner"), nullptr);
@@ -261,7 +261,7 @@ TEST_F(MeetingDetailActionsTest, ANotesTabAsksTheModelOnlyForAMissingFileAndOpen
     std::optional<std::string> busySeen;
     auto watch = state().busy.observe([&](const auto& busy) {
         if (busy) {
-            busySeen = busy;
+            busySeen = busy->resolved();
         }
     });
     click(*host, "meetings-tab-notes");
