@@ -46,6 +46,9 @@ TEST_F(InterfaceTextTest, AHeldTextReadsInTheLanguageInForceWhenItIsRead) {
         {"a filled V4Text", V4Text("Dictation in %@").filled({"Türkçe"}), "Диктовка на языке: Türkçe",
          "Dictation in Türkçe"},
         {"words as they stand", InterfaceText::verbatim("Marlet 2.1"), "Marlet 2.1", "Marlet 2.1"},
+        {"a text at the start of a sentence",
+         InterfaceText(TableText{"learn.where.onlyIn", "только в %1$@"}, {"Notes"}).withCapital(),
+         "Только в Notes", "Only in Notes"},
         {"no text", InterfaceText(), "", ""},
     };
     for (const Case& c : cases) {

@@ -183,6 +183,40 @@ TEST_F(MarletDialogTest, TheResultCarriesWhatThePersonTypedPickedAndTicked) {
     EXPECT_EQ(result, (MarletDialogResult{"rename", "Speaker 1 Ada", 1, true}));
 }
 
+// A dialog open while the interface language changes: its title, texts and answers read in the new
+// one, the panel fits the new words with its top edge where it was, and what the person typed stays.
+TEST_F(MarletDialogTest, ADialogOpenAtAChangeOfLanguageReadsAndFitsTheNewOne) {
+    auto inLanguage = [](std::string english, std::string russian) {
+        return InterfaceText::written([english, russian] {
+            return ui::Hosting::current().interfaceLanguage() == "ru" ? russian : english;
+        });
+    };
+    ui::Hosting::current().setInterfaceLanguage("en");
+    MarletDialogSpecification rename = renameSpeaker();
+    rename.title = inLanguage("Rename", "Переименовать говорящего");
+    rename.paragraphs = {inLanguage("Short.",
+                                    "Новое имя будет видно в каждой расшифровке этой встречи, у всех "
+                                    "её реплик, и в заметках, которые сделает модель.")};
+    rename.actions.back().title = inLanguage("Rename it", "Переименовать");
+    answer(rename, [&] {
+        ui::HostingWindow& host = shown();
+        typeText(" Ada");
+        const platform::Rect before = host.window().frame();
+        EXPECT_EQ(host.window().title(), "Rename");
+        ui::Hosting::current().setInterfaceLanguage("ru");
+        clock.runUntilIdle();
+        const platform::Rect after = host.window().frame();
+        EXPECT_EQ(host.window().title(), "Переименовать говорящего");
+        EXPECT_NE(host.findText("Переименовать"), nullptr) << host.dump();
+        EXPECT_EQ(host.findText("Short."), nullptr);
+        EXPECT_GT(after.size.height, before.size.height) << "the longer words take more lines";
+        EXPECT_EQ(after.maxY(), before.maxY()) << "the top edge stays";
+        EXPECT_NE(textLine("Speaker 1 Ada"), "") << "what the person typed stays";
+        tapKey(KeyCode::escape);
+    });
+    ui::Hosting::current().setInterfaceLanguage("en");
+}
+
 TEST_F(MarletDialogTest, ASwapReplacesTheContentInTheSamePanel) {
     MarletDialogSpecification download = MarletDialogSpecification::fromButtons(
         "Download the model?"_words, "arrow.down.circle", {"It takes 600 MB."_words},
