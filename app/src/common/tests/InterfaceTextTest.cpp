@@ -73,6 +73,10 @@ TEST_F(InterfaceTextTest, TextsAreEqualByWhatMakesThemNotByTheirWords) {
     EXPECT_EQ(InterfaceText(TableText{"menu.rivals", "Рядом работает %1$@ — правки могут спорить"}, {ok}),
               InterfaceText(TableText{"menu.rivals", "Рядом работает %1$@ — правки могут спорить"}, {ok}))
         << "texts of their own compare by what makes them";
+    EXPECT_NE(
+        InterfaceText(TableText{"menu.rivals", "Рядом работает %1$@ — правки могут спорить"}, {ok}),
+        InterfaceText(TableText{"menu.rivals", "Рядом работает %1$@ — правки могут спорить"}, {"Понятно"}))
+        << "a text of its own is not its words";
     EXPECT_NE(InterfaceText(ok), InterfaceText::verbatim("Понятно")) << "though the words are the same";
     EXPECT_NE(InterfaceText(V4Text("Close")), InterfaceText(V4Text("Open")));
     EXPECT_TRUE(InterfaceText().empty());

@@ -1,4 +1,5 @@
 #include "platform/desktop/Screens.hpp"
+#include "platform/ui/Hosting.hpp"
 #include "quick/CloudResultWindow.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "tests/support/AppUiTest.hpp"
@@ -143,6 +144,31 @@ TEST_F(CloudResultFormsTest, AStreamShowsNeitherTheOldHintNorItsActions) {
     EXPECT_EQ(window.panel()->host().findText(hint), nullptr);
     EXPECT_EQ(window.panel()->host().find("cloud-result-primary"), nullptr);
     EXPECT_FALSE(window.state().needsConfirmation.get()) << "the stream's status is not in warning colours";
+}
+
+// An error's words are the card's text only while the error shows: a later stream, result or waiting
+// card keeps its own text when the interface language changes.
+TEST_F(CloudResultFormsTest, AChangeOfLanguageReadsAnErrorAgainButLeavesWhatCameAfterIt) {
+    auto error = InterfaceText::written(
+        [] { return ui::Hosting::current().interfaceLanguage() == "en" ? "No network" : "Сеть недоступна"; });
+    ui::Hosting::current().setInterfaceLanguage("ru");
+    window.showError(error, false, false);
+    EXPECT_EQ(window.state().currentText(), "Сеть недоступна");
+    ui::Hosting::current().setInterfaceLanguage("en");
+    EXPECT_EQ(window.state().currentText(), "No network") << "the error reads in the new language";
+    const std::function<void()> after[] = {
+        [&] { window.showStreaming("Начало ответа", "", [] {}); },
+        [&] { window.present(request("Готовый ответ")); },
+        [&] { window.showWaiting(activity, [] {}); },
+    };
+    for (const auto& next : after) {
+        window.showError(error, false, false);
+        next();
+        const std::string shown = window.state().currentText();
+        ui::Hosting::current().setInterfaceLanguage(
+            ui::Hosting::current().interfaceLanguage() == "en" ? "ru" : "en");
+        EXPECT_EQ(window.state().currentText(), shown);
+    }
 }
 
 TEST_F(CloudResultFormsTest, CloseIfActiveClosesOnlyAStream) {

@@ -159,19 +159,35 @@ protected:
 
     // With the surface open: its texts in Russian, then in English, then in Russian again, each time
     // also what was made before the change.
-    void followWhileShown(const std::string& surface, const std::vector<std::string>& mustShow) {
+    void followWhileShown(const std::string& surface, const std::vector<std::string>& mustShow, bool fits) {
         SCOPED_TRACE(surface);
         const std::vector<std::string> russian = shown();
+        expectFitted(fits);
         EXPECT_EQ(englishIn(russian), std::vector<std::string>{}) << "opened in Russian";
         for (const std::string& text : mustShow) {
             EXPECT_TRUE(std::ranges::find(russian, text) != russian.end()) << text << " is not shown";
         }
         pick("en");
         const std::vector<std::string> english = shown();
+        expectFitted(fits);
         EXPECT_EQ(russianIn(english), std::vector<std::string>{}) << "after English was picked";
         EXPECT_NE(english, russian) << "the surface reads anew";
         pick("ru");
         EXPECT_EQ(shown(), russian) << "Russian picked again reads as it opened";
+    }
+
+    // Each window on screen as high as its words ask at its width (some panels round it up), when the
+    // surface is sized to them.
+    static void expectFitted(bool fits) {
+        if (!fits) {
+            return;
+        }
+        for (const auto& host : ui::Hosting::current().hosts()) {
+            if (host->window().isVisible()) {
+                const ui::Size frame = host->window().frame().size;
+                EXPECT_NEAR(frame.height, host->fittingSize(frame.width).height, 1.0) << host->dump();
+            }
+        }
     }
 
     std::vector<std::regex> englishFormats;
@@ -184,6 +200,8 @@ struct Surface {
     std::function<void(InterfaceLanguageFollowTest& test, const std::function<void()>& whileShown)> open;
     // Texts that must be on screen in Russian, so the row shows what it names.
     std::vector<std::string> mustShow;
+    // Whether its window is sized to its words, in each language.
+    bool fitsItsWords = false;
 };
 
 void modal(const MarletDialogSpecification& dialog, const std::function<void()>& whileShown,
@@ -211,15 +229,18 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
          [this](auto&, const auto& whileShown) {
              modal(AppQuit::confirmationDialog(true), whileShown, desktop);
          },
-         {"Больше не спрашивать"}},
+         {"Больше не спрашивать"},
+         true},
         {"the cloud consent question",
          [this](auto&, const auto& whileShown) {
              modal(CloudConsent::question(CloudRecipient::openAIChatGPT), whileShown, desktop);
          },
-         {"Не отправлять"}},
+         {"Не отправлять"},
+         true},
         {"the meeting consent question",
          [this](auto&, const auto& whileShown) { modal(MeetingConsent::question(), whileShown, desktop); },
-         {"Записывать разговор?"}},
+         {"Записывать разговор?"},
+         true},
         {"the learning notice",
          [this](auto&, const auto& whileShown) {
              desktop.application().whenNextModalRuns([&] {
@@ -228,15 +249,18 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              });
              DictationLearningController::shared().presentLearnDialog();
          },
-         {"Пока нечего исправлять"}},
+         {"Пока нечего исправлять"},
+         true},
         {"the model deletion question",
          [&](auto&, const auto& whileShown) {
              modal(ModelManagerRows::deleteDialog(model), whileShown, desktop);
          },
-         {"Удалить модель?"}},
+         {"Удалить модель?"},
+         true},
         {"the keep-awake question",
          [this](auto&, const auto& whileShown) { modal(StayAwake::orphanDialog(), whileShown, desktop); },
-         {"Вернуть сон"}},
+         {"Вернуть сон"},
+         true},
         {"the update window",
          [](auto&, const auto& whileShown) {
              UpdateWindows windows;
@@ -244,7 +268,8 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              whileShown();
              windows.close();
          },
-         {}},
+         {},
+         true},
         {"the model question in the corner: go back to Parakeet",
          [](auto&, const auto& whileShown) {
              DictationModelChoicePanel::shared().showPlate(
@@ -253,7 +278,8 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              whileShown();
              DictationModelChoicePanel::shared().dismiss();
          },
-         {"Вернуться на Parakeet?"}},
+         {"Вернуться на Parakeet?"},
+         true},
         {"the model question in the corner: dictation in a language",
          [](auto&, const auto& whileShown) {
              DictationModelChoicePanel::shared().showPlate(
@@ -262,7 +288,8 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              whileShown();
              DictationModelChoicePanel::shared().dismiss();
          },
-         {"Диктовка на языке: Türkçe"}},
+         {"Диктовка на языке: Türkçe"},
+         true},
         {"the model download offer",
          [](auto&, const auto& whileShown) {
              MeetingModelWindow::shared().offerForDictation("Türkçe", DictationModelCopy::offerText("tr"),
@@ -270,14 +297,16 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              whileShown();
              MeetingModelWindow::shared().window()->window().orderOut();
          },
-         {"Диктовка на языке: Türkçe"}},
+         {"Диктовка на языке: Türkçe"},
+         true},
         {"the panel after a recording",
          [&](auto&, const auto& whileShown) {
              MeetingChoicePanel::shared().show(MeetingStore::Folder{meeting});
              whileShown();
              MeetingChoicePanel::shared().hide();
          },
-         {"Запись готова"}},
+         {"Запись готова"},
+         true},
         {"the cloud result window's error",
          [](auto&, const auto& whileShown) {
              CloudResultWindow::shared().showError(
@@ -349,7 +378,8 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              whileShown();
              PolishCardController::shared().hide();
          },
-         {"Текст изменился, пока считали"}},
+         {"Текст изменился, пока считали"},
+         true},
         {"the plain-text paste badge",
          [this](auto&, const auto& whileShown) {
              PlainTextPasteFeedback::shared().showSuccess();
@@ -357,7 +387,8 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              whileShown();
              PlainTextPasteFeedback::shared().hide();
          },
-         {"Вставлено без форматирования"}},
+         {"Вставлено без форматирования"},
+         true},
         {"the settings window",
          [](auto&, const auto& whileShown) {
              PrefsWindow::shared().show(V4Page::general);
@@ -387,7 +418,7 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
          {"Запускаем модель…"}},
     };
     for (const Surface& surface : surfaces) {
-        surface.open(*this, [&] { followWhileShown(surface.name, surface.mustShow); });
+        surface.open(*this, [&] { followWhileShown(surface.name, surface.mustShow, surface.fitsItsWords); });
         clock.runUntilIdle();
     }
 }
