@@ -401,7 +401,7 @@ void QuickActionPanelController::showMoreMenu(const QuickActionSelection& select
     }));
 }
 
-void QuickActionPanelController::waitInCorner(const std::string& title, std::function<void()> cancel) {
+void QuickActionPanelController::waitInCorner(const InterfaceText& title, std::function<void()> cancel) {
     cancelWork();
     stopAnimations();
     if (window_) {

@@ -63,7 +63,7 @@ public:
     void hide();
     void showMessage(const InterfaceText& title, const InterfaceText& detail);
     // The bar steps aside for the activity card while a cloud action waits.
-    void waitInCorner(const std::string& title, std::function<void()> cancel);
+    void waitInCorner(const InterfaceText& title, std::function<void()> cancel);
     void endCornerWait();
     void presentResult(const QuickActionTransformResult& result, QuickActionID action,
                        const QuickActionSelection& selection);

@@ -122,7 +122,8 @@ void QuickActionsController::runCloudAction(QuickActionID action, const QuickAct
         activeTask_->cancel();
     }
     requestGeneration_ = generation;
-    bar.waitInCorner(title(action), weakly([this] { cancelFromWaitingCard(); }));
+    bar.waitInCorner(InterfaceText::written([action] { return title(action); }),
+                     weakly([this] { cancelFromWaitingCard(); }));
     if (AIProvider::isReady(route) && QuickActions::isCloudEnabled()) {
         Log::write("Quick Actions: " + runQuoted(action) + " → " + runRouteLogName(route) + " (" +
                    runCharacterCount(selection.text) + " characters)");

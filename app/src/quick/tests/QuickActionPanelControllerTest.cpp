@@ -205,14 +205,14 @@ TEST_F(QuickActionPanelControllerTest, MessagesGoBelowTheAnchorOrAboveNearTheBot
 TEST_F(QuickActionPanelControllerTest, TheWaitingPeriodHoldsTheActivityCard) {
     bar.show(selection, {});
     int cancels = 0;
-    bar.waitInCorner("Улучшить", [&] { ++cancels; });
+    bar.waitInCorner(InterfaceText::verbatim("Улучшить"), [&] { ++cancels; });
     EXPECT_EQ(bar.state(), State::hidden);
     EXPECT_TRUE(bar.selection()) << "the selection stays while it waits";
     auto& card = ScreenReplyActivity::shared();
     ASSERT_TRUE(card.owner());
     const auto first = *card.owner();
     EXPECT_FALSE(first.isScreenReply());
-    bar.waitInCorner("Перевести", [&] { ++cancels; });
+    bar.waitInCorner(InterfaceText::verbatim("Перевести"), [&] { ++cancels; });
     ASSERT_TRUE(card.owner());
     EXPECT_NE(*card.owner(), first) << "each wait has its own owner";
     EXPECT_EQ(cancels, 0) << "the earlier wait is released, not cancelled";
@@ -223,7 +223,7 @@ TEST_F(QuickActionPanelControllerTest, TheWaitingPeriodHoldsTheActivityCard) {
 
     std::vector<CloudResultRequest> shown;
     bar.resultPresenter = [&](CloudResultRequest request) { shown.push_back(std::move(request)); };
-    bar.waitInCorner("Улучшить", [] {});
+    bar.waitInCorner(InterfaceText::verbatim("Улучшить"), [] {});
     QuickActionTransformResult result;
     result.text = "Hello";
     bar.presentResult(result, QuickActionID::improve, selection);

@@ -6,9 +6,12 @@
 #include "design/MarletDialog.hpp"
 #include "dictation/DictationLearningController.hpp"
 #include "feedback/FeedbackWindowController.hpp"
+#include "layout/LayoutExceptionCardController.hpp"
 #include "meetings/MeetingChoicePanel.hpp"
 #include "meetings/MeetingsWindow.hpp"
 #include "meetings/capture/MeetingConsent.hpp"
+#include "meetings/notes/MeetingNotesOffer.hpp"
+#include "meetings/window/MeetingsState.hpp"
 #include "models/DictationModelCopy.hpp"
 #include "models/ModelManagerRows.hpp"
 #include "models/UpdateWindows.hpp"
@@ -17,7 +20,10 @@
 #include "platform/ui/Hosting.hpp"
 #include "polish/PolishCardController.hpp"
 #include "quick/CloudResultWindow.hpp"
+#include "quick/QuickActionPanelController.hpp"
+#include "quick/QuickActionTypes.hpp"
 #include "quick/QuickReplyPreviewController.hpp"
+#include "screenreply/ScreenReplyActivity.hpp"
 #include "settings/InterfaceLanguage.hpp"
 #include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
@@ -261,6 +267,81 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
          [this](auto&, const auto& whileShown) { modal(StayAwake::orphanDialog(), whileShown, desktop); },
          {"Вернуть сон"},
          true},
+        {"the cloud consent question for Marlet's own service",
+         [this](auto&, const auto& whileShown) {
+             modal(CloudConsent::marletQuestion(), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the meeting consent's notice of states",
+         [this](auto&, const auto& whileShown) {
+             modal(MeetingConsent::statesNotice(), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the meeting consent's notice of a copied text",
+         [this](auto&, const auto& whileShown) {
+             modal(MeetingConsent::copiedNotice(), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the meeting deletion question",
+         [this](auto&, const auto& whileShown) {
+             modal(MeetingsState::deleteQuestion("Zoom"), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the meeting notes offer",
+         [this](auto&, const auto& whileShown) {
+             modal(MeetingNotesOffer::askDialog(3), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the meeting notes preview",
+         [this](auto&, const auto& whileShown) {
+             modal(MeetingNotesOffer::previewDialog(), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the learned words' deletion question",
+         [this](auto&, const auto& whileShown) {
+             modal(DictationLearningController::deleteAllSpecification(), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the account dialog",
+         [this](auto&, const auto& whileShown) {
+             modal(PrefsWindow::accountDialog("anna@example.com"), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the sign-out question",
+         [this](auto&, const auto& whileShown) {
+             modal(PrefsWindow::signOutDialog("anna@example.com"), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the account deletion question",
+         [this](auto&, const auto& whileShown) {
+             modal(PrefsWindow::deleteAccountDialog("anna@example.com"), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the statistics deletion question",
+         [this](auto&, const auto& whileShown) {
+             modal(PrefsWindow::statsDeleteDialog(), whileShown, desktop);
+         },
+         {},
+         true},
+        {"the layout exception card",
+         [](auto&, const auto& whileShown) {
+             LayoutExceptionCardController::shared().show("teh",
+                                                          LayoutExceptionCardController::Change::added);
+             whileShown();
+             LayoutExceptionCardController::shared().hide();
+         },
+         {},
+         true},
         {"the update window",
          [](auto&, const auto& whileShown) {
              UpdateWindows windows;
@@ -328,6 +409,14 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              CloudResultWindow::shared().close();
          },
          {"Вставить  ⌘↩"}},
+        {"the activity card of a quick action that waits",
+         [](auto&, const auto& whileShown) {
+             QuickActionPanelController::shared().waitInCorner(
+                 InterfaceText::written([] { return title(QuickActionID::improve); }), [] {});
+             whileShown();
+             ScreenReplyActivity::shared().cancel();
+         },
+         {}},
         {"the status menu's notice of a log that is off",
          [this](auto&, const auto& whileShown) {
              platform::FileError failure;
@@ -396,6 +485,16 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              PrefsWindow::shared().host()->window().close();
          },
          {"Настройки"}},
+        {"the settings window's undo toast",
+         [](auto&, const auto& whileShown) {
+             PrefsWindow::shared().show(V4Page::general);
+             PrefsWindow::shared().state().undo->notice(
+                 InterfaceText(TableText{"prefs.model.starting", "Запускаем модель…"}), 60);
+             whileShown();
+             PrefsWindow::shared().state().undo->expire();
+             PrefsWindow::shared().host()->window().close();
+         },
+         {"Запускаем модель…"}},
         {"the settings window's sign-in sheet",
          [](auto&, const auto& whileShown) {
              PrefsWindow::shared().show(V4Page::general);
