@@ -1,4 +1,5 @@
 #include "ai/CloudConsent.hpp"
+#include "clipboard/ClipboardPopup.hpp"
 #include "clipboard/PlainTextPasteFeedback.hpp"
 #include "common/AppLanguage.hpp"
 #include "common/LanguageBundle.hpp"
@@ -22,6 +23,7 @@
 #include "quick/CloudResultWindow.hpp"
 #include "quick/QuickActionPanelController.hpp"
 #include "quick/QuickActionTypes.hpp"
+#include "quick/QuickPanelController.hpp"
 #include "quick/QuickReplyPreviewController.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "settings/InterfaceLanguage.hpp"
@@ -415,6 +417,36 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
                  InterfaceText::written([] { return title(QuickActionID::improve); }), [] {});
              whileShown();
              ScreenReplyActivity::shared().cancel();
+         },
+         {}},
+        {"the quick panel",
+         [](auto&, const auto& whileShown) {
+             QuickPanelController::shared().open();
+             whileShown();
+             QuickPanelController::shared().close("the row ends");
+         },
+         {}},
+        {"the quick action bar's message",
+         [](auto&, const auto& whileShown) {
+             QuickActionSelection selection;
+             selection.text = "hello world";
+             selection.anchor = {400, 300};
+             selection.selectionBounds = platform::Rect{{380, 290}, {80, 16}};
+             QuickActionPanelController::shared().show(selection, {});
+             QuickActionPanelController::shared().showMessage(
+                 InterfaceText::written([] { return title(QuickActionID::improve); }),
+                 TableText{"quickReply.targetClosed",
+                           "Приложение, куда отвечали, закрыто. Ответ в буфере — вставьте его вручную."});
+             whileShown();
+             QuickActionPanelController::shared().hide();
+         },
+         {"Приложение, куда отвечали, закрыто. Ответ в буфере — вставьте его вручную."}},
+        {"the clipboard history",
+         [](auto&, const auto& whileShown) {
+             ClipboardPopup::shared().show();
+             ASSERT_TRUE(ClipboardPopup::shared().isShown());
+             whileShown();
+             ClipboardPopup::shared().close();
          },
          {}},
         {"the status menu's notice of a log that is off",
