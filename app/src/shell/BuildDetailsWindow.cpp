@@ -11,7 +11,11 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/TextFieldControl.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "platform/ui/ViewGraph.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace marlet {
 namespace {
@@ -154,17 +158,27 @@ void BuildDetailsWindow::windowWillClose() {
 
 std::vector<ui::View>
 BuildDetailsWindow::rowViews(const std::vector<std::pair<std::string, std::string>>& rows, double width) {
+    ui::TextStyle style;
+    style.font = DetailLabel{}.font;
+    double labelColumn = labelWidth;
+    for (const auto& row : rows) {
+        const double words =
+            ui::TextLayout::shared({ui::StyledRun{row.first}}, style, std::nullopt, std::nullopt)
+                ->size()
+                .width;
+        labelColumn = std::max(labelColumn, std::ceil(words) + labelGap);
+    }
     std::vector<ui::View> views;
     for (const auto& [label, value] : rows) {
         views.push_back(
             ui::HStack(
                 {.alignment = ui::VerticalAlignment::top, .spacing = 0},
                 {detailLabel({.text = label, .color = ui::Color::secondaryLabel(), .selectable = false},
-                             labelWidth),
+                             labelColumn),
                  detailLabel({.text = value,
                               .font = ui::Font::system(11.5).withMonospacedDigits(),
                               .truncation = ui::TruncationMode::middle},
-                             width - labelWidth)})
+                             width - labelColumn)})
                 .frame(width, rowHeight, ui::Alignment::topLeading()));
     }
     return views;
