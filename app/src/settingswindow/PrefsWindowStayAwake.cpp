@@ -51,8 +51,7 @@ void PrefsWindow::stayAwakeArmed(const StayAwake::ArmResult& result) {
         StayAwake::setLidClosedEnabled(false);
         (void)StayAwake::holdSystemAwake(false);
         if (const auto* failed = std::get_if<StayAwake::Failed>(&result)) {
-            state_.stayAwakeError.set(
-                InterfaceText::written([reason = failed->reason] { return StayAwake::failureText(reason); }));
+            state_.stayAwakeError.set(StayAwake::failureText(failed->reason));
         }
     }
     refreshStayAwake();

@@ -17,9 +17,7 @@ QuickPanelCardServices::KeepAwakeArming quickPanelArming(const StayAwake::ArmRes
         return {.armed = true, .failureText = std::nullopt};
     }
     if (const auto* failed = std::get_if<StayAwake::Failed>(&result)) {
-        return {.armed = false, .failureText = InterfaceText::written([reason = failed->reason] {
-                                    return StayAwake::failureText(reason);
-                                })};
+        return {.armed = false, .failureText = StayAwake::failureText(failed->reason)};
     }
     return {.armed = false, .failureText = std::nullopt};
 }

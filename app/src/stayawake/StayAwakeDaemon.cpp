@@ -48,8 +48,8 @@ void confirmArmed(const ArmCompletion& completion, double deadline) {
             if (!on) {
                 removeToken();
                 Log::write("stay-awake: token is set, but SleepDisabled never came up - mode not raised");
-                return completion(Failed{
-                    Localization::string("stayAwake.failed.rejected", "система не приняла запрет сна")});
+                return completion(
+                    Failed{TableText{"stayAwake.failed.rejected", "система не приняла запрет сна"}});
             }
             setUntil(deadline);
             Log::write("stay-awake: sleep block IS ON; lid causes sleep: " +
@@ -266,13 +266,13 @@ void runAsAdministrator(const std::string& command, Completion completion) {
         });
 }
 
-std::string installFailureText(std::string_view error) {
+InterfaceText installFailureText(std::string_view error) {
     std::string lowered = platform::Text::lowercased(error);
     if (lowered.find("-60005") != std::string::npos || lowered.find("-60007") != std::string::npos ||
         lowered.find("password") != std::string::npos) {
-        return Localization::string("stayAwake.failed.password", "Пароль не принят — сон я не трогала.");
+        return passwordRefused;
     }
-    return Localization::string("stayAwake.failed.install", "не вышло поставить службу запрета сна");
+    return TableText{"stayAwake.failed.install", "не вышло поставить службу запрета сна"};
 }
 
 void releaseManually(Completion completion) {
@@ -330,8 +330,7 @@ void armDaemon(const ArmCompletion& completion) {
     const double deadline = deadlineFromNow();
     const int floor = batteryFloor();
     if (!writeToken(floor, deadline)) {
-        return completion(
-            Failed{Localization::string("stayAwake.failed.token", "не смогла записать отметку срока")});
+        return completion(Failed{TableText{"stayAwake.failed.token", "не смогла записать отметку срока"}});
     }
     Log::write("stay-awake: token set (term " +
                (hours() == 0 ? std::string("unlimited") : std::to_string(hours()) + " h") +
