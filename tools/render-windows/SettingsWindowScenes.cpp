@@ -22,6 +22,7 @@
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 #include "settingswindow/pages/V4ScreenPreview.hpp"
+#include "stayawake/StayAwake.hpp"
 #include "tools/render-windows/SceneApps.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SettingsSceneWindow.hpp"
@@ -270,8 +271,9 @@ void addPageScenes(SceneList& scenes) {
              scene.v4.open(V4Page::awake);
              scene.st.stayAwakeUsable.set(false);
              scene.st.stayAwakeStatus.set(Localization::string("stayAwake.status.off", ""));
-             scene.st.stayAwakeError.set(InterfaceText::verbatim(
-                 "The charge of 15% has already reached the chosen floor of 20% - I left sleep alone."));
+             scene.st.stayAwakeError.set(StayAwake::failureText(InterfaceText(
+                 TableText{"stayAwake.failed.battery", "Заряд %1$d%% уже достиг выбранного порога %2$d%%"},
+                 {15, 20})));
          }},
     };
     for (const auto& [name, arrange] : pages) {

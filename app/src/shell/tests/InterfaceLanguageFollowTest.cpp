@@ -527,6 +527,16 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              PrefsWindow::shared().host()->window().close();
          },
          {"Запускаем модель…"}},
+        {"the settings window's keep-awake failure",
+         [](auto&, const auto& whileShown) {
+             PrefsWindow::shared().show(V4Page::awake);
+             PrefsWindow::shared().stayAwakeArmed(StayAwake::Failed{InterfaceText(
+                 TableText{"stayAwake.failed.battery", "Заряд %1$d%% уже достиг выбранного порога %2$d%%"},
+                 {15, 20})});
+             whileShown();
+             PrefsWindow::shared().host()->window().close();
+         },
+         {"Заряд 15% уже достиг выбранного порога 20% — сон я не трогала."}},
         {"the settings window's sign-in sheet",
          [](auto&, const auto& whileShown) {
              PrefsWindow::shared().show(V4Page::general);
