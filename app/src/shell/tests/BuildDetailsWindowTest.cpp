@@ -140,7 +140,10 @@ TEST_F(BuildDetailsWindowTest, RowsWithoutChangesMakeAFloatingPanelWithoutTheSec
     const auto visible = desktop.screens().mainScreen()->visibleFrame;
     EXPECT_DOUBLE_EQ(window.frame().minX() + 220, visible.minX() + visible.size.width / 2) << "centred";
     EXPECT_EQ(details.panel()->findText("This build"), nullptr);
-    EXPECT_NE(details.panel()->findText("abc1234"), nullptr) << details.panel()->dump();
+    ASSERT_NE(details.panel()->findText("abc1234"), nullptr) << details.panel()->dump();
+    EXPECT_EQ(ui::hostedControl(*details.panel()->findText("abc1234"))->frame(),
+              (ui::Rect{{16 + W::labelWidth, 16}, {440 - 2 * 16 - W::labelWidth, 16}}))
+        << "a value runs from the label column to the padding";
     EXPECT_EQ(detailLines(), std::vector<std::string>{"build details: shown (0 changes)"});
 }
 
