@@ -25,11 +25,14 @@ using Fixture = marlet::testing::BenchDesk;
 
 ui::View dialog() {
     using Role = MarletDialogRole;
+    using Words = InterfaceText;
     MarletDialogSpecification s = MarletDialogSpecification::fromButtons(
-        "Rename the speaker", "person", {"The new name shows in every transcript of the meeting."},
-        {{"rename", "Rename", Role::primary}, {"cancel", "Cancel", Role::secondary}},
+        Words::verbatim("Rename the speaker"), "person",
+        {Words::verbatim("The new name shows in every transcript of the meeting.")},
+        {{"rename", Words::verbatim("Rename"), Role::primary},
+         {"cancel", Words::verbatim("Cancel"), Role::secondary}},
         {MarletDialogField::textField("Speaker 1"),
-         MarletDialogField::choice({"This meeting", "All meetings"}, 0)});
+         MarletDialogField::choice({Words::verbatim("This meeting"), Words::verbatim("All meetings")}, 0)});
     return MarletDialogView{
         s, 380, 560, std::make_shared<MarletDialogValues>(s), [](const std::string&) {}, [](bool) {}};
 }

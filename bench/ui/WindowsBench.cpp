@@ -68,8 +68,8 @@ struct PanelSetting {
         state->meetings.set(meetings.size());
         state->meetingsOn.set(true);
         state->awakeMenuButton.set(true);
-        state->awakeHint.set("screen and processes, no time limit");
-        state->savedTime.set("1 h 20 min");
+        state->awakeHint.set(InterfaceText::verbatim("screen and processes, no time limit"));
+        state->savedTime.set(InterfaceText::verbatim("1 h 20 min"));
         driver.t.set(1);
     }
 

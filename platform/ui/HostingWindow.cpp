@@ -185,11 +185,25 @@ void HostingWindow::systemAppearanceChanged() {
     }
 }
 
+void HostingWindow::fitsContentInEveryLanguage(std::optional<double> width, FixedCorner corner) {
+    languageFit_ = Fit{width, corner};
+}
+
 void HostingWindow::interfaceLanguageChanged() {
     if (style_.title) {
         window_->setTitle(style_.title());
     }
     graph_->setEnvironment(environment());
+    if (languageFit_) {
+        const Rect frame = window_->frame();
+        const Size fitted = window_->frameRectForContentRect({{0, 0}, fittingSize(languageFit_->width)}).size;
+        const double x =
+            languageFit_->corner == FixedCorner::bottomRight ? frame.maxX() - fitted.width : frame.origin.x;
+        window_->setFrame({{x, frame.origin.y}, fitted});
+    }
+    if (interfaceLanguageHandler) {
+        interfaceLanguageHandler();
+    }
 }
 
 void HostingWindow::displayOptionsChanged() {

@@ -92,6 +92,15 @@ public:
     std::function<bool(const KeyPress&)> keyDownHandler{};
     // Escape that nobody took.
     std::function<void()> cancelOperationHandler{};
+    // After the views were given the interface language anew: what the window's owner makes again
+    // in it.
+    std::function<void()> interfaceLanguageHandler{};
+    // The corner of the frame that stays where it is when the window is sized to its content anew.
+    enum class FixedCorner { bottomLeft, bottomRight };
+    // From now on, at each change of the interface language, the window takes the size its content
+    // chooses offered `width` (none: its ideal width), `corner` kept: a panel sized to its texts
+    // fits them in the new language.
+    void fitsContentInEveryLanguage(std::optional<double> width, FixedCorner corner);
     // A tracking area over the whole content: the pointer's moves and drags while the window is key
     // (window coordinates), and its leaving the window.
     std::function<void(Point)> mouseMovedHandler{};
@@ -165,6 +174,11 @@ private:
 
     std::shared_ptr<Window> window_;
     Style style_;
+    struct Fit {
+        std::optional<double> width;
+        FixedCorner corner;
+    };
+    std::optional<Fit> languageFit_;
     std::optional<ColorScheme> appearance_;
     LayoutDirection direction_ = LayoutDirection::leftToRight;
     std::unique_ptr<ViewGraph> graph_;

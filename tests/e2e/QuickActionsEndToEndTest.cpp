@@ -89,7 +89,7 @@ TEST_F(QuickActionsEndToEndTest, ADoubleClickedWordIsImprovedAndWrittenBack) {
     ASSERT_TRUE(settle([&] { return results.isShowingResult(); })) << cloud.gateway.program().standardError();
     ASSERT_TRUE(results.request());
     EXPECT_EQ(results.request()->text, "tonight");
-    EXPECT_EQ(results.request()->primaryTitle, "Заменить");
+    EXPECT_EQ(results.request()->primaryTitle.resolved(), "Заменить");
 
     EXPECT_TRUE(results.isKeyWindow()) << "the result window takes the keyboard";
     ASSERT_TRUE(desk.scenario.press("cmd+return"));

@@ -84,27 +84,30 @@ protected:
 TEST_F(ScreenReplyEndToEndTest, TheStreamedReplyLandsInTheFieldPieceByPieceAndIsVerified) {
     const std::string reply = "Да, пятница мне подходит. Список вопросов пришлю сегодня вечером. Спасибо!";
     const auto end = desk.home() / "answer-ends";
-    cloud.answerWithStream({"Да, пятница мне ", "подходит. Список вопросов ", "пришлю сегодня вечером. Спасибо!"},
-                           {{"action_title", "Ответ"},
-                            {"reply", reply},
-                            {"output_language", "ru"},
-                            {"needs_confirmation", false},
-                            {"warning", ""}},
-                           end);
+    cloud.answerWithStream(
+        {"Да, пятница мне ", "подходит. Список вопросов ", "пришлю сегодня вечером. Спасибо!"},
+        {{"action_title", "Ответ"},
+         {"reply", reply},
+         {"output_language", "ru"},
+         {"needs_confirmation", false},
+         {"warning", ""}},
+        end);
     ASSERT_TRUE(desk.dictate("ответь на это письмо: да", "rightoption")) << log();
     // While the answer streams the field grows up to its last whitespace.
-    ASSERT_TRUE(until([&] { return fieldText() == "Да, пятница мне подходит. Список вопросов пришлю сегодня вечером."; }))
-        << fieldText() << "\n"
+    ASSERT_TRUE(until([&] {
+        return fieldText() == "Да, пятница мне подходит. Список вопросов пришлю сегодня вечером.";
+    })) << fieldText()
+        << "\n"
         << log();
     std::ofstream{end};
     ASSERT_TRUE(until([&] { return logged("Screen reply draft: complete, verified UTF16="); }))
         << log() << cloud.gateway.program().standardError();
     EXPECT_EQ(fieldText(), reply);
-    EXPECT_THAT(desk.logSinceMark(), Contains("Screen reply: intent [2 chars], reply, collecting context in Mail"));
-    EXPECT_THAT(desk.logSinceMark(), Contains("Screen reply draft: empty readable field armed=true"));
     EXPECT_THAT(desk.logSinceMark(),
-                Contains("Screen reply draft: complete, verified UTF16=" +
-                         std::to_string(platform::Text::utf16Length(reply))));
+                Contains("Screen reply: intent [2 chars], reply, collecting context in Mail"));
+    EXPECT_THAT(desk.logSinceMark(), Contains("Screen reply draft: empty readable field armed=true"));
+    EXPECT_THAT(desk.logSinceMark(), Contains("Screen reply draft: complete, verified UTF16=" +
+                                              std::to_string(platform::Text::utf16Length(reply))));
     std::size_t confirmed = 0;
     for (const auto& line : desk.logSinceMark()) {
         confirmed += line.starts_with("Screen reply draft: confirmed UTF16=");
@@ -171,7 +174,7 @@ TEST_F(ScreenReplyEndToEndTest, WithAutoInsertOffAReplyNeedingConfirmationIsOffe
     EXPECT_EQ(results.request()->text, reply);
     EXPECT_TRUE(results.request()->needsConfirmation);
     EXPECT_TRUE(results.request()->showsPrimaryAction);
-    EXPECT_EQ(results.request()->primaryTitle, "Вставить");
+    EXPECT_EQ(results.request()->primaryTitle.resolved(), "Вставить");
     EXPECT_THAT(desk.logSinceMark(), Contains("Screen reply: preview — setting is off"));
     EXPECT_FALSE(logged("Screen reply draft: ")) << "no draft with the setting off";
     EXPECT_EQ(fieldText(), "");
@@ -185,14 +188,13 @@ TEST_F(ScreenReplyEndToEndTest, ABookingOnThePersonsRouteGoesToCodexWithoutADraf
     marlet::testing::CodexStandIn::allowChatGPT();
     ScreenCommandRouteStore::setPersonalCodex(true);
     const std::string reply = "Нашла столик на пятницу в «Ромашке», бронировать не стала.";
-    codex.script(
-        {{"turn",
-          {marlet::testing::agentCompleted("m1", platform::dumpJson({{"action_title", "Бронь"},
-                                                                      {"reply", reply},
-                                                                      {"output_language", "ru"},
-                                                                      {"needs_confirmation", true},
-                                                                      {"warning", ""}})),
-           marlet::testing::turnCompleted()}}});
+    codex.script({{"turn",
+                   {marlet::testing::agentCompleted("m1", platform::dumpJson({{"action_title", "Бронь"},
+                                                                              {"reply", reply},
+                                                                              {"output_language", "ru"},
+                                                                              {"needs_confirmation", true},
+                                                                              {"warning", ""}})),
+                    marlet::testing::turnCompleted()}}});
     ASSERT_TRUE(desk.dictate("ответь на это письмо: забронируй столик", "rightoption")) << log();
     auto& results = CloudResultWindow::shared();
     ASSERT_TRUE(until([&] { return results.isShowingResult(); })) << log();

@@ -8,6 +8,7 @@
 #include "design/MarletUndoToast.hpp"
 #include "design/V4Glow.hpp"
 #include "input/shortcuts/ShortcutRecorderPopover.hpp"
+#include "models/DictationModelCopy.hpp"
 #include "models/Downloader.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/OwnFile.hpp"
@@ -42,9 +43,12 @@ namespace ui = platform::ui;
 using Role = MarletDialogRole;
 
 ui::View dialog() {
+    using Words = InterfaceText;
     MarletDialogSpecification s = MarletDialogSpecification::fromButtons(
-        "Rename the speaker", "person", {"The new name shows in every transcript of the meeting."},
-        {{"rename", "Rename", Role::primary}, {"cancel", "Cancel", Role::secondary}},
+        Words::verbatim("Rename the speaker"), "person",
+        {Words::verbatim("The new name shows in every transcript of the meeting.")},
+        {{"rename", Words::verbatim("Rename"), Role::primary},
+         {"cancel", Words::verbatim("Cancel"), Role::secondary}},
         {MarletDialogField::textField("Speaker 1")});
     // At its fitting height, as the dialog panel sizes itself.
     return ui::View(MarletDialogView{s, 380, 560, std::make_shared<MarletDialogValues>(s),
@@ -139,7 +143,7 @@ ui::View modelSheet() {
     st.modelStorageItems.set(rows);
     st.modelID.set("q5");
     st.modelStorageError.set(
-        "Could not delete the model. It may now be in use or the file may be unavailable.");
+        V4Text("Could not delete the model. It may now be in use or the file may be unavailable."));
     return V4ModelManager{.st = &st,
                           .p = V4Palette::current(ui::ColorScheme::light),
                           .select = [](const std::string&) {},
@@ -178,7 +182,7 @@ ui::View meetingModelWindow(std::optional<MeetingModelInstaller::Phase> phase, b
                             bool overSettings) {
     auto st = std::make_shared<MeetingModelWindowState>();
     st->phase.set(std::move(phase));
-    st->reason.set("Meetings are transcribed by a speech model.");
+    st->reason.set(InterfaceText::verbatim("Meetings are transcribed by a speech model."));
     st->waiting.set(dictation ? 0 : 2);
     st->dictationLanguage.set(dictation ? std::optional<std::string>("Japanese") : std::nullopt);
     st->overSettings.set(overSettings);
@@ -241,23 +245,19 @@ void addAppScenes(SceneList& scenes) {
          {std::tuple{"model-plate-light", ui::ColorScheme::light, ui::LayoutDirection::leftToRight},
           std::tuple{"model-plate-dark", ui::ColorScheme::dark, ui::LayoutDirection::leftToRight},
           std::tuple{"model-plate-rtl", ui::ColorScheme::light, ui::LayoutDirection::rightToLeft}}) {
-        scenes.add(
-            {.name = name,
-             .size = {400, 130},
-             .view =
-                 [direction] {
-                     return ui::View(
-                                DictationModelChoiceView{
-                                    "Dictation in Japanese",
-                                    "For Japanese I will switch to Whisper: it is more accurate in this "
-                                    "language. The text will appear in full at the end, without typing as "
-                                    "you speak.",
-                                    "OK", "Keep as it was", [] {}, [] {}})
-                         .layoutDirection(direction)
-                         .padding(10);
-                 },
-             .scheme = scheme,
-             .background = std::nullopt});
+        scenes.add({.name = name,
+                    .size = {400, 130},
+                    .view =
+                        [direction] {
+                            return ui::View(DictationModelChoiceView{
+                                                V4Text("Dictation in %@").filled({"Japanese"}),
+                                                DictationModelCopy::switchLines("ja"), V4Text("OK"),
+                                                V4Text("Keep as it was"), [] {}, [] {}})
+                                .layoutDirection(direction)
+                                .padding(10);
+                        },
+                    .scheme = scheme,
+                    .background = std::nullopt});
     }
     // The orb at rest, half way out and fully out, a little further round each time.
     for (double elapsed : {0.0, 0.8, 1.6}) {
@@ -271,10 +271,11 @@ void addAppScenes(SceneList& scenes) {
     }
     scenes.add({.name = "shortcut-recorder", .size = {310, 240}, .view = recorder});
     scenes.add({.name = "undo-toast", .size = {360, 80}, .view = [] {
-                    return ui::View(MarletUndoToastBody{
-                                        {"toast", "Clipboard history cleared", 5, true, "clipboard-history"},
-                                        Water::current(ui::ColorScheme::light),
-                                        [] {}})
+                    return ui::View(MarletUndoToastBody{{"toast",
+                                                         InterfaceText::verbatim("Clipboard history cleared"),
+                                                         5, true, "clipboard-history"},
+                                                        Water::current(ui::ColorScheme::light),
+                                                        [] {}})
                         .padding(16);
                 }});
 }

@@ -1,5 +1,8 @@
 // The cloud result card in its forms, the activity card and the result window arriving, as render-windows
 // draws them.
+#include "ai/AIErrors.hpp"
+#include "diagnostics/ContextHygiene.hpp"
+#include "platform/foundation/Text.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "quick/CloudResultState.hpp"
 #include "quick/CloudResultView.hpp"
@@ -19,6 +22,10 @@ namespace {
 
 namespace ui = platform::ui;
 
+// The window's own texts, from the app's tables, so that a scene reads in the language it is drawn in.
+const InterfaceText insert = TableText{"result.insert", "Вставить"};
+const InterfaceText screenReplyTitle = TableText{"result.title.screenReply", "Ответ по содержимому экрана"};
+
 const std::string sceneAnswer =
     "Good afternoon, Anna!\n\nThank you for the invitation. Thursday at 3 pm suits me, "
     "I will send the agenda ahead.\n\nBest regards, Oliver";
@@ -35,10 +42,12 @@ CloudResultState& sceneState(const std::string& name) {
 
 CloudResultState& resultScene(const std::string& name) {
     CloudResultState& s = sceneState(name);
-    s.title.set("Reply politely");
-    s.meta.set("Mail");
-    s.primaryTitle.set("Insert");
-    s.hint.set("⌘↩ — insert · Esc — close");
+    s.title.set(screenReplyTitle);
+    s.meta.set(InterfaceText::verbatim("Mail"));
+    s.primaryTitle.set(insert);
+    s.hint.set(InterfaceText(
+        TableText{"result.hint", "⌘↩ — %1$@ · Esc — закрыть"},
+        {InterfaceText::written([] { return platform::Text::lowercased(insert.resolved()); })}));
     s.incoming.set(sceneAnswer);
     s.original = sceneAnswer;
     s.cardHeight.set(150);
@@ -81,8 +90,10 @@ constexpr double arrivalSceneSeconds = 0.72 * 0.24;
 // flash: the card gliding in and the spark at the card's right edge, in its cyan glow.
 std::optional<ui::Bitmap> arrival(const std::shared_ptr<platform::ManualClock>& clock) {
     CloudResultWindow& window = CloudResultWindow::shared();
-    window.present(
-        {.title = "Reply politely", .meta = "Mail", .text = sceneAnswer, .primaryTitle = "Insert"});
+    window.present({.title = screenReplyTitle,
+                    .meta = InterfaceText::verbatim("Mail"),
+                    .text = sceneAnswer,
+                    .primaryTitle = insert});
     if (!window.arrivalSpark()) {
         std::fprintf(stderr, "render-windows: the result window played no arrival\n");
         window.close();
@@ -121,33 +132,35 @@ void addCloudResultScenes(SceneList& scenes, const std::shared_ptr<platform::Man
     });
     addResult(scenes, "result-window-hidden-warning", ui::ColorScheme::light, [](CloudResultState& s) {
         s.needsConfirmation.set(true);
-        s.warning.set("The model did not see what was hidden (2): in its place the text has the mark "
-                      "[hidden], another word or "
-                      "a gap. “Insert” writes this into your text. Check it and press “Insert” again.");
+        s.warning.set(InterfaceText(
+            TableText{"result.warn.hiddenWillLand",
+                      "Модель не видела скрытое (%1$d) — на его месте в тексте метка %2$@, другое слово или "
+                      "пропуск. «%3$@» запишет это в ваш текст. Проверьте и нажмите «%3$@» ещё раз."},
+            {2, std::string(ContextHygiene::placeholder), insert}));
     });
     addResult(scenes, "result-window-copied", ui::ColorScheme::light,
               [](CloudResultState& s) { s.copied.set(CloudResultCopiedButton::copy); });
     addResult(scenes, "result-window-copy-only", ui::ColorScheme::light, [](CloudResultState& s) {
         s.showsPrimaryAction.set(false);
-        s.meta.set("");
-        s.hint.set("You can copy the reply · Esc — close");
+        s.meta.set(InterfaceText::verbatim(""));
+        s.hint.set(TableText{"result.copyOnlyHint", "Можно скопировать ответ · Esc — закрыть"});
     });
     addResult(scenes, "result-window-streaming", ui::ColorScheme::light, [](CloudResultState& s) {
-        s.title.set("Reply to what is on screen");
+        s.title.set(screenReplyTitle);
         s.isStreaming.set(true);
         s.isEditable.set(false);
         s.showsActions.set(false);
         s.incoming.set("Good afternoon, Anna!\n\nThank you for the invitation. Thursday");
     });
     addResult(scenes, "result-window-error-settings", ui::ColorScheme::light, [](CloudResultState& s) {
-        s.title.set("The cloud did not do it");
-        s.meta.set("");
-        s.hint.set("Esc — close · the dictation is safe in the history");
+        s.title.set(TableText{"result.error.title", "Облако не выполнило просьбу"});
+        s.meta.set(InterfaceText::verbatim(""));
+        s.hint.set(TableText{"result.error.hint", "Esc — закрыть · надиктовка цела, она в истории"});
         s.needsConfirmation.set(true);
         s.isEditable.set(false);
         s.showsActions.set(false);
         s.showsSettings.set(true);
-        s.incoming.set("The ChatGPT route is not set up: sign in to your account in the settings.");
+        s.incoming.set(AIProviderError::backendNotConfigured().text());
     });
     scenes.add({.name = "activity-card-waiting",
                 .size = {300, 40},

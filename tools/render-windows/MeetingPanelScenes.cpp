@@ -79,13 +79,14 @@ ui::View choice(ChoiceScene setup) {
     static std::vector<std::unique_ptr<MeetingChoiceState>> states; // kept while the tool draws
     states.push_back(std::make_unique<MeetingChoiceState>());
     MeetingChoiceState& st = *states.back();
-    st.title.set("Budget for the next quarter");
-    st.meta.set("45 min · Zoom");
+    st.title.set(InterfaceText::verbatim("Budget for the next quarter"));
+    st.meta.set(InterfaceText::verbatim("45 min · Zoom"));
     st.busy.set(setup.busy);
     st.modelMissing.set(setup.modelMissing);
-    st.hint.set(setup.busy           ? "Writing the notes…"
-                : setup.modelMissing ? "The transcript needs the speech model first."
-                                     : "The recording is saved. What should I make of it?");
+    st.hint.set(InterfaceText::verbatim(setup.busy ? "Writing the notes…"
+                                        : setup.modelMissing
+                                            ? "The transcript needs the speech model first."
+                                            : "The recording is saved. What should I make of it?"));
     return ui::View(MeetingChoiceView{&st, [](std::optional<MeetingNotes::Kind>) {}, [] {}, [] {}})
         .padding(10);
 }

@@ -55,10 +55,11 @@ void addPolishScenes(SceneList& scenes) {
                 .view = [] { return card(wordsCard()); },
                 .scheme = ui::ColorScheme::dark,
                 .background = ui::Color::hex(0x1E2229)});
-    scenes.add({.name = "polish-card-note",
-                .size = {280, 120},
-                .view = [] { return card({.note = "The corrector does not answer"}); },
-                .background = desk});
+    scenes.add(
+        {.name = "polish-card-note",
+         .size = {280, 120},
+         .view = [] { return card({.note = InterfaceText::verbatim("The corrector does not answer")}); },
+         .background = desk});
     scenes.add({.name = "polish-underline-mark",
                 .size = {160, 40},
                 .view = [] { return underlinedLine(); },

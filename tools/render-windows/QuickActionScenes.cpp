@@ -102,7 +102,8 @@ void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::Man
                 .size = QuickActionMessageView::size,
                 .view =
                     [] {
-                        return ui::View(QuickActionMessageView{"Copied", "Notes"});
+                        return ui::View(QuickActionMessageView{InterfaceText::verbatim("Copied"),
+                                                               InterfaceText::verbatim("Notes")});
                     },
                 .background = std::nullopt,
                 .settles = true});

@@ -52,8 +52,8 @@ void fillCardScene(QuickPanelState& state, const CardSceneSetup& setup) {
         state.meetingRows.set(sceneMeetingRows());
         state.meetings.set(2);
         state.awakeMenuButton.set(true);
-        state.awakeHint.set("screen and processes, no time limit");
-        state.savedTime.set("1 h 20 min");
+        state.awakeHint.set(InterfaceText::verbatim("screen and processes, no time limit"));
+        state.savedTime.set(InterfaceText::verbatim("1 h 20 min"));
     }
     state.meetingsOn.set(true);
     state.meetingRecording.set(setup.recording);

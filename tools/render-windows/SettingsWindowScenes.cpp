@@ -22,6 +22,7 @@
 #include "settingswindow/V4Root.hpp"
 #include "settingswindow/pages/V4Pages.hpp"
 #include "settingswindow/pages/V4ScreenPreview.hpp"
+#include "stayawake/StayAwake.hpp"
 #include "tools/render-windows/SceneApps.hpp"
 #include "tools/render-windows/SceneList.hpp"
 #include "tools/render-windows/SettingsSceneWindow.hpp"
@@ -169,7 +170,8 @@ void addPageScenes(SceneList& scenes) {
              scene.st.modelsEnabled.set(false);
              scene.st.progressShown.set(true);
              scene.st.progressValue.set(0.64);
-             scene.st.progressText.set("Downloading Whisper large-v3-turbo · Q5_0: 64% (350 MB / 547 MB)");
+             scene.st.progressText.set(
+                 InterfaceText::verbatim("Downloading Whisper large-v3-turbo · Q5_0: 64% (350 MB / 547 MB)"));
          }},
         {"dictation-toggle",
          [](SettingsSceneWindow& scene) {
@@ -185,9 +187,8 @@ void addPageScenes(SceneList& scenes) {
          [](SettingsSceneWindow& scene) {
              scene.v4.open(V4Page::dictation);
              arrangeDictation(scene);
-             scene.st.recogLangNotice.set(
-                 V4Text::localized("I recognize this language on my own, no need to pick it"));
-             scene.st.footer.set(Localization::string("prefs.model.starting", "Запускаем модель…"));
+             scene.st.recogLangNotice.set(V4Text("I recognize this language on my own, no need to pick it"));
+             scene.st.footer.set(TableText{"prefs.model.starting", "Запускаем модель…"});
          }},
         {"commands",
          [](SettingsSceneWindow& scene) {
@@ -270,8 +271,9 @@ void addPageScenes(SceneList& scenes) {
              scene.v4.open(V4Page::awake);
              scene.st.stayAwakeUsable.set(false);
              scene.st.stayAwakeStatus.set(Localization::string("stayAwake.status.off", ""));
-             scene.st.stayAwakeError.set(
-                 "The charge of 15% has already reached the chosen floor of 20% - I left sleep alone.");
+             scene.st.stayAwakeError.set(StayAwake::failureText(InterfaceText(
+                 TableText{"stayAwake.failed.battery", "Заряд %1$d%% уже достиг выбранного порога %2$d%%"},
+                 {15, 20})));
          }},
     };
     for (const auto& [name, arrange] : pages) {
@@ -302,26 +304,25 @@ void addPageScenes(SceneList& scenes) {
     // The whole Dictation page, below the window's fold too, with a catalogue download running.
     for (const auto& [suffix, scheme] :
          {std::pair{"", ui::ColorScheme::light}, std::pair{"-dark", ui::ColorScheme::dark}}) {
-        scenes.add(
-            {.name = std::string("settings-dictation-page") + suffix,
-             .size = {640, 1640},
-             .view =
-                 [scheme] {
-                     SettingsSceneWindow& scene = settingsWindow();
-                     arrangeDictation(scene);
-                     scene.st.modelsEnabled.set(false);
-                     scene.st.progressShown.set(true);
-                     scene.st.progressValue.set(0.64);
-                     scene.st.progressText.set(
-                         "Downloading Whisper large-v3-turbo · Q5_0: 64% (350 MB / 547 MB)");
-                     scene.st.footer.set(Localization::string("prefs.model.starting", "Запускаем модель…"));
-                     return ui::ScrollView(
-                         V4Pages{&scene.st, &scene.v4, &scene.local, nullptr, V4Palette::current(scheme)}
-                             .dictation());
-                 },
-             .scheme = scheme,
-             .language = "en",
-             .settles = true});
+        scenes.add({.name = std::string("settings-dictation-page") + suffix,
+                    .size = {640, 1640},
+                    .view =
+                        [scheme] {
+                            SettingsSceneWindow& scene = settingsWindow();
+                            arrangeDictation(scene);
+                            scene.st.modelsEnabled.set(false);
+                            scene.st.progressShown.set(true);
+                            scene.st.progressValue.set(0.64);
+                            scene.st.progressText.set(InterfaceText::verbatim(
+                                "Downloading Whisper large-v3-turbo · Q5_0: 64% (350 MB / 547 MB)"));
+                            scene.st.footer.set(TableText{"prefs.model.starting", "Запускаем модель…"});
+                            return ui::ScrollView(V4Pages{&scene.st, &scene.v4, &scene.local, nullptr,
+                                                          V4Palette::current(scheme)}
+                                                      .dictation());
+                        },
+                    .scheme = scheme,
+                    .language = "en",
+                    .settles = true});
     }
 }
 

@@ -55,8 +55,15 @@ ui::Bitmap redrawnInParts(const tools::Scene& scene, ui::ImageRenderer& renderer
     return bitmap;
 }
 
-std::optional<ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock& clock, bool redrawn) {
-    platform::Environment::current().set("MARLET_UI_LANGUAGE_OVERRIDE", scene.language);
+// How the scenes are drawn: again in parts, and in a language of the caller's instead of each one's own.
+struct Drawing {
+    bool redrawn = false;
+    std::optional<std::string> language;
+};
+
+std::optional<ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock& clock, const Drawing& how) {
+    platform::Environment::current().set("MARLET_UI_LANGUAGE_OVERRIDE",
+                                         how.language.value_or(scene.language));
     if (scene.picture) {
         return scene.picture();
     }
@@ -78,7 +85,7 @@ std::optional<ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock&
         clock.advance(scene.elapsed);
         bitmap = renderer.render(scene.size, scene.scale, scene.background);
     }
-    if (redrawn) {
+    if (how.redrawn) {
         bitmap = redrawnInParts(scene, renderer);
     }
     if (scene.chrome) {
@@ -88,8 +95,8 @@ std::optional<ui::Bitmap> draw(const tools::Scene& scene, platform::ManualClock&
 }
 
 bool render(const tools::Scene& scene, const std::filesystem::path& folder, platform::ManualClock& clock,
-            bool redrawn) {
-    const std::optional<platform::ui::Bitmap> bitmap = draw(scene, clock, redrawn);
+            const Drawing& how) {
+    const std::optional<platform::ui::Bitmap> bitmap = draw(scene, clock, how);
     if (!bitmap) {
         return false;
     }
@@ -122,10 +129,12 @@ std::shared_ptr<platform::ManualClock> startPlatform(std::optional<platform::Pla
 
 int main(int argc, char** argv) {
     const tools::ProgramUsage usage(
-        "usage: render-windows [--redrawn] OUTDIR [SCENE...]\n"
+        "usage: render-windows [--redrawn] [--language CODE] OUTDIR [SCENE...]\n"
         "       render-windows --list\n"
         "Renders the named scenes (every scene when none is named) as PNG files into OUTDIR.\n"
-        "--redrawn: each picture is drawn again over itself in parts, as a window draws what changed.\n");
+        "--redrawn: each picture is drawn again over itself in parts, as a window draws what changed.\n"
+        "--language CODE: each scene is drawn in the interface language CODE (\"ru\", \"en\") instead of\n"
+        "its own.\n");
     if (const auto asked = usage.askedFor(argc, argv)) {
         return *asked;
     }
@@ -140,11 +149,16 @@ int main(int argc, char** argv) {
     tools::SceneList scenes;
     tools::addAllScenes(scenes, clock);
     std::vector<std::string> args(argv + 1, argv + argc);
-    const bool redrawn = !args.empty() && args[0] == "--redrawn";
-    if (redrawn) {
+    Drawing how;
+    how.redrawn = !args.empty() && args[0] == "--redrawn";
+    if (how.redrawn) {
         args.erase(args.begin());
     }
-    if (!redrawn && args.size() == 1 && args[0] == "--list") {
+    if (args.size() >= 2 && args[0] == "--language") {
+        how.language = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (!how.redrawn && !how.language && args.size() == 1 && args[0] == "--list") {
         for (const auto& scene : scenes.scenes()) {
             std::printf("%s\n", scene.name.c_str());
         }
@@ -174,13 +188,13 @@ int main(int argc, char** argv) {
     }
     for (const tools::Scene* scene : chosen) {
         if (!scene->ownPlatform) {
-            ok = render(*scene, folder, *clock, redrawn) && ok;
+            ok = render(*scene, folder, *clock, how) && ok;
         }
     }
     for (const tools::Scene* scene : chosen) {
         if (scene->ownPlatform) {
             const auto own = startPlatform(platform, home.path());
-            ok = render(*scene, folder, *own, redrawn) && ok;
+            ok = render(*scene, folder, *own, how) && ok;
         }
     }
     tools::PlatformBound::releaseAll();

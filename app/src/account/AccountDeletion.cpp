@@ -180,18 +180,22 @@ void AccountDeletion::signOutAfterDeletion(const Completion& completion) {
         }
         Log::write("account: deleted, but the local sign-out failed");
         self->deliver(
-            completion,
-            V4Text::localized("Your account was deleted, but Marlet could not sign out on this Mac. ") +
-                AccountErrorWords::describe(signedOut.error()));
+            completion, InterfaceText::written([why = AccountErrorWords::describe(signedOut.error())] {
+                return V4Text::localized(
+                           "Your account was deleted, but Marlet could not sign out on this Mac. ") +
+                       why.resolved();
+            }));
     });
 }
 
 void AccountDeletion::refuse(const AccountDeletionError& error, const Completion& completion) {
     Log::write("account: deletion refused (" + error.reasonWord() + ")");
-    deliver(completion, message(error, services_.supportAddress));
+    deliver(completion, InterfaceText::written([error, support = std::string(services_.supportAddress)] {
+                return message(error, support);
+            }));
 }
 
-void AccountDeletion::deliver(const Completion& completion, std::optional<std::string> message) {
+void AccountDeletion::deliver(const Completion& completion, std::optional<InterfaceText> message) {
     platform::DispatchQueue::main().async(
         [self = shared_from_this(), completion, message = std::move(message)] {
             self->deletionInFlight_ = false;

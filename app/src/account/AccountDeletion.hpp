@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/foundation/Http.hpp"
 
 #include <functional>
@@ -45,7 +46,7 @@ struct AccountDeletionError {
 // message for the person in the interface language.
 class AccountDeletion : public std::enable_shared_from_this<AccountDeletion> {
 public:
-    using Completion = std::function<void(std::optional<std::string> message)>;
+    using Completion = std::function<void(std::optional<InterfaceText> message)>;
 
     struct Services {
         // The account of the current configuration; none without one.
@@ -75,7 +76,7 @@ private:
                   const Completion& completion);
     void signOutAfterDeletion(const Completion& completion);
     void refuse(const AccountDeletionError& error, const Completion& completion);
-    void deliver(const Completion& completion, std::optional<std::string> message);
+    void deliver(const Completion& completion, std::optional<InterfaceText> message);
 
     const Services services_;
     bool deletionInFlight_ = false; // main thread

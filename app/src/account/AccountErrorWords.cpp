@@ -68,7 +68,7 @@ std::pair<std::string, std::string> cause(const Error& error) {
 
 } // namespace
 
-std::string describe(const Error& error) {
+InterfaceText describe(const Error& error) {
     const auto [typeName, description] = cause(error);
     Log::write("account: failure shown in own words - " + typeName + ": " + description);
     return text(kind(error));
@@ -78,21 +78,20 @@ Kind kind(const Error& error) {
     return std::visit([](const auto& e) { return kindOf(e); }, error);
 }
 
-std::string text(Kind kind) {
+InterfaceText text(Kind kind) {
     switch (kind) {
     case Kind::network:
-        return Localization::string("account.err.network",
-                                    "Нет связи с интернетом. Проверьте подключение и попробуйте снова.");
+        return TableText{"account.err.network",
+                         "Нет связи с интернетом. Проверьте подключение и попробуйте снова."};
     case Kind::server:
-        return Localization::string("account.err.server",
-                                    "Сервис Marlet сейчас не отвечает. Попробуйте чуть позже.");
+        return TableText{"account.err.server", "Сервис Marlet сейчас не отвечает. Попробуйте чуть позже."};
     case Kind::session:
-        return Localization::string("account.err.session", "Вход истёк. Войдите в аккаунт снова.");
+        return TableText{"account.err.session", "Вход истёк. Войдите в аккаунт снова."};
     case Kind::unknown:
         break;
     }
-    return Localization::string("account.err.unknown",
-                                "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
+    return TableText{"account.err.unknown",
+                     "Не получилось. Попробуйте ещё раз — причину я записала в журнал."};
 }
 
 } // namespace marlet::AccountErrorWords

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/MarletSupabaseAccountError.hpp"
+#include "common/InterfaceText.hpp"
 #include "platform/foundation/Http.hpp"
 
 #include <string>
@@ -21,8 +22,8 @@ struct OtherError {
 using Error = std::variant<MarletSupabaseAccountError, platform::Http::Error, OtherError>;
 
 // Logs "account: failure shown in own words - <type>: <description>", then gives the sentence.
-std::string describe(const Error& error);
+InterfaceText describe(const Error& error);
 Kind kind(const Error& error);
-std::string text(Kind kind);
+InterfaceText text(Kind kind);
 
 } // namespace marlet::AccountErrorWords

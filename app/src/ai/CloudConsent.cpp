@@ -27,7 +27,7 @@ ConsentProcessState& consentState() {
     return platform::Platform::current().shared<ConsentProcessState>();
 }
 
-const std::string_view chatGPTBody =
+constexpr char chatGPTBody[] =
     "Уйдёт только то, что нужно начатому действию:\n"
     "• голосовая команда — её текст, текст окна или выделения целиком, ваша подпись и правило ответа из "
     "Настроек;\n"
@@ -35,7 +35,7 @@ const std::string_view chatGPTBody =
     "• заметки встречи — вся расшифровка с репликами участников и их именами, до 200 слов из вашего словаря, "
     "время и длительность встречи;\n"
     "• снимок окна не уходит: текст с него я распознаю на Mac.";
-const std::string_view marletBody =
+constexpr char marletBody[] =
     "Уйдёт только то, что нужно начатому действию:\n"
     "• голосовая команда — её текст, текст окна или выделения до 12\u00a0000 знаков, ваша подпись и правило "
     "ответа из Настроек;\n"
@@ -44,26 +44,31 @@ const std::string_view marletBody =
     "время и длительность встречи;\n"
     "• снимок окна не уходит: текст с него я распознаю на Mac.";
 
-std::string bodyText(CloudRecipient recipient) {
-    return recipient == CloudRecipient::marletCloud
-               ? Localization::string("cloudConsent.body.marlet", marletBody)
-               : Localization::string("cloudConsent.body.chatgpt", chatGPTBody);
+TableText bodyText(CloudRecipient recipient) {
+    return recipient == CloudRecipient::marletCloud ? TableText{"cloudConsent.body.marlet", marletBody}
+                                                    : TableText{"cloudConsent.body.chatgpt", chatGPTBody};
 }
 
-std::string allowTitle() {
-    return Localization::string("cloudConsent.allow", "Разрешить");
+TableText recipientName(CloudRecipient recipient) {
+    return recipient == CloudRecipient::marletCloud
+               ? TableText{"cloudConsent.recipient.marlet", "сервис Marlet"}
+               : TableText{"cloudConsent.recipient.chatgpt", "ваш аккаунт ChatGPT"};
+}
+
+TableText allowTitle() {
+    return TableText{"cloudConsent.allow", "Разрешить"};
 }
 
 MarletDialogSpecification questionFrame(CloudRecipient recipient) {
     MarletDialogSpecification question;
-    question.title =
-        Localization::format("cloudConsent.title", "Отправлять текст в %1$@?", {displayName(recipient)});
+    question.title = InterfaceText(TableText{"cloudConsent.title", "Отправлять текст в %1$@?"},
+                                   {recipientName(recipient)});
     question.symbol = "paperplane";
     question.paragraphs = {
         bodyText(recipient),
-        Localization::string("cloudConsent.once",
-                             "Я спрошу один раз. Без разрешения действие не выполнится. "
-                             "Выключить всё облачное: «Отключить облачную обработку» в Настройках."),
+        TableText{"cloudConsent.once",
+                  "Я спрошу один раз. Без разрешения действие не выполнится. "
+                  "Выключить всё облачное: «Отключить облачную обработку» в Настройках."},
     };
     question.wide = true;
     return question;
@@ -80,9 +85,7 @@ std::string consentKey(CloudRecipient recipient) {
 }
 
 std::string displayName(CloudRecipient recipient) {
-    return recipient == CloudRecipient::marletCloud
-               ? Localization::string("cloudConsent.recipient.marlet", "сервис Marlet")
-               : Localization::string("cloudConsent.recipient.chatgpt", "ваш аккаунт ChatGPT");
+    return Localization::string(recipientName(recipient));
 }
 
 CloudRecipient recipientOf(ScreenCommandRoute route) {
@@ -263,11 +266,10 @@ CloudConsentAnswer askPerson(CloudRecipient recipient) {
 MarletDialogSpecification question(CloudRecipient recipient) {
     auto question = questionFrame(recipient);
     if (recipient == CloudRecipient::openAIChatGPT) {
-        question.actions.push_back(
-            {.id = "marlet",
-             .title = Localization::string("cloudConsent.useMarlet", "Через сервис Marlet ›"),
-             .leading = true,
-             .link = true});
+        question.actions.push_back({.id = "marlet",
+                                    .title = TableText{"cloudConsent.useMarlet", "Через сервис Marlet ›"},
+                                    .leading = true,
+                                    .link = true});
         question.swap = [](const std::string& action) -> std::optional<MarletDialogSpecification> {
             if (action == "marlet") {
                 return marletQuestion();
@@ -275,8 +277,7 @@ MarletDialogSpecification question(CloudRecipient recipient) {
             return std::nullopt;
         };
     }
-    question.actions.push_back(
-        {.id = "deny", .title = Localization::string("cloudConsent.deny", "Не отправлять")});
+    question.actions.push_back({.id = "deny", .title = TableText{"cloudConsent.deny", "Не отправлять"}});
     question.actions.push_back({.id = "allow", .title = allowTitle(), .primary = true});
     question.defaultAction = "allow";
     question.cancelAction = "deny";

@@ -33,8 +33,8 @@ Storage& storage() {
     return platform::Platform::current().shared<Storage>();
 }
 
-std::string storageTitle() {
-    return Localization::string("dictation.storage.title", "Not enough disk space");
+TableText storageTitle() {
+    return TableText{"dictation.storage.title", "Not enough disk space"};
 }
 
 void readImportantUsage(Storage& state) {
@@ -93,18 +93,17 @@ void DictationStorage::presentLowDiskDialogOnce() {
     }
     state.dialogPending = true;
     platform::DispatchQueue::main().async([&state] {
-        state.callbacks.runDialog(
-            Dialog{storageTitle(),
-                   "info.circle",
-                   {Localization::string("dictation.storage.detail",
-                                         "Free up disk space, then start dictation again. Any "
-                                         "retained audio fragments have not been deleted.")}});
+        state.callbacks.runDialog(Dialog{
+            storageTitle(),
+            "info.circle",
+            {TableText{"dictation.storage.detail", "Free up disk space, then start dictation again. Any "
+                                                   "retained audio fragments have not been deleted."}}});
         state.dialogPending = false;
     });
 }
 
-void DictationStorage::presentLowDiskNotice(const std::string& message,
-                                            const std::optional<std::string>& title, int retriesLeft) {
+void DictationStorage::presentLowDiskNotice(const InterfaceText& message,
+                                            const std::optional<InterfaceText>& title, int retriesLeft) {
     auto& current = callbacks();
     if (current.resultWindowBusy()) {
         if (retriesLeft < 1) {
@@ -118,26 +117,23 @@ void DictationStorage::presentLowDiskNotice(const std::string& message,
     current.presentNotice(title.value_or(storageTitle()), message);
 }
 
-std::string DictationStorage::stopNoticeText(End end, bool isCommand) {
+InterfaceText DictationStorage::stopNoticeText(End end, bool isCommand) {
     if (isCommand) {
-        return Localization::string("dictation.storage.stop.command",
-                                    "Место на диске кончается, я остановила запись команды.");
+        return TableText{"dictation.storage.stop.command",
+                         "Место на диске кончается, я остановила запись команды."};
     }
     switch (end) {
     case End::delivered:
-        return Localization::string(
-            "dictation.storage.stop.delivered",
-            "Место на диске кончается, я остановила диктовку. Сказанное — в поле или в меню.");
+        return TableText{"dictation.storage.stop.delivered",
+                         "Место на диске кончается, я остановила диктовку. Сказанное — в поле или в меню."};
     case End::ended:
-        return Localization::string("dictation.storage.stop.ended",
-                                    "Место на диске кончается, я остановила диктовку.");
+        return TableText{"dictation.storage.stop.ended", "Место на диске кончается, я остановила диктовку."};
     case End::recordingFailed:
         break;
     }
-    return Localization::string(
-        "dictation.storage.stop.kept",
-        "Место на диске кончается, я остановила диктовку. Записать не получилось, аудио я "
-        "сохранила.");
+    return TableText{"dictation.storage.stop.kept",
+                     "Место на диске кончается, я остановила диктовку. Записать не "
+                     "получилось, аудио я сохранила."};
 }
 
 void DictationStorage::reserveCrossedDuringDictation(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/DictationDeliveryHook.hpp"
+#include "common/InterfaceText.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -28,9 +29,9 @@ inline constexpr std::string_view importantUsageQueueLabel = "com.marlet.storage
 
 // A one-button notice.
 struct Dialog {
-    std::string title;
+    InterfaceText title;
     std::string symbol;
-    std::vector<std::string> paragraphs;
+    std::vector<InterfaceText> paragraphs;
 };
 
 // How the storage rules reach the system and the interface; held per platform, the live ones
@@ -39,7 +40,7 @@ struct Callbacks {
     std::function<std::optional<std::uint64_t>()> availableCapacity;
     // Runs on the important-usage queue.
     std::function<std::optional<std::uint64_t>()> readImportantUsageCapacity;
-    std::function<void(const std::string& title, const std::string& message)> presentNotice;
+    std::function<void(const InterfaceText& title, const InterfaceText& message)> presentNotice;
     std::function<bool()> resultWindowBusy;
     std::function<void(std::function<void()>)> retryLater;
     // Shows the dialog and returns when it was closed.
@@ -57,9 +58,9 @@ std::optional<std::uint64_t> importantUsageCapacity();
 // Shows the low-disk dialog unless one is pending or showing.
 void presentLowDiskDialogOnce();
 // Shows the notice in the result window once it is free, trying once a second.
-void presentLowDiskNotice(const std::string& message, const std::optional<std::string>& title,
+void presentLowDiskNotice(const InterfaceText& message, const std::optional<InterfaceText>& title,
                           int retriesLeft);
-std::string stopNoticeText(DictationDeliveryHook::End end, bool isCommand);
+InterfaceText stopNoticeText(DictationDeliveryHook::End end, bool isCommand);
 // A dictation crossed the reserve: makes the hook that tells the person how it ended and hands it to
 // the release that stops the dictation.
 void reserveCrossedDuringDictation(

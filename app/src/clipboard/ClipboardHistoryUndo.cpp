@@ -35,13 +35,13 @@ Items restoring(const Items& current, const Items& snapshot) {
     return result;
 }
 
-std::string message(std::size_t pinnedKept) {
+InterfaceText message(std::size_t pinnedKept) {
     if (pinnedKept < 1) {
-        return Localization::string("clipboard.cleared", "История буфера очищена");
+        return TableText{"clipboard.cleared", "История буфера очищена"};
     }
-    return Localization::format("clipboard.cleared.pinned",
-                                "История буфера очищена, закреплённые (%1$@) остались",
-                                {std::to_string(pinnedKept)});
+    return InterfaceText(
+        TableText{"clipboard.cleared.pinned", "История буфера очищена, закреплённые (%1$@) остались"},
+        {std::to_string(pinnedKept)});
 }
 
 bool clear(const Items& items, MarletUndo& undo, const std::function<Items()>& currentItems,

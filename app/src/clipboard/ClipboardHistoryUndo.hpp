@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clipboard/ClipboardItem.hpp"
+#include "common/InterfaceText.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -25,7 +26,7 @@ using Items = std::vector<ClipboardItem>;
 // are now, without those unpinned or removed since and without texts copied again.
 Items restoring(const Items& current, const Items& snapshot);
 // The toast's text for the number of pinned entries kept.
-std::string message(std::size_t pinnedKept);
+InterfaceText message(std::size_t pinnedKept);
 // Keeps only the pinned entries and offers to undo; false, with no offer, when nothing unpinned
 // was there. A clear while the previous clear's offer shows undoes both at once.
 bool clear(const Items& items, MarletUndo& undo, const std::function<Items()>& currentItems,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/View.hpp"
 
 #include <filesystem>
@@ -11,7 +12,7 @@ namespace marlet {
 // The plain-text paste's badge: the app's icon and a one-line message on a dark glass card, the same
 // in light and dark appearance.
 struct PlainTextPasteBadge {
-    std::string message;
+    InterfaceText message;
     std::optional<std::filesystem::path> icon; // none: the message alone
 
     bool operator==(const PlainTextPasteBadge&) const = default;

@@ -26,16 +26,16 @@ PlainTextPasteFeedback::~PlainTextPasteFeedback() {
     }
 }
 
-void PlainTextPasteFeedback::show(std::string message) {
+void PlainTextPasteFeedback::show(InterfaceText message) {
     platform::DispatchQueue::main().async([this, message = std::move(message)] { present(message); });
 }
 
 void PlainTextPasteFeedback::showSuccess() {
-    show(Localization::string("clipboard.plainPaste.success", "Вставлено без форматирования"));
+    show(TableText{"clipboard.plainPaste.success", "Вставлено без форматирования"});
 }
 
 void PlainTextPasteFeedback::showChanged() {
-    show(Localization::string("clipboard.plainPaste.changed", "Буфер изменился — вставка отменена"));
+    show(TableText{"clipboard.plainPaste.changed", "Буфер изменился — вставка отменена"});
 }
 
 platform::Point PlainTextPasteFeedback::origin(const platform::Rect& visible, platform::Point pointer,
@@ -46,7 +46,7 @@ platform::Point PlainTextPasteFeedback::origin(const platform::Rect& visible, pl
                  std::max(pointer.y - size.height - offset, visible.minY() + offset))};
 }
 
-void PlainTextPasteFeedback::present(const std::string& message) {
+void PlainTextPasteFeedback::present(const InterfaceText& message) {
     if (hideWork_) {
         hideWork_->cancel();
     }
@@ -67,6 +67,7 @@ void PlainTextPasteFeedback::present(const std::string& message) {
     const auto screen = desktop.screens().screenContaining(pointer);
     const platform::Point at = screen ? origin(screen->visibleFrame, pointer, size) : platform::Point{0, 0};
     panel->window().setFrame({at, size});
+    panel->fitsContentInEveryLanguage(std::nullopt, ui::HostingWindow::FixedCorner::bottomLeft);
     panel->window().orderFrontRegardless();
     panel_ = std::move(panel);
     hideWork_ = platform::WorkItem::make([this] { hide(); });

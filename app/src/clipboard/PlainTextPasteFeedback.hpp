@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/desktop/Geometry.hpp"
 
 #include <memory>
@@ -24,7 +25,7 @@ public:
     static PlainTextPasteFeedback& shared();
     ~PlainTextPasteFeedback();
 
-    void show(std::string message);
+    void show(InterfaceText message);
     void showSuccess();
     void showChanged();
     void hide();
@@ -37,7 +38,7 @@ public:
     const std::shared_ptr<platform::ui::HostingWindow>& panel() const { return panel_; }
 
 private:
-    void present(const std::string& message);
+    void present(const InterfaceText& message);
 
     std::shared_ptr<platform::ui::HostingWindow> panel_;
     std::shared_ptr<platform::WorkItem> hideWork_;

@@ -20,15 +20,17 @@ bool isSupported(std::string_view code);
 } // namespace InterfaceLocalization
 
 // A text of the strings table "Localizable" held until it is shown: its key and the text shown when
-// no table has it. Its key is a literal written where it is made, as every key asked of the table is.
+// no table has it. Both are literals written where it is made, as every key asked of the table is,
+// so a text held for as long as it may be shown points at nothing that goes away.
 class TableText {
 public:
-    template <std::size_t N>
-    constexpr explicit TableText(const char (&key)[N], std::string_view defaultText)
-        : key_(key, N - 1), defaultText_(defaultText) {}
+    template <std::size_t N, std::size_t M>
+    constexpr explicit TableText(const char (&key)[N], const char (&defaultText)[M])
+        : key_(key, N - 1), defaultText_(defaultText, M - 1) {}
 
     constexpr std::string_view key() const { return key_; }
     constexpr std::string_view defaultText() const { return defaultText_; }
+    constexpr bool operator==(const TableText&) const = default;
 
 private:
     std::string_view key_;

@@ -32,6 +32,7 @@ std::shared_ptr<ui::HostingWindow> showCornerCard(ui::View content, double corne
                                 {.opaque = false, .backgroundColor = ui::Color::clear(), .hasShadow = true});
     const platform::Size size = panel->fittingSize();
     panel->window().setFrame({cornerOrigin(size, margin), size});
+    panel->fitsContentInEveryLanguage(std::nullopt, ui::HostingWindow::FixedCorner::bottomRight);
     panel->window().orderFrontRegardless();
     return panel;
 }

@@ -37,6 +37,11 @@ MarletDialogPanel::MarletDialogPanel() {
     host_->keyEquivalentHandler = [this](const ui::KeyPress& key) { return handleKey(key); };
     host_->keyDownHandler = [this](const ui::KeyPress& key) { return handleKey(key); };
     host_->cancelOperationHandler = [this] { send(cancelAction); };
+    host_->interfaceLanguageHandler = [this] {
+        Content again = content_;
+        again.values = values_;
+        show(std::move(again));
+    };
 }
 
 std::shared_ptr<MarletDialogPanel> MarletDialogPanel::make(Content content) {
@@ -46,6 +51,7 @@ std::shared_ptr<MarletDialogPanel> MarletDialogPanel::make(Content content) {
 }
 
 void MarletDialogPanel::show(Content content) {
+    content_ = content;
     const MarletDialogSpecification& dialog = content.dialog;
     double width = content.width.value_or(dialog.preferredWidth());
     // A swap shows its replacement in this same panel, with fresh values and its own width, once the
@@ -70,7 +76,7 @@ void MarletDialogPanel::show(Content content) {
         }
     };
     choose = route;
-    window().setTitle(dialog.title);
+    window().setTitle(dialog.title.resolved());
     defaultAction = dialog.defaultAction;
     cancelAction = dialog.cancelAction;
     values_ = content.values ? content.values : std::make_shared<MarletDialogValues>(dialog);
@@ -78,8 +84,8 @@ void MarletDialogPanel::show(Content content) {
     platform::Rect before = window().frame();
     bool shownBefore = std::exchange(presented, true);
     host_->setAppearance(content.scheme);
-    host_->setRootView(ui::View(MarletDialogView{dialog, width, content.bodyHeightLimit, values_,
-                                                 route, content.suppressionChanged})
+    host_->setRootView(ui::View(MarletDialogView{dialog, width, content.bodyHeightLimit, values_, route,
+                                                 content.suppressionChanged})
                            .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                             : ui::LayoutDirection::leftToRight));
     host_->layoutIfNeeded();

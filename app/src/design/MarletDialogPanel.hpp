@@ -16,7 +16,9 @@ namespace ui = platform::ui;
 // The borderless panel every dialog is shown in: it hosts the dialog view, becomes key but never
 // main, and answers Return, keypad Enter, Escape and its close command itself, sending the
 // dialog's default or cancel answer to `choose`. Return does nothing until `returnArmedAt`, so
-// a key meant for the window underneath does not answer a dialog that just appeared. Main thread.
+// a key meant for the window underneath does not answer a dialog that just appeared. A change of
+// the interface language shows the same content again, what the person edited kept, so the panel
+// fits its texts in the new language and lays them out in its direction. Main thread.
 class MarletDialogPanel : public std::enable_shared_from_this<MarletDialogPanel> {
 public:
     static constexpr double returnArmDelay = 0.6;
@@ -59,6 +61,7 @@ private:
 
     std::shared_ptr<ui::HostingWindow> host_;
     std::shared_ptr<MarletDialogValues> values_;
+    Content content_;
 };
 
 } // namespace marlet

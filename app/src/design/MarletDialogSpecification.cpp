@@ -8,7 +8,7 @@
 namespace marlet {
 
 MarletDialogSpecification MarletDialogSpecification::fromButtons(
-    std::string title, std::string symbol, std::vector<std::string> paragraphs,
+    InterfaceText title, std::string symbol, std::vector<InterfaceText> paragraphs,
     const std::vector<MarletDialogButton>& buttons, std::vector<MarletDialogField> fields,
     std::optional<MarletDialogSuppression> suppression, bool wide) {
     using Role = MarletDialogRole;
@@ -33,7 +33,7 @@ MarletDialogSpecification MarletDialogSpecification::fromButtons(
                            .leading = alternative,
                            .link = alternative});
     }
-    std::erase_if(paragraphs, [](const std::string& p) { return p.empty(); });
+    std::erase_if(paragraphs, [](const InterfaceText& p) { return p.empty(); });
     return {.title = std::move(title),
             .symbol = std::move(symbol),
             .paragraphs = std::move(paragraphs),
@@ -45,17 +45,17 @@ MarletDialogSpecification MarletDialogSpecification::fromButtons(
             .suppression = std::move(suppression)};
 }
 
-MarletDialogSpecification MarletDialogSpecification::notice(std::string title, std::string symbol,
-                                                            std::vector<std::string> paragraphs) {
+MarletDialogSpecification MarletDialogSpecification::notice(InterfaceText title, std::string symbol,
+                                                            std::vector<InterfaceText> paragraphs) {
     return fromButtons(std::move(title), std::move(symbol), std::move(paragraphs),
-                       {{"ok", Localization::string("common.ok", "Понятно"), MarletDialogRole::primary}});
+                       {{"ok", TableText{"common.ok", "Понятно"}, MarletDialogRole::primary}});
 }
 
 double MarletDialogSpecification::preferredWidth() const {
     return wide || !fields.empty() ? MarletDialogMetrics::wideWidth : MarletDialogMetrics::width;
 }
 
-std::optional<std::string> MarletDialogSpecification::suppressionLabel() const {
+std::optional<InterfaceText> MarletDialogSpecification::suppressionLabel() const {
     if (suppressionTitle) {
         return suppressionTitle;
     }

@@ -37,10 +37,10 @@ View paragraph(const std::string& text, const Look& look) {
 
 View notesBlock(const MarletDialogSpecification& s, const Look& look) {
     std::vector<View> rows;
-    for (const std::string& note : s.notes) {
-        rows.push_back(
-            ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 7},
-                       {bodyText("•", look.water.ink2()).accessibilityHidden(), paragraph(note, look)}));
+    for (const InterfaceText& note : s.notes) {
+        rows.push_back(ui::HStack(
+            {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 7},
+            {bodyText("•", look.water.ink2()).accessibilityHidden(), paragraph(note.resolved(), look)}));
     }
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 5}, rows)
         .padding({.top = s.paragraphs.empty() ? 0.0 : 2.0});
@@ -49,8 +49,8 @@ View notesBlock(const MarletDialogSpecification& s, const Look& look) {
 View textBlock(const MarletDialogSpecification& s, double limit, const Look& look) {
     auto content = [&] {
         std::vector<View> parts;
-        for (const std::string& text : s.paragraphs) {
-            parts.push_back(paragraph(text, look));
+        for (const InterfaceText& text : s.paragraphs) {
+            parts.push_back(paragraph(text.resolved(), look));
         }
         if (!s.notes.empty()) {
             parts.push_back(notesBlock(s, look));
@@ -75,9 +75,9 @@ View header(const MarletDialogView& d, const Look& look) {
                          .font(F::system(11, ui::FontWeight::medium))
                          .foreground(ui::Color::white()))
             .accessibilityHidden();
-    View title = V4Font::styled(ui::Text(d.dialog.title), {.size = MarletDialogMetrics::titleSize,
-                                                                  .weight = ui::FontWeight::semibold,
-                                                                  .lineHeight = 1.25})
+    View title = V4Font::styled(ui::Text(d.dialog.title.resolved()), {.size = MarletDialogMetrics::titleSize,
+                                                                      .weight = ui::FontWeight::semibold,
+                                                                      .lineHeight = 1.25})
                      .foreground(look.water.ink())
                      .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
                      .accessibilityHeader();
@@ -102,7 +102,7 @@ View fieldsBlock(const MarletDialogView& d, const Look& look) {
                                             .allowsHitTesting(false)));
         } else {
             rows.push_back(
-                View(MarletDialogNativeChoice{field.options, field.selected,
+                View(MarletDialogNativeChoice{resolved(field.options), field.selected,
                                               [values = d.values](int index) { values->choice = index; }})
                     .frame(std::nullopt, 26));
         }
@@ -112,15 +112,17 @@ View fieldsBlock(const MarletDialogView& d, const Look& look) {
 }
 
 View overlaid(View look, const MarletDialogView& d, const MarletDialogAction& action) {
-    return look.accessibilityHidden().overlay(MarletDialogNativeAction{
-        "marlet-dialog-" + action.id, action.title, [choose = d.choose, id = action.id] { choose(id); }});
+    return look.accessibilityHidden().overlay(
+        MarletDialogNativeAction{"marlet-dialog-" + action.id, action.title.resolved(),
+                                 [choose = d.choose, id = action.id] { choose(id); }});
 }
 
 View link(const MarletDialogView& d, const MarletDialogAction& action, const Look& look) {
-    View title = V4Font::styled(ui::Text(action.title), {.size = 13, .weight = ui::FontWeight::medium})
-                     .foreground(look.water.appearance().recoveryLink)
-                     .lineLimit(1)
-                     .fixedSize();
+    View title =
+        V4Font::styled(ui::Text(action.title.resolved()), {.size = 13, .weight = ui::FontWeight::medium})
+            .foreground(look.water.appearance().recoveryLink)
+            .lineLimit(1)
+            .fixedSize();
     return overlaid(title, d, action);
 }
 
@@ -134,10 +136,11 @@ View secondaryButtonLook(const View& label, const Look& look) {
 }
 
 View button(const MarletDialogView& d, const MarletDialogAction& action, const Look& look) {
-    View title = V4Font::styled(ui::Text(action.title), {.size = 13,
-                                                         .weight = action.primary ? ui::FontWeight::semibold
-                                                                                  : ui::FontWeight::regular})
-                     .fixedSize();
+    View title =
+        V4Font::styled(
+            ui::Text(action.title.resolved()),
+            {.size = 13, .weight = action.primary ? ui::FontWeight::semibold : ui::FontWeight::regular})
+            .fixedSize();
     if (action.destructive) {
         title = title.foreground(look.palette.danger());
     } else if (!action.primary) {
@@ -155,7 +158,7 @@ View footer(const MarletDialogView& d, ui::State<bool> selected, const Look& loo
     std::vector<View> items;
     if (auto label = s.suppressionLabel()) {
         items.push_back(
-            View(MarletDialogNativeCheckbox{*label, selected.binding(), look.water.ink(),
+            View(MarletDialogNativeCheckbox{label->resolved(), selected.binding(), look.water.ink(),
                                             [values = d.values, changed = d.suppressionChanged](bool on) {
                                                 values->suppressed = on;
                                                 if (changed) {

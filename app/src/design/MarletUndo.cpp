@@ -21,7 +21,7 @@ void MarletUndo::clear() {
     expireAction_ = nullptr;
 }
 
-void MarletUndo::offerUndo(std::string text, std::string kind, std::any value, double duration,
+void MarletUndo::offerUndo(InterfaceText text, std::string kind, std::any value, double duration,
                            std::function<void()> undo, std::function<void()> expire) {
     if (offer.get()) {
         auto previous = std::exchange(expireAction_, nullptr);
@@ -42,7 +42,7 @@ void MarletUndo::offerUndo(std::string text, std::string kind, std::any value, d
     });
 }
 
-void MarletUndo::notice(std::string text, double duration) {
+void MarletUndo::notice(InterfaceText text, double duration) {
     offerUndo(
         std::move(text), "", {}, duration, [] {}, [] {});
     if (offer.get()) {

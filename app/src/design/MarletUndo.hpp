@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/Published.hpp"
 
 #include <any>
@@ -20,7 +21,7 @@ class MarletUndo : public std::enable_shared_from_this<MarletUndo> {
 public:
     struct Offer {
         std::string id; // fresh for every offer
-        std::string text;
+        InterfaceText text;
         double duration = 0; // seconds the offer lives and the ring takes to empty
         bool undoable = true;
         std::string kind; // the offerer's tag; empty for plain notices
@@ -35,10 +36,10 @@ public:
     std::any held; // what the offerer keeps with its offer, while it lives
     Schedule schedule;
 
-    void offerUndo(std::string text, std::string kind, std::any held, double duration,
+    void offerUndo(InterfaceText text, std::string kind, std::any held, double duration,
                    std::function<void()> undo, std::function<void()> expire = nullptr);
     // An offer without restore button that does nothing when it ends.
-    void notice(std::string text, double duration);
+    void notice(InterfaceText text, double duration);
     // Restores: runs the current offer's undo action and ends it.
     void undo();
     // Ends the current offer now, running its expiry action.

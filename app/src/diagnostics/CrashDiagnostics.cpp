@@ -26,7 +26,7 @@ struct State {
     std::int64_t generation = 0;
     bool exporting = false;
     SavePanel panel;
-    std::function<void(const std::string&)> failure = [](const std::string&) {};
+    std::function<void(const InterfaceText&)> failure = [](const InterfaceText&) {};
 };
 
 State& state() {
@@ -45,8 +45,8 @@ void writeReport(std::string data, std::filesystem::path file) {
     utility().async([data = std::move(data), file = std::move(file)] {
         if (!CrashDiagnosticFiles::writeAtomically(data, file)) {
             DispatchQueue::main().async([] {
-                state().failure(Localization::string("diagnostics.failed",
-                                                     "В эту папку не сохранилось. Выберите другую."));
+                state().failure(
+                    TableText{"diagnostics.failed", "В эту папку не сохранилось. Выберите другую."});
             });
         }
     });
@@ -83,7 +83,7 @@ void reportBuilt(Data data, std::int64_t generation) {
     }
     if (!data) {
         s.exporting = false;
-        s.failure(Localization::string("diagnostics.failed.build", "Отчёт не собрался. Попробуйте ещё раз."));
+        s.failure(TableText{"diagnostics.failed.build", "Отчёт не собрался. Попробуйте ещё раз."});
         return;
     }
     offerReport(std::move(*data), generation);
@@ -135,7 +135,7 @@ void exportReport() {
         return;
     }
     s.exporting = true;
-    s.failure("");
+    s.failure(InterfaceText());
     std::int64_t generation = s.generation;
     utility().async([store, generation] {
         Data data = store->reportData();
@@ -169,7 +169,7 @@ void setSavePanel(SavePanel panel) {
     state().panel = std::move(panel);
 }
 
-void setExportFailureHandler(std::function<void(const std::string&)> handler) {
+void setExportFailureHandler(std::function<void(const InterfaceText&)> handler) {
     state().failure = std::move(handler);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "diagnostics/CrashDiagnosticEvent.hpp"
 #include "diagnostics/CrashDiagnosticsStore.hpp"
 
@@ -54,7 +55,7 @@ std::shared_ptr<CrashDiagnosticsStore> makeStore();
 // Set by the composition root: the save panel, and who shows the export's failure text (an empty
 // text when an export starts). Both run on the main thread.
 void setSavePanel(SavePanel panel);
-void setExportFailureHandler(std::function<void(const std::string&)> handler);
+void setExportFailureHandler(std::function<void(const InterfaceText&)> handler);
 std::int64_t settingGeneration();
 bool exportInProgress();
 

@@ -1,6 +1,6 @@
 #include "dictation/DictationLearningController.hpp"
 
-#include "common/Localization.hpp"
+#include "common/InterfaceText.hpp"
 #include "common/Log.hpp"
 #include "design/MarletDialog.hpp"
 #include "dictation/DictationLearningStore.hpp"
@@ -22,51 +22,37 @@ using platform::Text;
 
 constexpr std::string_view learnSymbol = "character.cursor.ibeam";
 
-MarletDialogSpecification learnNotice(const TableText& title, std::string body) {
-    return MarletDialogSpecification::notice(Localization::string(title), std::string(learnSymbol),
-                                             {std::move(body)});
-}
-
-std::string onlyIn(const TableText& format, const std::string& appName) {
-    return Localization::format(format, {appName});
-}
-
-std::string withCapital(const std::string& phrase) {
-    auto letters = Text::graphemes(phrase);
-    if (letters.empty()) {
-        return phrase;
-    }
-    letters.front() = Text::uppercased(letters.front());
-    return Text::joined(letters, "");
+MarletDialogSpecification learnNotice(const TableText& title, InterfaceText body) {
+    return MarletDialogSpecification::notice(title, std::string(learnSymbol), {std::move(body)});
 }
 
 MarletDialogSpecification fixSpecification(const LastDeliveredDictation& last) {
-    std::vector<std::string> scopes{
-        Localization::string("learn.scope.everywhere", "Применять: во всех приложениях")};
+    std::vector<InterfaceText> scopes{TableText{"learn.scope.everywhere", "Применять: во всех приложениях"}};
     if (last.context) {
-        scopes.push_back(
-            onlyIn(TableText{"learn.scope.onlyIn", "Применять: только в %1$@"}, last.context->appName));
+        scopes.emplace_back(TableText{"learn.scope.onlyIn", "Применять: только в %1$@"},
+                            std::vector<InterfaceText::Fill>{last.context->appName});
     }
     return MarletDialogSpecification::fromButtons(
-        Localization::string("learn.fixLast.title", "Исправить последнюю диктовку"), std::string(learnSymbol),
-        {Localization::string("learn.fixLast.body", "Поправьте текст — я найду, что изменилось.")},
-        {{"cancel", Localization::string("learn.cancel", "Отмена"), LearningRole::cancel},
-         {"continue", Localization::string("learn.continue", "Дальше"), LearningRole::primary}},
+        TableText{"learn.fixLast.title", "Исправить последнюю диктовку"}, std::string(learnSymbol),
+        {TableText{"learn.fixLast.body", "Поправьте текст — я найду, что изменилось."}},
+        {{"cancel", TableText{"learn.cancel", "Отмена"}, LearningRole::cancel},
+         {"continue", TableText{"learn.continue", "Дальше"}, LearningRole::primary}},
         {MarletDialogField::textField(last.deliveredText), MarletDialogField::choice(std::move(scopes), 0)});
 }
 
 MarletDialogSpecification rememberSpecification(const LearnedDictationReplacement& rule) {
-    const std::string where =
+    const InterfaceText where =
         rule.scope == DictationLearningScope::application
-            ? onlyIn(TableText{"learn.where.onlyIn", "только в %1$@"}, rule.appName.value_or(""))
-            : Localization::string("learn.where.everywhere", "во всех приложениях");
+            ? InterfaceText(TableText{"learn.where.onlyIn", "только в %1$@"}, {rule.appName.value_or("")})
+            : InterfaceText(TableText{"learn.where.everywhere", "во всех приложениях"});
     return MarletDialogSpecification::fromButtons(
-        Localization::string("learn.remember.title", "Запомнить исправление?"), "text.badge.checkmark",
-        {Localization::format("learn.remember.rule", "%1$@ → %2$@", {rule.source, rule.replacement}),
-         Localization::format("learn.remember.body", "%1$@, только на этом Mac. Убрать можно в Настройках.",
-                              {withCapital(where)})},
-        {{"cancel", Localization::string("learn.remember.cancel", "Не запоминать"), LearningRole::cancel},
-         {"remember", Localization::string("learn.remember", "Запомнить"), LearningRole::primary}});
+        TableText{"learn.remember.title", "Запомнить исправление?"}, "text.badge.checkmark",
+        {InterfaceText(TableText{"learn.remember.rule", "%1$@ → %2$@"}, {rule.source, rule.replacement}),
+         InterfaceText(
+             TableText{"learn.remember.body", "%1$@, только на этом Mac. Убрать можно в Настройках."},
+             {where.withCapital()})},
+        {{"cancel", TableText{"learn.remember.cancel", "Не запоминать"}, LearningRole::cancel},
+         {"remember", TableText{"learn.remember", "Запомнить"}, LearningRole::primary}});
 }
 
 void remember(const LastDeliveredDictation& last, const DictationCorrectionCandidate& candidate, int choice) {
@@ -88,39 +74,38 @@ void remember(const LastDeliveredDictation& last, const DictationCorrectionCandi
 void addScenario(const LastDeliveredDictation& last, const std::string& corrected) {
     const auto scenario = SmartCleanupStructureLearner::confirmedScenario(last.sourceText, corrected);
     if (!scenario) {
-        (void)MarletDialog::run(learnNotice(
-            TableText{"learn.tooBig.title", "Нужна одна точечная правка"},
-            Localization::string("learn.tooBig.body",
-                                 "Измените слово или фразу до пяти слов — большие правки я не запоминаю.")));
+        (void)MarletDialog::run(
+            learnNotice(TableText{"learn.tooBig.title", "Нужна одна точечная правка"},
+                        TableText{"learn.tooBig.body",
+                                  "Измените слово или фразу до пяти слов — большие правки я не запоминаю."}));
         return;
     }
     const auto question = MarletDialogSpecification::fromButtons(
-        Localization::string("learn.addScenario.title", "Запомнить правку структуры?"), "list.number",
-        {Localization::string("learn.addScenario.body",
-                              "Сохраню пример на этом Mac и проверю навыки, прежде чем включить.")},
-        {{"cancel", Localization::string("learn.cancel", "Отмена"), LearningRole::cancel},
-         {"add", Localization::string("learn.addScenario.add", "Добавить и проверить"),
-          LearningRole::primary}});
+        TableText{"learn.addScenario.title", "Запомнить правку структуры?"}, "list.number",
+        {TableText{"learn.addScenario.body",
+                   "Сохраню пример на этом Mac и проверю навыки, прежде чем включить."}},
+        {{"cancel", TableText{"learn.cancel", "Отмена"}, LearningRole::cancel},
+         {"add", TableText{"learn.addScenario.add", "Добавить и проверить"}, LearningRole::primary}});
     if (MarletDialog::run(question).action != "add") {
         return;
     }
     if (!SmartCleanupScenarioStore::shared().saveConfirmedScenario(*scenario)) {
-        (void)MarletDialog::run(
-            learnNotice(TableText{"learn.scenarioFailed.title", "Сценарий не сохранился"},
-                        Localization::string("learn.scenarioFailed.body",
-                                             "Пример слишком большой или в другом формате.")));
+        (void)MarletDialog::run(learnNotice(
+            TableText{"learn.scenarioFailed.title", "Сценарий не сохранился"},
+            TableText{"learn.scenarioFailed.body", "Пример слишком большой или в другом формате."}));
         return;
     }
     const SmartCleanupEvaluationReport report = SmartCleanupSelfLearningCoordinator::shared().evaluate();
     const auto failures = static_cast<std::int64_t>(report.failures.size());
     Log::write("Smart Cleanup learning: scenario confirmed, self-test " + std::to_string(report.passedCount) +
                "/" + std::to_string(report.totalCount) + ", failures=" + std::to_string(failures));
-    const std::string body =
-        failures > 0
-            ? Localization::format("learn.scenarioAdded.failed",
-                                   "Не прошло проверок: %d. Небезопасное я не включила.", {failures})
-            : Localization::format("learn.scenarioAdded.passed", "Все %d проверок прошли, навыки включены.",
-                                   {static_cast<std::int64_t>(report.totalCount)});
+    const InterfaceText body =
+        failures > 0 ? InterfaceText(TableText{"learn.scenarioAdded.failed",
+                                               "Не прошло проверок: %d. Небезопасное я не включила."},
+                                     {failures})
+                     : InterfaceText(TableText{"learn.scenarioAdded.passed",
+                                               "Все %d проверок прошли, навыки включены."},
+                                     {report.totalCount});
     (void)MarletDialog::run(learnNotice(TableText{"learn.scenarioAdded.title", "Сценарий добавлен"}, body));
 }
 
@@ -134,10 +119,10 @@ void DictationLearningController::presentLearnDialog() {
     // A copy: the dialogs run the main loop, and a delivery meanwhile replaces the stored one.
     const auto last = DictationLearningStore::shared().latestDelivered();
     if (!last) {
-        (void)MarletDialog::run(learnNotice(
-            TableText{"learn.nothing.title", "Пока нечего исправлять"},
-            Localization::string("learn.nothing.body",
-                                 "Сначала продиктуйте что-нибудь — исправлять буду последний текст.")));
+        (void)MarletDialog::run(
+            learnNotice(TableText{"learn.nothing.title", "Пока нечего исправлять"},
+                        TableText{"learn.nothing.body",
+                                  "Сначала продиктуйте что-нибудь — исправлять буду последний текст."}));
         return;
     }
     const MarletDialogResult fix = MarletDialog::run(fixSpecification(*last));
@@ -155,12 +140,11 @@ void DictationLearningController::presentLearnDialog() {
 
 MarletDialogSpecification DictationLearningController::deleteAllSpecification() {
     return MarletDialogSpecification::fromButtons(
-        Localization::string("learn.deleteAll.title", "Забыть все исправления?"), "trash",
-        {Localization::string(
-            "learn.deleteAll.body",
-            "Я перестану их применять и подсказывать распознаванию. Словарь терминов останется.")},
-        {{"delete", Localization::string("learn.deleteAll.action", "Забыть все"), LearningRole::destructive},
-         {"cancel", Localization::string("learn.cancel", "Отмена"), LearningRole::cancel}});
+        TableText{"learn.deleteAll.title", "Забыть все исправления?"}, "trash",
+        {TableText{"learn.deleteAll.body",
+                   "Я перестану их применять и подсказывать распознаванию. Словарь терминов останется."}},
+        {{"delete", TableText{"learn.deleteAll.action", "Забыть все"}, LearningRole::destructive},
+         {"cancel", TableText{"learn.cancel", "Отмена"}, LearningRole::cancel}});
 }
 
 void DictationLearningController::forgetAll() {

@@ -290,9 +290,7 @@ void LayoutCorrectionDelivery::refuseSelectionWithoutProbe(const std::string& re
     Log::write("layout/selection: refused without clipboard probe: " + reason +
                " (app=" + parts_.frontmost.frontmostAppName() + ")");
     CardNote::show(
-        V4Text("Could not safely read the selection. Select text in an editable field and try again.")
-            .resolvedString(),
-        true);
+        V4Text("Could not safely read the selection. Select text in an editable field and try again."), true);
     endCorrecting();
 }
 

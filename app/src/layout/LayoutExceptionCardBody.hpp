@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/View.hpp"
 
 #include <string>
@@ -9,7 +10,7 @@ namespace marlet {
 // The exception card's content: its one line on the design kit's water backdrop, in the
 // environment's colour scheme.
 struct LayoutExceptionCardBody {
-    std::string text;
+    InterfaceText text;
 
     static constexpr double cornerRadius = 12;
     static constexpr double minimumWidth = 180;

@@ -32,12 +32,13 @@ bool LayoutExceptionCardController::isEnabled() {
     return platform::Defaults::standard().boolValue(settingKey).value_or(true);
 }
 
-std::string LayoutExceptionCardController::message(std::string_view word, Change change) {
+InterfaceText LayoutExceptionCardController::message(std::string_view word, Change change) {
     if (change == Change::added) {
-        return Localization::format("layout.exception.added", "«%1$@» — в исключениях", {std::string(word)});
+        return InterfaceText(TableText{"layout.exception.added", "«%1$@» — в исключениях"},
+                             {std::string(word)});
     }
-    return Localization::format("layout.exception.removed", "«%1$@» — убрано из исключений",
-                                {std::string(word)});
+    return InterfaceText(TableText{"layout.exception.removed", "«%1$@» — убрано из исключений"},
+                         {std::string(word)});
 }
 
 void LayoutExceptionCardController::confirm(std::string word, Change change) {

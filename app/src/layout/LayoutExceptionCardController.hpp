@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +33,7 @@ public:
 
     // The release application's identifier and the setting not false.
     static bool isEnabled();
-    static std::string message(std::string_view word, Change change);
+    static InterfaceText message(std::string_view word, Change change);
     // Any thread: schedules `show` on the main queue when the card is enabled.
     void confirm(std::string word, Change change);
     void show(std::string_view word, Change change);

@@ -16,12 +16,12 @@ Poster& poster() {
 
 } // namespace
 
-void show(const std::string& text, bool brief) {
+void show(const InterfaceText& text, bool brief) {
     if (const Poster& post = poster()) {
         post(text, brief);
         return;
     }
-    Log::write("polish/card: note" + std::string(brief ? " (brief)" : "") + ": " + text);
+    Log::write("polish/card: note" + std::string(brief ? " (brief)" : "") + ": " + text.resolved());
 }
 
 void setPoster(Poster poster) {

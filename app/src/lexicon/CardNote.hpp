@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
+
 #include <functional>
 #include <string>
 
@@ -10,10 +12,10 @@ namespace marlet {
 // the composition root hands the notes up to the card.
 namespace CardNote {
 
-using Poster = std::function<void(const std::string& text, bool brief)>;
+using Poster = std::function<void(const InterfaceText& text, bool brief)>;
 
 // A brief note goes away sooner. Without a poster the note is only logged.
-void show(const std::string& text, bool brief);
+void show(const InterfaceText& text, bool brief);
 void setPoster(Poster poster);
 
 } // namespace CardNote

@@ -467,8 +467,8 @@ void MeetingCapture::stopForDisk(const std::filesystem::path& folder, DiskStop r
                (reason == DiskStop::reserve ? "reserve crossed" : "write refused") + ")");
     MeetingStartRoute::stopRecording();
     DictationStorage::presentLowDiskNotice(
-        Localization::string("meeting.storage.stopped",
-                             "Место на диске кончается, я остановила запись встречи. Записанное сохранено."),
+        TableText{"meeting.storage.stopped",
+                  "Место на диске кончается, я остановила запись встречи. Записанное сохранено."},
         std::nullopt, DictationStorage::noticeRetries);
 }
 

@@ -24,36 +24,39 @@ namespace {
 
 namespace ui = platform::ui;
 
-std::string metaLine(const std::optional<MeetingStore::Meta>& meta) {
-    std::vector<std::string> parts;
-    if (meta && meta->seconds > 0) {
-        parts.push_back(MeetingTranscriber::durationText(meta->seconds));
-    }
-    if (meta && meta->app) {
-        parts.push_back(*meta->app);
-    }
-    return platform::Text::joined(parts, " · ");
+// The length in the interface language, then the call application's name.
+InterfaceText metaLine(const std::optional<MeetingStore::Meta>& meta) {
+    return InterfaceText::written([meta] {
+        std::vector<std::string> parts;
+        if (meta && meta->seconds > 0) {
+            parts.push_back(MeetingTranscriber::durationText(meta->seconds));
+        }
+        if (meta && meta->app) {
+            parts.push_back(*meta->app);
+        }
+        return platform::Text::joined(parts, " · ");
+    });
 }
 
-std::string hintText(const MeetingChoiceState& state) {
+TableText hintText(const MeetingChoiceState& state) {
     if (state.modelBusy.get()) {
-        return Localization::string(
+        return TableText{
             "meeting.panel.hint.modelBusy",
-            "Запись цела. Модель расшифровки загружается — текст появится сам, как только она встанет.");
+            "Запись цела. Модель расшифровки загружается — текст появится сам, как только она встанет."};
     }
     if (state.modelMissing.get()) {
-        return Localization::string("meeting.panel.hint.modelMissing",
-                                    "Запись цела. Для расшифровки нужна модель распознавания — она скачается "
-                                    "один раз и останется на Mac.");
+        return TableText{"meeting.panel.hint.modelMissing",
+                         "Запись цела. Для расшифровки нужна модель распознавания — она скачается "
+                         "один раз и останется на Mac."};
     }
     if (MeetingNotes::cloudAllowed()) {
-        return Localization::string(
+        return TableText{
             "meeting.panel.hint.cloud",
-            "Расшифровка местная. Заметки и резюме делает облачная модель — расшифровка уйдёт наружу.");
+            "Расшифровка местная. Заметки и резюме делает облачная модель — расшифровка уйдёт наружу."};
     }
-    return Localization::string(
+    return TableText{
         "meeting.panel.hint.off",
-        "Расшифровка местная. Отправка в облако выключена в настройках, заметки и резюме недоступны.");
+        "Расшифровка местная. Отправка в облако выключена в настройках, заметки и резюме недоступны."};
 }
 
 } // namespace
@@ -81,7 +84,7 @@ MeetingChoicePanel& MeetingChoicePanel::shared() {
 void MeetingChoicePanel::show(const MeetingStore::Folder& folder) {
     folder_ = folder;
     const auto meta = MeetingStore::readMeta(folder);
-    state.title.set(Localization::string("meeting.panel.title", "Запись готова"));
+    state.title.set(TableText{"meeting.panel.title", "Запись готова"});
     state.meta.set(metaLine(meta));
     auto& installer = MeetingModelInstaller::shared();
     const bool needs = installer.needsDownload();
@@ -155,14 +158,13 @@ void MeetingChoicePanel::act(std::optional<MeetingNotes::Kind> kind) {
         if (CloudConsent::isEverythingLocal()) {
             Log::write("Meeting notes: not sent - everything-local is on");
         }
-        state.hint.set(
-            Localization::string("meeting.panel.blocked", "Отправка в облако выключена в настройках"));
+        state.hint.set(TableText{"meeting.panel.blocked", "Отправка в облако выключена в настройках"});
         return;
     }
     state.busy.set(true);
     state.hint.set(kind && folder_->hasTranscript()
-                       ? Localization::string("meeting.panel.busy.notes", "Спрашиваю модель…")
-                       : Localization::string("meetings.busy.transcribe", "Расшифровываю…"));
+                       ? TableText{"meeting.panel.busy.notes", "Спрашиваю модель…"}
+                       : TableText{"meetings.busy.transcribe", "Расшифровываю…"});
     platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
         .async([weak = weak_from_this(), work = work, folder = *folder_, kind] {
             produce(weak, work, folder, kind);
@@ -179,7 +181,7 @@ void MeetingChoicePanel::produce(const std::weak_ptr<MeetingChoicePanel>& panel,
         auto written = work.send(folder, *kind);
         if (!written) {
             Log::write("⚠ meeting/" + std::string(MeetingNotes::rawValue(*kind)) + ": " +
-                       MeetingNotes::errorText(written.error()));
+                       MeetingNotes::logText(written.error()));
             platform::DispatchQueue::main().async([panel, error = written.error()] {
                 if (auto shown = panel.lock()) {
                     shown->fail(error);
@@ -198,9 +200,11 @@ void MeetingChoicePanel::produce(const std::weak_ptr<MeetingChoicePanel>& panel,
 
 void MeetingChoicePanel::fail(const MeetingNotes::Error& error) {
     state.busy.set(false);
-    state.hint.set(
-        MeetingNotes::errorText(error) + " " +
-        Localization::string("meeting.notes.failed.body", "Расшифровка на месте — попробовать можно позже."));
+    state.hint.set(InterfaceText::written([why = MeetingNotes::errorText(error)] {
+        return why.resolved() + " " +
+               Localization::string("meeting.notes.failed.body",
+                                    "Расшифровка на месте — попробовать можно позже.");
+    }));
 }
 
 void MeetingChoicePanel::fetchModel() {

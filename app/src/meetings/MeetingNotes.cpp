@@ -2,6 +2,7 @@
 
 #include "ai/AIRoute.hpp"
 #include "ai/CloudConsent.hpp"
+#include "common/FileErrorText.hpp"
 #include "common/Localization.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/store/MeetingMeta.hpp"
@@ -35,29 +36,35 @@ std::string title(Kind kind) {
                                : Localization::string("meeting.kind.summary", "Резюме");
 }
 
-std::string Failure::text() const {
+InterfaceText Failure::text() const {
     switch (kind) {
     case Kind::notReady:
-        return message;
+        return InterfaceText::verbatim(message);
     case Kind::cloudOff:
-        return Localization::string("meeting.panel.blocked", "Отправка в облако выключена в настройках");
+        return TableText{"meeting.panel.blocked", "Отправка в облако выключена в настройках"};
     case Kind::noTranscript:
-        return Localization::string("meeting.notes.err.transcript",
-                                    "Нет расшифровки — заметки делать не из чего.");
+        return TableText{"meeting.notes.err.transcript", "Нет расшифровки — заметки делать не из чего."};
     case Kind::emptyAnswer:
         break;
     }
-    return Localization::string("meeting.notes.err.empty", "Модель вернула пустой ответ.");
+    return TableText{"meeting.notes.err.empty", "Модель вернула пустой ответ."};
 }
 
-std::string errorText(const Error& error) {
+InterfaceText errorText(const Error& error) {
     if (const auto* failure = std::get_if<Failure>(&error)) {
         return failure->text();
     }
     if (const auto* ai = std::get_if<AIError>(&error)) {
-        return marlet::errorText(*ai);
+        return InterfaceText::verbatim(marlet::errorText(*ai));
     }
-    return std::get<platform::FileError>(error).message();
+    return FileErrorText::reason(std::get<platform::FileError>(error));
+}
+
+std::string logText(const Error& error) {
+    if (const auto* failure = std::get_if<platform::FileError>(&error)) {
+        return failure->message();
+    }
+    return errorText(error).resolved();
 }
 
 bool cloudAllowed() {

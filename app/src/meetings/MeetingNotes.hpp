@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/AIErrors.hpp"
+#include "common/InterfaceText.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
@@ -46,12 +47,15 @@ struct Failure {
     static Failure emptyAnswer() { return {Kind::emptyAnswer, {}}; }
     static Failure cloudOff() { return {Kind::cloudOff, {}}; }
     bool operator==(const Failure&) const = default;
-    std::string text() const;
+    InterfaceText text() const;
 };
 
 // What a send can end with: its own failures, those of consent and the routes, and a failed write.
 using Error = std::variant<Failure, AIError, platform::FileError>;
-std::string errorText(const Error& error);
+// What the person reads of it.
+InterfaceText errorText(const Error& error);
+// What the log says of it: a failed write in the log's own words.
+std::string logText(const Error& error);
 
 // What would leave the Mac: the transcript exactly as stored and the meeting's context object.
 struct Draft {

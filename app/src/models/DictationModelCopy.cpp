@@ -20,29 +20,30 @@ const std::array<std::pair<std::string_view, V4Text>, 6>& questionLines() {
 
 } // namespace
 
-std::string question(std::string_view language) {
+InterfaceText question(std::string_view language) {
     for (const auto& [code, line] : questionLines()) {
         if (code == language) {
-            return line.resolvedString();
+            return line;
         }
     }
     return {};
 }
 
-std::string liveTypingLoss() {
-    return V4Text("The text will appear in full at the end, without typing as you speak.").resolvedString();
+InterfaceText liveTypingLoss() {
+    return V4Text("The text will appear in full at the end, without typing as you speak.");
 }
 
-std::vector<std::string> switchLines(std::string_view language) {
+std::vector<InterfaceText> switchLines(std::string_view language) {
     return {question(language), liveTypingLoss()};
 }
 
-std::string offerText(std::string_view language) {
-    return question(language) + " " + liveTypingLoss();
+InterfaceText offerText(std::string_view language) {
+    return InterfaceText::written(
+        [question = question(language)] { return question.resolved() + " " + liveTypingLoss().resolved(); });
 }
 
-std::vector<std::string> returnLines() {
-    return {V4Text("I will type as you speak again, and the text will appear faster.").resolvedString()};
+std::vector<InterfaceText> returnLines() {
+    return {V4Text("I will type as you speak again, and the text will appear faster.")};
 }
 
 } // namespace marlet::DictationModelCopy

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/V4Text.hpp"
+#include "common/InterfaceText.hpp"
 
 #include <string>
 #include <string_view>
@@ -12,15 +12,15 @@ namespace marlet {
 // before the switch and the download offer say it.
 namespace DictationModelCopy {
 
-// Resolved in the interface language. The question line of a language that Whisper serves better
-// (codes compared exactly); empty for any other language.
-std::string question(std::string_view language);
-std::string liveTypingLoss();
+// The question line of a language that Whisper serves better (codes compared exactly); no text for
+// any other language.
+InterfaceText question(std::string_view language);
+InterfaceText liveTypingLoss();
 // The question line, then the live-typing loss.
-std::vector<std::string> switchLines(std::string_view language);
+std::vector<InterfaceText> switchLines(std::string_view language);
 // Both lines joined by one space.
-std::string offerText(std::string_view language);
-std::vector<std::string> returnLines();
+InterfaceText offerText(std::string_view language);
+std::vector<InterfaceText> returnLines();
 
 } // namespace DictationModelCopy
 } // namespace marlet

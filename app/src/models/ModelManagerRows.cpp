@@ -112,9 +112,9 @@ std::string deleteMessage(const RecognitionStorage::Item& item) {
 
 MarletDialogSpecification deleteDialog(const RecognitionStorage::Item& item) {
     return MarletDialogSpecification::fromButtons(
-        V4Text("Delete model?").resolvedString(), "trash", {deleteMessage(item)},
-        {{"delete", V4Text("Delete").resolvedString(), MarletDialogRole::destructive},
-         {"cancel", V4Text("Cancel").resolvedString(), MarletDialogRole::cancel}});
+        V4Text("Delete model?"), "trash", {InterfaceText::written([item] { return deleteMessage(item); })},
+        {{"delete", V4Text("Delete"), MarletDialogRole::destructive},
+         {"cancel", V4Text("Cancel"), MarletDialogRole::cancel}});
 }
 
 } // namespace marlet::ModelManagerRows

@@ -1,6 +1,5 @@
 #include "models/UpdateWindows.hpp"
 
-#include "common/AppLanguage.hpp"
 #include "models/UpdateWindowCopy.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -24,13 +23,6 @@ void UpdateWindows::show(const UpdateWindowState::State& state, bool userInitiat
         }
     };
     const bool hasButtons = !content.dialog.actions.empty();
-    shown_ = state;
-    choose_ = content.choose;
-    if (!languageObserver_) {
-        languageObserver_ = platform::NotificationCenter::defaultCenter().observe(
-            std::string(AppLanguage::changedNotification),
-            [this](const platform::Notification&) { languageChanged(); });
-    }
     if (panel_) {
         panel_->show(std::move(content));
     } else {
@@ -43,18 +35,6 @@ void UpdateWindows::show(const UpdateWindowState::State& state, bool userInitiat
     } else if (!panel_->window().isVisible() || hasButtons) {
         panel_->window().orderFrontRegardless();
     }
-}
-
-void UpdateWindows::languageChanged() {
-    if (!panel_) {
-        return;
-    }
-    MarletDialogPanel::Content content;
-    content.dialog = UpdateWindowCopy::dialogFor(*shown_);
-    content.bodyHeightLimit = bodyHeightLimit;
-    content.choose = choose_;
-    content.values = panel_->values();
-    panel_->show(std::move(content));
 }
 
 void UpdateWindows::place() {

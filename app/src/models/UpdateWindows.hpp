@@ -2,7 +2,6 @@
 
 #include "design/MarletDialogPanel.hpp"
 #include "models/UpdateWindowState.hpp"
-#include "platform/foundation/NotificationCenter.hpp"
 
 #include <functional>
 #include <memory>
@@ -11,7 +10,8 @@
 
 namespace marlet {
 
-// The one update window: a dialog-kit panel whose content each new state replaces. Main thread.
+// The one update window: a dialog-kit panel whose content each new state replaces; the panel shows it
+// again in a newly picked interface language by itself. Main thread.
 class UpdateWindows {
 public:
     static constexpr double bodyHeightLimit = 560;
@@ -34,14 +34,8 @@ public:
 
 private:
     void place();
-    // The shown state again in the interface language now in force, its answers routed as before.
-    void languageChanged();
 
     std::shared_ptr<MarletDialogPanel> panel_;
-    // What the panel shows and who hears its answer, kept to show it again in another language.
-    std::optional<UpdateWindowState::State> shown_;
-    std::function<void(const std::string&)> choose_;
-    platform::NotificationCenter::Token languageObserver_;
 };
 
 } // namespace marlet

@@ -205,7 +205,7 @@ void CorrectorManager::ensureReady() {
         if (!upOrRaising()) {
             prepare(false);
         }
-        Log::write("polish: " + noteText() + " — the gesture does not wait for the sidecar");
+        Log::write("polish: " + noteText().resolved() + " — the gesture does not wait for the sidecar");
         return;
     }
     const double start = correctorUptime();
@@ -217,7 +217,7 @@ void CorrectorManager::ensureReady() {
     const auto ms = static_cast<long long>((correctorUptime() - start) * 1000);
     if (!answered) {
         Log::write("⚠ polish: corrector did not come up in " + std::to_string(ms) +
-                   " ms — sending the request anyway (the person will see «" + noteText() + "»)");
+                   " ms — sending the request anyway (the person will see «" + noteText().resolved() + "»)");
         return;
     }
     markAnswered();
@@ -341,27 +341,27 @@ CorrectorReadiness CorrectorManager::readiness() const {
     return weightsPresent() ? CorrectorReadiness::ready : CorrectorReadiness::modelMissing;
 }
 
-std::string CorrectorManager::noteText() const {
+InterfaceText CorrectorManager::noteText() const {
     if (!CorrectorEngine::found()) {
-        return Localization::string("polish.note.engineMissing", "В этой сборке нет корректора знаков");
+        return TableText{"polish.note.engineMissing", "В этой сборке нет корректора знаков"};
     }
     if (weightsPresent()) {
-        return Localization::string("polish.note.noCorrector", "Корректор не отвечает");
+        return TableText{"polish.note.noCorrector", "Корректор не отвечает"};
     }
     // Without a source for its weights the build has no corrector to wait for, and says so rather
     // than promise a download.
     if (!CorrectorModelArtifact::current().hasSource()) {
-        return Localization::string("polish.note.engineMissing", "В этой сборке нет корректора знаков");
+        return TableText{"polish.note.engineMissing", "В этой сборке нет корректора знаков"};
     }
     const auto& installer = CorrectorModelInstaller::shared();
     if (installer.isRunning()) {
-        return Localization::format("polish.note.modelDownloading", "Загружаю модель знаков: %1$d%%",
-                                    {static_cast<std::int64_t>(installer.progress() * 100)});
+        return InterfaceText(TableText{"polish.note.modelDownloading", "Загружаю модель знаков: %1$d%%"},
+                             {static_cast<std::int64_t>(installer.progress() * 100)});
     }
     if (installer.lastFailure()) {
-        return Localization::string("polish.note.modelFailed", "Не удалось загрузить модель знаков");
+        return TableText{"polish.note.modelFailed", "Не удалось загрузить модель знаков"};
     }
-    return Localization::string("polish.note.modelMissing", "Знаки появятся после загрузки модели");
+    return TableText{"polish.note.modelMissing", "Знаки появятся после загрузки модели"};
 }
 
 void CorrectorManager::setListenerLookupForTesting(ListenerLookup lookup) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/foundation/TcpListeners.hpp"
 #include "recognition/SidecarLauncher.hpp"
 
@@ -81,12 +82,13 @@ public:
     bool isRaising() const;
     CorrectorReadiness readiness() const;
     // What the person is told when polish cannot use the corrector.
-    std::string noteText() const;
+    InterfaceText noteText() const;
 
     void setListenerLookupForTesting(ListenerLookup lookup);
 
 private:
-    SidecarLauncher::ProcessPointer launch(const CorrectorEngine& engine, const std::string& folder, int port);
+    SidecarLauncher::ProcessPointer launch(const CorrectorEngine& engine, const std::string& folder,
+                                           int port);
     bool listenerIsOurs(int port) const;
     bool upOrRaising() const;
 

@@ -37,14 +37,15 @@ struct KeysFirstOnce {
 };
 
 bool unusable(LayoutSwitcher& switcher, std::string_view reason) {
-    Log::write("polish/ax: transport unusable — " + std::string(reason) + " [" + switcher.frontmost().frontmostAppName() + "]");
+    Log::write("polish/ax: transport unusable — " + std::string(reason) + " [" +
+               switcher.frontmost().frontmostAppName() + "]");
     return false;
 }
 
 void markCorrection(const AXPolishRequest& request, const std::string& replacement) {
     PolishUnderline::show(request.element, request.location, request.sentText, replacement);
-    PolishJournal::record(PolishJournal::Rule::ax, request.sentText, replacement, static_cast<long>(request.location),
-                          AXText::pid(request.element));
+    PolishJournal::record(PolishJournal::Rule::ax, request.sentText, replacement,
+                          static_cast<long>(request.location), AXText::pid(request.element));
     if (PolishSetting::cardEdits()) {
         PolishCardController::shared().show(request.sentText, replacement);
     }
@@ -80,11 +81,12 @@ ProvedPasteInput provedPasteInput(const AXPolishRequest& request, const std::str
 void pasteKeysFirst(LayoutSwitcher& switcher, PolishGestures& gestures, const ProvedPasteInput& input) {
     switch (pasteProvedSelection(switcher, gestures.scope, input)) {
     case PolishPasteResult::refusedNoSelection:
-        Log::write("polish/ax: selection did not set — not applying the correction, not going down the ladder");
+        Log::write(
+            "polish/ax: selection did not set — not applying the correction, not going down the ladder");
         switcher.endCorrecting();
         PolishCardController::shared().showNote(
-            Localization::string("polish.note.selectionRefused",
-                                 "Не смогла выделить правку в этом поле — правку не ставила."),
+            TableText{"polish.note.selectionRefused",
+                      "Не смогла выделить правку в этом поле — правку не ставила."},
             true);
         return;
     case PolishPasteResult::refusedGate:
@@ -102,8 +104,9 @@ void pasteKeysFirst(LayoutSwitcher& switcher, PolishGestures& gestures, const Pr
 
 bool polishKeysFirst() {
     auto& once = platform::Platform::current().shared<KeysFirstOnce>();
-    std::call_once(once.flag,
-                   [&] { once.on = platform::Environment::current().value(std::string(keysFirstVariable)) != "0"; });
+    std::call_once(once.flag, [&] {
+        once.on = platform::Environment::current().value(std::string(keysFirstVariable)) != "0";
+    });
     return once.on;
 }
 
@@ -111,8 +114,8 @@ bool polishViaAX(LayoutSwitcher& switcher, PolishGestures& gestures, bool allowC
     if (!PolishSetting::isEnabled()) {
         return true;
     }
-    const std::optional<AXText::Element> element =
-        AXText::focusedElementNoTimeout(AXCallSite{std::string(axFile), "polishViaAX(allowClipboard:scopeMode:)", __LINE__});
+    const std::optional<AXText::Element> element = AXText::focusedElementNoTimeout(
+        AXCallSite{std::string(axFile), "polishViaAX(allowClipboard:scopeMode:)", __LINE__});
     if (!element) {
         return unusable(switcher, "AX gives no focused field");
     }
@@ -174,20 +177,20 @@ bool polishViaAX(LayoutSwitcher& switcher, PolishGestures& gestures, bool allowC
         return unusable(switcher, "correction range is outside the field");
     }
     switcher.setCorrecting(true);
-    AXPolishRequest request{.sentText = split.text,
-                            .context = PolishContext::make(split.text, *value8, static_cast<std::size_t>(location),
-                                                           switcher),
-                            .head = split.head,
-                            .typedGenAtRequest = switcher.typedGen(),
-                            .element = *element,
-                            .location = location,
-                            .length = length,
-                            .allowClipboard = allowClipboard,
-                            .readLocation = selected->location};
-    PolishCorrectorClient::askCorrector(split.text, [&switcher, &gestures, request = std::move(request)](
-                                                        std::optional<std::string> answer) {
-        applyAXPolishAnswer(switcher, gestures, request, answer);
-    });
+    AXPolishRequest request{
+        .sentText = split.text,
+        .context = PolishContext::make(split.text, *value8, static_cast<std::size_t>(location), switcher),
+        .head = split.head,
+        .typedGenAtRequest = switcher.typedGen(),
+        .element = *element,
+        .location = location,
+        .length = length,
+        .allowClipboard = allowClipboard,
+        .readLocation = selected->location};
+    PolishCorrectorClient::askCorrector(
+        split.text, [&switcher, &gestures, request = std::move(request)](std::optional<std::string> answer) {
+            applyAXPolishAnswer(switcher, gestures, request, answer);
+        });
     return true;
 }
 
@@ -197,8 +200,8 @@ void applyAXPolishAnswer(LayoutSwitcher& switcher, PolishGestures& gestures, con
         switcher.endCorrecting();
         const CorrectorManager& corrector = CorrectorManager::shared();
         PolishCardController::shared().showNote(corrector.noteText(), false);
-        Log::write("polish/ax: corrector unavailable (" + std::string(correctorReadinessName(corrector.readiness())) +
-                   ")");
+        Log::write("polish/ax: corrector unavailable (" +
+                   std::string(correctorReadinessName(corrector.readiness())) + ")");
         return;
     }
     const PolishAnswerGuard::Result guarded = PolishAnswerGuard::apply(
@@ -226,7 +229,7 @@ void applyAXPolishAnswer(LayoutSwitcher& switcher, PolishGestures& gestures, con
     if (!valueAtAnswer) {
         switcher.endCorrecting();
         PolishCardController::shared().showNote(
-            Localization::string("polish.note.changed", "Текст изменился, пока считали"), false);
+            TableText{"polish.note.changed", "Текст изменился, пока считали"}, false);
         Log::write("polish/ax: text changed while computing — not applying the correction");
         return;
     }
@@ -237,16 +240,16 @@ void applyAXPolishAnswer(LayoutSwitcher& switcher, PolishGestures& gestures, con
     }
     // The whole value is never written: what the person or the application added since the read
     // would be lost.
-    const bool written =
-        AXText::replaceRange(request.element, request.location, request.length, replacement, false,
-                             TextWriteOrigin::polish) ||
-        PolishTyping::typePolishEdit(switcher, request.element, *valueAtAnswer, request.location, request.length,
-                                     request.readLocation, request.sentText, replacement, "polish/ax", typedEditCap);
+    const bool written = AXText::replaceRange(request.element, request.location, request.length, replacement,
+                                              false, TextWriteOrigin::polish) ||
+                         PolishTyping::typePolishEdit(
+                             switcher, request.element, *valueAtAnswer, request.location, request.length,
+                             request.readLocation, request.sentText, replacement, "polish/ax", typedEditCap);
     if (written) {
         switcher.endCorrecting();
         gestures.scope.lastPolishOutput = request.head + replacement;
-        Log::write("polish/ax: " + Log::userText(LayoutText::prefix(request.sentText, axLoggedPrefix)) + " -> " +
-                   Log::userText(LayoutText::prefix(replacement, axLoggedPrefix)) + " (range " +
+        Log::write("polish/ax: " + Log::userText(LayoutText::prefix(request.sentText, axLoggedPrefix)) +
+                   " -> " + Log::userText(LayoutText::prefix(replacement, axLoggedPrefix)) + " (range " +
                    std::to_string(request.location) + "+" + std::to_string(request.length) + ")");
         markCorrection(request, replacement);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/View.hpp"
 #include "polish/PolishDiff.hpp"
 
@@ -13,7 +14,7 @@ namespace marlet {
 // arrow, after), how many more there were, the summary of the other changes and the undo hint, on
 // the design kit's water backdrop in the environment's colour scheme.
 struct PolishCardBody {
-    std::optional<std::string> note{};
+    std::optional<InterfaceText> note{};
     std::vector<PolishDiff::Edit> words{};
     int more = 0;
     std::string summary{};

@@ -21,8 +21,9 @@ using platform::Text;
 
 std::vector<PolishDiff::Edit> ofKind(const std::vector<PolishDiff::Edit>& edits, bool word) {
     std::vector<PolishDiff::Edit> picked;
-    std::ranges::copy_if(edits, std::back_inserter(picked),
-                         [word](const PolishDiff::Edit& e) { return (e.kind == PolishDiff::Kind::word) == word; });
+    std::ranges::copy_if(edits, std::back_inserter(picked), [word](const PolishDiff::Edit& e) {
+        return (e.kind == PolishDiff::Kind::word) == word;
+    });
     return picked;
 }
 
@@ -51,38 +52,40 @@ void PolishCardController::show(const std::vector<PolishDiff::Edit>& edits) {
         return e.kind == PolishDiff::Kind::word && RuForms::contains(Text::lowercased(e.before));
     });
     if (candidates.empty()) {
-        Log::write("polish/card: staying silent — visible in the text or a typo fix (" + PolishDiff::summary(edits) +
-                   ")");
+        Log::write("polish/card: staying silent — visible in the text or a typo fix (" +
+                   PolishDiff::summary(edits) + ")");
         return;
     }
     if (ComposeStage::isActive()) {
         stageLog_.push_back(PolishDiff::summary(candidates));
-        Log::write("polish/card: card suppressed on the stand — " + std::to_string(candidates.size()) + " word edits");
+        Log::write("polish/card: card suppressed on the stand — " + std::to_string(candidates.size()) +
+                   " word edits");
         return;
     }
     platform::DispatchQueue::main().async([this, edits] { present(edits, std::nullopt, std::nullopt); });
 }
 
-void PolishCardController::showNote(const std::string& text, bool brief) {
+void PolishCardController::showNote(const InterfaceText& text, bool brief) {
     if (!PolishSetting::isEnabled()) {
         return;
     }
     if (ComposeStage::isActive()) {
-        stageLog_.push_back(text);
-        Log::write("polish/card: note suppressed on the stand (" + std::to_string(Text::graphemeCount(text)) +
-                   " chars)");
+        const std::string words = text.resolved();
+        stageLog_.push_back(words);
+        Log::write("polish/card: note suppressed on the stand (" +
+                   std::to_string(Text::graphemeCount(words)) + " chars)");
         return;
     }
     const double shownFor = brief ? briefLifetime : lifetime;
     platform::DispatchQueue::main().async([this, text, shownFor] { present({}, text, shownFor); });
 }
 
-void PolishCardController::present(const std::optional<std::string>& note, double shownFor) {
+void PolishCardController::present(const std::optional<InterfaceText>& note, double shownFor) {
     present({}, note, shownFor);
 }
 
-void PolishCardController::present(const std::vector<PolishDiff::Edit>& edits, const std::optional<std::string>& note,
-                                   std::optional<double> shownFor) {
+void PolishCardController::present(const std::vector<PolishDiff::Edit>& edits,
+                                   const std::optional<InterfaceText>& note, std::optional<double> shownFor) {
     hide();
     const std::vector<PolishDiff::Edit> words = ofKind(edits, true);
     const std::size_t listed = std::min(words.size(), maxRows);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "polish/PolishDiff.hpp"
 
 #include <memory>
@@ -36,13 +37,13 @@ public:
     // The same from the person's text and what replaced it.
     void show(const std::string& before, const std::string& after);
     // A note; a brief one (a selection that could not be proven) goes away sooner. Any thread.
-    void showNote(const std::string& text, bool brief = false);
+    void showNote(const InterfaceText& text, bool brief = false);
     // Main thread: builds and shows the card now, replacing any card on screen; without a lifetime
     // it stays the controller's.
-    void present(const std::vector<PolishDiff::Edit>& edits, const std::optional<std::string>& note,
+    void present(const std::vector<PolishDiff::Edit>& edits, const std::optional<InterfaceText>& note,
                  std::optional<double> lifetime);
     // A note card shown whatever the setting.
-    void present(const std::optional<std::string>& note, double lifetime);
+    void present(const std::optional<InterfaceText>& note, double lifetime);
     // Main thread: cancels the pending hide and takes the panel off screen.
     void hide();
 

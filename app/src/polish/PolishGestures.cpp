@@ -71,8 +71,7 @@ void PolishGestures::polishGesture() {
     if (!PolishSetting::isEnabled()) {
         Log::write("polish: gesture arrived, but polish is off in Settings — doing nothing");
         PolishCardController::shared().present(
-            Localization::string("polish.note.off",
-                                 "Исправление текста выключено — включите его в Настройках."),
+            TableText{"polish.note.off", "Исправление текста выключено — включите его в Настройках."},
             offNoteLifetime);
         return;
     }
@@ -95,12 +94,13 @@ void PolishGestures::polishSelection() {
     const std::optional<AXText::Element> element =
         AXText::focusedElement(AXCallSite{std::string(gestureFile), "polishSelection(scopeMode:)", __LINE__});
     if (!element) {
-        AXText::logFocusRefusal("selected-polish", platform::Desktop::current().workspace().frontmostApplication());
+        AXText::logFocusRefusal("selected-polish",
+                                platform::Desktop::current().workspace().frontmostApplication());
         switcher_.refuseSelectionWithoutProbe("polish has no replaceable AX field");
         return;
     }
-    if (AXText::isSecureField(*element) || !AXText::isEditable(*element) || AXText::isTerminalTextArea(*element) ||
-        switcher_.frontmost().frontmostIsTerminal()) {
+    if (AXText::isSecureField(*element) || !AXText::isEditable(*element) ||
+        AXText::isTerminalTextArea(*element) || switcher_.frontmost().frontmostIsTerminal()) {
         switcher_.refuseSelectionWithoutProbe("polish has no replaceable AX field");
         return;
     }
@@ -116,9 +116,11 @@ void PolishGestures::polishSelection() {
             switcher_.logAndEndCorrecting("polish: nothing to fix - the paragraph at the caret is empty");
             return;
         }
-        const bool selected = PolishAX::polishSelectParagraphViaAX(switcher_) == PolishAX::ParagraphSelect::done &&
-                              LayoutFieldWrites::layoutSelectionIsSameField(*element);
-        read = selected ? LayoutClipboardSelection::readSelectedText(*element) : LayoutClipboardSelection::Read{};
+        const bool selected =
+            PolishAX::polishSelectParagraphViaAX(switcher_) == PolishAX::ParagraphSelect::done &&
+            LayoutFieldWrites::layoutSelectionIsSameField(*element);
+        read = selected ? LayoutClipboardSelection::readSelectedText(*element)
+                        : LayoutClipboardSelection::Read{};
         if (read.kind != ReadKind::selected) {
             switcher_.refuseSelectionWithoutProbe("polish paragraph selection is unreadable");
             return;
@@ -129,15 +131,17 @@ void PolishGestures::polishSelection() {
         switcher_.refuseSelectionWithoutProbe("polish selection changed before model request");
         return;
     }
-    const TemporaryClipboardLease::Token lease =
-        ClipboardManager::shared().beginTemporaryLease(polishPasteboard(), std::nullopt, std::nullopt, nullptr);
+    const TemporaryClipboardLease::Token lease = ClipboardManager::shared().beginTemporaryLease(
+        polishPasteboard(), std::nullopt, std::nullopt, nullptr);
     sendStep(*element, read.text, ownSelection, lease, typedAt);
     // Whatever happened meanwhile, the pasteboard comes back and the correcting state ends.
-    platform::DispatchQueue::main().asyncAfter(watchdogSeconds, [this, lease] { endLeaseAndCorrecting(lease); });
+    platform::DispatchQueue::main().asyncAfter(watchdogSeconds,
+                                               [this, lease] { endLeaseAndCorrecting(lease); });
 }
 
-void PolishGestures::sendStep(const platform::AXElement& element, const std::string& target, bool ownSelection,
-                              const TemporaryClipboardLease::Token& lease, std::int64_t typedAt) {
+void PolishGestures::sendStep(const platform::AXElement& element, const std::string& target,
+                              bool ownSelection, const TemporaryClipboardLease::Token& lease,
+                              std::int64_t typedAt) {
     if (!ClipboardManager::shared().hasActiveLease(lease)) {
         switcher_.endCorrecting();
         return;
@@ -149,17 +153,19 @@ void PolishGestures::sendStep(const platform::AXElement& element, const std::str
         return;
     }
     Request request{.sentText = split.text,
-                    .context = PolishContext::make(split.text, target, Text::utf16Length(split.head), switcher_),
+                    .context =
+                        PolishContext::make(split.text, target, Text::utf16Length(split.head), switcher_),
                     .head = split.head,
                     .typedGenAtRequest = switcher_.typedGen(),
-                    .verifySelection = [this, element, target, typedAt] {
-                        return switcher_.writes().layoutSelectionIsCurrent(element, target, typedAt);
-                    },
+                    .verifySelection =
+                        [this, element, target, typedAt] {
+                            return switcher_.writes().layoutSelectionIsCurrent(element, target, typedAt);
+                        },
                     .lease = lease};
-    PolishCorrectorClient::askCorrector(split.text, [this, request = std::move(request)](
-                                                        std::optional<std::string> answer) {
-        applyCorrectorAnswer(request, std::move(answer));
-    });
+    PolishCorrectorClient::askCorrector(
+        split.text, [this, request = std::move(request)](std::optional<std::string> answer) {
+            applyCorrectorAnswer(request, std::move(answer));
+        });
 }
 
 void PolishGestures::applyCorrectorAnswer(const Request& request, std::optional<std::string> answer) {
@@ -172,8 +178,8 @@ void PolishGestures::applyCorrectorAnswer(const Request& request, std::optional<
         endLeaseAndCorrecting(request.lease);
         const CorrectorManager& corrector = CorrectorManager::shared();
         PolishCardController::shared().showNote(corrector.noteText(), false);
-        Log::write("polish: corrector unavailable (" + std::string(correctorReadinessName(corrector.readiness())) +
-                   ")");
+        Log::write("polish: corrector unavailable (" +
+                   std::string(correctorReadinessName(corrector.readiness())) + ")");
         return;
     }
     const PolishAnswerGuard::Result guarded = PolishAnswerGuard::apply(
@@ -182,7 +188,8 @@ void PolishGestures::applyCorrectorAnswer(const Request& request, std::optional<
         Log::write("polish: word guard OFF (polishTrustModel) — the model output goes into the text whole");
     } else if (guarded.rejectedWords > 0) {
         Log::write("polish: FRED changed words (" + std::to_string(guarded.rejectedWords) +
-                   ") — restored the author's" + (guarded.applied ? "" : ", rejected the correction entirely"));
+                   ") — restored the author's" +
+                   (guarded.applied ? "" : ", rejected the correction entirely"));
     }
     const std::string& replacement = guarded.text;
     if (replacement == request.sentText) {
@@ -195,7 +202,8 @@ void PolishGestures::applyCorrectorAnswer(const Request& request, std::optional<
     }
     if (switcher_.typedGen() != request.typedGenAtRequest) {
         endLeaseAndCorrecting(request.lease);
-        Log::write("polish: typed while computing — paste cancelled (it would have overwritten the typed text)");
+        Log::write(
+            "polish: typed while computing — paste cancelled (it would have overwritten the typed text)");
         return;
     }
     const std::string fullText = request.head + replacement;
@@ -212,14 +220,15 @@ void PolishGestures::applyCorrectorAnswer(const Request& request, std::optional<
     }
     SyntheticKeys::sendCommandV();
     scope.lastPolishOutput = fullText;
-    PolishJournal::record(PolishJournal::Rule::buffer, request.sentText, replacement, 0, switcher_.frontmost().frontmostPID());
+    PolishJournal::record(PolishJournal::Rule::buffer, request.sentText, replacement, 0,
+                          switcher_.frontmost().frontmostPID());
     if (PolishSetting::cardEdits()) {
         PolishCardController::shared().show(request.sentText, replacement);
     }
     Log::write("polish: " + Log::userText(LayoutText::prefix(request.sentText, loggedPrefix)) + " -> " +
                Log::userText(LayoutText::prefix(replacement, loggedPrefix)) + " (boundary remembered)");
-    platform::DispatchQueue::main().asyncAfter(leaseAfterPaste,
-                                               [this, lease = request.lease] { endLeaseAndCorrecting(lease); });
+    platform::DispatchQueue::main().asyncAfter(
+        leaseAfterPaste, [this, lease = request.lease] { endLeaseAndCorrecting(lease); });
 }
 
 void PolishGestures::endLeaseAndCorrecting(const TemporaryClipboardLease::Token& lease) {

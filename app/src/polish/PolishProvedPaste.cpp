@@ -79,7 +79,8 @@ double elapsedSinceLateStart(const ProvedPaste& operation) {
     return systemUptimeNow() - operation.lateStart;
 }
 
-void finalMainCheck(LayoutSwitcher& switcher, PolishScope& scope, const Operation& operation, double deadline) {
+void finalMainCheck(LayoutSwitcher& switcher, PolishScope& scope, const Operation& operation,
+                    double deadline) {
     ProvedPaste& op = *operation;
     if (!authorityOf(switcher, op, true).allTrue()) {
         return refusePolishGate(switcher, op, "late selection authority changed");
@@ -103,7 +104,8 @@ void finalMainCheck(LayoutSwitcher& switcher, PolishScope& scope, const Operatio
     postProvedPaste(switcher, scope, operation, deadline);
 }
 
-void lateStep(LayoutSwitcher& switcher, PolishScope& scope, const Operation& operation, double deadline, int n) {
+void lateStep(LayoutSwitcher& switcher, PolishScope& scope, const Operation& operation, double deadline,
+              int n) {
     if (!authorityOf(switcher, *operation, true).allTrue() || Reader::remaining(deadline) <= 0) {
         return refusePolishGate(switcher, *operation, "late selection cancelled or deadline expired");
     }
@@ -120,8 +122,9 @@ void lateStep(LayoutSwitcher& switcher, PolishScope& scope, const Operation& ope
                 return refusePolishGate(switcher, op, "late selection exact proof unavailable");
             case Confirmation::Verdict::waiting:
                 platform::DispatchQueue::main().asyncAfter(
-                    Confirmation::lateReadInterval,
-                    [&switcher, &scope, operation, deadline, n] { lateStep(switcher, scope, operation, deadline, n + 1); });
+                    Confirmation::lateReadInterval, [&switcher, &scope, operation, deadline, n] {
+                        lateStep(switcher, scope, operation, deadline, n + 1);
+                    });
                 return;
             }
         });
@@ -141,12 +144,13 @@ PolishPasteResult startLatePath(LayoutSwitcher& switcher, PolishScope& scope, co
 
 } // namespace
 
-PolishPasteResult pasteProvedSelection(LayoutSwitcher& switcher, PolishScope& scope, const ProvedPasteInput& input) {
+PolishPasteResult pasteProvedSelection(LayoutSwitcher& switcher, PolishScope& scope,
+                                       const ProvedPasteInput& input) {
     const std::uint64_t cursorAtStart = switcher.generations().cursor();
     const std::uint64_t focusAtStart = FocusSnapshot::shared().generation();
     const std::optional<int> pid = AXText::pid(input.element);
-    if (switcher.typedGen() != input.typedGenAtRequest || !LayoutFieldWrites::layoutSelectionIsSameField(input.element) ||
-        !pid) {
+    if (switcher.typedGen() != input.typedGenAtRequest ||
+        !LayoutFieldWrites::layoutSelectionIsSameField(input.element) || !pid) {
         switcher.refuseSelectionWithoutProbe("polish target changed before selection");
         return PolishPasteResult::refusedGate;
     }
@@ -160,19 +164,19 @@ PolishPasteResult pasteProvedSelection(LayoutSwitcher& switcher, PolishScope& sc
         return PolishPasteResult::refusedGate;
     }
     switcher.setCorrecting(true);
-    auto operation = std::make_shared<ProvedPaste>(ProvedPaste{
-        .input = input,
-        .token = platform::Crypto::uuidString(),
-        .lease = {},
-        .confirmation = Confirmation({input.location, input.length}),
-        .epoch = *epoch,
-        .cursorAtStart = cursorAtStart,
-        .focusAtStart = focusAtStart,
-        .pid = *pid,
-        .appName = switcher.frontmost().frontmostAppName()});
+    auto operation = std::make_shared<ProvedPaste>(
+        ProvedPaste{.input = input,
+                    .token = platform::Crypto::uuidString(),
+                    .lease = {},
+                    .confirmation = Confirmation({input.location, input.length}),
+                    .epoch = *epoch,
+                    .cursorAtStart = cursorAtStart,
+                    .focusAtStart = focusAtStart,
+                    .pid = *pid,
+                    .appName = switcher.frontmost().frontmostAppName()});
     switcher.pendingPolishSelection = operation->token;
-    operation->lease = ClipboardManager::shared().beginTemporaryLease(platform::Desktop::current().pasteboard(),
-                                                                      std::nullopt, std::nullopt, nullptr);
+    operation->lease = ClipboardManager::shared().beginTemporaryLease(
+        platform::Desktop::current().pasteboard(), std::nullopt, std::nullopt, nullptr);
     ProvedPaste& op = *operation;
     if (!authorityOf(switcher, op, true).allTrue() ||
         !switcher.writes().layoutSelectionIsCurrent(input.element, input.sentText, input.typedGenAtRequest)) {
@@ -187,7 +191,8 @@ PolishPasteResult pasteProvedSelection(LayoutSwitcher& switcher, PolishScope& sc
         refusePolishGate(switcher, op, "clipboard changed before polish write");
         return PolishPasteResult::refusedGate;
     }
-    if (!authorityOf(switcher, op, true).allTrue() || !LayoutFieldWrites::layoutSelectionIsSameField(input.element)) {
+    if (!authorityOf(switcher, op, true).allTrue() ||
+        !LayoutFieldWrites::layoutSelectionIsSameField(input.element)) {
         refusePolishGate(switcher, op, "polish target changed after clipboard publication");
         return PolishPasteResult::refusedGate;
     }
@@ -222,9 +227,7 @@ void refusePolishGate(LayoutSwitcher& switcher, ProvedPaste& operation, std::str
     if (switcher.pendingPolishSelection == operation.token) {
         switcher.endCorrecting();
         PolishCardController::shared().showNote(
-            Localization::string("polish.note.gateRefused",
-                                 "Не смогла проверить выделение — правку не ставила."),
-            true);
+            TableText{"polish.note.gateRefused", "Не смогла проверить выделение — правку не ставила."}, true);
     }
 }
 
@@ -232,10 +235,13 @@ PolishPasteResult postProvedPaste(LayoutSwitcher& switcher, PolishScope& scope, 
                                   double deadline) {
     ProvedPaste& op = *operation;
     // The field facts were proved just before; the rest is sampled afresh around Command down.
-    auto facts = [&switcher, &op](bool withClipboard) { return authorityOf(switcher, op, withClipboard).allTrue(); };
-    const bool posted = SyntheticKeys::postGuardedPaste(
-        [&facts](const std::function<double()>& clock, double until) { return facts(true) && clock() <= until; },
-        [&facts] { return facts(false); }, deadline);
+    auto facts = [&switcher, &op](bool withClipboard) {
+        return authorityOf(switcher, op, withClipboard).allTrue();
+    };
+    const bool posted =
+        SyntheticKeys::postGuardedPaste([&facts](const std::function<double()>& clock,
+                                                 double until) { return facts(true) && clock() <= until; },
+                                        [&facts] { return facts(false); }, deadline);
     if (!posted) {
         refusePolishGate(switcher, op, "final paste authority changed, expired or transport unavailable");
         return PolishPasteResult::refusedGate;
@@ -248,15 +254,16 @@ PolishPasteResult postProvedPaste(LayoutSwitcher& switcher, PolishScope& scope, 
     if (PolishSetting::cardEdits()) {
         PolishCardController::shared().show(in.sentText, in.replacement);
     }
-    PolishJournal::record(PolishJournal::Rule::ax, in.sentText, in.replacement, static_cast<long>(in.location), op.pid);
+    PolishJournal::record(PolishJournal::Rule::ax, in.sentText, in.replacement,
+                          static_cast<long>(in.location), op.pid);
     platform::DispatchQueue::main().asyncAfter(leaseAfterPaste, [&switcher, operation] {
         ClipboardManager::shared().endTemporaryLease(operation->lease);
         if (switcher.pendingPolishSelection == operation->token) {
             switcher.endCorrecting();
         }
     });
-    platform::DispatchQueue::main().asyncAfter(readBackDelays[0],
-                                               [&switcher, operation] { afterPasteRead(switcher, operation, 1); });
+    platform::DispatchQueue::main().asyncAfter(
+        readBackDelays[0], [&switcher, operation] { afterPasteRead(switcher, operation, 1); });
     return PolishPasteResult::pasted;
 }
 
@@ -271,7 +278,8 @@ void afterPasteRead(LayoutSwitcher& switcher, const Operation& operation, int n)
     const std::optional<platform::AXRange> caret = AXText::selectedRange(in.element);
     std::string atCorrection = "field not readable";
     if (value8) {
-        const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(in.location, 0, std::ssize(value)));
+        const auto from =
+            static_cast<std::size_t>(std::clamp<std::int64_t>(in.location, 0, std::ssize(value)));
         atCorrection = Log::userText(Text::toUtf8(value.substr(from, readBackUnits)));
     }
     const std::string app = " [" + op.appName + "]";
@@ -290,18 +298,21 @@ void afterPasteRead(LayoutSwitcher& switcher, const Operation& operation, int n)
         return;
     }
     if (value8 && PolishSelect::locate(Text::toUtf16(in.sentText), value, in.location, in.length)) {
-        Log::write("polish/gate: after ⌘V the tree still shows the OLD text (3 s) — not evidence in Electron, no card" +
+        Log::write("polish/gate: after ⌘V the tree still shows the OLD text (3 s) — not evidence in "
+                   "Electron, no card" +
                    app);
     } else {
-        Log::write("polish/gate: after ⌘V the tree showed neither old nor new text within 3 s — outcome unknown, no "
-                   "card" + app);
+        Log::write(
+            "polish/gate: after ⌘V the tree showed neither old nor new text within 3 s — outcome unknown, no "
+            "card" +
+            app);
     }
 }
 
 void logPolishSelection(std::string_view label, const platform::AXRange& expected,
                         const PolishSelectionConfirmation::Sample& sample, double elapsed) {
-    Log::write("polish/selection: " + std::string(label) + " expected=" + rangeLabel(expected) +
-               " actual=" + rangeLabel(sample.range) + " textMatch=" + (sample.selectedTextMatches ? "true" : "false") +
+    Log::write("polish/selection: " + std::string(label) + " expected=" + rangeLabel(expected) + " actual=" +
+               rangeLabel(sample.range) + " textMatch=" + (sample.selectedTextMatches ? "true" : "false") +
                " valueMatch=" + (sample.wholeValueMatches ? "true" : "false") +
                " elapsedMs=" + std::to_string(std::llround(elapsed * 1000)) + " lateSetter=not-attempted");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/Published.hpp"
 
 #include <memory>
@@ -18,12 +19,12 @@ enum class CloudResultCopiedButton { copy, primary };
 // The observable model of the cloud result card. The window writes every field; the card draws from
 // them and the text view reports the person's edits back. Main thread.
 struct CloudResultState {
-    ui::Published<std::string> title{};
-    ui::Published<std::string> meta{};
-    ui::Published<std::string> warning{};
+    ui::Published<InterfaceText> title{};
+    ui::Published<InterfaceText> meta{};
+    ui::Published<InterfaceText> warning{};
     ui::Published<bool> needsConfirmation{false};
-    ui::Published<std::string> primaryTitle{};
-    ui::Published<std::string> hint{};
+    ui::Published<InterfaceText> primaryTitle{};
+    ui::Published<InterfaceText> hint{};
     ui::Published<bool> isEditable{true};
     ui::Published<bool> isStreaming{false};
     ui::Published<bool> showsActions{true};

@@ -63,11 +63,11 @@ View resultButton(View label, const std::string& id, const std::string& title,
 }
 
 View resultCardHeader(const CloudResultView& view, const CloudResultState& st, const ResultCardLook& look) {
-    const std::string& meta = st.meta.get();
-    const std::string status = meta.empty() ? st.hint.get() : meta;
+    const std::string meta = st.meta.get().resolved();
+    const std::string status = meta.empty() ? st.hint.get().resolved() : meta;
     View titles = ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 1},
-        {ui::Text(st.title.get()).font(F::semibold14()).foreground(look.text.title()),
+        {ui::Text(st.title.get().resolved()).font(F::semibold14()).foreground(look.text.title()),
          ui::HStack({.spacing = 6},
                     {ui::Shape::circle()
                          .fill(st.needsConfirmation.get() ? look.water.warm() : look.water.accent())
@@ -104,7 +104,7 @@ View resultWarningRow(const CloudResultState& st, const ResultCardLook& look) {
     const ui::Color ink = st.needsConfirmation.get() ? look.water.warm() : look.text.secondary();
     return ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 6},
                       {ui::Image::system("exclamationmark.triangle.fill").font(F::system11()),
-                       ui::Text(st.warning.get()).font(F::system12()).fixedSize(false, true)})
+                       ui::Text(st.warning.get().resolved()).font(F::system12()).fixedSize(false, true)})
         .foreground(ink)
         .accessibilityIdentifier("cloud-result-warning");
 }
@@ -138,7 +138,7 @@ View resultActionsRow(const CloudResultView& view, const CloudResultState& st, c
     }
     if (st.showsActions.get() && st.showsPrimaryAction.get()) {
         const bool mark = copied == CloudResultCopiedButton::primary;
-        const std::string title = mark ? copiedTitle : st.primaryTitle.get() + "  ⌘↩";
+        const std::string title = mark ? copiedTitle : st.primaryTitle.get().resolved() + "  ⌘↩";
         row.push_back(resultButton(resultPillLabel(mark ? "checkmark" : "text.insert", title, look, true),
                                    "cloud-result-primary", title, view.primary));
     }

@@ -32,8 +32,8 @@ constexpr double copiedCloseDelay = 0.9;
 constexpr double keyboardCheckDelay = 0.08;
 constexpr double streamingRelayoutDelay = 0.2;
 
-std::string panelTitle(const std::string& title) {
-    return "Marlet — " + title;
+InterfaceText panelTitle(const InterfaceText& title) {
+    return InterfaceText::written([title] { return "Marlet — " + title.resolved(); });
 }
 
 std::string resultChars(const std::string& text) {
@@ -83,6 +83,22 @@ void CloudResultWindow::ensurePanel() {
         &window));
     hostingWaiting_ = false;
     setHostRoot(resultMinimumWidth);
+    panel_->host().interfaceLanguageHandler = weakly([this] { interfaceLanguageChanged(); });
+}
+
+void CloudResultWindow::setWindowTitle(InterfaceText title) {
+    windowTitle_ = std::move(title);
+    panel_->window().setTitle(windowTitle_.resolved());
+}
+
+void CloudResultWindow::interfaceLanguageChanged() {
+    panel_->window().setTitle(windowTitle_.resolved());
+    if (errorMessage_ && !waitingState_) {
+        setIncoming(errorMessage_->resolved());
+        if (isVisible() && !streamingTargetFrame_) {
+            placeBottomRight(std::nullopt, false, 0);
+        }
+    }
 }
 
 ui::View CloudResultWindow::rootView(double width) {
@@ -136,6 +152,7 @@ std::string CloudResultWindow::trimmedText() const {
 void CloudResultWindow::apply(CloudResultRequest request) {
     request_ = std::move(request);
     const CloudResultRequest& r = *request_;
+    errorMessage_.reset();
     waitingState_ = nullptr;
     showResultHost();
     panel_->setAcceptsKeyboard(true);
@@ -158,12 +175,15 @@ void CloudResultWindow::apply(CloudResultRequest request) {
     panel_->window().setMinSize({resultMinimumWidth, resultMinimumHeight});
     state_.showsSettings.set(false);
     state_.edited.set(false);
-    state_.hint.set(r.showsPrimaryAction ? Localization::format("result.hint", "⌘↩ — %1$@ · Esc — закрыть",
-                                                                {platform::Text::lowercased(r.primaryTitle)})
-                                         : Localization::string("result.copyOnlyHint",
-                                                                "Можно скопировать ответ · Esc — закрыть"));
+    state_.hint.set(
+        r.showsPrimaryAction
+            ? InterfaceText(TableText{"result.hint", "⌘↩ — %1$@ · Esc — закрыть"},
+                            {InterfaceText::written([primary = r.primaryTitle] {
+                                return platform::Text::lowercased(primary.resolved());
+                            })})
+            : InterfaceText(TableText{"result.copyOnlyHint", "Можно скопировать ответ · Esc — закрыть"}));
     setIncoming(r.text);
-    panel_->window().setTitle(panelTitle(r.title));
+    setWindowTitle(panelTitle(r.title));
 }
 
 void CloudResultWindow::present(CloudResultRequest request) {
@@ -174,7 +194,7 @@ void CloudResultWindow::present(CloudResultRequest request) {
     waitingState_ = nullptr;
     cancelStreamingLayout();
     bool placed = false;
-    const std::string title = request.title;
+    const std::string title = request.title.resolved();
     const std::string text = request.text;
     const bool pasteKind = request.showsSecondaryCopy;
     const auto historyTitle = request.historyTitle;
@@ -313,12 +333,11 @@ void CloudResultWindow::performPrimary() {
     if (!markWarned_ && request_->hiddenItems >= 1) {
         markWarned_ = true;
         state_.needsConfirmation.set(true);
-        state_.warning.set(Localization::format(
-            "result.warn.hiddenWillLand",
-            "Модель не видела скрытое (%1$d) — на его месте в тексте метка %2$@, другое слово или пропуск. "
-            "«%3$@» запишет это в ваш текст. Проверьте и нажмите «%3$@» ещё раз.",
-            {static_cast<std::int64_t>(request_->hiddenItems), std::string(ContextHygiene::placeholder),
-             request_->primaryTitle}));
+        state_.warning.set(InterfaceText(
+            TableText{"result.warn.hiddenWillLand",
+                      "Модель не видела скрытое (%1$d) — на его месте в тексте метка %2$@, другое слово или "
+                      "пропуск. «%3$@» запишет это в ваш текст. Проверьте и нажмите «%3$@» ещё раз."},
+            {request_->hiddenItems, std::string(ContextHygiene::placeholder), request_->primaryTitle}));
         Log::write("result window: primary held - " + std::to_string(request_->hiddenItems) +
                    " hidden item(s) were not put back");
         return;
@@ -448,6 +467,7 @@ std::optional<platform::Rect> CloudResultWindow::showWaiting(ScreenReplyActivity
     cancelStreamingLayout();
     clearStreamingFrames();
     request_.reset();
+    errorMessage_.reset();
     state_.isStreaming.set(false);
     waitingState_ = &activity;
     if (!hostingWaiting_) {
@@ -464,7 +484,8 @@ std::optional<platform::Rect> CloudResultWindow::showWaiting(ScreenReplyActivity
     panel_->setAcceptsKeyboard(false);
     window.setBecomesKeyOnlyIfNeeded(true);
     window.setMinSize({waitingWidth, waitingHeight});
-    window.setTitle(ScreenReplyActivityPhaseTitle(activity.phase.get()));
+    setWindowTitle(InterfaceText::written(
+        [phase = activity.phase.get()] { return ScreenReplyActivityPhaseTitle(phase); }));
     const platform::Rect frame = bottomRightFrame({waitingWidth, waitingHeight}, *visible);
     setHostRoot(waitingWidth);
     window.setFrame(frame);
@@ -484,14 +505,15 @@ void CloudResultWindow::showStreaming(const std::string& text, const std::string
     waitingState_ = nullptr;
     showResultHost();
     request_.reset();
+    errorMessage_.reset();
     streamingCancel_ = std::move(onCancel);
     panel_->setAcceptsKeyboard(false);
     state_.isStreaming.set(true);
-    state_.title.set(Localization::string("result.title.screenReply", "Ответ по содержимому экрана"));
-    state_.meta.set(meta);
-    state_.warning.set("");
+    state_.title.set(TableText{"result.title.screenReply", "Ответ по содержимому экрана"});
+    state_.meta.set(InterfaceText::verbatim(meta));
+    state_.warning.set(InterfaceText());
     state_.needsConfirmation.set(false);
-    state_.hint.set("");
+    state_.hint.set(InterfaceText());
     state_.isEditable.set(false);
     state_.showsActions.set(false);
     state_.showsSecondaryCopy.set(false);
@@ -520,9 +542,9 @@ void CloudResultWindow::showStreaming(const std::string& text, const std::string
     }
 }
 
-void CloudResultWindow::applyError(const std::string& message, bool showsSettings,
-                                   const std::optional<std::string>& title,
-                                   const std::optional<std::string>& hint) {
+void CloudResultWindow::applyError(const InterfaceText& message, bool showsSettings,
+                                   const std::optional<InterfaceText>& title,
+                                   const std::optional<InterfaceText>& hint) {
     waitingState_ = nullptr;
     showResultHost();
     panel_->setAcceptsKeyboard(true);
@@ -530,13 +552,12 @@ void CloudResultWindow::applyError(const std::string& message, bool showsSetting
     request_.reset();
     streamingCancel_ = nullptr;
     state_.isStreaming.set(false);
-    state_.title.set(
-        title.value_or(Localization::string("result.error.title", "Облако не выполнило просьбу")));
-    state_.meta.set("");
-    state_.warning.set("");
+    state_.title.set(title.value_or(TableText{"result.error.title", "Облако не выполнило просьбу"}));
+    state_.meta.set(InterfaceText());
+    state_.warning.set(InterfaceText());
     state_.needsConfirmation.set(true);
-    state_.hint.set(hint.value_or(
-        Localization::string("result.error.hint", "Esc — закрыть · надиктовка цела, она в истории")));
+    state_.hint.set(
+        hint.value_or(TableText{"result.error.hint", "Esc — закрыть · надиктовка цела, она в истории"}));
     state_.isEditable.set(false);
     state_.showsActions.set(false);
     state_.showsSecondaryCopy.set(false);
@@ -544,12 +565,13 @@ void CloudResultWindow::applyError(const std::string& message, bool showsSetting
     state_.showsSettings.set(showsSettings);
     state_.edited.set(false);
     state_.original.clear();
-    setIncoming(message);
+    errorMessage_ = message;
+    setIncoming(message.resolved());
 }
 
-void CloudResultWindow::showError(const std::string& message, bool showsSettings, bool keepsFocus,
-                                  const std::optional<std::string>& title,
-                                  const std::optional<std::string>& hint) {
+void CloudResultWindow::showError(const InterfaceText& message, bool showsSettings, bool keepsFocus,
+                                  const std::optional<InterfaceText>& title,
+                                  const std::optional<InterfaceText>& hint) {
     cancelCopiedClose();
     state_.copied.set(std::nullopt);
     const bool wasWaiting = waitingState_ && isVisible();
@@ -559,7 +581,7 @@ void CloudResultWindow::showError(const std::string& message, bool showsSettings
     ensurePanel();
     waitingState_ = nullptr;
     applyError(message, showsSettings, title, hint);
-    panel_->window().setTitle(Localization::string("result.error.window", "Marlet — не получилось"));
+    setWindowTitle(TableText{"result.error.window", "Marlet — не получилось"});
     if (wasWaiting) {
         panel_->window().setMinSize({resultMinimumWidth, resultMinimumHeight});
         placeBottomRight(keptVisibleFrame, true, 0.32);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/desktop/Geometry.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Layer.hpp"
@@ -23,14 +24,14 @@ struct ScreenReplyActivityState;
 // What a caller asks the result window to show, with its own actions. With a copy button the
 // primary action writes into the source and closes at once; without one it is itself a copy.
 struct CloudResultRequest {
-    std::string title{};
-    std::string meta{};
+    InterfaceText title{};
+    InterfaceText meta{};
     std::string text{};
-    std::string warning{};
+    InterfaceText warning{};
     bool needsConfirmation = false;
     // Redacted items of the source that did not come back: the first primary action only warns.
     int hiddenItems = 0;
-    std::string primaryTitle{};
+    InterfaceText primaryTitle{};
     bool showsSecondaryCopy = true;
     bool showsPrimaryAction = true;
     // Recorded in the cloud action history under this title when shown.
@@ -43,7 +44,8 @@ struct CloudResultRequest {
 
 // The one result surface of cloud work: a floating panel in the bottom right corner that shows a
 // result to read, edit, copy or apply, a waiting card, a streaming answer and short errors. Only a
-// dismissal calls the caller's cancel. Main thread.
+// dismissal calls the caller's cancel. Its texts are held as what makes them: at a change of the
+// interface language its title, card and an error's words read in the new one. Main thread.
 class CloudResultWindow {
 public:
     static CloudResultWindow& shared();
@@ -51,9 +53,9 @@ public:
     ~CloudResultWindow();
 
     void present(CloudResultRequest request);
-    void showError(const std::string& message, bool showsSettings, bool keepsFocus,
-                   const std::optional<std::string>& title = std::nullopt,
-                   const std::optional<std::string>& hint = std::nullopt);
+    void showError(const InterfaceText& message, bool showsSettings, bool keepsFocus,
+                   const std::optional<InterfaceText>& title = std::nullopt,
+                   const std::optional<InterfaceText>& hint = std::nullopt);
     // The panel frame, or none when no screen was found.
     std::optional<platform::Rect> showWaiting(ScreenReplyActivityState& activity,
                                               std::function<void()> onCancel);
@@ -115,8 +117,10 @@ private:
     void setIncoming(const std::string& text);
     std::string trimmedText() const;
     void apply(CloudResultRequest request);
-    void applyError(const std::string& message, bool showsSettings, const std::optional<std::string>& title,
-                    const std::optional<std::string>& hint);
+    void applyError(const InterfaceText& message, bool showsSettings,
+                    const std::optional<InterfaceText>& title, const std::optional<InterfaceText>& hint);
+    void setWindowTitle(InterfaceText title);
+    void interfaceLanguageChanged();
     void reveal(bool focusText, bool keepFocus, bool placed);
     void ensureKeyboard(bool focusText);
     void markCopied(CloudResultCopiedButton button);
@@ -146,6 +150,9 @@ private:
     bool hostingWaiting_ = false;
     CloudResultState state_;
     std::optional<CloudResultRequest> request_;
+    InterfaceText windowTitle_;
+    // The words of the error shown, as the card's text.
+    std::optional<InterfaceText> errorMessage_;
     bool markWarned_ = false;
     ScreenReplyActivityState* waitingState_ = nullptr;
     std::function<void()> streamingCancel_;

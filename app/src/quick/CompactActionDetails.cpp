@@ -62,7 +62,8 @@ ui::View shortcutTileCell(const QuickShortcutKeyTile& tile, const std::string& s
 
 // --- Pieces.
 
-ui::View CompactActionDetails::Pieces::makeTitle(const std::string& text, std::optional<ui::Color> colour) const {
+ui::View CompactActionDetails::Pieces::makeTitle(const std::string& text,
+                                                 std::optional<ui::Color> colour) const {
     const double s = layout.geometryScale;
     return ui::Text(text)
         .font(QuickPanelTypography{layout.typographyScale}.regular12())
@@ -88,15 +89,17 @@ ui::View CompactActionDetails::Pieces::makeDivider() const {
         .padding({.top = 4 * s, .bottom = 4 * s});
 }
 
-ui::View CompactActionDetails::Pieces::actionRow(const std::string& title, const std::string& icon, bool selected,
-                                                 bool disclosure, std::function<void()> action,
+ui::View CompactActionDetails::Pieces::actionRow(const std::string& title, const std::string& icon,
+                                                 bool selected, bool disclosure, std::function<void()> action,
                                                  const std::string& id) const {
     const double s = layout.geometryScale;
     const QuickPanelTypography type{layout.typographyScale};
     auto label = [=, w = w] {
         std::vector<ui::View> parts{
-            ui::Image::system(icon).font(type.regular13()).foreground(selected ? w.accent() : w.ink7()).frame(
-                16 * s, std::nullopt),
+            ui::Image::system(icon)
+                .font(type.regular13())
+                .foreground(selected ? w.accent() : w.ink7())
+                .frame(16 * s, std::nullopt),
             ui::Text(title).font(type.regular15()).foreground(w.ink6()).lineLimit(2),
             // The stack shares its room evenly: the spacer takes only what the title leaves.
             ui::Spacer(0).layoutPriority(-1)};
@@ -113,7 +116,8 @@ ui::View CompactActionDetails::Pieces::actionRow(const std::string& title, const
     return row.accessibilitySelected(selected);
 }
 
-ui::View CompactSettingsToggleStyle::makeBody(ui::View label, ui::Binding<bool> value, const std::string& id) const {
+ui::View CompactSettingsToggleStyle::makeBody(ui::View label, ui::Binding<bool> value,
+                                              const std::string& id) const {
     const bool on = value.get();
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 0},
                       {std::move(label), ui::Button(ui::View(Sw{on, w}), [value] {
@@ -123,21 +127,25 @@ ui::View CompactSettingsToggleStyle::makeBody(ui::View label, ui::Binding<bool> 
 }
 
 ui::View CompactActionDetails::Pieces::toggleRow(const std::string& title, const std::string& icon,
-                                                 const std::optional<std::string>& subtitle, ui::Binding<bool> value,
-                                                 const std::string& id) const {
+                                                 const std::optional<std::string>& subtitle,
+                                                 ui::Binding<bool> value, const std::string& id) const {
     const double s = layout.geometryScale;
     const QuickPanelTypography type{layout.typographyScale};
-    std::vector<ui::View> parts{
-        ui::Image::system(icon).font(type.regular12()).frame(14 * s, std::nullopt).foreground(w.ink().opacity(0.7)),
-        ui::Text(title).font(type.regular15()).foreground(w.ink()).lineLimit(1)};
+    std::vector<ui::View> parts{ui::Image::system(icon)
+                                    .font(type.regular12())
+                                    .frame(14 * s, std::nullopt)
+                                    .foreground(w.ink().opacity(0.7)),
+                                ui::Text(title).font(type.regular15()).foreground(w.ink()).lineLimit(1)};
     if (subtitle) {
-        parts.push_back(ui::Text(*subtitle).font(type.regular12()).foreground(w.ink3()).lineLimit(1).layoutPriority(-1));
+        parts.push_back(
+            ui::Text(*subtitle).font(type.regular12()).foreground(w.ink3()).lineLimit(1).layoutPriority(-1));
     }
     parts.push_back(ui::Spacer(4 * s).layoutPriority(-2));
     const bool on = value.get();
     return CompactSettingsToggleStyle{w}
-        .makeBody(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 9 * s}, std::move(parts)),
-                  std::move(value), id)
+        .makeBody(
+            ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 9 * s}, std::move(parts)),
+            std::move(value), id)
         .padding(ui::EdgeInsets::horizontal(6 * s))
         .frame({.minHeight = 29 * s, .maxHeight = 29 * s})
         .accessibilityLabel(title)
@@ -179,10 +187,11 @@ void CompactActionDetails::scheduleRelayout(QuickPanelController* controller, st
 ui::View CompactActionDetails::keepAwakeRows(const Pieces& pieces) const {
     const auto& st = *state;
     std::vector<ui::View> rows;
-    const std::string& hint = st.awakeHint.get();
+    const std::string hint = st.awakeHint.get().resolved();
     rows.push_back(pieces.makeTitle(
-        hint.empty() ? Localization::string("quick.actions.awakeDuration", "Выберите, сколько Mac не будет засыпать.")
-                     : hint));
+        hint.empty()
+            ? Localization::string("quick.actions.awakeDuration", "Выберите, сколько Mac не будет засыпать.")
+            : hint));
     const bool on = st.awakeOn.get();
     const bool usable = st.awakeUsable.get();
     const auto& services = QuickPanelCardServices::shared().keepAwake;
@@ -191,34 +200,36 @@ ui::View CompactActionDetails::keepAwakeRows(const Pieces& pieces) const {
     for (const int hours : services.hourChoices) {
         const bool selected = on && st.awakeHours.get() == hours;
         rows.push_back(pieces
-                           .actionRow(hoursTitle(hours), selected ? "checkmark" : "clock", selected, false,
-                                      [weak, owner, hours] {
-                                          const auto held = weak.lock();
-                                          if (!held) {
-                                              return;
-                                          }
-                                          if (const auto& setHours = QuickPanelCardServices::shared().keepAwake.setHours) {
-                                              setHours(hours);
-                                          }
-                                          held->awakeHours.set(hours);
-                                          if (owner) {
-                                              QuickPanelKeepAwake::setKeepAwake(held, *owner, true);
-                                          }
-                                      },
-                                      "details.awake." + std::to_string(hours))
+                           .actionRow(
+                               hoursTitle(hours), selected ? "checkmark" : "clock", selected, false,
+                               [weak, owner, hours] {
+                                   const auto held = weak.lock();
+                                   if (!held) {
+                                       return;
+                                   }
+                                   if (const auto& setHours =
+                                           QuickPanelCardServices::shared().keepAwake.setHours) {
+                                       setHours(hours);
+                                   }
+                                   held->awakeHours.set(hours);
+                                   if (owner) {
+                                       QuickPanelKeepAwake::setKeepAwake(held, *owner, true);
+                                   }
+                               },
+                               "details.awake." + std::to_string(hours))
                            .disabled(!usable));
     }
     if (on) {
-        rows.push_back(pieces.actionRow(Localization::string("quick.actions.allowSleep", "Разрешить сон"), "moon",
-                                        false, false,
-                                        [weak, owner] {
-                                            if (const auto held = weak.lock(); held && owner) {
-                                                QuickPanelKeepAwake::setKeepAwake(held, *owner, false);
-                                            }
-                                        },
-                                        "details.awake.allowSleep"));
+        rows.push_back(pieces.actionRow(
+            Localization::string("quick.actions.allowSleep", "Разрешить сон"), "moon", false, false,
+            [weak, owner] {
+                if (const auto held = weak.lock(); held && owner) {
+                    QuickPanelKeepAwake::setKeepAwake(held, *owner, false);
+                }
+            },
+            "details.awake.allowSleep"));
     }
-    if (const std::string& warning = st.awakeWarning.get(); !warning.empty()) {
+    if (const std::string warning = st.awakeWarning.get().resolved(); !warning.empty()) {
         rows.push_back(pieces.makeTitle(warning, pieces.w.warm()));
     }
     return ui::Group(std::move(rows));
@@ -233,52 +244,55 @@ ui::View CompactActionDetails::quickSettingsRows(const Pieces& pieces) const {
             const auto held = weak.lock();
             return held && held->layoutOn.get();
         },
-                                          [weak](bool on) {
-                                              auto& switcher = LayoutSwitcher::shared();
-                                              switcher.setEnabled(on);
-                                              // The owner may keep it off: show what it did.
-                                              if (const auto held = weak.lock()) {
-                                                  held->layoutOn.set(switcher.isEnabled());
-                                              }
-                                          });
+        [weak](bool on) {
+            auto& switcher = LayoutSwitcher::shared();
+            switcher.setEnabled(on);
+            // The owner may keep it off: show what it did.
+            if (const auto held = weak.lock()) {
+                held->layoutOn.set(switcher.isEnabled());
+            }
+        });
     auto quickSwitch = ui::Binding<bool>(
         [weak] {
             const auto held = weak.lock();
             return held && held->quickOn.get();
         },
-                                         [weak](bool on) {
-                                             QuickActions::setEnabled(on);
-                                             if (const auto held = weak.lock()) {
-                                                 held->quickOn.set(QuickActions::isEnabled());
-                                             }
-                                         });
+        [weak](bool on) {
+            QuickActions::setEnabled(on);
+            if (const auto held = weak.lock()) {
+                held->quickOn.set(QuickActions::isEnabled());
+            }
+        });
     const auto tile = [&](const std::string& title, const std::optional<ShortcutBinding>& binding) {
         return pieces.shortcutTile(title, binding);
     };
     const std::string fixLayout = V4Text("Fix keyboard layout").resolvedString();
     ui::View layoutFix =
-        shortcutTileCell(QuickShortcutKeyTile{"⇧", fixLayout, V4Text("right ⇧ twice").resolvedString(), pieces.w,
-                                              screenLayout},
+        shortcutTileCell(QuickShortcutKeyTile{"⇧", fixLayout, V4Text("right ⇧ twice").resolvedString(),
+                                              pieces.w, screenLayout},
                          V4Text("Fix keyboard layout, double right Shift").resolvedString());
     ui::View grid =
-        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 6 * s},
-                   {ui::HStack({.spacing = 6 * s},
-                               {tile(Localization::string("quick.shortcut.dictation", "Диктовка"), st.dictationKey.get())
-                                    .accessibilityIdentifier("details.tile.dictation"),
-                                tile(Localization::string("quick.shortcut.command", "Команда"), st.commandKey.get())
-                                    .accessibilityIdentifier("details.tile.command")}),
-                    ui::HStack({.spacing = 6 * s},
-                               {tile(Localization::string("quick.actions.proofread", "Исправить текст"),
-                                     st.polishBinding.get())
-                                    .accessibilityIdentifier("details.tile.polish"),
-                                std::move(layoutFix).accessibilityIdentifier("details.tile.layoutFix")})})
+        ui::VStack(
+            {.alignment = ui::HorizontalAlignment::leading, .spacing = 6 * s},
+            {ui::HStack(
+                 {.spacing = 6 * s},
+                 {tile(Localization::string("quick.shortcut.dictation", "Диктовка"), st.dictationKey.get())
+                      .accessibilityIdentifier("details.tile.dictation"),
+                  tile(Localization::string("quick.shortcut.command", "Команда"), st.commandKey.get())
+                      .accessibilityIdentifier("details.tile.command")}),
+             ui::HStack({.spacing = 6 * s},
+                        {tile(Localization::string("quick.actions.proofread", "Исправить текст"),
+                              st.polishBinding.get())
+                             .accessibilityIdentifier("details.tile.polish"),
+                         std::move(layoutFix).accessibilityIdentifier("details.tile.layoutFix")})})
             .padding({.top = 4 * s, .bottom = 4 * s});
     return ui::Group(
-        {pieces.toggleRow(Localization::string("quick.actions.autoLayout", "Автопереключение раскладки"), "keyboard",
-                          std::nullopt, std::move(layoutSwitch), "details.autoLayout"),
-         pieces.toggleRow(Localization::string("quick.quickActions", "Быстрые действия"), "selection.pin.in.out",
-                          Localization::string("quick.quickActions.hint", "при выделении"), std::move(quickSwitch),
-                          "details.quickActions"),
+        {pieces.toggleRow(Localization::string("quick.actions.autoLayout", "Автопереключение раскладки"),
+                          "keyboard", std::nullopt, std::move(layoutSwitch), "details.autoLayout"),
+         pieces.toggleRow(Localization::string("quick.quickActions", "Быстрые действия"),
+                          "selection.pin.in.out",
+                          Localization::string("quick.quickActions.hint", "при выделении"),
+                          std::move(quickSwitch), "details.quickActions"),
          pieces.makeDivider(), pieces.makeCaption(V4Text("Keyboard shortcut reminders").resolvedString()),
          std::move(grid)});
 }

@@ -34,10 +34,10 @@ ui::View QuickActionMessageView::body(ui::Context& context) const {
                                                      {{52, size.height - 37 - 18}, {width, 18}},
                                                      {{52, size.height - 17 - 16}, {width, 16}}},
                                                     {bead->view(),
-                                                     label(title, QuickActionType::title(), text.title(),
-                                                           "quick-action-message-title"),
-                                                     label(detail, QuickActionType::label(), text.secondary(),
-                                                           "quick-action-message-detail")}))
+                                                     label(title.resolved(), QuickActionType::title(),
+                                                           text.title(), "quick-action-message-title"),
+                                                     label(detail.resolved(), QuickActionType::label(),
+                                                           text.secondary(), "quick-action-message-detail")}))
         .frame(size.width, size.height)
         .accessibilityIdentifier("quick-action-message");
 }

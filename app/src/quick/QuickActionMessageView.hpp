@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
 #include "quick/QuickActionSelectionBeadView.hpp"
@@ -15,8 +16,8 @@ struct QuickActionMessageView {
     static constexpr double radius = 16;
     static constexpr platform::ui::Size size{286, 72};
 
-    std::string title;
-    std::string detail;
+    InterfaceText title;
+    InterfaceText detail;
     std::shared_ptr<QuickActionSelectionBeadView> bead =
         QuickActionSelectionBeadView::make(AppOrbStyle::light);
 

@@ -64,7 +64,7 @@ platform::Point panelPointer() {
 QuickActionPanelController::QuickActionPanelController()
     : resultPresenter(
           [](CloudResultRequest request) { CloudResultWindow::shared().present(std::move(request)); }),
-      errorPresenter([](const std::string& message, bool showsSettings) {
+      errorPresenter([](const InterfaceText& message, bool showsSettings) {
           CloudResultWindow::shared().showError(message, showsSettings, false);
       }),
       selectionBead_(QuickActionSelectionBeadView::make(OrbStyle::current())) {}
@@ -122,7 +122,7 @@ void QuickActionPanelController::show(const QuickActionSelection& selection,
     } else {
         window_->setCollectionBehavior(panelOptions().collectionBehavior);
     }
-    render("", "");
+    render();
     window_->orderFrontRegardless();
     scheduleAutoDismiss(showDismissDelay);
     Log::write("Quick Actions: selection " + std::to_string(platform::Text::graphemeCount(selection.text)) +
@@ -146,7 +146,7 @@ void QuickActionPanelController::stopAnimations() {
     }
 }
 
-void QuickActionPanelController::render(const std::string& title, const std::string& detail) {
+void QuickActionPanelController::render(const InterfaceText& title, const InterfaceText& detail) {
     if (!window_) {
         return;
     }
@@ -247,7 +247,7 @@ void QuickActionPanelController::place(platform::Size content) {
     window_->setFrame({{x, y}, {w, h}});
 }
 
-void QuickActionPanelController::showMessage(const std::string& title, const std::string& detail) {
+void QuickActionPanelController::showMessage(const InterfaceText& title, const InterfaceText& detail) {
     state_ = State::message;
     render(title, detail);
     if (window_ && (selection_ || lastSelection_)) {
@@ -259,7 +259,7 @@ void QuickActionPanelController::showMessage(const std::string& title, const std
 void QuickActionPanelController::toggle() {
     if (state_ == State::actions) {
         state_ = State::collapsed;
-        render("", "");
+        render();
         scheduleAutoDismiss(collapsedDismissDelay);
     } else if (state_ == State::collapsed) {
         expand();
@@ -274,7 +274,7 @@ void QuickActionPanelController::expand() {
         autoDismissWork_->cancel();
     }
     state_ = State::actions;
-    render("", "");
+    render();
     scheduleAutoDismiss(expandedDismissDelay);
 }
 
@@ -294,7 +294,7 @@ void QuickActionPanelController::scheduleCollapse() {
             return;
         }
         state_ = State::collapsed;
-        render("", "");
+        render();
         scheduleAutoDismiss(collapsedDismissDelay);
     }));
     platform::DispatchQueue::main().asyncAfter(collapseDelay, collapseWork_);
@@ -401,7 +401,7 @@ void QuickActionPanelController::showMoreMenu(const QuickActionSelection& select
     }));
 }
 
-void QuickActionPanelController::waitInCorner(const std::string& title, std::function<void()> cancel) {
+void QuickActionPanelController::waitInCorner(const InterfaceText& title, std::function<void()> cancel) {
     cancelWork();
     stopAnimations();
     if (window_) {
@@ -452,7 +452,7 @@ void QuickActionPanelController::presentResult(const QuickActionTransformResult&
     endCornerWait();
 }
 
-void QuickActionPanelController::presentError(const std::string& message,
+void QuickActionPanelController::presentError(const InterfaceText& message,
                                               const QuickActionSelection& selection, bool showsSettings) {
     stepAside();
     lastSelection_ = selection;
@@ -465,16 +465,19 @@ CloudResultRequest QuickActionPanelController::makeResultRequest(const QuickActi
                                                                  const QuickActionSelection& selection) {
     const bool editable = selection.isEditable;
     CloudResultRequest request;
-    request.title = QuickReplyAPIClient::displayTitle(result.actionTitle, title(action));
-    request.meta = editable ? selection.appName
-                            : Localization::format("result.meta.readonly", "%1$@ · исходник не изменится",
-                                                   {selection.appName});
+    request.title = InterfaceText::written([actionTitle = result.actionTitle, action] {
+        return QuickReplyAPIClient::displayTitle(actionTitle, title(action));
+    });
+    request.meta = editable ? InterfaceText::verbatim(selection.appName)
+                            : InterfaceText(TableText{"result.meta.readonly", "%1$@ · исходник не изменится"},
+                                            {selection.appName});
     request.text = result.text;
-    request.warning = result.warning;
+    // The checks' words, made as the result came.
+    request.warning = InterfaceText::verbatim(result.warning);
     request.needsConfirmation = result.needsConfirmation;
     request.hiddenItems = editable ? result.hiddenItems : 0;
-    request.primaryTitle = editable ? Localization::string("result.replace", "Заменить")
-                                    : Localization::string("result.copyResult", "Скопировать результат");
+    request.primaryTitle = editable ? TableText{"result.replace", "Заменить"}
+                                    : TableText{"result.copyResult", "Скопировать результат"};
     request.showsSecondaryCopy = editable;
     request.showsPrimaryAction = true;
     request.historyTitle = result.actionTitle;

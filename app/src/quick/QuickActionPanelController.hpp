@@ -61,13 +61,14 @@ public:
     // `actions` are the middle buttons: the bar puts copy in front and more at the end.
     void show(const QuickActionSelection& selection, std::vector<QuickActionID> actions);
     void hide();
-    void showMessage(const std::string& title, const std::string& detail);
+    void showMessage(const InterfaceText& title, const InterfaceText& detail);
     // The bar steps aside for the activity card while a cloud action waits.
-    void waitInCorner(const std::string& title, std::function<void()> cancel);
+    void waitInCorner(const InterfaceText& title, std::function<void()> cancel);
     void endCornerWait();
     void presentResult(const QuickActionTransformResult& result, QuickActionID action,
                        const QuickActionSelection& selection);
-    void presentError(const std::string& message, const QuickActionSelection& selection, bool showsSettings);
+    void presentError(const InterfaceText& message, const QuickActionSelection& selection,
+                      bool showsSettings);
     void showMoreMenu(const QuickActionSelection& selection);
 
     void perform(QuickActionID action);
@@ -112,12 +113,12 @@ public:
 
     // Replaceable by assignment (tests); the result window by default.
     std::function<void(CloudResultRequest)> resultPresenter;
-    std::function<void(const std::string&, bool)> errorPresenter;
+    std::function<void(const InterfaceText&, bool)> errorPresenter;
     // Whether a dictation capture runs: the bar then stays hidden. The shell wires the key state.
     std::function<bool()> dictationCaptureActive = [] { return false; };
 
 private:
-    void render(const std::string& title, const std::string& detail);
+    void render(const InterfaceText& title = {}, const InterfaceText& detail = {});
     void place(platform::Size content);
     void scheduleAutoDismiss(double seconds);
     void cancelWork();

@@ -34,14 +34,12 @@ std::optional<BusyNotice> busyNotice(bool resultWindowShowsResult,
                                      std::optional<ScreenReplyActivity::Owner> activityOwner,
                                      bool screenReplyGenerating) {
     if (resultWindowShowsResult) {
-        return BusyNotice{
-            Localization::string("quickActions.busy.reply", "Сначала закройте ответ"),
-            Localization::string("quickActions.busy.reply.detail", "В нём могут быть ваши правки")};
+        return BusyNotice{TableText{"quickActions.busy.reply", "Сначала закройте ответ"},
+                          TableText{"quickActions.busy.reply.detail", "В нём могут быть ваши правки"}};
     }
     if (activityOwner == ScreenReplyActivity::Owner::screenReply() || screenReplyGenerating) {
-        return BusyNotice{
-            Localization::string("quickActions.busy.command", "Ещё готовлю ответ на команду"),
-            Localization::string("quickActions.busy.command.detail", "Дождитесь его или отмените")};
+        return BusyNotice{TableText{"quickActions.busy.command", "Ещё готовлю ответ на команду"},
+                          TableText{"quickActions.busy.command.detail", "Дождитесь его или отмените"}};
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/CloudConsent.hpp"
+#include "common/InterfaceText.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 
 #include <optional>
@@ -25,8 +26,8 @@ bool isCloudEnabled();
 void setCloudEnabled(bool enabled);
 
 struct BusyNotice {
-    std::string title;
-    std::string detail;
+    InterfaceText title;
+    InterfaceText detail;
     bool operator==(const BusyNotice&) const = default;
 };
 

@@ -43,8 +43,8 @@ void QuickActionsController::run(QuickActionID action, const QuickActionSelectio
     auto& bar = QuickActionPanelController::shared();
     if (MarletRuntimeSafety::isQuickActionsSmoke()) {
         Log::write("Quick Actions smoke: " + runQuoted(action) + " shown, action blocked");
-        bar.showMessage(Localization::string("quickActions.testMode", "Тестовый режим"),
-                        Localization::string("quickActions.testMode.detail", "Действие не выполнялось"));
+        bar.showMessage(TableText{"quickActions.testMode", "Тестовый режим"},
+                        TableText{"quickActions.testMode.detail", "Действие не выполнялось"});
         return;
     }
     switch (action) {
@@ -53,7 +53,8 @@ void QuickActionsController::run(QuickActionID action, const QuickActionSelectio
         return;
     case QuickActionID::copy:
         copyToClipboard(selection.text);
-        bar.showMessage(Localization::string("quickActions.copied", "Скопировано"), selection.appName);
+        bar.showMessage(TableText{"quickActions.copied", "Скопировано"},
+                        InterfaceText::verbatim(selection.appName));
         QuickActionUsageStore::shared().record(QuickActionID::copy, selection);
         return;
     case QuickActionID::addToDictionary:
@@ -69,9 +70,8 @@ void QuickActionsController::addToDictionary(const QuickActionSelection& selecti
     auto& bar = QuickActionPanelController::shared();
     auto word = PersonalDictionary::normalize(selection.text);
     if (!word) {
-        bar.showMessage(
-            Localization::string("quickActions.notAWord", "Это не слово"),
-            Localization::string("quickActions.notAWord.detail", "В словарь берётся одно слово без цифр"));
+        bar.showMessage(TableText{"quickActions.notAWord", "Это не слово"},
+                        TableText{"quickActions.notAWord.detail", "В словарь берётся одно слово без цифр"});
         return;
     }
     const bool added = PersonalDictionary::add(*word);
@@ -82,10 +82,11 @@ void QuickActionsController::addToDictionary(const QuickActionSelection& selecti
     const std::string held = std::to_string(plan.personalFit);
     Log::write("personal dictionary: " + std::string(added ? "+" : "already there") + " " +
                Log::userText(*word) + " — words " + total + ", in the recognition prompt " + held);
-    bar.showMessage(added ? Localization::string("quickActions.dictionary.added", "Добавлено в словарь")
-                          : Localization::string("quickActions.dictionary.already", "Уже в словаре"),
-                    Localization::format("quickActions.dictionary.count",
-                                         "слов %1$@, в подсказке распознавания %2$@", {total, held}));
+    bar.showMessage(
+        added ? TableText{"quickActions.dictionary.added", "Добавлено в словарь"}
+              : TableText{"quickActions.dictionary.already", "Уже в словаре"},
+        InterfaceText(TableText{"quickActions.dictionary.count", "слов %1$@, в подсказке распознавания %2$@"},
+                      {total, held}));
 }
 
 std::optional<QuickActions::BusyNotice> QuickActionsController::busyNotice() const {
@@ -108,7 +109,9 @@ void QuickActionsController::runCloudAction(QuickActionID action, const QuickAct
                                                    platform::Defaults::standard());
         const auto sendRoute = outcome.sendRoute();
         if (!sendRoute) {
-            bar.presentError(outcome.failureMessage().value_or(""), selection, true);
+            bar.presentError(
+                InterfaceText::written([outcome] { return outcome.failureMessage().value_or(""); }),
+                selection, true);
             return;
         }
         route = *sendRoute;
@@ -119,7 +122,8 @@ void QuickActionsController::runCloudAction(QuickActionID action, const QuickAct
         activeTask_->cancel();
     }
     requestGeneration_ = generation;
-    bar.waitInCorner(title(action), weakly([this] { cancelFromWaitingCard(); }));
+    bar.waitInCorner(InterfaceText::written([action] { return title(action); }),
+                     weakly([this] { cancelFromWaitingCard(); }));
     if (AIProvider::isReady(route) && QuickActions::isCloudEnabled()) {
         Log::write("Quick Actions: " + runQuoted(action) + " → " + runRouteLogName(route) + " (" +
                    runCharacterCount(selection.text) + " characters)");
@@ -130,13 +134,13 @@ void QuickActionsController::runCloudAction(QuickActionID action, const QuickAct
             }));
         return;
     }
-    const std::string reason =
+    const InterfaceText reason =
         QuickActions::isCloudEnabled()
-            ? AIProvider::unavailableReason(route)
-            : Localization::format("quickActions.cloudOff",
-                                   "«%1$@» работает только через облако, а оно выключено в настройках.",
-                                   {title(action)});
-    Log::write("Quick Actions: " + runQuoted(action) + " failed - " + reason);
+            ? InterfaceText::written([route] { return AIProvider::unavailableReason(route); })
+            : InterfaceText(TableText{"quickActions.cloudOff",
+                                      "«%1$@» работает только через облако, а оно выключено в настройках."},
+                            {InterfaceText::written([action] { return title(action); })});
+    Log::write("Quick Actions: " + runQuoted(action) + " failed - " + reason.resolved());
     requestGeneration_.reset();
     bar.presentError(reason, selection, true);
 }
@@ -160,9 +164,10 @@ void QuickActionsController::handleResult(QuickActionAPIClient::Outcome outcome,
     activeTask_.reset();
     auto& bar = QuickActionPanelController::shared();
     if (!outcome) {
-        const std::string description = errorDescription(outcome.error());
-        Log::write("Quick Actions: " + runQuoted(action) + " failed - " + description);
-        bar.presentError(description, selection, false);
+        const auto error = outcome.error();
+        Log::write("Quick Actions: " + runQuoted(action) + " failed - " + errorDescription(error));
+        bar.presentError(InterfaceText::written([error] { return errorDescription(error); }), selection,
+                         false);
         return;
     }
     auto examined = QuickActionResultCheck::examine(*outcome, action, selection.text, route);
@@ -170,9 +175,11 @@ void QuickActionsController::handleResult(QuickActionAPIClient::Outcome outcome,
         Log::write("Quick Actions: " + runQuoted(action) + " returned an unusable result (" +
                    RewriteGuard::logText(examined.error()) + ") — not shown");
         bar.presentError(
-            Localization::format("quickActions.error.rejected",
-                                 "Ответ не похож на результат действия (%1$@). Попробуйте ещё раз.",
-                                 {RewriteGuard::localizedText(examined.error())}),
+            InterfaceText(TableText{"quickActions.error.rejected",
+                                    "Ответ не похож на результат действия (%1$@). Попробуйте ещё раз."},
+                          {InterfaceText::written([rejected = examined.error()] {
+                              return RewriteGuard::localizedText(rejected);
+                          })}),
             selection, false);
         return;
     }
@@ -192,9 +199,8 @@ void QuickActionsController::applyResult(const QuickActionTransformResult& resul
     auto& workspace = platform::Desktop::current().workspace();
     auto app = workspace.runningApplication(selection.targetPID);
     if (!app || app->isTerminated) {
-        bar.presentError(
-            Localization::string("quickActions.sourceAppClosed", "Исходное приложение уже закрыто."),
-            selection, false);
+        bar.presentError(TableText{"quickActions.sourceAppClosed", "Исходное приложение уже закрыто."},
+                         selection, false);
         return;
     }
     workspace.activate(selection.targetPID);
@@ -218,9 +224,8 @@ void QuickActionsController::finishReplacement(const QuickActionTransformResult&
         Log::write("Quick Actions: selection changed — replacement cancelled, result on the clipboard");
         copyToClipboard(result.text);
         QuickActionPanelController::shared().showMessage(
-            Localization::string("quickActions.selectionChanged", "Выделение изменилось"),
-            Localization::string("quickActions.selectionChanged.detail",
-                                 "Результат скопирован — вставьте вручную"));
+            TableText{"quickActions.selectionChanged", "Выделение изменилось"},
+            TableText{"quickActions.selectionChanged.detail", "Результат скопирован — вставьте вручную"});
         return;
     }
     Paste::ClipboardPasteOptions options;

@@ -24,7 +24,7 @@ std::string meetingTitle(const QuickPanelState& state) {
 
 std::string keepAwakeTitle(const QuickPanelState& state) {
     std::string title = Localization::string("quick.awake", "Не уходить в сон");
-    if (const auto& hint = state.awakeHint.get(); !hint.empty()) {
+    if (const std::string hint = state.awakeHint.get().resolved(); !hint.empty()) {
         title += " — " + hint;
     }
     return title;
@@ -47,7 +47,8 @@ std::string detailsActionName() {
 }
 
 bool showsRecordButton(bool meetingsShown, const QuickPanelState& state) {
-    return QuickMenuSections::showsRecordButton(meetingsShown, state.meetingsOn.get(), state.meetingRecording.get());
+    return QuickMenuSections::showsRecordButton(meetingsShown, state.meetingsOn.get(),
+                                                state.meetingRecording.get());
 }
 
 bool powerActive(const QuickPanelState& state) {

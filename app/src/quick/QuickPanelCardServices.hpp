@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "common/QuickPanelBuild.hpp"
 
 #include <functional>
@@ -20,7 +21,7 @@ struct QuickPanelCardServices {
     // cancelled the administrator prompt).
     struct KeepAwakeArming {
         bool armed = false;
-        std::optional<std::string> failureText;
+        std::optional<InterfaceText> failureText;
     };
     struct KeepAwake {
         std::function<void(bool)> setLidClosedEnabled;

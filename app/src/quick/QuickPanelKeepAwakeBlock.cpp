@@ -19,10 +19,10 @@ namespace marlet {
 
 namespace ui = platform::ui;
 
-void QuickPanelKeepAwake::setKeepAwake(const std::shared_ptr<QuickPanelState>& state, QuickPanelController& controller,
-                                       bool on) {
+void QuickPanelKeepAwake::setKeepAwake(const std::shared_ptr<QuickPanelState>& state,
+                                       QuickPanelController& controller, bool on) {
     const auto& awake = QuickPanelCardServices::shared().keepAwake;
-    state->awakeWarning.set("");
+    state->awakeWarning.set(InterfaceText());
     if (awake.setLidClosedEnabled) {
         awake.setLidClosedEnabled(on);
     }
@@ -76,20 +76,22 @@ ui::View QuickPanelKeepAwakeBlock::body(ui::Context& context) const {
     const bool usable = st.awakeUsable.get();
     const bool on = st.awakeOn.get();
     QuickPanelController* owner = controller;
-    ui::View row = ui::View(TogRow{"zzz", Localization::string("quick.awake", "Не уходить в сон"), st.awakeHint.get(), on,
-                                   w,
-                                   [weak = std::weak_ptr(state), owner] {
-                                       if (const auto held = weak.lock()) {
-                                           QuickPanelKeepAwake::setKeepAwake(held, *owner, !held->awakeOn.get());
-                                       }
-                                   }})
-                       .opacity(usable ? 1 : 0.45)
-                       .disabled(!usable)
-                       .accessibilityIdentifier("quick-panel-keep-awake");
-    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                      {ui::HStack({Cap{Localization::string("quick.section.power", "Питание"), w}, ui::Spacer()})
-                           .padding({.bottom = 3}),
-                       std::move(row)});
+    ui::View row =
+        ui::View(TogRow{"zzz", Localization::string("quick.awake", "Не уходить в сон"),
+                        st.awakeHint.get().resolved(), on, w,
+                        [weak = std::weak_ptr(state), owner] {
+                            if (const auto held = weak.lock()) {
+                                QuickPanelKeepAwake::setKeepAwake(held, *owner, !held->awakeOn.get());
+                            }
+                        }})
+            .opacity(usable ? 1 : 0.45)
+            .disabled(!usable)
+            .accessibilityIdentifier("quick-panel-keep-awake");
+    return ui::VStack(
+        {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+        {ui::HStack({Cap{Localization::string("quick.section.power", "Питание"), w}, ui::Spacer()})
+             .padding({.bottom = 3}),
+         std::move(row)});
 }
 
 ui::View QuickPanelSavedTimeLink::body(ui::Context& context) const {
@@ -97,33 +99,33 @@ ui::View QuickPanelSavedTimeLink::body(ui::Context& context) const {
     const QuickPanelTypography type{layout.typographyScale};
     const Water w = Water::current(context.environment().colorScheme);
     ui::View label =
-        ui::ZStack(ui::Alignment::trailing(),
-                   {ui::HStack({.spacing = 7},
-                               {ui::Image::system("hourglass").font(type.medium13()).foreground(w.accent()),
-                                ui::Text(state->savedTime.get()).font(type.medium13()).foreground(w.ink7())})
-                        .frame({.maxWidth = ui::infinity}),
-                    ui::Image::system("chevron.forward")
-                        .font(type.medium11())
-                        .foreground(w.accent().opacity(0.86))
-                        .padding({.trailing = 9})})
+        ui::ZStack(
+            ui::Alignment::trailing(),
+            {ui::HStack(
+                 {.spacing = 7},
+                 {ui::Image::system("hourglass").font(type.medium13()).foreground(w.accent()),
+                  ui::Text(state->savedTime.get().resolved()).font(type.medium13()).foreground(w.ink7())})
+                 .frame({.maxWidth = ui::infinity}),
+             ui::Image::system("chevron.forward")
+                 .font(type.medium11())
+                 .foreground(w.accent().opacity(0.86))
+                 .padding({.trailing = 9})})
             .frame({.maxWidth = ui::infinity, .minHeight = QuickPanelMetrics::k27 * g})
             .contentShape(ui::Shape::rectangle());
     const std::string open = Localization::string("stats.sidebar.open", "Открыть статистику");
-    return ui::VStack(
-        {.spacing = 0},
-        {ui::Shape::rectangle()
-             .fill(w.wash().opacity(0.8))
-             .frame(std::nullopt, 0.5)
-             .padding(ui::EdgeInsets::horizontal(9 * g)),
-         ui::Button(std::move(label),
-                    [owner = controller] {
-                        owner->close(false, "other");
-                        SettingsWindowOpener::shared().showStatistics();
-                    })
-             .help(open)
-             .accessibilityLabel(open)
-             .accessibilityIdentifier("quick-panel-saved-time")
-             .padding({.top = 4 * g, .bottom = 3 * g})});
+    return ui::VStack({.spacing = 0}, {ui::Shape::rectangle()
+                                           .fill(w.wash().opacity(0.8))
+                                           .frame(std::nullopt, 0.5)
+                                           .padding(ui::EdgeInsets::horizontal(9 * g)),
+                                       ui::Button(std::move(label),
+                                                  [owner = controller] {
+                                                      owner->close(false, "other");
+                                                      SettingsWindowOpener::shared().showStatistics();
+                                                  })
+                                           .help(open)
+                                           .accessibilityLabel(open)
+                                           .accessibilityIdentifier("quick-panel-saved-time")
+                                           .padding({.top = 4 * g, .bottom = 3 * g})});
 }
 
 } // namespace marlet

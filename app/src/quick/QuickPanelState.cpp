@@ -94,7 +94,7 @@ void QuickPanelState::refresh() {
     shortcutHintVisible.set(!defaults.boolValue(shortcutHintDismissedKey).value_or(false));
     onboardingNeedsResume.set(quickPanelOnboarding().needsResume());
     updateVersion.set(UpdateCheck::availableVersion());
-    savedTime.set(QuickPanelSavedTime::text(now));
+    savedTime.set(InterfaceText::written([now] { return QuickPanelSavedTime::text(now); }));
     refreshKeepAwake();
 }
 
@@ -119,7 +119,7 @@ void QuickPanelState::refreshKeepAwake() {
     awakeMenuButton.set(facts.menuButton);
     awakeUsable.set(true);
     awakeOn.set(facts.lidClosed);
-    awakeHint.set(awakeHintText(facts));
+    awakeHint.set(InterfaceText::written([facts] { return awakeHintText(facts); }));
 }
 
 std::string QuickPanelState::awakeHintText(const KeepAwakeFacts& facts) {

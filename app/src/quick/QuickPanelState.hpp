@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clipboard/ClipboardListState.hpp"
+#include "common/InterfaceText.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/desktop/Geometry.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
@@ -129,15 +130,15 @@ public:
     platform::ui::Published<bool> onboardingNeedsResume{false};
     platform::ui::Published<std::optional<std::string>> updateVersion;
     // The time saved this month, compact; empty when none.
-    platform::ui::Published<std::string> savedTime;
+    platform::ui::Published<InterfaceText> savedTime;
 
     // Keep-awake: the quick-menu button, the lid-closed switch and its one-line status. The warning
     // is the keep-awake control's, written when switching fails.
     platform::ui::Published<bool> awakeMenuButton{false};
     platform::ui::Published<bool> awakeUsable{true};
     platform::ui::Published<bool> awakeOn{false};
-    platform::ui::Published<std::string> awakeHint;
-    platform::ui::Published<std::string> awakeWarning;
+    platform::ui::Published<InterfaceText> awakeHint;
+    platform::ui::Published<InterfaceText> awakeWarning;
     void refreshKeepAwake();
     static std::string awakeHintText(const KeepAwakeFacts& facts);
     // Replaceable for tests; the default is `KeepAwakeFacts::live`.

@@ -214,7 +214,7 @@ ui::View QuickPanelView::sections() const {
     if (st.awakeMenuButton.get()) {
         items.push_back(sectionCard(4, QuickPanelKeepAwakeBlock{state, controller, layout}));
     }
-    if (layout.showsSavedTime && !st.savedTime.get().empty()) {
+    if (layout.showsSavedTime && !st.savedTime.get().resolved().empty()) {
         items.push_back(
             ui::View(QuickPanelSavedTimeLink{state, controller, layout}).padding({0, 1 * s, 3 * s, 1 * s}));
     }

@@ -42,8 +42,8 @@ void pasteIfFieldQualifies(const std::string& text, int targetPID) {
         Log::write("Reply: the field no longer takes the reply (pid " + std::to_string(targetPID) +
                    ") — result put on the clipboard");
         CloudResultWindow::shared().showError(
-            Localization::string("quickReply.fieldChanged",
-                                 "Поле ввода сменилось — ответ в буфере, вставьте его вручную."),
+            TableText{"quickReply.fieldChanged",
+                      "Поле ввода сменилось — ответ в буфере, вставьте его вручную."},
             false, false);
         return;
     }
@@ -62,23 +62,27 @@ bool QuickReplyPreviewController::isInsertable(int targetPID) {
 CloudResultRequest QuickReplyPreviewController::screenReplyRequest(
     const QuickReplyResult& result, int targetPID, const std::optional<std::string>& appName, int hiddenItems,
     bool draftMayRemain, bool preservesSourceFocus, bool insertable) {
-    std::string warning = result.warning;
+    // The checks' words, made as the reply came, then what may be left in the field.
+    InterfaceText warning = InterfaceText::verbatim(result.warning);
     if (draftMayRemain) {
-        const std::string draft = Localization::string(
-            "reply.draft.retained",
-            "Часть ответа могла остаться в поле как черновик. Здесь сохранён полный ответ.");
-        warning = result.warning.empty() ? draft : result.warning + "\n" + draft;
+        warning = InterfaceText::written([checks = result.warning] {
+            const std::string draft = Localization::string(
+                "reply.draft.retained",
+                "Часть ответа могла остаться в поле как черновик. Здесь сохранён полный ответ.");
+            return checks.empty() ? draft : checks + "\n" + draft;
+        });
     }
     return {
-        .title = QuickReplyAPIClient::displayTitle(
-            result.actionTitle,
-            Localization::string("result.title.screenReply", "Ответ по содержимому экрана")),
-        .meta = appName.value_or("Marlet"),
+        .title = InterfaceText::written([actionTitle = result.actionTitle] {
+            return QuickReplyAPIClient::displayTitle(
+                actionTitle, Localization::string("result.title.screenReply", "Ответ по содержимому экрана"));
+        }),
+        .meta = InterfaceText::verbatim(appName.value_or("Marlet")),
         .text = result.reply,
         .warning = warning,
         .needsConfirmation = draftMayRemain || result.needsConfirmation,
         .hiddenItems = hiddenItems,
-        .primaryTitle = Localization::string("result.insert", "Вставить"),
+        .primaryTitle = TableText{"result.insert", "Вставить"},
         .showsSecondaryCopy = true,
         .showsPrimaryAction = !draftMayRemain && insertable,
         .historyTitle = result.actionTitle,
@@ -111,8 +115,8 @@ void QuickReplyPreviewController::confirmPaste(const std::string& text, int targ
     Log::write("Reply: target app disappeared (pid " + std::to_string(targetPID) +
                ") — result put on the clipboard");
     CloudResultWindow::shared().showError(
-        Localization::string("quickReply.targetClosed",
-                             "Приложение, куда отвечали, закрыто. Ответ в буфере — вставьте его вручную."),
+        TableText{"quickReply.targetClosed",
+                  "Приложение, куда отвечали, закрыто. Ответ в буфере — вставьте его вручную."},
         false, false);
 }
 
@@ -121,7 +125,7 @@ void QuickReplyPreviewController::copyReply(const std::string& text) {
     Log::write("Reply: copied by the user (" + replyChars(text) + " chars)");
 }
 
-void QuickReplyPreviewController::presentMessage(const std::string& message, bool keepsFocus,
+void QuickReplyPreviewController::presentMessage(const InterfaceText& message, bool keepsFocus,
                                                  bool showsSettings) {
     CloudResultWindow::shared().showError(message, showsSettings, keepsFocus);
 }

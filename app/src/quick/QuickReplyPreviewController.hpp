@@ -21,7 +21,7 @@ CloudResultRequest screenReplyRequest(const QuickReplyResult& result, int target
 void presentScreenReply(const QuickReplyResult& result, int targetPID,
                         const std::optional<std::string>& appName, int hiddenItems, bool draftMayRemain,
                         bool preservesSourceFocus);
-void presentMessage(const std::string& message, bool keepsFocus, bool showsSettings);
+void presentMessage(const InterfaceText& message, bool keepsFocus, bool showsSettings);
 // Closes the cloud result window.
 void dismiss();
 

@@ -55,7 +55,7 @@ ScreenReplyActivity::~ScreenReplyActivity() {
 }
 
 ScreenReplyActivity::Owner ScreenReplyActivity::begin(ScreenReplyActivityPhase phase, Owner owner,
-                                                      std::optional<std::string> title,
+                                                      std::optional<InterfaceText> title,
                                                       std::function<void()> customCancel) {
     const bool wasActive = active_;
     if (active_ && owner_ && *owner_ != owner) {

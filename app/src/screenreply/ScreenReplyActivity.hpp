@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/desktop/Geometry.hpp"
 #include "platform/runtime/Date.hpp"
 #include "platform/ui/Published.hpp"
@@ -31,8 +32,8 @@ struct ScreenReplyActivityState {
     platform::ui::Published<int> elapsed{0};
     platform::ui::Published<bool> reduceMotion{false};
     platform::ui::Published<bool> canCancel{false};
-    // Shown instead of the phase label.
-    platform::ui::Published<std::optional<std::string>> title{};
+    // Shown instead of the phase label, in the interface language in force when it is drawn.
+    platform::ui::Published<std::optional<InterfaceText>> title{};
 };
 
 // The one card that shows that an AI request of a screen reply or a quick action is under way: who
@@ -68,7 +69,8 @@ public:
         bool operator==(const Owner&) const = default;
     };
 
-    Owner begin(ScreenReplyActivityPhase phase, Owner owner, std::optional<std::string> title = std::nullopt,
+    Owner begin(ScreenReplyActivityPhase phase, Owner owner,
+                std::optional<InterfaceText> title = std::nullopt,
                 std::function<void()> customCancel = nullptr);
     void end(const Owner& owner);
     void relinquish(const Owner& owner);

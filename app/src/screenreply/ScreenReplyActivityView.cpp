@@ -29,7 +29,7 @@ ui::View ScreenReplyActivityView::body() const {
                           .accessibilityIdentifier("activity-card-spinner"));
     }
     const auto& title = s.title.get();
-    row.push_back(ui::Text(title ? *title : ScreenReplyActivityPhaseTitle(s.phase.get()))
+    row.push_back(ui::Text(title ? title->resolved() : ScreenReplyActivityPhaseTitle(s.phase.get()))
                       .font(F::system12())
                       .foreground(water.ink())
                       .lineLimit(1)

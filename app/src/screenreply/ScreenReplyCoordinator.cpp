@@ -71,7 +71,7 @@ template <class F> auto ScreenReplyCoordinator::current(const std::shared_ptr<Ru
     };
 }
 
-void ScreenReplyCoordinator::reportFailure(const std::string& message, bool draftInterrupted,
+void ScreenReplyCoordinator::reportFailure(const InterfaceText& message, bool draftInterrupted,
                                            bool showsSettings, bool endsCard) {
     services_.presentFailure(message, draftInterrupted, showsSettings);
     if (endsCard) {
@@ -87,33 +87,38 @@ void ScreenReplyCoordinator::run(ReplyTaskKind kind, std::string_view spoken,
         return;
     }
     if (!target) {
-        return reportFailure(Localization::string("reply.err.noApp",
-                                                  "Не поняла, в каком приложении работать. Вернитесь в "
-                                                  "нужное окно и повторите."),
+        return reportFailure(TableText{"reply.err.noApp",
+                                       "Не поняла, в каком приложении работать. Вернитесь в "
+                                       "нужное окно и повторите."},
                              false, false, false);
     }
     if (!ReplyTarget::isRunning(*target)) {
         Log::write("Screen reply: app " + target->appName + " quit during recognition");
-        return reportFailure(Localization::format("reply.err.appClosed", "%1$@ закрыто — вставлять некуда.",
-                                                  {target->appName}),
-                             false, false, false);
+        return reportFailure(
+            InterfaceText(TableText{"reply.err.appClosed", "%1$@ закрыто — вставлять некуда."},
+                          {target->appName}),
+            false, false, false);
     }
     const ScreenCommandRoute storedRoute = ScreenCommandRouteStore::current();
     if (CloudConsent::isEverythingLocal()) {
         Log::write("Screen reply: command not run - everything-local is on, nothing sent");
-        return reportFailure(CloudConsentError{CloudConsentError::Kind::localOnly}.text(), false, true,
-                             false);
+        return reportFailure(InterfaceText::written(
+                                 [] { return CloudConsentError{CloudConsentError::Kind::localOnly}.text(); }),
+                             false, true, false);
     }
     if (!AIProvider::isReady(storedRoute)) {
-        return reportFailure(AIProvider::unavailableReason(storedRoute), false, true, false);
+        return reportFailure(
+            InterfaceText::written([storedRoute] { return AIProvider::unavailableReason(storedRoute); }),
+            false, true, false);
     }
     const bool asked = CloudConsent::decision(recipientOf(storedRoute)) == CloudConsentDecision::ask;
     const auto outcome = CloudConsent::resolve(storedRoute, "screen command", platform::Defaults::standard(),
                                                services_.askConsent);
     const auto answerRoute = outcome.sendRoute();
     if (!answerRoute) {
-        return reportFailure(outcome.failureMessage().value_or(""), false,
-                             outcome.kind == CloudConsent::Outcome::Kind::notReady, false);
+        return reportFailure(
+            InterfaceText::written([outcome] { return outcome.failureMessage().value_or(""); }), false,
+            outcome.kind == CloudConsent::Outcome::Kind::notReady, false);
     }
     if (asked) {
         platform::Desktop::current().workspace().activate(target->pid);
@@ -150,9 +155,10 @@ void ScreenReplyCoordinator::contextCollected(const std::shared_ptr<Run>& run,
             liveDraft_->stop();
             liveDraft_.reset();
         }
-        const std::string description = result.error().errorDescription();
-        Log::write("Screen reply: context not collected — " + description);
-        return reportFailure(description, false, false, true);
+        const auto failure = result.error();
+        Log::write("Screen reply: context not collected — " + failure.errorDescription());
+        return reportFailure(InterfaceText::written([failure] { return failure.errorDescription(); }), false,
+                             false, true);
     }
     run->context = std::move(*result);
     startRequest(run);
@@ -239,11 +245,14 @@ void ScreenReplyCoordinator::replyFinished(const std::shared_ptr<Run>& run, Requ
         }
         liveDraft_.reset();
         generating_ = false;
-        std::string message = outcome.error().message;
+        InterfaceText message = outcome.error().message;
         if (partial) {
-            message +=
-                " " + Localization::string("reply.draft.interrupted",
-                                           "Часть ответа могла остаться в поле. Это незавершённый черновик.");
+            message = InterfaceText::written([failure = message] {
+                return failure.resolved() + " " +
+                       Localization::string(
+                           "reply.draft.interrupted",
+                           "Часть ответа могла остаться в поле. Это незавершённый черновик.");
+            });
         }
         return reportFailure(message, partial, outcome.error().showsSettings, true);
     }

@@ -5,6 +5,7 @@
 #include "ai/ReplyProfile.hpp"
 #include "ai/ReplyTaskKind.hpp"
 #include "ai/ScreenCommandRoute.hpp"
+#include "common/InterfaceText.hpp"
 #include "platform/foundation/Json.hpp"
 #include "screenreply/ReplyCommand.hpp"
 #include "screenreply/ReplyTarget.hpp"
@@ -35,7 +36,7 @@ public:
 
     // Why a request failed, as the person reads it, and whether the settings can mend it.
     struct RequestFailure {
-        std::string message;
+        InterfaceText message;
         bool showsSettings = false;
     };
     using RequestOutcome = std::expected<QuickReplyResult, RequestFailure>;
@@ -63,7 +64,7 @@ public:
                                      const ReplyProfile& profile, ReplyTaskKind kind)>
             requestBody;
         ScreenReplyFinalReply::NewNumbers newNumbers;
-        std::function<void(const std::string& message, bool draftInterrupted, bool showsSettings)>
+        std::function<void(const InterfaceText& message, bool draftInterrupted, bool showsSettings)>
             presentFailure;
         std::function<void(const QuickReplyResult& reply, int targetPID, const std::string& caption,
                            std::size_t hiddenItems, bool retainedDraft, bool preservesSourceFocus)>
@@ -107,7 +108,8 @@ public:
 
 private:
     struct Run;
-    void reportFailure(const std::string& message, bool draftInterrupted, bool showsSettings, bool endsCard);
+    void reportFailure(const InterfaceText& message, bool draftInterrupted, bool showsSettings,
+                       bool endsCard);
     void contextCollected(const std::shared_ptr<Run>& run, ScreenContextResolver::Result result);
     void startRequest(const std::shared_ptr<Run>& run);
     void replyStreamed(const std::shared_ptr<Run>& run, const std::string& text);

@@ -3,6 +3,7 @@
 #include "ai/CodexLoginState.hpp"
 #include "ai/ScreenCommandRoute.hpp"
 #include "clipboard/ClipboardItem.hpp"
+#include "common/InterfaceText.hpp"
 #include "design/MarletUndo.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "layout/LayoutAppChoice.hpp"
@@ -45,8 +46,8 @@ public:
     const std::shared_ptr<MarletUndo> undo;
 
     // Status lines.
-    Published<std::string> stayAwakeError{std::string()};
-    Published<std::string> diagnosticsSaveFailed{std::string()};
+    Published<InterfaceText> stayAwakeError{InterfaceText()};
+    Published<InterfaceText> diagnosticsSaveFailed{InterfaceText()};
 
     // Automatic layout correction and its exceptions.
     Published<bool> layoutEnabled{false};
@@ -54,7 +55,7 @@ public:
     Published<std::vector<LayoutAppChoice>> layoutExclusionCandidates{{}};
     Published<std::vector<std::string>> layoutWordExclusions{{}};
     Published<std::string> layoutWordInput{std::string()};
-    Published<std::string> layoutWordOutcome{std::string()};
+    Published<InterfaceText> layoutWordOutcome{InterfaceText()};
     Published<std::string> layoutWordCount{std::string()};
 
     // Feature switches and their availability.
@@ -108,15 +109,15 @@ public:
     Published<std::vector<RecognitionStorage::Item>> modelStorageItems{{}};
     Published<RecognitionStorage::AudioUsage> dictationStorage{RecognitionStorage::AudioUsage{}};
     Published<bool> modelStorageLoading{false};
-    Published<std::string> modelStorageError{std::string()};
+    Published<InterfaceText> modelStorageError{InterfaceText()};
 
     // Model controls and download progress; the controls refuse input while a model downloads.
     Published<bool> modelsEnabled{true};
     Published<bool> progressShown{false};
     Published<double> progressValue{0};
-    Published<std::string> progressText{std::string()};
-    Published<std::string> footer{std::string()};
-    Published<std::string> recogLangNotice{std::string()};
+    Published<InterfaceText> progressText{InterfaceText()};
+    Published<InterfaceText> footer{InterfaceText()};
+    Published<InterfaceText> recogLangNotice{InterfaceText()};
 
     // The voice-command route.
     Published<ScreenCommandRoute> commandRoute{ScreenCommandRoute::currentCloud};
@@ -165,7 +166,7 @@ public:
     Published<bool> updateBeta{false};
     Published<bool> updateCheckAutomatic{false};
     Published<std::optional<std::string>> updateVersion{std::nullopt};
-    Published<std::optional<std::string>> updateStatus{std::nullopt};
+    Published<std::optional<InterfaceText>> updateStatus{std::nullopt};
     Published<bool> crashDiagnosticsOn{true};
     Published<bool> statsCollectionOn{true};
 

@@ -42,7 +42,7 @@ PrefsWindow::Services PrefsWindow::Services::live() {
         .endShortcutRecording = [] { V4ShortcutRecorderFocus::shared().stop(); },
         .meetingRecording = [] { return MeetingCapture::shared().isRecording(); },
         .offerMeetingModel =
-            [](const std::string& reason) { return MeetingModelWindow::shared().offerForMeetings(reason); },
+            [](const InterfaceText& reason) { return MeetingModelWindow::shared().offerForMeetings(reason); },
         .toggleMeetingRecording = MeetingHotkey::toggleRecording,
         .showMeetingsWindow = [] { MeetingsWindow::shared().show(); },
         .refreshQuickPanelKeepAwake = [] { QuickPanelController::shared().refreshKeepAwake(); },

@@ -3,6 +3,7 @@
 #include "account/AccountDeletion.hpp"
 #include "account/MarletSupabaseAccountError.hpp"
 #include "ai/CodexLogin.hpp"
+#include "common/InterfaceText.hpp"
 #include "design/MarletDialogSpecification.hpp"
 #include "dictation/ModelChoice.hpp"
 #include "layout/LayoutAppMode.hpp"
@@ -70,10 +71,10 @@ public:
 
     // A question before the dictation model changes: its texts and its two answers.
     struct ModelQuestion {
-        std::string title;
-        std::vector<std::string> lines;
-        std::string primary;
-        std::string secondary;
+        InterfaceText title;
+        std::vector<InterfaceText> lines;
+        InterfaceText primary;
+        InterfaceText secondary;
         std::function<void()> accept;
         std::function<void()> decline;
     };
@@ -102,7 +103,7 @@ public:
         // Over the settings window when it shows (`anchor`), replacing any question shown.
         std::function<void(ModelQuestion, std::shared_ptr<platform::Window> anchor)> ask;
         // The download offer window over the settings window; `onReady` when the model arrived.
-        std::function<void(const std::string& language, const std::string& text,
+        std::function<void(const std::string& language, const InterfaceText& text,
                            std::shared_ptr<platform::Window> anchor, std::function<void()> onReady)>
             offerDownload;
         // Starts the transfer and answers what keeps it running.
@@ -144,7 +145,7 @@ public:
         // The meetings: whether one records, the model offer (true when shown), the recording's
         // start or stop, and the meetings window.
         std::function<bool()> meetingRecording;
-        std::function<bool(const std::string& reason)> offerMeetingModel;
+        std::function<bool(const InterfaceText& reason)> offerMeetingModel;
         std::function<void()> toggleMeetingRecording;
         std::function<void()> showMeetingsWindow;
         // An open quick panel shows the keep-awake button as stored.
@@ -198,11 +199,10 @@ public:
     void refreshWordCount();
     void refreshStayAwake();
     std::string nativePilotStatusText() const;
-    // The texts the model holds, made again in the interface language now in effect: those of what
-    // stands (the word count, the streaming model's status, keep-awake's status, the stored models'
-    // rows) from their owners; those of a past action (its outcome or failure line, an update check's
-    // answer) let go, as they would stay in the language they were made in. A running download's line
-    // is made again at its next step.
+    // The texts the model holds as words, made again in the interface language now in effect from
+    // what stands (the word count, the streaming model's status, keep-awake's status, the stored
+    // models' rows); the outcome and failure lines of past actions are held as what makes them and
+    // read anew by themselves. A running download's line is made again at its next step.
     void refreshHeldTexts();
     // Lists the stored models and recordings in the background, one listing at a time.
     void refreshModelStorage();
@@ -222,7 +222,7 @@ public:
     void signOut();
     void deleteAccount();
     void signOutFinished(const AccountOutcome& result);
-    void deleteAccountFinished(const std::optional<std::string>& message);
+    void deleteAccountFinished(const std::optional<InterfaceText>& message);
     void signedOutFromDialog(const AccountOutcome& result);
     void signInFinished(const AccountOutcome& result);
     static MarletDialogSpecification accountDialog(const std::optional<std::string>& email);
@@ -263,7 +263,7 @@ public:
     // What stays in the input: every word not taken, but for the built-in ones.
     static std::vector<std::string> refusedWords(const std::vector<LayoutWordExclusionOutcome>& outcomes);
     // The one line that explains the most important refusal; empty when nothing needs it.
-    static std::string wordExclusionMessage(const std::vector<LayoutWordExclusionOutcome>& outcomes);
+    static InterfaceText wordExclusionMessage(const std::vector<LayoutWordExclusionOutcome>& outcomes);
 
     // Shortcuts and devices: each writes its owner and shows what the owner holds afterwards.
     void setDictationShortcut(const ShortcutBinding& binding) override;
@@ -395,7 +395,7 @@ private:
                              bool automatic, const std::string& code);
     void returnAccepted(std::int64_t pick, const std::string& id, const std::string& code);
     void returnDeclined(std::int64_t pick, const std::string& code, const std::string& id);
-    void clearLanguageNotice(std::int64_t pick, const std::string& notice);
+    void clearLanguageNotice(std::int64_t pick, const InterfaceText& notice);
     // A new question supersedes any open one and every answer still on its way.
     void beginModelDecision();
     void modelDownloadDone(bool ok, const std::optional<std::string>& error,
@@ -418,7 +418,7 @@ private:
     void closeSignInSheet();
     // The account while a session is stored; else none, with the model and the summary signed out.
     std::shared_ptr<MarletSupabaseAccount> signedInAccount();
-    void showAccountFailure(const std::string& paragraph);
+    void showAccountFailure(const InterfaceText& paragraph);
     void showAccountFailure(MarletSupabaseAccountError error);
     // An account completion carried to the main queue, held weakly.
     std::function<void(AccountOutcome)> onMainQueue(void (PrefsWindow::*finish)(const AccountOutcome&));

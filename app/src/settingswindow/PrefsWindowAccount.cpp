@@ -15,7 +15,8 @@ namespace marlet {
 namespace {
 
 // The trimmed address as the questions' first paragraph; none for no address or only blanks.
-std::vector<std::string> emailParagraph(const std::optional<std::string>& email) {
+// The person's address, shown as it stands.
+std::vector<InterfaceText> emailParagraph(const std::optional<std::string>& email) {
     if (!email) {
         return {};
     }
@@ -24,7 +25,7 @@ std::vector<std::string> emailParagraph(const std::optional<std::string>& email)
     if (first == std::string::npos) {
         return {};
     }
-    return {email->substr(first, email->find_last_not_of(blanks) - first + 1)};
+    return {InterfaceText::verbatim(email->substr(first, email->find_last_not_of(blanks) - first + 1))};
 }
 
 } // namespace
@@ -64,10 +65,9 @@ std::string PrefsWindow::runOverWindow(const MarletDialogSpecification& dialog) 
     return MarletDialog::run(dialog, host_ ? host_->sharedWindow() : nullptr).action;
 }
 
-void PrefsWindow::showAccountFailure(const std::string& paragraph) {
+void PrefsWindow::showAccountFailure(const InterfaceText& paragraph) {
     (void)runOverWindow(MarletDialogSpecification::notice(
-        Localization::string("prefs.account.failed", "С аккаунтом не вышло"), "exclamationmark.triangle",
-        {paragraph}));
+        TableText{"prefs.account.failed", "С аккаунтом не вышло"}, "exclamationmark.triangle", {paragraph}));
 }
 
 void PrefsWindow::showAccountFailure(MarletSupabaseAccountError error) {
@@ -152,14 +152,14 @@ void PrefsWindow::deleteAccount() {
     if (runOverWindow(deleteAccountDialog(account->email())) != "delete") {
         return;
     }
-    services_.deleteAccount([this, alive = lifetime()](std::optional<std::string> message) {
+    services_.deleteAccount([this, alive = lifetime()](std::optional<InterfaceText> message) {
         if (alive.lock()) {
             deleteAccountFinished(message);
         }
     });
 }
 
-void PrefsWindow::deleteAccountFinished(const std::optional<std::string>& message) {
+void PrefsWindow::deleteAccountFinished(const std::optional<InterfaceText>& message) {
     const std::shared_ptr<MarletSupabaseAccount> account = services_.account();
     state_.marletAccountSignedIn.set(account && account->isSignedIn());
     if (message) {
@@ -187,35 +187,34 @@ void PrefsWindow::signInFinished(const AccountOutcome& result) {
 }
 
 MarletDialogSpecification PrefsWindow::accountDialog(const std::optional<std::string>& email) {
-    std::vector<std::string> title = emailParagraph(email);
+    std::vector<InterfaceText> title = emailParagraph(email);
     return MarletDialogSpecification::fromButtons(
-        title.empty() ? Localization::string("prefs.account.signedIn", "Вход выполнен") : title.front(),
+        title.empty() ? InterfaceText(TableText{"prefs.account.signedIn", "Вход выполнен"}) : title.front(),
         "person.crop.circle", {},
-        {{"manage", Localization::string("prefs.account.manage", "Управлять аккаунтом ›"),
+        {{"manage", TableText{"prefs.account.manage", "Управлять аккаунтом ›"},
           MarletDialogRole::alternative},
-         {"cancel", Localization::string("prefs.dictationHistory.clear.cancel", "Отмена"),
-          MarletDialogRole::cancel},
-         {"signout", Localization::string("prefs.account.signOut", "Выйти"), MarletDialogRole::secondary}});
+         {"cancel", TableText{"prefs.dictationHistory.clear.cancel", "Отмена"}, MarletDialogRole::cancel},
+         {"signout", TableText{"prefs.account.signOut", "Выйти"}, MarletDialogRole::secondary}});
 }
 
 MarletDialogSpecification PrefsWindow::signOutDialog(const std::optional<std::string>& email) {
-    std::vector<std::string> paragraphs = emailParagraph(email);
-    paragraphs.push_back(V4Text::localized("Your settings, history and dictionaries stay on this Mac."));
+    std::vector<InterfaceText> paragraphs = emailParagraph(email);
+    paragraphs.emplace_back(V4Text("Your settings, history and dictionaries stay on this Mac."));
     return MarletDialogSpecification::fromButtons(
-        V4Text::localized("Sign out?"), "person.crop.circle", std::move(paragraphs),
-        {{"cancel", V4Text::localized("Cancel"), MarletDialogRole::cancel},
-         {"signout", V4Text::localized("Sign out"), MarletDialogRole::primary}});
+        V4Text("Sign out?"), "person.crop.circle", std::move(paragraphs),
+        {{"cancel", V4Text("Cancel"), MarletDialogRole::cancel},
+         {"signout", V4Text("Sign out"), MarletDialogRole::primary}});
 }
 
 MarletDialogSpecification PrefsWindow::deleteAccountDialog(const std::optional<std::string>& email) {
-    std::vector<std::string> paragraphs = emailParagraph(email);
-    paragraphs.push_back(V4Text::localized(
-        "Your Marlet account will be deleted for good. Everything on this Mac — settings, history and "
-        "dictionaries — stays."));
+    std::vector<InterfaceText> paragraphs = emailParagraph(email);
+    paragraphs.emplace_back(
+        V4Text("Your Marlet account will be deleted for good. Everything on this Mac — settings, "
+               "history and dictionaries — stays."));
     return MarletDialogSpecification::fromButtons(
-        V4Text::localized("Delete your account?"), "person.crop.circle.badge.xmark", std::move(paragraphs),
-        {{"delete", V4Text::localized("Delete account"), MarletDialogRole::destructive},
-         {"cancel", V4Text::localized("Cancel"), MarletDialogRole::cancel}});
+        V4Text("Delete your account?"), "person.crop.circle.badge.xmark", std::move(paragraphs),
+        {{"delete", V4Text("Delete account"), MarletDialogRole::destructive},
+         {"cancel", V4Text("Cancel"), MarletDialogRole::cancel}});
 }
 
 } // namespace marlet

@@ -62,30 +62,30 @@ std::vector<std::string> PrefsWindow::refusedWords(const std::vector<LayoutWordE
     return words;
 }
 
-std::string PrefsWindow::wordExclusionMessage(const std::vector<LayoutWordExclusionOutcome>& outcomes) {
+InterfaceText PrefsWindow::wordExclusionMessage(const std::vector<LayoutWordExclusionOutcome>& outcomes) {
     for (const WordMessage& message : wordMessages) {
         // A full list is said whatever the word; the others name their words.
         if (message.kind == WordKind::listFull) {
             if (std::ranges::any_of(outcomes,
                                     [](const auto& outcome) { return outcome.kind == WordKind::listFull; })) {
-                return Localization::string(message.text);
+                return message.text;
             }
             continue;
         }
         const std::string words =
             joinedWords(LayoutWordExclusionOutcome::words(outcomes, message.kind), ", ");
         if (!words.empty()) {
-            return Localization::format(message.text, {words});
+            return InterfaceText(message.text, {words});
         }
     }
-    return std::string();
+    return {};
 }
 
 void PrefsWindow::addWordExclusion() {
     const std::vector<LayoutWordExclusionOutcome> outcomes =
         services_.layoutSwitcher->addWordExceptionsFromText(state_.layoutWordInput.get());
     if (outcomes.empty()) {
-        state_.layoutWordOutcome.set(std::string());
+        state_.layoutWordOutcome.set(InterfaceText());
         return;
     }
     state_.layoutWordInput.set(joinedWords(refusedWords(outcomes), " "));
@@ -99,7 +99,7 @@ void PrefsWindow::addWordExclusion() {
 
 void PrefsWindow::removeWordExclusion(const std::string& word) {
     services_.layoutSwitcher->removeWordException(word);
-    state_.layoutWordOutcome.set(std::string());
+    state_.layoutWordOutcome.set(InterfaceText());
     refreshWordCount();
 }
 

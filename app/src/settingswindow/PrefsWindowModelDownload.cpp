@@ -18,7 +18,7 @@ void PrefsWindow::downloadModel(const ModelChoice& model) {
     state_.progressShown.set(true);
     state_.progressValue.set(0);
     state_.progressText.set(
-        Localization::format("prefs.model.preparing", "Готовим загрузку %1$@…", {model.shortTitle}));
+        InterfaceText(TableText{"prefs.model.preparing", "Готовим загрузку %1$@…"}, {model.shortTitle}));
     state_.modelsEnabled.set(false);
     refreshModelStorage();
     const std::filesystem::path folder = services_.models.modelsDir();
@@ -59,13 +59,13 @@ void PrefsWindow::modelDownloadProgress(std::int64_t received, std::int64_t expe
                                         const std::string& title) {
     state_.progressValue.set(fraction);
     const std::string total = expected > 0 ? formatByteCount(expected, 0) : "?";
-    state_.progressText.set(Localization::format(
-        "prefs.model.downloading", "Загрузка %1$@: %2$d%% (%3$@ / %4$@)",
+    state_.progressText.set(InterfaceText(
+        TableText{"prefs.model.downloading", "Загрузка %1$@: %2$d%% (%3$@ / %4$@)"},
         {title, static_cast<std::int64_t>(fraction * 100), formatByteCount(received, 0), total}));
 }
 
 void PrefsWindow::modelDownloadVerifying() {
-    state_.progressText.set(Localization::string("prefs.model.verifying", "Проверяем загруженный файл…"));
+    state_.progressText.set(TableText{"prefs.model.verifying", "Проверяем загруженный файл…"});
 }
 
 void PrefsWindow::modelDownloadDone(bool ok, const std::optional<std::string>& error,
@@ -75,7 +75,7 @@ void PrefsWindow::modelDownloadDone(bool ok, const std::optional<std::string>& e
         finishModelDownload(model, ok, error);
         return;
     }
-    state_.progressText.set(Localization::string("prefs.model.unpacking", "Распаковываем модель…"));
+    state_.progressText.set(TableText{"prefs.model.unpacking", "Распаковываем модель…"});
     const std::filesystem::path folder = services_.models.modelsDir() / model.filename;
     unpackModelArchive(file, model, folder);
 }
@@ -109,10 +109,9 @@ void PrefsWindow::finishModelDownload(const ModelChoice& model, bool ok,
     // The error text is for the log; the person is told what to do.
     services_.models.notice(
         MarletDialogSpecification::notice(
-            Localization::string("prefs.model.downloadFailed.title", "Модель не загрузилась"),
+            TableText{"prefs.model.downloadFailed.title", "Модель не загрузилась"},
             "exclamationmark.triangle",
-            {Localization::string("prefs.model.downloadFailed.body",
-                                  "Проверьте интернет и попробуйте снова.")}),
+            {TableText{"prefs.model.downloadFailed.body", "Проверьте интернет и попробуйте снова."}}),
         host_ ? host_->sharedWindow() : nullptr);
     reloadState();
 }
@@ -122,7 +121,7 @@ void PrefsWindow::watchModelStart(const ModelChoice&) {
         pollTimer_->invalidate();
     }
     const double start = platform::Clock::active().uptime();
-    state_.footer.set(Localization::string("prefs.model.starting", "Запускаем модель…"));
+    state_.footer.set(TableText{"prefs.model.starting", "Запускаем модель…"});
     pollTimer_ = platform::RunLoop::main().scheduleTimer(modelStartInterval, true,
                                                          [this, alive = lifetime(), start](platform::Timer&) {
                                                              if (alive.lock()) {
@@ -147,11 +146,10 @@ void PrefsWindow::modelStartAnswered(bool ready, const std::shared_ptr<platform:
     }
     if (ready) {
         timer->invalidate();
-        state_.footer.set(std::string());
+        state_.footer.set(InterfaceText());
     } else if (platform::Clock::active().uptime() - start > modelStartLimit) {
         timer->invalidate();
-        state_.footer.set(
-            Localization::string("prefs.model.noResponse", "Модель не отвечает. Попробуйте другую."));
+        state_.footer.set(TableText{"prefs.model.noResponse", "Модель не отвечает. Попробуйте другую."});
     }
 }
 

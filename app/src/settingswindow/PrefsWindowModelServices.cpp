@@ -35,8 +35,8 @@ PrefsWindow::ModelServices PrefsWindow::ModelServices::live() {
                     std::move(question.accept), std::move(question.decline));
             },
         .offerDownload =
-            [](const std::string& language, const std::string& text, std::shared_ptr<platform::Window> anchor,
-               std::function<void()> onReady) {
+            [](const std::string& language, const InterfaceText& text,
+               std::shared_ptr<platform::Window> anchor, std::function<void()> onReady) {
                 MeetingModelWindow::shared().offerForDictation(language, text, std::move(anchor),
                                                                std::move(onReady));
             },

@@ -55,7 +55,7 @@ void PrefsWindow::beginModelDecision() {
 
 void PrefsWindow::confirmModelForLanguage(const std::string& code) {
     beginModelDecision();
-    state_.recogLangNotice.set(std::string());
+    state_.recogLangNotice.set(InterfaceText());
     platform::Defaults& defaults = platform::Defaults::standard();
     const bool automatic = DictationAutoModel::isEnabled(defaults);
     const std::string mode = modelChoiceMode(automatic);
@@ -74,24 +74,23 @@ void PrefsWindow::confirmModelForLanguage(const std::string& code) {
         // The picker keeps the stored language until the answer.
         state_.recogLang.set(RecognitionLanguage::selected());
         Log::write(prefix + " wants " + target + ", asking");
-        services_.models.ask(
-            {.title = V4Text("Dictation in %@").filled({speechLanguageName(code)}).resolvedString(),
-             .lines = DictationModelCopy::switchLines(code),
-             .primary = V4Text::localized("OK"),
-             .secondary = V4Text::localized("Keep as it was"),
-             .accept =
-                 [this, alive = lifetime(), pick, automatic, target, code] {
-                     if (alive.lock()) {
-                         modelSwitchAccepted(pick, automatic, target, code);
-                     }
-                 },
-             .decline =
-                 [this, alive = lifetime(), pick, mode, code, target] {
-                     if (alive.lock()) {
-                         modelSwitchDeclined(pick, mode, code, target);
-                     }
-                 }},
-            anchor);
+        services_.models.ask({.title = V4Text("Dictation in %@").filled({speechLanguageName(code)}),
+                              .lines = DictationModelCopy::switchLines(code),
+                              .primary = V4Text("OK"),
+                              .secondary = V4Text("Keep as it was"),
+                              .accept =
+                                  [this, alive = lifetime(), pick, automatic, target, code] {
+                                      if (alive.lock()) {
+                                          modelSwitchAccepted(pick, automatic, target, code);
+                                      }
+                                  },
+                              .decline =
+                                  [this, alive = lifetime(), pick, mode, code, target] {
+                                      if (alive.lock()) {
+                                          modelSwitchDeclined(pick, mode, code, target);
+                                      }
+                                  }},
+                             anchor);
         return;
     }
     case Kind::offerDownload:
@@ -109,10 +108,10 @@ void PrefsWindow::confirmModelForLanguage(const std::string& code) {
     case Kind::offerReturn:
         state_.recogLang.set(RecognitionLanguage::selected());
         Log::write(prefix + " on " + current + ", offering " + target);
-        services_.models.ask({.title = V4Text::localized("Go back to Parakeet?"),
+        services_.models.ask({.title = V4Text("Go back to Parakeet?"),
                               .lines = DictationModelCopy::returnLines(),
-                              .primary = V4Text::localized("Go back"),
-                              .secondary = V4Text::localized("Stay on Whisper"),
+                              .primary = V4Text("Go back"),
+                              .secondary = V4Text("Stay on Whisper"),
                               .accept =
                                   [this, alive = lifetime(), pick, target, code] {
                                       if (alive.lock()) {
@@ -146,7 +145,7 @@ void PrefsWindow::confirmModelForLanguage(const std::string& code) {
 }
 
 void PrefsWindow::showRecognisedByItselfNotice(const std::string& code) {
-    const std::string notice = V4Text::localized("I recognize this language on my own, no need to pick it");
+    const InterfaceText notice = V4Text("I recognize this language on my own, no need to pick it");
     state_.recogLangNotice.set(notice);
     Log::write("model choice: speech language " + code + " on Parakeet - recognised by itself, " +
                "the picker stays on Automatic (notice shown)");
@@ -158,9 +157,9 @@ void PrefsWindow::showRecognisedByItselfNotice(const std::string& code) {
         });
 }
 
-void PrefsWindow::clearLanguageNotice(std::int64_t pick, const std::string& notice) {
+void PrefsWindow::clearLanguageNotice(std::int64_t pick, const InterfaceText& notice) {
     if (pick == automaticOfferPick_ && state_.recogLangNotice.get() == notice) {
-        state_.recogLangNotice.set(std::string());
+        state_.recogLangNotice.set(InterfaceText());
     }
 }
 
@@ -189,14 +188,13 @@ void PrefsWindow::chooseModel(const std::string& id, bool fromManager) {
     }
     if (model->engine == ASREngine::sherpa) {
         if (!services_.models.sherpaRuntimeLoaded() && !DictationFinalRoute::usesBridge()) {
-            state_.footer.set(
-                Localization::string("prefs.model.engineUnavailable",
-                                     "Эта версия Marlet не поддерживает модель. Выберите другую."));
+            state_.footer.set(TableText{"prefs.model.engineUnavailable",
+                                        "Эта версия Marlet не поддерживает модель. Выберите другую."});
             return;
         }
         if (state_.recogLang.get() != RecognitionLanguage::automatic) {
-            state_.footer.set(Localization::string("prefs.model.chooseAutoFirst",
-                                                   "Для этой модели сначала выберите язык «Автоматически»."));
+            state_.footer.set(TableText{"prefs.model.chooseAutoFirst",
+                                        "Для этой модели сначала выберите язык «Автоматически»."});
             return;
         }
     }

@@ -29,12 +29,12 @@ void PrefsWindow::toggleStatsCollection() {
 
 MarletDialogSpecification PrefsWindow::statsDeleteDialog() {
     return MarletDialogSpecification::fromButtons(
-        Localization::string("stats.delete.confirm.title", "Удалить статистику?"), "chart.bar",
-        {Localization::string("stats.delete.confirm.detail",
-                              "Статистика на этом Mac обнулится, вернуть её будет нельзя.")},
-        {{"delete", Localization::string("stats.delete.confirm.action", "Удалить статистику"),
+        TableText{"stats.delete.confirm.title", "Удалить статистику?"}, "chart.bar",
+        {TableText{"stats.delete.confirm.detail",
+                   "Статистика на этом Mac обнулится, вернуть её будет нельзя."}},
+        {{"delete", TableText{"stats.delete.confirm.action", "Удалить статистику"},
           MarletDialogRole::destructive},
-         {"cancel", Localization::string("stats.cancel", "Отмена"), MarletDialogRole::cancel}});
+         {"cancel", TableText{"stats.cancel", "Отмена"}, MarletDialogRole::cancel}});
 }
 
 void PrefsWindow::deleteStats() {

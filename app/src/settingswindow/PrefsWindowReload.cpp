@@ -114,7 +114,7 @@ void PrefsWindow::reloadState() {
     state_.meetingAudioDays.set(MeetingStore::audioRetentionDays());
     state_.meetingPolishOn.set(MeetingPolish::isEnabled());
     state_.meetingNotesCloudOn.set(MeetingNotes::cloudSetting());
-    state_.footer.set(std::string());
+    state_.footer.set(InterfaceText());
     state_.commandRoute.set(ScreenCommandRouteStore::isPersonalCodex() ? ScreenCommandRoute::personalCodex
                                                                        : ScreenCommandRoute::currentCloud);
     state_.managedServiceReady.set(AIRouteStore::current() == AIRoute::ownBackend &&
@@ -185,12 +185,6 @@ void PrefsWindow::refreshHeldTexts() {
     // A listing under way holds its sizes in the language before: a new one takes its place.
     state_.modelStorageLoading.set(false);
     refreshModelStorage();
-    for (PrefsState::Published<std::string>* outcome :
-         {&state_.footer, &state_.layoutWordOutcome, &state_.stayAwakeError, &state_.modelStorageError,
-          &state_.recogLangNotice, &state_.diagnosticsSaveFailed}) {
-        outcome->set(std::string());
-    }
-    state_.updateStatus.set(std::nullopt);
 }
 
 void PrefsWindow::refreshStayAwake() {

@@ -36,7 +36,7 @@ void PrefsWindow::toggleStayAwake() {
         return;
     }
     state_.stayAwakeUsable.set(false);
-    state_.stayAwakeError.set(std::string());
+    state_.stayAwakeError.set(InterfaceText());
     StayAwake::arm([this, alive = lifetime()](const StayAwake::ArmResult& result) {
         if (alive.lock()) {
             stayAwakeArmed(result);
@@ -46,7 +46,7 @@ void PrefsWindow::toggleStayAwake() {
 
 void PrefsWindow::stayAwakeArmed(const StayAwake::ArmResult& result) {
     if (std::holds_alternative<StayAwake::Armed>(result)) {
-        state_.stayAwakeError.set(std::string());
+        state_.stayAwakeError.set(InterfaceText());
     } else {
         StayAwake::setLidClosedEnabled(false);
         (void)StayAwake::holdSystemAwake(false);

@@ -106,12 +106,12 @@ void PrefsWindow::deleteStoredModel(const std::string& id) {
     const std::vector<RecognitionStorage::Item> items =
         RecognitionStorage::withSizes(RecognitionStorage::items(busy, services_.storageSources()));
     if (!RecognitionStorage::deleteItem(id, items)) {
-        state_.modelStorageError.set(V4Text::localized(
-            "Could not delete the model. It may now be in use or the file may be unavailable."));
+        state_.modelStorageError.set(
+            V4Text("Could not delete the model. It may now be in use or the file may be unavailable."));
         refreshModelStorage();
         return;
     }
-    state_.modelStorageError.set(std::string());
+    state_.modelStorageError.set(InterfaceText());
     platform::NotificationCenter::defaultCenter().post(std::string(modelMenuNeedsUpdate));
     reloadState();
 }

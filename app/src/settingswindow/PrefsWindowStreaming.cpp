@@ -97,7 +97,9 @@ void PrefsWindow::streamingModelDownloaded(const std::optional<std::string>& err
     if (error) {
         state_.nativePilotStatus.set(
             Localization::format("prefs.nativePilot.failed", "Download failed: %1$@", {*error}));
-        state_.modelStorageError.set(state_.nativePilotStatus.get());
+        state_.modelStorageError.set(InterfaceText::written([error = *error] {
+            return Localization::format("prefs.nativePilot.failed", "Download failed: %1$@", {error});
+        }));
         refreshModelStorage();
         return;
     }

@@ -64,8 +64,8 @@ void PrefsWindow::toggleMeetings() {
     Log::write(std::string("meetings: the function is switched ") + (on ? "on" : "off") + " in Settings" +
                (services_.meetingRecording() ? "; the recording in progress keeps running" : ""));
     if (on) {
-        (void)services_.offerMeetingModel(Localization::string(
-            "meeting.model.why.enabled", "Чтобы расшифровывать встречи, нужна модель распознавания."));
+        (void)services_.offerMeetingModel(TableText{
+            "meeting.model.why.enabled", "Чтобы расшифровывать встречи, нужна модель распознавания."});
     }
 }
 
@@ -139,9 +139,9 @@ void PrefsWindow::setInterfaceLanguage(const std::string& code) {
     // Stored, the choice is the language every text reads from now on: every open window draws in it.
     InterfaceLanguage::apply();
     state_.appLanguage.set(AppLanguage::current());
-    Log::write("interface language: " +
-               (code == AppLanguage::systemCode ? std::string("as in macOS") : code) +
-               ", every open window drawn in it");
+    Log::write(
+        "interface language: " + (code == AppLanguage::systemCode ? std::string("as in macOS") : code) +
+        ", every open window drawn in it");
 }
 
 } // namespace marlet

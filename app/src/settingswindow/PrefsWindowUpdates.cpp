@@ -34,7 +34,7 @@ void PrefsWindow::checkForUpdates() {
         services_.updaterCheckNow();
         return;
     }
-    state_.updateStatus.set(Localization::string("update.checking", "Проверяем…"));
+    state_.updateStatus.set(TableText{"update.checking", "Проверяем…"});
     services_.checkVersionNow([this, alive = lifetime()](bool ok) {
         if (alive.lock()) {
             updateCheckFinished(ok);
@@ -53,12 +53,11 @@ void PrefsWindow::downloadUpdate() {
 void PrefsWindow::updateCheckFinished(bool ok) {
     state_.updateVersion.set(UpdateCheck::availableVersion());
     if (!ok) {
-        state_.updateStatus.set(
-            Localization::string("update.failed", "Не удалось проверить. Попробуйте позже."));
+        state_.updateStatus.set(TableText{"update.failed", "Не удалось проверить. Попробуйте позже."});
     } else if (state_.updateVersion.get()) {
         state_.updateStatus.set(std::nullopt);
     } else {
-        state_.updateStatus.set(Localization::string("update.upToDate", "У вас последняя версия"));
+        state_.updateStatus.set(TableText{"update.upToDate", "У вас последняя версия"});
     }
 }
 

@@ -155,20 +155,23 @@ std::string appDisplayName() {
 }
 
 MarletDialogSpecification confirmationDialog(bool autostartEnabled) {
-    std::string body =
-        Localization::string("quit.confirm.body", "Пока я закрыта, диктовка и команды не работают.");
-    if (autostartEnabled) {
-        body += " " + Localization::string("quit.confirm.autostart", "При входе в macOS я запущусь сама.");
-    }
     MarletDialogSpecification dialog;
-    dialog.title = Localization::format("quit.confirm.title", "Выйти из %1$@?", {appDisplayName()});
+    dialog.title = InterfaceText(TableText{"quit.confirm.title", "Выйти из %1$@?"}, {appDisplayName()});
     dialog.symbol = "power";
-    dialog.paragraphs = {body};
-    dialog.actions = {MarletDialogAction{
-        .id = "quit", .title = Localization::string("quit.confirm.quit", "Выйти"), .primary = true}};
+    dialog.paragraphs = {InterfaceText::written([autostartEnabled] {
+        std::string body =
+            Localization::string("quit.confirm.body", "Пока я закрыта, диктовка и команды не работают.");
+        if (autostartEnabled) {
+            body +=
+                " " + Localization::string("quit.confirm.autostart", "При входе в macOS я запущусь сама.");
+        }
+        return body;
+    })};
+    dialog.actions = {
+        MarletDialogAction{.id = "quit", .title = TableText{"quit.confirm.quit", "Выйти"}, .primary = true}};
     dialog.defaultAction = "quit";
     dialog.cancelAction = "cancel";
-    dialog.suppressionTitle = Localization::string("quit.confirm.suppress", "Больше не спрашивать");
+    dialog.suppressionTitle = TableText{"quit.confirm.suppress", "Больше не спрашивать"};
     return dialog;
 }
 

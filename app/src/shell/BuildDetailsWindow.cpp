@@ -2,6 +2,7 @@
 
 #include "common/AppLanguage.hpp"
 #include "common/Log.hpp"
+#include "common/QuickPanelBuild.hpp"
 #include "common/V4Text.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -10,8 +11,11 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/TextFieldControl.hpp"
+#include "platform/ui/TextLayout.hpp"
 #include "platform/ui/ViewGraph.hpp"
-#include "common/QuickPanelBuild.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 namespace marlet {
 namespace {
@@ -27,15 +31,22 @@ struct DetailLabel {
 };
 
 ui::View detailLabel(DetailLabel l, double labelWidth) {
-    return ui::Hosted<ui::TextFieldControl>([l] {
-               auto field = std::make_unique<ui::TextFieldControl>(
-                   ui::TextFieldControl::Options{.editable = false, .selectable = l.selectable}, l.text);
-               field->font = l.font;
-               field->textColor = l.color;
-               field->maximumLines = 1;
-               field->truncation = l.truncation;
-               return field;
-           })
+    return ui::Hosted<ui::TextFieldControl>(
+               [l] {
+                   auto field = std::make_unique<ui::TextFieldControl>(
+                       ui::TextFieldControl::Options{.editable = false, .selectable = l.selectable}, l.text);
+                   field->font = l.font;
+                   field->textColor = l.color;
+                   field->maximumLines = 1;
+                   field->truncation = l.truncation;
+                   return field;
+               },
+               // A label read anew in another language.
+               [text = l.text](ui::TextFieldControl& field) {
+                   if (field.text() != text) {
+                       field.setText(text);
+                   }
+               })
         .frame(labelWidth, BuildDetailsWindow::rowHeight);
 }
 
@@ -63,6 +74,32 @@ platform::Rect centred(platform::Size size) {
             size};
 }
 
+// The rows of the details, then the changes under their header.
+std::vector<ui::View> contentViews(const QuickPanelBuildDetails& details) {
+    const double contentWidth = BuildDetailsWindow::width - 2 * BuildDetailsWindow::padding;
+    std::vector<ui::View> views = BuildDetailsWindow::rowViews(details.rows(), contentWidth);
+    if (!details.changes.empty()) {
+        views.push_back(sectionHeader(contentWidth));
+        for (ui::View& line : BuildDetailsWindow::changeViews(details.changes, contentWidth)) {
+            views.push_back(std::move(line));
+        }
+    }
+    return views;
+}
+
+// The window's content, made again from the details as each rebuild asks, so its labels read in the
+// interface language in force.
+struct BuildDetailsContent {
+    QuickPanelBuildDetails details;
+
+    ui::View body() const {
+        return ui::VStack(
+                   {.alignment = ui::HorizontalAlignment::leading, .spacing = BuildDetailsWindow::rowGap},
+                   contentViews(details))
+            .padding(BuildDetailsWindow::padding);
+    }
+};
+
 } // namespace
 
 BuildDetailsWindow& BuildDetailsWindow::shared() {
@@ -82,17 +119,8 @@ void BuildDetailsWindow::show(const QuickPanelBuildDetails& details) {
         panel_->window().orderFrontRegardless();
         return;
     }
-    const double contentWidth = width - 2 * padding;
-    std::vector<ui::View> views = rowViews(details.rows(), contentWidth);
-    if (!details.changes.empty()) {
-        views.push_back(sectionHeader(contentWidth));
-        for (ui::View& line : changeViews(details.changes, contentWidth)) {
-            views.push_back(std::move(line));
-        }
-    }
-    const double height = stackHeight(views, 2 * padding - rowGap);
-    auto content = ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = rowGap}, views)
-                       .padding(padding)
+    const double height = stackHeight(contentViews(details), 2 * padding - rowGap);
+    auto content = ui::View(BuildDetailsContent{details})
                        .frame(width, height, ui::Alignment::topLeading())
                        .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                                         : ui::LayoutDirection::leftToRight);
@@ -106,7 +134,9 @@ void BuildDetailsWindow::show(const QuickPanelBuildDetails& details) {
                               platform::CollectionBehavior::fullScreenAuxiliary,
         .styleMask = styleMask,
     };
-    panel_ = ui::HostingWindow::make(options, std::move(content), {.hidesOnDeactivate = false, .title = [] { return V4Text::localized("Build details"); }});
+    panel_ = ui::HostingWindow::make(
+        options, std::move(content),
+        {.hidesOnDeactivate = false, .title = [] { return V4Text::localized("Build details"); }});
     closeObserver_ = platform::NotificationCenter::defaultCenter().observe(
         std::string(platform::Windows::willClose),
         [this](const platform::Notification&) { windowWillClose(); }, &panel_->window());
@@ -128,17 +158,27 @@ void BuildDetailsWindow::windowWillClose() {
 
 std::vector<ui::View>
 BuildDetailsWindow::rowViews(const std::vector<std::pair<std::string, std::string>>& rows, double width) {
+    ui::TextStyle style;
+    style.font = DetailLabel{}.font;
+    double labelColumn = labelWidth;
+    for (const auto& row : rows) {
+        const double words =
+            ui::TextLayout::shared({ui::StyledRun{row.first}}, style, std::nullopt, std::nullopt)
+                ->size()
+                .width;
+        labelColumn = std::max(labelColumn, std::ceil(words) + labelGap);
+    }
     std::vector<ui::View> views;
     for (const auto& [label, value] : rows) {
         views.push_back(
             ui::HStack(
                 {.alignment = ui::VerticalAlignment::top, .spacing = 0},
                 {detailLabel({.text = label, .color = ui::Color::secondaryLabel(), .selectable = false},
-                             labelWidth),
+                             labelColumn),
                  detailLabel({.text = value,
                               .font = ui::Font::system(11.5).withMonospacedDigits(),
                               .truncation = ui::TruncationMode::middle},
-                             width - labelWidth)})
+                             width - labelColumn)})
                 .frame(width, rowHeight, ui::Alignment::topLeading()));
     }
     return views;

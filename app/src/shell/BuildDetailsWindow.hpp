@@ -25,7 +25,9 @@ public:
     static constexpr double padding = 16;
     static constexpr double rowGap = 5;
     static constexpr double sectionGap = 14;
+    // The labels' column at the least; a longer label (another language's) widens it to show whole.
     static constexpr double labelWidth = 132;
+    static constexpr double labelGap = 12;
     static constexpr double rowHeight = 16;
     static constexpr double headerHeight = 15;
     // A title bar with the title and a close button.

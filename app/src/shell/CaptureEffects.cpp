@@ -56,7 +56,7 @@ DictationStorage::Callbacks DictationStorage::Callbacks::live() {
         // The system keeps no purgeable space aside here: what important work may use is what anyone may.
         .readImportantUsageCapacity = captureVolumeCapacity,
         .presentNotice =
-            [](const std::string& title, const std::string& message) {
+            [](const InterfaceText& title, const InterfaceText& message) {
                 CloudResultWindow::shared().showError(message, false, true, title);
             },
         .resultWindowBusy =

@@ -32,7 +32,8 @@ void registerInputHandlers(InputRouter& router) {
         .holdRecordingRunning = [] { return isDictationRecording() && !recordingToggleMode(); },
         .finishRecording = [] { handleDictationKeyUp(); }};
     switcher.polishHooks = PolishGestures::shared().hooks([] { return isDictationRecording(); });
-    CardNote::setPoster([](const std::string& text, bool brief) { PolishCardController::shared().showNote(text, brief); });
+    CardNote::setPoster(
+        [](const InterfaceText& text, bool brief) { PolishCardController::shared().showNote(text, brief); });
     LayoutSwitcherInput::handleSteps(router, switcher);
 }
 

@@ -1,46 +1,47 @@
 #include "shell/LaunchNotice.hpp"
 
+#include "common/FileErrorText.hpp"
 #include "common/Localization.hpp"
 #include "platform/runtime/Platform.hpp"
 
-#include <cstring>
 #include <vector>
 
 namespace marlet::LaunchNotice {
 namespace {
 
+// Held as what makes them, so the row reads in the language in force each time the menu is made.
 struct LogOff {
-    std::string text;
+    InterfaceText text;
     std::function<bool()> retry;
 };
 
 struct State {
     std::vector<std::function<bool()>> failedWrites;
     std::optional<LogOff> logOff;
-    std::optional<std::string> stopped;
-    std::optional<std::string> notInPlace;
+    std::optional<InterfaceText> stopped;
+    std::optional<InterfaceText> notInPlace;
 };
 
 State& state() {
     return platform::Platform::current().shared<State>();
 }
 
-std::string stoppedText(const SingleInstanceLock::Unavailable& unavailable,
-                        const std::filesystem::path& lock) {
+InterfaceText stoppedText(const SingleInstanceLock::Unavailable& unavailable,
+                          const std::filesystem::path& lock) {
     if (unavailable.standing != platform::FileError::Standing::unknown) {
-        return Localization::format("menu.launch.lockTaken",
-                                    "Marlet не запустился: на месте его файла блокировки %1$@ лежит что-то "
-                                    "другое — уберите это и запустите Marlet снова",
-                                    {lock.string()});
+        return InterfaceText(
+            TableText{"menu.launch.lockTaken",
+                      "Marlet не запустился: на месте его файла блокировки %1$@ лежит что-то "
+                      "другое — уберите это и запустите Marlet снова"},
+            {lock.string()});
     }
     if (platform::FileError::isOutOfSpace(unavailable.error)) {
-        return Localization::string(
-            "menu.launch.lockDiskFull",
-            "Диск заполнен — Marlet не запустился: ему негде создать файл блокировки");
+        return TableText{"menu.launch.lockDiskFull",
+                         "Диск заполнен — Marlet не запустился: ему негде создать файл блокировки"};
     }
-    return Localization::format("menu.launch.lockUnavailable",
-                                "Marlet не запустился: файл блокировки %1$@ недоступен (%2$@)",
-                                {lock.string(), std::string(std::strerror(unavailable.error))});
+    return InterfaceText(TableText{"menu.launch.lockUnavailable",
+                                   "Marlet не запустился: файл блокировки %1$@ недоступен (%2$@)"},
+                         {lock.string(), FileErrorText::systemReason(unavailable.error)});
 }
 
 } // namespace
@@ -50,10 +51,11 @@ void noteDiskFull(std::function<bool()> retry) {
 }
 
 void noteLogOff(const platform::FileError& failure, std::function<bool()> retry) {
-    state().logOff = LogOff{Localization::format("menu.launch.logOff",
-                                                 "Marlet работает без своего журнала: %1$@ недоступен (%2$@)",
-                                                 {failure.path.string(), failure.reason()}),
-                            std::move(retry)};
+    state().logOff =
+        LogOff{InterfaceText(TableText{"menu.launch.logOff",
+                                       "Marlet работает без своего журнала: %1$@ недоступен (%2$@)"},
+                             {failure.path.string(), FileErrorText::reason(failure)}),
+               std::move(retry)};
 }
 
 void noteLockUnavailable(const SingleInstanceLock::Unavailable& unavailable,
@@ -62,9 +64,9 @@ void noteLockUnavailable(const SingleInstanceLock::Unavailable& unavailable,
 }
 
 void noteUpdateNotInPlace(const std::filesystem::path& running, const std::filesystem::path& place) {
-    state().notInPlace = Localization::format(
-        "menu.launch.updateNotInPlace",
-        "Обновление не встало на место %1$@ — там осталась прежняя версия; новая Marlet работает из %2$@",
+    state().notInPlace = InterfaceText(
+        TableText{"menu.launch.updateNotInPlace", "Обновление не встало на место %1$@ — там осталась прежняя "
+                                                  "версия; новая Marlet работает из %2$@"},
         {place.string(), running.string()});
 }
 
@@ -75,7 +77,7 @@ bool stopsLaunch() {
 std::optional<std::string> menuTitle() {
     State& s = state();
     if (s.stopped) {
-        return s.stopped;
+        return s.stopped->resolved();
     }
     std::erase_if(s.failedWrites, [](const std::function<bool()>& retry) { return retry(); });
     if (!s.failedWrites.empty()) {
@@ -86,7 +88,10 @@ std::optional<std::string> menuTitle() {
     if (s.logOff && s.logOff->retry()) {
         s.logOff.reset();
     }
-    return s.logOff ? std::optional(s.logOff->text) : s.notInPlace;
+    if (s.logOff) {
+        return s.logOff->text.resolved();
+    }
+    return s.notInPlace ? std::optional(s.notInPlace->resolved()) : std::nullopt;
 }
 
 } // namespace marlet::LaunchNotice

@@ -34,14 +34,18 @@ MeetingStartRoute MeetingStartRoute::live() {
                 MeetingIndicator::shared().hide();
             },
         .tell =
-            [](const std::string& title, const std::string& message) {
+            [](const InterfaceText& title, const InterfaceText& message) {
                 DictationStorage::presentLowDiskNotice(message, title, 120);
             },
         .onMain = [](std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); },
         .microphoneMissingNotice =
             [] {
-                return std::pair{QuickPanelReadiness::permission(PrivacyPermission::microphone).title(),
-                                 PrivacyPermission(PrivacyPermission::microphone).instructions()};
+                return std::pair{
+                    InterfaceText::written([] {
+                        return QuickPanelReadiness::permission(PrivacyPermission::microphone).title();
+                    }),
+                    InterfaceText::written(
+                        [] { return PrivacyPermission(PrivacyPermission::microphone).instructions(); })};
             },
     };
 }

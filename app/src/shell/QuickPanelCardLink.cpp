@@ -40,11 +40,14 @@ void install(AppState& app) {
         .setLidClosedEnabled = [](bool on) { StayAwake::setLidClosedEnabled(on); },
         .arm =
             [](std::function<void(QuickPanelCardServices::KeepAwakeArming)> done) {
-                StayAwake::arm([done = std::move(done)](StayAwake::ArmResult result) { done(quickPanelArming(result)); });
+                StayAwake::arm([done = std::move(done)](StayAwake::ArmResult result) {
+                    done(quickPanelArming(result));
+                });
             },
         .disarm = [] { StayAwake::disarm(); },
         .holdSystemAwake = [](bool on) { (void)StayAwake::holdSystemAwake(on); },
-        .needsAdministratorPrompt = [] { return StayAwake::assumeSupported() && !StayAwake::daemonInstalled(); },
+        .needsAdministratorPrompt =
+            [] { return StayAwake::assumeSupported() && !StayAwake::daemonInstalled(); },
         .hourChoices = {StayAwake::hourChoices.begin(), StayAwake::hourChoices.end()},
         .setHours = [](int hours) { StayAwake::setHours(hours); },
     };

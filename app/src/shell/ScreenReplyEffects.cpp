@@ -31,8 +31,9 @@ ScreenReplyCoordinator::RequestOutcome requestOutcome(QuickReplyAPIClient::Outco
     if (outcome) {
         return std::move(*outcome);
     }
-    return std::unexpected(
-        ScreenReplyCoordinator::RequestFailure{errorDescription(outcome.error()), settingsMend(outcome.error())});
+    return std::unexpected(ScreenReplyCoordinator::RequestFailure{
+        InterfaceText::written([error = outcome.error()] { return errorDescription(error); }),
+        settingsMend(outcome.error())});
 }
 
 ScreenReplyCoordinator::CancelRequest cancelOf(std::shared_ptr<AICall> call) {
@@ -46,8 +47,8 @@ ScreenReplyCoordinator::CancelRequest cancelOf(std::shared_ptr<AICall> call) {
 
 ScreenReplyCoordinator::Services ScreenReplyCoordinator::Services::live() {
     Services services;
-    services.performReply = [](const ScreenContext& context, const std::string& intent, const ReplyProfile& profile,
-                               ReplyTaskKind kind, ScreenCommandRoute route,
+    services.performReply = [](const ScreenContext& context, const std::string& intent,
+                               const ReplyProfile& profile, ReplyTaskKind kind, ScreenCommandRoute route,
                                std::function<void(const std::string&)> onText, RequestCompletion completion) {
         return cancelOf(QuickReplyAPIClient::shared().perform(
             context.text, intent, context.source, profile, kind, route, std::move(onText),
@@ -55,30 +56,33 @@ ScreenReplyCoordinator::Services ScreenReplyCoordinator::Services::live() {
                 completion(requestOutcome(std::move(outcome)));
             }));
     };
-    services.runActionTurn = [](const ScreenContext& context, const std::string& intent, const ReplyProfile& profile,
-                                ReplyTaskKind kind, RequestCompletion completion) {
+    services.runActionTurn = [](const ScreenContext& context, const std::string& intent,
+                                const ReplyProfile& profile, ReplyTaskKind kind,
+                                RequestCompletion completion) {
         return cancelOf(CodexAppServerClient::shared().runScreenReply(
             context.text, intent, context.source, profile, kind,
             [completion = std::move(completion)](CodexAppServerClient::ScreenReplyOutcome outcome) {
-                completion(requestOutcome(outcome ? QuickReplyAPIClient::Outcome(std::move(*outcome))
-                                                  : std::unexpected(QuickReplyAPIClient::Error(outcome.error()))));
+                completion(
+                    requestOutcome(outcome ? QuickReplyAPIClient::Outcome(std::move(*outcome))
+                                           : std::unexpected(QuickReplyAPIClient::Error(outcome.error()))));
             }));
     };
-    services.requestBody = [](const ScreenContext& context, const std::string& intent, const ReplyProfile& profile,
-                              ReplyTaskKind kind) {
+    services.requestBody = [](const ScreenContext& context, const std::string& intent,
+                              const ReplyProfile& profile, ReplyTaskKind kind) {
         return QuickReplyAPIClient::requestBody(context.text, intent, context.source, profile, kind);
     };
     services.newNumbers = QuickReplyCoordinator::newNumbers;
     // The message itself names a draft left in the field.
-    services.presentFailure = [](const std::string& message, bool, bool showsSettings) {
+    services.presentFailure = [](const InterfaceText& message, bool, bool showsSettings) {
         QuickReplyPreviewController::presentMessage(message, false, showsSettings);
     };
     services.presentScreenReply = [](const QuickReplyResult& reply, int targetPID, const std::string& caption,
                                      std::size_t hiddenItems, bool retainedDraft, bool preservesSourceFocus) {
-        QuickReplyPreviewController::presentScreenReply(reply, targetPID, caption, static_cast<int>(hiddenItems),
-                                                        retainedDraft, preservesSourceFocus);
+        QuickReplyPreviewController::presentScreenReply(
+            reply, targetPID, caption, static_cast<int>(hiddenItems), retainedDraft, preservesSourceFocus);
     };
-    services.showStreaming = [](const std::string& text, const std::string& caption, std::function<void()> cancel) {
+    services.showStreaming = [](const std::string& text, const std::string& caption,
+                                std::function<void()> cancel) {
         CloudResultWindow::shared().showStreaming(text, caption, std::move(cancel));
     };
     services.closeResultWindow = [] { CloudResultWindow::shared().closeIfActive(); };

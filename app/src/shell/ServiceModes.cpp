@@ -139,7 +139,7 @@ Outcome meetingNotesSend(const Arguments& arguments, const Print& print) {
             print("sending " + std::to_string(characters) + " chars to " + std::string(destination));
         });
     if (!written) {
-        print("failed: " + MeetingNotes::errorText(written.error()));
+        print("failed: " + MeetingNotes::logText(written.error()));
         return Outcome::failed;
     }
     std::string text = platform::Files::read(*written, 16 << 20).value_or("");

@@ -21,7 +21,7 @@ void installCrashReportExport() {
                                                         std::move(done));
     });
     CrashDiagnostics::setExportFailureHandler(
-        [](const std::string& text) { PrefsWindow::shared().state().diagnosticsSaveFailed.set(text); });
+        [](const InterfaceText& text) { PrefsWindow::shared().state().diagnosticsSaveFailed.set(text); });
 }
 
 } // namespace

@@ -279,17 +279,12 @@ std::string shortStatusText() {
     return {};
 }
 
-std::string failureText(std::string_view message) {
-    if (message ==
-        Localization::string("stayAwake.failed.password", "Пароль не принят — сон я не трогала.")) {
-        return std::string(message);
+InterfaceText failureText(const InterfaceText& reason) {
+    if (reason == InterfaceText(passwordRefused)) {
+        return reason;
     }
-    std::string capitalized(message);
-    if (!capitalized.empty()) {
-        std::string first = platform::Text::graphemes(capitalized).front();
-        capitalized = platform::Text::uppercased(first) + capitalized.substr(first.size());
-    }
-    return Localization::format("stayAwake.failed.inline", "%1$@ — сон я не трогала.", {capitalized});
+    return InterfaceText(TableText{"stayAwake.failed.inline", "%1$@ — сон я не трогала."},
+                         {reason.withCapital()});
 }
 
 LocalStep localStep(int floor, const std::optional<LocalPowerState>& power, double now, double deadline) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/MarletDialog.hpp"
 
 #include <array>
@@ -19,6 +20,9 @@
 namespace marlet::StayAwake {
 
 inline constexpr std::string_view lidClosedKey = "stayAwakeLidClosed";
+// The one failure that is a whole sentence of its own, said as it stands.
+inline constexpr TableText passwordRefused{"stayAwake.failed.password",
+                                           "Пароль не принят — сон я не трогала."};
 inline constexpr std::string_view keepDisplayKey = "stayAwakeKeepDisplay";
 inline constexpr std::string_view menuButtonKey = "stayAwakeMenuButton";
 inline constexpr std::string_view hoursKey = "stayAwakeHours";
@@ -59,8 +63,9 @@ struct Armed {
     bool operator==(const Armed&) const = default;
 };
 struct Failed {
-    std::string reason; // localized, one line
-    bool operator==(const Failed&) const = default;
+    InterfaceText reason; // one line, read in the interface language in force
+    // The same words in that language.
+    bool operator==(const Failed& other) const { return reason.resolved() == other.reason.resolved(); }
 };
 struct Declined {
     bool operator==(const Declined&) const = default;
@@ -115,7 +120,8 @@ bool isHolding();
 Status status();
 std::string statusText();
 std::string shortStatusText();
-std::string failureText(std::string_view message);
+// The reason as the settings and the quick panel show it: a sentence that says sleep was left alone.
+InterfaceText failureText(const InterfaceText& reason);
 LocalStep localStep(int floor, const std::optional<LocalPowerState>& power, double now, double deadline);
 LocalStep currentLocalStep();
 
@@ -143,7 +149,7 @@ std::string uninstallCommand();
 inline constexpr std::string_view releaseCommand = "/usr/bin/pmset -a disablesleep 0";
 bool writeToken(int floor, double deadline);
 void runAsAdministrator(const std::string& command, Completion completion);
-std::string installFailureText(std::string_view error);
+InterfaceText installFailureText(std::string_view error);
 void releaseManually(Completion completion);
 void uninstall(Completion completion);
 std::optional<std::string> takeLastEndReason();

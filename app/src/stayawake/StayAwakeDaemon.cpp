@@ -48,8 +48,8 @@ void confirmArmed(const ArmCompletion& completion, double deadline) {
             if (!on) {
                 removeToken();
                 Log::write("stay-awake: token is set, but SleepDisabled never came up - mode not raised");
-                return completion(Failed{
-                    Localization::string("stayAwake.failed.rejected", "система не приняла запрет сна")});
+                return completion(
+                    Failed{TableText{"stayAwake.failed.rejected", "система не приняла запрет сна"}});
             }
             setUntil(deadline);
             Log::write("stay-awake: sleep block IS ON; lid causes sleep: " +
@@ -237,8 +237,9 @@ std::string uninstallCommand() {
 bool writeToken(int floor, double deadline) {
     auto written = platform::Files::createPrivateFolder(stateDirectory());
     if (written) {
-        auto token = platform::Files::writeAtomically(
-            tokenPath(), std::to_string(static_cast<long long>(deadline)) + "\n" + std::to_string(floor) + "\n");
+        auto token =
+            platform::Files::writeAtomically(tokenPath(), std::to_string(static_cast<long long>(deadline)) +
+                                                              "\n" + std::to_string(floor) + "\n");
         if (!token) {
             written = std::unexpected(token.error());
         }
@@ -265,13 +266,13 @@ void runAsAdministrator(const std::string& command, Completion completion) {
         });
 }
 
-std::string installFailureText(std::string_view error) {
+InterfaceText installFailureText(std::string_view error) {
     std::string lowered = platform::Text::lowercased(error);
     if (lowered.find("-60005") != std::string::npos || lowered.find("-60007") != std::string::npos ||
         lowered.find("password") != std::string::npos) {
-        return Localization::string("stayAwake.failed.password", "Пароль не принят — сон я не трогала.");
+        return passwordRefused;
     }
-    return Localization::string("stayAwake.failed.install", "не вышло поставить службу запрета сна");
+    return TableText{"stayAwake.failed.install", "не вышло поставить службу запрета сна"};
 }
 
 void releaseManually(Completion completion) {
@@ -314,12 +315,12 @@ std::optional<std::string> takeLastEndReason() {
 
 MarletDialogSpecification orphanDialog() {
     return MarletDialogSpecification::fromButtons(
-        Localization::string("stayAwake.orphan.title", "Mac сейчас не заснёт"), "moon.zzz",
-        {Localization::string("stayAwake.orphan.body",
-                              "Запрет сна остался с прошлого раза, и снять его по сроку теперь некому.")},
-        {MarletDialogButton{"release", Localization::string("stayAwake.orphan.release", "Вернуть сон"),
+        TableText{"stayAwake.orphan.title", "Mac сейчас не заснёт"}, "moon.zzz",
+        {TableText{"stayAwake.orphan.body",
+                   "Запрет сна остался с прошлого раза, и снять его по сроку теперь некому."}},
+        {MarletDialogButton{"release", TableText{"stayAwake.orphan.release", "Вернуть сон"},
                             MarletDialogRole::refuse},
-         MarletDialogButton{"keep", Localization::string("stayAwake.orphan.keep", "Держать дальше"),
+         MarletDialogButton{"keep", TableText{"stayAwake.orphan.keep", "Держать дальше"},
                             MarletDialogRole::primary}});
 }
 
@@ -329,8 +330,7 @@ void armDaemon(const ArmCompletion& completion) {
     const double deadline = deadlineFromNow();
     const int floor = batteryFloor();
     if (!writeToken(floor, deadline)) {
-        return completion(
-            Failed{Localization::string("stayAwake.failed.token", "не смогла записать отметку срока")});
+        return completion(Failed{TableText{"stayAwake.failed.token", "не смогла записать отметку срока"}});
     }
     Log::write("stay-awake: token set (term " +
                (hours() == 0 ? std::string("unlimited") : std::to_string(hours()) + " h") +

@@ -145,13 +145,13 @@ void armLocal(const ArmCompletion& completion) {
     if (power && !power->isOnAC && power->percent <= floor) {
         setLidClosedEnabled(false);
         setUntil(0);
-        return completion(Failed{Localization::format("stayAwake.failed.battery",
-                                                      "Заряд %1$d%% уже достиг выбранного порога %2$d%%",
-                                                      {std::int64_t{power->percent}, std::int64_t{floor}})});
+        return completion(Failed{InterfaceText(
+            TableText{"stayAwake.failed.battery", "Заряд %1$d%% уже достиг выбранного порога %2$d%%"},
+            {power->percent, floor})});
     }
     if (!holdSystemAwake(true)) {
-        return completion(Failed{Localization::string("stayAwake.failed.assertion",
-                                                      "macOS не создала запрет сна по бездействию")});
+        return completion(
+            Failed{TableText{"stayAwake.failed.assertion", "macOS не создала запрет сна по бездействию"}});
     }
     setUntil(deadline);
     startMonitoring();

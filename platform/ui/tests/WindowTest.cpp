@@ -720,6 +720,50 @@ TEST_F(WindowTest, ANewInterfaceLanguageBuildsEveryWindowsTextsAndItsTitleAgain)
     EXPECT_EQ(built, before) << "the same language builds nothing again";
 }
 
+// A panel sized to its texts takes the size of its new words at a change of language, the corner it was
+// told kept where it stands; its owner hears of the change after that, and a panel told nothing keeps
+// its frame.
+TEST_F(WindowTest, APanelThatFitsItsTextsTakesTheirNewSizeKeepingItsCorner) {
+    struct Words {
+        View body(Context& context) const {
+            const bool russian = context.environment().interfaceLanguage == "ru";
+            return Text(russian ? "Диктовка на языке: Türkçe" : "Dictation")
+                .frame(russian ? 240.0 : 90.0, russian ? 60.0 : 20.0);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::optional<HostingWindow::FixedCorner> corner;
+    };
+    const Case cases[] = {{"bottom left kept", HostingWindow::FixedCorner::bottomLeft},
+                          {"bottom right kept", HostingWindow::FixedCorner::bottomRight},
+                          {"told nothing", std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hosting::current().setInterfaceLanguage("en");
+        auto host = HostingWindow::make({.frame = {{500, 300}, {90, 20}}, .panel = true}, Words{}, {});
+        host->layoutIfNeeded();
+        std::optional<Rect> heard;
+        host->interfaceLanguageHandler = [&] { heard = host->window().frame(); };
+        if (c.corner) {
+            host->fitsContentInEveryLanguage(std::nullopt, *c.corner);
+        }
+        Hosting::current().setInterfaceLanguage("ru");
+        clock.runUntilIdle();
+        const Rect frame = host->window().frame();
+        if (!c.corner) {
+            EXPECT_EQ(frame, (Rect{{500, 300}, {90, 20}}));
+        } else {
+            EXPECT_EQ(frame.size, (Size{240, 60}));
+            EXPECT_EQ(frame.minY(), 300) << "the bottom edge stays";
+            EXPECT_EQ(*c.corner == HostingWindow::FixedCorner::bottomLeft ? frame.minX() : frame.maxX(),
+                      *c.corner == HostingWindow::FixedCorner::bottomLeft ? 500 : 590);
+        }
+        EXPECT_EQ(heard, frame) << "the owner hears of the change once the panel has its size";
+        host->window().close();
+    }
+}
+
 // A window drawn right after its appearance changed, before the run loop turns: the views the new
 // appearance built in place of others are laid out first, not drawn at no size.
 TEST_F(WindowTest, ViewsANewAppearanceBuildsAreLaidOutBeforeTheWindowIsDrawnOrSearched) {

@@ -21,14 +21,21 @@ class AccountDeletionTest : public testing::AuthServiceTest {
 protected:
     using Message = std::optional<std::string>;
 
+    // What the person reads of a deletion's message as it comes.
+    static AccountDeletion::Completion reading(std::function<void(Message)> read) {
+        return [read = std::move(read)](std::optional<InterfaceText> message) {
+            read(message ? Message(message->resolved()) : Message());
+        };
+    }
+
     // The message of one deletion, which comes on the main queue.
     Message deleteAccount() {
         testing::Answers<Message> messages;
         bool onMain = false;
-        AccountDeletion::shared().deleteAccount([&](Message message) {
+        AccountDeletion::shared().deleteAccount(reading([&](Message message) {
             onMain = platform::Thread::isMainThread();
             messages(message);
-        });
+        }));
         EXPECT_TRUE(messages.waitFor());
         EXPECT_TRUE(onMain);
         return messages.count() ? messages.all()[0] : Message("none");
@@ -139,8 +146,8 @@ TEST_F(AccountDeletionTest, TwoCallsSendOneRequestAndOnlyTheFirstIsAnswered) {
     auth.script({{"answers", {{"delete-account", {{{"lastPieceAfter", released.string()}}}}}}});
     testing::Answers<Message> first;
     testing::Answers<Message> second;
-    AccountDeletion::shared().deleteAccount(first.collector());
-    AccountDeletion::shared().deleteAccount(second.collector());
+    AccountDeletion::shared().deleteAccount(reading(first.collector()));
+    AccountDeletion::shared().deleteAccount(reading(second.collector()));
     ASSERT_TRUE(waitForRequests("delete-account", 1));
     release(released);
     ASSERT_TRUE(first.waitFor());

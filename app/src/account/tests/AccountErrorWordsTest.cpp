@@ -69,22 +69,24 @@ TEST_F(AccountErrorWordsTest, FailuresAreToldByTheirKind) {
         }
     }
     for (const auto& c : cases) {
-        EXPECT_EQ(AccountErrorWords::kind(c.error), c.kind) << AccountErrorWords::text(c.kind);
+        EXPECT_EQ(AccountErrorWords::kind(c.error), c.kind) << AccountErrorWords::text(c.kind).resolved();
     }
     EXPECT_TRUE(logLines().empty()) << "classifying logs nothing";
 }
 
 TEST_F(AccountErrorWordsTest, DescribingLogsTheCauseOnceAndGivesTheSentenceOfTheLanguage) {
     (void)AppLanguage::store("ru", platform::Defaults::standard());
-    EXPECT_EQ(AccountErrorWords::describe(browserCancelled),
+    EXPECT_EQ(AccountErrorWords::describe(browserCancelled).resolved(),
               "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
-    EXPECT_EQ(AccountErrorWords::describe(browserCancelled),
+    EXPECT_EQ(AccountErrorWords::describe(browserCancelled).resolved(),
               "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
-    EXPECT_EQ(AccountErrorWords::describe(platform::Http::Error{Code::timedOut, "the request timed out"}),
+    EXPECT_EQ(AccountErrorWords::describe(platform::Http::Error{Code::timedOut, "the request timed out"})
+                  .resolved(),
               "Нет связи с интернетом. Проверьте подключение и попробуйте снова.");
-    EXPECT_EQ(AccountErrorWords::describe(invalidResponse),
+    EXPECT_EQ(AccountErrorWords::describe(invalidResponse).resolved(),
               "Сервис Marlet сейчас не отвечает. Попробуйте чуть позже.");
-    EXPECT_EQ(AccountErrorWords::describe(AccountErrorWords::OtherError{"SecretStoreStatus", "code -25308"}),
+    EXPECT_EQ(AccountErrorWords::describe(AccountErrorWords::OtherError{"SecretStoreStatus", "code -25308"})
+                  .resolved(),
               "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
     EXPECT_EQ(logLines(),
               (std::vector<std::string>{
@@ -99,9 +101,9 @@ TEST_F(AccountErrorWordsTest, DescribingLogsTheCauseOnceAndGivesTheSentenceOfThe
               }));
 
     (void)AppLanguage::store("en", platform::Defaults::standard());
-    EXPECT_EQ(AccountErrorWords::text(Kind::session),
+    EXPECT_EQ(AccountErrorWords::text(Kind::session).resolved(),
               "Your sign-in has expired. Sign in to your account again.");
-    EXPECT_EQ(AccountErrorWords::text(Kind::network),
+    EXPECT_EQ(AccountErrorWords::text(Kind::network).resolved(),
               "No internet connection. Check your connection and try again.");
     EXPECT_EQ(errorDescription(browserCancelled), "Google sign-in was cancelled.")
         << "the same in every language";
@@ -110,12 +112,12 @@ TEST_F(AccountErrorWordsTest, DescribingLogsTheCauseOnceAndGivesTheSentenceOfThe
 class AccountErrorWordsWithoutTablesTest : public testing::AppTest {};
 
 TEST_F(AccountErrorWordsWithoutTablesTest, WithoutStringsTablesTheSentencesAreTheDefaults) {
-    EXPECT_EQ(AccountErrorWords::text(Kind::network),
+    EXPECT_EQ(AccountErrorWords::text(Kind::network).resolved(),
               "Нет связи с интернетом. Проверьте подключение и попробуйте снова.");
-    EXPECT_EQ(AccountErrorWords::text(Kind::server),
+    EXPECT_EQ(AccountErrorWords::text(Kind::server).resolved(),
               "Сервис Marlet сейчас не отвечает. Попробуйте чуть позже.");
-    EXPECT_EQ(AccountErrorWords::text(Kind::session), "Вход истёк. Войдите в аккаунт снова.");
-    EXPECT_EQ(AccountErrorWords::text(Kind::unknown),
+    EXPECT_EQ(AccountErrorWords::text(Kind::session).resolved(), "Вход истёк. Войдите в аккаунт снова.");
+    EXPECT_EQ(AccountErrorWords::text(Kind::unknown).resolved(),
               "Не получилось. Попробуйте ещё раз — причину я записала в журнал.");
 }
 

@@ -183,30 +183,32 @@ TEST_F(CloudConsentTest, AnswerIdsAndFailureTexts) {
 
 TEST_F(CloudConsentTest, TheGatewayQuestionOffersOnlyDenyAndAllow) {
     auto question = CloudConsent::question(CloudRecipient::marletCloud);
-    EXPECT_EQ(question.title, "Отправлять текст в сервис Marlet?");
+    // Each answer as the person reads it: id, title and how it is drawn.
+    auto shown = [](const MarletDialogAction& action) {
+        return action.id + " " + action.title.resolved() + (action.primary ? " *" : "") +
+               (action.leading ? " <" : "") + (action.link ? " ~" : "");
+    };
+    EXPECT_EQ(question.title.resolved(), "Отправлять текст в сервис Marlet?");
     ASSERT_EQ(question.actions.size(), 2u);
-    EXPECT_EQ(question.actions[0], (MarletDialogAction{.id = "deny", .title = "Не отправлять"}));
-    EXPECT_EQ(question.actions[1],
-              (MarletDialogAction{.id = "allow", .title = "Разрешить", .primary = true}));
+    EXPECT_EQ(shown(question.actions[0]), "deny Не отправлять");
+    EXPECT_EQ(shown(question.actions[1]), "allow Разрешить *");
     EXPECT_EQ(question.defaultAction, "allow");
     EXPECT_EQ(question.cancelAction, "deny");
     EXPECT_TRUE(question.wide);
     EXPECT_FALSE(question.swap);
     ASSERT_EQ(question.paragraphs.size(), 2u);
-    EXPECT_NE(question.paragraphs[0].find("до 20\u00a0000 знаков"), std::string::npos);
+    EXPECT_NE(question.paragraphs[0].resolved().find("до 20\u00a0000 знаков"), std::string::npos);
 
     auto chatGPT = CloudConsent::question(CloudRecipient::openAIChatGPT);
     ASSERT_EQ(chatGPT.actions.size(), 3u);
-    EXPECT_EQ(chatGPT.actions[0],
-              (MarletDialogAction{
-                  .id = "marlet", .title = "Через сервис Marlet ›", .leading = true, .link = true}));
-    EXPECT_NE(chatGPT.paragraphs[0].find("выделенный текст целиком"), std::string::npos);
+    EXPECT_EQ(shown(chatGPT.actions[0]), "marlet Через сервис Marlet › < ~");
+    EXPECT_NE(chatGPT.paragraphs[0].resolved().find("выделенный текст целиком"), std::string::npos);
     ASSERT_TRUE(chatGPT.swap);
     EXPECT_FALSE(chatGPT.swap("deny"));
     auto replacement = chatGPT.swap("marlet");
     ASSERT_TRUE(replacement);
-    EXPECT_EQ(replacement->actions, (std::vector<MarletDialogAction>{
-                                        {.id = "allowMarlet", .title = "Разрешить", .primary = true}}));
+    ASSERT_EQ(replacement->actions.size(), 1u);
+    EXPECT_EQ(shown(replacement->actions[0]), "allowMarlet Разрешить *");
     EXPECT_EQ(replacement->cancelAction, "denyMarlet");
 }
 

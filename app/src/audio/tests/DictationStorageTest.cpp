@@ -2,12 +2,15 @@
 
 #include "audio/tests/CaptureTest.hpp"
 #include "platform/runtime/Semaphore.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 using End = DictationDeliveryHook::End;
 
@@ -20,12 +23,13 @@ protected:
             ++reads;
             return important;
         };
-        callbacks.presentNotice = [this](const std::string& title, const std::string& message) {
-            notices.push_back(title + ": " + message);
+        callbacks.presentNotice = [this](const InterfaceText& title, const InterfaceText& message) {
+            notices.push_back(title.resolved() + ": " + message.resolved());
         };
         callbacks.resultWindowBusy = [this] { return busy; };
         callbacks.runDialog = [this](const DictationStorage::Dialog& dialog) {
-            dialogs.push_back(dialog.title + " | " + dialog.symbol + " | " + dialog.paragraphs.at(0));
+            dialogs.push_back(dialog.title.resolved() + " | " + dialog.symbol + " | " +
+                              dialog.paragraphs.at(0).resolved());
         };
     }
 
@@ -99,25 +103,25 @@ TEST_F(DictationStorageTest, TheLowDiskDialogShowsOnceWhileItIsPendingOrOpen) {
 
 TEST_F(DictationStorageTest, ANoticeWaitsForTheResultWindowForTwoMinutes) {
     busy = true;
-    DictationStorage::presentLowDiskNotice("message", std::nullopt, DictationStorage::noticeRetries);
+    DictationStorage::presentLowDiskNotice("message"_words, std::nullopt, DictationStorage::noticeRetries);
     clock.advance(119);
     busy = false;
     clock.advance(1);
     EXPECT_EQ(notices, std::vector<std::string>{"Not enough disk space: message"});
 
     busy = true;
-    DictationStorage::presentLowDiskNotice("again", "Title", DictationStorage::noticeRetries);
+    DictationStorage::presentLowDiskNotice("again"_words, "Title"_words, DictationStorage::noticeRetries);
     clock.advance(120);
     EXPECT_EQ(notices.size(), 1u);
     EXPECT_EQ(logLines().back(), "storage notice dropped after two minutes: the result window stayed busy");
 }
 
 TEST_F(DictationStorageTest, AStopTellsHowTheDictationEnded) {
-    EXPECT_EQ(DictationStorage::stopNoticeText(End::delivered, true),
+    EXPECT_EQ(DictationStorage::stopNoticeText(End::delivered, true).resolved(),
               "Место на диске кончается, я остановила запись команды.");
-    EXPECT_EQ(DictationStorage::stopNoticeText(End::delivered, false),
+    EXPECT_EQ(DictationStorage::stopNoticeText(End::delivered, false).resolved(),
               "Место на диске кончается, я остановила диктовку. Сказанное — в поле или в меню.");
-    EXPECT_EQ(DictationStorage::stopNoticeText(End::recordingFailed, false),
+    EXPECT_EQ(DictationStorage::stopNoticeText(End::recordingFailed, false).resolved(),
               "Место на диске кончается, я остановила диктовку. Записать не получилось, аудио я сохранила.");
 
     std::shared_ptr<DictationDeliveryHook> hook;

@@ -38,7 +38,7 @@ TEST_F(ClipboardHistoryUndoTest, AClearKeepsThePinsAndSaysHowMany) {
     ASSERT_TRUE(clear());
     EXPECT_THAT(texts(), ElementsAre("*pinned"));
     ASSERT_TRUE(undo->offer.get());
-    EXPECT_EQ(undo->offer.get()->text, "История буфера очищена, закреплённые (1) остались");
+    EXPECT_EQ(undo->offer.get()->text.resolved(), "История буфера очищена, закреплённые (1) остались");
     EXPECT_EQ(undo->offer.get()->kind, "clipboard-history");
     EXPECT_EQ(undo->offer.get()->duration, 5);
     undo->undo();
@@ -46,7 +46,7 @@ TEST_F(ClipboardHistoryUndoTest, AClearKeepsThePinsAndSaysHowMany) {
 
     manager.togglePin(entry("pinned").id);
     ASSERT_TRUE(clear());
-    EXPECT_EQ(undo->offer.get()->text, "История буфера очищена");
+    EXPECT_EQ(undo->offer.get()->text.resolved(), "История буфера очищена");
     EXPECT_THAT(texts(), ::testing::IsEmpty());
     clock.advance(ClipboardHistoryUndo::offerDuration);
     EXPECT_FALSE(undo->offer.get()) << "expired, nothing to undo";
@@ -87,8 +87,9 @@ TEST_F(ClipboardHistoryUndoTest, RestoringTakesTheCurrentStateOfWhatWasKept) {
                          {"P", "p", {}, false},
                          {"B", "b", {}, false}};
     EXPECT_EQ(ClipboardHistoryUndo::restoring(current, snapshot), expected);
-    EXPECT_EQ(ClipboardHistoryUndo::message(0), "История буфера очищена");
-    EXPECT_EQ(ClipboardHistoryUndo::message(3), "История буфера очищена, закреплённые (3) остались");
+    EXPECT_EQ(ClipboardHistoryUndo::message(0).resolved(), "История буфера очищена");
+    EXPECT_EQ(ClipboardHistoryUndo::message(3).resolved(),
+              "История буфера очищена, закреплённые (3) остались");
 }
 
 } // namespace

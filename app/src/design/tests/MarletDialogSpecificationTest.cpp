@@ -1,9 +1,11 @@
 #include "design/MarletDialogResult.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using marlet::testing::operator""_words;
 
 namespace {
 
@@ -12,7 +14,7 @@ class MarletDialogSpecificationTest : public marlet::testing::AppTest {};
 using Role = MarletDialogRole;
 
 MarletDialogSpecification built(std::vector<MarletDialogButton> buttons) {
-    return MarletDialogSpecification::fromButtons("Title", "info.circle", {"Body"}, buttons);
+    return MarletDialogSpecification::fromButtons("Title"_words, "info.circle", {"Body"_words}, buttons);
 }
 
 std::vector<std::string> ids(const MarletDialogSpecification& s) {
@@ -36,22 +38,22 @@ TEST_F(MarletDialogSpecificationTest, RolesBecomeActionsWithTheirReturnAndEscape
     };
     const Case cases[] = {
         {"a cancel before a deletion answers both keys",
-         {{"no", "No", Role::cancel}, {"delete", "Delete", Role::destructive}},
+         {{"no", "No"_words, Role::cancel}, {"delete", "Delete"_words, Role::destructive}},
          {"delete!"},
          "no",
          "no"},
         {"a refusal is the Escape answer and, without a primary, the Return answer",
-         {{"later", "Later", Role::secondary}, {"never", "Never", Role::refuse}},
+         {{"later", "Later"_words, Role::secondary}, {"never", "Never"_words, Role::refuse}},
          {"later", "never"},
          "never",
          "never"},
         {"only the first primary is drawn primary",
-         {{"a", "A", Role::primary}, {"b", "B", Role::primary}},
+         {{"a", "A"_words, Role::primary}, {"b", "B"_words, Role::primary}},
          {"a*", "b"},
          "a",
          "cancel"},
         {"an alternative is a leading link",
-         {{"go", "Go", Role::primary}, {"help", "Help", Role::alternative}},
+         {{"go", "Go"_words, Role::primary}, {"help", "Help"_words, Role::alternative}},
          {"go*", "help~"},
          "go",
          "cancel"},
@@ -70,12 +72,12 @@ TEST_F(MarletDialogSpecificationTest, RolesBecomeActionsWithTheirReturnAndEscape
 
 TEST_F(MarletDialogSpecificationTest, ANoticeHasOneOkAndEscapeAnswersCancel) {
     MarletDialogSpecification notice =
-        MarletDialogSpecification::notice("Saved", {"", "Your file is saved.", ""});
+        MarletDialogSpecification::notice("Saved"_words, {""_words, "Your file is saved."_words, ""_words});
     EXPECT_EQ(notice.symbol, "info.circle");
-    EXPECT_EQ(notice.paragraphs, std::vector<std::string>{"Your file is saved."});
+    EXPECT_EQ(resolved(notice.paragraphs), std::vector<std::string>{"Your file is saved."});
     ASSERT_EQ(notice.actions.size(), 1u);
     EXPECT_EQ(notice.actions[0].id, "ok");
-    EXPECT_EQ(notice.actions[0].title, "Понятно");
+    EXPECT_EQ(notice.actions[0].title.resolved(), "Понятно");
     EXPECT_TRUE(notice.actions[0].primary);
     EXPECT_EQ(notice.defaultAction, "ok");
     EXPECT_EQ(notice.cancelAction, "cancel");
@@ -87,7 +89,7 @@ TEST_F(MarletDialogSpecificationTest, ANoticeHasOneOkAndEscapeAnswersCancel) {
 
 TEST_F(MarletDialogSpecificationTest, LayoutProblemsAreReportedInTheirOrder) {
     auto action = [](std::string id, bool primary = false, bool destructive = false, bool link = false) {
-        return MarletDialogAction{id, id, primary, destructive, link, link};
+        return MarletDialogAction{id, InterfaceText::verbatim(id), primary, destructive, link, link};
     };
     struct Case {
         const char* name;
@@ -130,7 +132,7 @@ TEST_F(MarletDialogSpecificationTest, LayoutProblemsAreReportedInTheirOrder) {
          {"a deletion stands beside another button"}},
     };
     for (const Case& c : cases) {
-        MarletDialogSpecification s{.title = "T",
+        MarletDialogSpecification s{.title = "T"_words,
                                     .symbol = "trash",
                                     .paragraphs = {},
                                     .actions = c.actions,
@@ -142,8 +144,9 @@ TEST_F(MarletDialogSpecificationTest, LayoutProblemsAreReportedInTheirOrder) {
 
 TEST_F(MarletDialogSpecificationTest, ValuesAreSeededFromTheLastFieldOfEachKind) {
     MarletDialogSpecification s = MarletDialogSpecification::fromButtons(
-        "Rename", "pencil", {}, {{"ok", "OK", Role::primary}},
-        {MarletDialogField::textField("first"), MarletDialogField::choice({"a", "b", "c"}, 2),
+        "Rename"_words, "pencil", {}, {{"ok", "OK"_words, Role::primary}},
+        {MarletDialogField::textField("first"),
+         MarletDialogField::choice({"a"_words, "b"_words, "c"_words}, 2),
          MarletDialogField::textField("second")});
     MarletDialogValues values(s);
     EXPECT_EQ(values.text, "second");
@@ -154,11 +157,11 @@ TEST_F(MarletDialogSpecificationTest, ValuesAreSeededFromTheLastFieldOfEachKind)
 
 TEST_F(MarletDialogSpecificationTest, ATickedBoxStoresItsSettingOnlyForAConfirmingAnswer) {
     platform::Defaults& defaults = platform::Defaults::standard();
-    MarletDialogSuppression suppression{"Don't ask again", "skipQuitQuestion", {"quit"}};
+    MarletDialogSuppression suppression{"Don't ask again"_words, "skipQuitQuestion", {"quit"}};
     MarletDialogSpecification s = MarletDialogSpecification::fromButtons(
-        "Quit?", "power", {}, {{"quit", "Quit", Role::primary}, {"stay", "Stay", Role::cancel}}, {},
-        suppression);
-    EXPECT_EQ(s.suppressionLabel(), "Don't ask again");
+        "Quit?"_words, "power", {},
+        {{"quit", "Quit"_words, Role::primary}, {"stay", "Stay"_words, Role::cancel}}, {}, suppression);
+    EXPECT_EQ(s.suppressionLabel(), "Don't ask again"_words);
     MarletDialogValues ticked(s);
     ticked.suppressed = true;
 
@@ -174,10 +177,10 @@ TEST_F(MarletDialogSpecificationTest, ATickedBoxStoresItsSettingOnlyForAConfirmi
     EXPECT_EQ(confirmed, (MarletDialogResult{"quit", "", 0, true}));
     EXPECT_TRUE(suppression.isSuppressed(defaults));
 
-    MarletDialogSpecification titleOnly = built({{"ok", "OK", Role::primary}});
-    titleOnly.suppressionTitle = "Remember";
+    MarletDialogSpecification titleOnly = built({{"ok", "OK"_words, Role::primary}});
+    titleOnly.suppressionTitle = "Remember"_words;
     EXPECT_TRUE(MarletDialogResult::make(titleOnly, "ok", ticked, defaults).suppressed);
-    MarletDialogSpecification noBox = built({{"ok", "OK", Role::primary}});
+    MarletDialogSpecification noBox = built({{"ok", "OK"_words, Role::primary}});
     EXPECT_FALSE(MarletDialogResult::make(noBox, "ok", ticked, defaults).suppressed)
         << "a ticked value without a box in the dialog is not suppressed";
 }

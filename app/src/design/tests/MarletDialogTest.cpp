@@ -9,10 +9,12 @@
 #include "platform/ui/PopUpButtonControl.hpp"
 #include "platform/ui/TextFieldControl.hpp"
 #include "tests/support/AppUiTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using marlet::testing::operator""_words;
 
 namespace {
 
@@ -46,20 +48,21 @@ protected:
 
 MarletDialogSpecification deleteRecording() {
     return MarletDialogSpecification::fromButtons(
-        "Delete the recording?", "trash", {"The recording and its transcript go to the bin."},
-        {{"delete", "Delete", Role::destructive}, {"keep", "Keep", Role::refuse}});
+        "Delete the recording?"_words, "trash", {"The recording and its transcript go to the bin."_words},
+        {{"delete", "Delete"_words, Role::destructive}, {"keep", "Keep"_words, Role::refuse}});
 }
 
 MarletDialogSpecification renameSpeaker() {
     MarletDialogSpecification s = MarletDialogSpecification::fromButtons(
-        "Rename the speaker", "person", {"The new name shows in every transcript of the meeting."},
-        {{"rename", "Rename", Role::primary},
-         {"cancel", "Cancel", Role::secondary},
-         {"help", "Help", Role::alternative}},
+        "Rename the speaker"_words, "person",
+        {"The new name shows in every transcript of the meeting."_words},
+        {{"rename", "Rename"_words, Role::primary},
+         {"cancel", "Cancel"_words, Role::secondary},
+         {"help", "Help"_words, Role::alternative}},
         {MarletDialogField::textField("Speaker 1"),
-         MarletDialogField::choice({"This meeting", "All meetings"}, 0)});
-    s.notes = {"Names are kept on this Mac."};
-    s.suppressionTitle = "Don't ask again";
+         MarletDialogField::choice({"This meeting"_words, "All meetings"_words}, 0)});
+    s.notes = {"Names are kept on this Mac."_words};
+    s.suppressionTitle = "Don't ask again"_words;
     return s;
 }
 
@@ -113,7 +116,8 @@ TEST_F(MarletDialogTest, TheDialogShowsItsPartsAtTheirSizesAndColoursInLightAndD
 }
 
 TEST_F(MarletDialogTest, EveryWayOfAnsweringGivesItsAnswer) {
-    MarletDialogSpecification notice = MarletDialogSpecification::notice("Saved", {"Your file is saved."});
+    MarletDialogSpecification notice =
+        MarletDialogSpecification::notice("Saved"_words, {"Your file is saved."_words});
     EXPECT_EQ(answer(notice, [&] { click(shown(), "marlet-dialog-ok"); }), "ok");
     EXPECT_EQ(answer(notice, [&] { click(shown(), "marlet-dialog-close"); }), "cancel");
     EXPECT_EQ(answer(notice, [&] { tapKey(KeyCode::escape); }), "cancel")
@@ -142,9 +146,10 @@ TEST_F(MarletDialogTest, EveryWayOfAnsweringGivesItsAnswer) {
 
 TEST_F(MarletDialogTest, ADialogOpenedOverAnotherIsAnsweredFirst) {
     std::vector<std::string> order;
-    auto first = MarletDialogSpecification::notice("First", {"Asked first."});
-    auto second = MarletDialogSpecification::fromButtons("Second", "info.circle", {"Asked over the first."},
-                                                         {{"yes", "Yes", Role::primary}});
+    auto first = MarletDialogSpecification::notice("First"_words, {"Asked first."_words});
+    auto second =
+        MarletDialogSpecification::fromButtons("Second"_words, "info.circle", {"Asked over the first."_words},
+                                               {{"yes", "Yes"_words, Role::primary}});
     desktop.application().whenNextModalRuns([&] {
         ui::HostingWindow& firstPanel = shown();
         desktop.application().whenNextModalRuns([&] {
@@ -178,16 +183,51 @@ TEST_F(MarletDialogTest, TheResultCarriesWhatThePersonTypedPickedAndTicked) {
     EXPECT_EQ(result, (MarletDialogResult{"rename", "Speaker 1 Ada", 1, true}));
 }
 
+// A dialog open while the interface language changes: its title, texts and answers read in the new
+// one, the panel fits the new words with its top edge where it was, and what the person typed stays.
+TEST_F(MarletDialogTest, ADialogOpenAtAChangeOfLanguageReadsAndFitsTheNewOne) {
+    auto inLanguage = [](std::string english, std::string russian) {
+        return InterfaceText::written([english, russian] {
+            return ui::Hosting::current().interfaceLanguage() == "ru" ? russian : english;
+        });
+    };
+    ui::Hosting::current().setInterfaceLanguage("en");
+    MarletDialogSpecification rename = renameSpeaker();
+    rename.title = inLanguage("Rename", "Переименовать говорящего");
+    rename.paragraphs = {inLanguage("Short.",
+                                    "Новое имя будет видно в каждой расшифровке этой встречи, у всех "
+                                    "её реплик, и в заметках, которые сделает модель.")};
+    rename.actions.back().title = inLanguage("Rename it", "Переименовать");
+    answer(rename, [&] {
+        ui::HostingWindow& host = shown();
+        typeText(" Ada");
+        const platform::Rect before = host.window().frame();
+        EXPECT_EQ(host.window().title(), "Rename");
+        ui::Hosting::current().setInterfaceLanguage("ru");
+        clock.runUntilIdle();
+        const platform::Rect after = host.window().frame();
+        EXPECT_EQ(host.window().title(), "Переименовать говорящего");
+        EXPECT_NE(host.findText("Переименовать"), nullptr) << host.dump();
+        EXPECT_EQ(host.findText("Short."), nullptr);
+        EXPECT_GT(after.size.height, before.size.height) << "the longer words take more lines";
+        EXPECT_EQ(after.maxY(), before.maxY()) << "the top edge stays";
+        EXPECT_NE(textLine("Speaker 1 Ada"), "") << "what the person typed stays";
+        tapKey(KeyCode::escape);
+    });
+    ui::Hosting::current().setInterfaceLanguage("en");
+}
+
 TEST_F(MarletDialogTest, ASwapReplacesTheContentInTheSamePanel) {
     MarletDialogSpecification download = MarletDialogSpecification::fromButtons(
-        "Download the model?", "arrow.down.circle", {"It takes 600 MB."},
-        {{"download", "Download", Role::primary}});
+        "Download the model?"_words, "arrow.down.circle", {"It takes 600 MB."_words},
+        {{"download", "Download"_words, Role::primary}});
     download.swap = [](const std::string& action) -> std::optional<MarletDialogSpecification> {
         if (action != "download") {
             return std::nullopt;
         }
-        auto progress = MarletDialogSpecification::fromButtons(
-            "Downloading", "arrow.down.circle", {"A moment."}, {{"stop", "Stop", Role::refuse}});
+        auto progress = MarletDialogSpecification::fromButtons("Downloading"_words, "arrow.down.circle",
+                                                               {"A moment."_words},
+                                                               {{"stop", "Stop"_words, Role::refuse}});
         progress.progress = MarletDialogProgress::of(0.25);
         return progress;
     };
@@ -213,7 +253,8 @@ TEST_F(MarletDialogTest, ASwapReplacesTheContentInTheSamePanel) {
 TEST_F(MarletDialogTest, PresentedDialogsAnswerOnceAndAClickElsewhereAnswersEscape) {
     std::vector<std::string> answers;
     auto quit = MarletDialogSpecification::fromButtons(
-        "Quit Marlet?", "power", {}, {{"quit", "Quit", Role::primary}, {"stay", "Stay", Role::cancel}});
+        "Quit Marlet?"_words, "power", {},
+        {{"quit", "Quit"_words, Role::primary}, {"stay", "Stay"_words, Role::cancel}});
     MarletDialog::present(quit, nullptr, [&](const std::string& a) { answers.push_back("first " + a); });
     MarletDialog::present(quit, nullptr, [&](const std::string& a) { answers.push_back("second " + a); });
     clock.runUntilIdle();
@@ -236,11 +277,11 @@ TEST_F(MarletDialogTest, UnderTheContractTestSwitchDialogsAnswerAtOnceUnseen) {
     platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME", "true");
     int shown = 0;
     desktop.application().whenNextModalRuns([&] { ++shown; }); // the person dismisses it
-    EXPECT_EQ(MarletDialog::runModal(MarletDialogSpecification::notice("A", {"B"})), "cancel");
+    EXPECT_EQ(MarletDialog::runModal(MarletDialogSpecification::notice("A"_words, {"B"_words})), "cancel");
     EXPECT_EQ(shown, 1) << "only the exact value 1 switches it";
     platform::Environment::current().set("MARLET_CONTRACT_TEST_RUNTIME", "1");
     MarletDialogSpecification s = renameSpeaker();
-    s.suppression = MarletDialogSuppression{"Skip", "renameSkip", {"rename"}};
+    s.suppression = MarletDialogSuppression{"Skip"_words, "renameSkip", {"rename"}};
     EXPECT_EQ(MarletDialog::run(s), (MarletDialogResult{"cancel", "Speaker 1", 0, false}));
     std::string presented;
     MarletDialog::present(s, nullptr, [&](const std::string& a) { presented = a; });
@@ -255,8 +296,8 @@ TEST_F(MarletDialogTest, TheDialogFitsASmallScreen) {
     small.visibleFrame = small.frame;
     desktop.screens().setScreens({small});
     MarletDialogSpecification tall = renameSpeaker();
-    tall.paragraphs.assign(12,
-                           "A paragraph that wraps onto a second line in a narrow dialog, and then some.");
+    tall.paragraphs.assign(
+        12, "A paragraph that wraps onto a second line in a narrow dialog, and then some."_words);
     answer(tall, [&] {
         ui::HostingWindow& host = shown();
         EXPECT_EQ(host.contentSize().width, 320) << "the floor of the width";

@@ -18,7 +18,7 @@ protected:
 
     void offerClear(std::string text = "Clipboard history cleared", double duration = 5) {
         model->offerUndo(
-            text, "clipboard-history", std::vector<std::string>{"a", "b"}, duration,
+            InterfaceText::verbatim(text), "clipboard-history", std::vector<std::string>{"a", "b"}, duration,
             [this, text] { ran.push_back("undo " + text); },
             [this, text] { ran.push_back("expire " + text); });
     }
@@ -59,8 +59,8 @@ TEST_F(MarletUndoTest, ANewerOfferExpiresTheShownOneFirstAndItsTimerFindsNothing
     offerClear("first");
     clock.advance(3);
     model->offerUndo(
-        "second", "clipboard-history", {}, 5, [this] { ran.push_back("undo second"); },
-        [this] { ran.push_back("expire second"); });
+        InterfaceText::verbatim("second"), "clipboard-history", {}, 5,
+        [this] { ran.push_back("undo second"); }, [this] { ran.push_back("expire second"); });
     EXPECT_EQ(ran, std::vector<std::string>{"expire first"});
     clock.runUntilIdle();
     EXPECT_EQ(ring(*host).find("trim"), std::string::npos) << "a fresh card starts full: " << ring(*host);
@@ -73,20 +73,22 @@ TEST_F(MarletUndoTest, ANewerOfferExpiresTheShownOneFirstAndItsTimerFindsNothing
 
 TEST_F(MarletUndoTest, ANoticeHasNoRestoreAndEndsAtOnceWithDurationZero) {
     auto host = show(MarletUndoToast{model}, {{100, 100}, {420, 80}});
-    model->notice("Copied", 0);
+    model->notice(InterfaceText::verbatim("Copied"), 0);
     EXPECT_TRUE(model->offer.get().has_value());
     EXPECT_FALSE(model->offer.get()->undoable);
     EXPECT_EQ(model->offer.get()->kind, "");
     clock.runUntilIdle();
     EXPECT_FALSE(model->offer.get().has_value()) << "duration 0 ends on the next turn";
 
-    model->notice("A notice that is long enough to need more than the two lines the toast allows for it, "
-                  "and then a few words more that are cut off",
+    model->notice(InterfaceText::verbatim(
+                      "A notice that is long enough to need more than the two lines the toast allows for it, "
+                      "and then a few words more that are cut off"),
                   5);
     host->setContentSize({300, 120});
     clock.runUntilIdle();
     EXPECT_EQ(host->find("marlet-undo-restore"), nullptr);
-    EXPECT_NEAR(node(*host, "marlet-undo-toast").frame().size.height, 9 + 2 * 18.2 + 9, marlet::testing::pangoUnit)
+    EXPECT_NEAR(node(*host, "marlet-undo-toast").frame().size.height, 9 + 2 * 18.2 + 9,
+                marlet::testing::pangoUnit)
         << "two lines and no more";
 }
 

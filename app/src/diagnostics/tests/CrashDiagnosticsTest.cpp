@@ -27,7 +27,7 @@ protected:
             openPanels.push_back(std::move(done));
         });
         CrashDiagnostics::setExportFailureHandler(
-            [this](const std::string& text) { messages.push_back(text); });
+            [this](const InterfaceText& text) { messages.push_back(text.resolved()); });
         CrashDiagnostics::start();
         clock.runUntilIdle();
     }

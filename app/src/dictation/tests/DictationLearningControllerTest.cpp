@@ -259,7 +259,7 @@ TEST_F(DictationLearningControllerTest, ACorrectedListIsAddedAsAScenarioAndSelfT
 TEST_F(DictationLearningControllerTest, ForgettingAllRemovesTheRulesOnlyWhenConfirmed) {
     DictationLearningStore::shared().learnRule({"джейсон", "JSON", DictationLearningScope::global, {}, {}});
     const MarletDialogSpecification question = DictationLearningController::deleteAllSpecification();
-    EXPECT_EQ(question.title, "Забыть все исправления?");
+    EXPECT_EQ(question.title.resolved(), "Забыть все исправления?");
     EXPECT_EQ(question.symbol, "trash");
     ASSERT_EQ(question.actions.size(), 1u) << "the cancel answer is Escape's";
     EXPECT_EQ(question.actions.front().id, "delete");

@@ -43,8 +43,8 @@ protected:
         storage.availableCapacity = [this] { return capacity; };
         storage.readImportantUsageCapacity = [] { return std::nullopt; };
         storage.runDialog = [this](const DictationStorage::Dialog&) { ++dialogs; };
-        storage.presentNotice = [this](const std::string&, const std::string& message) {
-            notices.push_back(message);
+        storage.presentNotice = [this](const InterfaceText&, const InterfaceText& message) {
+            notices.push_back(message.resolved());
         };
         audio.play(builtInUID, MicrophoneSource::noise(3, 0.3f, 16000, 1));
         clock.runUntilIdle();

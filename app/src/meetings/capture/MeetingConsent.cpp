@@ -45,38 +45,35 @@ void copyPhrase() {
 }
 
 MarletDialogSpecification question() {
-    const std::string body = Localization::string(
+    const TableText body{
         "meeting.consent.warn.body",
         "• запись и расшифровка останутся на этом Mac;\n"
         "• заметки делает облачная модель — только по вашей кнопке;\n"
-        "• кое-где нужно согласие всех участников — предупредить можно фразой из меню записи.");
+        "• кое-где нужно согласие всех участников — предупредить можно фразой из меню записи."};
     return MarletDialogSpecification::fromButtons(
-        Localization::string("meeting.consent.warn.title", "Записывать разговор?"), "waveform", {body},
+        TableText{"meeting.consent.warn.title", "Записывать разговор?"}, "waveform", {body},
         {
-            {"where", Localization::string("meeting.consent.warn.where", "Где нужно согласие ›"),
+            {"where", TableText{"meeting.consent.warn.where", "Где нужно согласие ›"},
              MarletDialogRole::alternative},
-            {"cancel", Localization::string("meeting.consent.warn.cancel", "Не записывать"),
-             MarletDialogRole::refuse},
-            {"record", Localization::string("meeting.consent.warn.ok", "Записывать"),
-             MarletDialogRole::primary},
+            {"cancel", TableText{"meeting.consent.warn.cancel", "Не записывать"}, MarletDialogRole::refuse},
+            {"record", TableText{"meeting.consent.warn.ok", "Записывать"}, MarletDialogRole::primary},
         },
         {}, {}, true);
 }
 
 MarletDialogSpecification statesNotice() {
-    const std::string states =
-        Localization::string("meeting.consent.states",
-                             "Калифорния, Коннектикут, Делавэр, Флорида, Иллинойс, Мэриленд, Массачусетс, "
-                             "Монтана, Нью-Гэмпшир, Орегон, Пенсильвания, Вашингтон");
+    const TableText states{"meeting.consent.states",
+                           "Калифорния, Коннектикут, Делавэр, Флорида, Иллинойс, Мэриленд, Массачусетс, "
+                           "Монтана, Нью-Гэмпшир, Орегон, Пенсильвания, Вашингтон"};
     return MarletDialogSpecification::notice(
-        Localization::string("meeting.consent.states.title", "Где нужно согласие всех"), "waveform",
-        {Localization::format("meeting.consent.states.body", "Штаты США: %1$@.", {states})});
+        TableText{"meeting.consent.states.title", "Где нужно согласие всех"}, "waveform",
+        {InterfaceText(TableText{"meeting.consent.states.body", "Штаты США: %1$@."}, {states})});
 }
 
 MarletDialogSpecification copiedNotice() {
     return MarletDialogSpecification::notice(
-        Localization::string("meeting.consent.copied", "Фраза скопирована"), "doc.on.clipboard",
-        {Localization::string("meeting.consent.copied.body", "Вставьте её в чат встречи.")});
+        TableText{"meeting.consent.copied", "Фраза скопирована"}, "doc.on.clipboard",
+        {TableText{"meeting.consent.copied.body", "Вставьте её в чат встречи."}});
 }
 
 } // namespace marlet::MeetingConsent

@@ -64,11 +64,10 @@ bool MeetingStartRoute::refusal() {
     }
     if (MeetingDiskReserve::startWouldCross(platform::Clock::active().now())) {
         Log::write("meeting start refused: the disk is below the reserve");
-        DictationStorage::presentLowDiskNotice(
-            Localization::string("meeting.storage.refused",
-                                 "Места на диске почти не осталось, поэтому запись "
-                                 "встречи я не начинаю. Освободите место."),
-            std::nullopt, DictationStorage::noticeRetries);
+        DictationStorage::presentLowDiskNotice(TableText{"meeting.storage.refused",
+                                                         "Места на диске почти не осталось, поэтому запись "
+                                                         "встречи я не начинаю. Освободите место."},
+                                               std::nullopt, DictationStorage::noticeRetries);
         return false;
     }
     return true;
@@ -105,9 +104,9 @@ void MeetingStartRoute::startRecording(bool afterAnswer) {
         if (started.error().declined) {
             return;
         }
-        route.tell(Localization::string("meeting.start.failed.title", "Запись встречи не началась"),
-                   Localization::string("meeting.start.failed.body",
-                                        "Я ничего не записываю. Попробуйте ещё раз через несколько секунд."));
+        route.tell(TableText{"meeting.start.failed.title", "Запись встречи не началась"},
+                   TableText{"meeting.start.failed.body",
+                             "Я ничего не записываю. Попробуйте ещё раз через несколько секунд."});
         return;
     }
     if (!withMicrophone) {

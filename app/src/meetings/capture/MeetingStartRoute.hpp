@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "meetings/MeetingCapture.hpp"
 
 #include <expected>
@@ -36,11 +37,11 @@ struct MeetingStartRoute {
     std::function<bool()> isRecording;
     std::function<std::expected<MeetingCapture::Session, MeetingCapture::Error>()> start;
     std::function<void()> failed;
-    std::function<void(const std::string& title, const std::string& message)> tell;
+    std::function<void(const InterfaceText& title, const InterfaceText& message)> tell;
     std::function<void(std::function<void()>)> onMain;
     // Whether the microphone-permission line of the quick panel and its instructions, for a start
     // without the microphone: (title, message).
-    std::function<std::pair<std::string, std::string>()> microphoneMissingNotice;
+    std::function<std::pair<InterfaceText, InterfaceText>()> microphoneMissingNotice;
 
     // The shell gives the live steps.
     static MeetingStartRoute live();

@@ -16,20 +16,21 @@ namespace {
 
 constexpr std::string_view warningSymbol = "exclamationmark.triangle";
 
-std::string notNow() {
-    return Localization::string("meeting.notes.ask.no", "Не сейчас");
+TableText notNow() {
+    return TableText{"meeting.notes.ask.no", "Не сейчас"};
 }
 
-std::string makeNotes() {
-    return Localization::string("meeting.notes.ask.yes", "Сделать заметки");
+TableText makeNotes() {
+    return TableText{"meeting.notes.ask.yes", "Сделать заметки"};
 }
 
-void runNotice(const std::string& title, const std::string& paragraph) {
-    (void)MarletDialog::runModal(MarletDialogSpecification::notice(title, std::string(warningSymbol), {paragraph}));
+void runNotice(InterfaceText title, InterfaceText paragraph) {
+    (void)MarletDialog::runModal(MarletDialogSpecification::notice(
+        std::move(title), std::string(warningSymbol), {std::move(paragraph)}));
 }
 
-std::string failedTitle() {
-    return Localization::string("meeting.notes.failed.title", "Заметки не получились");
+TableText failedTitle() {
+    return TableText{"meeting.notes.failed.title", "Заметки не получились"};
 }
 
 void reveal(const std::filesystem::path& file, const MeetingStore::Folder& folder) {
@@ -50,11 +51,11 @@ StatusIndicators& statusIndicators() {
 
 MarletDialogSpecification askDialog(std::int64_t count) {
     return MarletDialogSpecification::fromButtons(
-        Localization::string("meeting.notes.ask.title", "Сделать заметки по встрече?"), "text.badge.star",
-        {Localization::format("meeting.notes.ask.size",
-                              "Уйдёт вся расшифровка — %1$@ знаков, с речью всех участников.",
-                              {countText(count)})},
-        {{"preview", Localization::string("meeting.notes.ask.preview", "Показать, что уйдёт ›"),
+        TableText{"meeting.notes.ask.title", "Сделать заметки по встрече?"}, "text.badge.star",
+        {InterfaceText(TableText{"meeting.notes.ask.size",
+                                 "Уйдёт вся расшифровка — %1$@ знаков, с речью всех участников."},
+                       {InterfaceText::written([count] { return countText(count); })})},
+        {{"preview", TableText{"meeting.notes.ask.preview", "Показать, что уйдёт ›"},
           MarletDialogRole::alternative},
          {"later", notNow(), MarletDialogRole::cancel},
          {"notes", makeNotes(), MarletDialogRole::primary}});
@@ -62,10 +63,8 @@ MarletDialogSpecification askDialog(std::int64_t count) {
 
 MarletDialogSpecification previewDialog() {
     return MarletDialogSpecification::fromButtons(
-        Localization::string("meeting.notes.preview.title", "Посмотрите, что уйдёт"),
-        "doc.text.magnifyingglass",
-        {Localization::string("meeting.notes.preview.body",
-                              "Файл лежит в папке встречи — откройте его и решите.")},
+        TableText{"meeting.notes.preview.title", "Посмотрите, что уйдёт"}, "doc.text.magnifyingglass",
+        {TableText{"meeting.notes.preview.body", "Файл лежит в папке встречи — откройте его и решите."}},
         {{"later", notNow(), MarletDialogRole::cancel}, {"notes", makeNotes(), MarletDialogRole::primary}});
 }
 
@@ -117,7 +116,8 @@ void ask(const MeetingNotes::Draft& draft, const MeetingStore::Folder& folder, C
     }
 }
 
-void showPreview(const MeetingNotes::Draft& draft, const MeetingStore::Folder& folder, Completion completion) {
+void showPreview(const MeetingNotes::Draft& draft, const MeetingStore::Folder& folder,
+                 Completion completion) {
     const auto file = folder.url / previewFileName();
     // The person is shown where it should be even when it could not be written.
     (void)platform::Files::writeAtomically(file, MeetingNotes::previewText(draft));
@@ -132,14 +132,14 @@ void showPreview(const MeetingNotes::Draft& draft, const MeetingStore::Folder& f
 
 void start(const MeetingStore::Folder& folder, Completion completion) {
     if (!MeetingNotes::cloudAllowed()) {
-        const std::string title = Localization::string("meeting.notes.blocked.title", "Облако выключено");
+        const TableText title{"meeting.notes.blocked.title", "Облако выключено"};
         if (CloudConsent::isEverythingLocal()) {
             Log::write("Meeting notes: not sent - everything-local is on");
-            runNotice(title, Localization::string("meeting.notes.blocked.local",
-                                                  "Включено «Отключить облачную обработку» в Настройках."));
+            runNotice(title, TableText{"meeting.notes.blocked.local",
+                                       "Включено «Отключить облачную обработку» в Настройках."});
         } else {
-            runNotice(title, Localization::string("meeting.notes.blocked.body",
-                                                  "Включите «Заметки после встречи» в Настройках → Встречи."));
+            runNotice(title, TableText{"meeting.notes.blocked.body",
+                                       "Включите «Заметки после встречи» в Настройках → Встречи."});
         }
         completion();
         return;
@@ -148,13 +148,13 @@ void start(const MeetingStore::Folder& folder, Completion completion) {
     platform::DispatchQueue::global(platform::QualityOfService::userInitiated).async([folder, completion] {
         auto written = MeetingNotes::send(folder, MeetingNotes::Kind::notes);
         if (!written) {
-            Log::write("⚠ meeting/notes: " + MeetingNotes::errorText(written.error()));
+            Log::write("⚠ meeting/notes: " + MeetingNotes::logText(written.error()));
         }
         platform::DispatchQueue::main().async([folder, completion, written = std::move(written)] {
             if (!written) {
                 call(statusIndicators().idle);
                 runNotice(failedTitle(),
-                          Localization::string("meeting.notes.failed.body", "Расшифровка на месте, попробуйте позже."));
+                          TableText{"meeting.notes.failed.body", "Расшифровка на месте, попробуйте позже."});
             } else {
                 call(statusIndicators().succeeded);
                 reveal(*written, folder);

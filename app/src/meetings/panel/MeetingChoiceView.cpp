@@ -54,7 +54,7 @@ ui::View MeetingChoiceView::body(ui::Context& context) const {
     if (busy) {
         hintRow.push_back(ui::Spinner().frame(16, 16).accessibilityIdentifier("meeting-choice-progress"));
     }
-    hintRow.push_back(ui::Text(st->hint.get())
+    hintRow.push_back(ui::Text(st->hint.get().resolved())
                           .font(F::system11())
                           .foreground(water.ink3())
                           .fixedSize(false, true)
@@ -65,13 +65,14 @@ ui::View MeetingChoiceView::body(ui::Context& context) const {
                {ui::HStack(
                     {.spacing = 10},
                     {OrbLogo{26, true},
-                     ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
-                                {ui::Text(st->title.get()).font(F::semibold13()).foreground(water.ink()),
-                                 ui::Text(st->meta.get())
-                                     .font(F::system12())
-                                     .foreground(water.ink3())
-                                     .lineLimit(1)
-                                     .accessibilityIdentifier("meeting-choice-meta")}),
+                     ui::VStack(
+                         {.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
+                         {ui::Text(st->title.get().resolved()).font(F::semibold13()).foreground(water.ink()),
+                          ui::Text(st->meta.get().resolved())
+                              .font(F::system12())
+                              .foreground(water.ink3())
+                              .lineLimit(1)
+                              .accessibilityIdentifier("meeting-choice-meta")}),
                      ui::Spacer(8),
                      ui::Button(ui::Image::system("xmark").font(F::system11()).foreground(water.ink3()),
                                 close)

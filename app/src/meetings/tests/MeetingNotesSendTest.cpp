@@ -63,7 +63,7 @@ protected:
 TEST_F(MeetingNotesSendTest, TheGatewaysNotesAreWrittenUnderTheHeaderAndRecorded) {
     answerWithStream({"ignored"}, {{"markdown", "\n- Решили всё\n\n"}, {"title", "  Планёрка \n"}});
     const auto written = send(Kind::notes);
-    ASSERT_TRUE(written) << MeetingNotes::errorText(written.error());
+    ASSERT_TRUE(written) << MeetingNotes::errorText(written.error()).resolved();
     EXPECT_EQ(*written, meeting.url / "notes.md");
 
     const auto journal = gateway.journal();
@@ -103,7 +103,7 @@ TEST_F(MeetingNotesSendTest, ABlankAnswerWritesNothingAndKeepsTheTitle) {
         answerWithStream({}, answer);
         const auto written = send(Kind::notes);
         ASSERT_FALSE(written);
-        EXPECT_EQ(MeetingNotes::errorText(written.error()), "Модель вернула пустой ответ.");
+        EXPECT_EQ(MeetingNotes::errorText(written.error()).resolved(), "Модель вернула пустой ответ.");
     }
     EXPECT_FALSE(std::filesystem::exists(meeting.url / "notes.md"));
     EXPECT_EQ(meta().title, std::nullopt);
@@ -156,7 +156,8 @@ TEST_F(MeetingNotesSendTest, EveryRoadAsksTheSettingAndTheConsentAndNamesItsRout
     auto refused = send(Kind::notes, tell);
     ASSERT_FALSE(refused);
     EXPECT_EQ(std::get<MeetingNotes::Failure>(refused.error()), MeetingNotes::Failure::cloudOff());
-    EXPECT_EQ(MeetingNotes::errorText(refused.error()), "Отправка в облако выключена в настройках");
+    EXPECT_EQ(MeetingNotes::errorText(refused.error()).resolved(),
+              "Отправка в облако выключена в настройках");
 
     MeetingNotes::setCloudSetting(true);
     refused = send(Kind::notes, tell);
@@ -181,7 +182,7 @@ TEST_F(MeetingNotesSendTest, ThePersonsChatGPTWritesTheNotesAndIsNamedInThem) {
     codex.script(
         {{"turn", {testing::agentCompleted("m1", "ЗАГОЛОВОК: Созвон\n\n- Итог"), testing::turnCompleted()}}});
     const auto written = send(Kind::summary);
-    ASSERT_TRUE(written) << MeetingNotes::errorText(written.error());
+    ASSERT_TRUE(written) << MeetingNotes::errorText(written.error()).resolved();
     EXPECT_TRUE(gateway.journal().empty());
     EXPECT_EQ(meta().title, "Созвон");
     EXPECT_EQ(file("summary.md"), MeetingNotes::header(meeting, Kind::summary, "ChatGPT") + "- Итог\n");

@@ -217,7 +217,8 @@ TEST_F(MeetingNotesTest, AMissingBlankOrBrokenTranscriptMakesNoDraft) {
         EXPECT_EQ(MeetingNotes::readDraft(made, MeetingNotes::Kind::notes).error(),
                   MeetingNotes::Failure::noTranscript());
     }
-    EXPECT_EQ(MeetingNotes::Failure::noTranscript().text(), "Нет расшифровки — заметки делать не из чего.");
+    EXPECT_EQ(MeetingNotes::Failure::noTranscript().text().resolved(),
+              "Нет расшифровки — заметки делать не из чего.");
 }
 
 TEST_F(MeetingNotesTest, TheCountAndThePreviewShowWhatWouldLeave) {

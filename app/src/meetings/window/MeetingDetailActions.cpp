@@ -39,9 +39,10 @@ void MeetingDetailActions::transcribe(const MeetingsState::Row& row, bool force)
                                       MeetingAfterStop::isPending(row.folder.url))) {
         return;
     }
-    st.busy.set(Localization::string("meetings.busy.transcribe", "Расшифровываю…"));
+    st.busy.set(TableText{"meetings.busy.transcribe", "Расшифровываю…"});
     platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
-        .async([held = HeldState{&st, st.lifetime()}, transcribe = work.transcribe, folder = row.folder, id = row.id] {
+        .async([held = HeldState{&st, st.lifetime()}, transcribe = work.transcribe, folder = row.folder,
+                id = row.id] {
             transcribe(folder);
             onMainWhileAlive(held, [id](MeetingsState& s) {
                 s.busy.set(std::nullopt);
@@ -57,14 +58,15 @@ void MeetingDetailActions::transcribe(const MeetingsState::Row& row, bool force)
 void MeetingDetailActions::makeResult(const MeetingsState::Row& row, MeetingNotes::Kind kind) const {
     if (!row.hasResult(kind)) {
         if (MeetingNotes::cloudAllowed()) {
-            st.busy.set(Localization::string("meeting.panel.busy.notes", "Спрашиваю модель…"));
+            st.busy.set(TableText{"meeting.panel.busy.notes", "Спрашиваю модель…"});
             platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
-                .async([held = HeldState{&st, st.lifetime()}, work = work, folder = row.folder, id = row.id, kind] {
+                .async([held = HeldState{&st, st.lifetime()}, work = work, folder = row.folder, id = row.id,
+                        kind] {
                     work.waitForAfterStop(folder);
                     auto written = work.send(folder, kind);
                     if (!written) {
                         Log::write("⚠ meeting/" + std::string(MeetingNotes::rawValue(kind)) + ": " +
-                                   MeetingNotes::errorText(written.error()));
+                                   MeetingNotes::logText(written.error()));
                     } else {
                         onMainWhileAlive(held, [id, kind](MeetingsState& s) {
                             s.forgetSearchText(id);

@@ -45,18 +45,23 @@ ui::View statusLine(const MeetingsState& st, const MeetingsState::Row& row, cons
     };
     if (const auto& busy = st.busy.get()) {
         items.push_back(ui::Spinner().scaleEffect(0.7, 0.7).frame(12, 12).foreground(w.ink3()));
-        items.push_back(ui::Text(*busy).font(F::system12()).foreground(w.ink3()).lineLimit(1).accessibilityIdentifier("meetings-busy"));
+        items.push_back(ui::Text(busy->resolved())
+                            .font(F::system12())
+                            .foreground(w.ink3())
+                            .lineLimit(1)
+                            .accessibilityIdentifier("meetings-busy"));
     } else {
         bool local = !st.kind.get();
         ui::Color tint = local ? w.accent() : w.warm();
         std::string text = local ? Localization::string("meetings.origin.local", "на этом компьютере")
                                  : Localization::format("meetings.origin.cloud", "облако · %@",
                                                         {std::string(AppIdentity::productName)});
-        items.push_back(ui::HStack({.spacing = 4},
-                                   {ui::Image::system(local ? "desktopcomputer" : "cloud").font(F::system11()),
-                                    ui::Text(text).font(F::system12()).lineLimit(1)})
-                            .foreground(tint)
-                            .accessibilityIdentifier("meetings-origin"));
+        items.push_back(
+            ui::HStack({.spacing = 4},
+                       {ui::Image::system(local ? "desktopcomputer" : "cloud").font(F::system11()),
+                        ui::Text(text).font(F::system12()).lineLimit(1)})
+                .foreground(tint)
+                .accessibilityIdentifier("meetings-origin"));
     }
     return ui::HStack({.spacing = 5}, std::move(items));
 }
@@ -70,17 +75,18 @@ ui::View titleLabel(const MeetingsState::Row& row, const Water& w) {
 
 ui::View moreMenu(MeetingsState& st, const MeetingsState::Row& row, const Water& w,
                   const MeetingDetailActions& actions) {
-    std::vector<ui::MenuEntry> entries{ui::MenuEntry::button(
-        "meetings-reveal", Localization::string("meetings.reveal", "В Finder"), [actions] { actions.revealInFinder(); })};
+    std::vector<ui::MenuEntry> entries{
+        ui::MenuEntry::button("meetings-reveal", Localization::string("meetings.reveal", "В Finder"),
+                              [actions] { actions.revealInFinder(); })};
     if (row.hasTranscript && row.hasAudio) {
-        entries.push_back(ui::MenuEntry::button("meetings-redo",
-                                                Localization::string("meetings.redo", "Переделать расшифровку"),
-                                                [actions, row] { actions.transcribe(row, true); }));
+        entries.push_back(ui::MenuEntry::button(
+            "meetings-redo", Localization::string("meetings.redo", "Переделать расшифровку"),
+            [actions, row] { actions.transcribe(row, true); }));
     }
     entries.push_back(ui::MenuEntry::divider());
-    entries.push_back(ui::MenuEntry::toggle("meetings-fold",
-                                            Localization::string("meetings.chatter.fold", "Короткие реплики в строку"),
-                                            st.foldChatter().get(), [state = &st](bool on) { state->setFoldChatter(on); }));
+    entries.push_back(ui::MenuEntry::toggle(
+        "meetings-fold", Localization::string("meetings.chatter.fold", "Короткие реплики в строку"),
+        st.foldChatter().get(), [state = &st](bool on) { state->setFoldChatter(on); }));
     auto shape = ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous);
     ui::View label = ui::Image::system("ellipsis")
                          .foreground(w.ink2())
@@ -100,8 +106,8 @@ ui::View iconLabel(const std::string& symbol, const Water& w) {
 }
 
 ui::View iconTextLabel(const std::string& symbol, const std::string& text, const Water& w) {
-    return MeetingPillShape{w, false}.body(
-        ui::HStack({.spacing = 5}, {ui::Image::system(symbol).font(F::system12()), ui::Text(text).font(F::system12())}));
+    return MeetingPillShape{w, false}.body(ui::HStack(
+        {.spacing = 5}, {ui::Image::system(symbol).font(F::system12()), ui::Text(text).font(F::system12())}));
 }
 
 } // namespace marlet::MeetingDetailStatus

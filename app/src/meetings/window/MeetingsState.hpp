@@ -59,7 +59,7 @@ public:
     platform::ui::Published<std::optional<std::string>> selected;
     platform::ui::Published<std::string> query;
     platform::ui::Published<std::optional<MeetingNotes::Kind>> kind; // none: the transcript
-    platform::ui::Published<std::optional<std::string>> busy;
+    platform::ui::Published<std::optional<InterfaceText>> busy;
     platform::ui::Published<std::string> otherName;
     platform::ui::Published<std::map<std::string, std::string>> voiceNames;
     platform::ui::Published<bool> nameNeedsRerun;

@@ -35,7 +35,9 @@ std::string oneLineTitle(std::string_view draft) {
     return std::string(trimmedHorizontalSpace(platform::Text::joined(pieces, " ")));
 }
 
-bool hasVoices(const MeetingsState::Row& row) { return row.meta && row.meta->voices.size() >= 2; }
+bool hasVoices(const MeetingsState::Row& row) {
+    return row.meta && row.meta->voices.size() >= 2;
+}
 
 } // namespace
 
@@ -45,7 +47,9 @@ void MeetingsState::beginRename(const Row& row) {
     editingTitle.set(true);
 }
 
-void MeetingsState::cancelRename() { editingTitle.set(false); }
+void MeetingsState::cancelRename() {
+    editingTitle.set(false);
+}
 
 void MeetingsState::commitTitle() {
     if (!editingTitle.get()) {
@@ -66,7 +70,8 @@ void MeetingsState::commitTitle() {
     reload();
 }
 
-std::map<std::string, std::string> MeetingsState::cleanNames(const std::map<std::string, std::string>& names) {
+std::map<std::string, std::string>
+MeetingsState::cleanNames(const std::map<std::string, std::string>& names) {
     std::map<std::string, std::string> cleaned;
     for (const auto& [voice, name] : names) {
         std::string_view trimmed = platform::Text::trimmed(name);
@@ -142,10 +147,10 @@ std::optional<std::string> MeetingsState::recordingFolderName() {
 
 MarletDialogSpecification MeetingsState::deleteQuestion(const std::string& title) {
     return MarletDialogSpecification::fromButtons(
-        Localization::format("meetings.delete.ask", "Удалить «%1$@»?", {title}), "trash",
-        {Localization::string("meetings.delete.ask.body", "Встреча уйдёт в Корзину.")},
-        {{"delete", Localization::string("meetings.delete", "Удалить"), MarletDialogRole::destructive},
-         {"cancel", Localization::string("result.cancel", "Отмена"), MarletDialogRole::cancel}});
+        InterfaceText(TableText{"meetings.delete.ask", "Удалить «%1$@»?"}, {title}), "trash",
+        {TableText{"meetings.delete.ask.body", "Встреча уйдёт в Корзину."}},
+        {{"delete", TableText{"meetings.delete", "Удалить"}, MarletDialogRole::destructive},
+         {"cancel", TableText{"result.cancel", "Отмена"}, MarletDialogRole::cancel}});
 }
 
 std::string MeetingsState::askInDialog(const MarletDialogSpecification& question) {

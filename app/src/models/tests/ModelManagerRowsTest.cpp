@@ -156,12 +156,14 @@ TEST_F(ModelManagerRowsTest, SizesTotalsAndTheConfirmation) {
     EXPECT_THAT(gone, HasSubstr(RecognitionStorage::formatBytes(2048)));
 
     const MarletDialogSpecification question = ModelManagerRows::deleteDialog(catalogueItem());
-    EXPECT_EQ(question.title, "Delete model?");
+    EXPECT_EQ(question.title.resolved(), "Delete model?");
     EXPECT_EQ(question.symbol, "trash");
-    EXPECT_EQ(question.paragraphs, std::vector<std::string>{again});
+    EXPECT_EQ(resolved(question.paragraphs), std::vector<std::string>{again});
     ASSERT_EQ(question.actions.size(), 1u) << "Cancel is the close mark and Escape";
-    EXPECT_EQ(question.actions[0],
-              (MarletDialogAction{.id = "delete", .title = "Delete", .destructive = true}));
+    EXPECT_EQ(question.actions[0].id, "delete");
+    EXPECT_EQ(question.actions[0].title.resolved(), "Delete");
+    EXPECT_TRUE(question.actions[0].destructive);
+    EXPECT_FALSE(question.actions[0].primary);
     EXPECT_EQ(question.cancelAction, "cancel");
     EXPECT_EQ(question.defaultAction, "cancel") << "Return does not delete";
 }

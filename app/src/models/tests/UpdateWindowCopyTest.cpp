@@ -163,8 +163,8 @@ TEST_F(UpdateWindowCopyTest, EachStateHasItsTextsAnswersAndProgress) {
     };
     for (const auto& c : cases) {
         auto dialog = UpdateWindowCopy::dialogFor(c.state);
-        EXPECT_EQ(dialog.title, c.title);
-        EXPECT_EQ(dialog.paragraphs, c.paragraphs) << c.title;
+        EXPECT_EQ(dialog.title.resolved(), c.title);
+        EXPECT_EQ(resolved(dialog.paragraphs), c.paragraphs) << c.title;
         EXPECT_EQ(ids(dialog), c.actions) << c.title;
         EXPECT_EQ(dialog.defaultAction, c.returnAnswer) << c.title;
         EXPECT_EQ(dialog.cancelAction, c.escapeAnswer) << c.title;
@@ -176,12 +176,12 @@ TEST_F(UpdateWindowCopyTest, EachStateHasItsTextsAnswersAndProgress) {
 
 TEST_F(UpdateWindowCopyTest, AnOfferShowsItsNotesAndTheSiteInItsButtons) {
     auto offer = UpdateWindowCopy::dialogFor(Found{"1.3", "1.2", {"One", "Two"}, true});
-    EXPECT_THAT(offer.notes, ElementsAre("One", "Two"));
+    EXPECT_THAT(resolved(offer.notes), ElementsAre("One", "Two"));
     EXPECT_EQ(offer.symbol, "arrow.down.circle");
-    EXPECT_EQ(offer.actions.back().title, "Open marlet.test");
+    EXPECT_EQ(offer.actions.back().title.resolved(), "Open marlet.test");
     auto failed = UpdateWindowCopy::dialogFor(Failed{UpdateFailure::other});
     EXPECT_EQ(failed.symbol, "exclamationmark.triangle");
-    EXPECT_EQ(failed.actions.front().title, "Download from marlet.test");
+    EXPECT_EQ(failed.actions.front().title.resolved(), "Download from marlet.test");
     EXPECT_EQ(UpdateWindowCopy::dialogFor(UpToDate{}).symbol, "checkmark.circle");
 }
 

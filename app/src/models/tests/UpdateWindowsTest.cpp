@@ -1,8 +1,10 @@
 #include "models/UpdateWindows.hpp"
 
 #include "common/AppLanguage.hpp"
+#include "common/StatsLocale.hpp"
 #include "models/UpdateWindowCopy.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/ui/Hosting.hpp"
 #include "tests/support/AppStrings.hpp"
 #include "tests/support/AppUiTest.hpp"
 
@@ -100,10 +102,12 @@ TEST_F(UpdateWindowsLanguageTest, AStateShownAgainInANewLanguageStillAnswersOnce
     auto panel = windows.panel();
     const std::string english = panel->window().title();
     ASSERT_TRUE(AppLanguage::store("ru", platform::Defaults::standard()));
+    // As the settings window then gives it to every window.
+    platform::ui::Hosting::current().setInterfaceLanguage(StatsLocale::language());
     clock.runUntilIdle();
     EXPECT_EQ(windows.panel(), panel);
     EXPECT_NE(panel->window().title(), english);
-    EXPECT_EQ(panel->window().title(), UpdateWindowCopy::dialogFor(Ready{}).title);
+    EXPECT_EQ(panel->window().title(), UpdateWindowCopy::dialogFor(Ready{}).title.resolved());
     panel->choose("restart");
     panel->choose("restart");
     EXPECT_EQ(answers, (std::vector<std::string>{"restart"}));

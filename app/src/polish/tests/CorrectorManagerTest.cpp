@@ -253,7 +253,7 @@ TEST_F(CorrectorManagerTest, OnAFixedPortOnlyStatus200CountsAsAnAnswer) {
 TEST_F(CorrectorManagerTest, WithoutEngineOrWeightsNothingStartsAndTheNoteSaysWhy) {
     manager().prepare(true);
     EXPECT_EQ(manager().readiness(), CorrectorReadiness::engineMissing);
-    EXPECT_EQ(manager().noteText(), "В этой сборке нет корректора знаков");
+    EXPECT_EQ(manager().noteText().resolved(), "В этой сборке нет корректора знаков");
     EXPECT_THAT(logLinesStarting("corrector: no engine"),
                 ElementsAre("corrector: no engine in the bundle (fixup-daemon) or in the dev folder — "
                             "punctuation will NOT be set"));
@@ -268,7 +268,8 @@ TEST_F(CorrectorManagerTest, WeightsWithoutTheTokenizerAreNotInstalled) {
     EXPECT_FALSE(manager().isSidecarProcessRunning());
     EXPECT_FALSE(manager().isRaising());
     EXPECT_EQ(manager().readiness(), CorrectorReadiness::modelMissing);
-    EXPECT_EQ(manager().noteText(), "В этой сборке нет корректора знаков") << "no download is promised";
+    EXPECT_EQ(manager().noteText().resolved(), "В этой сборке нет корректора знаков")
+        << "no download is promised";
     EXPECT_THAT(logLinesStarting("corrector: "),
                 ElementsAre("corrector: weights needed (punctuation layer enabled), but this build has no "
                             "source for them (artifact URL not set), so the corrector sets no punctuation in "

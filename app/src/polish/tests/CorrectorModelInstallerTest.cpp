@@ -171,10 +171,9 @@ TEST_F(CorrectorModelInstallerTest, WhileTheWeightsDownloadTheNoteSaysHowFarAndT
     const std::string bytes = readWhole(archive());
     testing::LoopbackServer server;
     auto stream = server.stream("GET", "/load/fred_ct2_int8.tar.gz", 200, "application/gzip", bytes.size());
-    CorrectorModelArtifact::useArtifactForTesting({"fred_ct2_int8.tar.gz", "fred_ct2_int8",
-                                                   server.url("/load/fred_ct2_int8.tar.gz"),
-                                                   Downloader::fileSHA256(archive()).value(),
-                                                   static_cast<std::int64_t>(bytes.size()), 1});
+    CorrectorModelArtifact::useArtifactForTesting(
+        {"fred_ct2_int8.tar.gz", "fred_ct2_int8", server.url("/load/fred_ct2_int8.tar.gz"),
+         Downloader::fileSHA256(archive()).value(), static_cast<std::int64_t>(bytes.size()), 1});
     auto& installer = CorrectorModelInstaller::shared();
     bool ended = false;
     installer.download(nullptr, [&](std::optional<std::string>) { ended = true; });
@@ -183,7 +182,7 @@ TEST_F(CorrectorModelInstallerTest, WhileTheWeightsDownloadTheNoteSaysHowFarAndT
     stream->send(bytes.substr(0, part));
     ASSERT_TRUE(testing::runMainUntil([&] { return installer.progress() > 0; }));
     EXPECT_TRUE(installer.isRunning());
-    EXPECT_EQ(CorrectorManager::shared().noteText(), "Загружаю модель знаков: 42%");
+    EXPECT_EQ(CorrectorManager::shared().noteText().resolved(), "Загружаю модель знаков: 42%");
 
     stream->send(bytes.substr(part));
     stream->finish();
@@ -191,7 +190,8 @@ TEST_F(CorrectorModelInstallerTest, WhileTheWeightsDownloadTheNoteSaysHowFarAndT
     EXPECT_FALSE(installer.isRunning());
     EXPECT_TRUE(testing::runMainUntil([&] { return !logLinesStarting("fixup-daemon start").empty(); }))
         << "the weights in place, the server is started";
-    EXPECT_THAT(logLinesStarting("fixup-daemon start"), ElementsAre(HasSubstr("model " + installed().string())));
+    EXPECT_THAT(logLinesStarting("fixup-daemon start"),
+                ElementsAre(HasSubstr("model " + installed().string())));
     CorrectorManager::shared().stop();
 }
 
@@ -223,7 +223,7 @@ TEST_F(CorrectorModelInstallerTest, FailedDownloadsLeaveTheModelAndSayWhy) {
     ASSERT_TRUE(wrongDigest);
     EXPECT_EQ(CorrectorModelInstaller::shared().lastFailure(), wrongDigest);
     EXPECT_EQ(installedText(), "old weights|old tokenizer");
-    EXPECT_EQ(CorrectorManager::shared().noteText(), "Корректор не отвечает")
+    EXPECT_EQ(CorrectorManager::shared().noteText().resolved(), "Корректор не отвечает")
         << "the weights are still there";
 
     CorrectorModelArtifact::useArtifactForTesting({"fred_ct2_int8.tar.gz", "fred_ct2_int8",
@@ -235,7 +235,7 @@ TEST_F(CorrectorModelInstallerTest, FailedDownloadsLeaveTheModelAndSayWhy) {
     EXPECT_EQ(logLinesStarting("corrector: weights did not download — ").size(), 2u);
 
     fs::remove_all(installed());
-    EXPECT_EQ(CorrectorManager::shared().noteText(), "Не удалось загрузить модель знаков");
+    EXPECT_EQ(CorrectorManager::shared().noteText().resolved(), "Не удалось загрузить модель знаков");
 }
 
 TEST_F(CorrectorModelInstallerTest, WithoutASourceNothingIsDownloaded) {
@@ -258,7 +258,7 @@ TEST_F(CorrectorModelInstallerTest, WithASourceTheMissingWeightsAreAnnouncedAndD
     serve(server);
     const std::string missing = "corrector: engine present, no weights (" + installed().string() +
                                 ") — punctuation will appear after the model downloads";
-    EXPECT_EQ(CorrectorManager::shared().noteText(), "Знаки появятся после загрузки модели")
+    EXPECT_EQ(CorrectorManager::shared().noteText().resolved(), "Знаки появятся после загрузки модели")
         << "with a source, the note promises the download";
     CorrectorManager::shared().prepare(true);
     CorrectorManager::shared().prepare(true);

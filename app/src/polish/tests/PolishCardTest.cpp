@@ -39,8 +39,9 @@ TEST_F(PolishDiffTest, PairsWordsAndClassifiesEachChange) {
         {"мир", "мир.", {{"мир", "мир.", DiffKind::punctuation}}},
         {"как дела", "как же дела", {{"как дела", "как же дела", DiffKind::word}}},
         {"...", "!!!", {{"...", "!!!", DiffKind::word}}},
-        {"я шол и еще Раз", "я шёл и ещё раз", {{"шол", "шёл", DiffKind::word}, {"еще", "ещё", DiffKind::yo},
-                                                 {"Раз", "раз", DiffKind::caseOnly}}},
+        {"я шол и еще Раз",
+         "я шёл и ещё раз",
+         {{"шол", "шёл", DiffKind::word}, {"еще", "ещё", DiffKind::yo}, {"Раз", "раз", DiffKind::caseOnly}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PolishDiff::edits(c.before, c.after), c.edits) << c.before << " → " << c.after;
@@ -49,9 +50,11 @@ TEST_F(PolishDiffTest, PairsWordsAndClassifiesEachChange) {
 }
 
 TEST_F(PolishDiffTest, TheSummaryCountsEverythingButWordEdits) {
-    const std::vector<DiffEdit> mixed{{"a", "a.", DiffKind::punctuation}, {"b", "B", DiffKind::caseOnly},
-                                  {"c", "C", DiffKind::caseOnly},     {"еще", "ещё", DiffKind::yo},
-                                  {"кот", "кит", DiffKind::word}};
+    const std::vector<DiffEdit> mixed{{"a", "a.", DiffKind::punctuation},
+                                      {"b", "B", DiffKind::caseOnly},
+                                      {"c", "C", DiffKind::caseOnly},
+                                      {"еще", "ещё", DiffKind::yo},
+                                      {"кот", "кит", DiffKind::word}};
     EXPECT_EQ(PolishDiff::summary(mixed), "знаки препинания · регистр: 2 · ё: 1");
     EXPECT_EQ(PolishDiff::summary({{"ежик", "ёжик", DiffKind::yo}}), "ё: 1");
     EXPECT_EQ(PolishDiff::summary({{"кот", "кит", DiffKind::word}}), "");
@@ -64,8 +67,8 @@ protected:
         (void)platform::Defaults::standard().set(PolishSetting::enabledKey, true);
         const auto models = bundle.resources() / "layout-models";
         std::filesystem::create_directories(models);
-        std::filesystem::create_symlink(std::filesystem::path(MARLET_SOURCE_DIR) / "layout/models/ru_forms.fst",
-                                        models / "ru_forms.fst");
+        std::filesystem::create_symlink(
+            std::filesystem::path(MARLET_SOURCE_DIR) / "layout/models/ru_forms.fst", models / "ru_forms.fst");
     }
     void TearDown() override {
         card().hide();
@@ -107,7 +110,8 @@ TEST_F(PolishCardTest, EightWordEditsListSixRowsAndTheRestInTheCornerOfTheScreen
     EXPECT_FALSE(window.canBecomeKey());
     EXPECT_EQ(window.level(), 25);
     EXPECT_EQ(window.collectionBehavior(), 273u);
-    const auto screen = desktop.screens().screenContaining(desktop.screens().flipped(desktop.inputEvents().mouseLocation()));
+    const auto screen =
+        desktop.screens().screenContaining(desktop.screens().flipped(desktop.inputEvents().mouseLocation()));
     ASSERT_TRUE(screen.has_value());
     const platform::Rect frame = window.frame();
     EXPECT_EQ(frame.origin, (platform::Point{screen->visibleFrame.maxX() - frame.size.width - 16,
@@ -131,31 +135,34 @@ TEST_F(PolishCardTest, TheCardsLinesTakeTheirFontsAndColoursOnTheWaterBackdrop) 
     };
     card().show({{"кот", "кит", DiffKind::word}, {"еще", "ещё", DiffKind::yo}});
     ASSERT_NE(shown(), nullptr);
-    expectLines(card().panel()->dump(),
-                {"clip=rounded-rectangle\\(12\\)", "insets=12,14,12,14", "vstack \\([^)]*\\) spacing=7",
-                 "text \"Полировка\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
-                 "hstack #polish-card-row-0 \\([^)]*\\) spacing=6",
-                 "text \"кот\" \\([^)]*\\) font=12 fg=" + hex(water.ink2()) + " struck",
-                 "text \"→\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
-                 "text \"кит\" \\([^)]*\\) font=12 fg=" + hex(water.accent()),
-                 "text #polish-card-summary \"ё: 1\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
-                 "text #polish-card-undo \"⌘Z — вернуть как было\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
-                 "rounded-rectangle\\(12 continuous\\) \\([^)]*\\) stroke=" + hex(water.wash()) + " width=0.5"});
-    card().showNote("Корректор не отвечает", false);
+    expectLines(
+        card().panel()->dump(),
+        {"clip=rounded-rectangle\\(12\\)", "insets=12,14,12,14", "vstack \\([^)]*\\) spacing=7",
+         "text \"Полировка\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
+         "hstack #polish-card-row-0 \\([^)]*\\) spacing=6",
+         "text \"кот\" \\([^)]*\\) font=12 fg=" + hex(water.ink2()) + " struck",
+         "text \"→\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
+         "text \"кит\" \\([^)]*\\) font=12 fg=" + hex(water.accent()),
+         "text #polish-card-summary \"ё: 1\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
+         "text #polish-card-undo \"⌘Z — вернуть как было\" \\([^)]*\\) font=11 fg=" + hex(water.ink3()),
+         "rounded-rectangle\\(12 continuous\\) \\([^)]*\\) stroke=" + hex(water.wash()) + " width=0.5"});
+    card().showNote(InterfaceText::verbatim("Корректор не отвечает"), false);
     ASSERT_NE(shown(), nullptr);
-    expectLines(card().panel()->dump(),
-                {"text #polish-card-note \"Корректор не отвечает\" \\([^)]*\\) font=13 fg=" + hex(water.ink())});
+    expectLines(
+        card().panel()->dump(),
+        {"text #polish-card-note \"Корректор не отвечает\" \\([^)]*\\) font=13 fg=" + hex(water.ink())});
 }
 
 TEST_F(PolishCardTest, WithoutAScreenTheCardSitsAtTheOrigin) {
     desktop.screens().setScreens({});
-    card().showNote("Корректор не отвечает", false);
+    card().showNote(InterfaceText::verbatim("Корректор не отвечает"), false);
     ASSERT_NE(shown(), nullptr);
     EXPECT_EQ(card().panel()->window().frame().origin, (platform::Point{0, 0}));
 }
 
 TEST_F(PolishCardTest, TheOtherChangesGoToTheSummaryLine) {
-    card().show({{"кот", "кит", DiffKind::word}, {"еще", "ещё", DiffKind::yo}, {"мир", "Мир", DiffKind::caseOnly}});
+    card().show(
+        {{"кот", "кит", DiffKind::word}, {"еще", "ещё", DiffKind::yo}, {"мир", "Мир", DiffKind::caseOnly}});
     auto* panel = shown();
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(panel->find("polish-card-row-0"), nullptr);
@@ -183,7 +190,7 @@ TEST_F(PolishCardTest, NoCardForTypoFixesOrChangesVisibleInTheText) {
 
 TEST_F(PolishCardTest, ANoteShowsTitleAndNoteAndABriefOneGoesSooner) {
     for (const bool brief : {true, false}) {
-        card().showNote("Корректор не отвечает", brief);
+        card().showNote(InterfaceText::verbatim("Корректор не отвечает"), brief);
         auto* panel = shown();
         ASSERT_NE(panel, nullptr);
         EXPECT_NE(panel->findText("Полировка"), nullptr);
@@ -200,10 +207,10 @@ TEST_F(PolishCardTest, ANoteShowsTitleAndNoteAndABriefOneGoesSooner) {
 }
 
 TEST_F(PolishCardTest, ASecondCardReplacesTheFirstAndOutlivesItsTimer) {
-    card().showNote("первая", false);
+    card().showNote(InterfaceText::verbatim("первая"), false);
     ASSERT_NE(shown(), nullptr);
     clock.advance(3);
-    card().showNote("вторая", false);
+    card().showNote(InterfaceText::verbatim("вторая"), false);
     auto* second = shown();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->findText("первая"), nullptr);
@@ -216,7 +223,7 @@ TEST_F(PolishCardTest, ASecondCardReplacesTheFirstAndOutlivesItsTimer) {
 TEST_F(PolishCardTest, TheComposeStageKeepsWhatTheCardWouldShowAndPolishOffShowsNothing) {
     ComposeStage::setActive(true);
     card().show(eightWordEdits());
-    card().showNote("Корректор не отвечает", true);
+    card().showNote(InterfaceText::verbatim("Корректор не отвечает"), true);
     EXPECT_EQ(shown(), nullptr);
     EXPECT_EQ(card().panel(), nullptr) << "no panel is made";
     EXPECT_THAT(card().stageLog(), ElementsAre("", "Корректор не отвечает"));
@@ -227,13 +234,13 @@ TEST_F(PolishCardTest, TheComposeStageKeepsWhatTheCardWouldShowAndPolishOffShows
     PolishSetting::setEnabled(false);
     const auto cardLines = logLinesStarting("polish/card").size();
     card().show(eightWordEdits());
-    card().showNote("Корректор не отвечает", true);
+    card().showNote(InterfaceText::verbatim("Корректор не отвечает"), true);
     EXPECT_THAT(card().stageLog(), IsEmpty());
     EXPECT_EQ(logLinesStarting("polish/card").size(), cardLines) << "polish off: no effect and no log";
 }
 
 TEST_F(PolishCardTest, TurningPolishOffHidesTheCard) {
-    card().showNote("Корректор не отвечает", false);
+    card().showNote(InterfaceText::verbatim("Корректор не отвечает"), false);
     ASSERT_NE(shown(), nullptr);
     PolishSetting::setEnabled(false);
     EXPECT_EQ(shown(), nullptr);
@@ -244,7 +251,7 @@ class PolishCardNoteTest : public marlet::testing::PolishLaunchTest {};
 
 TEST_F(PolishCardNoteTest, ANotePostedBelowPolishReachesTheCard) {
     launchForPolish();
-    CardNote::show("Не удалось безопасно прочитать выделение", true);
+    CardNote::show(InterfaceText::verbatim("Не удалось безопасно прочитать выделение"), true);
     clock.runUntilIdle();
     const auto panel = PolishCardController::shared().panel();
     ASSERT_NE(panel, nullptr);

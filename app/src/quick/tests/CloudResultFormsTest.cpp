@@ -1,13 +1,17 @@
 #include "platform/desktop/Screens.hpp"
+#include "platform/ui/Hosting.hpp"
 #include "quick/CloudResultWindow.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "tests/support/AppUiTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 class CloudResultFormsTest : public testing::AppUiTest {
 protected:
@@ -25,7 +29,7 @@ protected:
     }
     platform::Window& panel() { return window.panel()->window(); }
     CloudResultRequest request(std::string text = "Ответ") {
-        return {.title = "Ответ", .text = std::move(text), .primaryTitle = "Вставить"};
+        return {.title = "Ответ"_words, .text = std::move(text), .primaryTitle = "Вставить"_words};
     }
     // Seconds into the spark's run at which its curve has brought it `through` its key frames.
     static double momentOf(const ui::Layer& spark, double through) {
@@ -119,7 +123,7 @@ TEST_F(CloudResultFormsTest, OnlyAShownRequestOrAStreamCountsAsAResult) {
     EXPECT_FALSE(window.isShowingResult()) << "the waiting card";
     window.showStreaming("Начало", "", [] {});
     EXPECT_TRUE(window.isShowingResult());
-    window.showError("Сеть недоступна", false, false);
+    window.showError("Сеть недоступна"_words, false, false);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isShowingResult()) << "an error";
     window.present(request());
@@ -133,13 +137,38 @@ TEST_F(CloudResultFormsTest, AStreamShowsNeitherTheOldHintNorItsActions) {
     warned.needsConfirmation = true;
     window.present(std::move(warned));
     clock.advance(0.7);
-    const std::string hint = window.state().hint.get();
+    const std::string hint = window.state().hint.get().resolved();
     ASSERT_NE(window.panel()->host().findText(hint), nullptr) << "the status line shows the hint";
     window.showStreaming("Начало", "", [] {});
     window.panel()->host().layoutIfNeeded();
     EXPECT_EQ(window.panel()->host().findText(hint), nullptr);
     EXPECT_EQ(window.panel()->host().find("cloud-result-primary"), nullptr);
     EXPECT_FALSE(window.state().needsConfirmation.get()) << "the stream's status is not in warning colours";
+}
+
+// An error's words are the card's text only while the error shows: a later stream, result or waiting
+// card keeps its own text when the interface language changes.
+TEST_F(CloudResultFormsTest, AChangeOfLanguageReadsAnErrorAgainButLeavesWhatCameAfterIt) {
+    auto error = InterfaceText::written(
+        [] { return ui::Hosting::current().interfaceLanguage() == "en" ? "No network" : "Сеть недоступна"; });
+    ui::Hosting::current().setInterfaceLanguage("ru");
+    window.showError(error, false, false);
+    EXPECT_EQ(window.state().currentText(), "Сеть недоступна");
+    ui::Hosting::current().setInterfaceLanguage("en");
+    EXPECT_EQ(window.state().currentText(), "No network") << "the error reads in the new language";
+    const std::function<void()> after[] = {
+        [&] { window.showStreaming("Начало ответа", "", [] {}); },
+        [&] { window.present(request("Готовый ответ")); },
+        [&] { window.showWaiting(activity, [] {}); },
+    };
+    for (const auto& next : after) {
+        window.showError(error, false, false);
+        next();
+        const std::string shown = window.state().currentText();
+        ui::Hosting::current().setInterfaceLanguage(
+            ui::Hosting::current().interfaceLanguage() == "en" ? "ru" : "en");
+        EXPECT_EQ(window.state().currentText(), shown);
+    }
 }
 
 TEST_F(CloudResultFormsTest, CloseIfActiveClosesOnlyAStream) {
@@ -153,9 +182,9 @@ TEST_F(CloudResultFormsTest, CloseIfActiveClosesOnlyAStream) {
 
 TEST_F(CloudResultFormsTest, TheErrorFormHasItsDefaultsAndCallsNothingOnEscape) {
     window.showWaiting(activity, [this] { ++streamingCancels; });
-    window.showError("Сеть недоступна", true, false);
-    EXPECT_EQ(window.state().title.get(), "Облако не выполнило просьбу");
-    EXPECT_EQ(window.state().hint.get(), "Esc — закрыть · надиктовка цела, она в истории");
+    window.showError("Сеть недоступна"_words, true, false);
+    EXPECT_EQ(window.state().title.get().resolved(), "Облако не выполнило просьбу");
+    EXPECT_EQ(window.state().hint.get().resolved(), "Esc — закрыть · надиктовка цела, она в истории");
     EXPECT_TRUE(window.state().needsConfirmation.get());
     EXPECT_FALSE(window.state().showsActions.get());
     EXPECT_EQ(panel().title(), "Marlet — не получилось");
@@ -169,7 +198,7 @@ TEST_F(CloudResultFormsTest, TheErrorFormHasItsDefaultsAndCallsNothingOnEscape) 
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(streamingCancels, 0) << "the waiting card's cancel went with it";
 
-    window.showError("Снова", false, false);
+    window.showError("Снова"_words, false, false);
     EXPECT_EQ(window.panel()->host().find("cloud-result-settings"), nullptr);
 }
 

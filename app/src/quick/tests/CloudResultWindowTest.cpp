@@ -7,11 +7,14 @@
 #include "quick/CloudResultTextField.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "tests/support/AppUiTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 namespace flags = platform::EventFlags;
 
@@ -42,10 +45,10 @@ protected:
     }
 
     CloudResultRequest request(std::string text = "  Готовый ответ \n") {
-        return {.title = "Улучшить",
-                .meta = "TextEdit",
+        return {.title = "Улучшить"_words,
+                .meta = "TextEdit"_words,
                 .text = std::move(text),
-                .primaryTitle = "Заменить",
+                .primaryTitle = "Заменить"_words,
                 .onPrimary = [this](const std::string& t) { primaries.push_back(t); },
                 .onCopy = [this](const std::string& t) { copies.push_back(t); },
                 .onCancel = [this] { ++cancels; }};
@@ -98,7 +101,7 @@ TEST_F(CloudResultWindowTest, HiddenItemsHoldTheFirstPrimaryWithAWarning) {
     press(returnKey, flags::command);
     EXPECT_TRUE(primaries.empty());
     EXPECT_TRUE(window.state().needsConfirmation.get());
-    const std::string warning = window.state().warning.get();
+    const std::string warning = window.state().warning.get().resolved();
     EXPECT_NE(warning.find("(2)"), std::string::npos) << warning;
     EXPECT_NE(warning.find("метка [скрыто]"), std::string::npos) << warning;
     EXPECT_NE(warning.find("«Заменить» запишет"), std::string::npos) << warning;
@@ -179,11 +182,11 @@ TEST_F(CloudResultWindowTest, TheHintFollowsThePrimaryAction) {
     };
     for (const auto& c : cases) {
         auto r = request();
-        r.primaryTitle = c.primaryTitle;
+        r.primaryTitle = InterfaceText::verbatim(c.primaryTitle);
         r.showsPrimaryAction = c.showsPrimary;
-        r.meta = "";
+        r.meta = ""_words;
         show(std::move(r));
-        EXPECT_EQ(window.state().hint.get(), c.hint);
+        EXPECT_EQ(window.state().hint.get().resolved(), c.hint);
         EXPECT_NE(host().findText(c.hint), nullptr) << "the status line shows the hint while meta is empty";
         EXPECT_EQ(host().find("cloud-result-primary") != nullptr, c.showsPrimary);
         press(returnKey, flags::command);
@@ -199,10 +202,10 @@ TEST_F(CloudResultWindowTest, AskingToKeepTheSourceFocusLeavesTheKeyboard) {
     show(std::move(r));
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isKeyWindow());
-    window.showError("Нет места", false, true, "Диск заполнен");
+    window.showError("Нет места"_words, false, true, "Диск заполнен"_words);
     clock.runUntilIdle();
     EXPECT_FALSE(window.isKeyWindow());
-    EXPECT_EQ(window.state().title.get(), "Диск заполнен");
+    EXPECT_EQ(window.state().title.get().resolved(), "Диск заполнен");
     EXPECT_EQ(logCount("result window: keyboard not given without activation — activating Marlet"), 0);
     EXPECT_EQ(desktop.workspace().frontmostPid(), editor.pid());
 }

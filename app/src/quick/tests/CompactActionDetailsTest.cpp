@@ -5,8 +5,8 @@
 #include "dictation/DictationPause.hpp"
 #include "feedback/FeedbackFormSession.hpp"
 #include "layout/LayoutSwitcher.hpp"
-#include "platform/runtime/Clock.hpp"
 #include "platform/foundation/Environment.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/ui/Dump.hpp"
 #include "platform/ui/Stack.hpp"
 #include "quick/QuickActions.hpp"
@@ -32,7 +32,9 @@ protected:
         services.keepAwake.hourChoices = {1, 4, 8, 0};
         services.keepAwake.setHours = [this](int hours) { note("hours " + std::to_string(hours)); };
         services.keepAwake.setLidClosedEnabled = [this](bool on) { lidClosed = on; };
-        services.keepAwake.arm = [this](std::function<void(QuickPanelCardServices::KeepAwakeArming)>) { note("arm"); };
+        services.keepAwake.arm = [this](std::function<void(QuickPanelCardServices::KeepAwakeArming)>) {
+            note("arm");
+        };
         services.keepAwake.disarm = [this] { note("disarm"); };
         services.dictationRecording = [this] { return dictating; };
         state().keepAwakeFacts = [this] {
@@ -60,8 +62,10 @@ protected:
 TEST_F(CompactActionDetailsTest, AListKindShowsNoDetails) {
     ClipboardManager clipboard;
     auto model = std::make_shared<QuickPanelState>(clipboard);
-    for (DetailsKind kind : {DetailsKind::history, DetailsKind::cloudActions, DetailsKind::clips, DetailsKind::meetings}) {
-        auto host = show(platform::ui::View(CompactActionDetails{model, kind, QuickPanelScreenLayout::standard(), nullptr}),
+    for (DetailsKind kind :
+         {DetailsKind::history, DetailsKind::cloudActions, DetailsKind::clips, DetailsKind::meetings}) {
+        auto host = show(platform::ui::View(
+                             CompactActionDetails{model, kind, QuickPanelScreenLayout::standard(), nullptr}),
                          {{100, 100}, {320, 200}});
         EXPECT_EQ(host->fittingSize().height, 0) << host->dump();
     }
@@ -72,11 +76,12 @@ TEST_F(CompactActionDetailsTest, PiecesScaleTheirSpaceButNotTheHairlineAndAGiven
     layout.geometryScale = 1.25;
     const auto pieces = [&](bool dark) {
         const CompactActionDetails::Pieces p{Water(dark, MarletMaterialPalette::current(), false), layout};
-        return platform::ui::VStack({p.makeTitle("plain").accessibilityIdentifier("title"),
-                                     p.makeTitle("red", platform::ui::Color::rgb(1, 0, 0)).accessibilityIdentifier("coloured"),
-                                     p.makeDivider().accessibilityIdentifier("divider"),
-                                     p.makeCaption("a caption").accessibilityIdentifier("caption"),
-                                     p.makeTitle("two\nlines").accessibilityIdentifier("twoLines")});
+        return platform::ui::VStack(
+            {p.makeTitle("plain").accessibilityIdentifier("title"),
+             p.makeTitle("red", platform::ui::Color::rgb(1, 0, 0)).accessibilityIdentifier("coloured"),
+             p.makeDivider().accessibilityIdentifier("divider"),
+             p.makeCaption("a caption").accessibilityIdentifier("caption"),
+             p.makeTitle("two\nlines").accessibilityIdentifier("twoLines")});
     };
     auto light = show(pieces(false), {{100, 100}, {300, 200}});
     auto dark = show(pieces(true), {{100, 100}, {300, 200}});
@@ -100,9 +105,10 @@ TEST_F(CompactActionDetailsTest, PiecesScaleTheirSpaceButNotTheHairlineAndAGiven
 TEST_F(CompactActionDetailsTest, KeepAwakeRowsAreSelectedOnlyWhileOnAndDisabledWhileUnusable) {
     state().awakeHours.set(8);
     showFlyout(DetailsKind::keepAwake);
-    state().awakeHint.set("");
+    state().awakeHint.set(InterfaceText::verbatim(""));
     settle();
-    EXPECT_TRUE(shows("Выберите, сколько Mac не будет засыпать.") || flyout().findText("Выберите, сколько Mac не будет засыпать."));
+    EXPECT_TRUE(shows("Выберите, сколько Mac не будет засыпать.") ||
+                flyout().findText("Выберите, сколько Mac не будет засыпать."));
     EXPECT_NE(flyout().findText("Без ограничения"), nullptr) << "0 hours is never in the hours format";
     EXPECT_NE(flyout().findText("8 ч"), nullptr);
     EXPECT_FALSE(selected("details.awake.8")) << "off: no duration is selected";
@@ -116,7 +122,7 @@ TEST_F(CompactActionDetailsTest, KeepAwakeRowsAreSelectedOnlyWhileOnAndDisabledW
     EXPECT_NE(flyout().find("details.awake.allowSleep"), nullptr);
     const double onHeight = flyoutHeight();
     EXPECT_GT(onHeight, offHeight) << "the open panel fits the new row";
-    state().awakeWarning.set("Не удалось включить");
+    state().awakeWarning.set(InterfaceText::verbatim("Не удалось включить"));
     settle();
     EXPECT_NE(flyout().findText("Не удалось включить"), nullptr);
     EXPECT_GT(flyoutHeight(), onHeight) << "and the warning";
@@ -175,12 +181,14 @@ TEST_F(CompactActionDetailsTest, SwitchesReadTheirOwnerBackAndEveryShortcutGetsA
     EXPECT_FALSE(QuickActions::isEnabled());
     EXPECT_THAT(line("details.quickActions"), ::testing::HasSubstr("off"));
 
-    for (const char* id : {"details.tile.dictation", "details.tile.command", "details.tile.polish", "details.tile.layoutFix"}) {
+    for (const char* id : {"details.tile.dictation", "details.tile.command", "details.tile.polish",
+                           "details.tile.layoutFix"}) {
         EXPECT_NE(flyout().find(id), nullptr) << id;
     }
     EXPECT_THAT(line("details.tile.command"),
                 ::testing::HasSubstr("Команда, " + ShortcutBinding::displayLabel(std::nullopt)));
-    EXPECT_NE(flyout().findText(ShortcutBinding::label(std::nullopt)), nullptr) << "the keyless tile's side text";
+    EXPECT_NE(flyout().findText(ShortcutBinding::label(std::nullopt)), nullptr)
+        << "the keyless tile's side text";
     EXPECT_NE(flyout().findText(ShortcutBinding::keycap(std::nullopt).glyph), nullptr);
 }
 
@@ -206,7 +214,8 @@ TEST_F(CompactActionDetailsTest, ThePowerListShowsThePauseLeftAndPausesReturnToI
     EXPECT_NE(flyout().findText("Пауза на 15 мин"), nullptr);
     EXPECT_NE(flyout().findText("Пауза на 1 ч"), nullptr);
     EXPECT_NE(flyout().findText("Пауза на 5 ч"), nullptr);
-    noneSelected({"details.power.back", "details.power.pause.15", "details.power.pause.60", "details.power.pause.300"});
+    noneSelected({"details.power.back", "details.power.pause.15", "details.power.pause.60",
+                  "details.power.pause.300"});
     click(flyout(), "details.power.back");
     EXPECT_FALSE(*state().powerShowsDurations);
     click(flyout(), "details.power.pause");
@@ -271,10 +280,12 @@ TEST_F(CompactActionDetailsTest, SendNeedsThreeTrimmedCharactersAndPinsTheForm) 
     }
     state().setFeedbackText("");
     settle();
-    EXPECT_EQ(node(host, "quick-feedback-field").frame().size.height, 3 * 15 * 1.25 + 16) << "three lines high";
+    EXPECT_EQ(node(host, "quick-feedback-field").frame().size.height, 3 * 15 * 1.25 + 16)
+        << "three lines high";
     state().setFeedbackText("1\n2\n3\n4\n5\n6\n7\n8\n9");
     settle();
-    EXPECT_EQ(node(host, "quick-feedback-field").frame().size.height, 6 * 15 * 1.25 + 16) << "six at the most";
+    EXPECT_EQ(node(host, "quick-feedback-field").frame().size.height, 6 * 15 * 1.25 + 16)
+        << "six at the most";
     state().setFeedbackText("");
     settle();
     typeText("abc");
@@ -301,13 +312,12 @@ TEST_F(CompactActionDetailsTest, LaterStepsShowTheReviewTheSendingStateAndTheRef
     state().feedbackStep.set({DetailsStep::Case::confirm, {}});
     settle();
     EXPECT_THAT(host.dump(), ::testing::HasSubstr("\"“one\\ntwo\\nthree\\nfour\\nfive”\"")) << "trimmed";
-    EXPECT_EQ(node(host, "quick-feedback-review").frame().size.height,
-              [&] {
-                  // Three lines of the review's font, whatever the text's length.
-                  state().setFeedbackText("one\ntwo\nthree");
-                  settle();
-                  return node(host, "quick-feedback-review").frame().size.height;
-              }());
+    EXPECT_EQ(node(host, "quick-feedback-review").frame().size.height, [&] {
+        // Three lines of the review's font, whatever the text's length.
+        state().setFeedbackText("one\ntwo\nthree");
+        settle();
+        return node(host, "quick-feedback-review").frame().size.height;
+    }());
 
     state().feedbackStep.set({DetailsStep::Case::sending, {}});
     settle();

@@ -226,11 +226,13 @@ TEST_F(QuickActionsBusyNoticeTest, AShownResultComesFirstThenAScreenReply) {
     };
     for (const auto& c : cases) {
         auto notice = QuickActions::busyNotice(c.showsResult, c.owner, c.generating);
-        EXPECT_EQ(notice ? std::optional(notice->title) : std::nullopt, c.title)
+        EXPECT_EQ(notice ? std::optional(notice->title.resolved()) : std::nullopt, c.title)
             << c.showsResult << c.generating;
     }
-    EXPECT_EQ(QuickActions::busyNotice(true, std::nullopt, false)->detail, "В нём могут быть ваши правки");
-    EXPECT_EQ(QuickActions::busyNotice(false, std::nullopt, true)->detail, "Дождитесь его или отмените");
+    EXPECT_EQ(QuickActions::busyNotice(true, std::nullopt, false)->detail.resolved(),
+              "В нём могут быть ваши правки");
+    EXPECT_EQ(QuickActions::busyNotice(false, std::nullopt, true)->detail.resolved(),
+              "Дождитесь его или отмените");
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST_F(QuickActionBeadViewTest, AStyleChangeRestylesTheShownBead) {
 TEST_F(QuickActionBeadViewTest, TheMessageCardShowsTheOrbWhateverTheStyle) {
     useStyle(AppOrbStyle::water);
     showBar();
-    bar.showMessage("Скопировано", "Notes");
+    bar.showMessage(InterfaceText::verbatim("Скопировано"), InterfaceText::verbatim("Notes"));
     clock.runUntilIdle();
     EXPECT_NE(bar.host()->find("quick-action-bead-orb"), nullptr);
     EXPECT_EQ(bar.host()->find("quick-action-bead-drop"), nullptr);

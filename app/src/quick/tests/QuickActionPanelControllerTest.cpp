@@ -133,7 +133,7 @@ TEST_F(QuickActionPanelControllerTest, EscapeCancelsOnlyAShownBar) {
         if (reach == 1) {
             bar.expand();
         } else if (reach == 2) {
-            bar.showMessage("Готово", "");
+            bar.showMessage(InterfaceText::verbatim("Готово"), InterfaceText::verbatim(""));
         }
         EXPECT_TRUE(bar.handleKeyDown(53)) << reach;
         EXPECT_EQ(bar.state(), State::hidden);
@@ -181,7 +181,7 @@ TEST_F(QuickActionPanelControllerTest, TheMoreMenuListsWhatTheBarLacksAndTracksI
 
 TEST_F(QuickActionPanelControllerTest, MessagesGoBelowTheAnchorOrAboveNearTheBottom) {
     bar.show(selection, {});
-    bar.showMessage("Скопировано", "Notes");
+    bar.showMessage(InterfaceText::verbatim("Скопировано"), InterfaceText::verbatim("Notes"));
     EXPECT_EQ(bar.state(), State::message);
     EXPECT_EQ(frame(), (platform::Rect{{557, 418}, {286, 72}}));
     clock.advance(1.4);
@@ -192,24 +192,27 @@ TEST_F(QuickActionPanelControllerTest, MessagesGoBelowTheAnchorOrAboveNearTheBot
     auto low = selection;
     low.anchor = {700, 60};
     std::vector<std::string> errors;
-    bar.errorPresenter = [&](const std::string& message, bool) { errors.push_back(message); };
-    bar.presentError("failed", low, false);
+    bar.errorPresenter = [&](const InterfaceText& shown, bool) {
+        const std::string message = shown.resolved();
+        errors.push_back(message);
+    };
+    bar.presentError(InterfaceText::verbatim("failed"), low, false);
     EXPECT_EQ(errors, std::vector<std::string>{"failed"});
-    bar.showMessage("Выделение изменилось", "");
+    bar.showMessage(InterfaceText::verbatim("Выделение изменилось"), InterfaceText::verbatim(""));
     EXPECT_EQ(frame(), (platform::Rect{{557, 76}, {286, 72}})) << "placed by the last selection, above it";
 }
 
 TEST_F(QuickActionPanelControllerTest, TheWaitingPeriodHoldsTheActivityCard) {
     bar.show(selection, {});
     int cancels = 0;
-    bar.waitInCorner("Улучшить", [&] { ++cancels; });
+    bar.waitInCorner(InterfaceText::verbatim("Улучшить"), [&] { ++cancels; });
     EXPECT_EQ(bar.state(), State::hidden);
     EXPECT_TRUE(bar.selection()) << "the selection stays while it waits";
     auto& card = ScreenReplyActivity::shared();
     ASSERT_TRUE(card.owner());
     const auto first = *card.owner();
     EXPECT_FALSE(first.isScreenReply());
-    bar.waitInCorner("Перевести", [&] { ++cancels; });
+    bar.waitInCorner(InterfaceText::verbatim("Перевести"), [&] { ++cancels; });
     ASSERT_TRUE(card.owner());
     EXPECT_NE(*card.owner(), first) << "each wait has its own owner";
     EXPECT_EQ(cancels, 0) << "the earlier wait is released, not cancelled";
@@ -220,7 +223,7 @@ TEST_F(QuickActionPanelControllerTest, TheWaitingPeriodHoldsTheActivityCard) {
 
     std::vector<CloudResultRequest> shown;
     bar.resultPresenter = [&](CloudResultRequest request) { shown.push_back(std::move(request)); };
-    bar.waitInCorner("Улучшить", [] {});
+    bar.waitInCorner(InterfaceText::verbatim("Улучшить"), [] {});
     QuickActionTransformResult result;
     result.text = "Hello";
     bar.presentResult(result, QuickActionID::improve, selection);

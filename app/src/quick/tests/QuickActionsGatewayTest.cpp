@@ -25,7 +25,10 @@ protected:
         app = launchTextEditor();
         field = app->focusedField();
         bar.resultPresenter = [this](CloudResultRequest request) { results.push_back(std::move(request)); };
-        bar.errorPresenter = [this](const std::string& message, bool) { errors.push_back(message); };
+        bar.errorPresenter = [this](const InterfaceText& shown, bool) {
+            const std::string message = shown.resolved();
+            errors.push_back(message);
+        };
         clock.runUntilIdle();
     }
     QuickActionSelection select(const std::string& text) {
@@ -68,7 +71,7 @@ TEST_F(QuickActionsGatewayTest, ImproveWaitsOnTheCardAndShowsTheAnswerUnderRepla
     ASSERT_NO_FATAL_FAILURE(settle(1));
     ASSERT_EQ(results.size(), 1u) << (errors.empty() ? "" : errors[0]);
     EXPECT_EQ(results[0].text, "Привет, мир!");
-    EXPECT_EQ(results[0].primaryTitle, "Заменить");
+    EXPECT_EQ(results[0].primaryTitle.resolved(), "Заменить");
     EXPECT_FALSE(results[0].needsConfirmation);
     EXPECT_FALSE(bar.isWaitingInCorner()) << "the card goes once the result is up";
     EXPECT_EQ(Json::parse(gateway.journal()[0]["body"].get<std::string>())["action"], "improve");
@@ -81,7 +84,8 @@ TEST_F(QuickActionsGatewayTest, ALongSelectionIsCutAndTheResultAsksForConfirmati
     ASSERT_NO_FATAL_FAILURE(settle(1));
     ASSERT_EQ(results.size(), 1u) << (errors.empty() ? "" : errors[0]);
     EXPECT_TRUE(results[0].needsConfirmation);
-    EXPECT_NE(results[0].warning.find("первые 20 000 символов"), std::string::npos) << results[0].warning;
+    EXPECT_NE(results[0].warning.resolved().find("первые 20 000 символов"), std::string::npos)
+        << results[0].warning.resolved();
     const auto sent = Json::parse(gateway.journal()[0]["body"].get<std::string>());
     EXPECT_EQ(sent["input"]["text"].get<std::string>().size(), 20000u);
 }

@@ -25,7 +25,8 @@ protected:
             field->setValue("hello world!");
             field->selectAll();
         });
-        bar.errorPresenter = [this](const std::string& message, bool settings) {
+        bar.errorPresenter = [this](const InterfaceText& shown, bool settings) {
+            const std::string message = shown.resolved();
             errors.push_back({message, settings});
         };
         bar.resultPresenter = [this](CloudResultRequest request) { results.push_back(std::move(request)); };
@@ -173,17 +174,17 @@ TEST_F(QuickActionsRunTest, ResultRequestsFollowTheSelectionsEditability) {
     result.hiddenItems = 2;
     result.warning = "w";
     auto editable = Panel::makeResultRequest(result, QuickActionID::improve, selection);
-    EXPECT_EQ(editable.primaryTitle, "Заменить");
+    EXPECT_EQ(editable.primaryTitle.resolved(), "Заменить");
     EXPECT_TRUE(editable.showsSecondaryCopy);
     EXPECT_EQ(editable.hiddenItems, 2);
-    EXPECT_EQ(editable.meta, "TextEdit");
+    EXPECT_EQ(editable.meta.resolved(), "TextEdit");
     EXPECT_EQ(editable.historyTitle, "Улучшено");
     selection.isEditable = false;
     auto readOnly = Panel::makeResultRequest(result, QuickActionID::improve, selection);
-    EXPECT_EQ(readOnly.primaryTitle, "Скопировать результат");
+    EXPECT_EQ(readOnly.primaryTitle.resolved(), "Скопировать результат");
     EXPECT_FALSE(readOnly.showsSecondaryCopy);
     EXPECT_EQ(readOnly.hiddenItems, 0);
-    EXPECT_EQ(readOnly.meta, "TextEdit · исходник не изменится");
+    EXPECT_EQ(readOnly.meta.resolved(), "TextEdit · исходник не изменится");
     readOnly.onPrimary("edited text");
     EXPECT_EQ(pasteboardText(), "edited text") << "a read-only primary copies the final text";
 }

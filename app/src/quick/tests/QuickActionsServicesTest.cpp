@@ -54,7 +54,7 @@ TEST_F(QuickActionsServicesTest, MoreActionsOpensTheBarWithTheNineCloudActions) 
 
 TEST_F(QuickActionsServicesTest, AnActionEntryRunsItsActionAfterTheCallReturns) {
     std::vector<bool> errors;
-    bar.errorPresenter = [&](const std::string&, bool settings) { errors.push_back(settings); };
+    bar.errorPresenter = [&](const InterfaceText&, bool settings) { errors.push_back(settings); };
     auto got = platform::Services::current().call("translateSelection", "hello");
     EXPECT_TRUE(errors.empty()) << "the action starts once the entry has returned";
     clock.runUntilIdle();

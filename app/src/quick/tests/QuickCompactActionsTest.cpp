@@ -1,6 +1,7 @@
+#include "quick/QuickCompactActions.hpp"
+
 #include "delivery/DictationRemainder.hpp"
 #include "dictation/DictationHistory.hpp"
-#include "quick/QuickCompactActions.hpp"
 #include "quick/tests/QuickPanelCardFixture.hpp"
 
 #include <gmock/gmock.h>
@@ -21,9 +22,9 @@ TEST_F(QuickPanelCardTest, TheCompactControlsTitlesFollowTheModel) {
     st.lastDictationRest.set(std::nullopt);
     EXPECT_EQ(QuickCompactActions::insertLastTitle(st), "Вставить последнюю надиктовку");
 
-    st.awakeHint.set("");
+    st.awakeHint.set(InterfaceText::verbatim(""));
     EXPECT_EQ(QuickCompactActions::keepAwakeTitle(st), "Не уходить в сон");
-    st.awakeHint.set("до 18:30");
+    st.awakeHint.set(InterfaceText::verbatim("до 18:30"));
     EXPECT_EQ(QuickCompactActions::keepAwakeTitle(st), "Не уходить в сон — до 18:30");
 
     st.meetingRecording.set(true);
@@ -44,8 +45,8 @@ TEST_F(QuickPanelCardTest, TheRecordControlNeedsTheMeetingsSectionAndMeetingsOnO
     struct Case {
         bool shown, on, recording, expected;
     };
-    for (const Case c : {Case{true, true, false, true}, Case{true, false, true, true}, Case{true, false, false, false},
-                         Case{false, true, true, false}}) {
+    for (const Case c : {Case{true, true, false, true}, Case{true, false, true, true},
+                         Case{true, false, false, false}, Case{false, true, true, false}}) {
         state().meetingsOn.set(c.on);
         state().meetingRecording.set(c.recording);
         EXPECT_EQ(QuickCompactActions::showsRecordButton(c.shown, state()), c.expected)
@@ -63,7 +64,8 @@ TEST_F(QuickPanelCardTest, ASectionTileCountsItsListAndAnActionCountsNothing) {
     EXPECT_EQ(QuickCompactActions::itemCount(CompactKind::history, state()), 3U);
     EXPECT_EQ(QuickCompactActions::itemCount(CompactKind::cloudActions, state()), 1U);
     EXPECT_EQ(QuickCompactActions::itemCount(CompactKind::clips, state()), 2U);
-    EXPECT_EQ(QuickCompactActions::itemCount(CompactKind::meetings, state()), 7U) << "the count, not the rows";
+    EXPECT_EQ(QuickCompactActions::itemCount(CompactKind::meetings, state()), 7U)
+        << "the count, not the rows";
     EXPECT_EQ(QuickCompactActions::itemCount(CompactKind::power, state()), 0U);
 }
 

@@ -54,7 +54,7 @@ TEST_F(QuickPanelKeepAwakeTest, TurningOnWithTheDaemonInPlaceKeepsThePanelOpen) 
     facts = QuickPanelState::KeepAwakeFacts::Status::armed;
     answer({.armed = true, .failureText = std::nullopt});
     EXPECT_TRUE(*state().awakeOn);
-    EXPECT_EQ(*state().awakeWarning, "");
+    EXPECT_EQ(state().awakeWarning->resolved(), "");
 }
 
 TEST_F(QuickPanelKeepAwakeTest, TurningOnWithTheDaemonMissingClosesThePanelBeforeThePrompt) {
@@ -70,14 +70,14 @@ TEST_F(QuickPanelKeepAwakeTest, AFailedArmingShowsItsReasonAndACancelShowsNone) 
     open();
     toggle();
     steps.clear();
-    answer({.armed = false, .failureText = "Password not accepted"});
+    answer({.armed = false, .failureText = InterfaceText::verbatim("Password not accepted")});
     EXPECT_THAT(steps, ::testing::ElementsAre("lid closed off (open)", "hold off (open)"));
-    EXPECT_EQ(*state().awakeWarning, "Password not accepted");
+    EXPECT_EQ(state().awakeWarning->resolved(), "Password not accepted");
     EXPECT_FALSE(*state().awakeOn) << "the refresh reads the true state";
 
     toggle();
     answer({.armed = false, .failureText = std::nullopt});
-    EXPECT_EQ(*state().awakeWarning, "");
+    EXPECT_EQ(state().awakeWarning->resolved(), "");
 }
 
 TEST_F(QuickPanelKeepAwakeTest, TurningOffRefreshesAtOnceAndFiveSecondsLater) {
@@ -145,7 +145,7 @@ TEST_F(QuickPanelCardTest, TheFooterQuitsWithoutClosingAndHasNoFeedbackIconWitho
 
 TEST_F(QuickPanelCardTest, TheSavedTimeLineClosesThePanelAndOpensTheStatistics) {
     open();
-    state().savedTime.set("≈ 5 min saved in March");
+    state().savedTime.set(InterfaceText::verbatim("≈ 5 min saved in March"));
     settle();
     click(panel(), "quick-panel-saved-time");
     EXPECT_THAT(steps, ::testing::ElementsAre("statistics (closed)"));

@@ -100,7 +100,7 @@ TEST_F(QuickPanelRefreshTest, TheSwitchesAndShortcutsComeFromTheirOwners) {
     EXPECT_EQ(*state.awakeHours, 4);
     EXPECT_EQ(*state.pausedLeft, 0);
     EXPECT_FALSE(state.updateVersion->has_value());
-    EXPECT_EQ(*state.savedTime, "") << "a month without saved time";
+    EXPECT_EQ(state.savedTime->resolved(), "") << "a month without saved time";
 }
 
 TEST_F(QuickPanelRefreshTest, ACorruptHiddenSectionsValueHidesNothingAndStays) {
@@ -184,7 +184,7 @@ TEST_F(QuickPanelRefreshTest, TheKeepAwakeHintNamesTheStatus) {
         awake.status = c.status;
         awake.until = c.until;
         state.refreshKeepAwake();
-        EXPECT_EQ(*state.awakeHint, c.hint) << static_cast<int>(c.status);
+        EXPECT_EQ(state.awakeHint->resolved(), c.hint) << static_cast<int>(c.status);
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(QuickPanelRefreshTest, KeepAwakeSwitchesFollowTheirOwnerEvenWhenOff) {
     EXPECT_TRUE(*state.awakeMenuButton);
     EXPECT_TRUE(*state.awakeOn);
     EXPECT_TRUE(*state.awakeUsable);
-    EXPECT_EQ(*state.awakeHint, "");
+    EXPECT_EQ(state.awakeHint->resolved(), "");
     awake.lidClosed = false;
     state.refreshKeepAwake();
     EXPECT_FALSE(*state.awakeOn);

@@ -58,16 +58,16 @@ TEST_F(QuickReplyPreviewTest, TheRequestCarriesTitleMetaWarningAndInsert) {
     for (const auto& c : cases) {
         const auto r = Preview::screenReplyRequest(previewReply(c.actionTitle, c.warning), 7, c.app, 1,
                                                    c.draft, true, c.insertable);
-        EXPECT_EQ(r.title, c.title);
+        EXPECT_EQ(r.title.resolved(), c.title);
         EXPECT_EQ(r.historyTitle, c.actionTitle) << "the history keeps the answer's own title";
-        EXPECT_EQ(r.meta, c.meta);
-        EXPECT_EQ(r.warning, c.shownWarning);
+        EXPECT_EQ(r.meta.resolved(), c.meta);
+        EXPECT_EQ(r.warning.resolved(), c.shownWarning);
         EXPECT_EQ(r.needsConfirmation, c.draft);
         EXPECT_EQ(r.showsPrimaryAction, c.insert);
         EXPECT_TRUE(r.showsSecondaryCopy);
         EXPECT_TRUE(r.preservesSourceFocus);
         EXPECT_EQ(r.hiddenItems, 1);
-        EXPECT_EQ(r.primaryTitle, "Вставить");
+        EXPECT_EQ(r.primaryTitle.resolved(), "Вставить");
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(QuickReplyPreviewTest, AnEditedReplyIsWhatGetsCopied) {
     EXPECT_EQ(desktop.pasteboard().string(), "Hello there friend");
     EXPECT_EQ(logCount("Reply: copied by the user (18 chars)"), 1);
 
-    Preview::presentMessage("Маршрут не готов", true, true);
+    Preview::presentMessage(InterfaceText::verbatim("Маршрут не готов"), true, true);
     EXPECT_TRUE(window.state().showsSettings.get());
     Preview::dismiss();
     EXPECT_FALSE(window.isVisible());

@@ -45,8 +45,9 @@ protected:
 TEST_F(ScreenReplyActivityTest, ANewerRequestTakesTheCardAndCancelsTheWaitingOneOnce) {
     int quickCancels = 0;
     const Owner quick = Owner::quickActionWait("A");
-    card.begin(ScreenReplyActivityPhase::waiting, quick, "Улучшить", [&] { ++quickCancels; });
-    EXPECT_EQ(card.state().title.get(), "Улучшить");
+    card.begin(ScreenReplyActivityPhase::waiting, quick, InterfaceText::verbatim("Улучшить"),
+               [&] { ++quickCancels; });
+    EXPECT_EQ(card.state().title.get(), InterfaceText::verbatim("Улучшить"));
     EXPECT_TRUE(card.state().canCancel.get());
     clock.advance(1.5);
     card.begin(ScreenReplyActivityPhase::waiting, Owner::screenReply());
@@ -69,7 +70,7 @@ TEST_F(ScreenReplyActivityTest, ANewerRequestTakesTheCardAndCancelsTheWaitingOne
 
 TEST_F(ScreenReplyActivityTest, OnlyTheHolderEndsTheCard) {
     const Owner quick = Owner::quickActionWait("A");
-    card.begin(ScreenReplyActivityPhase::waiting, quick, "Перевести");
+    card.begin(ScreenReplyActivityPhase::waiting, quick, InterfaceText::verbatim("Перевести"));
     for (const Owner& other : {Owner::screenReply(), Owner::quickActionWait("B")}) {
         card.end(other);
         EXPECT_TRUE(card.isActive());
@@ -87,7 +88,8 @@ TEST_F(ScreenReplyActivityTest, OnlyTheHolderEndsTheCard) {
     EXPECT_EQ(
         logCount("Screen reply activity: the card passes to a newer request; the waiting one is cancelled"),
         0);
-    EXPECT_EQ(card.state().title.get(), "Перевести") << "a begin without a title keeps the one shown";
+    EXPECT_EQ(card.state().title.get(), InterfaceText::verbatim("Перевести"))
+        << "a begin without a title keeps the one shown";
     card.end(Owner::screenReply());
     EXPECT_FALSE(card.isActive());
     EXPECT_EQ(dismissed, 1);
@@ -134,7 +136,8 @@ TEST_F(ScreenReplyActivityTest, TheCancelButtonNeedsAHolderThatCanCancel) {
     EXPECT_EQ(idles, 1) << "a running dictation keeps its indicators";
 
     card.end(Owner::screenReply());
-    card.begin(ScreenReplyActivityPhase::waiting, Owner::quickActionWait("A"), "Кратко");
+    card.begin(ScreenReplyActivityPhase::waiting, Owner::quickActionWait("A"),
+               InterfaceText::verbatim("Кратко"));
     cardCancel();
     EXPECT_EQ(screenReplyCancels, 2) << "a quick action without its own cancel cannot be cancelled";
 }

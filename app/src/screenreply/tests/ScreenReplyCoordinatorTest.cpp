@@ -44,7 +44,8 @@ public:
 
 private:
     static void later(Answer completion, bool answer) {
-        platform::DispatchQueue::main().async([completion = std::move(completion), answer] { completion(answer); });
+        platform::DispatchQueue::main().async(
+            [completion = std::move(completion), answer] { completion(answer); });
     }
 };
 
@@ -85,30 +86,33 @@ protected:
 
     Coordinator::Services services() {
         auto s = Coordinator::Services::live();
-        s.resolveContext = [this](const ReplyTarget& t, bool, ScreenCommandRoute route, std::string_view intent,
-                                  ScreenContextResolver::Completion completion) {
+        s.resolveContext = [this](const ReplyTarget& t, bool, ScreenCommandRoute route,
+                                  std::string_view intent, ScreenContextResolver::Completion completion) {
             resolved.push_back({t, route, std::string(intent)});
             pendingContext = std::move(completion);
         };
-        auto request = [this](const ScreenContext& context, const std::string& intent, ScreenCommandRoute route,
-                              bool actionTurn, std::function<void(const std::string&)> onText,
+        auto request = [this](const ScreenContext& context, const std::string& intent,
+                              ScreenCommandRoute route, bool actionTurn,
+                              std::function<void(const std::string&)> onText,
                               Coordinator::RequestCompletion completion) -> Coordinator::CancelRequest {
             requests.push_back(std::make_shared<Request>(
                 Request{context, intent, route, actionTurn, std::move(onText), std::move(completion), 0}));
             return [r = requests.back()] { ++r->cancels; };
         };
-        s.performReply = [request](const ScreenContext& context, const std::string& intent, const ReplyProfile&,
-                                   ReplyTaskKind, ScreenCommandRoute route,
+        s.performReply = [request](const ScreenContext& context, const std::string& intent,
+                                   const ReplyProfile&, ReplyTaskKind, ScreenCommandRoute route,
                                    std::function<void(const std::string&)> onText,
                                    Coordinator::RequestCompletion completion) {
             return request(context, intent, route, false, std::move(onText), std::move(completion));
         };
-        s.runActionTurn = [request](const ScreenContext& context, const std::string& intent, const ReplyProfile&,
-                                    ReplyTaskKind, Coordinator::RequestCompletion completion) {
-            return request(context, intent, ScreenCommandRoute::personalCodex, true, nullptr, std::move(completion));
+        s.runActionTurn = [request](const ScreenContext& context, const std::string& intent,
+                                    const ReplyProfile&, ReplyTaskKind,
+                                    Coordinator::RequestCompletion completion) {
+            return request(context, intent, ScreenCommandRoute::personalCodex, true, nullptr,
+                           std::move(completion));
         };
-        s.presentFailure = [this](const std::string& message, bool interrupted, bool settings) {
-            failures.push_back({message, interrupted, settings});
+        s.presentFailure = [this](const InterfaceText& message, bool interrupted, bool settings) {
+            failures.push_back({message.resolved(), interrupted, settings});
         };
         s.presentScreenReply = [this](const QuickReplyResult& reply, int, const std::string& caption,
                                       std::size_t hidden, bool retained, bool preserves) {
@@ -150,8 +154,14 @@ protected:
     }
 
     ScreenContext windowContext(std::string text = "Привет! Встречаемся завтра в десять?") {
-        return ScreenContext{std::move(text), ScreenContextSource::axSelection, "Mail", "com.apple.mail",
-                             QuickActionAppCategory::mail, mail.pid(), false, 0};
+        return ScreenContext{std::move(text),
+                             ScreenContextSource::axSelection,
+                             "Mail",
+                             "com.apple.mail",
+                             QuickActionAppCategory::mail,
+                             mail.pid(),
+                             false,
+                             0};
     }
     void collect(ScreenContext context) {
         ASSERT_TRUE(pendingContext);
@@ -159,7 +169,8 @@ protected:
         completion(std::move(context));
         clock.runUntilIdle();
     }
-    static QuickReplyResult answer_(std::string reply, bool needsConfirmation = false, std::string warning = "") {
+    static QuickReplyResult answer_(std::string reply, bool needsConfirmation = false,
+                                    std::string warning = "") {
         return QuickReplyResult{"Ответ", std::move(reply), "ru", needsConfirmation, std::move(warning), {}};
     }
     void stream(const std::string& text) {
@@ -219,8 +230,10 @@ TEST_F(ScreenReplyCoordinatorTest, RefusalsBeforeTheStartChangeNothingAndReadNoS
         {"target quit", [] {}, "ответь", gone, "Gone закрыто — вставлять некуда.", false,
          "Screen reply: app Gone quit during recognition"},
         {"everything local",
-         [] { (void)platform::Defaults::standard().set(CloudConsent::everythingLocalKey, false); }, "ответь", target,
-         "Ничего не отправлено: включено «Отключить облачную обработку». Диктовка и всё локальное работают как "
+         [] { (void)platform::Defaults::standard().set(CloudConsent::everythingLocalKey, false); }, "ответь",
+         target,
+         "Ничего не отправлено: включено «Отключить облачную обработку». Диктовка и всё локальное работают "
+         "как "
          "прежде.",
          true, "Screen reply: command not run - everything-local is on, nothing sent"},
         {"route not ready",
@@ -301,7 +314,8 @@ TEST_F(ScreenReplyCoordinatorTest, ALongIntentIsCutTo3000Characters) {
     coordinator.run(ReplyTaskKind::compose, "  " + intent + "\n", target);
     ASSERT_EQ(resolved.size(), 1u);
     EXPECT_EQ(resolved[0].intent, intent.substr(0, 3000 * std::string("ё").size()));
-    EXPECT_THAT(logLines(), Contains("Screen reply: intent [3000 chars], compose, collecting context in Mail"));
+    EXPECT_THAT(logLines(),
+                Contains("Screen reply: intent [3000 chars], compose, collecting context in Mail"));
 }
 
 TEST_F(ScreenReplyCoordinatorTest, AStreamedReplyLandsPieceByPieceAndEndsVerified) {
@@ -417,8 +431,10 @@ TEST_F(ScreenReplyCoordinatorTest, TheReplyStreamsIntoTheWindowOnlyWhenTheSource
         std::string line;
     };
     const Case cases[] = {
-        {{other->pid(), false, false}, "Screen reply preview: source-front=false editable=false secure=false"},
-        {{std::nullopt, false, false}, "Screen reply preview: source-front=false editable=false secure=false"},
+        {{other->pid(), false, false},
+         "Screen reply preview: source-front=false editable=false secure=false"},
+        {{std::nullopt, false, false},
+         "Screen reply preview: source-front=false editable=false secure=false"},
         {{mail.pid(), false, true}, "Screen reply preview: source-front=true editable=false secure=true"},
     };
     makesDrafts = false;
@@ -453,7 +469,8 @@ TEST_F(ScreenReplyCoordinatorTest, ARequestErrorAfterAPastedPieceNamesTheDraftLe
     collect(windowContext());
     stream("Да, встречаемся завтра ");
     ASSERT_FALSE(fields[0]->pastes.empty());
-    finish(std::unexpected(Coordinator::RequestFailure{"Облако не ответило.", true}));
+    finish(
+        std::unexpected(Coordinator::RequestFailure{InterfaceText::verbatim("Облако не ответило."), true}));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].message,
               "Облако не ответило. Часть ответа могла остаться в поле. Это незавершённый черновик.");

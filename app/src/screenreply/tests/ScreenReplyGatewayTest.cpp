@@ -29,12 +29,12 @@ protected:
 
     ScreenReplyCoordinator::Services services() {
         auto s = ScreenReplyCoordinator::Services::live();
-        s.presentFailure = [this](const std::string& message, bool, bool settings) {
-            failure = message;
+        s.presentFailure = [this](const InterfaceText& message, bool, bool settings) {
+            failure = message.resolved();
             failureShowsSettings = settings;
         };
-        s.presentScreenReply = [this](const QuickReplyResult& reply, int, const std::string& caption, std::size_t,
-                                      bool, bool) {
+        s.presentScreenReply = [this](const QuickReplyResult& reply, int, const std::string& caption,
+                                      std::size_t, bool, bool) {
             shown = reply;
             shownCaption = caption;
         };
@@ -65,7 +65,8 @@ TEST_F(ScreenReplyGatewayTest, TheSelectionGoesOutAndTheStreamedReplyIsShownForR
                             {"output_language", "ru"},
                             {"needs_confirmation", false},
                             {"warning", ""}});
-    coordinator.run(ReplyTaskKind::reply, "ответь что пришлю", ReplyTarget{mail.pid(), "com.apple.mail", "Mail"});
+    coordinator.run(ReplyTaskKind::reply, "ответь что пришлю",
+                    ReplyTarget{mail.pid(), "com.apple.mail", "Mail"});
     ASSERT_TRUE(coordinator.isGenerating());
     ASSERT_TRUE(ended()) << cloud.gateway.program().standardError();
     ASSERT_TRUE(shown) << failure.value_or("");
@@ -79,14 +80,15 @@ TEST_F(ScreenReplyGatewayTest, TheSelectionGoesOutAndTheStreamedReplyIsShownForR
     EXPECT_EQ(body["mode"], "reply");
     EXPECT_EQ(body["intent"], "ответь что пришлю");
     EXPECT_EQ(body["context"]["text"], letterText);
-    EXPECT_THAT(logLinesStarting("Screen reply: preview — "), ::testing::ElementsAre("Screen reply: preview — setting is off"));
+    EXPECT_THAT(logLinesStarting("Screen reply: preview — "),
+                ::testing::ElementsAre("Screen reply: preview — setting is off"));
 }
 
 TEST_F(ScreenReplyGatewayTest, TheGatewaysRefusalOffersTheSettingsAndACutStreamDoesNot) {
     const ReplyTarget target{mail.pid(), "com.apple.mail", "Mail"};
-    cloud.gateway.script({{"answers",
-                           {{{"status", 503},
-                             {"body", nlohmann::json{{"error", {{"code", "overloaded"}}}}.dump()}}}}});
+    cloud.gateway.script(
+        {{"answers",
+          {{{"status", 503}, {"body", nlohmann::json{{"error", {{"code", "overloaded"}}}}.dump()}}}}});
     coordinator.run(ReplyTaskKind::reply, "ответь", target);
     ASSERT_TRUE(ended());
     ASSERT_TRUE(failure);
@@ -94,9 +96,9 @@ TEST_F(ScreenReplyGatewayTest, TheGatewaysRefusalOffersTheSettingsAndACutStreamD
     EXPECT_FALSE(shown);
 
     failure.reset();
-    cloud.gateway.script({{"answers",
-                           {{{"body", "event: operation.text_delta\ndata: {\"delta\": \"Да\"}\n\n"},
-                             {"end", "cut"}}}}});
+    cloud.gateway.script(
+        {{"answers",
+          {{{"body", "event: operation.text_delta\ndata: {\"delta\": \"Да\"}\n\n"}, {"end", "cut"}}}}});
     coordinator.run(ReplyTaskKind::reply, "ответь", target);
     ASSERT_TRUE(ended());
     ASSERT_TRUE(failure);

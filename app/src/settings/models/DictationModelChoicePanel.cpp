@@ -33,8 +33,8 @@ void DictationModelChoicePanel::dismiss() {
     orderOutPlate();
 }
 
-void DictationModelChoicePanel::showPlate(const std::string& title, const std::vector<std::string>& lines,
-                                          const std::string& primary, const std::string& secondary,
+void DictationModelChoicePanel::showPlate(const InterfaceText& title, const std::vector<InterfaceText>& lines,
+                                          const InterfaceText& primary, const InterfaceText& secondary,
                                           std::shared_ptr<platform::Window> anchor,
                                           std::function<void()> accept, std::function<void()> decline) {
     const std::int64_t number = ++question_;
@@ -44,10 +44,6 @@ void DictationModelChoicePanel::showPlate(const std::string& title, const std::v
         return;
     }
     Log::write("model choice: question shown in the corner plate");
-    std::string text;
-    for (const auto& line : lines) {
-        text += (text.empty() ? "" : " ") + line;
-    }
     auto answered = [this](std::function<void()> callback) {
         return [this, callback = std::move(callback)] {
             ++question_;
@@ -58,7 +54,7 @@ void DictationModelChoicePanel::showPlate(const std::string& title, const std::v
         };
     };
     ui::View content =
-        ui::View(DictationModelChoiceView{title, text, primary, secondary, answered(std::move(accept)),
+        ui::View(DictationModelChoiceView{title, lines, primary, secondary, answered(std::move(accept)),
                                           answered(std::move(decline))})
             .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
                                              : ui::LayoutDirection::leftToRight);
@@ -68,14 +64,14 @@ void DictationModelChoicePanel::showPlate(const std::string& title, const std::v
     window_->window().orderFrontRegardless();
 }
 
-void DictationModelChoicePanel::showDialog(std::int64_t number, const std::string& title,
-                                           const std::vector<std::string>& lines, const std::string& primary,
-                                           const std::string& secondary,
+void DictationModelChoicePanel::showDialog(std::int64_t number, const InterfaceText& title,
+                                           const std::vector<InterfaceText>& lines,
+                                           const InterfaceText& primary, const InterfaceText& secondary,
                                            std::weak_ptr<platform::Window> anchor,
                                            std::function<void()> accept, std::function<void()> decline) {
-    std::vector<std::string> paragraphs;
+    std::vector<InterfaceText> paragraphs;
     std::ranges::copy_if(lines, std::back_inserter(paragraphs),
-                         [](const std::string& line) { return !line.empty(); });
+                         [](const InterfaceText& line) { return !line.empty(); });
     MarletDialogSpecification dialog = MarletDialogSpecification::fromButtons(
         title, "waveform", std::move(paragraphs),
         {{"accept", primary, MarletDialogRole::primary}, {"decline", secondary, MarletDialogRole::refuse}},
@@ -101,21 +97,30 @@ void DictationModelChoicePanel::showDialog(std::int64_t number, const std::strin
 
 ui::View DictationModelChoiceView::body(ui::Context& context) const {
     Water water = Water::current(context.environment().colorScheme);
+    std::string text;
+    for (const InterfaceText& line : lines) {
+        const std::string words = line.resolved();
+        if (!words.empty()) {
+            text += (text.empty() ? "" : " ") + words;
+        }
+    }
     auto card = ui::Shape::roundedRectangle(16, ui::CornerStyle::continuous);
     return ui::VStack(
                {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
-               {ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 10},
-                           {OrbLogo{26, true},
-                            ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
-                                       {ui::Text(title).font(F::semibold13()).foreground(water.ink()),
-                                        ui::Text(text)
-                                            .font(F::system12())
-                                            .foreground(water.ink3())
-                                            .fixedSize(false, true)})}),
-                ui::HStack({.spacing = 8}, {ModelPanelPlacement::button(water, true, std::nullopt, primary,
-                                                                        accept, "plate-accept"),
-                                            ModelPanelPlacement::button(water, false, std::nullopt, secondary,
-                                                                        decline, "plate-decline")})})
+               {ui::HStack(
+                    {.alignment = ui::VerticalAlignment::top, .spacing = 10},
+                    {OrbLogo{26, true},
+                     ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
+                                {ui::Text(title.resolved()).font(F::semibold13()).foreground(water.ink()),
+                                 ui::Text(text)
+                                     .font(F::system12())
+                                     .foreground(water.ink3())
+                                     .fixedSize(false, true)})}),
+                ui::HStack({.spacing = 8},
+                           {ModelPanelPlacement::button(water, true, std::nullopt, primary.resolved(), accept,
+                                                        "plate-accept"),
+                            ModelPanelPlacement::button(water, false, std::nullopt, secondary.resolved(),
+                                                        decline, "plate-decline")})})
         .padding({12, 14, 12, 14})
         .frame({.minWidth = DictationModelChoicePanel::plateWidth,
                 .maxWidth = DictationModelChoicePanel::plateWidth,

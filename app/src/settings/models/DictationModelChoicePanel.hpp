@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/HostingWindow.hpp"
@@ -25,8 +26,8 @@ public:
 
     // Asks, replacing any question on screen; the answer comes later through one callback, or never
     // when the question is superseded or dismissed first.
-    void showPlate(const std::string& title, const std::vector<std::string>& lines,
-                   const std::string& primary, const std::string& secondary,
+    void showPlate(const InterfaceText& title, const std::vector<InterfaceText>& lines,
+                   const InterfaceText& primary, const InterfaceText& secondary,
                    std::shared_ptr<platform::Window> anchor, std::function<void()> accept,
                    std::function<void()> decline);
     // Withdraws the current question; an answer that comes later is ignored.
@@ -37,8 +38,8 @@ public:
 
 private:
     void orderOutPlate();
-    void showDialog(std::int64_t number, const std::string& title, const std::vector<std::string>& lines,
-                    const std::string& primary, const std::string& secondary,
+    void showDialog(std::int64_t number, const InterfaceText& title, const std::vector<InterfaceText>& lines,
+                    const InterfaceText& primary, const InterfaceText& secondary,
                     std::weak_ptr<platform::Window> anchor, std::function<void()> accept,
                     std::function<void()> decline);
 
@@ -46,12 +47,12 @@ private:
     std::int64_t question_ = 0;
 };
 
-// The plate's content.
+// The plate's content; its lines read as one text.
 struct DictationModelChoiceView {
-    std::string title;
-    std::string text;
-    std::string primary;
-    std::string secondary;
+    InterfaceText title;
+    std::vector<InterfaceText> lines;
+    InterfaceText primary;
+    InterfaceText secondary;
     std::function<void()> accept;
     std::function<void()> decline;
 

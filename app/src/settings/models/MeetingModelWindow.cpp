@@ -42,7 +42,7 @@ std::string progressText(const Phase& phase) {
 std::string statusLine(const MeetingModelWindowState& st) {
     const auto& phase = st.phase.get();
     if (isOffer(phase)) {
-        return st.reason.get();
+        return st.reason.get().resolved();
     }
     switch (phase->kind) {
     case PhaseKind::downloading:
@@ -63,7 +63,7 @@ std::string statusLine(const MeetingModelWindowState& st) {
     case PhaseKind::idle:
         break;
     }
-    return st.reason.get();
+    return st.reason.get().resolved();
 }
 
 std::optional<std::string> detailLine(const MeetingModelWindowState& st) {
@@ -126,7 +126,7 @@ MeetingModelWindow& MeetingModelWindow::shared() {
     return platform::Platform::current().shared<MeetingModelWindow>();
 }
 
-bool MeetingModelWindow::offerForMeetings(const std::string& reason) {
+bool MeetingModelWindow::offerForMeetings(const InterfaceText& reason) {
     auto& installer = MeetingModelInstaller::shared();
     if (installer.isBusy() || !installer.needsDownload()) {
         return false;
@@ -142,16 +142,17 @@ bool MeetingModelWindow::offerForMeetings(const std::string& reason) {
     return true;
 }
 
-void MeetingModelWindow::offerForDictation(const std::string& language, const std::string& reason,
+void MeetingModelWindow::offerForDictation(const std::string& language, const InterfaceText& reason,
                                            std::shared_ptr<platform::Window> anchor,
                                            std::function<void()> onReady) {
     auto& installer = MeetingModelInstaller::shared();
     anchor_ = anchor;
     state.overSettings.set(ModelPanelPlacement::isShown(anchor));
     state.dictationLanguage.set(language);
-    state.reason.set(
-        reason + " " +
-        V4Text("This language needs a Whisper model. Marlet downloads it once.").resolvedString());
+    state.reason.set(InterfaceText::written([reason] {
+        return reason.resolved() + " " +
+               V4Text("This language needs a Whisper model. Marlet downloads it once.").resolvedString();
+    }));
     state.waiting.set(0);
     onDictationReady_ = std::move(onReady);
     state.phase.set(installer.isBusy() ? std::optional(installer.phase()) : std::nullopt);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "models/MeetingModelInstaller.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/ui/Context.hpp"
@@ -19,7 +20,7 @@ namespace ui = platform::ui;
 // What the meeting model window shows; every change redraws it.
 struct MeetingModelWindowState {
     ui::Published<std::optional<MeetingModelInstaller::Phase>> phase{std::nullopt}; // none: the offer
-    ui::Published<std::string> reason{std::string()};
+    ui::Published<InterfaceText> reason{InterfaceText()};
     ui::Published<std::int64_t> waiting{0};
     ui::Published<std::optional<std::string>> dictationLanguage{std::nullopt}; // set for the dictation offer
     ui::Published<bool> overSettings{false};
@@ -37,8 +38,8 @@ public:
     static MeetingModelWindow& shared();
 
     // False, changing nothing, while a transfer runs or nothing needs fetching.
-    bool offerForMeetings(const std::string& reason);
-    void offerForDictation(const std::string& language, const std::string& reason,
+    bool offerForMeetings(const InterfaceText& reason);
+    void offerForDictation(const std::string& language, const InterfaceText& reason,
                            std::shared_ptr<platform::Window> anchor, std::function<void()> onReady);
     void showProgress();
 

@@ -29,6 +29,7 @@ std::shared_ptr<platform::ui::HostingWindow> makePanel(platform::ui::View conten
                                                     .acceptsFirstMouse = true});
     platform::ui::Size size = panel->fittingSize(width);
     panel->window().setFrame({{0, 0}, {size.width, size.height}});
+    panel->fitsContentInEveryLanguage(width, platform::ui::HostingWindow::FixedCorner::bottomLeft);
     return panel;
 }
 

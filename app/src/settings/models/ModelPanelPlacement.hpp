@@ -14,7 +14,8 @@ namespace marlet::ModelPanelPlacement {
 inline constexpr double cornerInset = 20;
 
 // A borderless, non-activating floating panel at the pop-up menu level on every space, drawing its
-// own rounded background, sized to its content's fitting size at `width`.
+// own rounded background, sized to its content's fitting size at `width`, again at each change of the
+// interface language.
 std::shared_ptr<platform::ui::HostingWindow> makePanel(platform::ui::View content, double width);
 // The origin of a panel of `size` in the main screen's bottom-right corner; (0, 0) without a screen.
 platform::Point cornerOrigin(platform::Size size);

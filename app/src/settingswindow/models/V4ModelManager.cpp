@@ -114,16 +114,17 @@ ui::View V4ModelManager::body(ui::Context& context) const {
             .frame({.maxHeight = ui::infinity}),
     };
     if (st->progressShown.get()) {
-        content.push_back(progressLine(p, st->progressValue.get(), st->progressText.get()));
+        content.push_back(progressLine(p, st->progressValue.get(), st->progressText.get().resolved()));
     }
     if (st->nativePilotBusy.get()) {
         content.push_back(progressLine(p, st->nativePilotProgress.get(), st->nativePilotStatus.get()));
     }
     if (!st->modelStorageError.get().empty()) {
-        content.push_back(managerText(st->modelStorageError.get(), 12, ui::FontWeight::regular, p.warn()));
+        content.push_back(
+            managerText(st->modelStorageError.get().resolved(), 12, ui::FontWeight::regular, p.warn()));
     }
     if (!st->footer.get().empty()) {
-        content.push_back(managerText(st->footer.get(), 12, ui::FontWeight::regular, p.sec()));
+        content.push_back(managerText(st->footer.get().resolved(), 12, ui::FontWeight::regular, p.sec()));
     }
     std::vector<ui::View> bar;
     if (session->activity->isVisible.get()) {

@@ -17,7 +17,7 @@ void V4ModelManagerRefresh::appeared() {
     refresh_();
     follow();
     loading_ = st_.modelStorageLoading.observe([this](const bool&) { follow(); });
-    error_ = st_.modelStorageError.observe([this](const std::string&) { follow(); });
+    error_ = st_.modelStorageError.observe([this](const InterfaceText&) { follow(); });
     // The settings window drops a call while a measurement still runs.
     timer_ = platform::DispatchQueue::main().scheduleTimer(interval, interval, 0, [this] { refresh_(); });
 }

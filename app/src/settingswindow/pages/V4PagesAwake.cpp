@@ -127,7 +127,7 @@ ui::View V4Pages::awake() const {
 
     if (!st->stayAwakeError.get().empty()) {
         // Kept apart from the card below it as the page's groups keep apart from each other.
-        groups.push_back(V4Font::styled(ui::Text(st->stayAwakeError.get()), {.size = 12.5})
+        groups.push_back(V4Font::styled(ui::Text(st->stayAwakeError.get().resolved()), {.size = 12.5})
                              .foreground(p.danger())
                              .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
                              .accessibilityIdentifier("prefs-stay-awake-error")

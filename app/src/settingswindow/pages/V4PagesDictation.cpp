@@ -290,7 +290,7 @@ ui::View V4Pages::dictation() const {
                                     V4Text::localized("You can mix languages in one sentence"),
                                     speechLanguageChoice()));
     if (!st->recogLangNotice.get().empty()) {
-        recognition.push_back(row(st->recogLangNotice.get(), std::nullopt, ui::View()));
+        recognition.push_back(row(st->recogLangNotice.get().resolved(), std::nullopt, ui::View()));
     }
     recognition.push_back(selectRow(V4Text::localized("Model"),
                                     st->modelAutomatic.get()
@@ -304,12 +304,12 @@ ui::View V4Pages::dictation() const {
     }
     recognition.push_back(ownView(&V4Pages::modelsOnDiskRow));
     if (st->progressShown.get()) {
-        const std::string& text = st->progressText.get();
+        const std::string text = st->progressText.get().resolved();
         recognition.push_back(row(text.empty() ? V4Text::localized("Downloading the model…") : text,
                                   roundedProgressPercent(st->progressValue.get()), modelDownloadProgress()));
     }
     if (!st->footer.get().empty()) {
-        recognition.push_back(row(st->footer.get(), std::nullopt, ui::View(), std::nullopt, true));
+        recognition.push_back(row(st->footer.get().resolved(), std::nullopt, ui::View(), std::nullopt, true));
     }
     groups.push_back(group(V4Text("Recognition"), std::move(recognition)));
 

@@ -111,7 +111,7 @@ ui::View V4Pages::exclusions() const {
                         }
                     }}};
     if (!st->layoutWordOutcome.get().empty()) {
-        words.push_back(row(st->layoutWordOutcome.get(), std::nullopt, ui::View()));
+        words.push_back(row(st->layoutWordOutcome.get().resolved(), std::nullopt, ui::View()));
     }
 
     return frame(

@@ -114,11 +114,13 @@ ui::View V4Pages::general() const {
                                                               "Откроется страница загрузки на сайте Marlet"),
                                updateDownloadButton()));
         }
-        rows.push_back(row(Localization::string("update.automatic", "Проверять обновления автоматически"),
-                           st->updateStatus.get().value_or(Localization::string(
-                               "update.automatic.hint",
-                               "Раз в день Marlet спрашивает у сайта Marlet номер последней версии")),
-                           updateCheckAccessory()));
+        rows.push_back(
+            row(Localization::string("update.automatic", "Проверять обновления автоматически"),
+                st->updateStatus.get()
+                    .value_or(TableText{"update.automatic.hint",
+                                        "Раз в день Marlet спрашивает у сайта Marlet номер последней версии"})
+                    .resolved(),
+                updateCheckAccessory()));
         if (updater) {
             rows.push_back(switchRow(
                 V4Text::localized("Beta versions"),
@@ -145,7 +147,8 @@ ui::View V4Pages::general() const {
             if (first.ends_with('.') && !first.ends_with("..")) {
                 first.pop_back();
             }
-            hint = V4Text("%@ — and %@ more").filled({first, std::to_string(items.size() - 1)}).resolvedString();
+            hint =
+                V4Text("%@ — and %@ more").filled({first, std::to_string(items.size() - 1)}).resolvedString();
         }
         const bool open = local->news.get();
         about.push_back(V4LinkRow{.label = V4Text::localized("What’s new"),

@@ -172,7 +172,7 @@ ui::View V4Pages::privacy() const {
                            CrashDiagnostics::exportReport, V4ButtonStyle{p, false})));
         if (!st->diagnosticsSaveFailed.get().empty()) {
             diagnostics.push_back(
-                V4Font::styled(ui::Text(st->diagnosticsSaveFailed.get()), {.size = 12.5})
+                V4Font::styled(ui::Text(st->diagnosticsSaveFailed.get().resolved()), {.size = 12.5})
                     .foreground(p.danger())
                     .multilineTextAlignment(ui::TextAlignment::trailing)
                     .fixedSize(false, true)

@@ -61,13 +61,13 @@ TEST_F(PrefsWindowAccountTest, TheQuestionsNameATrimmedAddressOnlyAndKeepTheirDe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.email.value_or("none"));
         const MarletDialogSpecification account = PrefsWindow::accountDialog(c.email);
-        EXPECT_EQ(account.title, c.first.empty() ? "Signed in" : c.first.front());
+        EXPECT_EQ(account.title.resolved(), c.first.empty() ? "Signed in" : c.first.front());
         EXPECT_TRUE(account.paragraphs.empty());
         for (const MarletDialogSpecification& question :
              {PrefsWindow::signOutDialog(c.email), PrefsWindow::deleteAccountDialog(c.email)}) {
             EXPECT_EQ(question.paragraphs.size(), c.first.size() + 1);
-            EXPECT_EQ(question.paragraphs.front(),
-                      c.first.empty() ? question.paragraphs.back() : c.first.front());
+            EXPECT_EQ(question.paragraphs.front().resolved(),
+                      c.first.empty() ? question.paragraphs.back().resolved() : c.first.front());
         }
     }
     const MarletDialogSpecification account = PrefsWindow::accountDialog("person@example.com");
@@ -182,7 +182,7 @@ TEST_F(PrefsWindowAccountTest, AConfirmedDeletionReadsTheSignInBackAndALateOneDo
     controller->deleteAccount();
     ASSERT_EQ(deletions.size(), 1u);
     answerNext("ok");
-    deletions[0]("The server refused");
+    deletions[0](InterfaceText::verbatim("The server refused"));
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_NE(shown[2].find("The server refused"), std::string::npos) << shown[2];
     EXPECT_TRUE(model().marletAccountSignedIn.get()) << "a deletion that failed before the sign-out";
@@ -193,7 +193,7 @@ TEST_F(PrefsWindowAccountTest, AConfirmedDeletionReadsTheSignInBackAndALateOneDo
     controller->host()->window().performClose();
     controller.reset();
     const std::int64_t asked = MarletDialog::presentationCount();
-    deletions[1]("late");
+    deletions[1](InterfaceText::verbatim("late"));
     EXPECT_EQ(MarletDialog::presentationCount(), asked);
 }
 

@@ -337,7 +337,7 @@ TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndLogsItsChange) {
 }
 
 // After a change of language no text the model holds stays in the one before: what stands is made
-// again, a past action's outcome line goes.
+// again, and a past action's outcome line, held as what made it, reads in the new language.
 TEST_F(PrefsWindowActionsTest, AChangeOfLanguageLeavesNoHeldTextInTheLanguageBefore) {
     PrefsWindow::Services withTheStreamingModel = services();
     withTheStreamingModel.models.streamingReadiness = [] { return NativePilotAssetReadiness::ready; };
@@ -355,14 +355,16 @@ TEST_F(PrefsWindowActionsTest, AChangeOfLanguageLeavesNoHeldTextInTheLanguageBef
     ASSERT_EQ(model().nativePilotStatus.get(), "Модель скачана");
     ASSERT_EQ(storedSize(), "1,5 ГБ");
     ASSERT_FALSE(model().stayAwakeStatus.get().empty());
-    using Text = PrefsState::Published<std::string> PrefsState::*;
+    using Text = PrefsState::Published<InterfaceText> PrefsState::*;
     const Text outcomes[] = {&PrefsState::footer,          &PrefsState::layoutWordOutcome,
                              &PrefsState::stayAwakeError,  &PrefsState::modelStorageError,
                              &PrefsState::recogLangNotice, &PrefsState::diagnosticsSaveFailed};
+    const TableText failed{"diagnostics.failed", "В эту папку не сохранилось. Выберите другую."};
     for (const Text outcome : outcomes) {
-        (model().*outcome).set("Не получилось");
+        (model().*outcome).set(failed);
+        EXPECT_EQ((model().*outcome).get().resolved(), "В эту папку не сохранилось. Выберите другую.");
     }
-    model().updateStatus.set("У вас последняя версия");
+    model().updateStatus.set(TableText{"update.upToDate", "У вас последняя версия"});
     const std::string russianStatus = model().stayAwakeStatus.get();
 
     ctl().setInterfaceLanguage("en");
@@ -371,9 +373,10 @@ TEST_F(PrefsWindowActionsTest, AChangeOfLanguageLeavesNoHeldTextInTheLanguageBef
     EXPECT_EQ(storedSize(), "1.5 GB") << "the stored models' rows are listed again";
     EXPECT_NE(model().stayAwakeStatus.get(), russianStatus) << model().stayAwakeStatus.get();
     for (const Text outcome : outcomes) {
-        EXPECT_EQ((model().*outcome).get(), "");
+        EXPECT_EQ((model().*outcome).get().resolved(), "Could not save to this folder. Choose another one.");
     }
-    EXPECT_EQ(model().updateStatus.get(), std::nullopt);
+    ASSERT_TRUE(model().updateStatus.get());
+    EXPECT_EQ(model().updateStatus.get()->resolved(), "You have the latest version");
 }
 
 // The status menu and the quick panel write these owners too: a press flips what the switch showed.

@@ -54,8 +54,8 @@ protected:
             .endShortcutRecording = [this] { closing.push_back("shortcut recorder"); },
             .meetingRecording = [this] { return meetingRecording; },
             .offerMeetingModel =
-                [this](const std::string& reason) {
-                    meetingModelOffers.push_back(reason);
+                [this](const InterfaceText& reason) {
+                    meetingModelOffers.push_back(reason.resolved());
                     return !meetingModelInstalled;
                 },
             .toggleMeetingRecording = [this] { ++meetingRecordingToggles; },

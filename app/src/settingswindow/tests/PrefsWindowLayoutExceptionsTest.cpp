@@ -50,23 +50,24 @@ TEST_F(PrefsWindowLayoutExceptionsTest, TheRefusedWordsStayInTheFieldUnderTheLin
     EXPECT_EQ(add("qwerty abc"), "abc");
     EXPECT_THAT(model().layoutWordExclusions.get(), ElementsAre("qwerty"));
     EXPECT_EQ(
-        model().layoutWordOutcome.get(),
+        model().layoutWordOutcome.get().resolved(),
         "«abc» короче четырёх букв. У коротких слов те же клавиши в другой раскладке почти всегда что-то "
         "значат. Защитить такое слово можно в «Мои слова» на «Диктовке».");
     EXPECT_EQ(model().layoutWordCount.get(), "Слов: 1 из 500.");
     EXPECT_EQ(logCount("word exceptions: added from Settings 1 of 2"), 1);
 
-    model().layoutWordOutcome.set("before");
+    model().layoutWordOutcome.set(InterfaceText::verbatim("before"));
     EXPECT_EQ(add(" , "), " , ") << "no words: the field as typed";
-    EXPECT_EQ(model().layoutWordOutcome.get(), "");
+    EXPECT_EQ(model().layoutWordOutcome.get().resolved(), "");
     EXPECT_EQ(logLinesStarting("word exceptions: ").size(), 1u);
 
     EXPECT_EQ(add("json"), "") << "a built-in word is not kept";
-    EXPECT_THAT(model().layoutWordOutcome.get(), ::testing::HasSubstr("«json» Marlet и так не трогает"));
+    EXPECT_THAT(model().layoutWordOutcome.get().resolved(),
+                ::testing::HasSubstr("«json» Marlet и так не трогает"));
 
     controller->removeWordExclusion("qwerty");
     EXPECT_TRUE(model().layoutWordExclusions.get().empty());
-    EXPECT_EQ(model().layoutWordOutcome.get(), "");
+    EXPECT_EQ(model().layoutWordOutcome.get().resolved(), "");
     EXPECT_EQ(model().layoutWordCount.get(), "Слов: 0 из 500.");
 }
 
@@ -78,7 +79,7 @@ TEST_F(PrefsWindowLayoutExceptionsTest, AFullListTurnsNewWordsAwayAndKeepsThemIn
     }
     ASSERT_TRUE(platform::Defaults::standard().set(std::string(LayoutWordData::EXC_KEY), words));
     EXPECT_EQ(add("overflowing"), "overflowing");
-    EXPECT_THAT(model().layoutWordOutcome.get(), ::testing::StartsWith("В списке уже 500 слов."));
+    EXPECT_THAT(model().layoutWordOutcome.get().resolved(), ::testing::StartsWith("В списке уже 500 слов."));
     EXPECT_EQ(model().layoutWordCount.get(), "Слов: 500 из 500.");
 }
 
@@ -100,7 +101,7 @@ TEST_F(PrefsWindowLayoutExceptionsTest, TheExplanationIsTheFirstRuleThatAppliesI
         {{{Kind::alreadyThere, "qwerty"}, {Kind::notAWord, ""}}, "«qwerty» уже в списке.", {"qwerty"}},
     };
     for (const Case& c : cases) {
-        const std::string line = PrefsWindow::wordExclusionMessage(c.outcomes);
+        const std::string line = PrefsWindow::wordExclusionMessage(c.outcomes).resolved();
         EXPECT_EQ(line.empty(), c.key.empty()) << line;
         EXPECT_TRUE(line.starts_with(c.key)) << line;
         EXPECT_EQ(PrefsWindow::refusedWords(c.outcomes), c.kept) << line;

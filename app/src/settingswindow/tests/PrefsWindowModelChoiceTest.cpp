@@ -179,7 +179,7 @@ TEST_F(PrefsWindowModelChoiceTest, ALanguagePickTakesTheStepOfTheRuleWithItsLine
         EXPECT_EQ(lines[linesBefore], c.line);
         EXPECT_EQ(questions.size() - asked, c.shown == Shown::question ? 1u : 0u);
         EXPECT_EQ(offers.size() - offered, c.shown == Shown::offer ? 1u : 0u);
-        EXPECT_EQ(model().recogLangNotice.get().empty(), c.shown != Shown::notice);
+        EXPECT_EQ(model().recogLangNotice.get().resolved().empty(), c.shown != Shown::notice);
         EXPECT_EQ(model().recogLang.get(), c.picker);
         EXPECT_EQ(RecognitionLanguage::selected(), c.picker);
         EXPECT_EQ(ModelChoice::selectedID(), c.current) << "a pick alone switches no model";
@@ -191,12 +191,12 @@ TEST_F(PrefsWindowModelChoiceTest, TheQuestionsSayWhatChangesAndAPinnedLanguageI
     usable = {"q5"};
     controller->confirmModelForLanguage("tr");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].title, "Dictation in Türkçe");
-    EXPECT_THAT(questions[0].lines,
+    EXPECT_EQ(questions[0].title.resolved(), "Dictation in Türkçe");
+    EXPECT_THAT(resolved(questions[0].lines),
                 ElementsAre("For Turkish I will switch to Whisper: it is more accurate in this language.",
                             "The text will appear in full at the end, without typing as you speak."));
-    EXPECT_EQ(questions[0].primary, "OK");
-    EXPECT_EQ(questions[0].secondary, "Keep as it was");
+    EXPECT_EQ(questions[0].primary.resolved(), "OK");
+    EXPECT_EQ(questions[0].secondary.resolved(), "Keep as it was");
 
     arrange("turbo", false);
     controller->confirmModelForLanguage("pl");
@@ -211,24 +211,24 @@ TEST_F(PrefsWindowModelChoiceTest, TheRecognisedByItselfNoticeClearsAfterSixSeco
     arrange(parakeetID, true);
     controller->confirmModelForLanguage("de");
     const std::string notice = "I recognize this language on my own, no need to pick it";
-    EXPECT_EQ(model().recogLangNotice.get(), notice);
+    EXPECT_EQ(model().recogLangNotice.get().resolved(), notice);
     EXPECT_EQ(
         testing::AppLog::count("model choice: speech language de on Parakeet - recognised by itself, the "
                                "picker stays on Automatic (notice shown)"),
         1);
     clock.advance(5.9);
-    EXPECT_EQ(model().recogLangNotice.get(), notice);
+    EXPECT_EQ(model().recogLangNotice.get().resolved(), notice);
     clock.advance(0.2);
-    EXPECT_EQ(model().recogLangNotice.get(), "");
+    EXPECT_EQ(model().recogLangNotice.get().resolved(), "");
 
     controller->confirmModelForLanguage("de");
     clock.advance(4);
     controller->confirmModelForLanguage("pl");
     clock.advance(2.5);
-    EXPECT_EQ(model().recogLangNotice.get(), notice)
+    EXPECT_EQ(model().recogLangNotice.get().resolved(), notice)
         << "the first notice's clearing belongs to an older pick";
     clock.advance(4);
-    EXPECT_EQ(model().recogLangNotice.get(), "");
+    EXPECT_EQ(model().recogLangNotice.get().resolved(), "");
 }
 
 TEST_F(PrefsWindowModelChoiceTest, AYesSwitchesWhileItsPickIsCurrentAndAnOlderAnswerDoesNothing) {
@@ -251,7 +251,7 @@ TEST_F(PrefsWindowModelChoiceTest, AYesSwitchesWhileItsPickIsCurrentAndAnOlderAn
     EXPECT_EQ(model().recogLang.get(), "tr");
     EXPECT_THAT(started, ElementsAre("q5"));
     EXPECT_EQ(menuPosts, 1);
-    EXPECT_EQ(model().footer.get(), "Starting the model…");
+    EXPECT_EQ(model().footer.get().resolved(), "Starting the model…");
     EXPECT_EQ(testing::AppLog::count("model choice: automatic - speech language tr -> q5"), 1);
 
     // Automatic choice switched off while the question was open: the yes no longer applies.
@@ -283,7 +283,8 @@ TEST_F(PrefsWindowModelChoiceTest, AnOfferedModelSwitchesOnArrivalOnlyForTheLate
               "For Turkish I will switch to Whisper: it is more accurate in this language. The "
               "text will appear in full at the end, without typing as you speak.");
     controller->confirmModelForLanguage("pl");
-    EXPECT_EQ(model().recogLangNotice.get(), "I recognize this language on my own, no need to pick it");
+    EXPECT_EQ(model().recogLangNotice.get().resolved(),
+              "I recognize this language on my own, no need to pick it");
     downloaded = {"q5"};
     offers[0].onReady();
     EXPECT_EQ(testing::AppLog::count(
@@ -307,8 +308,8 @@ TEST_F(PrefsWindowModelChoiceTest, StayingOnWhisperIsRememberedForThatModelAndPi
     usable = {std::string(parakeetID)};
     controller->confirmModelForLanguage("de");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].title, "Go back to Parakeet?");
-    EXPECT_EQ(questions[0].secondary, "Stay on Whisper");
+    EXPECT_EQ(questions[0].title.resolved(), "Go back to Parakeet?");
+    EXPECT_EQ(questions[0].secondary.resolved(), "Stay on Whisper");
     questions[0].decline();
     EXPECT_EQ(DictationAutoModel::offerDeclinedOn(defaults()), "q5");
     EXPECT_EQ(RecognitionLanguage::selected(), "de");
@@ -349,7 +350,7 @@ TEST_F(PrefsWindowModelChoiceTest, ChoosingAModelByHandTellsWhyItCannotServeOrFe
         usable = {c.id};
         const std::int64_t pick = controller->automaticOfferPick();
         controller->chooseModel(c.id, false);
-        EXPECT_EQ(model().footer.get(), c.footer);
+        EXPECT_EQ(model().footer.get().resolved(), c.footer);
         EXPECT_EQ(ModelChoice::selectedID(), "turbo");
         EXPECT_TRUE(DictationAutoModel::isEnabled(defaults())) << "nothing else changes";
         EXPECT_EQ(controller->automaticOfferPick(), pick);
@@ -362,7 +363,7 @@ TEST_F(PrefsWindowModelChoiceTest, ChoosingAModelByHandTellsWhyItCannotServeOrFe
     EXPECT_FALSE(DictationAutoModel::isEnabled(defaults()));
     EXPECT_FALSE(model().modelAutomatic.get());
     EXPECT_THAT(started, ElementsAre("tiny"));
-    EXPECT_EQ(model().footer.get(), "Starting the model…");
+    EXPECT_EQ(model().footer.get().resolved(), "Starting the model…");
 
     // The selected model again, its file gone: it is fetched.
     usable = {};

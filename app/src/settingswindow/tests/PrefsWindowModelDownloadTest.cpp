@@ -49,21 +49,23 @@ TEST_F(PrefsWindowModelDownloadTest, TheProgressLineCountsBytesAndSaysWhenTheFil
     model().progressValue.set(0.9); // of an earlier download
     controller->downloadModel(entry("q5"));
     EXPECT_EQ(model().progressValue.get(), 0.0);
-    EXPECT_EQ(model().progressText.get(), "Preparing the download of Whisper large-v3-turbo · Q5_0…");
+    EXPECT_EQ(model().progressText.get().resolved(),
+              "Preparing the download of Whisper large-v3-turbo · Q5_0…");
     EXPECT_TRUE(model().progressShown.get());
     EXPECT_FALSE(model().modelsEnabled.get());
     ASSERT_EQ(downloads.size(), 1u);
     downloads[0].progress(274000000, 547000000, 0.5009);
     EXPECT_DOUBLE_EQ(model().progressValue.get(), 0.5009);
-    EXPECT_EQ(model().progressText.get(), "Downloading Whisper large-v3-turbo · Q5_0: 50% (" +
-                                              formatByteCount(274000000, 0) + " / " +
-                                              formatByteCount(547000000, 0) + ")");
+    EXPECT_EQ(model().progressText.get().resolved(), "Downloading Whisper large-v3-turbo · Q5_0: 50% (" +
+                                                         formatByteCount(274000000, 0) + " / " +
+                                                         formatByteCount(547000000, 0) + ")");
     downloads[0].progress(1000, 0, 0.0);
-    EXPECT_TRUE(model().progressText.get().ends_with(" / ?)")) << "an unknown size shows a question mark";
+    EXPECT_TRUE(model().progressText.get().resolved().ends_with(" / ?)"))
+        << "an unknown size shows a question mark";
     downloads[0].progress(0, 1, 0.0);
-    EXPECT_FALSE(model().progressText.get().ends_with(" / ?)")) << "one byte is a known size";
+    EXPECT_FALSE(model().progressText.get().resolved().ends_with(" / ?)")) << "one byte is a known size";
     downloads[0].verifying();
-    EXPECT_EQ(model().progressText.get(), "Checking the downloaded file…");
+    EXPECT_EQ(model().progressText.get().resolved(), "Checking the downloaded file…");
 }
 
 TEST_F(PrefsWindowModelDownloadTest, AFailedDownloadTellsThePersonAndGivesTheControlsBack) {
@@ -74,9 +76,9 @@ TEST_F(PrefsWindowModelDownloadTest, AFailedDownloadTellsThePersonAndGivesTheCon
     EXPECT_TRUE(model().modelsEnabled.get());
     EXPECT_FALSE(model().progressShown.get());
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].title, "The model did not download");
+    EXPECT_EQ(notices[0].title.resolved(), "The model did not download");
     EXPECT_EQ(notices[0].symbol, "exclamationmark.triangle");
-    EXPECT_THAT(notices[0].paragraphs, ElementsAre("Check the internet connection and try again."));
+    EXPECT_THAT(resolved(notices[0].paragraphs), ElementsAre("Check the internet connection and try again."));
     EXPECT_EQ(testing::AppLog::count("model download failed: size"), 1);
     EXPECT_EQ(ModelChoice::selectedID(), "turbo");
     EXPECT_TRUE(started.empty());
@@ -86,7 +88,7 @@ TEST_F(PrefsWindowModelDownloadTest, ADownloadedArchiveIsUnpackedAwayFromTheMain
     controller->downloadModel(entry("parakeet-tdt-v3"));
     ASSERT_EQ(downloads.size(), 1u);
     downloads[0].done(true, std::nullopt);
-    EXPECT_EQ(model().progressText.get(), "Unpacking the model…");
+    EXPECT_EQ(model().progressText.get().resolved(), "Unpacking the model…");
     clock.runUntilIdle();
     ASSERT_EQ(unpacked.size(), 1u);
     EXPECT_EQ(unpacked[0].first, models / ".parakeet-tdt-v3.download");
@@ -94,7 +96,7 @@ TEST_F(PrefsWindowModelDownloadTest, ADownloadedArchiveIsUnpackedAwayFromTheMain
     EXPECT_EQ(ModelChoice::selectedID(), "parakeet-tdt-v3");
     EXPECT_THAT(started, ElementsAre("parakeet-tdt-v3"));
     EXPECT_TRUE(model().modelsEnabled.get());
-    EXPECT_EQ(model().footer.get(), "Starting the model…");
+    EXPECT_EQ(model().footer.get().resolved(), "Starting the model…");
 
     archiveError = "A model file is damaged.";
     controller->downloadModel(entry("parakeet-tdt-v3"));
@@ -107,18 +109,18 @@ TEST_F(PrefsWindowModelDownloadTest, ADownloadedArchiveIsUnpackedAwayFromTheMain
 TEST_F(PrefsWindowModelDownloadTest,
        TheStartWatchClearsAtTheFirstReadyAnswerAndGivesUpAfterThirtyFiveSeconds) {
     controller->watchModelStart(entry("turbo"));
-    EXPECT_EQ(model().footer.get(), "Starting the model…");
+    EXPECT_EQ(model().footer.get().resolved(), "Starting the model…");
     // Not ready for 10 s, then ready: the next tick clears the line and the watch ends.
     clock.advance(10);
     ASSERT_EQ(readyChecks.size(), 6u);
     for (auto& check : readyChecks) {
         check(false);
     }
-    EXPECT_EQ(model().footer.get(), "Starting the model…");
+    EXPECT_EQ(model().footer.get().resolved(), "Starting the model…");
     clock.advance(1.5);
     ASSERT_EQ(readyChecks.size(), 7u);
     readyChecks.back()(true);
-    EXPECT_EQ(model().footer.get(), "");
+    EXPECT_EQ(model().footer.get().resolved(), "");
     clock.advance(6);
     EXPECT_EQ(readyChecks.size(), 7u) << "the watch ended";
 
@@ -128,10 +130,10 @@ TEST_F(PrefsWindowModelDownloadTest,
         clock.advance(1.5);
         readyChecks.back()(false);
     }
-    EXPECT_EQ(model().footer.get(), "Starting the model…") << "34.5 s without an answer";
+    EXPECT_EQ(model().footer.get().resolved(), "Starting the model…") << "34.5 s without an answer";
     clock.advance(1.5);
     readyChecks.back()(false);
-    EXPECT_EQ(model().footer.get(), "The model does not respond. Try another one.");
+    EXPECT_EQ(model().footer.get().resolved(), "The model does not respond. Try another one.");
     const std::size_t asked = readyChecks.size();
     clock.advance(6);
     EXPECT_EQ(readyChecks.size(), asked) << "the timer stopped";
@@ -144,17 +146,18 @@ TEST_F(PrefsWindowModelDownloadTest, AReplacedWatchsLateAnswerLeavesTheNewWatchA
     // Another model chosen while the first check is still out.
     controller->watchModelStart(entry("tiny"));
     answerReadiness(0, true);
-    EXPECT_EQ(model().footer.get(), "Starting the model…") << "an old ready answer clears nothing";
+    EXPECT_EQ(model().footer.get().resolved(), "Starting the model…") << "an old ready answer clears nothing";
 
     controller->watchModelStart(entry("turbo"));
     clock.advance(36);
     const std::size_t stale = readyChecks.size() - 1;
     controller->watchModelStart(entry("tiny"));
     answerReadiness(stale, false);
-    EXPECT_EQ(model().footer.get(), "Starting the model…") << "an old silence past the limit writes nothing";
+    EXPECT_EQ(model().footer.get().resolved(), "Starting the model…")
+        << "an old silence past the limit writes nothing";
     clock.advance(1.5);
     readyChecks.back()(true);
-    EXPECT_EQ(model().footer.get(), "");
+    EXPECT_EQ(model().footer.get().resolved(), "");
 }
 
 TEST_F(PrefsWindowModelDownloadTest, ClosingTheWindowEndsTheStartWatch) {

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(PrefsWindowModelStorageTest, TheSelectedModelIsNotDeletedAndTheListIsMeasuredAgain) {
     controller->deleteStoredModel("turbo");
-    EXPECT_EQ(model().modelStorageError.get(),
+    EXPECT_EQ(model().modelStorageError.get().resolved(),
               "Could not delete the model. It may now be in use or the file may be unavailable.");
     EXPECT_TRUE(model().modelStorageLoading.get()) << "listed again";
     EXPECT_TRUE(fs::exists(models / "ggml-turbo.bin"));
@@ -62,10 +62,10 @@ TEST_F(PrefsWindowModelStorageTest, TheSelectedModelIsNotDeletedAndTheListIsMeas
 }
 
 TEST_F(PrefsWindowModelStorageTest, AnUnusedModelsDeletionShrinksTheListAndUpdatesTheMenu) {
-    model().modelStorageError.set("an earlier failure");
+    model().modelStorageError.set(InterfaceText::verbatim("an earlier failure"));
     controller->deleteStoredModel("tiny");
     EXPECT_FALSE(fs::exists(models / "ggml-tiny.bin"));
-    EXPECT_EQ(model().modelStorageError.get(), "");
+    EXPECT_EQ(model().modelStorageError.get().resolved(), "");
     EXPECT_EQ(menuPosts, 1);
     clock.runUntilIdle();
     EXPECT_THAT(listed(), UnorderedElementsAre("turbo"));

@@ -43,9 +43,9 @@ protected:
             .ask = [this](PrefsWindow::ModelQuestion question,
                           std::shared_ptr<platform::Window>) { questions.push_back(std::move(question)); },
             .offerDownload =
-                [this](const std::string& language, const std::string& text,
+                [this](const std::string& language, const InterfaceText& text,
                        std::shared_ptr<platform::Window>, std::function<void()> onReady) {
-                    offers.push_back({language, text, std::move(onReady)});
+                    offers.push_back({language, text.resolved(), std::move(onReady)});
                 },
             .download =
                 [this](PrefsWindow::ModelDownload request) {

@@ -174,8 +174,8 @@ TEST_F(PrefsWindowReloadTest, EveryRowReadsItsOwner) {
          [](const PrefsState& s) {
              return s.meetingAudioDays.get() == 7 && !s.meetingPolishOn.get() && s.meetingNotesCloudOn.get();
          }},
-        {"footer cleared", [this] { model().footer.set("a model message"); },
-         [](const PrefsState& s) { return s.footer.get().empty(); }},
+        {"footer cleared", [this] { model().footer.set(InterfaceText::verbatim("a model message")); },
+         [](const PrefsState& s) { return s.footer.get().resolved().empty(); }},
         {"managed service", [] { (void)defaults().set("marlet.ai.backendURL", "https://ai.test"); },
          [](const PrefsState& s) { return s.managedServiceReady.get(); }},
         {"keep-awake",
@@ -217,32 +217,32 @@ TEST_F(PrefsWindowReloadTest, FieldsOfTheWindowsOwnWorkKeepTheirValues) {
     PrefsState& s = model();
     s.statsMonth.set(platform::Date{1234});
     s.statsRevision.set(7);
-    s.stayAwakeError.set("armed badly");
-    s.diagnosticsSaveFailed.set("disk full");
+    s.stayAwakeError.set(InterfaceText::verbatim("armed badly"));
+    s.diagnosticsSaveFailed.set(InterfaceText::verbatim("disk full"));
     s.progressShown.set(true);
     s.progressValue.set(0.5);
-    s.progressText.set("half");
+    s.progressText.set(InterfaceText::verbatim("half"));
     s.layoutWordInput.set("typed");
-    s.layoutWordOutcome.set("added");
+    s.layoutWordOutcome.set(InterfaceText::verbatim("added"));
     s.polishSentenceCapitalsOn.set(false);
     s.commandHistoryOn.set(false);
-    s.updateStatus.set("checked");
+    s.updateStatus.set(InterfaceText::verbatim("checked"));
     s.nativePilotBusy.set(true);
     s.nativePilotStatus.set("Downloading 40%");
     s.codexLoginState.set(CodexLoginState::signedInChatGPT);
     controller->reloadState();
     EXPECT_EQ(s.statsMonth.get(), platform::Date{1234});
     EXPECT_EQ(s.statsRevision.get(), 7);
-    EXPECT_EQ(s.stayAwakeError.get(), "armed badly");
-    EXPECT_EQ(s.diagnosticsSaveFailed.get(), "disk full");
+    EXPECT_EQ(s.stayAwakeError.get().resolved(), "armed badly");
+    EXPECT_EQ(s.diagnosticsSaveFailed.get().resolved(), "disk full");
     EXPECT_TRUE(s.progressShown.get());
     EXPECT_EQ(s.progressValue.get(), 0.5);
-    EXPECT_EQ(s.progressText.get(), "half");
+    EXPECT_EQ(s.progressText.get().resolved(), "half");
     EXPECT_EQ(s.layoutWordInput.get(), "typed");
-    EXPECT_EQ(s.layoutWordOutcome.get(), "added");
+    EXPECT_EQ(s.layoutWordOutcome.get().resolved(), "added");
     EXPECT_FALSE(s.polishSentenceCapitalsOn.get());
     EXPECT_FALSE(s.commandHistoryOn.get());
-    EXPECT_EQ(s.updateStatus.get(), "checked");
+    EXPECT_EQ(s.updateStatus.get().value_or(InterfaceText()).resolved(), "checked");
     EXPECT_EQ(s.nativePilotStatus.get(), "Downloading 40%") << "a running install keeps its line";
     EXPECT_EQ(s.codexLoginState.get(), CodexLoginState::signedInChatGPT) << "the cloud route checks nothing";
     EXPECT_TRUE(codexAnswers.empty());

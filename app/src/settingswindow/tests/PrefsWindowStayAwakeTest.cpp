@@ -48,14 +48,14 @@ TEST_F(PrefsWindowStayAwakeTest, ArmingAtTheFloorSwitchesBackOffWithTheBatteryLi
     EXPECT_FALSE(model().stayAwakeOn.get());
     EXPECT_FALSE(StayAwake::lidClosedEnabled());
     EXPECT_TRUE(model().stayAwakeUsable.get());
-    EXPECT_EQ(model().stayAwakeError.get(),
+    EXPECT_EQ(model().stayAwakeError.get().resolved(),
               "The charge of 15% has already reached the chosen floor of 20% — I left sleep alone.");
     EXPECT_THAT(logLines(), ::testing::Contains("stay-awake: checkbox on"));
 }
 
 TEST_F(PrefsWindowStayAwakeTest, SwitchingOffRefreshesNowAndSixSecondsLater) {
     switchOn();
-    EXPECT_EQ(model().stayAwakeError.get(), "");
+    EXPECT_EQ(model().stayAwakeError.get().resolved(), "");
     EXPECT_GT(model().stayAwakeUntil.get(), 0);
     ctl().toggleStayAwake();
     EXPECT_FALSE(model().stayAwakeOn.get());
@@ -142,7 +142,7 @@ TEST_F(PrefsWindowUpdatesTest, TheSwitchesGovernTheUpdatersSchedule) {
 
 TEST_F(PrefsWindowUpdatesTest, CheckingNowGoesToTheUpdaterElseTheOwnCheckTellsItsEnd) {
     updaterRunning = true;
-    model().updateStatus.set("old");
+    model().updateStatus.set(InterfaceText::verbatim("old"));
     controller->checkForUpdates();
     EXPECT_EQ(updaterChecks, 1);
     EXPECT_EQ(model().updateStatus.get(), std::nullopt);
@@ -150,15 +150,16 @@ TEST_F(PrefsWindowUpdatesTest, CheckingNowGoesToTheUpdaterElseTheOwnCheckTellsIt
 
     updaterRunning = false;
     controller->checkForUpdates();
-    EXPECT_EQ(model().updateStatus.get(), "Checking…");
+    EXPECT_EQ(model().updateStatus.get().value_or(InterfaceText()).resolved(), "Checking…");
     ASSERT_EQ(versionChecks.size(), 1u);
     versionChecks[0](true);
-    EXPECT_EQ(model().updateStatus.get(), "You have the latest version");
+    EXPECT_EQ(model().updateStatus.get().value_or(InterfaceText()).resolved(), "You have the latest version");
 
     model().updateVersion.set("9.1");
     controller->checkForUpdates();
     versionChecks[1](false);
-    EXPECT_EQ(model().updateStatus.get(), "Could not check. Try again later.");
+    EXPECT_EQ(model().updateStatus.get().value_or(InterfaceText()).resolved(),
+              "Could not check. Try again later.");
     EXPECT_EQ(model().updateVersion.get(), UpdateCheck::availableVersion());
 }
 

@@ -111,7 +111,7 @@ TEST_F(PrefsWindowStreamingTest, AFailedInstallShowsItsReasonInBothPlaces) {
     finishInstall("the host did not answer");
     EXPECT_FALSE(model().nativePilotBusy.get());
     EXPECT_EQ(model().nativePilotStatus.get(), "Download failed: the host did not answer");
-    EXPECT_EQ(model().modelStorageError.get(), "Download failed: the host did not answer");
+    EXPECT_EQ(model().modelStorageError.get().resolved(), "Download failed: the host did not answer");
     EXPECT_EQ(workerLaunches, 0);
 }
 

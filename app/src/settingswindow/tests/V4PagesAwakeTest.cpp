@@ -62,7 +62,8 @@ TEST_F(V4PagesAwakeTest, TurningOnArmsWithTheEndInTheTitleAndTheDisplayChoiceApp
 TEST_F(V4PagesAwakeTest, TheErrorLineStandsApartFromTheCardBelowIt) {
     model().stayAwakeUsable.set(false);
     model().stayAwakeStatus.set("Off: the Mac sleeps by its usual power settings.");
-    model().stayAwakeError.set("The charge of 15% has already reached the chosen floor of 20%.");
+    model().stayAwakeError.set(
+        InterfaceText::verbatim("The charge of 15% has already reached the chosen floor of 20%."));
     auto host = page(&V4Pages::awake);
     const ui::Node* card = host->findText("Off: the Mac sleeps by its usual power settings.");
     while (card && !ui::dumpLine(*card).starts_with("V4Box ")) {

@@ -187,7 +187,7 @@ TEST_F(V4PagesDictationTest, TheRecognitionGroupShowsTheListingTheDownloadAndThe
 
     model().progressShown.set(true);
     model().progressValue.set(0.256);
-    model().footer.set("Starting the model…");
+    model().footer.set(InterfaceText::verbatim("Starting the model…"));
     auto downloading = page();
     EXPECT_TRUE(has(*downloading, "Downloading the model…")) << "no progress text yet";
     EXPECT_TRUE(has(*downloading, "26%"));

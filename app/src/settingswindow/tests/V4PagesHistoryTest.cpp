@@ -143,7 +143,7 @@ TEST_F(V4PagesHistoryTest, ClearOffersItsUndoOnlyWhenItClearedAndTheUndoBringsTh
     host = page(&V4Pages::history);
     click(*host, "Clear");
     ASSERT_TRUE(model().undo->offer.get());
-    EXPECT_THAT(model().undo->offer.get()->text, ::testing::HasSubstr("2"));
+    EXPECT_THAT(model().undo->offer.get()->text.resolved(), ::testing::HasSubstr("2"));
     EXPECT_EQ(model().clipboardItems.get().size(), 2u);
     clock.advance(4.9);
     ASSERT_TRUE(model().undo->offer.get()) << "still offered just before five seconds";

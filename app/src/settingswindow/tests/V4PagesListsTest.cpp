@@ -108,12 +108,12 @@ TEST_F(V4PagesListsTest, AShortWordIsExplainedAndKeptAndRemovingAWordClearsTheLi
     enter(*host, 0, "abc");
     EXPECT_EQ(model().layoutWordInput.get(), "abc");
     EXPECT_TRUE(model().layoutWordExclusions.get().empty());
-    EXPECT_TRUE(has(*host, model().layoutWordOutcome.get()));
-    EXPECT_THAT(model().layoutWordOutcome.get(), HasSubstr("“abc”"));
+    EXPECT_TRUE(has(*host, model().layoutWordOutcome.get().resolved()));
+    EXPECT_THAT(model().layoutWordOutcome.get().resolved(), HasSubstr("“abc”"));
 
     enter(*host, 0, "qwerty");
     EXPECT_THAT(model().layoutWordExclusions.get(), ElementsAre("qwerty"));
-    model().layoutWordOutcome.set("shown before");
+    model().layoutWordOutcome.set(InterfaceText::verbatim("shown before"));
     clock.runUntilIdle();
     clickRowControl(*host, "qwerty");
     EXPECT_TRUE(model().layoutWordExclusions.get().empty());

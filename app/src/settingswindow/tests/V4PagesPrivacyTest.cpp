@@ -116,13 +116,15 @@ TEST_F(V4PagesPrivacyTest, ReplyHistoryOffKeepsTheRepliesAndTheirCount) {
 
 TEST_F(V4PagesPrivacyTest, CrashRecordsOffHideTheExportAndItsFailureLine) {
     model().crashDiagnosticsOn.set(true);
-    model().diagnosticsSaveFailed.set("Could not save to this folder. Choose another one.");
+    model().diagnosticsSaveFailed.set(
+        InterfaceText::verbatim("Could not save to this folder. Choose another one."));
     auto host = page(&V4Pages::privacy);
     EXPECT_TRUE(has(*host, "Save Report…"));
     EXPECT_NE(host->find("prefs-diagnostics-failed"), nullptr);
-    model().diagnosticsSaveFailed.set("");
+    model().diagnosticsSaveFailed.set(InterfaceText::verbatim(""));
     EXPECT_EQ(host->find("prefs-diagnostics-failed"), nullptr);
-    model().diagnosticsSaveFailed.set("Could not save to this folder. Choose another one.");
+    model().diagnosticsSaveFailed.set(
+        InterfaceText::verbatim("Could not save to this folder. Choose another one."));
     model().crashDiagnosticsOn.set(false);
     EXPECT_FALSE(has(*host, "Save Report…"));
     EXPECT_EQ(host->find("prefs-diagnostics-failed"), nullptr);

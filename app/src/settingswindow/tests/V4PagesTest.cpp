@@ -77,7 +77,7 @@ TEST_F(V4PagesTest, TheUpdatesGroupFollowsWhatTheBuildCanDo) {
             EXPECT_FALSE(has(*host, text)) << text;
         }
     }
-    model().updateStatus.set("You have the latest version");
+    model().updateStatus.set(InterfaceText::verbatim("You have the latest version"));
     EXPECT_TRUE(has(*page(&V4Pages::general), "You have the latest version"))
         << "the status replaces the hint";
 }
@@ -159,7 +159,8 @@ TEST_F(V4PagesTest, TheAwakeHeroNamesTheEndOnThePersonsClockAndItsButtonsFollowT
     ASSERT_TRUE(platform::Defaults::suite(platform::Defaults::globalDomain)
                     ->set(platform::DateFormatter::force24HourKey, true));
     host = page(&V4Pages::awake);
-    EXPECT_TRUE(has(*host, "Your Mac stays awake until 14:05")) << "the system's settings choose a 24-hour clock";
+    EXPECT_TRUE(has(*host, "Your Mac stays awake until 14:05"))
+        << "the system's settings choose a 24-hour clock";
     model().stayAwakeHours.set(8);
     click(*host, "+1 hour");
     EXPECT_EQ(model().stayAwakeHours.get(), 1);
@@ -178,7 +179,7 @@ TEST_F(V4PagesTest, TheAwakeHeroNamesTheEndOnThePersonsClockAndItsButtonsFollowT
     EXPECT_TRUE(has(*host, "Arming"));
     EXPECT_FALSE(has(*host, "Keep the block"));
     model().stayAwakeOrphan.set(true);
-    model().stayAwakeError.set("The password was not accepted");
+    model().stayAwakeError.set(InterfaceText::verbatim("The password was not accepted"));
     host = page(&V4Pages::awake);
     EXPECT_TRUE(has(*host, "Keep the block"));
     EXPECT_TRUE(has(*host, "Remove the block"));

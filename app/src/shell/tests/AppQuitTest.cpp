@@ -129,13 +129,14 @@ TEST_F(AppQuitTest, TheQuestionNamesTheAppAndMentionsLaunchAtLoginOnlyWhenItIsOn
     bundle.setInfo(
         {{"CFBundleIdentifier", "com.marlet"}, {"CFBundleDisplayName", ""}, {"CFBundleName", "Marlet"}});
     auto off = AppQuit::confirmationDialog(false);
-    EXPECT_EQ(off.title, "Выйти из Marlet?");
-    EXPECT_THAT(off.paragraphs, ElementsAre("Пока я закрыта, диктовка и команды не работают."));
+    EXPECT_EQ(off.title.resolved(), "Выйти из Marlet?");
+    EXPECT_THAT(resolved(off.paragraphs), ElementsAre("Пока я закрыта, диктовка и команды не работают."));
     EXPECT_EQ(off.defaultAction, "quit");
     EXPECT_EQ(off.cancelAction, "cancel");
-    EXPECT_EQ(off.suppressionTitle, "Больше не спрашивать");
+    ASSERT_TRUE(off.suppressionTitle);
+    EXPECT_EQ(off.suppressionTitle->resolved(), "Больше не спрашивать");
     EXPECT_THAT(
-        AppQuit::confirmationDialog(true).paragraphs,
+        resolved(AppQuit::confirmationDialog(true).paragraphs),
         ElementsAre("Пока я закрыта, диктовка и команды не работают. При входе в macOS я запущусь сама."));
 }
 

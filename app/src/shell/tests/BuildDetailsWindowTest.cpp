@@ -72,6 +72,29 @@ TEST_F(BuildDetailsWindowRowsTest, LongTextsAreTruncatedOnOneLineAndOnlyValuesAn
               std::string::npos);
 }
 
+TEST_F(BuildDetailsWindowRowsTest, TheLabelColumnWidensToShowItsLongestLabelWhole) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> rows;
+        std::string longest;
+        bool widens;
+    };
+    const Case cases[] = {
+        {{{"Version", "1.4"}, {"Uncommitted edits", "yes"}}, "Uncommitted edits", false},
+        {{{"Версия", "1.4"}, {"Незакоммиченные правки", "да"}}, "Незакоммиченные правки", true},
+        {{{"Незакоммиченные правки", "да"}, {"Версия", "1.4"}}, "Незакоммиченные правки", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.longest);
+        auto host = shown(W::rowViews(c.rows, contentWidth));
+        const ui::Rect label = field(*host, c.longest).frame();
+        const ui::Rect value = field(*host, c.rows.front().second).frame();
+        EXPECT_EQ(label.size.width > W::labelWidth, c.widens);
+        EXPECT_EQ(value.origin.x, label.size.width) << "every value starts after the one column";
+        const std::string dump = host->dump();
+        EXPECT_EQ(dump.find("…"), std::string::npos) << dump;
+    }
+}
+
 namespace {
 
 class BuildDetailsWindowTest : public marlet::testing::UiTestOn<marlet::testing::InstalledAppTest> {
@@ -117,7 +140,10 @@ TEST_F(BuildDetailsWindowTest, RowsWithoutChangesMakeAFloatingPanelWithoutTheSec
     const auto visible = desktop.screens().mainScreen()->visibleFrame;
     EXPECT_DOUBLE_EQ(window.frame().minX() + 220, visible.minX() + visible.size.width / 2) << "centred";
     EXPECT_EQ(details.panel()->findText("This build"), nullptr);
-    EXPECT_NE(details.panel()->findText("abc1234"), nullptr) << details.panel()->dump();
+    ASSERT_NE(details.panel()->findText("abc1234"), nullptr) << details.panel()->dump();
+    EXPECT_EQ(ui::hostedControl(*details.panel()->findText("abc1234"))->frame(),
+              (ui::Rect{{16 + W::labelWidth, 16}, {440 - 2 * 16 - W::labelWidth, 16}}))
+        << "a value runs from the label column to the padding";
     EXPECT_EQ(detailLines(), std::vector<std::string>{"build details: shown (0 changes)"});
 }
 

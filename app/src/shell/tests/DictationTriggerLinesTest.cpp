@@ -35,7 +35,7 @@ protected:
         storage.availableCapacity = [this] { return capacity; };
         storage.readImportantUsageCapacity = [] { return std::nullopt; };
         storage.runDialog = [](const DictationStorage::Dialog&) {};
-        storage.presentNotice = [](const std::string&, const std::string&) {};
+        storage.presentNotice = [](const InterfaceText&, const InterfaceText&) {};
     }
 
     void down(std::uint16_t key = KeyCode::rightCommand) {

@@ -1,3 +1,4 @@
+#include "common/AppLanguage.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -5,6 +6,7 @@
 #include "platform/foundation/Json.hpp"
 #include "platform/gpu/GpuSwitches.hpp"
 #include "platform/runtime/ManualClock.hpp"
+#include "settings/InterfaceLanguage.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/AppState.hpp"
@@ -12,6 +14,7 @@
 #include "shell/SingleInstanceClaim.hpp"
 #include "shell/SingleInstanceLock.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/AppStrings.hpp"
 #include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
@@ -90,6 +93,13 @@ class LaunchTroubleTest : public testing::ShellTest {
 protected:
     fs::path lock = SingleInstanceLock::defaultURL();
 
+    // As the settings window picks it: stored, then given to every window.
+    void pickLanguage(const char* code) {
+        ASSERT_TRUE(AppLanguage::store(code, platform::Defaults::standard()));
+        InterfaceLanguage::apply();
+        clock.runUntilIdle();
+    }
+
     std::vector<std::string> statusMenu() {
         std::vector<std::string> titles;
         desktop.menus().whenNextMenuOpens([&](platform::OpenMenu& open) {
@@ -145,8 +155,6 @@ TEST_F(LaunchTroubleTest, TheMenuShowsTheFullDiskUntilTheWritesItKeptOutGoIn) {
     EXPECT_EQ(launchNotice(), "");
 }
 
-// Without the lock the runtime does not start: the status item says why and offers only Quit, which
-// ends the process as the failure it is.
 // An update's new copy that could not take the place of the installed one names both places: where the
 // installed version stays and where the new one runs; what the log could not take still comes first.
 TEST_F(LaunchTroubleTest, AnUpdateThatCouldNotTakeItsPlaceSaysWhereEachVersionIs) {
@@ -160,6 +168,8 @@ TEST_F(LaunchTroubleTest, AnUpdateThatCouldNotTakeItsPlaceSaysWhereEachVersionIs
                 ::testing::StartsWith("Marlet работает без своего журнала"));
 }
 
+// Without the lock the runtime does not start: the status item says why and offers only Quit, which
+// ends the process as the failure it is.
 TEST_F(LaunchTroubleTest, SomethingElseAtTheLocksPathStopsTheLaunchAndTheMenuSaysWhy) {
     fs::create_directories(lock);
     testing::finishFirstRun();
@@ -183,12 +193,14 @@ TEST_F(LaunchTroubleTest, SomethingElseAtTheLocksPathStopsTheLaunchAndTheMenuSay
     EXPECT_TRUE(fs::is_directory(lock)) << "what stands there is left";
 }
 
-// What stands on the log's way, by where it stands and how it is made.
+// What stands on the log's way, by where it stands and how it is made, with why the menu says the
+// log is off in Russian and in English; the log keeps the English words.
 struct LogFolderForm {
     const char* name;
     const char* at; // below the home
     std::function<bool(const fs::path& at, const fs::path& elsewhere)> plant;
     const char* reason;
+    const char* english;
 };
 
 const LogFolderForm logFolderForms[] = {
@@ -196,35 +208,39 @@ const LogFolderForm logFolderForms[] = {
      [](const fs::path& at, const fs::path&) {
          return platform::Files::createPrivate(at, "mine").has_value();
      },
-     "a file is there, not a folder of this user"},
+     "там файл, а не папка этого пользователя", "a file is there, not a folder of this user"},
     {"a file as ~/Library/Logs", "Library/Logs",
      [](const fs::path& at, const fs::path&) {
          return platform::Files::createPrivate(at, "mine").has_value();
      },
-     "a file is there, not a folder of this user"},
+     "там файл, а не папка этого пользователя", "a file is there, not a folder of this user"},
     {"another user's link as the log folder", "Library/Logs/Marlet",
      [](const fs::path& at, const fs::path& elsewhere) {
          fs::create_directory_symlink(elsewhere, at);
          return ::lchown(at.c_str(), 4242, 4242) == 0;
      },
+     "там ссылка другого пользователя, а не папка этого пользователя",
      "a link of another user is there, not a folder of this user"},
     {"a folder a copy run as another user made", "Library/Logs",
      [](const fs::path& at, const fs::path&) {
          fs::create_directory(at);
          return ::chown(at.c_str(), 4242, 4242) == 0;
      },
+     "там папка другого пользователя, а не папка этого пользователя",
      "a folder of another user is there, not a folder of this user"},
 };
 
 class LogFolderLaunchTest : public LaunchTroubleTest, public ::testing::WithParamInterface<LogFolderForm> {};
 
 // Marlet runs without its file log when a folder on the log's way cannot be used: the runtime starts,
-// the status menu says why and where until the log takes lines again, and nothing is written where a
-// link leads or into another user's folder.
+// the status menu says why and where in the language picked, made again when another is picked, until
+// the log takes lines again, and nothing is written where a link leads or into another user's folder.
 TEST_P(LogFolderLaunchTest, TheRuntimeStartsWithoutItsLogAndTheMenuSaysWhy) {
     const LogFolderForm& form = GetParam();
     const fs::path at = home() / form.at;
     const fs::path elsewhere = home() / "elsewhere";
+    testing::installAppStrings(bundle, {"en", "ru"});
+    (void)AppLanguage::store("ru", platform::Defaults::standard());
     fs::remove_all(home() / "Library/Logs");
     fs::create_directories(elsewhere);
     fs::create_directories(at.parent_path());
@@ -237,9 +253,16 @@ TEST_P(LogFolderLaunchTest, TheRuntimeStartsWithoutItsLogAndTheMenuSaysWhy) {
     ::testing::internal::CaptureStderr();
     AppDelegate::shared().finishLaunching();
     clock.runUntilIdle();
-    ::testing::internal::GetCapturedStderr();
+    const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(AppDelegate::shared().ownsRuntimeInstance());
     EXPECT_FALSE(AppDelegate::shared().hasTerminated());
+    EXPECT_THAT(told, ::testing::HasSubstr(std::string(": ") + form.english)) << "the log's own words";
+    EXPECT_EQ(launchNotice(),
+              "Marlet работает без своего журнала: " + at.string() + " недоступен (" + form.reason + ")");
+    pickLanguage("en");
+    EXPECT_EQ(launchNotice(),
+              "Marlet runs without its log: " + at.string() + " is unavailable (" + form.english + ")");
+    pickLanguage("ru");
     EXPECT_EQ(launchNotice(),
               "Marlet работает без своего журнала: " + at.string() + " недоступен (" + form.reason + ")");
     EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing written where the link leads";

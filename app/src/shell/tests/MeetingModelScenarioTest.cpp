@@ -81,7 +81,7 @@ TEST_F(MeetingModelScenarioTest, TheOfferedModelLandsTheServerAnswersAndTheWaiti
                 shown.push_back(phase->kind);
             }
         });
-    ASSERT_TRUE(window.offerForMeetings("Meetings need a model."));
+    ASSERT_TRUE(window.offerForMeetings(InterfaceText::verbatim("Meetings need a model.")));
     click(*window.window(), "accept");
     // This one got its transcript another way while the model came.
     ASSERT_TRUE(platform::Files::writeAtomically(review / "transcript.md", "# done"));

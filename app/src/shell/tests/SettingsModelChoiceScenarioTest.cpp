@@ -106,7 +106,7 @@ TEST_F(SettingsModelChoiceScenarioTest, AnOutrunOfferSwitchesNothingAndTheAnswer
 
     // The later picks go straight to the decision the page's pop-up calls.
     controller.confirmModelForLanguage("pl");
-    EXPECT_EQ(st.recogLangNotice.get(), "I recognize this language on my own, no need to pick it");
+    EXPECT_EQ(st.recogLangNotice.get().resolved(), "I recognize this language on my own, no need to pick it");
     ASSERT_TRUE(testing::runMainUntil([&] { return installer.phase().kind == Phase::ready; }))
         << ::testing::PrintToString(logLines());
     EXPECT_THAT(shown, Contains(Phase::verifying));
@@ -122,8 +122,9 @@ TEST_F(SettingsModelChoiceScenarioTest, AnOutrunOfferSwitchesNothingAndTheAnswer
     EXPECT_EQ(logCount("model choice: question shown as a dialog over Settings"), 1);
     EXPECT_EQ(ModelChoice::selectedID(), "q5");
     EXPECT_EQ(RecognitionLanguage::selected(), "tr");
-    EXPECT_EQ(st.footer.get(), "Запускаем модель…");
-    ASSERT_TRUE(paceUntil([&] { return st.footer.get().empty(); })) << ::testing::PrintToString(logLines());
+    EXPECT_EQ(st.footer.get().resolved(), "Запускаем модель…");
+    ASSERT_TRUE(paceUntil([&] { return st.footer.get().resolved().empty(); }))
+        << ::testing::PrintToString(logLines());
     EXPECT_EQ(logLinesStarting("whisper-server start: ggml-large-v3-turbo-q5_0.bin (pid ").size(), 1U);
 
     // German: going back to Parakeet is offered; the person stays on Whisper.

@@ -106,15 +106,16 @@ TEST_F(SettingsWindowLinkTest, TheCrashReportIsSavedWhereTheWindowsSheetPointsAn
                                     settings().host()->window().number()};
     EXPECT_EQ(desktop.savePanels().requests(), std::vector<SavePanels::Request>{sheet});
     EXPECT_TRUE(std::filesystem::exists(report));
-    EXPECT_EQ(settings().state().diagnosticsSaveFailed.get(), "");
+    EXPECT_EQ(settings().state().diagnosticsSaveFailed.get().resolved(), "");
 
     desktop.savePanels().script(SavePanels::Answer::ok, home() / "missing/report.json");
     CrashDiagnostics::exportReport();
     clock.runUntilIdle();
-    EXPECT_EQ(settings().state().diagnosticsSaveFailed.get(), "В эту папку не сохранилось. Выберите другую.");
+    EXPECT_EQ(settings().state().diagnosticsSaveFailed.get().resolved(),
+              "В эту папку не сохранилось. Выберите другую.");
     desktop.savePanels().script(SavePanels::Answer::cancel);
     CrashDiagnostics::exportReport();
-    EXPECT_EQ(settings().state().diagnosticsSaveFailed.get(), "") << "the next export clears it";
+    EXPECT_EQ(settings().state().diagnosticsSaveFailed.get().resolved(), "") << "the next export clears it";
     clock.runUntilIdle();
 }
 

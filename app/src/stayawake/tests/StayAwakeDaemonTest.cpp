@@ -81,17 +81,17 @@ TEST_F(StayAwakeDaemonTest, ACancelledOrFailedInstallLeavesNoToken) {
         StayAwake::ArmResult result;
         std::string line;
     };
-    for (const Case& c :
-         std::vector<Case>{{{-128, "User canceled."},
-                            StayAwake::Declined{},
-                            "stay-awake: password not entered, daemon not installed"},
-                           {{-60005, "The administrator user name or password was incorrect."},
-                            StayAwake::Failed{"Пароль не принят — сон я не трогала."},
-                            "stay-awake: daemon install failed: The administrator user name or password was "
-                            "incorrect. (-60005)"},
-                           {{1, ""},
-                            StayAwake::Failed{"не вышло поставить службу запрета сна"},
-                            "stay-awake: daemon install failed: ? (1)"}}) {
+    for (const Case& c : std::vector<Case>{
+             {{-128, "User canceled."},
+              StayAwake::Declined{},
+              "stay-awake: password not entered, daemon not installed"},
+             {{-60005, "The administrator user name or password was incorrect."},
+              StayAwake::Failed{InterfaceText::verbatim("Пароль не принят — сон я не трогала.")},
+              "stay-awake: daemon install failed: The administrator user name or password was "
+              "incorrect. (-60005)"},
+             {{1, ""},
+              StayAwake::Failed{InterfaceText::verbatim("не вышло поставить службу запрета сна")},
+              "stay-awake: daemon install failed: ? (1)"}}) {
         desktop.launchServices().setPrivilegedShellResult(c.answer);
         arm();
         EXPECT_EQ(result, c.result);
@@ -103,7 +103,8 @@ TEST_F(StayAwakeDaemonTest, ACancelledOrFailedInstallLeavesNoToken) {
 TEST_F(StayAwakeDaemonTest, ATokenThatCannotBeWrittenFailsTheArmingAndAsksForNoPassword) {
     writeFile(StayAwake::stateDirectory(), "a file where the folder goes");
     arm();
-    EXPECT_EQ(result, StayAwake::ArmResult(StayAwake::Failed{"не смогла записать отметку срока"}));
+    EXPECT_EQ(result, StayAwake::ArmResult(
+                          StayAwake::Failed{InterfaceText::verbatim("не смогла записать отметку срока")}));
     EXPECT_TRUE(privileged().empty());
     EXPECT_THAT(logLinesStarting("stay-awake: "),
                 ElementsAre(::testing::StartsWith("stay-awake: could not write the token: ")));
@@ -119,7 +120,8 @@ TEST_F(StayAwakeDaemonTest, ABlockThatNeverComesUpFailsAtTheFifteenthReading) {
     clock.advance(13);
     EXPECT_FALSE(result);
     clock.advance(1);
-    EXPECT_EQ(result, StayAwake::ArmResult(StayAwake::Failed{"система не приняла запрет сна"}));
+    EXPECT_EQ(result, StayAwake::ArmResult(
+                          StayAwake::Failed{InterfaceText::verbatim("система не приняла запрет сна")}));
     EXPECT_FALSE(StayAwake::tokenExists());
     EXPECT_EQ(logLines().back(),
               "stay-awake: token is set, but SleepDisabled never came up - mode not raised");
@@ -267,9 +269,9 @@ protected:
         ::mkfifo(calls.c_str(), 0600);
         reader = ::open(calls.c_str(), O_RDWR | O_NONBLOCK);
         writeFile(home() / "pmset", "#!/bin/sh\necho \"$*\" > '" + calls.string() +
-                                    "'\n"
-                                    "[ \"$1\" = -g ] && cat '" +
-                                    battery.string() + "'\nexit 0\n");
+                                        "'\n"
+                                        "[ \"$1\" = -g ] && cat '" +
+                                        battery.string() + "'\nexit 0\n");
         ::chmod((home() / "pmset").c_str(), 0700);
         batteryReads("Now drawing from 'AC Power'\n -InternalBattery-0 (id=1)\t100%; charged;\n");
     }

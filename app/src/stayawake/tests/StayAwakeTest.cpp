@@ -73,7 +73,8 @@ TEST_F(StayAwakeTest, TheFirstCompleteSourceGivesTheChargeRoundedToTheNearestPer
 TEST_F(StayAwakeTest, ArmingOnBatteryIsRefusedAtTheFloorAndHoldsAboveIt) {
     desktop.power().setSources({Source::battery(20, false)});
     StayAwake::setUntil(now() + 600); // an earlier term still standing
-    EXPECT_EQ(arm(), StayAwake::ArmResult(StayAwake::Failed{"Заряд 20% уже достиг выбранного порога 20%"}));
+    EXPECT_EQ(arm(), StayAwake::ArmResult(StayAwake::Failed{
+                         InterfaceText::verbatim("Заряд 20% уже достиг выбранного порога 20%")}));
     EXPECT_EQ(StayAwake::until(), 0) << "the refusal ends the term";
     EXPECT_FALSE(StayAwake::lidClosedEnabled());
     EXPECT_TRUE(assertions().empty());
@@ -91,7 +92,8 @@ TEST_F(StayAwakeTest, ArmingOnBatteryIsRefusedAtTheFloorAndHoldsAboveIt) {
 
 TEST_F(StayAwakeTest, ARefusedAssertionLeavesNothingHeld) {
     desktop.power().refuseAssertions(true);
-    EXPECT_EQ(arm(), StayAwake::ArmResult(StayAwake::Failed{"macOS не создала запрет сна по бездействию"}));
+    EXPECT_EQ(arm(), StayAwake::ArmResult(StayAwake::Failed{
+                         InterfaceText::verbatim("macOS не создала запрет сна по бездействию")}));
     EXPECT_FALSE(StayAwake::hasSystemAssertion());
     EXPECT_EQ(logLines().back(), "stay-awake: system assertion failed (IOReturn -536870174)");
     EXPECT_EQ(StayAwake::status(), StayAwake::Status::enabledButOff);
@@ -194,9 +196,10 @@ TEST_F(StayAwakeTest, StatusLinesFollowTheModeTheDeadlineAndTheLid) {
     EXPECT_THAT(StayAwake::statusText(),
                 ::testing::MatchesRegex("Работает до [0-9]{2}:[0-9]{2}: Mac не уснёт от "
                                         "бездействия. Экран и процессы останутся активными."));
-    EXPECT_EQ(StayAwake::failureText("Пароль не принят — сон я не трогала."),
+    EXPECT_EQ(StayAwake::failureText(StayAwake::passwordRefused).resolved(),
               "Пароль не принят — сон я не трогала.");
-    EXPECT_EQ(StayAwake::failureText("система не приняла запрет сна"),
+    EXPECT_EQ(StayAwake::failureText(TableText{"stayAwake.failed.rejected", "система не приняла запрет сна"})
+                  .resolved(),
               "Система не приняла запрет сна — сон я не трогала.");
 }
 

@@ -35,8 +35,8 @@ protected:
         hooks.onMain = [this](std::function<void()> work) { onMain.push_back(std::move(work)); };
         auto& storage = DictationStorage::callbacks();
         storage.resultWindowBusy = [] { return false; };
-        storage.presentNotice = [this](const std::string& title, const std::string& message) {
-            notices.push_back(title + ": " + message);
+        storage.presentNotice = [this](const InterfaceText& title, const InterfaceText& message) {
+            notices.push_back(title.resolved() + ": " + message.resolved());
         };
     }
     static void run(std::vector<std::function<void()>>& queue) {

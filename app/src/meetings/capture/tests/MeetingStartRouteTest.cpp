@@ -45,12 +45,15 @@ protected:
                 return MeetingCapture::Session{};
             },
             .failed = [this] { ++failures; },
-            .tell = [this](const std::string& title,
-                           const std::string& message) { told.emplace_back(title, message); },
+            .tell =
+                [this](const InterfaceText& title, const InterfaceText& message) {
+                    told.emplace_back(title.resolved(), message.resolved());
+                },
             .onMain = [this](std::function<void()> work) { mainWork.push_back(std::move(work)); },
             .microphoneMissingNotice =
                 [] {
-                    return std::pair<std::string, std::string>{"Allow microphone access", "how"};
+                    return std::pair{InterfaceText::verbatim("Allow microphone access"),
+                                     InterfaceText::verbatim("how")};
                 },
         };
     }
@@ -66,8 +69,9 @@ TEST_F(MeetingStartRouteTest, RefusalsComeInOrderAndTheFirstWins) {
     MeetingDiskReserve::hooks().freeBytes = [&] { return freeBytes; };
     std::vector<std::string> notices;
     DictationStorage::callbacks().resultWindowBusy = [] { return false; };
-    DictationStorage::callbacks().presentNotice = [&](const std::string& title, const std::string& message) {
-        notices.push_back(title + ": " + message);
+    DictationStorage::callbacks().presentNotice = [&](const InterfaceText& title,
+                                                      const InterfaceText& message) {
+        notices.push_back(title.resolved() + ": " + message.resolved());
     };
     MeetingFeature::setEnabled(false);
     MarletRuntimeSafety::setPeerRuntimeActive(true);

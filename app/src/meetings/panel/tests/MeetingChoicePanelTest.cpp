@@ -13,8 +13,8 @@
 #include "tests/support/RunMainUntil.hpp"
 
 #include <atomic>
-#include <future>
 #include <fstream>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -91,9 +91,9 @@ TEST_F(MeetingChoicePanelTest, TheCardTellsTheRecordingInTheCornerAndHidesAfterN
     panel.show(meeting);
     ASSERT_TRUE(panel.window());
     EXPECT_TRUE(host().window().isVisible());
-    EXPECT_EQ(panel.state.title.get(), "Запись готова");
-    EXPECT_EQ(panel.state.meta.get(), MeetingTranscriber::durationText(2712) + " · Zoom");
-    EXPECT_EQ(panel.state.hint.get(),
+    EXPECT_EQ(panel.state.title.get().resolved(), "Запись готова");
+    EXPECT_EQ(panel.state.meta.get().resolved(), MeetingTranscriber::durationText(2712) + " · Zoom");
+    EXPECT_EQ(panel.state.hint.get().resolved(),
               "Расшифровка местная. Заметки и резюме делает облачная модель — расшифровка уйдёт наружу.");
     const auto visible = platform::Desktop::current().screens().mainScreen()->visibleFrame;
     const auto frame = host().window().frame();
@@ -135,12 +135,12 @@ TEST_F(MeetingChoicePanelTest, TheSecondLineAndTheHintFollowWhatIsKnown) {
             MeetingStore::writeMeta(meta, meeting);
         }
         panel.show(meeting);
-        EXPECT_EQ(panel.state.meta.get(), c.meta);
+        EXPECT_EQ(panel.state.meta.get().resolved(), c.meta);
     }
     MeetingNotes::setCloudSetting(false);
     writeTranscript();
     panel.show(meeting);
-    EXPECT_EQ(panel.state.hint.get(),
+    EXPECT_EQ(panel.state.hint.get().resolved(),
               "Расшифровка местная. Отправка в облако выключена в настройках, заметки и резюме недоступны.");
     EXPECT_FALSE(panel.state.offersTranscript.get());
     EXPECT_TRUE(shows("Расшифровка")) << "an existing transcript is opened, not made";
@@ -165,7 +165,7 @@ TEST_F(MeetingChoicePanelTest, NotesWithoutATranscriptAreTranscribedSentAndOpene
     // Chosen without the clock: the test's clock waits for the held job.
     panel.act(Kind::notes);
     EXPECT_TRUE(panel.state.busy.get());
-    EXPECT_EQ(panel.state.hint.get(), "Расшифровываю…");
+    EXPECT_EQ(panel.state.hint.get().resolved(), "Расшифровываю…");
     host().layoutIfNeeded();
     EXPECT_THAT(platform::ui::dumpLine(node(host(), "meeting-choice-summary")), HasSubstr(" disabled"));
     EXPECT_THAT(platform::ui::dumpLine(node(host(), "meeting-choice-close")), Not(HasSubstr(" disabled")));
@@ -185,11 +185,11 @@ TEST_F(MeetingChoicePanelTest, AFailedSummaryKeepsThePanelOpenWithTheReason) {
     answerWithStream({}, {{"markdown", " "}});
     panel.show(meeting);
     panel.act(Kind::summary);
-    EXPECT_EQ(panel.state.hint.get(), "Спрашиваю модель…");
+    EXPECT_EQ(panel.state.hint.get().resolved(), "Спрашиваю модель…");
     waitForJob();
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(panel.state.busy.get());
-    EXPECT_EQ(panel.state.hint.get(),
+    EXPECT_EQ(panel.state.hint.get().resolved(),
               "Модель вернула пустой ответ. Расшифровка на месте — попробовать можно позже.");
     EXPECT_EQ(logCount("⚠ meeting/summary: Модель вернула пустой ответ."), 1);
     clock.advance(120);
@@ -205,7 +205,7 @@ TEST_F(MeetingChoicePanelTest, WithTheCloudOffNotesAreRefusedInTheHint) {
     panel.show(meeting);
     click(host(), "meeting-choice-notes");
     EXPECT_FALSE(panel.state.busy.get());
-    EXPECT_EQ(panel.state.hint.get(), "Отправка в облако выключена в настройках");
+    EXPECT_EQ(panel.state.hint.get().resolved(), "Отправка в облако выключена в настройках");
     EXPECT_EQ(logCount("Meeting notes: not sent - everything-local is on"), 0);
     (void)platform::Defaults::standard().set(CloudConsent::everythingLocalKey, false);
     click(host(), "meeting-choice-summary");
@@ -221,7 +221,7 @@ TEST_F(MeetingChoicePanelTest, AMissingModelIsOfferedAndItsDownloadTakesOverFrom
     EXPECT_TRUE(panel.state.modelMissing.get());
     EXPECT_TRUE(offers("meeting-choice-model"));
     EXPECT_FALSE(offers("meeting-choice-transcript"));
-    EXPECT_THAT(panel.state.hint.get(), HasSubstr("нужна модель распознавания"));
+    EXPECT_THAT(panel.state.hint.get().resolved(), HasSubstr("нужна модель распознавания"));
     EXPECT_TRUE(host().writePng((home() / "meeting-choice-panel-model.png").string(), 2));
 
     auto stream = server.stream("GET", "/q5.bin", 200, "application/octet-stream", model.size());
@@ -235,8 +235,9 @@ TEST_F(MeetingChoicePanelTest, AMissingModelIsOfferedAndItsDownloadTakesOverFrom
     panel.show(meeting);
     EXPECT_TRUE(panel.state.modelBusy.get());
     EXPECT_FALSE(panel.state.modelMissing.get());
-    EXPECT_FALSE(offers("meeting-choice-model") || offers("meeting-choice-transcript")) << "nothing but waiting";
-    EXPECT_THAT(panel.state.hint.get(), HasSubstr("Модель расшифровки загружается"));
+    EXPECT_FALSE(offers("meeting-choice-model") || offers("meeting-choice-transcript"))
+        << "nothing but waiting";
+    EXPECT_THAT(panel.state.hint.get().resolved(), HasSubstr("Модель расшифровки загружается"));
     clock.advance(90);
     EXPECT_FALSE(panel.window());
     installer.cancel();
@@ -252,20 +253,23 @@ TEST_F(MeetingChoicePanelTest, TheActionsRowFollowsTheStateAndTheCardMirrorsRigh
     panel.state.modelMissing.set(true);
     panel.state.modelBusy.set(true);
     host().layoutIfNeeded();
-    EXPECT_FALSE(offers("meeting-choice-model") || offers("meeting-choice-transcript")) << "a download under way wins";
+    EXPECT_FALSE(offers("meeting-choice-model") || offers("meeting-choice-transcript"))
+        << "a download under way wins";
     panel.state.modelBusy.set(false);
     host().layoutIfNeeded();
     EXPECT_TRUE(offers("meeting-choice-model"));
     EXPECT_FALSE(offers("meeting-choice-notes"));
 
-    panel.state.hint.set(std::string(400, 'w') + " end");
+    panel.state.hint.set(InterfaceText::verbatim(std::string(400, 'w') + " end"));
     host().layoutIfNeeded();
-    EXPECT_EQ(node(host(), "meeting-choice").frame().size.width, 380) << "a long hint wraps, the card keeps its width";
+    EXPECT_EQ(node(host(), "meeting-choice").frame().size.width, 380)
+        << "a long hint wraps, the card keeps its width";
 
     const double leftToRight = node(host(), "meeting-choice-close").frame().minX();
     (void)platform::Defaults::standard().set("forceRTL", true);
     panel.show(meeting);
-    EXPECT_LT(node(host(), "meeting-choice-close").frame().minX(), leftToRight) << "the close mark runs to the left";
+    EXPECT_LT(node(host(), "meeting-choice-close").frame().minX(), leftToRight)
+        << "the close mark runs to the left";
     (void)platform::Defaults::standard().set("forceRTL", false);
 }
 

@@ -1,8 +1,7 @@
-#include "meetings/window/tests/MeetingDetailFixture.hpp"
-
 #include "ai/CloudConsent.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
 #include "meetings/window/MeetingDetailStatus.hpp"
+#include "meetings/window/tests/MeetingDetailFixture.hpp"
 #include "platform/desktop/Pasteboard.hpp"
 #include "platform/desktop/Workspace.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -60,7 +59,7 @@ TEST_F(MeetingDetailHeaderTest, TheStatusLineShowsTheOriginOfTheTabOrTheWorkInPr
     EXPECT_THAT(host->dump(), HasSubstr("\"облако · Marlet\""));
     EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-origin")), HasSubstr("cloud"));
 
-    state().busy.set("Расшифровываю…");
+    state().busy.set(InterfaceText::verbatim("Расшифровываю…"));
     clock.runUntilIdle();
     EXPECT_EQ(host->find("meetings-origin"), nullptr);
     EXPECT_NE(host->find("spinner"), nullptr);
@@ -84,7 +83,9 @@ TEST_F(MeetingDetailHeaderTest, TheSourceTileAndTheSpeakersCount) {
         {{.otherName = "Анна"}, true, "waveform", "1/1"},
         {{.voices = {{"voice 1", 10}, {"voice 2", 5}, {"voice 3", 3}},
           .voiceNames = {{"voice 1", "Анна"}, {"voice 3", "Борис"}, {"voice 2", ""}}},
-         true, "waveform", "2/3"},
+         true,
+         "waveform",
+         "2/3"},
         {{}, false, "waveform", ""},
     };
     for (const Case& c : cases) {
@@ -99,7 +100,8 @@ TEST_F(MeetingDetailHeaderTest, TheSourceTileAndTheSpeakersCount) {
         if (c.count.empty()) {
             EXPECT_EQ(host->find("meetings-speakers-pill"), nullptr);
         } else {
-            EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-speakers-count")), HasSubstr("\"" + c.count + "\""));
+            EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-speakers-count")),
+                        HasSubstr("\"" + c.count + "\""));
         }
     }
     std::filesystem::remove_all(root());
@@ -124,12 +126,16 @@ TEST_F(MeetingDetailHeaderTest, ACallApplicationWithAnIconShowsItUnframed) {
 }
 
 TEST_F(MeetingDetailHeaderTest, ARecognisedVoiceWaitingForItsNameMarksThePill) {
-    auto folder = meeting("2026-03-05 16-00", {.voices = {{"voice 1", 10}, {"voice 2", 5}}, .voiceNames = {{"voice 1", "Анна"}}});
+    auto folder = meeting("2026-03-05 16-00",
+                          {.voices = {{"voice 1", 10}, {"voice 2", 5}}, .voiceNames = {{"voice 1", "Анна"}}});
     document(folder, "transcript.md", "**00:01 Я:** привет\n");
-    MeetingStore::updateMeta(folder, [](MeetingStore::Meta& meta) { meta.recognisedVoices = {{"voice 1", "Анна"}}; });
+    MeetingStore::updateMeta(folder, [](MeetingStore::Meta& meta) {
+        meta.recognisedVoices = {{"voice 1", "Анна"}};
+    });
     state().reload();
     EXPECT_EQ(showDetail()->find("meetings-speakers-waiting"), nullptr); // accepted already
-    MeetingStore::updateMeta(folder, [](MeetingStore::Meta& meta) { meta.recognisedVoices["voice 2"] = "Борис"; });
+    MeetingStore::updateMeta(folder,
+                             [](MeetingStore::Meta& meta) { meta.recognisedVoices["voice 2"] = "Борис"; });
     state().reload();
     EXPECT_NE(showDetail()->find("meetings-speakers-waiting"), nullptr);
 }
@@ -143,7 +149,8 @@ TEST_F(MeetingDetailHeaderTest, RenamingStoresOnReturnOrLeavingAndEscapeDropsThe
     EXPECT_TRUE(state().editingTitle.get());
     EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-title-field")), HasSubstr("focused"));
     // The text starts where the title did; its box reaches 7 points further out.
-    EXPECT_EQ(node(*host, "meetings-title-field").frame().minX(), node(*host, "meetings-status-dot").frame().minX());
+    EXPECT_EQ(node(*host, "meetings-title-field").frame().minX(),
+              node(*host, "meetings-status-dot").frame().minX());
     typeText(" day");
     desktop.inputEvents().tapKey(platform::KeyCode::returnKey);
     clock.runUntilIdle();
@@ -166,13 +173,15 @@ TEST_F(MeetingDetailHeaderTest, RenamingStoresOnReturnOrLeavingAndEscapeDropsThe
 
 TEST_F(MeetingDetailHeaderTest, AMeetingBeingRecordedCanBeNeitherRenamedNorDeleted) {
     meeting("2026-03-05 16-00");
-    MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, root() / "2026-03-05 16-00", at(march5At1407));
+    MeetingLiveFeed::shared().begin([](MeetingLiveFeed::Delivery) {}, root() / "2026-03-05 16-00",
+                                    at(march5At1407));
     clock.runUntilIdle();
     state().reload();
     auto host = showDetail();
     EXPECT_TRUE(disabled(*host, "meetings-title"));
     EXPECT_TRUE(disabled(*host, "meetings-delete"));
-    EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-delete")), HasSubstr("Сначала остановите запись"));
+    EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-delete")),
+                HasSubstr("Сначала остановите запись"));
 }
 
 TEST_F(MeetingDetailHeaderTest, BadFoldersAreShownAsTheyAreAndNothingIsWritten) {
@@ -181,7 +190,8 @@ TEST_F(MeetingDetailHeaderTest, BadFoldersAreShownAsTheyAreAndNothingIsWritten) 
     writeFile(bare.url / "mic.wav", std::string(2000, 'a'));
     auto garbled = meeting("2026-03-05 11-00", {.app = "../x"});
     document(garbled, "transcript.md", std::string("\xff\xfe\x80 broken"));
-    auto voiced = meeting("2026-03-05 12-00", {.app = "Unknown Caller", .voices = {{"voice 1", 4}, {"voice 2", 3}}});
+    auto voiced =
+        meeting("2026-03-05 12-00", {.app = "Unknown Caller", .voices = {{"voice 1", 4}, {"voice 2", 3}}});
     state().reload();
     auto before = storeFiles(root());
 
@@ -191,7 +201,8 @@ TEST_F(MeetingDetailHeaderTest, BadFoldersAreShownAsTheyAreAndNothingIsWritten) 
     select("2026-03-05 11-00");
     clock.runUntilIdle();
     EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-source-tile")), HasSubstr("waveform"));
-    EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-empty-text")), HasSubstr("Ни расшифровки, ни аудио."));
+    EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-empty-text")),
+                HasSubstr("Ни расшифровки, ни аудио."));
     select("2026-03-05 12-00");
     clock.runUntilIdle();
     EXPECT_EQ(host->find("meetings-speakers-pill"), nullptr);
@@ -250,7 +261,7 @@ TEST_F(MeetingDetailActionsTest, ANotesTabAsksTheModelOnlyForAMissingFileAndOpen
     std::optional<std::string> busySeen;
     auto watch = state().busy.observe([&](const auto& busy) {
         if (busy) {
-            busySeen = busy;
+            busySeen = busy->resolved();
         }
     });
     click(*host, "meetings-tab-notes");
@@ -343,7 +354,7 @@ TEST_F(MeetingDetailActionsTest, DeleteAsksWithTheShownTitleAndMovesTheMeetingTo
     auto host = showDetail();
     std::string asked;
     MeetingDetailActions{state(), work()}.deleteSelected([&](const MarletDialogSpecification& question) {
-        asked = question.title;
+        asked = question.title.resolved();
         return std::string("delete");
     });
     clock.runUntilIdle();

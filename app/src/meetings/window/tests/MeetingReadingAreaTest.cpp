@@ -1,9 +1,8 @@
-#include "meetings/window/tests/MeetingDetailFixture.hpp"
-
 #include "design/SpeakerPalette.hpp"
 #include "meetings/window/MeetingResultPane.hpp"
 #include "meetings/window/MeetingSpeakersPanel.hpp"
 #include "meetings/window/MeetingsLayout.hpp"
+#include "meetings/window/tests/MeetingDetailFixture.hpp"
 #include "platform/ui/Dump.hpp"
 
 #include <gmock/gmock.h>
@@ -21,7 +20,8 @@ class MeetingReadingAreaTest : public testing::MeetingDetailTest {
 protected:
     MeetingStore::Folder transcribed(const testing::MeetingsStateTest::Stored& stored = {}) {
         auto folder = meeting("2026-03-05 16-00", stored);
-        document(folder, "transcript.md", "# Встреча\n\n**00:01 Я:** привет\n\n**00:04 Собеседник:** здравствуйте\n");
+        document(folder, "transcript.md",
+                 "# Встреча\n\n**00:01 Я:** привет\n\n**00:04 Собеседник:** здравствуйте\n");
         state().reload();
         return folder;
     }
@@ -37,15 +37,18 @@ TEST_F(MeetingReadingAreaTest, ThePanelStandsBesideFromAWidthOf612AndFloatsAsACa
     auto wide = openPanel(612);
     EXPECT_EQ(wide->find("meetings-speakers-card"), nullptr);
     EXPECT_EQ(node(*wide, "meetings-speakers-panel").frame().size.width, MeetingsLayout::speakersWidth);
-    EXPECT_EQ(node(*wide, "meetings-result").frame().size.width, 612 - MeetingsLayout::speakersWidth - MeetingsLayout::gap);
+    EXPECT_EQ(node(*wide, "meetings-result").frame().size.width,
+              612 - MeetingsLayout::speakersWidth - MeetingsLayout::gap);
 
     auto narrow = openPanel(611);
     auto card = node(*narrow, "meetings-speakers-card").frame();
     EXPECT_EQ(card.size.width, MeetingsLayout::speakersCardWidth);
     EXPECT_EQ(card.maxX(), 611);
     EXPECT_EQ(node(*narrow, "meetings-result").frame().size.width, 611); // the card lies over the text
-    EXPECT_THAT(platform::ui::dumpTree(node(*narrow, "meetings-speakers-card")), HasSubstr("shadow=#00000038"));
-    EXPECT_THAT(platform::ui::dumpTree(node(*showDetail(611, true), "meetings-speakers-card")), HasSubstr("shadow=#0000008C"));
+    EXPECT_THAT(platform::ui::dumpTree(node(*narrow, "meetings-speakers-card")),
+                HasSubstr("shadow=#00000038"));
+    EXPECT_THAT(platform::ui::dumpTree(node(*showDetail(611, true), "meetings-speakers-card")),
+                HasSubstr("shadow=#0000008C"));
 
     // No transcript: no panel, open or not.
     std::filesystem::remove(root() / "2026-03-05 16-00" / "transcript.md");
@@ -100,9 +103,11 @@ TEST_F(MeetingReadingAreaTest, AnEmptyTabSaysWhyAndWhatToDo) {
         state().reload();
         state().kind.set(c.kind);
         auto host = showDetail();
-        EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-empty-text")), HasSubstr("\"" + c.text + "\""))
+        EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-empty-text")),
+                    HasSubstr("\"" + c.text + "\""))
             << c.text;
-        EXPECT_EQ(node(*host, "meetings-empty-text").frame().minX(), node(*host, "meetings-result").frame().minX() + 14);
+        EXPECT_EQ(node(*host, "meetings-empty-text").frame().minX(),
+                  node(*host, "meetings-result").frame().minX() + 14);
     }
 }
 
@@ -119,7 +124,8 @@ TEST_F(MeetingReadingAreaTest, AHeaderOnlyTranscriptIsTextAndNotesWarnOfNamesThe
     state().reload();
     state().kind.set(Kind::notes);
     clock.runUntilIdle();
-    EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-ungrounded")), HasSubstr("\"Нет в расшифровке: Борис, Зоя\""));
+    EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-ungrounded")),
+                HasSubstr("\"Нет в расшифровке: Борис, Зоя\""));
 
     // The notes' own corrected line vouches for a name.
     document(folder, "notes.md", "# Заметки\n\n- Анна и Зоя обсудили отчёт\n\nИСПРАВЛЕНО: Зоя\n");
@@ -155,7 +161,10 @@ TEST_F(MeetingSpeakersPanelTest, VoicesAreListedLongestFirstAndEqualTimesByLabel
     // The badge shows the label's number in that voice's colour.
     auto badge = platform::ui::dumpTree(node(*host, "meetings-badge-voice 3"));
     EXPECT_THAT(badge, HasSubstr("\"3\""));
-    EXPECT_THAT(badge, HasSubstr("fg=" + SpeakerPalettes::color(2, false).resolve(platform::ui::ColorScheme::light, {}).hex()));
+    EXPECT_THAT(
+        badge,
+        HasSubstr("fg=" +
+                  SpeakerPalettes::color(2, false).resolve(platform::ui::ColorScheme::light, {}).hex()));
 }
 
 TEST_F(MeetingSpeakersPanelTest, OneVoiceOrNoneNamesTheOtherSide) {
@@ -164,7 +173,10 @@ TEST_F(MeetingSpeakersPanelTest, OneVoiceOrNoneNamesTheOtherSide) {
     EXPECT_THAT(host->dump(), HasSubstr("\"· с именем 0 из 1\""));
     auto badge = platform::ui::dumpTree(node(*host, "meetings-badge-"));
     EXPECT_THAT(badge, HasSubstr("\"1\""));
-    EXPECT_THAT(badge, HasSubstr("fg=" + SpeakerPalettes::color(0, false).resolve(platform::ui::ColorScheme::light, {}).hex()));
+    EXPECT_THAT(
+        badge,
+        HasSubstr("fg=" +
+                  SpeakerPalettes::color(0, false).resolve(platform::ui::ColorScheme::light, {}).hex()));
     click(*host, "meetings-name-");
     typeText("Anna");
     desktop.inputEvents().tapKey(platform::KeyCode::returnKey);
@@ -175,7 +187,9 @@ TEST_F(MeetingSpeakersPanelTest, OneVoiceOrNoneNamesTheOtherSide) {
 
 TEST_F(MeetingSpeakersPanelTest, ANameTypedIsStoredWhenTheFocusMovesAndTheGuessGoesOnceTyped) {
     auto folder = transcribed({.voices = {{"voice 1", 9}, {"voice 2", 5}}});
-    MeetingStore::updateMeta(folder, [](MeetingStore::Meta& meta) { meta.recognisedVoices = {{"voice 2", "Boris"}}; });
+    MeetingStore::updateMeta(folder, [](MeetingStore::Meta& meta) {
+        meta.recognisedVoices = {{"voice 2", "Boris"}};
+    });
     state().reload();
     auto host = openPanel(900);
     EXPECT_NE(host->find("meetings-guess-voice 2"), nullptr);
@@ -183,7 +197,8 @@ TEST_F(MeetingSpeakersPanelTest, ANameTypedIsStoredWhenTheFocusMovesAndTheGuessG
     click(*host, "meetings-name-voice 1");
     typeText("Anna");
     click(*host, "meetings-name-voice 2");
-    EXPECT_EQ(MeetingStore::readMeta(folder)->voiceNames, (std::map<std::string, std::string>{{"voice 1", "Anna"}}));
+    EXPECT_EQ(MeetingStore::readMeta(folder)->voiceNames,
+              (std::map<std::string, std::string>{{"voice 1", "Anna"}}));
     typeText("B");
     EXPECT_EQ(host->find("meetings-guess-voice 2"), nullptr);
     // Names changed after the transcript: the note offers the redo, which transcribes again.
@@ -208,7 +223,8 @@ TEST_F(MeetingSpeakersPanelTest, AGuessShowsTheWholeNameOnALineUnderTheField) {
     const std::string guess = platform::ui::dumpTree(node(*host, "meetings-guess-voice 2"));
     EXPECT_THAT(guess, HasSubstr("Boris Orlov-Kuznetsov"));
     EXPECT_THAT(guess, Not(HasSubstr("shown="))) << "the name whole";
-    EXPECT_GE(node(*host, "meetings-guess-voice 2").frame().minY(), node(*host, "meetings-name-voice 2").frame().maxY());
+    EXPECT_GE(node(*host, "meetings-guess-voice 2").frame().minY(),
+              node(*host, "meetings-name-voice 2").frame().maxY());
 }
 
 TEST_F(MeetingSpeakersPanelTest, AGuessOrACandidateIsTakenAndStoredAtOnce) {
@@ -227,7 +243,7 @@ TEST_F(MeetingSpeakersPanelTest, AGuessOrACandidateIsTakenAndStoredAtOnce) {
     EXPECT_EQ(host->find("meetings-guess-voice 2"), nullptr);
     EXPECT_THAT(host->dump(), HasSubstr("\"· с именем 2 из 2\""));
 
-    state().busy.set("Расшифровываю…");
+    state().busy.set(InterfaceText::verbatim("Расшифровываю…"));
     clock.runUntilIdle();
     EXPECT_THAT(platform::ui::dumpTree(node(*host, "meetings-candidates-voice 1")), HasSubstr("disabled"));
     click(*host, "meetings-speakers-close");

@@ -139,9 +139,9 @@ TEST_F(MeetingsEditsTest, TranscribingIsAllowedOnlyWhenNotRecordingNorPendingAnd
 
 TEST_F(MeetingsEditsTest, TheDeleteQuestionNamesTheMeetingAndAnswersByRole) {
     auto question = MeetingsState::deleteQuestion("Стендап");
-    EXPECT_EQ(question.title, "Удалить «Стендап»?");
+    EXPECT_EQ(question.title.resolved(), "Удалить «Стендап»?");
     EXPECT_EQ(question.symbol, "trash");
-    EXPECT_THAT(question.paragraphs, ElementsAre("Встреча уйдёт в Корзину."));
+    EXPECT_THAT(resolved(question.paragraphs), ElementsAre("Встреча уйдёт в Корзину."));
     ASSERT_EQ(question.actions.size(), 1u);
     EXPECT_EQ(question.actions[0].id, "delete");
     EXPECT_TRUE(question.actions[0].destructive);
@@ -153,7 +153,7 @@ protected:
     std::vector<std::string> asked;
     MeetingsState::Ask answer(std::string id) {
         return [this, id](const MarletDialogSpecification& question) {
-            asked.push_back(question.title);
+            asked.push_back(question.title.resolved());
             return id;
         };
     }
@@ -182,7 +182,8 @@ TEST_F(MeetingsDeleteTest, ARefusedTrashKeepsTheRowAndMarksIt) {
 }
 
 TEST_F(MeetingsDeleteTest, TheSelectionKeepsItsPlaceInTheSearchedList) {
-    for (const char* name : {"2026-03-05 17-00", "2026-03-05 16-00", "2026-03-05 15-00", "2026-03-05 14-00"}) {
+    for (const char* name :
+         {"2026-03-05 17-00", "2026-03-05 16-00", "2026-03-05 15-00", "2026-03-05 14-00"}) {
         meeting(name, {.title = std::string("Sync ") + name});
     }
     meeting("2026-03-05 13-00", {.title = "Other"});
@@ -196,7 +197,8 @@ TEST_F(MeetingsDeleteTest, TheSelectionKeepsItsPlaceInTheSearchedList) {
     select("2026-03-05 14-00");
     state().deleteSelected(std::nullopt, answer("delete"));
     EXPECT_EQ(state().selected.get(), "2026-03-05 15-00");
-    EXPECT_THAT(ids(state().rows.get()), ElementsAre("2026-03-05 17-00", "2026-03-05 15-00", "2026-03-05 13-00"));
+    EXPECT_THAT(ids(state().rows.get()),
+                ElementsAre("2026-03-05 17-00", "2026-03-05 15-00", "2026-03-05 13-00"));
 
     state().query.set("");
     for (int left = 3; left > 0; --left) {

@@ -23,8 +23,10 @@ protected:
 
     void ask(const std::string& name, std::shared_ptr<platform::Window> anchor) {
         panel.showPlate(
-            "Dictation in Japanese", {DictationModelCopy::question("ja"), "", "Loss"}, "OK", "Keep as it was",
-            std::move(anchor), [this, name] { answers.push_back(name + " accept"); },
+            InterfaceText::verbatim("Dictation in Japanese"),
+            {DictationModelCopy::question("ja"), InterfaceText(), InterfaceText::verbatim("Loss")},
+            InterfaceText::verbatim("OK"), InterfaceText::verbatim("Keep as it was"), std::move(anchor),
+            [this, name] { answers.push_back(name + " accept"); },
             [this, name] { answers.push_back(name + " decline"); });
     }
     // Runs the main queue with the person pressing `key` in the dialog that comes.

@@ -43,7 +43,7 @@ protected:
 TEST_F(MeetingModelWindowTest, TheOfferFollowsTheDownloadToReadyAndClosesSixSecondsLater) {
     auto stream = server.stream("GET", "/q5.bin", 200, "application/octet-stream", model.size());
     installer.noteRecordedMeeting(home() / "Meetings" / "Standup", MeetingModelNeed::fetch("q5"));
-    ASSERT_TRUE(window.offerForMeetings("Meetings need a model."));
+    ASSERT_TRUE(window.offerForMeetings(InterfaceText::verbatim("Meetings need a model.")));
     EXPECT_TRUE(statusShows("Meetings need a model.")) << line("status");
     EXPECT_NE(line("detail").find('1'), std::string::npos) << "one recording waits: " << line("detail");
 
@@ -53,7 +53,8 @@ TEST_F(MeetingModelWindowTest, TheOfferFollowsTheDownloadToReadyAndClosesSixSeco
     clock.runUntilIdle();
     EXPECT_NE(window.window()->find("progress"), nullptr);
     EXPECT_NE(window.window()->find("stop"), nullptr);
-    EXPECT_FALSE(window.offerForMeetings("again")) << "no second offer during a download";
+    EXPECT_FALSE(window.offerForMeetings(InterfaceText::verbatim("again")))
+        << "no second offer during a download";
 
     stream->send(model.substr(1500));
     stream->finish();
@@ -72,8 +73,8 @@ TEST_F(MeetingModelWindowTest, TheDictationOfferSitsWideOverSettingsAndSwitchesO
     server.reply("GET", "/q5.bin", testing::LoopbackServer::Reply(200, model, "application/octet-stream"));
     auto settings = show(platform::ui::Text("Settings"), {{300, 200}, {700, 500}});
     int switched = 0;
-    window.offerForDictation("Japanese", "Whisper is better here.", settings->sharedWindow(),
-                             [&] { ++switched; });
+    window.offerForDictation("Japanese", InterfaceText::verbatim("Whisper is better here."),
+                             settings->sharedWindow(), [&] { ++switched; });
     auto frame = window.window()->window().frame();
     EXPECT_DOUBLE_EQ(frame.size.width, MeetingModelWindow::wideWidth);
     EXPECT_DOUBLE_EQ(frame.origin.x + frame.size.width / 2, 300 + 700 / 2.0);
@@ -81,8 +82,8 @@ TEST_F(MeetingModelWindowTest, TheDictationOfferSitsWideOverSettingsAndSwitchesO
 
     click(*window.window(), "close");
     EXPECT_EQ(window.window(), nullptr);
-    window.offerForDictation("Japanese", "Whisper is better here.", settings->sharedWindow(),
-                             [&] { ++switched; });
+    window.offerForDictation("Japanese", InterfaceText::verbatim("Whisper is better here."),
+                             settings->sharedWindow(), [&] { ++switched; });
     click(*window.window(), "accept");
     waitFor(Kind::ready);
     EXPECT_EQ(switched, 1);
@@ -92,7 +93,7 @@ TEST_F(MeetingModelWindowTest, TheDictationOfferSitsWideOverSettingsAndSwitchesO
 TEST_F(MeetingModelWindowTest, AFailureBringsAClosedWindowBackInTheCorner) {
     auto stream = server.stream("GET", "/q5.bin", 200, "application/octet-stream", model.size());
     stream->send(model.substr(0, 100));
-    ASSERT_TRUE(window.offerForMeetings("Meetings need a model."));
+    ASSERT_TRUE(window.offerForMeetings(InterfaceText::verbatim("Meetings need a model.")));
     click(*window.window(), "accept");
     click(*window.window(), "close");
     EXPECT_EQ(window.window(), nullptr);
@@ -107,7 +108,7 @@ TEST_F(MeetingModelWindowTest, AFailureBringsAClosedWindowBackInTheCorner) {
 // A damaged file shows the downloader's sentence; the digests that follow it are for the log.
 TEST_F(MeetingModelWindowTest, AChecksumFailureShowsItsSentenceAndLogsTheDigests) {
     server.reply("GET", "/q5.bin", {200, std::string(model.size(), 'x'), "application/octet-stream"});
-    ASSERT_TRUE(window.offerForMeetings("Meetings need a model."));
+    ASSERT_TRUE(window.offerForMeetings(InterfaceText::verbatim("Meetings need a model.")));
     click(*window.window(), "accept");
     waitFor(Kind::failed);
     const std::string& message = installer.phase().message;

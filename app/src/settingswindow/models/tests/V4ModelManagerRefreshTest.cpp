@@ -34,7 +34,7 @@ TEST_F(V4ModelManagerRefreshTest, OnlyAMeasurementLongerThanASecondShowsTheSpinn
     EXPECT_TRUE(spinnerDuring(1.2));
     EXPECT_FALSE(refresh.activity->isVisible.get()) << "hidden as soon as the measurement ends";
 
-    st.modelStorageError.set("Could not delete the model.");
+    st.modelStorageError.set(InterfaceText::verbatim("Could not delete the model."));
     EXPECT_FALSE(spinnerDuring(1.2)) << "an error keeps the spinner hidden";
 }
 

@@ -71,15 +71,15 @@ TEST_F(V4ModelManagerTest, ADeletionIsAskedFirstAndOnlyItsDeleteRemovesTheRowByI
     auto host = showSheet();
     click(*host, "delete-model-turbo");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].title, "Delete model?");
-    EXPECT_EQ(asked[0].paragraphs,
+    EXPECT_EQ(asked[0].title.resolved(), "Delete model?");
+    EXPECT_EQ(resolved(asked[0].paragraphs),
               std::vector<std::string>{ModelManagerRows::deleteMessage(row("model-turbo", "turbo"))});
     EXPECT_TRUE(removed.empty()) << "cancelled";
 
     answer = "delete";
     click(*host, "delete-file-old");
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[1].paragraphs.at(0),
+    EXPECT_EQ(asked[1].paragraphs.at(0).resolved(),
               ModelManagerRows::deleteMessage(row("file-old", std::nullopt, false)));
     EXPECT_EQ(removed, std::vector<std::string>{"file-old"}) << "by its row's id, not its model's";
 }
