@@ -150,7 +150,7 @@ TEST_F(V4RootTest, SheetsBlurTheColumnsAHelpCardDoesNotAndAClickOutsideItClosesI
           Case{V4Overlay::help(V4Help::howcount, {{300, 200}, {20, 20}}), false, "blur=0"}}) {
         v4.setOverlay(c.overlay);
         if (c.undoOffered) {
-            st.undo->notice("Removed", 5);
+            st.undo->notice(InterfaceText::verbatim("Removed"), 5);
         } else {
             st.undo->expire();
         }
