@@ -307,8 +307,10 @@ TEST_F(OwnerVoiceShadowTest, AVoiceprintIsOnlySavedPrivateInAFolderOfOurOwn) {
         << "nothing is written or removed through a link to a folder others can write in";
     EXPECT_THAT(ownerLines(), ElementsAre("owner-voice: voiceprint not saved"));
 
-    // The person's own link to their folder is where they keep it.
+    // The person's own link to their folder is where they keep it (the other file gone: one that does
+    // not read is not written over before it settles).
     std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+    std::filesystem::remove(elsewhere / "voiceprint.json");
     ASSERT_TRUE(Owner::saveStore(store));
     EXPECT_EQ(Owner::loadStore(), store);
     EXPECT_EQ(testing::modeOf(elsewhere / "voiceprint.json"), 0600u);

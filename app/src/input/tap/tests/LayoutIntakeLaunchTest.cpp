@@ -240,6 +240,8 @@ TEST_F(LayoutIntakeLaunchTest, AWordEndedRightAfterAnEraseIsATailCorrectionAndKe
 TEST_F(LayoutIntakeLaunchTest, SwitchingTurnedOnLaterPassesKeysUntilTheModelsAreIn) {
     launchApp(false);
     EXPECT_FALSE(switcher.words().loaded());
+    // The launch read the spelling data alone; the models are read once switching is on.
+    const std::size_t launchReads = logLinesStarting("layout/load: read off main in").size();
     switcher.setEnabled(true);
     EXPECT_FALSE(switcher.words().loaded()) << "the models are read off the main thread";
     // The publish waits for the main loop: a key decided before it passes untouched.
@@ -254,7 +256,7 @@ TEST_F(LayoutIntakeLaunchTest, SwitchingTurnedOnLaterPassesKeysUntilTheModelsAre
     EXPECT_TRUE(switcher.words().loaded());
     EXPECT_EQ(switcher.typing().buf(), "") << "the first publish forgets the stale word state";
     EXPECT_EQ(switcher.typing().bufStart(), BufStart::nav);
-    EXPECT_EQ(logLinesStarting("layout/load: read off main in").size(), 1u);
+    EXPECT_EQ(logLinesStarting("layout/load: read off main in").size(), launchReads + 1);
 
     type(" ghbdtn ");
     ASSERT_EQ(handed.size(), 1u);
