@@ -31,6 +31,7 @@ InterfaceText::InterfaceText(InterfaceText&& other) noexcept = default;
 InterfaceText& InterfaceText::operator=(const InterfaceText& other) = default;
 InterfaceText& InterfaceText::operator=(InterfaceText&& other) noexcept = default;
 InterfaceText::~InterfaceText() = default;
+bool InterfaceText::operator==(const InterfaceText& other) const = default;
 
 InterfaceText InterfaceText::verbatim(std::string words) {
     InterfaceText text;

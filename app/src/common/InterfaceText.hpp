@@ -67,7 +67,8 @@ public:
     // Whether it is no text at all (no words, no table entry).
     bool empty() const;
 
-    bool operator==(const InterfaceText&) const = default;
+    // Out of line for the same reason as the copies.
+    bool operator==(const InterfaceText&) const;
 
 private:
     struct Entry {
