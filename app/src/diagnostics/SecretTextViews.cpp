@@ -12,7 +12,6 @@ namespace {
 
 using platform::Text;
 using platform::Utf16Range;
-using View = SecretTextView;
 
 // The number all of `digits` writes in `base`, when they write one.
 std::optional<std::uint32_t> numberIn(std::u16string_view digits, int base) {
@@ -53,7 +52,7 @@ std::optional<char16_t> escapedUnit(char16_t letter) {
 // Builds a view from another one, piece by piece.
 class ViewBuilder {
 public:
-    explicit ViewBuilder(const View& from) : from_(from) {}
+    explicit ViewBuilder(const SecretTextView& from) : from_(from) {}
 
     // Units `from` to `to` of the view read from stand for `text`.
     void add(std::u16string_view text, std::size_t from, std::size_t to) {
@@ -71,11 +70,13 @@ public:
         add(std::u16string_view(from_.text).substr(from, to - from), from, to);
     }
 
-    std::optional<View> result() { return changed_ ? std::optional(std::move(view_)) : std::nullopt; }
+    std::optional<SecretTextView> result() {
+        return changed_ ? std::optional(std::move(view_)) : std::nullopt;
+    }
 
 private:
-    const View& from_;
-    View view_;
+    const SecretTextView& from_;
+    SecretTextView view_;
     bool changed_ = false;
 };
 
@@ -108,8 +109,8 @@ std::optional<std::uint32_t> escapedByte(std::u16string_view text) {
 
 } // namespace
 
-View View::of(std::u16string_view line) {
-    View view{std::u16string(line), {}};
+SecretTextView SecretTextView::of(std::u16string_view line) {
+    SecretTextView view{std::u16string(line), {}};
     std::ranges::transform(std::views::iota(std::size_t{0}, line.size()), std::back_inserter(view.origin),
                            [](std::size_t at) {
                                return Utf16Range{at, 1};
@@ -117,11 +118,11 @@ View View::of(std::u16string_view line) {
     return view;
 }
 
-std::vector<View> View::all(std::u16string_view line) {
-    std::vector<View> views{of(line)};
+std::vector<SecretTextView> SecretTextView::all(std::u16string_view line) {
+    std::vector<SecretTextView> views{of(line)};
     for (std::size_t at = 0; at < views.size(); ++at) {
-        for (auto reading : {&View::backslashesTakenBack, &View::percentEscapesTakenBack,
-                             &View::characterReferencesTakenBack}) {
+        for (auto reading : {&SecretTextView::backslashesTakenBack, &SecretTextView::percentEscapesTakenBack,
+                             &SecretTextView::characterReferencesTakenBack}) {
             if (views.size() == maxViews) {
                 return views;
             }
@@ -133,12 +134,12 @@ std::vector<View> View::all(std::u16string_view line) {
     return views;
 }
 
-Utf16Range View::inLine(Utf16Range range) const {
+Utf16Range SecretTextView::inLine(Utf16Range range) const {
     const std::size_t from = origin[range.location].location;
     return {from, origin[range.end() - 1].end() - from};
 }
 
-std::optional<View> View::backslashesTakenBack() const {
+std::optional<SecretTextView> SecretTextView::backslashesTakenBack() const {
     if (text.find(u'\\') == std::u16string::npos) {
         return std::nullopt;
     }
@@ -163,7 +164,7 @@ std::optional<View> View::backslashesTakenBack() const {
     return view.result();
 }
 
-std::optional<View> View::percentEscapesTakenBack() const {
+std::optional<SecretTextView> SecretTextView::percentEscapesTakenBack() const {
     const std::u16string_view t = text;
     bool escaped = false;
     for (std::size_t at = t.find(u'%'); at != std::u16string_view::npos && !escaped;
@@ -212,7 +213,7 @@ std::optional<View> View::percentEscapesTakenBack() const {
     return view.result();
 }
 
-std::optional<View> View::characterReferencesTakenBack() const {
+std::optional<SecretTextView> SecretTextView::characterReferencesTakenBack() const {
     if (text.find(u'&') == std::u16string::npos) {
         return std::nullopt;
     }
