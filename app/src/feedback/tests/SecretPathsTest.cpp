@@ -15,7 +15,7 @@ using testing::Lines;
 
 const std::string hidden(ContextHygiene::placeholder);
 
-Lines linesOf(const std::string& text) {
+Lines eachLineOf(const std::string& text) {
     Lines lines;
     for (const auto piece : std::views::split(text, '\n')) {
         lines.emplace_back(piece.begin(), piece.end());
@@ -74,7 +74,7 @@ Reading read(const std::string& marked) {
 Lines reportedBySecrets(const std::string& text) {
     FeedbackLogSecrets secrets;
     Lines out;
-    for (const auto& line : linesOf(text)) {
+    for (const auto& line : eachLineOf(text)) {
         out.push_back(Text::toUtf8(secrets.scrub(Text::toUtf16(line))));
     }
     return out;
@@ -90,7 +90,7 @@ TEST_F(SecretPathsTest, EachFormLosesItsSecretOnEveryPathAndKeepsTheRest) {
         const Reading reading = read(form.marked);
         const std::string& text = reading.text;
         EXPECT_EQ(reportedBySecrets(text), reading.reported) << form.shape << ": " << text;
-        const std::string report = testing::joined(testing::scrubbed(linesOf(text)), "\n");
+        const std::string report = testing::joined(testing::scrubbed(eachLineOf(text)), "\n");
         for (const auto& value : reading.values) {
             for (const auto& run : testing::runsOf(value)) {
                 // Runs of the value's own characters: its structure's blanks and quotes are the text's too.
@@ -117,7 +117,7 @@ TEST_F(SecretPathsTest, EachFormLosesItsSecretOnEveryPathAndKeepsTheRest) {
 // Ordinary texts of the same shapes through every path: each stays as it is written.
 TEST_F(SecretPathsTest, OrdinaryTextsStayOnEveryPath) {
     for (const auto& text : testing::ordinaryTexts) {
-        EXPECT_EQ(reportedBySecrets(text), linesOf(text)) << text;
+        EXPECT_EQ(reportedBySecrets(text), eachLineOf(text)) << text;
         EXPECT_EQ(ContextHygiene::redactText(text).count, 0u) << text;
         EXPECT_EQ(ContextHygiene::redactTextKeepingValues(text).text, text);
         const auto redacted = ContextHygiene::redactPayload({{"content", text}});
