@@ -11,6 +11,8 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
+#include <optional>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -190,6 +192,17 @@ protected:
         return pid.value_or(0);
     }
 
+    // The real user of a process, as the system's table of it says.
+    static std::optional<uid_t> userOf(pid_t pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("Uid:")) {
+                return static_cast<uid_t>(std::stoul(line.substr(4)));
+            }
+        }
+        return std::nullopt;
+    }
+
     static bool alive(pid_t pid) {
         int status = 0;
         return ::waitpid(pid, &status, WNOHANG) == 0 || (::kill(pid, 0) == 0 && errno != ESRCH);
@@ -223,6 +236,8 @@ TEST_F(OrphanSweepTest, KillsOnlyThisUsersRealSideProgramsAdoptedByTheExpectedPa
     for (pid_t pid : {orphan, otherUser, spoofed, withParent}) {
         ASSERT_GT(pid, 1);
     }
+    // The other user's server has loaded and become that user before the sweep looks.
+    ASSERT_TRUE(testing::runMainUntil([&] { return userOf(otherUser) == 65534; }));
     for (pid_t pid : {orphan, otherUser, spoofed, withParent}) {
         ASSERT_TRUE(alive(pid)) << pid << " ended before the sweep";
     }
