@@ -237,7 +237,8 @@ TEST_F(OrphanSweepTest, KillsOnlyThisUsersRealSideProgramsAdoptedByTheExpectedPa
         ASSERT_GT(pid, 1);
     }
     // The other user's server has loaded and become that user before the sweep looks.
-    ASSERT_TRUE(testing::runMainUntil([&] { return userOf(otherUser) == 65534; }));
+    testing::runMainUntil([&] { return userOf(otherUser) == 65534u || !alive(otherUser); });
+    ASSERT_EQ(userOf(otherUser), 65534u) << "the other user's server ended before it became that user";
     for (pid_t pid : {orphan, otherUser, spoofed, withParent}) {
         ASSERT_TRUE(alive(pid)) << pid << " ended before the sweep";
     }
