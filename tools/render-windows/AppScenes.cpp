@@ -250,7 +250,7 @@ void addAppScenes(SceneList& scenes) {
                     .view =
                         [direction] {
                             return ui::View(DictationModelChoiceView{
-                                                V4Text("Dictation in %@").filled({"Japanese"}),
+                                                V4Text("Dictation in %@").filled({"日本語"}),
                                                 DictationModelCopy::switchLines("ja"), V4Text("OK"),
                                                 V4Text("Keep as it was"), [] {}, [] {}})
                                 .layoutDirection(direction)
