@@ -115,6 +115,11 @@ protected:
         prober.join();
         return ended && answered;
     }
+    // A port another process took between its choice and the daemon's bind ends that daemon, and the
+    // wait raises it once more on a new port: a start the count of starts may hold beyond the one.
+    static std::size_t raisesAgain() {
+        return logLinesStarting("fixup-daemon ended before it answered").size();
+    }
     static pid_t childPid() { return DeathChild::registered(DeathChild::corrector); }
     static std::string portFileText() {
         std::ifstream file(Log::pathInLogDirectory("fixup-daemon.port"));
@@ -137,10 +142,13 @@ TEST_F(CorrectorManagerTest, PrepareStartsTheDaemonAndTheWaitLastsUntilItAnswers
     EXPECT_EQ(portFileText(), std::to_string(*port) + "\n");
     const pid_t pid = childPid();
     EXPECT_GT(pid, 0);
-    EXPECT_THAT(logLinesStarting("fixup-daemon start"),
-                ElementsAre("fixup-daemon start (ct2-int8 bundle, port " + std::to_string(*port) +
-                            ", model " + CorrectorManager::weightsFolder().string() + ", load ~1s, pid " +
-                            std::to_string(pid) + ")"));
+    // Only the last start is the one that answered.
+    const auto starts = logLinesStarting("fixup-daemon start");
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.back(), "fixup-daemon start (ct2-int8 bundle, port " + std::to_string(*port) +
+                                 ", model " + CorrectorManager::weightsFolder().string() +
+                                 ", load ~1s, pid " + std::to_string(pid) + ")");
+    EXPECT_EQ(starts.size(), 1 + raisesAgain());
     EXPECT_THAT(logLinesStarting("polish: correction waited for the corrector "),
                 ElementsAre(waitedLine("")));
     const auto daemonLog = platform::Files::read(Log::pathInLogDirectory("corrector.log"), 1 << 20);
@@ -294,7 +302,7 @@ TEST_F(CorrectorManagerTest, WithPolishOffOnlyAForcedPrepareStartsTheDaemon) {
     ASSERT_TRUE(
         marlet::testing::advanceClockUntil(clock, [] { return manager().isSidecarProcessRunning(); }));
     ASSERT_TRUE(probeWhileClockMoves(8));
-    EXPECT_THAT(logLinesStarting("fixup-daemon start"), ::testing::SizeIs(1));
+    EXPECT_EQ(logLinesStarting("fixup-daemon start").size(), 1 + raisesAgain());
 }
 
 } // namespace
