@@ -118,6 +118,13 @@ void BandDrawing::clipAsWhole(cairo_t* c) const {
     cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
 }
 
+bool BandDrawing::holds(const DeviceBox& box) const {
+    return std::ranges::any_of(bands_, [&](const PixelRect& band) {
+        return band.x0 <= std::floor(box.x0) && band.y0 <= std::floor(box.y0) && band.x1 >= std::ceil(box.x1) &&
+               band.y1 >= std::ceil(box.y1);
+    });
+}
+
 void BandDrawing::drawWhole(cairo_t* cr, const DeviceBox& box, const std::function<void(cairo_t*)>& draw) {
     cairo_surface_t* target = cairo_get_target(cr);
     const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);

@@ -38,6 +38,9 @@ public:
     const std::vector<PixelRect>& bands() const { return bands_; }
     // Clips `c` (device space, with no clip of its own) as the whole drawing is clipped now.
     void clipAsWhole(cairo_t* c) const;
+    // Whether one band holds all of `box` (device pixels): what is drawn within it then comes out as
+    // drawn whole, and needs no copy to be drawn apart in.
+    bool holds(const DeviceBox& box) const;
     // Draws `draw` on a context with `cr`'s transform whose target is a copy of `cr`'s target's pixels
     // within `box` (device pixels, whole), clipped as the whole drawing is, and copies into `cr`'s
     // target the rows of the box the bands hold.

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <utility>
 #include <cstdint>
 #include <optional>
 #include <pango/pangocairo.h>
@@ -364,7 +365,15 @@ void Canvas::fill(const Path& path, const Paint& paint, const Rect& bounds) {
 }
 
 void Canvas::drawApart(const Rect& bounds, const std::function<void(Canvas&)>& draw) {
-    bands_->drawWhole(cr_, deviceBoxOf(cr_, bounds, 2), [&](cairo_t* c) {
+    const DeviceBox box = deviceBoxOf(cr_, bounds, 2);
+    if (bands_->holds(box)) {
+        // No band cuts it (a frame drawn again whole, most of all): drawn in place.
+        BandDrawing* const bands = std::exchange(bands_, nullptr);
+        draw(*this);
+        bands_ = bands;
+        return;
+    }
+    bands_->drawWhole(cr_, box, [&](cairo_t* c) {
         Canvas whole(c, scale_);
         whole.setEnvironment(*environment_);
         draw(whole);

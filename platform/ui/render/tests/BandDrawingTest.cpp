@@ -51,5 +51,37 @@ TEST(BandDrawingTest, AnOperationIsDrawnOnlyWhereItsBoxMeetsABand) {
     }
 }
 
+// An operation one band holds whole, to the last pixel its box touches, is drawn in place; one that a
+// band's edge cuts, by as little as part of a pixel, or that lies across two bands, is drawn apart.
+TEST(BandDrawingTest, ABandHoldsABoxOnlyWithEveryPixelItTouches) {
+    struct Case {
+        const char* where;
+        DeviceBox box;
+        bool held;
+    };
+    // The bands: columns 20–40 of rows 20–40, and all 60 columns of rows 40–50.
+    const Case cases[] = {
+        {"inside", {25, 25, 35, 35}, true},
+        {"the band itself", {20, 20, 40, 40}, true},
+        {"within its pixels by halves", {20.5, 20.5, 39.5, 39.5}, true},
+        {"into the pixel left of it by a half", {19.5, 25, 35, 35}, false},
+        {"into the row below it by a half", {25, 25, 35, 40.5}, false},
+        {"across both bands", {25, 35, 35, 45}, false},
+        {"across the lower band's width", {0, 41, 60, 49}, true},
+        {"past the lower band's end", {0, 41, 60, 50.5}, false},
+    };
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 60, 60);
+    cairo_t* cr = cairo_create(target);
+    cairo_rectangle(cr, 20, 20, 20, 20);
+    cairo_rectangle(cr, 0, 40, 60, 10);
+    cairo_clip(cr);
+    const BandDrawing bands(cr, std::nullopt);
+    for (const Case& c : cases) {
+        EXPECT_EQ(bands.holds(c.box), c.held) << c.where;
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(target);
+}
+
 } // namespace
 } // namespace marlet::platform::ui
