@@ -21,7 +21,8 @@ namespace marlet::platform::ui {
 // pictures kept at size, the shaded glows) waits in the thread's drawing caches, within their budgets,
 // for the view that shows it. Idle is a spell of `quiet` seconds after the window's last frame; then a
 // view at a time is drawn, each as a block of the main loop, and one stops as soon as other work waits
-// there, after the layer it is drawing, to go on after that work. It stops when the window stops
+// there, before the next view it comes to, inside a layer too (which then keeps nothing of it), to be
+// drawn again after that work, what it drew whole before found kept. It stops when the window stops
 // showing its picture, and draws nothing before a frame.
 class DrawAhead {
 public:

@@ -4,6 +4,7 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Transform.hpp"
 #include "platform/ui/render/Canvas.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/Renderer.hpp"
 
 #include <memory>
@@ -135,16 +136,16 @@ private:
     Node& node_;
 };
 
-// A drawing that stops when asked, on its own canvas: this thread's, while it draws.
+// A drawing that stops when asked: this thread's, while it draws, on whatever canvas a view of it is
+// drawn, those of the layers it keeps and the traces of its silhouettes among them.
 struct Stoppable {
-    const Canvas* canvas = nullptr;
     const std::function<bool()>* stops = nullptr;
     bool stopped = false;
 };
 thread_local Stoppable stoppable;
 
-bool stopsHere(const Canvas& canvas) {
-    if (stoppable.canvas != &canvas) {
+bool stopsHere() {
+    if (!stoppable.stops) {
         return false;
     }
     if (!stoppable.stopped) {
@@ -156,11 +157,16 @@ bool stopsHere(const Canvas& canvas) {
 } // namespace
 
 void drawTree(Node& node, Canvas& canvas) {
-    if (node.attributes().hidden || stopsHere(canvas)) {
+    if (node.attributes().hidden || stopsHere()) {
         return;
     }
     NodeDrawing drawing(node);
     drawWithEffects(drawing, canvas);
+    // Stopped inside it, the view's layer holds part of what its record says it draws.
+    if (stoppable.stopped && node.keptLayer) {
+        node.keptLayer->discard();
+        node.keptLayer.reset();
+    }
 }
 
 void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background) {
@@ -171,7 +177,7 @@ void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background) {
 }
 
 bool drawTreeUnlessStopped(Node& root, Canvas& canvas, const std::function<bool()>& stops) {
-    const Stoppable outer = std::exchange(stoppable, Stoppable{&canvas, &stops, false});
+    const Stoppable outer = std::exchange(stoppable, Stoppable{&stops, false});
     drawTree(root, canvas);
     const bool stopped = stoppable.stopped;
     stoppable = outer;

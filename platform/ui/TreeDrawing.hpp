@@ -15,8 +15,9 @@ class Node;
 void drawTree(Node& root, Canvas& canvas);
 // The same over a background colour, when one is given.
 void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background);
-// The same, stopping before a node drawn on `canvas` itself (not inside a layer it keeps, whose drawing
-// is whole) once `stops` answers true; whether all was drawn.
+// The same, stopping before the next node it comes to, on `canvas` or inside a layer a node keeps, once
+// `stops` answers true; a layer it stopped inside keeps nothing of it, nor gives it to the cache.
+// Whether all was drawn.
 bool drawTreeUnlessStopped(Node& root, Canvas& canvas, const std::function<bool()>& stops);
 
 } // namespace marlet::platform::ui

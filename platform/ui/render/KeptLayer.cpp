@@ -523,6 +523,14 @@ std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_ma
 
 } // namespace
 
+void KeptLayer::discard() {
+    whole_.discard();
+    for (auto& [place, tile] : tiles_) {
+        tile.discard();
+    }
+    tiles_.clear();
+}
+
 std::uint64_t KeptLayer::built() {
     return layersBuilt;
 }

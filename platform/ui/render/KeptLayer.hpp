@@ -70,6 +70,8 @@ public:
                          const std::optional<TranslucentFill>& fill = std::nullopt,
                          const std::optional<Rect>& seen = std::nullopt);
     bool drawBlurred(Canvas& canvas, double radius, const Rect& bounds, const Content& content);
+    // Keeps nothing of a drawing cut short inside it (KeptPart::discard), whole or in tiles.
+    void discard();
     // How many times the layer, or one of its tiles, took new pixels: drawn anew, or drawn before and
     // found in the cache.
     int redraws() const { return redraws_; }

@@ -70,6 +70,17 @@ void KeptPart::keep(std::shared_ptr<KeptPixels> layer) {
     }
 }
 
+void KeptPart::discard() {
+    before_.reset();
+    previous_.reset();
+    keepsPrevious_ = false;
+    givenWay_.clear();
+    std::shared_ptr<KeptPixels> layer = std::exchange(kept_, nullptr);
+    if (layer && layer->cached && LayerCache::exists()) {
+        LayerCache::current().letGo(std::move(layer));
+    }
+}
+
 bool KeptPart::holdsAlone() const {
     return kept_ && kept_.use_count() == (kept_->cached ? 2 : 1);
 }

@@ -68,6 +68,10 @@ public:
     void keep(std::shared_ptr<KeptPixels> layer);
     // Gives what it holds to the cache, and holds nothing.
     void giveUp();
+    // Holds nothing, giving the cache none of what was drawn since it last held a layer whole: a
+    // drawing cut short leaves pixels that are not what their record draws. A layer the cache keeps
+    // (found there, never drawn into) is let go to it as at giveUp.
+    void discard();
 
 private:
     // Whether the kept layer and its images are this part's alone (the cache may list it).

@@ -15,7 +15,9 @@
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/UiTest.hpp"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +176,66 @@ TEST_F(DrawAheadTest, DrawingAheadGivesWayToOtherWorkAndStopsWithThePicture) {
         clock.advance(1.0);
         EXPECT_EQ(log, c.log) << c.name;
         host->window().close();
+        clock.runUntilIdle();
+    }
+}
+
+// A card whose content tells the log each time it is drawn, once its `n`-th drawing has begun (its
+// silhouette traced, its layer recorded, its pixels drawn, in turn) posting other work to the main loop.
+View cardTelling(int n, std::vector<std::string>* log) {
+    auto calls = std::make_shared<int>(0);
+    View telling = CanvasView([calls, n, log](Canvas&, const Rect&) {
+                       log->push_back("card " + std::to_string(++*calls));
+                       if (*calls == n) {
+                           RunLoop::main().perform([log] { log->emplace_back("other work"); });
+                       }
+                   }).frame(4, 4);
+    View rest = CanvasView([log](Canvas&, const Rect&) { log->emplace_back("card rest"); }).frame(4, 4);
+    return VStack({telling, Text("Days"), rest})
+        .frame(150, 50)
+        .background(Shape::roundedRectangle(10).fill(Color::white()))
+        .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4), Alignment::topTrailing())
+        .shadow(Color::black().opacity(0.25), 10, 0, 5)
+        .padding(20);
+}
+
+struct CardShown {
+    Published<bool>* shown;
+    std::vector<std::string>* log;
+    bool operator==(const CardShown&) const = default;
+    View body() const { return shown->get() ? cardTelling(0, log) : View(Text("Words").padding(20)); }
+};
+
+// Work that comes while a card's layer is drawn ahead stops the drawing inside the layer, in whichever
+// of its drawings it comes; the layer keeps nothing of what was cut short, so the card, drawn again
+// whole later and then shown, is what a window shows with nothing kept.
+TEST_F(DrawAheadTest, WorkThatComesInsideALayerStopsItAndTheLayerKeepsNothingOfIt) {
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE("other work in the card's drawing " + std::to_string(n));
+        LayerCache::current().clear();
+        std::vector<std::string> log, shownLog;
+        Published<bool> shown{false};
+        auto host = show(CardShown{&shown, &shownLog}, frame);
+        host->setDrawAhead([n, &log] { return std::vector<View>{cardTelling(n, &log)}; });
+        (void)host->render(2);
+        clock.advance(DrawAhead::quiet);
+        const auto other = std::ranges::find(log, "other work");
+        ASSERT_NE(other, log.end());
+        EXPECT_EQ(*std::prev(other), "card " + std::to_string(n)) << "stopped at the next view";
+        EXPECT_EQ(std::count(log.begin(), other, "card rest"), n - 1) << "inside the card's layer";
+        clock.advance(1.0);
+        EXPECT_EQ(log.back(), "card rest") << "drawn again whole";
+
+        shown.set(true);
+        clock.runUntilIdle();
+        const Bitmap picture = host->render(2).copy();
+        host->window().close();
+        clock.runUntilIdle();
+        LayerCache::current().clear();
+        Published<bool> fresh{true};
+        auto straight = show(CardShown{&fresh, &shownLog}, frame);
+        EXPECT_TRUE(samePixels(picture, straight->render(2)));
+        straight->window().close();
         clock.runUntilIdle();
     }
 }
