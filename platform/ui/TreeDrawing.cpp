@@ -165,7 +165,6 @@ void drawTree(Node& node, Canvas& canvas) {
     // Stopped inside it, the view's layer holds part of what its record says it draws.
     if (stoppable.stopped && node.keptLayer) {
         node.keptLayer->discard();
-        node.keptLayer.reset();
     }
 }
 

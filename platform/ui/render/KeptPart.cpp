@@ -70,11 +70,9 @@ void KeptPart::keep(std::shared_ptr<KeptPixels> layer) {
     }
 }
 
+// What it drew over belongs to the layer that goes; the layers it gave way from stay as they were.
 void KeptPart::discard() {
     before_.reset();
-    previous_.reset();
-    keepsPrevious_ = false;
-    givenWay_.clear();
     std::shared_ptr<KeptPixels> layer = std::exchange(kept_, nullptr);
     if (layer && layer->cached && LayerCache::exists()) {
         LayerCache::current().letGo(std::move(layer));
