@@ -83,7 +83,10 @@ PangoContext* makeContext(PangoFontMap* map, PangoDirection direction) {
 
 namespace {
 
-FontLibrary* made = nullptr; // lives as long as the process once made: Pango keeps its caches
+// Lives as long as the process once made, with the faces and font sets it looked up: Pango's own
+// fontconfig thread goes on working on the map's patterns after a lookup, and a clear of the map's
+// caches meanwhile (pango_fc_font_map_cache_clear) ends it with a fault in that thread.
+FontLibrary* made = nullptr;
 
 } // namespace
 
@@ -94,11 +97,6 @@ FontLibrary& FontLibrary::shared() {
     return *made;
 }
 
-void FontLibrary::releaseCaches() {
-    if (made) {
-        pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(made->map_));
-    }
-}
 
 FontLibrary::FontLibrary() {
     map_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);

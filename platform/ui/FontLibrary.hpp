@@ -26,9 +26,6 @@ public:
     static constexpr std::string_view symbolFamily = "Material Icons";
 
     static FontLibrary& shared();
-    // Lets go of the faces and font sets looked up so far, with what they hold (their files' pages,
-    // their glyphs); text laid out afterwards looks them up again. Nothing before the first use.
-    static void releaseCaches();
 
     // The face drawn for the font: its family's likeness, or the system face for a family that has
     // none (the platform's own fallback for a missing family), or the monospaced one.

@@ -1,7 +1,6 @@
 #include "platform/ui/render/DrawingCaches.hpp"
 
 #include "platform/foundation/HeapMemory.hpp"
-#include "platform/ui/FontLibrary.hpp"
 #include "platform/ui/PictureFiles.hpp"
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/render/BandDrawing.hpp"
@@ -24,7 +23,6 @@ void DrawingCaches::release() {
     releaseShadedGradients();
     PictureFiles::releaseUnheld();
     TextLayout::releaseShared();
-    FontLibrary::releaseCaches();
     HeapMemory::releaseFreePages();
 }
 

@@ -64,7 +64,7 @@ std::shared_ptr<const TextLayout> words() {
 
 // A closed window lets go of what it drew: its picture and its views' layers, which go to the layers
 // drawn lately until the last window that shows a picture closes and they go too, with the recent
-// text layouts and the fonts looked up; a window that keeps no views lets them go as well. Shown
+// text layouts; a window that keeps no views lets them go as well. Shown
 // again, each draws the same picture anew.
 TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnLately) {
     LayerCache::current().clear();
@@ -103,7 +103,7 @@ TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnL
     EXPECT_EQ(LayerCache::current().size(), 0u);
     EXPECT_EQ(blurredMaskBytes(), 0u);
     EXPECT_NE(words(), layout) << "laid out anew";
-    EXPECT_NE(font(), looked) << "looked up anew";
+    EXPECT_EQ(font(), looked) << "the fonts looked up stay for the process";
     EXPECT_NE(findByIdentifier(*first->graph().root(), "first"), nullptr) << "it keeps its views";
     EXPECT_EQ(findByIdentifier(*second->graph().root(), "second"), nullptr) << "it keeps none";
 
