@@ -50,6 +50,7 @@ const std::vector<SecretForm> secretForms = {
     {"en", "Your password is \"⟦hunter2⟧\"."},
     {"en", "⟨PIN: ⟦4 8 2 1⟧⟩"},
     {"en", "⟨PIN: ⟦4821⟧⟩, Anna"},
+    {"en", "⟨PIN: ⟦4821⟧⟩. Valid for 10 minutes"},
     {"de", "Ihr Bestätigungscode lautet ⟦482913⟧."},
     {"de", "⟨Passwort: ⟦mein geheimes Wort⟧⟩"},
     {"fr", "Votre code de vérification est ⟦482913⟧"},
