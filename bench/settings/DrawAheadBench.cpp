@@ -1,7 +1,8 @@
 // How long an input event waits while the settings window draws ahead what it may show next: the
 // window on home, drawn once with nothing kept before, then quiet, so that it draws the other
 // features' stages and the rail's neighbour at idle; meanwhile another thread posts an event to the
-// main loop, at a time that moves through the drawing from sample to sample, and the benchmark notes
+// main loop, at a time that moves through the whole drawing from sample to sample (its span measured
+// first, with no event to give way to), and the benchmark notes
 // how long the event waited until the main loop ran it: the median, the 95th percentile and the
 // longest wait in milliseconds, and, beside them, the same wait with no drawing ahead going on.
 #include "bench/e2e/Percentile.hpp"
@@ -24,10 +25,8 @@ namespace {
 using marlet::bench::PageSwitchSetting;
 using Clock = std::chrono::steady_clock;
 
-// When the event comes: 1 ms into the drawing ahead, then 4 ms later each sample, over ten places.
-constexpr double firstPost = 1;
-constexpr double postStep = 4;
-constexpr int postPlaces = 10;
+// The places in the drawing ahead where the event comes, one a sample, evenly over its span.
+constexpr int postPlaces = 20;
 
 // The wait of an event another thread posts to the main loop `after` milliseconds from now, while the
 // clock moves on a second; when `drawingAhead`, the window has just drawn a frame and draws ahead in
@@ -57,13 +56,25 @@ double eventWait(PageSwitchSetting& setting, double after, bool drawingAhead) {
     return waited;
 }
 
+// How long the drawing ahead after a frame takes, in milliseconds, when nothing comes to stop it.
+double drawingAheadSpan(PageSwitchSetting& setting) {
+    marlet::platform::ui::DrawingCaches::release();
+    (void)setting.host().render(2);
+    setting.clock->advance(marlet::platform::ui::DrawAhead::quiet / 2);
+    const Clock::time_point start = Clock::now();
+    setting.clock->advance(1);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
 void BM_InputEventWaitWhileDrawingAhead(benchmark::State& state) {
     PageSwitchSetting setting;
     setting.showHome();
+    const double span = drawingAheadSpan(setting);
+    state.counters["span_ms"] = span;
     std::vector<double> ahead, idle;
     int sample = 0;
     for (auto _ : state) {
-        const double after = firstPost + postStep * (sample++ % postPlaces);
+        const double after = span * ((sample++ % postPlaces) + 0.5) / postPlaces;
         ahead.push_back(eventWait(setting, after, true));
         idle.push_back(eventWait(setting, after, false));
     }

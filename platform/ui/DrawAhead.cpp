@@ -2,7 +2,6 @@
 
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/ui/TreeDrawing.hpp"
-#include "platform/ui/ViewGraph.hpp"
 #include "platform/ui/render/Canvas.hpp"
 
 #include <cairo.h>
@@ -17,14 +16,10 @@ bool otherWorkWaits() {
     return RunLoop::main().hasReadyBlocks(RunLoopMode::defaultMode);
 }
 
-// Draws `view` as a frame of `size` points at `scale` draws it, its views at `origin`, onto a target that
-// records what it is given and keeps no pixels; whether all of it was drawn before other work came.
-bool drawnAhead(const View& view, const Environment& environment, Size size, double scale, Point origin) {
-    ViewGraph graph(view, environment, ViewGraph::Use::drawnAhead);
-    if (otherWorkWaits()) {
-        return false; // before its layout, the longest step a view drawn ahead takes whole
-    }
-    graph.layout(ProposedSize::of(size));
+// Draws the tree laid out as a frame of `size` points at `scale` draws it, its views at `origin`, onto
+// a target that records what it is given and keeps no pixels; whether all of it was drawn before other
+// work came.
+bool drawnAhead(ViewGraph& graph, Size size, double scale, Point origin) {
     const cairo_rectangle_t extents{0, 0, std::ceil((size.width + origin.x) * scale),
                                     std::ceil((size.height + origin.y) * scale)};
     cairo_surface_t* target = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
@@ -49,6 +44,7 @@ DrawAhead::~DrawAhead() {
 void DrawAhead::drew(const Environment& environment, Size size, double scale, Point origin) {
     frame_ = {environment, size, scale, origin};
     pending_.clear();
+    next_.reset();
     asked_ = false;
     schedule(quiet);
 }
@@ -59,6 +55,7 @@ void DrawAhead::stop() {
         timer_.reset();
     }
     pending_.clear();
+    next_.reset();
     asked_ = true; // nothing to ask for until the next frame
 }
 
@@ -73,8 +70,9 @@ void DrawAhead::schedule(double delay) {
     });
 }
 
-// A view stopped part of the way is drawn again from the start, what it drew before found kept; a
-// frame at 60 Hz later, once the work that stopped it has run.
+// A view stopped part of the way keeps its tree, laid out or measured as far as it went, and is drawn
+// again from the start, what it drew before found kept; a frame at 60 Hz later, once the work that
+// stopped it has run. Each of its steps (the tree built, laid out, drawn) is a block of its own.
 void DrawAhead::step() {
     timer_.reset();
     if (!asked_) {
@@ -84,11 +82,25 @@ void DrawAhead::step() {
     if (pending_.empty()) {
         return;
     }
-    if (otherWorkWaits() ||
-        !drawnAhead(pending_.front(), frame_.environment, frame_.size, frame_.scale, frame_.origin)) {
+    if (otherWorkWaits()) {
         schedule(1.0 / 60);
         return;
     }
+    if (!next_) {
+        next_ = std::make_unique<Next>(pending_.front(), frame_.environment);
+        schedule(0);
+        return;
+    }
+    if (!next_->laidOut) {
+        next_->laidOut = next_->graph.layoutUnlessStopped(ProposedSize::of(frame_.size), otherWorkWaits);
+        schedule(next_->laidOut ? 0 : 1.0 / 60);
+        return;
+    }
+    if (!drawnAhead(next_->graph, frame_.size, frame_.scale, frame_.origin)) {
+        schedule(1.0 / 60);
+        return;
+    }
+    next_.reset();
     pending_.erase(pending_.begin());
     ++drawn_;
     if (!pending_.empty()) {

@@ -3,6 +3,7 @@
 #include "platform/ui/Environment.hpp"
 #include "platform/ui/Geometry.hpp"
 #include "platform/ui/View.hpp"
+#include "platform/ui/ViewGraph.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -20,9 +21,10 @@ namespace marlet::platform::ui {
 // would draw it, onto a target that keeps no pixels, so that what its views keep (their layers, the
 // pictures kept at size, the shaded glows) waits in the thread's drawing caches, within their budgets,
 // for the view that shows it. Idle is a spell of `quiet` seconds after the window's last frame; then a
-// view at a time is drawn, each as a block of the main loop, and one stops as soon as other work waits
-// there, before the next view it comes to, inside a layer too (which then keeps nothing of it), to be
-// drawn again after that work, what it drew whole before found kept. It stops when the window stops
+// view at a time is built, laid out and drawn, each step a block of the main loop; its layout and its
+// drawing stop as soon as other work waits there, before the next view they come to, inside a layer
+// too (which then keeps nothing of it), to go on after that work, what was measured and drawn whole
+// before found kept. It stops when the window stops
 // showing its picture, and draws nothing before a frame.
 class DrawAhead {
 public:
@@ -50,13 +52,23 @@ private:
         Point origin;
     };
 
+    // The view under way: its tree, and whether it is laid out whole.
+    struct Next {
+        Next(const View& view, const Environment& environment)
+            : graph(view, environment, ViewGraph::Use::drawnAhead) {}
+        ViewGraph graph;
+        bool laidOut = false;
+    };
+
     void schedule(double delay);
-    // Draws the next view; on with the one after as another block, or later when it stopped.
+    // Takes the next view a step on: its tree built, laid out or drawn; on with the next step as another
+    // block, or later when it stopped.
     void step();
 
     Views views_;
     Frame frame_;
     std::vector<View> pending_;
+    std::unique_ptr<Next> next_;
     bool asked_ = false;
     std::shared_ptr<Timer> timer_;
     std::size_t drawn_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/Node.hpp"
 
 #include "platform/runtime/Clock.hpp"
+#include "platform/ui/StoppableLayout.hpp"
 #include "platform/ui/ViewGraph.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 
@@ -263,6 +264,7 @@ Size Node::sizeThatFits(ProposedSize proposal) {
             return size;
         }
     }
+    StoppableLayout::check();
     Size size = blueprint_->sizeThatFits(*this, proposal);
     if (sizes_.size() >= remembered) {
         sizes_.erase(sizes_.begin());
@@ -272,6 +274,7 @@ Size Node::sizeThatFits(ProposedSize proposal) {
 }
 
 void Node::place(Rect frame, ProposedSize proposal) {
+    StoppableLayout::check();
     const Point& shift = blueprint_->attributes.offset;
     frame_ = Rect{{frame.origin.x + shift.x, frame.origin.y + shift.y}, frame.size};
     proposal_ = proposal;

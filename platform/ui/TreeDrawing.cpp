@@ -4,6 +4,7 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Transform.hpp"
 #include "platform/ui/render/Canvas.hpp"
+#include "platform/ui/render/DrawingStop.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/Renderer.hpp"
 
@@ -136,34 +137,16 @@ private:
     Node& node_;
 };
 
-// A drawing that stops when asked: this thread's, while it draws, on whatever canvas a view of it is
-// drawn, those of the layers it keeps and the traces of its silhouettes among them.
-struct Stoppable {
-    const std::function<bool()>* stops = nullptr;
-    bool stopped = false;
-};
-thread_local Stoppable stoppable;
-
-bool stopsHere() {
-    if (!stoppable.stops) {
-        return false;
-    }
-    if (!stoppable.stopped) {
-        stoppable.stopped = (*stoppable.stops)();
-    }
-    return stoppable.stopped;
-}
-
 } // namespace
 
 void drawTree(Node& node, Canvas& canvas) {
-    if (node.attributes().hidden || stopsHere()) {
+    if (node.attributes().hidden || DrawingStop::stopsHere()) {
         return;
     }
     NodeDrawing drawing(node);
     drawWithEffects(drawing, canvas);
     // Stopped inside it, the view's layer holds part of what its record says it draws.
-    if (stoppable.stopped && node.keptLayer) {
+    if (DrawingStop::stopped() && node.keptLayer) {
         node.keptLayer->discard();
     }
 }
@@ -176,11 +159,7 @@ void drawTree(Node& root, Canvas& canvas, std::optional<Rgba> background) {
 }
 
 bool drawTreeUnlessStopped(Node& root, Canvas& canvas, const std::function<bool()>& stops) {
-    const Stoppable outer = std::exchange(stoppable, Stoppable{&stops, false});
-    drawTree(root, canvas);
-    const bool stopped = stoppable.stopped;
-    stoppable = outer;
-    return !stopped;
+    return DrawingStop::run(stops, [&] { drawTree(root, canvas); });
 }
 
 } // namespace marlet::platform::ui

@@ -5,6 +5,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "platform/ui/DisplayLink.hpp"
 #include "platform/ui/Preferences.hpp"
+#include "platform/ui/StoppableLayout.hpp"
 
 #include <algorithm>
 
@@ -57,6 +58,18 @@ Size ViewGraph::layout(ProposedSize proposal, Point origin) {
     origin_ = origin;
     update();
     return root_->frame().size;
+}
+
+bool ViewGraph::layoutUnlessStopped(ProposedSize proposal, const std::function<bool()>& stops) {
+    proposal_ = proposal;
+    origin_ = {};
+    const Rebuild rebuild;
+    rebuildDirty();
+    if (!StoppableLayout::run(stops, [this] { layoutAgain(); })) {
+        return false;
+    }
+    afterLayout();
+    return true;
 }
 
 void ViewGraph::update() {

@@ -42,6 +42,10 @@ public:
     // Lays the tree out for `proposal` with its top-left corner at `origin`, and keeps both for the
     // updates that follow; the size chosen.
     Size layout(ProposedSize proposal, Point origin = {});
+    // Lays a tree drawn ahead out for `proposal`, as `layout` does, unless `stops` says so first
+    // (StoppableLayout): whether it was laid out whole. Stopped, it is laid out again from what it
+    // measured before.
+    bool layoutUnlessStopped(ProposedSize proposal, const std::function<bool()>& stops);
     // Rebuilds what changed, lays out again and runs the pass after layout.
     void update();
     // Something waits for the next turn's update: nodes to rebuild, or nodes a new root or

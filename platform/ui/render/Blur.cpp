@@ -1,5 +1,7 @@
 #include "platform/ui/render/Blur.hpp"
 
+#include "platform/runtime/ParallelBands.hpp"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
@@ -10,6 +12,16 @@
 
 namespace marlet::platform::ui {
 namespace {
+
+// About this many bytes make a band of rows or columns worth handing to another thread
+// (ParallelBands): a small mask is blurred on the caller's alone.
+constexpr int bandBytes = 16384;
+
+// How many of `count` lines (rows or columns) of `lineBytes` each make a band.
+int bandOf(int lineBytes, int multiple = 1) {
+    const int lines = std::max(1, bandBytes / std::max(lineBytes, 1));
+    return (lines + multiple - 1) / multiple * multiple;
+}
 
 // Box widths whose three passes approximate the Gaussian.
 std::vector<int> boxes(double sigma) {
@@ -132,31 +144,33 @@ void reduceInto(const std::uint8_t* data, int width, int height, int stride, int
                 int smallWidth, int smallHeight, int smallStride) {
     int area = factor * factor;
     int wholeBlocks = width / factor;
-    std::vector<int> sums(static_cast<std::size_t>(smallWidth));
-    for (int j = 0; j < smallHeight; ++j) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int dy = 0; dy < factor; ++dy) {
-            const std::uint8_t* row =
-                data + static_cast<std::ptrdiff_t>(std::min(j * factor + dy, height - 1)) * stride;
-            for (int i = 0; i < wholeBlocks; ++i) {
-                const std::uint8_t* block = row + i * factor;
-                int sum = 0;
-                for (int dx = 0; dx < factor; ++dx) {
-                    sum += block[dx];
+    ParallelBands::forEach(0, smallHeight, bandOf(width * factor), [&](int fromRow, int toRow) {
+        std::vector<int> sums(static_cast<std::size_t>(smallWidth));
+        for (int j = fromRow; j < toRow; ++j) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int dy = 0; dy < factor; ++dy) {
+                const std::uint8_t* row =
+                    data + static_cast<std::ptrdiff_t>(std::min(j * factor + dy, height - 1)) * stride;
+                for (int i = 0; i < wholeBlocks; ++i) {
+                    const std::uint8_t* block = row + i * factor;
+                    int sum = 0;
+                    for (int dx = 0; dx < factor; ++dx) {
+                        sum += block[dx];
+                    }
+                    sums[static_cast<std::size_t>(i)] += sum;
                 }
-                sums[static_cast<std::size_t>(i)] += sum;
+                for (int i = wholeBlocks; i < smallWidth; ++i) {
+                    for (int dx = 0; dx < factor; ++dx) {
+                        sums[static_cast<std::size_t>(i)] += row[std::min(i * factor + dx, width - 1)];
+                    }
+                }
             }
-            for (int i = wholeBlocks; i < smallWidth; ++i) {
-                for (int dx = 0; dx < factor; ++dx) {
-                    sums[static_cast<std::size_t>(i)] += row[std::min(i * factor + dx, width - 1)];
-                }
+            std::uint8_t* out = small + static_cast<std::ptrdiff_t>(j) * smallStride;
+            for (int i = 0; i < smallWidth; ++i) {
+                out[i] = static_cast<std::uint8_t>((sums[static_cast<std::size_t>(i)] + area / 2) / area);
             }
         }
-        std::uint8_t* out = small + static_cast<std::ptrdiff_t>(j) * smallStride;
-        for (int i = 0; i < smallWidth; ++i) {
-            out[i] = static_cast<std::uint8_t>((sums[static_cast<std::size_t>(i)] + area / 2) / area);
-        }
-    }
+    });
 }
 
 // Where a sample of the full image falls between two samples of the reduced one: their indices and
@@ -185,22 +199,24 @@ void enlargeFrom(const std::uint8_t* small, int smallFirst, int smallWidth, int 
                  int y1) {
     std::vector<Between> columns = betweens(width, smallWidth, factor);
     std::vector<Between> rows = betweens(height, smallHeight, factor);
-    std::vector<int> blended(static_cast<std::size_t>(smallWidth));
-    for (int y = y0; y < y1; ++y) {
-        const Between& r = rows[static_cast<std::size_t>(y)];
-        const std::uint8_t* upper = small + static_cast<std::ptrdiff_t>(r.first - smallFirst) * smallStride;
-        const std::uint8_t* lower = small + static_cast<std::ptrdiff_t>(r.second - smallFirst) * smallStride;
-        for (int i = 0; i < smallWidth; ++i) {
-            blended[static_cast<std::size_t>(i)] = upper[i] * (256 - r.weight) + lower[i] * r.weight;
+    ParallelBands::forEach(y0, y1, bandOf(width), [&](int fromRow, int toRow) {
+        std::vector<int> blended(static_cast<std::size_t>(smallWidth));
+        for (int y = fromRow; y < toRow; ++y) {
+            const Between& r = rows[static_cast<std::size_t>(y)];
+            const std::uint8_t* upper = small + static_cast<std::ptrdiff_t>(r.first - smallFirst) * smallStride;
+            const std::uint8_t* lower = small + static_cast<std::ptrdiff_t>(r.second - smallFirst) * smallStride;
+            for (int i = 0; i < smallWidth; ++i) {
+                blended[static_cast<std::size_t>(i)] = upper[i] * (256 - r.weight) + lower[i] * r.weight;
+            }
+            std::uint8_t* out = data + static_cast<std::ptrdiff_t>(y - dataFirst) * stride;
+            for (int x = 0; x < width; ++x) {
+                const Between& c = columns[static_cast<std::size_t>(x)];
+                int value = blended[static_cast<std::size_t>(c.first)] * (256 - c.weight) +
+                            blended[static_cast<std::size_t>(c.second)] * c.weight;
+                out[x] = static_cast<std::uint8_t>((value + 32768) >> 16);
+            }
         }
-        std::uint8_t* out = data + static_cast<std::ptrdiff_t>(y - dataFirst) * stride;
-        for (int x = 0; x < width; ++x) {
-            const Between& c = columns[static_cast<std::size_t>(x)];
-            int value = blended[static_cast<std::size_t>(c.first)] * (256 - c.weight) +
-                        blended[static_cast<std::size_t>(c.second)] * c.weight;
-            out[x] = static_cast<std::uint8_t>((value + 32768) >> 16);
-        }
-    }
+    });
 }
 
 // How far the blur's three boxes reach in all, each way: a row (or column) of the blur depends on
@@ -254,24 +270,30 @@ void gaussianBlur(cairo_surface_t* image, double sigma) {
     if (width <= 0 || height <= 0) {
         return; // no edge sample to repeat
     }
-    std::vector<std::uint8_t> source;
-    std::vector<int> sums;
-    std::vector<std::uint8_t> ring;
+    const int rowBytes = width * channels;
     for (int box : boxes(sigma)) {
         if (box == 1) {
             continue; // each sample is its own mean
         }
         int radius = (box - 1) / 2;
         std::vector<std::uint8_t> means = boxMeans(box);
-        for (int y = 0; y < height; ++y) {
-            std::uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-            if (channels == 1) {
-                blurRow<1>(row, width, radius, means.data(), source);
-            } else {
-                blurRow<4>(row, width, radius, means.data(), source);
+        ParallelBands::forEach(0, height, bandOf(rowBytes), [&](int fromRow, int toRow) {
+            std::vector<std::uint8_t> source;
+            for (int y = fromRow; y < toRow; ++y) {
+                std::uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+                if (channels == 1) {
+                    blurRow<1>(row, width, radius, means.data(), source);
+                } else {
+                    blurRow<4>(row, width, radius, means.data(), source);
+                }
             }
-        }
-        blurColumns(data, width * channels, height, stride, radius, means.data(), sums, ring);
+        });
+        // Columns are blurred apart from each other: a band of them at a time, a cache line's worth.
+        ParallelBands::forEach(0, rowBytes, bandOf(height, 64), [&](int from, int to) {
+            std::vector<int> sums;
+            std::vector<std::uint8_t> ring;
+            blurColumns(data + from, to - from, height, stride, radius, means.data(), sums, ring);
+        });
     }
     cairo_surface_mark_dirty(image);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/Damage.hpp"
 #include "platform/ui/render/DevicePixels.hpp"
+#include "platform/ui/render/DrawingStop.hpp"
 #include "platform/ui/render/KeptPixels.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/render/LayerTiles.hpp"
@@ -484,7 +485,8 @@ cairo_surface_t* clearStage(int width, int height, std::deque<SplitShadows::Stag
 
 // The shadowed drawing of `levels` over `content`, drawn anew, with the stages and masks it was
 // composited from when `keepsStages`, else with its image alone, the stages composed in images kept
-// for the thread.
+// for the thread; none when the drawing stopped (DrawingStop) in its content or between its levels,
+// what it blurred by then kept with the blurred masks.
 std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_matrix_t& m,
                                             std::span<const ShadowLevel> levels, DrawingRecord now,
                                             std::size_t contentBegin, const KeptLayer::Content& content,
@@ -495,9 +497,21 @@ std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_ma
     std::vector<cairo_surface_t*> stages{clearStage(inner.width, inner.height, composedIn)};
     drawLayerContent(cairo_create(stages.front()), canvas, m, inner, content);
     std::vector<cairo_surface_t*> masks;
+    const auto dropAll = [&] {
+        for (auto* surfaces : {&stages, &masks}) {
+            for (cairo_surface_t* surface : *surfaces) {
+                cairo_surface_destroy(surface);
+            }
+            surfaces->clear();
+        }
+    };
     PixelBox sourceBox = inner;
     cairo_surface_t* image = nullptr;
     for (std::size_t i = levels.size(); i-- > 0;) {
+        if (DrawingStop::stopsHere()) {
+            dropAll();
+            return nullptr;
+        }
         image = i > 0 ? clearStage(levels[i].shown.width, levels[i].shown.height, composedIn)
                       : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width,
                                                    levels[i].shown.height);
@@ -510,12 +524,7 @@ std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_ma
     }
     cairo_surface_set_device_scale(image, m.xx, m.yy);
     if (!keepsStages) {
-        for (auto* surfaces : {&stages, &masks}) {
-            for (cairo_surface_t* surface : *surfaces) {
-                cairo_surface_destroy(surface);
-            }
-            surfaces->clear();
-        }
+        dropAll();
     }
     return std::make_shared<KeptPixels>(std::move(now), contentBegin, image, std::move(stages),
                                         std::move(masks));
@@ -574,6 +583,9 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
     if (!tiles) {
         tiles_.clear();
         drawShadowed(whole_, canvas, *m, levels, inner, std::move(now), header.size(), content, fill);
+        if (DrawingStop::stopped()) {
+            return true; // the drawing gives the layer up (TreeDrawing)
+        }
         compositeKept(canvas, whole_.pixels()->image, *m, outermost.shown, reach);
         return true;
     }
@@ -603,6 +615,9 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
         // a tile cuts, and a long list's rows leave little of them to the fill alone.
         drawShadowed(part, canvas, *m, cut, inner, now.withStart(start, header.size()), start.size(), content,
                      std::nullopt);
+        if (DrawingStop::stopped()) {
+            return true;
+        }
         compositeKept(canvas, part.pixels()->image, *m, cut.front().shown, reach);
     }
     return true;
@@ -686,7 +701,12 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
     } else if (const std::shared_ptr<KeptPixels>& kept = part.pixels();
                kept && kept->contentBegin == contentBegin && now.sameStart(kept->record, contentBegin)) {
         // A drawing whose content changes keeps its stages, to draw the next change in part.
-        part.keep(drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content, true));
+        std::shared_ptr<KeptPixels> drawn =
+            drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content, true);
+        if (!drawn) {
+            return; // stopped: the drawing gives the layer up
+        }
+        part.keep(std::move(drawn));
     } else if (std::optional<std::vector<SplitLevel>> split;
                fill && splitPays(*fill, m, levels) && (split = splitLevelsOf(m, levels))) {
         // Drawn anew with no change of content to follow: only the layer's image is kept, made from its
@@ -695,7 +715,12 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
         cairo_surface_set_device_scale(image, m.xx, m.yy);
         part.keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image));
     } else {
-        part.keep(drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content, false));
+        std::shared_ptr<KeptPixels> drawn =
+            drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content, false);
+        if (!drawn) {
+            return; // stopped: the drawing gives the layer up
+        }
+        part.keep(std::move(drawn));
     }
     ++redraws_;
     ++layersBuilt;

@@ -1,5 +1,6 @@
 #include "platform/ui/render/RadialFill.hpp"
 
+#include "platform/runtime/ParallelBands.hpp"
 #include "platform/ui/render/BandDrawing.hpp"
 
 #include <algorithm>
@@ -97,20 +98,29 @@ Shaded& shadedFor(std::vector<std::uint64_t> key, const PixelRect& area, const P
     return gradients.kept.back();
 }
 
-// Rows `top` to `bottom` (within the shown ones) of the gradient's pixels, shaded where they were not.
+// Rows `top` to `bottom` (within the shown ones) of the gradient's pixels, shaded where they were not,
+// on the threads that come for them (ParallelBands): each row is shaded alone.
 const std::uint32_t* shadedRows(Shaded& shaded, const RadialShading& shading, int top, int bottom) {
     const int columns = shaded.area.x1 - shaded.area.x0;
     const PixelRect& shown = shaded.shown;
+    std::vector<int> unshaded;
     for (int y = top; y < bottom; ++y) {
-        const auto index = static_cast<std::size_t>(y - shown.y0);
-        if (shaded.rowShaded[index]) {
-            continue;
+        if (!shaded.rowShaded[static_cast<std::size_t>(y - shown.y0)]) {
+            unshaded.push_back(y);
         }
-        std::uint32_t* row = shaded.pixels.get() + index * static_cast<std::size_t>(columns);
-        std::fill(row, row + (shown.x0 - shaded.area.x0), 0u);
-        shading.shade(shown.x0, y, shown.x1 - shown.x0, row + (shown.x0 - shaded.area.x0));
-        std::fill(row + (shown.x1 - shaded.area.x0), row + columns, 0u);
-        shaded.rowShaded[index] = true;
+    }
+    ParallelBands::forEach(0, static_cast<int>(unshaded.size()), 16, [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            const int y = unshaded[static_cast<std::size_t>(k)];
+            std::uint32_t* row =
+                shaded.pixels.get() + static_cast<std::size_t>(y - shown.y0) * static_cast<std::size_t>(columns);
+            std::fill(row, row + (shown.x0 - shaded.area.x0), 0u);
+            shading.shade(shown.x0, y, shown.x1 - shown.x0, row + (shown.x0 - shaded.area.x0));
+            std::fill(row + (shown.x1 - shaded.area.x0), row + columns, 0u);
+        }
+    });
+    for (const int y : unshaded) {
+        shaded.rowShaded[static_cast<std::size_t>(y - shown.y0)] = true;
     }
     return shaded.pixels.get() + static_cast<std::size_t>(top - shown.y0) * static_cast<std::size_t>(columns);
 }

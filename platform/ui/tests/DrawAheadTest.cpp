@@ -2,6 +2,7 @@
 
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/CustomLayout.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
@@ -10,6 +11,7 @@
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
+#include "platform/ui/ViewGraph.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +241,110 @@ TEST_F(DrawAheadTest, WorkThatComesInsideALayerStopsItAndTheLayerKeepsNothingOfI
         straight->window().close();
         clock.runUntilIdle();
     }
+}
+
+// A leaf that tells the log each time it is measured, the `posts`-th measuring of all posting other
+// work to the main loop.
+struct MeasuredLeaf {
+    int name;
+    std::vector<std::string>* log;
+    std::shared_ptr<int> measured;
+    int posts;
+    Size sizeThatFits(ProposedSize, LayoutSubviews&) const {
+        log->push_back("measure " + std::to_string(name));
+        if (++*measured == posts) {
+            RunLoop::main().perform([log = log] { log->emplace_back("other work"); });
+        }
+        return {120, 10};
+    }
+    void placeSubviews(Rect, ProposedSize, LayoutSubviews&) const {}
+};
+
+View measuredPage(std::vector<std::string>* log, int posts) {
+    auto measured = std::make_shared<int>(0);
+    std::vector<View> rows;
+    for (int name = 1; name <= 6; ++name) {
+        rows.push_back(CustomLayout(MeasuredLeaf{name, log, measured, posts}, {}).padding(2));
+    }
+    return VStack(std::move(rows)).padding(20);
+}
+
+// How many times each leaf was measured, by its line.
+std::map<std::string, int> measures(const std::vector<std::string>& log) {
+    std::map<std::string, int> counts;
+    for (const std::string& line : log) {
+        if (line.starts_with("measure")) {
+            ++counts[line];
+        }
+    }
+    return counts;
+}
+
+// Work that comes while a page is laid out ahead stops the layout before the next view it measures
+// or places, and runs; the layout goes on later from what it measured, so that each view is measured
+// as often as in a layout never stopped, wherever the work came.
+TEST_F(DrawAheadTest, WorkThatComesInALayoutStopsItAndTheLayoutGoesOnFromWhatItMeasured) {
+    std::vector<std::string> whole;
+    {
+        ViewGraph graph(measuredPage(&whole, 0), {}, ViewGraph::Use::drawnAhead);
+        graph.layout(ProposedSize::of(frame.size));
+    }
+    ASSERT_FALSE(whole.empty());
+    for (const int posts : {1, 3, static_cast<int>(whole.size())}) {
+        SCOPED_TRACE("other work at measuring " + std::to_string(posts));
+        std::vector<std::string> log;
+        auto host = show(Text("Words").padding(20), frame);
+        host->setDrawAhead([&log, posts] { return std::vector<View>{measuredPage(&log, posts)}; });
+        (void)host->render(2);
+        clock.advance(DrawAhead::quiet);
+        const auto other = std::ranges::find(log, "other work");
+        ASSERT_NE(other, log.end());
+        EXPECT_EQ(std::distance(log.begin(), other), posts) << "stopped before the next measuring";
+        clock.advance(1.0);
+        std::erase(log, "other work");
+        EXPECT_EQ(measures(log), measures(whole));
+        host->window().close();
+        clock.runUntilIdle();
+    }
+}
+
+// A card whose content ends in a drawing that, on the layer's pixels (its third drawing, after its
+// silhouette traced and its layer recorded), posts other work: it comes between the content drawn and
+// the card's shadow blurred.
+View cardPostingAtItsEnd(std::vector<std::string>* log) {
+    auto calls = std::make_shared<int>(0);
+    View telling = CanvasView([calls, log](Canvas&, const Rect&) {
+                       log->push_back("card " + std::to_string(++*calls));
+                       if (*calls == 3) {
+                           RunLoop::main().perform([log] { log->emplace_back("other work"); });
+                       }
+                   }).frame(4, 4);
+    return Text("Days")
+        .frame(150, 50)
+        .background(Shape::roundedRectangle(10).fill(Color::white()))
+        .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4), Alignment::topTrailing())
+        .overlay(telling, Alignment::bottomTrailing())
+        .shadow(Color::black().opacity(0.25), 10, 0, 5)
+        .padding(20);
+}
+
+// Work that comes once a layer's content is drawn stops the layer before its shadow is made: the layer
+// keeps nothing, and is drawn again whole after that work.
+TEST_F(DrawAheadTest, WorkThatComesBeforeALayersShadowStopsItThere) {
+    LayerCache::current().clear();
+    std::vector<std::string> log;
+    auto host = show(Text("Words").padding(20), frame);
+    host->setDrawAhead([&log] { return std::vector<View>{cardPostingAtItsEnd(&log)}; });
+    (void)host->render(2);
+    const std::uint64_t built = KeptLayer::built();
+    clock.advance(DrawAhead::quiet);
+    ASSERT_EQ(log, (std::vector<std::string>{"card 1", "card 2", "card 3", "other work"}));
+    EXPECT_EQ(KeptLayer::built(), built) << "no layer made of it";
+    clock.advance(1.0);
+    EXPECT_EQ(log.back(), "card 6") << "drawn again whole";
+    EXPECT_EQ(KeptLayer::built(), built + 1);
+    host->window().close();
+    clock.runUntilIdle();
 }
 
 } // namespace

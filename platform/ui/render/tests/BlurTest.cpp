@@ -1,10 +1,14 @@
 #include "platform/ui/render/Blur.hpp"
 
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
+
 #include <algorithm>
 #include <cairo.h>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -250,6 +254,58 @@ TEST(BlurTest, RowsOfTheBlurAreThoseOfTheWholeBlur) {
             }
         }
         cairo_surface_destroy(image);
+    }
+}
+
+// Shared band by band with a platform's pool, a blur of an image large enough for many bands is the
+// blur made alone, byte for byte: whole or reduced, of one channel or four, and in rows.
+TEST(BlurTest, ABlurSharedWithThePoolIsTheBlurMadeAlone) {
+    struct Case {
+        cairo_format_t format;
+        int width, height;
+        double sigma;
+    };
+    const Case cases[] = {{CAIRO_FORMAT_A8, 700, 900, 3},
+                          {CAIRO_FORMAT_A8, 700, 900, 12},
+                          {CAIRO_FORMAT_A8, 333, 1201, 24},
+                          {CAIRO_FORMAT_ARGB32, 260, 300, 5}};
+    const auto noise = [](const Case& c) {
+        cairo_surface_t* image = cairo_image_surface_create(c.format, c.width, c.height);
+        std::uint8_t* data = cairo_image_surface_get_data(image);
+        std::uint32_t state = 777;
+        for (int i = 0; i < cairo_image_surface_get_stride(image) * c.height; ++i) {
+            state = state * 1664525u + 1013904223u;
+            data[i] = static_cast<std::uint8_t>(state >> 24);
+        }
+        cairo_surface_mark_dirty(image);
+        return image;
+    };
+    // The whole blur, then rows 100 to 700 blurred again from the same noise.
+    const auto blurred = [&](const Case& c) {
+        cairo_surface_t* image = noise(c);
+        const int stride = cairo_image_surface_get_stride(image);
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(stride * c.height), 0);
+        if (c.format == CAIRO_FORMAT_A8) {
+            reducedGaussianBlurRows(cairo_image_surface_get_data(image), c.width, c.height, stride, c.sigma, 100,
+                                    700, rows.data());
+            reducedGaussianBlur(image, c.sigma);
+        } else {
+            gaussianBlur(image, c.sigma);
+        }
+        cairo_surface_flush(image);
+        std::vector<std::uint8_t> bytes(cairo_image_surface_get_data(image),
+                                        cairo_image_surface_get_data(image) + stride * c.height);
+        cairo_surface_destroy(image);
+        bytes.insert(bytes.end(), rows.begin(), rows.end());
+        return bytes;
+    };
+    std::vector<std::vector<std::uint8_t>> alone;
+    for (const Case& c : cases) {
+        alone.push_back(blurred(c));
+    }
+    const Platform platform(std::make_shared<ManualClock>());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_TRUE(blurred(cases[i]) == alone[i]) << "case " << i;
     }
 }
 

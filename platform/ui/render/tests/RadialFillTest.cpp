@@ -1,5 +1,7 @@
 #include "platform/ui/render/RadialFill.hpp"
 
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
 #include "platform/ui/render/BandDrawing.hpp"
 
 #include <cairo.h>
@@ -224,6 +226,18 @@ TEST(RadialFillTest, AGradientComesOutAsCairoFillsWithIt) {
         SCOPED_TRACE(fill.name);
         EXPECT_TRUE(drawnAlike(fill));
     }
+}
+
+// Shaded with a platform's pool taking rows beside the drawing thread, every fill still comes out as
+// Cairo fills with it.
+TEST(RadialFillTest, AGradientShadedOnThePoolsThreadsComesOutAsCairoFillsWithIt) {
+    releaseShadedGradients();
+    const Platform platform(std::make_shared<ManualClock>());
+    for (const Fill& fill : fills()) {
+        SCOPED_TRACE(fill.name);
+        EXPECT_TRUE(drawnAlike(fill));
+    }
+    releaseShadedGradients();
 }
 
 // The pixels shaded for a gradient are kept and composited again only for the very same gradient, the
