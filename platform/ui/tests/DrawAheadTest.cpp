@@ -257,7 +257,9 @@ struct MeasuredLeaf {
         }
         return {120, 10};
     }
-    void placeSubviews(Rect, ProposedSize, LayoutSubviews&) const {}
+    void placeSubviews(Rect, ProposedSize, LayoutSubviews&) const {
+        log->push_back("place " + std::to_string(name));
+    }
 };
 
 View measuredPage(std::vector<std::string>* log, int posts) {
@@ -280,17 +282,26 @@ std::map<std::string, int> measures(const std::vector<std::string>& log) {
     return counts;
 }
 
+// How many leaves were measured or placed.
+std::ptrdiff_t measuredOrPlaced(const std::vector<std::string>& log) {
+    return std::ranges::count_if(log, [](const std::string& line) { return line != "other work"; });
+}
+
 // Work that comes while a page is laid out ahead stops the layout before the next view it measures
 // or places, and runs; the layout goes on later from what it measured, so that each view is measured
-// as often as in a layout never stopped, wherever the work came.
+// as often as in a layout never stopped, wherever the work came: at the first measuring, amid them, or
+// at the last, before the views are placed.
 TEST_F(DrawAheadTest, WorkThatComesInALayoutStopsItAndTheLayoutGoesOnFromWhatItMeasured) {
     std::vector<std::string> whole;
     {
         ViewGraph graph(measuredPage(&whole, 0), {}, ViewGraph::Use::drawnAhead);
         graph.layout(ProposedSize::of(frame.size));
     }
-    ASSERT_FALSE(whole.empty());
-    for (const int posts : {1, 3, static_cast<int>(whole.size())}) {
+    const auto measured = static_cast<int>(
+        std::ranges::count_if(whole, [](const std::string& line) { return line.starts_with("measure"); }));
+    ASSERT_GT(measured, 3);
+    ASSERT_TRUE(whole.back().starts_with("place")) << "placed after all is measured";
+    for (const int posts : {1, 3, measured}) {
         SCOPED_TRACE("other work at measuring " + std::to_string(posts));
         std::vector<std::string> log;
         auto host = show(Text("Words").padding(20), frame);
@@ -299,10 +310,11 @@ TEST_F(DrawAheadTest, WorkThatComesInALayoutStopsItAndTheLayoutGoesOnFromWhatItM
         clock.advance(DrawAhead::quiet);
         const auto other = std::ranges::find(log, "other work");
         ASSERT_NE(other, log.end());
-        EXPECT_EQ(std::distance(log.begin(), other), posts) << "stopped before the next measuring";
+        EXPECT_EQ(std::distance(log.begin(), other), posts) << "stopped before the next measuring or placing";
         clock.advance(1.0);
         std::erase(log, "other work");
         EXPECT_EQ(measures(log), measures(whole));
+        EXPECT_GE(measuredOrPlaced(log), measuredOrPlaced(whole)) << "laid out whole";
         host->window().close();
         clock.runUntilIdle();
     }
