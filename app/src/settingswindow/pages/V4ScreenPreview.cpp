@@ -186,12 +186,14 @@ ui::View V4ScreenPreview::body() const {
             .frame(width, height, ui::Alignment::topLeading())
             .clipShape(glass)
             .background(wallpaper)
-            .padding(bezel)
-            .background(
-                ui::Shape::roundedRectangle(10, ui::CornerStyle::continuous).fill(previewHex(0x16181C)));
+            .padding(bezel);
     });
+    // The shadow is the bezel's alone, kept as a layer of its own: the orb moved over the screen draws
+    // the screen's rows again without compositing the shadow again.
     return ui::CustomLayout(ScreenPreviewFit{}, {screen})
-        .shadow(previewHex(0x10232C, 0.22), 13, 0, 10)
+        .background(ui::Shape::roundedRectangle(10, ui::CornerStyle::continuous)
+                        .fill(previewHex(0x16181C))
+                        .shadow(previewHex(0x10232C, 0.22), 13, 0, 10))
         .accessibilityIdentifier(std::string(identifier));
 }
 
