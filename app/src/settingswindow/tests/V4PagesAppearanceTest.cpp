@@ -1,10 +1,13 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/Published.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
 #include "quick/QuickMenuSections.hpp"
 #include "settingswindow/pages/V4ScreenPreview.hpp"
 #include "settingswindow/tests/SettingsPageTest.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -141,6 +144,30 @@ TEST_F(V4PagesAppearanceTest, TheGlowShowsTheWallpaperThroughItsPicture) {
         const ui::Rgba b = wallpaper.pixel(x, y);
         EXPECT_NEAR(a.r + a.g + a.b, b.r + b.g + b.b, 0.08)
             << a.hex() << " where the wallpaper is " << b.hex();
+    }
+}
+
+// A preview whose orb moves as its placement is set.
+struct MovingOrb {
+    ui::Published<PresenceStyle>* placement;
+    V4Palette palette;
+    bool operator==(const MovingOrb&) const = default;
+    ui::View body() const { return ui::View(V4ScreenPreview{AppOrbStyle::light, placement->get(), palette}); }
+};
+
+// The glow's picture moved to each placement of its own draws the screen's rows again and makes no
+// layer anew: the preview's shadow is its bezel's own, which no choice changes, so it is not
+// composited again.
+TEST_F(V4PagesAppearanceTest, TheGlowMovedOverTheScreenMakesNoLayerAnew) {
+    ui::Published<PresenceStyle> placement{PresenceStyle::drop};
+    ui::ImageRenderer renderer(ui::View(MovingOrb{&placement, light}));
+    const ui::Size size{600, 400};
+    (void)renderer.render(size, 2, std::nullopt);
+    for (PresenceStyle next : {PresenceStyle::dropBottomLeft, PresenceStyle::dropBottomRight, PresenceStyle::drop}) {
+        placement.set(next);
+        const std::uint64_t built = ui::KeptLayer::built();
+        (void)renderer.render(size, 2, std::nullopt);
+        EXPECT_EQ(ui::KeptLayer::built(), built) << "placement " << static_cast<int>(next);
     }
 }
 
