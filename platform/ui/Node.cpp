@@ -264,7 +264,7 @@ Size Node::sizeThatFits(ProposedSize proposal) {
             return size;
         }
     }
-    StoppableLayout::check();
+    StoppableLayout::check(graph_);
     Size size = blueprint_->sizeThatFits(*this, proposal);
     if (sizes_.size() >= remembered) {
         sizes_.erase(sizes_.begin());
@@ -274,7 +274,7 @@ Size Node::sizeThatFits(ProposedSize proposal) {
 }
 
 void Node::place(Rect frame, ProposedSize proposal) {
-    StoppableLayout::check();
+    StoppableLayout::check(graph_);
     const Point& shift = blueprint_->attributes.offset;
     frame_ = Rect{{frame.origin.x + shift.x, frame.origin.y + shift.y}, frame.size};
     proposal_ = proposal;

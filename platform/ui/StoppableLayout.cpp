@@ -9,24 +9,31 @@ namespace {
 // node keeps a size only once it is measured whole.
 struct Stopped {};
 
-thread_local const std::function<bool()>* stopsNow = nullptr;
+struct Pass {
+    const ViewGraph* tree = nullptr;
+    const std::function<bool()>* stops = nullptr;
+};
+thread_local Pass pass;
 
 } // namespace
 
-bool StoppableLayout::run(const std::function<bool()>& stops, const std::function<void()>& layout) {
-    const std::function<bool()>* const outer = std::exchange(stopsNow, &stops);
-    bool whole = true;
+bool StoppableLayout::run(const ViewGraph& tree, const std::function<bool()>& stops,
+                          const std::function<void()>& layout) {
+    // The pass around this one, if any, is its own again however this one ends.
+    struct Restore {
+        Pass outer;
+        ~Restore() { pass = outer; }
+    } const restore{std::exchange(pass, Pass{&tree, &stops})};
     try {
         layout();
     } catch (const Stopped&) {
-        whole = false;
+        return false;
     }
-    stopsNow = outer;
-    return whole;
+    return true;
 }
 
-void StoppableLayout::check() {
-    if (stopsNow && (*stopsNow)()) {
+void StoppableLayout::check(const ViewGraph& tree) {
+    if (pass.tree == &tree && (*pass.stops)()) {
         throw Stopped{};
     }
 }

@@ -65,7 +65,7 @@ bool ViewGraph::layoutUnlessStopped(ProposedSize proposal, const std::function<b
     origin_ = {};
     const Rebuild rebuild;
     rebuildDirty();
-    if (!StoppableLayout::run(stops, [this] { layoutAgain(); })) {
+    if (!StoppableLayout::run(*this, stops, [this] { layoutAgain(); })) {
         return false;
     }
     afterLayout();

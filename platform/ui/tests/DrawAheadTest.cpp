@@ -320,6 +320,35 @@ TEST_F(DrawAheadTest, WorkThatComesInALayoutStopsItAndTheLayoutGoesOnFromWhatItM
     }
 }
 
+// A leaf whose measuring lays out a tree of its own, as a view that draws another one offscreen would.
+struct LayingOutAnother {
+    std::vector<std::string>* log;
+    Size sizeThatFits(ProposedSize, LayoutSubviews&) const {
+        RunLoop::main().perform([log = log] { log->emplace_back("other work"); });
+        ViewGraph other(VStack({Text("Inner"), Text("Tree")}));
+        other.layout(ProposedSize::of({100, 40}));
+        log->emplace_back(other.root()->frame().size.height > 0 ? "inner laid out" : "inner not laid out");
+        return {120, 10};
+    }
+    void placeSubviews(Rect, ProposedSize, LayoutSubviews&) const {}
+};
+
+// A stop applies to the tree drawn ahead alone: another tree laid out while it is measured, with other
+// work already waiting, is laid out whole.
+TEST_F(DrawAheadTest, AnotherTreeLaidOutDuringALayoutAheadIsLaidOutWhole) {
+    std::vector<std::string> log;
+    auto host = show(Text("Words").padding(20), frame);
+    host->setDrawAhead([&log] {
+        return std::vector<View>{VStack({CustomLayout(LayingOutAnother{&log}, {}), Text("After")}).padding(20)};
+    });
+    (void)host->render(2);
+    clock.advance(DrawAhead::quiet);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner laid out", "other work"})) << "the outer layout stopped";
+    host->window().close();
+    clock.runUntilIdle();
+}
+
 // A card whose content ends in a drawing that, on the layer's pixels (its third drawing, after its
 // silhouette traced and its layer recorded), posts other work: it comes between the content drawn and
 // the card's shadow blurred.
