@@ -17,7 +17,7 @@ namespace {
 // (ParallelBands): a small mask is blurred on the caller's alone.
 constexpr int bandBytes = 16384;
 
-// How many of `count` lines (rows or columns) of `lineBytes` each make a band.
+// How many lines (rows or columns) of `lineBytes` each make a band: a whole number of `multiple`s.
 int bandOf(int lineBytes, int multiple = 1) {
     const int lines = std::max(1, bandBytes / std::max(lineBytes, 1));
     return (lines + multiple - 1) / multiple * multiple;
