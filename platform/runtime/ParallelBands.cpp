@@ -32,8 +32,7 @@ struct Bands {
     const std::function<void(int, int)>* work; // the caller's, valid while it waits
     std::mutex mutex;
     std::condition_variable helpersDone;
-    int helping = 0;
-    bool closed = false; // the caller ran out of bands: a helper that comes now takes none
+    int helping = 0; // a helper that comes once the caller ran out of bands finds none to take
 };
 
 } // namespace
@@ -56,9 +55,6 @@ void ParallelBands::forEach(int begin, int end, int grain, const std::function<v
         pool.async([shared] {
             {
                 const std::lock_guard lock(shared->mutex);
-                if (shared->closed) {
-                    return;
-                }
                 ++shared->helping;
             }
             shared->take();
@@ -70,7 +66,6 @@ void ParallelBands::forEach(int begin, int end, int grain, const std::function<v
     }
     shared->take();
     std::unique_lock lock(shared->mutex);
-    shared->closed = true;
     shared->helpersDone.wait(lock, [&] { return shared->helping == 0; });
 }
 

@@ -32,6 +32,7 @@ TEST_F(ParallelBandsTest, EveryPlaceOfTheRangeIsWorkedOnceInBandsOfTheGrain) {
         std::atomic<int> longest = 0;
         ParallelBands::forEach(c.begin, c.end, c.grain, [&](int from, int to) {
             ASSERT_LE(c.begin, from);
+            ASSERT_LT(from, to) << "a band holds a place";
             ASSERT_LE(to, c.end);
             for (int at = from; at < to; ++at) {
                 ++worked[static_cast<std::size_t>(at - c.begin)];
