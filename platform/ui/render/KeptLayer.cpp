@@ -149,6 +149,27 @@ Damage movedBy(const Damage& damage, int by, int height) {
     return moved;
 }
 
+// From `x` on in a row, the first pixel whose alpha is not `alpha` (or `width`). Eight pixels at a
+// time while they all have it, which the compiler can do in a few instructions: a layer's wide clear
+// margins and opaque middle are most of what is looked at.
+int endOfAlpha(const std::uint32_t* row, int x, int width, std::uint32_t alpha) {
+    constexpr int chunk = 8;
+    for (; x + chunk <= width; x += chunk) {
+        std::uint32_t any = 0, all = ~0u;
+        for (int k = 0; k < chunk; ++k) {
+            any |= row[x + k];
+            all &= row[x + k];
+        }
+        if (any >> 24 != alpha || all >> 24 != alpha) {
+            break;
+        }
+    }
+    while (x < width && row[x] >> 24 == alpha) {
+        ++x;
+    }
+    return x;
+}
+
 // The area that the image's drawn pixels fill when they are all opaque and fill a rectangle, the
 // rest clear; none when a pixel is translucent or the drawn pixels leave a gap.
 std::optional<KeptPixels::Area> opaqueArea(cairo_surface_t* image) {
@@ -160,26 +181,19 @@ std::optional<KeptPixels::Area> opaqueArea(cairo_surface_t* image) {
     for (int y = 0; y < height; ++y) {
         const auto* row =
             reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        int first = -1, last = -1;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t alpha = row[x] >> 24;
-            if (alpha != 0 && alpha != 0xFF) {
-                return std::nullopt;
-            }
-            if (alpha == 0xFF) {
-                first = first < 0 ? x : first;
-                if (last >= 0 && last != x - 1) {
-                    return std::nullopt; // a gap in the row
-                }
-                last = x;
-            }
-        }
-        if (first < 0) {
+        const int first = endOfAlpha(row, 0, width, 0);
+        if (first == width) {
             continue; // a clear row: above or below the area, or a gap a later row shows
         }
+        const int end = endOfAlpha(row, first, width, 0xFF);
+        // Only clear pixels may follow the opaque run (none if the first drawn pixel is translucent): a
+        // translucent pixel, or an opaque one past a gap, leaves no rectangle.
+        if (endOfAlpha(row, end, width, 0) != width) {
+            return std::nullopt;
+        }
         if (!area) {
-            area = KeptPixels::Area{first, y, last - first + 1, 1};
-        } else if (first != area->x || last - first + 1 != area->width || y != area->y + area->height) {
+            area = KeptPixels::Area{first, y, end - first, 1};
+        } else if (first != area->x || end - first != area->width || y != area->y + area->height) {
             return std::nullopt;
         } else {
             ++area->height;
