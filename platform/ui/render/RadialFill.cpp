@@ -100,7 +100,7 @@ Shaded& shadedFor(std::vector<std::uint64_t> key, const PixelRect& area, const P
 
 // Rows `top` to `bottom` (within the shown ones) of the gradient's pixels, shaded where they were not,
 // on the threads that come for them (ParallelBands): each row is shaded alone.
-const std::uint32_t* shadedRows(Shaded& shaded, const RadialShading& shading, int top, int bottom) {
+const std::uint32_t* shadedRows(Shaded& shaded, RadialShading& shading, int top, int bottom) {
     const int columns = shaded.area.x1 - shaded.area.x0;
     const PixelRect& shown = shaded.shown;
     std::vector<int> unshaded;
@@ -109,6 +109,7 @@ const std::uint32_t* shadedRows(Shaded& shaded, const RadialShading& shading, in
             unshaded.push_back(y);
         }
     }
+    shading.prepareFor(static_cast<std::int64_t>(unshaded.size()) * (shown.x1 - shown.x0));
     ParallelBands::forEach(0, static_cast<int>(unshaded.size()), 16, [&](int from, int to) {
         for (int k = from; k < to; ++k) {
             const int y = unshaded[static_cast<std::size_t>(k)];
@@ -265,7 +266,7 @@ void fillRadialGradient(cairo_t* cr, const RadialShading::Gradient& gradient, co
                           r.y1 * scaleY + offsetY);
     };
     const PixelRect area = inPixels(extents);
-    const RadialShading shading(gradient, fromPixels, area);
+    RadialShading shading(gradient, fromPixels, area);
     const PixelRect shown = over ? area.intersected(shading.paintedArea()) : area;
     if (extents.isEmpty() || shown.isEmpty() || (over && shading.isClear())) {
         cairo_new_path(cr);

@@ -328,6 +328,18 @@ std::uint32_t RadialShading::colorAt(Interval& interval, double b, double c) con
         }
     }
     const auto at = static_cast<std::int64_t>(t);
+    if (!table_.empty()) {
+        const std::int64_t step = at - tableFrom_;
+        if (step < 0) {
+            return before_;
+        }
+        return step < static_cast<std::int64_t>(table_.size()) ? table_[static_cast<std::size_t>(step)] : after_;
+    }
+    return colorOf(interval, at);
+}
+
+// The colour at `at` (the root in 16.16), interpolated in its stop interval.
+std::uint32_t RadialShading::colorOf(Interval& interval, std::int64_t at) const {
     if (!interval.set || at < interval.left || at >= interval.right) {
         findInterval(interval, at);
     }
@@ -339,6 +351,25 @@ std::uint32_t RadialShading::colorAt(Interval& interval, double b, double c) con
         pixel |= (static_cast<std::uint32_t>(channel + .5f) << (16 - 8 * i)) & (0xFFu << (16 - 8 * i));
     }
     return pixel;
+}
+
+void RadialShading::prepareFor(std::int64_t pixels) {
+    if (clear_ || !table_.empty()) {
+        return;
+    }
+    // Past the first stop and the last, the padded colours hold.
+    const std::int64_t from = stops_[1].at, to = stops_[stops_.size() - 2].at;
+    if (to <= from || pixels < to - from) {
+        return;
+    }
+    Interval interval;
+    table_.resize(static_cast<std::size_t>(to - from));
+    for (std::int64_t at = from; at < to; ++at) {
+        table_[static_cast<std::size_t>(at - from)] = colorOf(interval, at);
+    }
+    before_ = colorOf(interval, from - 1);
+    after_ = colorOf(interval, to);
+    tableFrom_ = from;
 }
 
 // Along a row B and C change by differences that change by a constant: they are stepped exactly in

@@ -47,6 +47,11 @@ public:
     // The premultiplied colours of `count` pixels of row `y` from column `x`, as Cairo's ARGB32 holds
     // them.
     void shade(int x, int y, int count, std::uint32_t* pixels) const;
+    // About `pixels` pixels are to be shaded next. When they outnumber the colours the stops can give
+    // (one for each fixed-point step from the first stop to the last), each of those is worked out
+    // once, here, and a pixel's colour is then looked up instead of interpolated; the colours are the
+    // same. Called before `shade` is shared between threads.
+    void prepareFor(std::int64_t pixels);
 
 private:
     struct FixedStop {
@@ -58,6 +63,7 @@ private:
     void placeTransform(cairo_matrix_t m, const PixelRect& extents, bool nearest);
     void findInterval(Interval& interval, std::int64_t t) const;
     std::uint32_t colorAt(Interval& interval, double b, double c) const;
+    std::uint32_t colorOf(Interval& interval, std::int64_t at) const;
 
     bool clear_ = false;
     std::int64_t transform_[2][3] = {}; // 16.16, pixel centres to the gradient's space
@@ -65,6 +71,11 @@ private:
     std::int32_t x1_ = 0, y1_ = 0, r1_ = 0, dx_ = 0, dy_ = 0, dr_ = 0;
     double a_ = 0, inverseA_ = 0, leastRadius_ = 0;
     std::vector<FixedStop> stops_;
+    // Once prepared for many pixels: the colour at each step from the first stop (`tableFrom_`) up to
+    // the last, and the colours before and after them.
+    std::vector<std::uint32_t> table_;
+    std::int64_t tableFrom_ = 0;
+    std::uint32_t before_ = 0, after_ = 0;
     // For paintedArea: the circle from which every colour is clear, in the gradient's space, and the
     // transform to pixels.
     bool fades_ = false;
