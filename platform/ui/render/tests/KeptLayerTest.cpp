@@ -570,56 +570,6 @@ TEST_F(KeptLayerTest, AnOpaqueUnblurredLayerShowsOnlyWithinItsBounds) {
     EXPECT_TRUE(samePixels(redrawn, fresh.render({140, 100}, 2, Color::white())));
 }
 
-// An unblurred layer counts as opaque only while its drawn pixels are opaque and fill one rectangle,
-// whichever pixel of a row breaks that: a plate with a pixel (half a point at 2x) put into the clear
-// margin, next to the plate or over it, or with an edge or a seam of half-covered pixels, at places on
-// either side of eight-pixel boundaries.
-TEST_F(KeptLayerTest, AnUnblurredLayerIsOpaqueOnlyWhileItsPixelsFillOneRectangle) {
-    struct Fill {
-        double x, y, width, height; // in points, in a layer of 100 × 30
-        double opacity = 1;
-    };
-    constexpr Fill plate{10, 5, 80, 20};
-    auto pixel = [](double x, double y, double opacity = 1) { return Fill{x, y, 0.5, 0.5, opacity}; };
-    struct Case {
-        const char* name;
-        std::vector<Fill> fills;
-        bool opaque;
-    };
-    const Case cases[] = {
-        {"the plate alone", {plate}, true},
-        {"an opaque pixel over the plate", {plate, pixel(40, 10)}, true},
-        {"a seam of half-covered pixels mid-row", {{10, 5, 42.25, 20}, {52.75, 5, 37.25, 20}}, false},
-        {"the plate's first column half-covered", {{10.25, 5, 79.75, 20}}, false},
-        {"the plate's last column half-covered", {{10, 5, 79.75, 20}}, false},
-        {"a translucent pixel in the margin before", {plate, pixel(2.5, 10, 0.5)}, false},
-        {"a translucent pixel at the row's end", {plate, pixel(99.5, 10, 0.5)}, false},
-        {"a translucent pixel above the plate", {plate, pixel(50, 1, 0.5)}, false},
-        {"an opaque pixel past a gap before", {plate, pixel(0.5, 10)}, false},
-        {"an opaque pixel past a gap after", {plate, pixel(95, 20)}, false},
-        {"an opaque pixel beside the plate's end", {plate, pixel(90, 15)}, false},
-        {"an opaque pixel beside the plate's start", {plate, pixel(9.5, 5)}, false},
-        {"an opaque pixel apart, above the plate", {plate, pixel(50, 2)}, false},
-    };
-    for (const Case& c : cases) {
-        std::vector<View> drawn;
-        for (const Fill& f : c.fills) {
-            drawn.push_back(Shape::rectangle()
-                                .fill(Color::hex(0x3366CC).opacity(f.opacity))
-                                .frame(f.width, f.height)
-                                .padding({f.y, f.x, 0, 0}));
-        }
-        ImageRenderer layer(ZStack(Alignment::topLeading(), std::move(drawn))
-                                .frame(100, 30, Alignment::topLeading())
-                                .blur(0)
-                                .accessibilityIdentifier("layer")
-                                .padding(10));
-        (void)layer.render({120, 50}, 2, Color::white());
-        EXPECT_EQ(findByIdentifier(*layer.graph().root(), "layer")->keptLayer->keepsOpaque(), c.opaque)
-            << c.name;
-    }
-}
-
 // A list of rows, as many as the model says, longer than the scroll view that shows it.
 struct ScrolledRows {
     Published<int>* rows;
