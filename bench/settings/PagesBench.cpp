@@ -13,6 +13,7 @@
 #include "platform/ui/ImageRenderer.hpp"
 #include "settings/V4State.hpp"
 #include "settingswindow/PrefsState.hpp"
+#include "settingswindow/V4DrawAhead.hpp"
 #include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "tests/support/TempHome.hpp"
@@ -28,7 +29,8 @@ namespace ui = platform::ui;
 
 struct PagesBenchSetting {
     marlet::testing::TempHome home;
-    platform::Platform platform{std::make_shared<platform::ManualClock>()};
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    platform::Platform platform{clock};
     PrefsState st;
     V4State v4;
     V4Local local{V4Local::Effects{[] {}, [] {}}};
@@ -140,19 +142,28 @@ static void BM_PrivacyPageSwitchFlipped(benchmark::State& state) {
 }
 CLICK_BENCHMARK(BM_PrivacyPageSwitchFlipped);
 
-// The statistics page open, then its month arrow taken: the month before and back again in turn.
+// The statistics page open, then its month arrow taken: the month before and back again in turn, each
+// after the person's pause (untimed), in which the window draws ahead at idle as the settings window
+// does.
 static void BM_StatsPageMonthChanged(benchmark::State& state) {
     PagesBenchSetting setting;
     setting.v4.open(V4Page::stats);
-    ui::ImageRenderer renderer(V4Root{&setting.st, &setting.v4, nullptr, &setting.local});
+    const auto root = [&setting](V4State& v4) {
+        return ui::View(V4Root{&setting.st, &v4, nullptr, &setting.local});
+    };
+    ui::ImageRenderer renderer(root(setting.v4));
+    renderer.setDrawAhead([&setting, root] { return V4DrawAhead::views(setting.v4, setting.st, root); });
     benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
     const platform::Date shown = setting.st.statsMonth.get();
     const platform::Date before = shown - 31 * 86400.0;
     bool back = false;
-    bench::timeEach(state, [&] {
-        back = !back;
-        setting.st.statsMonth.set(back ? before : shown);
-        benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
-    });
+    bench::timeEach(
+        state,
+        [&] {
+            back = !back;
+            setting.st.statsMonth.set(back ? before : shown);
+            benchmark::DoNotOptimize(renderer.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+        },
+        [&] { setting.clock->advance(1); });
 }
 CLICK_BENCHMARK(BM_StatsPageMonthChanged);

@@ -1,7 +1,8 @@
 // A theme change against the 16 ms of one frame: with the settings window open on the Appearance page
 // (900 × 640) and the meetings window beside it (940 × 580, twenty stored meetings), the app-wide
-// appearance is switched between light and dark and both windows are laid out and drawn again at 2×,
-// with the median and 95th and 99th percentiles of its wall time. The baseline in the same run opens
+// appearance is switched between light and dark, after a pause in which the settings window draws
+// ahead as in the app, and both windows are laid out and drawn again at 2×, with the median and 95th
+// and 99th percentiles of its wall time. The baseline in the same run opens
 // the same two windows from scratch. The bundle holds the app's own orb pictures.
 #include "bench/settings/FirstPass.hpp"
 #include "bench/settings/FrameTiming.hpp"
@@ -16,6 +17,7 @@
 #include "settings/V4State.hpp"
 #include "settingswindow/AppearanceChoice.hpp"
 #include "settingswindow/PrefsState.hpp"
+#include "settingswindow/V4DrawAhead.hpp"
 #include "settingswindow/V4Local.hpp"
 #include "settingswindow/V4Root.hpp"
 #include "tests/support/FixtureBundle.hpp"
@@ -35,7 +37,8 @@ namespace ui = platform::ui;
 
 struct OpenWindowsSetting {
     marlet::testing::TempHome home;
-    platform::Platform platform{std::make_shared<platform::ManualClock>()};
+    std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+    platform::Platform platform{clock};
     marlet::testing::FixtureBundle bundle{home.path() / "Applications"};
     std::filesystem::path meetings = home.path() / "Meetings";
     PrefsState st;
@@ -85,18 +88,29 @@ struct OpenWindows {
 
 } // namespace
 
-// Light to dark and back, one switch per iteration, both windows drawn again after each.
+// Light to dark and back, one switch per iteration, both windows drawn again after each, and each
+// after the person's pause (untimed), in which the settings window draws ahead at idle as it does in
+// the app.
 static void BM_ThemeChangeRedrawsTheOpenWindows(benchmark::State& state) {
     OpenWindowsSetting setting;
     ui::Hosting::current().setSystemColorScheme(ui::ColorScheme::light);
     Appearance::select(AppAppearance::light);
     OpenWindows windows(setting);
-    bool dark = false;
-    bench::timeEach(state, [&] {
-        dark = !dark;
-        Appearance::select(dark ? AppAppearance::dark : AppAppearance::light);
-        windows.draw();
+    windows.settings->setDrawAhead([&setting] {
+        return V4DrawAhead::views(setting.v4, setting.st, [&setting](V4State& v4) {
+            return ui::View(V4Root{&setting.st, &v4, nullptr, &setting.local});
+        });
     });
+    windows.draw();
+    bool dark = false;
+    bench::timeEach(
+        state,
+        [&] {
+            dark = !dark;
+            Appearance::select(dark ? AppAppearance::dark : AppAppearance::light);
+            windows.draw();
+        },
+        [&] { setting.clock->advance(1); });
 }
 CLICK_BENCHMARK(BM_ThemeChangeRedrawsTheOpenWindows);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace marlet::platform {
 
 // The process's heap as its allocator holds it.
@@ -16,6 +18,14 @@ void releaseFreePages();
 // passes the raised one: a few frame buffers freed left the GPU threads' heaps holding megabytes at
 // rest. For the start of a process, before its threads.
 void holdThresholds();
+
+// While a window shows a picture: blocks of up to 32 MiB (the most the allocator takes) come from the
+// heap, and a freed one stays there, resident, for the next, so a frame's images take pages already
+// faulted in. `holdThresholds` ends it; `releaseFreePages` then gives back what was kept.
+void keepFreedBlocks();
+
+// The free memory at the top of the main heap, which its next large blocks are carved from.
+std::size_t freeTopBytes();
 
 } // namespace HeapMemory
 } // namespace marlet::platform

@@ -3,6 +3,7 @@
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/ui/TreeDrawing.hpp"
 #include "platform/ui/render/Canvas.hpp"
+#include "platform/ui/render/DrawingMemory.hpp"
 
 #include <cairo.h>
 #include <cmath>
@@ -79,11 +80,15 @@ void DrawAhead::step() {
         pending_ = views_();
         asked_ = true;
     }
-    if (pending_.empty()) {
-        return;
-    }
     if (otherWorkWaits()) {
         schedule(1.0 / 60);
+        return;
+    }
+    if (pending_.empty()) {
+        // Then the memory the next frame's images will take is faulted in.
+        if (DrawingMemory::warmStep()) {
+            schedule(0);
+        }
         return;
     }
     if (!next_) {
@@ -103,9 +108,7 @@ void DrawAhead::step() {
     next_.reset();
     pending_.erase(pending_.begin());
     ++drawn_;
-    if (!pending_.empty()) {
-        schedule(0);
-    }
+    schedule(0);
 }
 
 } // namespace marlet::platform::ui

@@ -15,6 +15,7 @@
 #include "platform/ui/render/BackingStore.hpp"
 #include "platform/ui/render/Canvas.hpp"
 #include "platform/ui/render/DrawingCaches.hpp"
+#include "platform/ui/render/DrawingMemory.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 
 #include <algorithm>
@@ -305,6 +306,7 @@ void HostingWindow::stopModal(long response) {
 }
 
 Bitmap HostingWindow::render(double scale) {
+    DrawingMemory::keep();
     layoutIfNeeded();
     const Environment& e = graph_->environment();
     Rgba background = e.resolve(style_.backgroundColor);

@@ -3,6 +3,7 @@
 #include "platform/ui/TreeDrawing.hpp"
 #include "platform/ui/render/BackingStore.hpp"
 #include "platform/ui/render/Canvas.hpp"
+#include "platform/ui/render/DrawingMemory.hpp"
 
 #include <cairo.h>
 #include <cmath>
@@ -15,6 +16,7 @@ ImageRenderer::ImageRenderer(View view, Environment environment)
 ImageRenderer::~ImageRenderer() = default;
 
 Bitmap ImageRenderer::render(Size size, double scale, std::optional<Color> background) {
+    DrawingMemory::keep();
     graph_.layout(ProposedSize::of(size));
     std::optional<Rgba> fill;
     if (background) {

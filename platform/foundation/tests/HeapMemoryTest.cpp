@@ -1,6 +1,7 @@
 #include "platform/foundation/HeapMemory.hpp"
 
 #include "tests/support/OwnProcess.hpp"
+#include "tests/support/PageFaults.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -69,6 +70,40 @@ TEST(HeapMemoryTest, HeldThresholdsGiveAFreedTopBackAfterALargeBlockWasFreed) {
     }
     const long after = residentAnonymousKB();
     EXPECT_GT(before - after, 4 * 1024) << before << " kB before, " << after << " kB after";
+}
+
+// Kept for drawing, a freed block of a window picture's size stays resident in the heap, and the next
+// one takes its pages without faulting them in (held as at a start, the allocator maps each afresh,
+// 2304 faults for these 9 MiB); held again and given back, they leave. In a process of its own, its
+// heap as a start leaves it.
+TEST(HeapMemoryTest, KeptForDrawingAFreedBlockIsTakenAgainWithoutFaultsUntilTheThresholdsAreHeld) {
+    if (!testing::inOwnProcess()) {
+        EXPECT_TRUE(testing::passesInOwnProcess());
+        return;
+    }
+    constexpr std::size_t bytes = 9u << 20;
+    auto frame = [] {
+        std::unique_ptr<char[]> block(new char[bytes]);
+        std::fill_n(block.get(), bytes, 1);
+        static_cast<volatile char*>(block.get())[bytes - 1];
+    };
+    HeapMemory::holdThresholds();
+    frame();
+    long faults = testing::minorPageFaults();
+    frame();
+    EXPECT_GT(testing::minorPageFaults() - faults, 2000) << "held, each block is mapped afresh";
+
+    HeapMemory::keepFreedBlocks();
+    frame();
+    faults = testing::minorPageFaults();
+    frame();
+    EXPECT_LT(testing::minorPageFaults() - faults, 64) << "kept, the freed block's pages are taken again";
+    EXPECT_GE(HeapMemory::freeTopBytes(), bytes);
+
+    const long before = residentAnonymousKB();
+    HeapMemory::holdThresholds();
+    HeapMemory::releaseFreePages();
+    EXPECT_GT(before - residentAnonymousKB(), 8 * 1024) << "given back";
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "platform/ui/render/DrawingCaches.hpp"
 
-#include "platform/foundation/HeapMemory.hpp"
 #include "platform/ui/PictureFiles.hpp"
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/render/BandDrawing.hpp"
 #include "platform/ui/render/BlurredMask.hpp"
+#include "platform/ui/render/DrawingMemory.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/render/RadialFill.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"
@@ -23,7 +23,7 @@ void DrawingCaches::release() {
     releaseShadedGradients();
     PictureFiles::releaseUnheld();
     TextLayout::releaseShared();
-    HeapMemory::releaseFreePages();
+    DrawingMemory::release();
 }
 
 } // namespace marlet::platform::ui

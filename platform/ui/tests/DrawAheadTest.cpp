@@ -1,5 +1,6 @@
 #include "platform/ui/DrawAhead.hpp"
 
+#include "platform/foundation/HeapMemory.hpp"
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CustomLayout.hpp"
@@ -12,9 +13,12 @@
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/ViewGraph.hpp"
+#include "platform/ui/render/DrawingCaches.hpp"
+#include "platform/ui/render/DrawingMemory.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
+#include "tests/support/OwnProcess.hpp"
 #include "tests/support/UiTest.hpp"
 
 #include <algorithm>
@@ -129,6 +133,25 @@ TEST_F(DrawAheadTest, AnOffscreenRendererDrawsAheadOnceQuietAfterAPicture) {
     ImageRenderer next(page("Days", &shownTally));
     (void)next.render({260, 160}, 2);
     EXPECT_EQ(KeptLayer::built(), built) << "the card's layer was drawn ahead, and found";
+}
+
+// Once its views are drawn ahead, the memory the next frame's images will take is faulted in, a step
+// a block of the main loop, before the window is quiet again: the heap's free top is then the reserve.
+// In a process of its own, whose heap a start leaves.
+TEST_F(DrawAheadTest, OnceItsViewsAreDrawnAheadTheNextFramesMemoryIsFaultedIn) {
+    if (!testing::inOwnProcess()) {
+        EXPECT_TRUE(testing::passesInOwnProcess());
+        return;
+    }
+    HeapMemory::holdThresholds();
+    PageTally tally, aheadTally;
+    ImageRenderer renderer(page("Words", &tally));
+    renderer.setDrawAhead([&aheadTally] { return std::vector<View>{page("Days", &aheadTally)}; });
+    (void)renderer.render({260, 160}, 2);
+    EXPECT_LT(HeapMemory::freeTopBytes(), DrawingMemory::reserve);
+    clock.advance(2 * DrawAhead::quiet);
+    EXPECT_GE(HeapMemory::freeTopBytes(), DrawingMemory::reserve);
+    DrawingCaches::release();
 }
 
 // Work that comes to the main loop while a page is drawn ahead stops the drawing after the node it is
