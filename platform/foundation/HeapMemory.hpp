@@ -19,7 +19,7 @@ void releaseFreePages();
 // rest. For the start of a process, before its threads.
 void holdThresholds();
 
-// While a window shows a picture: blocks of up to 32 MiB (the most the allocator takes) come from the
+// While a window shows a picture: blocks of up to 32 MiB (a window's picture at 2x is 9) come from the
 // heap, and a freed one stays there, resident, for the next, so a frame's images take pages already
 // faulted in. `holdThresholds` ends it; `releaseFreePages` then gives back what was kept.
 void keepFreedBlocks();

@@ -84,8 +84,7 @@ TEST(HeapMemoryTest, KeptForDrawingAFreedBlockIsTakenAgainWithoutFaultsUntilTheT
     constexpr std::size_t bytes = 9u << 20;
     auto frame = [] {
         std::unique_ptr<char[]> block(new char[bytes]);
-        std::fill_n(block.get(), bytes, 1);
-        static_cast<volatile char*>(block.get())[bytes - 1];
+        testing::touchPages(block.get(), bytes);
     };
     HeapMemory::holdThresholds();
     frame();

@@ -10,9 +10,10 @@
 namespace marlet::platform::ui {
 namespace {
 
-// The heap's own blocks are at most 32 MiB, so a step takes the reserve from the heap's top as four
-// blocks, which lie one after the other there, faults in its part of them, and frees them: they are
-// the free top again, with what earlier steps faulted in.
+// A block past the heap's threshold (32 MiB, HeapMemory::keepFreedBlocks) would be mapped of its own,
+// so a step takes the reserve from the heap's top as four blocks, which lie one after the other
+// there, faults in its part of them, and frees them: they are the free top again, with what earlier
+// steps faulted in.
 constexpr std::size_t blockBytes = DrawingMemory::reserve / 4;
 
 struct Warming {
