@@ -16,6 +16,8 @@ ImageRenderer::ImageRenderer(View view, Environment environment)
 ImageRenderer::~ImageRenderer() = default;
 
 Bitmap ImageRenderer::render(Size size, double scale, std::optional<Color> background) {
+    // Drawn as a window draws (the app's own use is the share sheet's picture, while the settings
+    // window shows); the drawing caches' release lets the memory go with theirs.
     DrawingMemory::keep();
     graph_.layout(ProposedSize::of(size));
     std::optional<Rgba> fill;
