@@ -19,9 +19,11 @@
 #include "platform/ui/render/LayerCache.hpp"
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/OwnProcess.hpp"
+#include "tests/support/PageFaults.hpp"
 #include "tests/support/UiTest.hpp"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -136,7 +138,8 @@ TEST_F(DrawAheadTest, AnOffscreenRendererDrawsAheadOnceQuietAfterAPicture) {
 }
 
 // Once its views are drawn ahead, the memory the next frame's images will take is faulted in, a step
-// a block of the main loop, before the window is quiet again: the heap's free top is then the reserve.
+// a block of the main loop, before the window is quiet again: the heap's free top is then the reserve,
+// resident.
 // In a process of its own, whose heap a start leaves.
 TEST_F(DrawAheadTest, OnceItsViewsAreDrawnAheadTheNextFramesMemoryIsFaultedIn) {
     if (!testing::inOwnProcess()) {
@@ -151,6 +154,17 @@ TEST_F(DrawAheadTest, OnceItsViewsAreDrawnAheadTheNextFramesMemoryIsFaultedIn) {
     EXPECT_LT(HeapMemory::freeTopBytes(), DrawingMemory::reserve);
     clock.advance(2 * DrawAhead::quiet);
     EXPECT_GE(HeapMemory::freeTopBytes(), DrawingMemory::reserve);
+    // Faulted in, all of it, each step a block: the next frame's images take no fresh page.
+    constexpr std::size_t imageBytes = 16u << 20;
+    const long faults = testing::minorPageFaults();
+    {
+        std::array<std::unique_ptr<char[]>, 3> images;
+        for (std::unique_ptr<char[]>& image : images) {
+            image.reset(new char[imageBytes]);
+            testing::touchPages(image.get(), imageBytes);
+        }
+    }
+    EXPECT_LT(testing::minorPageFaults() - faults, 128) << "of " << 3 * imageBytes / 4096 << " pages";
     DrawingCaches::release();
 }
 
