@@ -85,13 +85,15 @@ TEST_F(SecureInputTest, AnEpisodeIsLoggedWithItsHolderShownInTheMenuAndTimedWhen
         << "once per episode";
 }
 
+// The holder's pid lies past the most the kernel ever gives (PID_MAX_LIMIT, 4194304), so no process
+// of the machine's (another test's launched app among them) can have it.
 TEST_F(SecureInputTest, TheHolderIsThePidWhenNoApplicationHasIt) {
-    input.enableSecureEventInput(4242);
+    input.enableSecureEventInput(4194305);
     SecureInput::startPolling();
     clock.runUntilIdle();
     EXPECT_THAT(secureLines(),
                 ElementsAre(on,
-                            "secure input: holder per ioreg - pid 4242 (pid 4242; the property sticks to the "
+                            "secure input: holder per ioreg - pid 4194305 (pid 4194305; the property sticks to the "
                             "FIRST enabler of the session, name is for analysis only)"));
 }
 
