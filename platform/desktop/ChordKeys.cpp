@@ -1,5 +1,6 @@
 #include "platform/desktop/ChordKeys.hpp"
 
+#include "platform/desktop/Desktop.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/InputSources.hpp"
 #include "platform/desktop/KeyCodes.hpp"
@@ -15,6 +16,10 @@ ChordKeys::ChordKeys(std::shared_ptr<const KeyLayout> typing, std::shared_ptr<co
 
 ChordKeys ChordKeys::current(const InputSources& sources) {
     return ChordKeys(sources.currentKeyLayout(), sources.currentASCIICapableKeyboardLayout().layout);
+}
+
+ChordKeys ChordKeys::current() {
+    return current(Desktop::current().inputSources());
 }
 
 ChordKeys ChordKeys::selecting(const InputSources& sources, const InputSource& source) {
@@ -46,7 +51,7 @@ std::string ChordKeys::character(std::uint16_t keyCode, std::uint64_t flags) con
     std::uint32_t state = 0;
     state |= (flags & EventFlags::command) ? KeyLayout::commandState : 0;
     state |= (flags & EventFlags::shift) ? KeyLayout::shiftState : 0;
-    state |= (flags & EventFlags::option) ? KeyLayout::optionState : 0;
+    state |= (flags & EventFlags::option) && !commandOrControl ? KeyLayout::optionState : 0;
     std::uint32_t deadKey = 0;
     std::string text = layout->translate(keyCode, state, deadKey);
     if (deadKey != 0) {

@@ -14,17 +14,20 @@ namespace marlet::platform {
 
 class InputSources;
 
-// The keys a chord is read with. A field's key bindings and a menu's key equivalents answer the
-// character the person's layout types, not the key: on Dvorak ⌘C is the key that types "c" there, on
-// AZERTY ⌃A the one left of Z. A layout of another script (Russian, Greek, Arabic) reads its chords
-// of Command or Control with the keys of the person's ASCII-capable layout, as the system's layouts
-// carry that one's letters on their Command and Control levels.
+// The keys a chord is read with. A field's key bindings, a menu's key equivalents and Marlet's own
+// chords answer the character the person's layout types, not the key: on Dvorak ⌘C is the key that
+// types "c" there, on AZERTY ⌃A the one left of Z. A chord of Command or Control is the character its
+// key types with no modifier but Shift, whatever Option makes of it: ⌥⌘Z is the key that types "z",
+// ⌃⌥V the key that types "v". A layout of another script (Russian, Greek, Arabic) reads those chords
+// with the keys of the person's ASCII-capable layout, as the system's layouts carry that one's
+// letters on their Command and Control levels.
 class ChordKeys {
 public:
     ChordKeys(std::shared_ptr<const KeyLayout> typing, std::shared_ptr<const KeyLayout> asciiCapable);
 
-    // As the person types now.
+    // As the person types now: with the given sources, or the current desktop's.
     static ChordKeys current(const InputSources& sources);
+    static ChordKeys current();
     // As the person would type once `source` (an enabled keyboard layout) is selected.
     static ChordKeys selecting(const InputSources& sources, const InputSource& source);
 
@@ -32,9 +35,9 @@ public:
     static std::vector<struct ChordLayout> enabled(const InputSources& sources);
 
     // The character a key-down with these flags stands for in a chord: the key's text at the chord's
-    // Shift level (and Option level, but with Command, which reads the keys without it), a dead key's
-    // spacing accent, lower-cased. Empty for a key that types no character (Return, the arrows,
-    // the function keys) and for a key the layout does not have.
+    // Shift level (with Option alone, at its Option level: what the key types), a dead key's spacing
+    // accent, lower-cased. Empty for a key that types no character (Return, the arrows, the function
+    // keys) and for a key the layout does not have.
     std::string character(std::uint16_t keyCode, std::uint64_t flags) const;
     // Whether a key-down is the chord of `character` (lower-case for a letter) with `modifiers`: the
     // key types the character here, and the key-down holds exactly the chord's Control, Option and

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,9 @@ const KeyLayoutTable& dvorakMac();
 // function keys, the navigation keys, the Japanese keys). Modifier keys send none: they change flags.
 const std::vector<std::uint16_t>& keyCodes();
 bool sendsKeyCode(std::int64_t keyCode);
+// The digit a key stands for in a numbered list: a key of the number row, which carries the digits on
+// every layout (AZERTY's at Shift), as the U.S. layout types them, or of the keypad.
+std::optional<int> digitOf(std::uint16_t keyCode);
 } // namespace layouts
 
 } // namespace marlet::platform

@@ -148,8 +148,7 @@ void FocusChain::keyDown(const KeyPress& key) {
     if (runKeyHandlers(key)) {
         return;
     }
-    if (TextKeyCommand::of(key.event, ChordKeys::current(Desktop::current().inputSources())).action ==
-            TextKeyCommand::Action::copy &&
+    if (TextKeyCommand::of(key.event, ChordKeys::current()).action == TextKeyCommand::Action::copy &&
         host_.pointer().copySelection()) {
         return;
     }

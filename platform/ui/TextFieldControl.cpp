@@ -143,8 +143,7 @@ void TextFieldControl::mouseDragged(const MouseEvent& event) {
 }
 
 bool TextFieldControl::keyDown(const KeyPress& key) {
-    TextKeyCommand command =
-        TextKeyCommand::of(key.event, ChordKeys::current(Desktop::current().inputSources()));
+    TextKeyCommand command = TextKeyCommand::of(key.event, ChordKeys::current());
     const std::string before = text();
     bool editing = options_.editable && isEnabled();
     bool handled = true;

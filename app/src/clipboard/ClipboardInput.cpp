@@ -5,9 +5,8 @@
 #include "common/Log.hpp"
 #include "input/GlobalInputEventPolicy.hpp"
 #include "input/InputRouter.hpp"
-#include "input/shortcuts/ShortcutBinding.hpp"
 #include "input/shortcuts/ShortcutRecorderSession.hpp"
-#include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/ChordKeys.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
@@ -47,9 +46,7 @@ Routing routeShortcut(const RoutedEvent& routed) {
     const platform::Event& event = routed.event;
     const bool isShortcut = routed.isPhysical() && !ShortcutRecorderSession::isActive() &&
                             ClipboardManager::isEnabled() && ClipboardManager::isMenuShortcutEnabled() &&
-                            routed.keyCode() == platform::KeyCode::v &&
-                            (event.flags & ShortcutBinding::fourModifierMask) ==
-                                (platform::EventFlags::control | platform::EventFlags::option);
+                            isShortcutChord(event.keyCode(), event.flags);
     if (!isShortcut) {
         return Routing::next;
     }
@@ -61,6 +58,11 @@ Routing routeShortcut(const RoutedEvent& routed) {
 }
 
 } // namespace
+
+bool isShortcutChord(std::uint16_t keyCode, std::uint64_t flags) {
+    return platform::ChordKeys::current().answers(
+        keyCode, flags, "v", platform::EventFlags::control | platform::EventFlags::option);
+}
 
 void handleSteps(InputRouter& router, ClipboardManager& manager, ClipboardPopup& popup) {
     router.handle(InputRouter::Step::clipboardPopup,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace marlet {
@@ -17,6 +18,9 @@ namespace ClipboardInput {
 inline constexpr std::string_view shortcutNotification = "ClipboardInput.shortcut";
 
 void handleSteps(InputRouter& router, ClipboardManager& manager, ClipboardPopup& popup);
+// Whether a key-down is Control-Option-V where the person types: the key that types "v" on their
+// layout (whatever Option makes of it) with Control and Option and nothing else.
+bool isShortcutChord(std::uint16_t keyCode, std::uint64_t flags);
 
 } // namespace ClipboardInput
 } // namespace marlet

@@ -1,18 +1,9 @@
 #include "clipboard/ClipboardPopupKeyboard.hpp"
 
 #include "platform/desktop/KeyCodes.hpp"
-
-#include <algorithm>
+#include "platform/desktop/KeyLayoutTable.hpp"
 
 namespace marlet {
-
-std::optional<int> ClipboardPopupKeyboard::digit(std::uint16_t keyCode) {
-    auto found = std::ranges::find(digitKeys, keyCode, &std::pair<std::uint16_t, int>::first);
-    if (found == digitKeys.end()) {
-        return std::nullopt;
-    }
-    return found->second;
-}
 
 ClipboardPopupKeyboard::Decision ClipboardPopupKeyboard::decide(std::uint16_t keyCode, bool shown,
                                                                 bool modifier, bool autorepeat, bool own) {
@@ -53,7 +44,7 @@ ClipboardPopupKeyboard::Decision ClipboardPopupKeyboard::decide(std::uint16_t ke
         held.insert(keyCode);
         return {autorepeat ? Kind::consume : Kind::close};
     }
-    if (auto value = digit(keyCode)) {
+    if (auto value = platform::layouts::digitOf(keyCode)) {
         if (autorepeat) {
             return {Kind::dismiss};
         }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <set>
-#include <utility>
 
 namespace marlet {
 
@@ -19,15 +16,6 @@ struct ClipboardPopupKeyboard {
 
         bool operator==(const Decision&) const = default;
     };
-
-    // Key code to digit: the number row, then the keypad.
-    static constexpr std::array<std::pair<std::uint16_t, int>, 20> digitKeys{{
-        {18, 1}, {19, 2}, {20, 3}, {21, 4}, {23, 5}, {22, 6}, {26, 7}, {28, 8}, {25, 9}, {29, 0},
-        {83, 1}, {84, 2}, {85, 3}, {86, 4}, {87, 5}, {88, 6}, {89, 7}, {91, 8}, {92, 9}, {82, 0},
-    }};
-
-    // The digit of a number-row or keypad key.
-    static std::optional<int> digit(std::uint16_t keyCode);
 
     Decision decide(std::uint16_t keyCode, bool shown, bool modifier, bool autorepeat, bool own);
     void keyUp(std::uint16_t keyCode) { held.erase(keyCode); }

@@ -1,5 +1,6 @@
 #include "delivery/NativeLiveTypingEdit.hpp"
 
+#include "platform/desktop/ChordKeys.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
@@ -14,10 +15,20 @@ using platform::Text;
 
 namespace Code = platform::KeyCode;
 
-// Command with these stays an edit: select all, copy, cut, paste, undo, the deletes, left and right.
-constexpr std::array<std::uint16_t, 9> editingChordKeys = {
-    Code::a,         Code::c,         Code::x, Code::v, Code::z, Code::deleteKey, Code::forwardDelete,
-    Code::leftArrow, Code::rightArrow};
+// Command with these stays an edit: select all, copy, cut, paste and undo by the character their key
+// types where the person types, the deletes, left and right by their keys.
+constexpr std::array<std::string_view, 5> editingChordCharacters = {"a", "c", "x", "v", "z"};
+constexpr std::array<std::uint16_t, 4> editingChordKeys = {Code::deleteKey, Code::forwardDelete,
+                                                           Code::leftArrow, Code::rightArrow};
+
+bool isEditingChord(std::uint16_t keyCode, bool shift) {
+    if (std::ranges::find(editingChordKeys, keyCode) != editingChordKeys.end()) {
+        return true;
+    }
+    const std::string character = platform::ChordKeys::current().character(
+        keyCode, platform::EventFlags::command | (shift ? platform::EventFlags::shift : 0));
+    return std::ranges::find(editingChordCharacters, character) != editingChordCharacters.end();
+}
 constexpr std::array<char32_t, 9> openingCharacters = {U'(', U'[', U'{', U'«', U'„', U'“', U'"', U'\'', U'‘'};
 
 bool showsPlaceholder(const FieldSnapshot& reading) {
@@ -44,7 +55,7 @@ bool isCommandKey(std::uint16_t keyCode, bool command, bool control, bool option
         return true;
     }
     if (command) {
-        return std::ranges::find(editingChordKeys, keyCode) == editingChordKeys.end();
+        return !isEditingChord(keyCode, shift);
     }
     if (option) {
         return keyCode == Code::escape || keyCode == Code::downArrow || keyCode == Code::upArrow;

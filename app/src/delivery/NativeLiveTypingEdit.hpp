@@ -13,7 +13,7 @@ namespace marlet {
 // text, how long the person must be quiet before typing resumes, the witness of the text before the
 // caret, whether a field changed by live typing's own text only, and the space at the seam between the
 // person's text and the next live character. Lengths and positions are UTF-16 units; characters are
-// graphemes as UTF-8. Pure, apart from the setting it reads.
+// graphemes as UTF-8. Pure, apart from the setting and the selected layout it reads.
 namespace NativeLiveTypingEdit {
 
 using FieldSnapshot = DeliveryRepair::FieldSnapshot;

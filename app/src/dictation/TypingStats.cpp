@@ -1,6 +1,7 @@
 #include "dictation/TypingStats.hpp"
 
 #include "common/Log.hpp"
+#include "platform/desktop/ChordKeys.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "stats/MonthlyStats.hpp"
@@ -12,6 +13,7 @@
 #include <deque>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace marlet::TypingStats {
 namespace {
@@ -80,8 +82,20 @@ bool isEditingKey(std::int64_t key) {
     return std::ranges::find(keys, key) != keys.end();
 }
 
-bool isCommandEditingKey(std::int64_t key) {
-    return key == 0 || key == 6 || key == 7 || key == 8 || key == 9;
+// What a key-down with Command does to the text: select all, undo, cut, copy or paste, by the
+// character its key types where the person types; undo and cut take text back.
+struct CommandEdit {
+    bool editing = false;
+    bool takesBack = false;
+};
+CommandEdit commandEdit(std::int64_t keyCode, std::uint64_t flags) {
+    if (!std::in_range<std::uint16_t>(keyCode)) {
+        return {};
+    }
+    const std::string character =
+        platform::ChordKeys::current().character(static_cast<std::uint16_t>(keyCode), flags);
+    const bool takesBack = character == "z" || character == "x";
+    return {takesBack || character == "a" || character == "c" || character == "v", takesBack};
 }
 
 std::optional<double> percentile(const Series& series, double q) {
@@ -186,7 +200,8 @@ MonthlyEvent classify(std::int64_t keyCode, std::uint64_t flags) {
         return {0, true, keyCode == 51 || keyCode == 117 ? 1 : 0};
     }
     if (command) {
-        return {0, isCommandEditingKey(keyCode), keyCode == 6 || keyCode == 7 ? 1 : 0};
+        const CommandEdit edit = commandEdit(keyCode, flags);
+        return {0, edit.editing, edit.takesBack ? 1 : 0};
     }
     return {};
 }

@@ -35,9 +35,7 @@ bool postEvent(const platform::Event& event) {
 }
 
 std::uint16_t commandKey(std::string_view character, std::uint16_t usKey) {
-    return platform::ChordKeys::current(platform::Desktop::current().inputSources())
-        .keyFor(character, platform::EventFlags::command)
-        .value_or(usKey);
+    return platform::ChordKeys::current().keyFor(character, platform::EventFlags::command).value_or(usKey);
 }
 
 void postCommandChord(std::uint16_t keyCode) {

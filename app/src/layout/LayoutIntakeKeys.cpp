@@ -44,7 +44,6 @@ using platform::Text;
 namespace Flags = platform::EventFlags;
 
 constexpr std::int64_t backspaceKeyCode = 51;
-constexpr std::int64_t zKeyCode = 6;
 constexpr std::size_t eventCharactersMax = 4;
 constexpr double truthLogInterval = 5;
 constexpr std::uint64_t agreementLogEvery = 200;
@@ -98,9 +97,9 @@ bool LayoutIntake::handleKeyDown(const platform::Event& event, bool oneGesture, 
         parts_.typing.setAtSentenceStart(false);
         return false;
     }
-    constexpr std::uint64_t fourModifiers = Flags::shift | Flags::control | Flags::option | Flags::command;
-    if (keyCode == zKeyCode && (flags & fourModifiers) == Flags::command && parts_.typing.lastCorrection() &&
-        !parts_.appModes.frontmostModeIsOff() && parts_.undo.handleUndoKey(oneGesture)) {
+    if (LayoutUndo::isUndoChord(static_cast<std::uint16_t>(keyCode), flags) &&
+        parts_.typing.lastCorrection() && !parts_.appModes.frontmostModeIsOff() &&
+        parts_.undo.handleUndoKey(oneGesture)) {
         return true;
     }
     if ((flags & (Flags::control | Flags::option | Flags::command)) != 0) {

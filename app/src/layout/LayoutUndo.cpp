@@ -18,6 +18,8 @@
 #include "layout/LayoutTypingState.hpp"
 #include "layout/LayoutWordTests.hpp"
 #include "layout/ManualInputSourceProfileV1.hpp"
+#include "platform/desktop/ChordKeys.hpp"
+#include "platform/desktop/Event.hpp"
 #include "platform/foundation/Text.hpp"
 #include "stats/MonthlyStats.hpp"
 
@@ -57,6 +59,10 @@ bool LayoutUndo::isUndoEligible(const PendingCorrection& correction) const {
         return now() - correction.at < undoMaxAge;
     }
     return parts_.frontmost.frontmostAppName() == correction.frontApp;
+}
+
+bool LayoutUndo::isUndoChord(std::uint16_t keyCode, std::uint64_t flags) {
+    return platform::ChordKeys::current().answers(keyCode, flags, "z", platform::EventFlags::command);
 }
 
 bool LayoutUndo::handleUndoKey(bool oneGesture) {

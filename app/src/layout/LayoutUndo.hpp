@@ -56,6 +56,9 @@ public:
     LayoutUndo(const LayoutUndo&) = delete;
     LayoutUndo& operator=(const LayoutUndo&) = delete;
 
+    // Whether a key-down is Command-Z where the person types: the key that types "z" on their layout
+    // (on a layout of another script, on the ASCII-capable one beside it) with Command alone.
+    static bool isUndoChord(std::uint16_t keyCode, std::uint64_t flags);
     // True when the Command-Z was used for an undo and must not reach the application.
     bool handleUndoKey(bool oneGesture);
     bool undoLastCorrection(const PendingCorrection& correction, bool oneGesture);

@@ -2,18 +2,16 @@
 
 #include "input/InputRouter.hpp"
 #include "input/tap/EventTaps.hpp"
-#include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/ChordKeys.hpp"
+#include "platform/desktop/Event.hpp"
 #include "polish/PolishSetting.hpp"
 #include "polish/PolishUnderline.hpp"
 
 namespace marlet::PolishInput {
 namespace {
 
-constexpr std::uint64_t undoModifiers = platform::EventFlags::command | platform::EventFlags::option;
-
 Routing routeUndoChord(const RoutedEvent& routed) {
-    if (!routed.isPhysical() || routed.keyCode() != platform::KeyCode::z ||
-        (routed.event.flags & undoModifiers) != undoModifiers) {
+    if (!routed.isPhysical() || !isUndoChord(routed.event.keyCode(), routed.event.flags)) {
         return Routing::next;
     }
     PolishUnderline::undoFreshest();
@@ -21,6 +19,11 @@ Routing routeUndoChord(const RoutedEvent& routed) {
 }
 
 } // namespace
+
+bool isUndoChord(std::uint16_t keyCode, std::uint64_t flags) {
+    return platform::ChordKeys::current().answers(
+        keyCode, flags, "z", platform::EventFlags::command | platform::EventFlags::option);
+}
 
 void handleSteps(InputRouter& router) {
     router.handle(InputRouter::Step::polishUndo, routeUndoChord);

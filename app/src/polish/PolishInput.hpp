@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace marlet {
 
 class InputRouter;
@@ -10,6 +12,9 @@ class InputRouter;
 namespace PolishInput {
 
 void handleSteps(InputRouter& router);
+// Whether a key-down is Command-Option-Z where the person types: the key that types "z" on their
+// layout (whatever Option makes of it) with Command and Option and nothing else.
+bool isUndoChord(std::uint16_t keyCode, std::uint64_t flags);
 
 } // namespace PolishInput
 } // namespace marlet

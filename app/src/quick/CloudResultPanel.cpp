@@ -1,13 +1,10 @@
 #include "quick/CloudResultPanel.hpp"
 
+#include "platform/desktop/ChordKeys.hpp"
 #include "platform/desktop/Event.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/ui/Color.hpp"
-
-#include <algorithm>
-#include <cctype>
-#include <string>
 
 namespace marlet {
 namespace {
@@ -33,31 +30,23 @@ std::optional<CloudResultKey> CloudResultPanel::key(std::uint16_t keyCode, std::
     return std::nullopt;
 }
 
-std::optional<std::string_view> CloudResultPanel::editSelector(std::string_view characters,
+std::optional<std::string_view> CloudResultPanel::editSelector(std::uint16_t keyCode,
                                                                std::uint64_t modifiers) {
-    std::string lower(characters);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::uint64_t held = modifiers & panelModifierMask;
-    if (held == (panelFlags::command | panelFlags::shift)) {
-        return lower == "z" ? std::optional<std::string_view>("redo:") : std::nullopt;
-    }
-    if (held != panelFlags::command) {
-        return std::nullopt;
-    }
-    if (lower == "c") {
-        return "copy:";
-    }
-    if (lower == "x") {
-        return "cut:";
-    }
-    if (lower == "v") {
-        return "paste:";
-    }
-    if (lower == "a") {
-        return "selectAll:";
-    }
-    if (lower == "z") {
-        return "undo:";
+    struct Edit {
+        std::string_view character;
+        std::uint64_t modifiers;
+        std::string_view selector;
+    };
+    static constexpr Edit edits[] = {
+        {"c", panelFlags::command, "copy:"},  {"x", panelFlags::command, "cut:"},
+        {"v", panelFlags::command, "paste:"}, {"a", panelFlags::command, "selectAll:"},
+        {"z", panelFlags::command, "undo:"},  {"z", panelFlags::command | panelFlags::shift, "redo:"},
+    };
+    const platform::ChordKeys keys = platform::ChordKeys::current();
+    for (const Edit& edit : edits) {
+        if (keys.answers(keyCode, modifiers, edit.character, edit.modifiers)) {
+            return edit.selector;
+        }
     }
     return std::nullopt;
 }
@@ -95,7 +84,7 @@ bool CloudResultPanel::performKeyEquivalent(const ui::KeyPress& press) {
         return true;
     }
     // The stand-in's first responder performs an edit command through its own key handling.
-    if (editSelector(press.characters, press.modifiers)) {
+    if (editSelector(press.keyCode, press.modifiers)) {
         if (ui::Control* responder = host_->firstResponder()) {
             return responder->keyDown(press);
         }

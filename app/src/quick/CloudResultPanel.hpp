@@ -23,9 +23,9 @@ class CloudResultPanel {
 public:
     // Command-Return (or keypad Enter) and a bare Esc; only Shift, Control, Option and Command count.
     static std::optional<CloudResultKey> key(std::uint16_t keyCode, std::uint64_t modifiers);
-    // The edit command of a Command shortcut: "copy:", "cut:", "paste:", "selectAll:", "undo:",
-    // "redo:" (Command-Shift-Z).
-    static std::optional<std::string_view> editSelector(std::string_view characters, std::uint64_t modifiers);
+    // The edit command of a Command shortcut, by the character its key types where the person types:
+    // "copy:", "cut:", "paste:", "selectAll:", "undo:", "redo:" (Command-Shift-Z).
+    static std::optional<std::string_view> editSelector(std::uint16_t keyCode, std::uint64_t modifiers);
 
     CloudResultPanel();
 

@@ -3,6 +3,7 @@
 #include "ai/CloudConsent.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "lexicon/PersonalDictionary.hpp"
+#include "platform/desktop/ChordKeys.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -64,7 +66,8 @@ bool QuickActionsController::isNavigationKey(std::int64_t keyCode) {
 
 bool QuickActionsController::isSelectionChord(std::int64_t keyCode, std::uint64_t flags) {
     return ((flags & shiftFlag) != 0 && isNavigationKey(keyCode)) ||
-           ((flags & commandFlag) != 0 && keyCode == selectAllKey);
+           ((flags & commandFlag) != 0 && std::in_range<std::uint16_t>(keyCode) &&
+            platform::ChordKeys::current().character(static_cast<std::uint16_t>(keyCode), flags) == "a");
 }
 
 std::optional<platform::Rect> QuickActionsController::dragBounds(std::optional<platform::Point> press,

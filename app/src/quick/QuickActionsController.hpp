@@ -34,7 +34,6 @@ public:
     static constexpr double dragBoundsGrowth = 8;
     // Home, Page Up, End, Page Down and the four arrows: they extend a selection while Shift is held.
     static constexpr std::array<std::int64_t, 8> navigationKeys{115, 116, 119, 121, 123, 124, 125, 126};
-    static constexpr std::int64_t selectAllKey = 0;
     static constexpr std::uint64_t shiftFlag = 0x20000;
     static constexpr std::uint64_t commandFlag = 0x100000;
     static constexpr std::string_view disabledAppsKey = "quickActions.disabledApps";
@@ -71,6 +70,8 @@ public:
     static bool isDrag(double distance);
     static bool isSelectionGesture(int clickCount, double distance);
     static bool isNavigationKey(std::int64_t keyCode);
+    // A navigation key with Shift, or select-all: Command with the key that types "a" where the
+    // person types (other modifiers held with them do not matter).
     static bool isSelectionChord(std::int64_t keyCode, std::uint64_t flags);
     // The rectangle a multi-line drag spans, grown 8 pt above and below; none within one line.
     static std::optional<platform::Rect> dragBounds(std::optional<platform::Point> press,

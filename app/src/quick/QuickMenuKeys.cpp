@@ -1,6 +1,12 @@
 #include "quick/QuickMenuKeys.hpp"
 
+#include "platform/desktop/ChordKeys.hpp"
+#include "platform/desktop/Event.hpp"
+#include "platform/desktop/KeyLayoutTable.hpp"
 #include "platform/runtime/Platform.hpp"
+
+#include <map>
+#include <utility>
 
 namespace marlet {
 namespace {
@@ -13,37 +19,46 @@ MenuDecision menuPass() {
     return {MenuDecision::Kind::pass, std::nullopt};
 }
 
+// What a key types in a chord of Command where the person types.
+std::string commandCharacter(std::uint16_t keyCode) {
+    return platform::ChordKeys::current().character(keyCode, platform::EventFlags::command);
+}
+
 struct SharedQuickMenuKeyboard {
     QuickMenuKeyboard keyboard;
 };
 
 } // namespace
 
-const std::map<std::int64_t, MenuCommand>& QuickMenuKeyboard::commandTable() {
-    static const std::map<std::int64_t, MenuCommand> table = [] {
-        std::map<std::int64_t, MenuCommand> built = {
-            {4, {MenuCommand::Kind::open, MenuFlyout::history}},
-            {0, {MenuCommand::Kind::open, MenuFlyout::cloudActions}},
-            {8, {MenuCommand::Kind::open, MenuFlyout::clips}},
-            {46, {MenuCommand::Kind::open, MenuFlyout::meetings}},
-            {9, {MenuCommand::Kind::insertLast}},
-            {43, {MenuCommand::Kind::settings}},
-            {QuickMenuKeys::escapeKeyCode, {MenuCommand::Kind::close}},
-        };
-        const std::int64_t mainRow[] = {18, 19, 20, 21, 23, 22, 26, 28, 25};
-        const std::int64_t keypad[] = {83, 84, 85, 86, 87, 88, 89, 91, 92};
-        for (int row = 1; row <= 9; ++row) {
-            built.emplace(mainRow[row - 1], MenuCommand{MenuCommand::Kind::row, MenuFlyout::history, row});
-            built.emplace(keypad[row - 1], MenuCommand{MenuCommand::Kind::row, MenuFlyout::history, row});
-        }
-        return built;
-    }();
-    return table;
+std::optional<MenuCommand> QuickMenuKeyboard::commandOf(std::int64_t keyCode) {
+    if (keyCode == QuickMenuKeys::escapeKeyCode) {
+        return MenuCommand{MenuCommand::Kind::close};
+    }
+    if (!std::in_range<std::uint16_t>(keyCode)) {
+        return std::nullopt;
+    }
+    const auto key = static_cast<std::uint16_t>(keyCode);
+    if (const auto digit = platform::layouts::digitOf(key); digit && *digit > 0) {
+        return MenuCommand{MenuCommand::Kind::row, MenuFlyout::history, *digit};
+    }
+    static const std::map<std::string, MenuCommand, std::less<>> byCharacter = {
+        {"h", {MenuCommand::Kind::open, MenuFlyout::history}},
+        {"a", {MenuCommand::Kind::open, MenuFlyout::cloudActions}},
+        {"c", {MenuCommand::Kind::open, MenuFlyout::clips}},
+        {"m", {MenuCommand::Kind::open, MenuFlyout::meetings}},
+        {"v", {MenuCommand::Kind::insertLast}},
+        {",", {MenuCommand::Kind::settings}},
+    };
+    const auto found = byCharacter.find(commandCharacter(key));
+    return found == byCharacter.end() ? std::nullopt : std::optional(found->second);
 }
 
-const std::set<std::int64_t>& QuickMenuKeyboard::editingKeys() {
-    static const std::set<std::int64_t> keys = {9, 8, 0};
-    return keys;
+bool QuickMenuKeyboard::isEditingKey(std::int64_t keyCode) {
+    if (!std::in_range<std::uint16_t>(keyCode)) {
+        return false;
+    }
+    const std::string character = commandCharacter(static_cast<std::uint16_t>(keyCode));
+    return character == "v" || character == "c" || character == "a";
 }
 
 QuickMenuKeyboard::Decision QuickMenuKeyboard::decide(std::int64_t keyCode, Flags flags) {
@@ -55,17 +70,17 @@ QuickMenuKeyboard::Decision QuickMenuKeyboard::decide(std::int64_t keyCode, Flag
         return held_.contains(keyCode) ? MenuDecision{MenuDecision::Kind::consume, std::nullopt} : menuPass();
     }
     held_.erase(keyCode);
-    const auto command = commandTable().find(keyCode);
-    if (!flags.active || flags.passThrough || command == commandTable().end()) {
+    const auto command = commandOf(keyCode);
+    if (!flags.active || flags.passThrough || !command) {
         return menuPass();
     }
     if (keyCode == QuickMenuKeys::escapeKeyCode
             ? flags.commandHeld
-            : !flags.commandHeld || (flags.textEditing && editingKeys().contains(keyCode))) {
+            : !flags.commandHeld || (flags.textEditing && isEditingKey(keyCode))) {
         return menuPass();
     }
     held_.insert(keyCode);
-    return {MenuDecision::Kind::run, command->second};
+    return {MenuDecision::Kind::run, *command};
 }
 
 void QuickMenuKeyboard::keyUp(std::int64_t keyCode, bool synthetic) {

@@ -3,7 +3,6 @@
 #include "quick/QuickPanelState.hpp"
 
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -39,9 +38,11 @@ public:
         bool synthetic = false; // posted by the app itself
     };
 
-    // By the ANSI layout's virtual key codes.
-    static const std::map<std::int64_t, Command>& commandTable();
-    static const std::set<std::int64_t>& editingKeys();
+    // The command of a key: a letter's or the comma's by the character its key types with Command
+    // where the person types, a digit's by the number row's and the keypad's keys, Escape's by its key.
+    static std::optional<Command> commandOf(std::int64_t keyCode);
+    // The standard paste, copy and select-all chords: Command with the key that types v, c or a.
+    static bool isEditingKey(std::int64_t keyCode);
 
     Decision decide(std::int64_t keyCode, Flags flags);
     void keyUp(std::int64_t keyCode, bool synthetic);

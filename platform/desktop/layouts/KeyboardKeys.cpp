@@ -42,6 +42,20 @@ const std::vector<std::uint16_t>& keyCodes() {
     return codes;
 }
 
+std::optional<int> digitOf(std::uint16_t keyCode) {
+    constexpr std::array<std::uint16_t, 10> keypad{82, 83, 84, 85, 86, 87, 88, 89, 91, 92}; // 0 to 9
+    if (const auto found = std::ranges::find(keypad, keyCode); found != keypad.end()) {
+        return static_cast<int>(found - keypad.begin());
+    }
+    for (const KeyTableRow& row : usMac().rows) {
+        const std::string_view text = row.levels[0].text;
+        if (row.keyCode == keyCode && text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
+            return text[0] - '0';
+        }
+    }
+    return std::nullopt;
+}
+
 bool sendsKeyCode(std::int64_t keyCode) {
     return keyCode >= 0 && keyCode <= 0xFFFF &&
            std::ranges::binary_search(keyCodes(), static_cast<std::uint16_t>(keyCode));

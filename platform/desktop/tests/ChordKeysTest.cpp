@@ -1,6 +1,8 @@
 #include "platform/desktop/ChordKeys.hpp"
 
 #include "platform/desktop/KeyCodes.hpp"
+#include "platform/desktop/KeyLayout.hpp"
+#include "platform/desktop/KeyLayoutTable.hpp"
 #include "platform/desktop/StandardMenus.hpp"
 #include "platform/desktop/TextKeyCommand.hpp"
 #include "tests/support/DesktopTest.hpp"
@@ -55,8 +57,8 @@ TEST_F(ChordKeysTest, AZERTYAndDvorakTypeTheirLettersAndLayoutsOfOtherScriptsAre
 }
 
 // A chord's character is what the selected layout types, with Shift and without Option under
-// Command; a layout of another script reads its Command and Control chords with the ASCII-capable
-// layout selected last (while it is enabled), and types its own letters otherwise.
+// Command or Control; a layout of another script reads its Command and Control chords with the
+// ASCII-capable layout selected last (while it is enabled), and types its own letters otherwise.
 TEST_F(ChordKeysTest, AChordStandsForTheCharacterItsLayoutTypes) {
     struct Case {
         std::vector<std::string_view> selections;
@@ -71,6 +73,11 @@ TEST_F(ChordKeysTest, AChordStandsForTheCharacterItsLayoutTypes) {
         {{IS::usID}, KeyCode::slash, M | S, "?"},
         {{IS::usID}, KeyCode::h, M | O, "h"},
         {{IS::usID}, KeyCode::a, O, "å"},
+        {{IS::usID}, KeyCode::v, C | O, "v"},
+        {{IS::usID}, KeyCode::z, M | O | S, "z"},
+        {{IS::frenchID}, KeyCode::v, C | O | S, "v"},
+        {{IS::dvorakID}, 47, C | O, "v"},
+        {{IS::russianID}, KeyCode::v, C | O, "v"},
         {{IS::usID}, KeyCode::returnKey, M, ""},
         {{IS::usID}, KeyCode::leftArrow, C, ""},
         {{IS::usID}, KeyCode::space, C | M, " "},
@@ -109,6 +116,29 @@ TEST_F(ChordKeysTest, AChordStandsForTheCharacterItsLayoutTypes) {
     ASSERT_EQ(sources.disable(InputSources::usID), InputSources::noError);
     EXPECT_EQ(sources.currentASCIICapableKeyboardLayout().id, InputSources::dvorakID);
     EXPECT_EQ(ChordKeys::current(sources).character(34, M), "c");
+}
+
+// A numbered list's keys are the number row's, whose digits every layout types on the same keys
+// (AZERTY at Shift), and the keypad's.
+TEST_F(ChordKeysTest, EveryLayoutTypesItsDigitsOnTheKeysThatStandForThem) {
+    for (const KeyLayoutTable* table : {&layouts::usMac(), &layouts::frenchMac(), &layouts::dvorakMac(),
+                                        &layouts::ruMac(), &layouts::greek()}) {
+        const KeyLayout layout(*table);
+        for (int digit = 0; digit <= 9; ++digit) {
+            const auto stroke = layout.strokeFor(std::to_string(digit));
+            ASSERT_TRUE(stroke) << digit << " on " << table->source;
+            EXPECT_EQ(stroke->shift, table == &layouts::frenchMac()) << digit << " on " << table->source;
+            EXPECT_EQ(layouts::digitOf(stroke->keyCode), digit) << table->source;
+        }
+    }
+    const std::pair<std::uint16_t, int> keypad[] = {{82, 0}, {83, 1}, {87, 5}, {89, 7}, {91, 8}, {92, 9}};
+    for (auto [key, digit] : keypad) {
+        EXPECT_EQ(layouts::digitOf(key), digit) << key;
+    }
+    for (std::uint16_t key :
+         {KeyCode::a, KeyCode::equal, KeyCode::minus, std::uint16_t{90}, std::uint16_t{81}}) {
+        EXPECT_EQ(layouts::digitOf(key), std::nullopt) << key;
+    }
 }
 
 // A key-down's device bits (which Control, which Shift) take no part in the chord it is.

@@ -15,16 +15,6 @@ constexpr std::uint16_t letterA = Key::a;
 constexpr std::uint16_t five = 23;
 constexpr std::uint16_t keypadZero = 82;
 
-TEST(ClipboardPopupKeyboardTest, EveryDigitKeyHasItsDigit) {
-    const std::pair<std::uint16_t, int> expected[] = {
-        {18, 1}, {19, 2}, {20, 3}, {21, 4}, {23, 5}, {22, 6}, {26, 7}, {28, 8}, {25, 9}, {29, 0},
-        {83, 1}, {84, 2}, {85, 3}, {86, 4}, {87, 5}, {88, 6}, {89, 7}, {91, 8}, {92, 9}, {82, 0}};
-    for (auto [key, digit] : expected) {
-        EXPECT_EQ(ClipboardPopupKeyboard::digit(key), digit) << key;
-    }
-    EXPECT_EQ(ClipboardPopupKeyboard::digit(letterA), std::nullopt);
-}
-
 // One fresh press of each key, the popup shown.
 TEST(ClipboardPopupKeyboardTest, FreshPressesWhileShown) {
     struct Row {

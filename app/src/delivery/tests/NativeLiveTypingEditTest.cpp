@@ -41,7 +41,9 @@ TEST_F(NativeLiveTypingEditTest, TheQuietTimeIsOneSecondUnlessSetAndStaysWithinI
     }
 }
 
-TEST(NativeLiveTypingEditKeysTest, KeysThatEndOrLeaveTheEditingAreCommands) {
+using NativeLiveTypingEditKeysTest = testing::AppTest;
+
+TEST_F(NativeLiveTypingEditKeysTest, KeysThatEndOrLeaveTheEditingAreCommands) {
     struct Case {
         const char* name;
         std::uint16_t key;

@@ -24,7 +24,8 @@ protected:
         launchForPolish();
         // The correction has landed: the field holds it and it is underlined.
         select("я шёл домой");
-        const auto element = AXText::focusedElementNoTimeout(AXCallSite{"PolishUnderlineUndoTest", "SetUp", 0});
+        const auto element =
+            AXText::focusedElementNoTimeout(AXCallSite{"PolishUnderlineUndoTest", "SetUp", 0});
         ASSERT_TRUE(element.has_value());
         PolishUnderline::show(*element, 0, "я шол домой", "я шёл домой");
         ASSERT_EQ(PolishUnderline::shownPanels().size(), 1u);
@@ -47,7 +48,24 @@ protected:
 };
 
 TEST_F(PolishUnderlineUndoTest, CommandOptionZGivesBackWhatWasTyped) {
-    desktop.inputEvents().tapKey(platform::KeyCode::z, platform::EventFlags::command | platform::EventFlags::option);
+    desktop.inputEvents().tapKey(platform::KeyCode::z,
+                                 platform::EventFlags::command | platform::EventFlags::option);
+    clock.runUntilIdle();
+    expectTakenBack();
+}
+
+// On Dvorak the chord is the key that types z there; the key at the U.S. Z types a semicolon and
+// reaches the field as the person's ⌥⌘; would.
+TEST_F(PolishUnderlineUndoTest, OnDvorakCommandOptionZIsTheKeyThatTypesZ) {
+    auto& sources = desktop.inputSources();
+    ASSERT_EQ(sources.enable(platform::InputSources::dvorakID), platform::InputSources::noError);
+    ASSERT_EQ(sources.select(platform::InputSources::dvorakID), platform::InputSources::noError);
+    clock.runUntilIdle();
+    const std::uint64_t chord = platform::EventFlags::command | platform::EventFlags::option;
+    desktop.inputEvents().tapKey(platform::KeyCode::z, chord);
+    clock.runUntilIdle();
+    EXPECT_EQ(PolishUnderline::marks().size(), 1u) << "the U.S. Z undoes nothing";
+    desktop.inputEvents().tapKey(platform::KeyCode::slash, chord);
     clock.runUntilIdle();
     expectTakenBack();
 }

@@ -1,6 +1,7 @@
 #include "quick/CloudResultPanel.hpp"
 
 #include "platform/desktop/Event.hpp"
+#include "tests/support/AppTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,30 +34,45 @@ TEST(CloudResultPanelKeys, OnlyCommandReturnAndABareEscapeAreWindowKeys) {
     }
 }
 
-TEST(CloudResultPanelKeys, CommandShortcutsBecomeEditCommands) {
+using CloudResultPanelEditKeys = testing::AppTest;
+
+// The edit commands answer the character the key types where the person types: on Russian the keys
+// of the U.S. layout beside it, on Dvorak its own.
+TEST_F(CloudResultPanelEditKeys, CommandShortcutsBecomeEditCommands) {
+    using platform::InputSources;
     struct Case {
-        std::string characters;
+        std::string_view layout;
+        std::uint16_t keyCode;
         std::uint64_t modifiers;
         std::optional<std::string_view> selector;
     };
     const Case cases[] = {
-        {"c", flags::command, "copy:"},
-        {"C", flags::command, "copy:"},
-        {"x", flags::command, "cut:"},
-        {"v", flags::command, "paste:"},
-        {"a", flags::command, "selectAll:"},
-        {"z", flags::command, "undo:"},
-        {"z", flags::command | flags::shift, "redo:"},
-        {"Z", flags::command | flags::shift, "redo:"},
-        {"c", flags::command | flags::option, std::nullopt},
-        {"c", flags::command | flags::shift, std::nullopt},
-        {"c", 0, std::nullopt},
-        {"v", flags::control, std::nullopt},
-        {"q", flags::command, std::nullopt},
+        {InputSources::usID, 8, flags::command, "copy:"},
+        {InputSources::usID, 8, flags::command | flags::alphaShift, "copy:"},
+        {InputSources::usID, 7, flags::command, "cut:"},
+        {InputSources::usID, 9, flags::command, "paste:"},
+        {InputSources::usID, 0, flags::command, "selectAll:"},
+        {InputSources::usID, 6, flags::command, "undo:"},
+        {InputSources::usID, 6, flags::command | flags::shift, "redo:"},
+        {InputSources::usID, 8, flags::command | flags::option, std::nullopt},
+        {InputSources::usID, 8, flags::command | flags::shift, std::nullopt},
+        {InputSources::usID, 8, 0, std::nullopt},
+        {InputSources::usID, 9, flags::control, std::nullopt},
+        {InputSources::usID, 12, flags::command, std::nullopt},
+        {InputSources::russianID, 6, flags::command, "undo:"},
+        {InputSources::russianID, 9, flags::command, "paste:"},
+        {InputSources::dvorakID, 44, flags::command, "undo:"},
+        {InputSources::dvorakID, 6, flags::command, std::nullopt},
     };
+    auto& sources = desktop.inputSources();
     for (const auto& c : cases) {
-        EXPECT_EQ(CloudResultPanel::editSelector(c.characters, c.modifiers), c.selector)
-            << c.characters << " " << c.modifiers;
+        ASSERT_EQ(sources.enable(c.layout), InputSources::noError);
+        ASSERT_EQ(sources.select(c.layout), InputSources::noError);
+        clock.runUntilIdle();
+        EXPECT_EQ(CloudResultPanel::editSelector(c.keyCode, c.modifiers), c.selector)
+            << c.layout << " " << c.keyCode << " " << c.modifiers;
+        ASSERT_EQ(sources.select(InputSources::usID), InputSources::noError);
+        clock.runUntilIdle();
     }
 }
 

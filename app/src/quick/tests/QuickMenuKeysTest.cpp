@@ -65,7 +65,6 @@ TEST_F(QuickMenuKeysTest, AKeyDownRunsItsCommandOnlyUnderItsRules) {
                   c.expected.kind == Decision::Kind::run ? consumes : passes)
             << c.name << ": its key-up";
     }
-    EXPECT_EQ(QuickMenuKeyboard::commandTable().size(), 25u);
     const std::int64_t mainRow[] = {18, 19, 20, 21, 23, 22, 26, 28, 25};
     const std::int64_t keypad[] = {83, 84, 85, 86, 87, 88, 89, 91, 92};
     for (int row = 1; row <= 9; ++row) {
