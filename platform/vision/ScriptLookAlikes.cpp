@@ -130,8 +130,9 @@ public:
 private:
     using Targets = std::map<std::string, std::u32string>; // letters by skeleton, in code point order
 
-    // The letters a word of the script is written in: its likely language's alphabet; Latin's with the
-    // digits, as a letter of another script may stand for a digit.
+    // The letters a word of the script is written in: its likely language's alphabet, Cyrillic's with
+    // the letters Ukrainian and Kazakh add (і, ї, є, ґ, һ, ә, ...), which a reader of Russian letters
+    // gives as Latin ones; Latin's with the digits, as a letter of another script may stand for a digit.
     const Targets& targets(ScriptId script) {
         const auto found = targets_.find(std::string(script));
         if (found != targets_.end()) {
@@ -139,9 +140,13 @@ private:
         }
         Targets made;
         std::u32string letters = script == han ? std::u32string() : Text::alphabet(script);
-        if (script == latin) {
+        if (script == cyrillic) {
+            letters += Text::languageAlphabet("uk") + Text::languageAlphabet("kk");
+        } else if (script == latin) {
             letters += U"0123456789";
         }
+        std::ranges::sort(letters);
+        letters.erase(std::ranges::unique(letters).begin(), letters.end());
         for (char32_t c : letters) {
             made[skeletonOf(c)] += c;
         }
@@ -410,36 +415,146 @@ std::optional<ScriptId> nearestSettled(const std::vector<Word>& words, std::size
     return std::nullopt;
 }
 
+// The look-alike a letter of the word is written as in the script, if it has one there.
+std::optional<char32_t> writtenAs(const Line& line, const Word& word, std::size_t i, ScriptId script) {
+    const auto from = line.scripts[i];
+    if (!from || *from == script) {
+        return std::nullopt;
+    }
+    const auto lookAlike = LookAlikes::shared().of(line.text[i], *from, script);
+    if (!lookAlike || (lookAlike->kind == LookAlike::Kind::digit && !word.digitsOnly)) {
+        return std::nullopt;
+    }
+    return lookAlike->other;
+}
+
+// A letter of a script without case has none as read: written in one with case, it takes the case of
+// the nearest letter of its word that has one, after it, else before it ("ꓚꓳntact" is "contact").
+char32_t inCaseOfItsWord(const Line& line, const Word& word, std::size_t i, char32_t letter) {
+    if (hasCase(line.text[i]) || !hasCase(letter)) {
+        return letter;
+    }
+    const auto inCaseOf = [letter](char32_t model) {
+        const auto c = static_cast<UChar32>(letter);
+        return static_cast<char32_t>(Text::isUppercase(model) ? u_toupper(c) : u_tolower(c));
+    };
+    for (std::size_t j = i + 1; j < word.end; ++j) {
+        if (hasCase(line.text[j])) {
+            return inCaseOf(line.text[j]);
+        }
+    }
+    for (std::size_t j = i; j-- > word.begin;) {
+        if (hasCase(line.text[j])) {
+            return inCaseOf(line.text[j]);
+        }
+    }
+    return letter;
+}
+
 // The word's letters as written in the script: each letter of another script that looks like one of
-// it becomes that one.
+// it becomes that one, in the case it was read in.
 std::u32string written(const Line& line, const Word& word, ScriptId script) {
     std::u32string text = line.text.substr(word.begin, word.end - word.begin);
     for (std::size_t i = word.begin; i < word.end; ++i) {
-        const auto from = line.scripts[i];
-        if (!from || *from == script) {
-            continue;
-        }
-        const auto lookAlike = LookAlikes::shared().of(line.text[i], *from, script);
-        if (lookAlike && (lookAlike->kind != LookAlike::Kind::digit || word.digitsOnly)) {
-            text[i - word.begin] = lookAlike->other;
+        if (const auto other = writtenAs(line, word, i, script)) {
+            text[i - word.begin] = inCaseOfItsWord(line, word, i, *other);
         }
     }
     return text;
 }
 
-// A word wholly in one script is left as it was read, unless it is no word of its script's languages
-// while its writing in `script` is one of that script's. A numeral of number forms is left too, and
-// a number read as letters is settled as the rules give it.
-bool keepsItsReading(const Word& word, const std::u32string& read, const std::u32string& rewritten,
-                     ScriptId script, const WordTest& words) {
-    const auto own = word.read.single();
-    if (!own || *own == script || word.digitsOnly || read == rewritten) {
-        return false;
+// Whether every letter of the word is of the script or has a look-alike in it.
+bool writesWhollyIn(const Line& line, const Word& word, ScriptId script) {
+    for (std::size_t i = word.begin; i < word.end; ++i) {
+        if (line.scripts[i] && *line.scripts[i] != script && !writtenAs(line, word, i, script)) {
+            return false;
+        }
     }
-    if (*own == numberForms || !words) {
-        return true;
+    return true;
+}
+
+// Whether the word stands inside a quotation of its line: after an odd number of quotation marks and
+// before another (an apostrophe between letters quotes nothing).
+bool isCited(const Line& line, const Word& word) {
+    std::size_t before = 0;
+    bool after = false;
+    for (std::size_t i = 0; i < line.text.size(); ++i) {
+        const char32_t c = line.text[i];
+        const bool apostrophe = i > 0 && i + 1 < line.text.size() && isWordLetter(line.text[i - 1]) &&
+                                isWordLetter(line.text[i + 1]);
+        if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_QUOTATION_MARK) || apostrophe) {
+            continue;
+        }
+        before += i < word.begin ? 1 : 0;
+        after = after || i >= word.end;
     }
-    return words(Text::toUtf8(rewritten), script) != true || words(Text::toUtf8(read), *own) != false;
+    return before % 2 == 1 && after;
+}
+
+// How a word's script was found: its own letters or shapes, its line, or the reading and its letters.
+enum class Ground { word, line, reading };
+
+// The script of a word wholly in one: the one the rules give it when its reading there is a word of that
+// script's and the word as read is none of its own; when both are words, the line's, unless the word is
+// cited or beside a word read in its own script. A numeral of number forms stays, and a number read as
+// letters is settled as the rules give it. Without a dictionary that can tell, it stays as read.
+ScriptId ofOneScript(const Line& line, std::size_t at, ScriptId decided, Ground ground,
+                     const WordTest& words) {
+    const Word& word = line.words[at];
+    const ScriptId own = *word.read.single();
+    if (word.digitsOnly) {
+        return decided;
+    }
+    if (own == numberForms || !words || decided == own) {
+        return own;
+    }
+    const std::u32string read = line.text.substr(word.begin, word.end - word.begin);
+    if (words(Text::toUtf8(written(line, word, decided)), decided) != true) {
+        return own;
+    }
+    const std::optional<bool> asRead = words(Text::toUtf8(read), own);
+    if (asRead != true) {
+        return asRead == false ? decided : own;
+    }
+    const auto readInOwn = [&](std::size_t i) { return line.words[i].read.single() == own; };
+    const bool besideOwn = (at > 0 && readInOwn(at - 1)) || (at + 1 < line.words.size() && readInOwn(at + 1));
+    return ground == Ground::line && !besideOwn && !isCited(line, word) ? decided : own;
+}
+
+// The script of a word read in several: of those it can be wholly written in (else of all it was read
+// in), the one its writing there is a word of, else the one most of its letters were read in, else the
+// one the rules give it.
+ScriptId ofMixedScripts(const Line& line, const Word& word, ScriptId decided, const WordTest& words) {
+    std::vector<ScriptId> scripts;
+    for (std::size_t i = word.begin; i < word.end; ++i) {
+        const auto script = line.scripts[i];
+        if (script && std::ranges::find(scripts, *script) == scripts.end()) {
+            scripts.push_back(*script);
+        }
+    }
+    std::vector<ScriptId> whole;
+    std::ranges::copy_if(scripts, std::back_inserter(whole),
+                         [&](ScriptId script) { return writesWhollyIn(line, word, script); });
+    const std::vector<ScriptId>& candidates = whole.empty() ? scripts : whole;
+    std::vector<ScriptId> known;
+    if (words) {
+        std::ranges::copy_if(candidates, std::back_inserter(known), [&](ScriptId script) {
+            return words(Text::toUtf8(written(line, word, script)), script) == true;
+        });
+    }
+    if (known.size() == 1) {
+        return known.front();
+    }
+    Tally read;
+    for (std::size_t i = word.begin; i < word.end; ++i) {
+        if (line.scripts[i] && std::ranges::find(candidates, *line.scripts[i]) != candidates.end()) {
+            read.add(*line.scripts[i]);
+        }
+    }
+    if (const auto most = read.majority()) {
+        return *most;
+    }
+    return std::ranges::find(candidates, decided) != candidates.end() ? decided : read.mostRead();
 }
 
 } // namespace
@@ -462,18 +577,20 @@ std::vector<std::string> settled(const std::vector<std::string>& lines, const Wo
         for (std::size_t at = 0; at < line.words.size(); ++at) {
             const Word& word = line.words[at];
             std::optional<ScriptId> script = word.settled;
+            Ground ground = Ground::word;
             if (!script) {
                 script = nearestSettled(line.words, at);
+                ground = Ground::line;
             }
             if (!script) {
                 script = ofReading.majority();
+                ground = Ground::reading;
             }
             const ScriptId decided = script.value_or(word.read.mostRead());
-            const std::u32string read = line.text.substr(word.begin, word.end - word.begin);
-            const std::u32string rewritten = written(line, word, decided);
-            if (!keepsItsReading(word, read, rewritten, decided, words)) {
-                line.text.replace(word.begin, word.end - word.begin, rewritten);
-            }
+            const ScriptId chosen = word.read.single() ? ofOneScript(line, at, decided, ground, words)
+                                                       : ofMixedScripts(line, word, decided, words);
+            const std::u32string rewritten = written(line, word, chosen);
+            line.text.replace(word.begin, word.end - word.begin, rewritten);
         }
         out.push_back(Text::toUtf8(line.text));
     }

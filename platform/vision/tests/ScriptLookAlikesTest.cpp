@@ -26,12 +26,13 @@ std::string cyrillic(std::string text) {
     return text;
 }
 
-// The dictionaries these readings are settled with: a few words of English and of Russian, in lower
-// case; no other script's languages can tell.
+// The dictionaries these readings are settled with: a few words of English and of the Cyrillic
+// languages (Russian and Ukrainian), in lower case; no other script's languages can tell.
 std::optional<bool> knownWord(std::string_view word, std::string_view script) {
-    static const std::set<std::string, std::less<>> english{"ok", "pop", "cop", "me", "max", "hp", "text"};
-    static const std::set<std::string, std::less<>> russian{"те",  "сто",   "сор",  "ох",
-                                                            "мах", "сорок", "сухое"};
+    static const std::set<std::string, std::less<>> english{"ok", "pop",  "cop", "me",    "max",
+                                                            "hp", "text", "mop", "agenda"};
+    static const std::set<std::string, std::less<>> russian{"те",    "сто",   "сор", "ох",    "мах",
+                                                            "сорок", "сухое", "мор", "місто", "сік"};
     const std::string lower = Text::lowercased(word);
     if (script == "Latn") {
         return english.contains(lower);
@@ -46,16 +47,24 @@ std::vector<std::string> settled(const std::vector<std::string>& lines) {
     return ScriptLookAlikes::settled(lines, knownWord);
 }
 
+// A reading of one or more lines and what it is settled to with the dictionaries above.
+struct Reading {
+    const char* what;
+    std::vector<std::string> read;
+    std::vector<std::string> settled;
+};
+
+void expectSettled(const std::vector<Reading>& cases) {
+    for (const Reading& c : cases) {
+        EXPECT_EQ(settled(c.read), c.settled) << c.what;
+    }
+}
+
 TEST(ScriptLookAlikes, EachWordTakesOneScriptFromItsLettersItsLineOrTheReading) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> read;
-        std::vector<std::string> settled;
-    };
-    const std::vector<Case> cases{
-        {"a Russian word of look-alikes among Latin words, in a reading mostly Russian",
+    const std::vector<Reading> cases{
+        {"a word in both readings among Latin words takes its line's script, in a reading mostly Russian",
          {"Привет, коллеги, вот счёт", cyrillic("send [m][e] the agenda")},
-         {"Привет, коллеги, вот счёт", cyrillic("send [m][e] the agenda")}},
+         {"Привет, коллеги, вот счёт", "send me the agenda"}},
         {"look-alikes alone among Latin words that are no Russian word",
          {"Привет, коллеги, вот счёт", cyrillic("call [p][o][p] now")},
          {"Привет, коллеги, вот счёт", "call pop now"}},
@@ -74,17 +83,15 @@ TEST(ScriptLookAlikes, EachWordTakesOneScriptFromItsLettersItsLineOrTheReading) 
         {"... but a word of its own language stays",
          {"Please send the file", "сор"},
          {"Please send the file", "сор"}},
-        {"nothing to go by: the script most letters were read in, Latin on a tie",
+        {"a mixed word is written where it is a word",
          {"cтo", cyrillic("[c][m]o"), "oх"},
-         {"cmo", "сто", "ox"}},
+         {"сто", "сто", "ох"}},
         {"a word of both scripts' own letters keeps them, its look-alikes go with the majority",
          {"Zдравствуйтe"},
          {"Zдравствуйте"}},
         {"other scripts pass", {"Καλημέρα ομάδα"}, {"Καλημέρα ομάδα"}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(settled(c.read), c.settled) << c.what;
-    }
+    expectSettled(cases);
 }
 
 // Lines as the recogniser gives them, with the Cyrillic italics and small capitals it reads for Latin
@@ -225,9 +232,10 @@ TEST(ScriptLookAlikes, ALookAlikeOfAnyScriptAmongEnglishOrRussianWordsIsTheirLet
     }
 }
 
-// A word wholly in one script is left as it was read, unless the dictionaries say it is no word of
-// its own script's languages while its other reading is one; a word of mixed scripts is settled as
-// before; without a dictionary that can tell, a word of one script stays.
+// A word wholly in one script stays as it was read when it is a word there and its other reading is
+// none, and is written in the other script when only that reading is a word; a word of mixed scripts
+// goes where it is a word, else by most of its letters; without a dictionary that can tell, a word of
+// one script stays.
 TEST(ScriptLookAlikes, AWordOfOneScriptStaysUnlessTheDictionariesSayOtherwise) {
     struct Case {
         const char* what;
@@ -239,11 +247,11 @@ TEST(ScriptLookAlikes, AWordOfOneScriptStaysUnlessTheDictionariesSayOtherwise) {
         {"a Ukrainian word of twins among English words", "Please call the місто office",
          "Please call the місто office"},
         {"a Russian word of twins and italics", "Buy a торт today", "Buy a торт today"},
-        {"a Russian word its dictionary knows, whose other reading is English", "I said сор, not cap",
-         "I said сор, not cap"},
-        {"an English word its dictionary knows among Russian words", "Он сказал cop вчера",
-         "Он сказал cop вчера"},
-        {"brands in capitals among Russian words", "Купите HP и MAX сегодня", "Купите HP и MAX сегодня"},
+        {"a word in both readings takes its English line's script", "I said сор, not cap",
+         "I said cop, not cap"},
+        {"... and its Russian line's", "Он сказал cop вчера", "Он сказал сор вчера"},
+        {"brands in capitals among Russian words: HP is no Russian word, MAX is one",
+         "Купите HP и MAX сегодня", "Купите HP и МАХ сегодня"},
         {"... that no dictionary knows", "Машина TOYOTA и TEXT", "Машина TOYOTA и TEXT"},
         {"an OCR misread of a Russian word", "Люблю cyxoe шампанское", "Люблю сухое шампанское"},
         {"a Russian word whose other reading is no English word", "Count сорок items", "Count сорок items"},
@@ -251,10 +259,11 @@ TEST(ScriptLookAlikes, AWordOfOneScriptStaysUnlessTheDictionariesSayOtherwise) {
         {"a misread capital abbreviation", "Reply ОК and go", "Reply OK and go"},
         {"a word of mixed scripts is settled as before", "Люблю cyxое шампанское", "Люблю сухое шампанское"},
         {"without a dictionary a misread stays", "Люблю cyxoe шампанское", "Люблю cyxoe шампанское", {}},
-        {"... and a mixed word is settled all the same",
-         "Люблю cyxое шампанское",
+        {"... and a mixed word goes by most of its letters",
+         "Люблю cухое шампанское",
          "Люблю сухое шампанское",
          {}},
+        {"... even where its line is of the others", "Люблю cyxое шампанское", "Люблю cyxoe шампанское", {}},
         {"a word that looks like no letter of the other script is its own", "Их было copok человек",
          "Их было copok человек"},
         {"a dictionary that cannot tell of its own script leaves it", "Please рор the balloon",
@@ -270,8 +279,71 @@ TEST(ScriptLookAlikes, AWordOfOneScriptStaysUnlessTheDictionariesSayOtherwise) {
     }
 }
 
-// Letters of scripts without case take the twin of either case; number forms that look like a letter
-// are that letter among letters, and a numeral of them alone stays one.
+// A word read in one script whose other reading is a word too takes the script its line gives it,
+// unless it stands cited or beside a word read in its own; a line that gives no script leaves it.
+TEST(ScriptLookAlikes, AWordInBothReadingsTakesItsLinesScriptUnlessCitedOrBesideItsOwn) {
+    const std::vector<Reading> cases{
+        {"те among English words", {"Please send те the file"}, {"Please send me the file"}},
+        {"мор among English words", {"Clean it with a мор today"}, {"Clean it with a mop today"}},
+        {"сор among English words", {"The сор was there"}, {"The cop was there"}},
+        {"cited in guillemets", {"the Russian «сор» means litter"}, {"the Russian «сор» means litter"}},
+        {"cited in quotes", {"he wrote \"те\" twice"}, {"he wrote \"те\" twice"}},
+        {"... in the middle of a quotation",
+         {"he wrote \"send те now\" twice"},
+         {"he wrote \"send те now\" twice"}},
+        {"after a quotation is closed", {"he wrote \"no\" and те again"}, {"he wrote \"no\" and me again"}},
+        {"an apostrophe cites nothing", {"don't send те it"}, {"don't send me it"}},
+        {"beside a word of its own script", {"we say те самые here"}, {"we say те самые here"}},
+        {"mop among English words stays", {"mop the floor"}, {"mop the floor"}},
+        {"мор among Russian words stays", {"Это был мор"}, {"Это был мор"}},
+        {"те among Russian words stays", {"Скажи те слова"}, {"Скажи те слова"}},
+        {"cop among Russian words", {"Он сказал cop вчера"}, {"Он сказал сор вчера"}},
+        {"me among Russian words", {"Вчера me звонили"}, {"Вчера те звонили"}},
+        {"cited among Russian words", {"Слово «cop» значит полицейский"}, {"Слово «cop» значит полицейский"}},
+        {"beside a Latin word among Russian ones", {"Он сказал cop car вчера"}, {"Он сказал cop car вчера"}},
+        {"a word only in its other reading", {"Прошло cmo лет"}, {"Прошло сто лет"}},
+        {"a line of the word alone", {"те"}, {"те"}},
+        {"... in an English reading", {"Please send the file", "те"}, {"Please send the file", "те"}},
+        {"... and in a Russian one", {"Привет, коллеги", "mop"}, {"Привет, коллеги", "mop"}},
+        {"the day's letter line as it is read",
+         {"Hello Ilka, can we move our meeting to Friday at ten? Please confirm and send те the agenda."},
+         {"Hello Ilka, can we move our meeting to Friday at ten? Please confirm and send me the agenda."}},
+    };
+    expectSettled(cases);
+}
+
+// A word of two scripts is written in the one its writing is a word of, else in that of most of its
+// letters, each letter in the case it was read in: one letter of the other script in a word of
+// Ukrainian, Russian, Kazakh or English.
+TEST(ScriptLookAlikes, AMixedWordIsWrittenWhereItIsAWordElseByMostOfItsLetters) {
+    struct Case {
+        const char* what;
+        std::string read;
+        std::string settled;
+        ScriptLookAlikes::WordTest words = knownWord;
+    };
+    const Case cases[] = {
+        {"a Latin i in Ukrainian місто beside Київ", "Київ — мiсто над Дніпром", "Київ — місто над Дніпром"},
+        {"... with no dictionary", "Київ — мiсто над Дніпром", "Київ — місто над Дніпром", {}},
+        {"Ukrainian сік of two Latin letters, a word in Cyrillic", "Свіжий ciк", "Свіжий сік"},
+        {"... most of its letters with no dictionary", "Свіжий ciк", "Свіжий cik", {}},
+        {"a Latin h in Kazakh шаһар", "Алматы үлкен шаhар", "Алматы үлкен шаһар"},
+        {"a Latin i in Kazakh біз", "бiз келдік", "біз келдік"},
+        {"a Latin o in Russian молоко", "Купи мoлоко", "Купи молоко"},
+        {"a Cyrillic е in English hello", "hеllo there", "hello there"},
+        {"a Cyrillic о in English copy", "a cоpy of it", "a copy of it"},
+        {"a capital keeps its case", "Hеllo there", "Hello there"},
+        {"a Latin capital in Russian capitals", "OТВЕТ ДА", "ОТВЕТ ДА"},
+        {"a word no script writes wholly goes by most of its letters", "Zдравствуйтe", "Zдравствуйте"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScriptLookAlikes::settled({c.read}, c.words), std::vector<std::string>{c.settled})
+            << c.what;
+    }
+}
+
+// Letters of scripts without case take the twin of the case of their word's letters; number forms
+// that look like a letter are that letter among letters, and a numeral of them alone stays one.
 TEST(ScriptLookAlikes, CaselessScriptsAndNumberFormsTakePart) {
     struct Case {
         const char* what;
@@ -279,7 +351,10 @@ TEST(ScriptLookAlikes, CaselessScriptsAndNumberFormsTakePart) {
         std::string settled;
     };
     const Case cases[] = {
-        {"Lisu letters, which look like capitals", "Please ꓚꓳntact the ꓐꓮNK", "Please COntact the BANK"},
+        {"Lisu letters take the case of their word's letters", "Please ꓚꓳntact the ꓐꓮNK",
+         "Please contact the BANK"},
+        {"... a small one before capitals", "the ꓐꓮNK and ꓚONTACT", "the BANK and CONTACT"},
+        {"... and a word of them alone stays: no dictionary tells of Lisu", "ꓚꓳ ok", "ꓚꓳ ok"},
         {"a Canadian syllabic", "the ᐯAN is here", "the VAN is here"},
         {"Roman numerals among letters", "Please ⅽaⅼⅼ me", "Please call me"},
         {"a Roman numeral capital", "Ⅴote today", "Vote today"},
@@ -399,12 +474,7 @@ TEST(ScriptLookAlikes, LinesOfSeveralScriptsAreSentAsAPersonReadsThem) {
 // The edges of a word's script: scripts beyond those above, letters of no script of their own, forms
 // that present no letter, a word split evenly, and readings of several lines.
 TEST(ScriptLookAlikes, EachWordIsWrittenInItsScriptAtTheEdges) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> read;
-        std::vector<std::string> settled;
-    };
-    const std::vector<Case> cases{
+    const std::vector<Reading> cases{
         {"Cherokee capitals among English ones", {"\u13aaND \u13a2HEN"}, {"AND THEN"}},
         {"a Latin capital in a Greek word",
          {"\u0391\u0398\u0397N\u0391"},
@@ -433,9 +503,7 @@ TEST(ScriptLookAlikes, EachWordIsWrittenInItsScriptAtTheEdges) {
         {"... a Latin n no п", {"Купи дыnю"}, {"Купи дыnю"}},
         {"... and a Latin u no и", {"Купи шuбу"}, {"Купи шuбу"}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(settled(c.read), c.settled) << c.what;
-    }
+    expectSettled(cases);
 }
 
 } // namespace

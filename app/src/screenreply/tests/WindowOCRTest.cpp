@@ -189,8 +189,8 @@ TEST_F(WindowOCRTest, AnEditorWindowCapturedAtTwiceItsSizeReadsBackExactly) {
 
 // Letters in Mail as the capture draws them: an English word comes back in Latin letters, those
 // that Cyrillic has look-alikes for included, and a Russian word of look-alikes in Cyrillic ones. The
-// engine reads "me" as «те», a word of Russian: a word of one script that is a word of its language
-// stays as it was read, whatever its line.
+// engine reads "me" as «те»: a word in both readings takes its line's script, so the English line
+// sends "me".
 TEST_F(WindowOCRTest, EachWordReadsBackInTheScriptOfItsLine) {
     platform::ui::WindowCaptureDrawer::install();
     desktop.permissions().setScreenCaptureGranted(true);
@@ -200,7 +200,7 @@ TEST_F(WindowOCRTest, EachWordReadsBackInTheScriptOfItsLine) {
     };
     const std::vector<Case> cases{
         {"Hello Ilka, can we move our meeting to Friday at ten? Please confirm and send me the agenda.",
-         "Please confirm and send те the agenda"},
+         "Please confirm and send me the agenda."},
         {"Мы все ждали этого сто лет, спасибо за письмо.", "Мы все ждали этого сто лет"},
     };
     for (const Case& c : cases) {
