@@ -145,8 +145,6 @@ private:
         } else if (script == latin) {
             letters += U"0123456789";
         }
-        std::ranges::sort(letters);
-        letters.erase(std::ranges::unique(letters).begin(), letters.end());
         for (char32_t c : letters) {
             made[skeletonOf(c)] += c;
         }

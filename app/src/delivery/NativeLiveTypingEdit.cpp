@@ -21,12 +21,12 @@ constexpr std::array<std::string_view, 5> editingChordCharacters = {"a", "c", "x
 constexpr std::array<std::uint16_t, 4> editingChordKeys = {Code::deleteKey, Code::forwardDelete,
                                                            Code::leftArrow, Code::rightArrow};
 
-bool isEditingChord(std::uint16_t keyCode, bool shift) {
+bool isEditingChord(std::uint16_t keyCode) {
     if (std::ranges::find(editingChordKeys, keyCode) != editingChordKeys.end()) {
         return true;
     }
-    const std::string character = platform::ChordKeys::current().character(
-        keyCode, platform::EventFlags::command | (shift ? platform::EventFlags::shift : 0));
+    const std::string character =
+        platform::ChordKeys::current().character(keyCode, platform::EventFlags::command);
     return std::ranges::find(editingChordCharacters, character) != editingChordCharacters.end();
 }
 constexpr std::array<char32_t, 9> openingCharacters = {U'(', U'[', U'{', U'«', U'„', U'“', U'"', U'\'', U'‘'};
@@ -55,7 +55,7 @@ bool isCommandKey(std::uint16_t keyCode, bool command, bool control, bool option
         return true;
     }
     if (command) {
-        return !isEditingChord(keyCode, shift);
+        return !isEditingChord(keyCode);
     }
     if (option) {
         return keyCode == Code::escape || keyCode == Code::downArrow || keyCode == Code::upArrow;

@@ -97,9 +97,9 @@ bool LayoutIntake::handleKeyDown(const platform::Event& event, bool oneGesture, 
         parts_.typing.setAtSentenceStart(false);
         return false;
     }
-    if (LayoutUndo::isUndoChord(static_cast<std::uint16_t>(keyCode), flags) &&
-        parts_.typing.lastCorrection() && !parts_.appModes.frontmostModeIsOff() &&
-        parts_.undo.handleUndoKey(oneGesture)) {
+    if (parts_.typing.lastCorrection() &&
+        LayoutUndo::isUndoChord(static_cast<std::uint16_t>(keyCode), flags) &&
+        !parts_.appModes.frontmostModeIsOff() && parts_.undo.handleUndoKey(oneGesture)) {
         return true;
     }
     if ((flags & (Flags::control | Flags::option | Flags::command)) != 0) {
