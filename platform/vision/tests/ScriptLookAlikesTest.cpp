@@ -60,6 +60,21 @@ void expectSettled(const std::vector<Reading>& cases) {
     }
 }
 
+// A line and what it is settled to with the dictionaries given.
+struct WithDictionary {
+    const char* what;
+    std::string read;
+    std::string settled;
+    ScriptLookAlikes::WordTest words = knownWord;
+};
+
+void expectSettled(const std::vector<WithDictionary>& cases) {
+    for (const WithDictionary& c : cases) {
+        EXPECT_EQ(ScriptLookAlikes::settled({c.read}, c.words), std::vector<std::string>{c.settled})
+            << c.what;
+    }
+}
+
 TEST(ScriptLookAlikes, EachWordTakesOneScriptFromItsLettersItsLineOrTheReading) {
     const std::vector<Reading> cases{
         {"a word in both readings among Latin words takes its line's script, in a reading mostly Russian",
@@ -237,13 +252,7 @@ TEST(ScriptLookAlikes, ALookAlikeOfAnyScriptAmongEnglishOrRussianWordsIsTheirLet
 // goes where it is a word, else by most of its letters; without a dictionary that can tell, a word of
 // one script stays.
 TEST(ScriptLookAlikes, AWordOfOneScriptStaysUnlessTheDictionariesSayOtherwise) {
-    struct Case {
-        const char* what;
-        std::string read;
-        std::string settled;
-        ScriptLookAlikes::WordTest words = knownWord;
-    };
-    const Case cases[] = {
+    const std::vector<WithDictionary> cases{
         {"a Ukrainian word of twins among English words", "Please call the місто office",
          "Please call the місто office"},
         {"a Russian word of twins and italics", "Buy a торт today", "Buy a торт today"},
@@ -273,10 +282,7 @@ TEST(ScriptLookAlikes, AWordOfOneScriptStaysUnlessTheDictionariesSayOtherwise) {
          }},
         {"a number read as letters is the number", "Room З0З is free", "Room 303 is free", {}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ScriptLookAlikes::settled({c.read}, c.words), std::vector<std::string>{c.settled})
-            << c.what;
-    }
+    expectSettled(cases);
 }
 
 // A word read in one script whose other reading is a word too takes the script its line gives it,
@@ -320,13 +326,7 @@ TEST(ScriptLookAlikes, AWordInBothReadingsTakesItsLinesScriptUnlessCitedOrBeside
 // letters, each letter in the case it was read in: one letter of the other script in a word of
 // Ukrainian, Russian, Kazakh or English.
 TEST(ScriptLookAlikes, AMixedWordIsWrittenWhereItIsAWordElseByMostOfItsLetters) {
-    struct Case {
-        const char* what;
-        std::string read;
-        std::string settled;
-        ScriptLookAlikes::WordTest words = knownWord;
-    };
-    const Case cases[] = {
+    const std::vector<WithDictionary> cases{
         {"a Latin i in Ukrainian місто beside Київ", "Київ — мiсто над Дніпром", "Київ — місто над Дніпром"},
         {"... with no dictionary", "Київ — мiсто над Дніпром", "Київ — місто над Дніпром", {}},
         {"Ukrainian сік of two Latin letters, a word in Cyrillic", "Свіжий ciк", "Свіжий сік"},
@@ -340,10 +340,7 @@ TEST(ScriptLookAlikes, AMixedWordIsWrittenWhereItIsAWordElseByMostOfItsLetters) 
         {"a Latin capital in Russian capitals", "OТВЕТ ДА", "ОТВЕТ ДА"},
         {"a word no script writes wholly goes by most of its letters", "Zдравствуйтe", "Zдравствуйте"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ScriptLookAlikes::settled({c.read}, c.words), std::vector<std::string>{c.settled})
-            << c.what;
-    }
+    expectSettled(cases);
 }
 
 // Letters of scripts without case take the twin of the case of their word's letters; number forms
