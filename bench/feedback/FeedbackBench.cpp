@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <vector>
 
 using namespace marlet;
@@ -61,9 +63,19 @@ std::string largeReport() {
     return report;
 }
 
+// The report is made off the main thread, and reads its secrets there: the benchmark's thread is not
+// the platform's main one, which a thread of its own makes.
+std::unique_ptr<platform::Platform> platformMadeElsewhere() {
+    std::unique_ptr<platform::Platform> made;
+    std::thread([&] {
+        made = std::make_unique<platform::Platform>(std::make_shared<platform::ManualClock>());
+    }).join();
+    return made;
+}
+
 struct BenchHome {
     marlet::testing::TempHome home;
-    platform::Platform platform{std::make_shared<platform::ManualClock>()};
+    std::unique_ptr<platform::Platform> platform = platformMadeElsewhere();
 };
 
 } // namespace

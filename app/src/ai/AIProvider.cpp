@@ -31,14 +31,14 @@ std::string makeIdempotencyKey() {
     return platform::Text::lowercased(platform::Crypto::uuidString());
 }
 
-std::expected<std::string, GatewayStreamError> encodeBody(const platform::Json& body) {
-    if (!body.is_object()) {
+std::expected<std::string, GatewayStreamError> encodeBody(const ContextHygiene::RedactedPayload& body) {
+    if (!body.payload().is_object()) {
         return std::unexpected(GatewayStreamError::invalidResponse());
     }
-    return platform::dumpJson(ContextHygiene::redactPayload(body).payload);
+    return platform::dumpJson(body.payload());
 }
 
-void makeRequest(std::string_view operationPath, const platform::Json& body,
+void makeRequest(std::string_view operationPath, const ContextHygiene::RedactedPayload& body,
                  const std::string& idempotencyKey, double timeout, RequestCompletion completion,
                  platform::Defaults& defaults) {
     auto encoded = encodeBody(body);

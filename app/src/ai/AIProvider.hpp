@@ -2,6 +2,7 @@
 
 #include "ai/AIErrors.hpp"
 #include "ai/ScreenCommandRoute.hpp"
+#include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/foundation/Json.hpp"
@@ -25,11 +26,11 @@ using RequestResult = std::expected<platform::Http::Request, AIError>;
 using RequestCompletion = std::function<void(RequestResult)>;
 
 std::string makeIdempotencyKey();
-// The body with card-number-like runs masked, as compact JSON.
-std::expected<std::string, GatewayStreamError> encodeBody(const platform::Json& body);
+// The body as compact JSON, as the reading of secrets left it (ContextHygiene, off the main thread).
+std::expected<std::string, GatewayStreamError> encodeBody(const ContextHygiene::RedactedPayload& body);
 // Answers exactly once: at once for an early failure or a still valid token, else on the thread that
 // answers the token.
-void makeRequest(std::string_view operationPath, const platform::Json& body,
+void makeRequest(std::string_view operationPath, const ContextHygiene::RedactedPayload& body,
                  const std::string& idempotencyKey, double timeout, RequestCompletion completion,
                  platform::Defaults& defaults = platform::Defaults::standard());
 platform::Http::Request gatewayURLRequest(const std::string& url, const std::string& accessToken,

@@ -13,7 +13,7 @@ bool isSelected() {
     return ScreenCommandRouteStore::isPersonalCodex();
 }
 
-std::shared_ptr<AICall> perform(AIOperation operation, const platform::Json& body,
+std::shared_ptr<AICall> perform(AIOperation operation, const ContextHygiene::RedactedPayload& body,
                                 platform::DispatchQueue& callbackQueue, OnDelta onDelta,
                                 Completion completion, double timeout) {
     const auto refuse = [&](Failure::Kind kind) {
@@ -27,7 +27,7 @@ std::shared_ptr<AICall> perform(AIOperation operation, const platform::Json& bod
         return nullptr;
     }
     const auto operationName = std::string(rawValue(operation));
-    auto plan = AIPromptPlan::make(operation, ContextHygiene::redactPayload(body).payload, *catalogue);
+    auto plan = AIPromptPlan::make(operation, body.payload(), *catalogue);
     if (!plan) {
         Log::write("ChatGPT route: " + operationName + " request not assembled - " +
                    plan.error().description());

@@ -30,7 +30,7 @@ bool isSelected();
 // The completion comes once: the route's own refusals and the answer on `callbackQueue`, a refusal
 // of the Codex client (consent, no `codex`) before this returns. None is returned when nothing
 // started. The partial text reaches only a quick reply.
-std::shared_ptr<AICall> perform(AIOperation operation, const platform::Json& body,
+std::shared_ptr<AICall> perform(AIOperation operation, const ContextHygiene::RedactedPayload& body,
                                 platform::DispatchQueue& callbackQueue, OnDelta onDelta,
                                 Completion completion, double timeout);
 

@@ -20,6 +20,14 @@ std::shared_ptr<CodexAppServerTask> CodexAppServerClient::run(CodexTurn turn,
                                                               platform::DispatchQueue& callbackQueue,
                                                               OnPartial onPartial, Completion completion,
                                                               double timeout) {
+    return run([turn = std::move(turn)] { return turn; }, nullptr, callbackQueue, std::move(onPartial),
+               std::move(completion), timeout);
+}
+
+std::shared_ptr<CodexAppServerTask> CodexAppServerClient::run(MakeTurn makeTurn, OnRead onRead,
+                                                              platform::DispatchQueue& callbackQueue,
+                                                              OnPartial onPartial, Completion completion,
+                                                              double timeout) {
     if (auto consent = CloudConsent::requireConsent(CloudRecipient::openAIChatGPT); !consent) {
         completion(std::unexpected(AIError(consent.error())));
         return nullptr;
@@ -42,8 +50,14 @@ std::shared_ptr<CodexAppServerTask> CodexAppServerClient::run(CodexTurn turn,
             });
         };
     }
-    worker_.async([&callbackQueue, executable = std::move(*executable), turn = std::move(turn), task,
-                   wrapper = std::move(wrapper), completion = std::move(completion)]() mutable {
+    worker_.async([&callbackQueue, executable = std::move(*executable), makeTurn = std::move(makeTurn),
+                   onRead = std::move(onRead), task, wrapper = std::move(wrapper),
+                   completion = std::move(completion)]() mutable {
+        CodexTurn turn = makeTurn();
+        if (onRead) {
+            callbackQueue.async(
+                [onRead = std::move(onRead), hidden = turn.hiddenSecrets] { onRead(hidden); });
+        }
         CodexAppServerSession session(std::move(executable), std::move(turn), task, std::move(wrapper));
         auto answer = session.launch();
         callbackQueue.async([completion = std::move(completion), answer = std::move(answer)]() mutable {
@@ -71,11 +85,11 @@ std::shared_ptr<CodexAppServerTask> CodexAppServerClient::runPlan(const AIPrompt
 std::shared_ptr<CodexAppServerTask>
 CodexAppServerClient::runScreenReply(const std::string& screenContext, const std::string& spokenIntent,
                                      std::optional<ScreenContextSource> source, const ReplyProfile& profile,
-                                     ReplyTaskKind kind, ScreenReplyCompletion completion) {
+                                     ReplyTaskKind kind, OnRead onRead, ScreenReplyCompletion completion) {
     const auto mode = CodexTaskModes::detect(spokenIntent);
     return run(
-        CodexTurn::screenReply(screenContext, spokenIntent, source, profile, kind, mode),
-        platform::DispatchQueue::main(), nullptr,
+        [=] { return CodexTurn::screenReply(screenContext, spokenIntent, source, profile, kind, mode); },
+        std::move(onRead), platform::DispatchQueue::main(), nullptr,
         [completion = std::move(completion)](Answer answer) {
             if (!answer) {
                 completion(std::unexpected(std::move(answer.error())));

@@ -37,15 +37,22 @@ public:
     // partial answers and the completion come on `callbackQueue`; no partial answer after a stop.
     std::shared_ptr<CodexAppServerTask> run(CodexTurn turn, platform::DispatchQueue& callbackQueue,
                                             OnPartial onPartial, Completion completion, double timeout);
+    // The same for a turn made on the client's queue, where its texts are read; `onRead` hears how many
+    // secrets the reading hid, on `callbackQueue`, before the answer.
+    using MakeTurn = std::function<CodexTurn()>;
+    using OnRead = std::function<void(std::size_t hidden)>;
+    std::shared_ptr<CodexAppServerTask> run(MakeTurn makeTurn, OnRead onRead,
+                                            platform::DispatchQueue& callbackQueue, OnPartial onPartial,
+                                            Completion completion, double timeout);
     std::shared_ptr<CodexAppServerTask> runPlan(const AIPromptPlan& plan,
                                                 platform::DispatchQueue& callbackQueue, OnPartial onPartial,
                                                 Completion completion, double timeout);
-    // Answers on the main queue.
+    // Answers on the main queue; `screenContext` as the screen context's reading left it.
     std::shared_ptr<CodexAppServerTask> runScreenReply(const std::string& screenContext,
                                                        const std::string& spokenIntent,
                                                        std::optional<ScreenContextSource> source,
                                                        const ReplyProfile& profile, ReplyTaskKind kind,
-                                                       ScreenReplyCompletion completion);
+                                                       OnRead onRead, ScreenReplyCompletion completion);
 
     static ScreenReplyOutcome parseScreenReply(std::string_view answer);
 

@@ -48,7 +48,8 @@ CodexTurn CodexTurn::screenReply(const std::string& screenContext, const std::st
         // An absent source is told as the snapshot, the least trusted kind.
         {"context_source", source ? rawValue(*source) : rawValue(ScreenContextSource::ocr)},
     };
-    const std::string inputText = platform::dumpJson(ContextHygiene::redactPayload(input).payload);
+    const auto read = ContextHygiene::redactPayload(input, {"/screen_context"});
+    const std::string inputText = platform::dumpJson(read.payload());
     const bool webSearch = CodexTaskModes::allowsWebSearch(mode);
 
     std::string instructions =
@@ -75,13 +76,15 @@ CodexTurn CodexTurn::screenReply(const std::string& screenContext, const std::st
               "Set needs_confirmation to true whenever actions is not empty or any fact is uncertain.\n"
               "Set action_title to a concise 2-6 word description of the result, with no timestamp or\n"
               "trailing punctuation.\n";
-    prompt += ContextHygiene::redactText(ReplyProfiles::codexInstructions(profile, kind)).text;
+    const auto profileText = ContextHygiene::redactText(ReplyProfiles::codexInstructions(profile, kind));
+    prompt += profileText.text;
     prompt += "\n";
     prompt += ReplyPersonalizationGuard::noisyContextInstruction(source, kind);
     prompt += "\n\nINPUT_JSON:\n";
     prompt += inputText;
-    return CodexTurn{std::move(instructions), std::move(prompt), CodexActionContract::schema(), "low",
-                     webSearch};
+    return CodexTurn{
+        std::move(instructions),         std::move(prompt), CodexActionContract::schema(), "low", webSearch,
+        read.count() + profileText.count};
 }
 
 } // namespace marlet

@@ -18,10 +18,12 @@ struct CodexTurn {
     std::string prompt;
     std::optional<platform::Json> outputSchema; // none for a plain-text answer
     std::string effort;
-    bool allowsWebSearch = false; // also opens the turn's sandbox to the network
+    bool allowsWebSearch = false;  // also opens the turn's sandbox to the network
+    std::size_t hiddenSecrets = 0; // what the reading of its texts took out
 
     static CodexTurn fromPlan(const AIPromptPlan& plan);
-    // The screen context reaches Codex with card-number-like runs masked.
+    // The spoken intent and the profile's instructions are read for secrets here, off the main thread;
+    // the screen context comes as the screen context's reading left it, and is not read again.
     static CodexTurn screenReply(const std::string& screenContext, const std::string& spokenIntent,
                                  std::optional<ScreenContextSource> source, const ReplyProfile& profile,
                                  ReplyTaskKind kind, CodexTaskMode mode);

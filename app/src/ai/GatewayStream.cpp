@@ -51,8 +51,9 @@ private:
 GatewayStream::GatewayStream(platform::DispatchQueue& callbackQueue, OnDelta onDelta, Completion completion)
     : callbackQueue_(callbackQueue), onDelta_(std::move(onDelta)), completion_(std::move(completion)) {}
 
-std::shared_ptr<AICall> GatewayStream::start(std::string_view operationPath, const platform::Json& body,
-                                             OnDelta onDelta, Completion completion, double timeout) {
+std::shared_ptr<AICall> GatewayStream::start(std::string_view operationPath,
+                                             const ContextHygiene::RedactedPayload& body, OnDelta onDelta,
+                                             Completion completion, double timeout) {
     auto call = std::make_shared<GatewayCall>();
     AIProvider::makeRequest(operationPath, body, AIProvider::makeIdempotencyKey(), timeout,
                             [call, onDelta = std::move(onDelta), completion = std::move(completion),

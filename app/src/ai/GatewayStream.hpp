@@ -3,6 +3,7 @@
 #include "ai/AIErrors.hpp"
 #include "ai/GatewayStreamEvent.hpp"
 #include "ai/SSEParser.hpp"
+#include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/foundation/Json.hpp"
 
@@ -41,8 +42,9 @@ public:
 
     // Builds the request with a fresh idempotency key; every callback comes on the main queue,
     // never before this returns.
-    static std::shared_ptr<AICall> start(std::string_view operationPath, const platform::Json& body,
-                                         OnDelta onDelta, Completion completion, double timeout);
+    static std::shared_ptr<AICall> start(std::string_view operationPath,
+                                         const ContextHygiene::RedactedPayload& body, OnDelta onDelta,
+                                         Completion completion, double timeout);
     // Sends `request` at once; callbacks on `callbackQueue`, which must be serial and outlive the stream.
     static std::shared_ptr<GatewayStream> create(platform::Http::Request request,
                                                  platform::DispatchQueue& callbackQueue, OnDelta onDelta,

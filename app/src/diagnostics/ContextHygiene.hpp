@@ -8,16 +8,23 @@
 #include <string_view>
 #include <vector>
 
+namespace marlet::platform {
+class DispatchQueue;
+}
+
 namespace marlet {
 
-// Takes secrets and payment-card numbers out of text before it goes to an AI service: each value
-// found becomes the placeholder. Secrets are the published forms of services' keys and tokens, and
-// every secret the one reading of a secret finds (SecretAssignments), taken with its key: the reading
-// the feedback report's sanitizer uses. Stateless besides its compiled patterns; logs and stores
-// nothing.
+// Takes secrets out of text before it goes to an AI service: each secret the one reading of a secret
+// finds (SecretAssignments: keys and their values, credentials, services' published keys, card numbers,
+// made runs, one-time codes) becomes the placeholder with its key, the reading the feedback report's
+// sanitizer uses, so both mask the same spans. Stateless; logs and stores nothing. A text is read on
+// `queue()` or another queue, never on the main thread.
 namespace ContextHygiene {
 
 inline constexpr std::string_view placeholder = "[скрыто]";
+
+// The serial queue the app's texts bound for an AI service are read on.
+platform::DispatchQueue& queue();
 
 struct Redacted {
     std::string text;
@@ -26,21 +33,33 @@ struct Redacted {
 
 struct RedactedKeepingValues {
     std::string text;
-    // The whole matches taken out: the secrets pattern by pattern in text order, then the secrets by
-    // their keys in text order, then the card numbers from the last in the text to the first.
+    // The whole matches taken out, in text order.
     std::vector<std::string> values;
 };
 
-struct RedactedPayload {
-    platform::Json payload;
-    std::size_t count = 0;
+// A request's body with every text in it read and cleaned at every depth (in lists and nested
+// dictionaries; keys, numbers, booleans and nulls stay as they are), and how many secrets it hid: what
+// the routes to the AI services send, which only `redactPayload` makes.
+class RedactedPayload {
+public:
+    const platform::Json& payload() const { return payload_; }
+    std::size_t count() const { return count_; }
+
+private:
+    RedactedPayload(platform::Json payload, std::size_t count)
+        : payload_(std::move(payload)), count_(count) {}
+    friend RedactedPayload redactPayload(const platform::Json& payload,
+                                         const std::vector<std::string>& readBefore);
+
+    platform::Json payload_;
+    std::size_t count_ = 0;
 };
 
 Redacted redactText(std::string_view text);
 RedactedKeepingValues redactTextKeepingValues(std::string_view text);
-// A copy whose texts are cleaned at every depth (in lists and nested dictionaries); keys, numbers,
-// booleans and nulls stay as they are.
-RedactedPayload redactPayload(const platform::Json& payload);
+// `readBefore`: the JSON pointers of texts a reading took their secrets out of already ("/context/text"),
+// which go as they are.
+RedactedPayload redactPayload(const platform::Json& payload, const std::vector<std::string>& readBefore = {});
 // The answer with the one value taken out put back at every placeholder, or none when that could go
 // wrong: different values, a value holding the placeholder, or placeholder counts that do not fit.
 std::optional<std::string> restoreValues(std::string_view answer, std::string_view redactedInput,

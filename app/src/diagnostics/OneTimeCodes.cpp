@@ -1,9 +1,9 @@
 #include "diagnostics/OneTimeCodes.hpp"
 
+#include "diagnostics/SecretUnits.hpp"
 #include "diagnostics/SecretValues.hpp"
 #include "diagnostics/SecretVocabulary.hpp"
 #include "diagnostics/SecretWords.hpp"
-#include "platform/foundation/Regex.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -11,51 +11,137 @@
 namespace marlet::OneTimeCodes {
 namespace {
 
-using platform::Regex;
 using platform::Text;
 using platform::Utf16Range;
+using namespace SecretUnits;
 
 // Most words a code's phrase holds between the code and its value.
 constexpr std::size_t mostBetween = 5;
+// The words read on each side of a number: the phrase, and the qualifiers of a code at its far end.
+constexpr std::size_t wordsAround = 12;
+// The most of a run of a script written without spaces that ICU cuts for one number.
+constexpr std::size_t unspacedReach = 256;
 
-const Regex& codeShape() {
-    static const Regex pattern = *Regex::compile(
-        R"re((?<![[\p{L}\p{N}.:/+\-]--[\p{Han}\p{Hiragana}\p{Katakana}]])(?:[A-Z]{1,3}-)?)re"
-        R"re((?:\p{Nd}{4,8}|\p{Nd}{3}[ \-]\p{Nd}{3}))re"
-        R"re((?![[\p{L}\p{N}]--[\p{Han}\p{Hiragana}\p{Katakana}]]|[.:/\-]\p{N}))re");
-    return pattern;
+bool isUnspaced(char16_t unit) {
+    return (unit >= 0x3040 && unit <= 0x30FF) || (unit >= 0x3400 && unit <= 0x4DBF) ||
+           (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0xF900 && unit <= 0xFAFF) ||
+           (unit >= 0x0E00 && unit <= 0x0E7F) || (unit >= 0xFF66 && unit <= 0xFF9F);
 }
 
-struct Token {
+// The scripts a code's digits may touch: Chinese and Japanese.
+bool isCjk(char16_t unit) {
+    return isUnspaced(unit) && !(unit >= 0x0E00 && unit <= 0x0E7F);
+}
+
+bool isWordUnit(char16_t unit) {
+    return isLetterOrDigit(unit) || is(unit, mark) || unit == u'_';
+}
+
+// Whether the unit at `at` joins the units beside it into one word, as ICU's word breaks do: a
+// letter's apostrophe, point or colon between letters, a number's point or comma between digits.
+bool joins(std::u16string_view text, std::size_t at) {
+    if (at == 0 || at + 1 >= text.size()) {
+        return false;
+    }
+    const char16_t unit = text[at];
+    const char16_t before = text[at - 1];
+    const char16_t after = text[at + 1];
+    if (isLetter(before) && isLetter(after)) {
+        return std::u16string_view(u"'.:\u2019\u00B7").find(unit) != std::u16string_view::npos;
+    }
+    if (isDigit(before) && isDigit(after)) {
+        return std::u16string_view(u",.;'").find(unit) != std::u16string_view::npos;
+    }
+    return false;
+}
+
+bool inWord(std::u16string_view text, std::size_t at) {
+    return isWordUnit(text[at]) || joins(text, at);
+}
+
+struct Word {
     Utf16Range range;
-    std::u16string folded;
 };
 
-// The line's words as ICU cuts them, each folded; signs and blanks are no words.
-std::vector<Token> tokens(std::u16string_view line) {
-    std::vector<Token> found;
-    const auto boundaries = Text::wordBoundaries(line);
-    for (std::size_t i = 1; i < boundaries.size(); ++i) {
-        const std::u16string_view piece = line.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]);
-        const auto points = Text::codePoints(piece);
-        if (std::ranges::none_of(points, [](char32_t c) { return Text::isLetter(c) || Text::isDecimalDigit(c); })) {
-            continue;
+std::u16string_view slice(std::u16string_view text, Utf16Range range) {
+    return text.substr(range.location, range.length);
+}
+
+// The words of the run [start, end), each with a letter or a digit: cut again by ICU where a script
+// written without spaces stands in it.
+void addRun(std::u16string_view text, std::size_t start, std::size_t end, std::vector<Word>& words) {
+    const std::u16string_view run = text.substr(start, end - start);
+    if (std::ranges::none_of(run, isUnspaced)) {
+        if (std::ranges::any_of(run, isLetterOrDigit)) {
+            words.push_back({{start, end - start}});
         }
-        found.push_back({{boundaries[i - 1], piece.size()}, SecretVocabulary::folded(piece)});
+        return;
     }
-    return found;
+    const auto boundaries = Text::wordBoundaries(run);
+    for (std::size_t i = 1; i < boundaries.size(); ++i) {
+        const std::u16string_view piece = run.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]);
+        if (std::ranges::any_of(piece, isLetterOrDigit)) {
+            words.push_back({{start + boundaries[i - 1], piece.size()}});
+        }
+    }
+}
+
+// Up to `count` words that end at or before `at`, nearest last, and up to as many from `at` on.
+std::vector<Word> wordsBefore(std::u16string_view text, std::size_t at, std::size_t count) {
+    std::vector<Word> words;
+    std::size_t end = at;
+    while (words.size() < count && end > 0) {
+        while (end > 0 && !inWord(text, end - 1)) {
+            --end;
+        }
+        std::size_t start = end;
+        while (start > 0 && inWord(text, start - 1) && end - start < unspacedReach) {
+            --start;
+        }
+        if (start == end) {
+            break;
+        }
+        std::vector<Word> run;
+        addRun(text, start, end, run);
+        words.insert(words.begin(), run.begin(), run.end());
+        end = start;
+    }
+    if (words.size() > count) {
+        words.erase(words.begin(), words.end() - static_cast<std::ptrdiff_t>(count));
+    }
+    return words;
+}
+
+std::vector<Word> wordsFrom(std::u16string_view text, std::size_t at, std::size_t count) {
+    std::vector<Word> words;
+    std::size_t start = at;
+    while (words.size() < count && start < text.size()) {
+        while (start < text.size() && !inWord(text, start)) {
+            ++start;
+        }
+        std::size_t end = start;
+        while (end < text.size() && inWord(text, end) && end - start < unspacedReach) {
+            ++end;
+        }
+        if (start == end) {
+            break;
+        }
+        addRun(text, start, end, words);
+        start = end;
+    }
+    return words;
 }
 
 // Whether the code at words[at] begins its phrase: nothing before it, or a word that joins.
-bool beginsPhrase(const std::vector<std::u16string>& words, std::size_t at, std::u16string_view line,
-                  const std::vector<Token>& all) {
+bool beginsPhrase(const std::vector<std::u16string>& words, std::size_t at, std::u16string_view text,
+                  const std::vector<Word>& all, bool windowStart) {
     if (at == 0) {
-        return true;
+        return windowStart;
     }
     // A sign between the word before and the code ("failed, code") ends that word's phrase only
     // when it opens a clause of its own: a colon, a dash or a bracket.
     const std::u16string_view between =
-        line.substr(all[at - 1].range.end(), all[at].range.location - all[at - 1].range.end());
+        text.substr(all[at - 1].range.end(), all[at].range.location - all[at - 1].range.end());
     if (between.find_first_of(u":([—–") != std::u16string_view::npos) {
         return true;
     }
@@ -92,12 +178,118 @@ std::optional<Near> nearestCode(const std::vector<std::u16string>& words, std::p
 bool holdsThreeDigits(std::u16string_view text) {
     std::size_t run = 0;
     for (const char16_t unit : text) {
-        run = Text::isDecimalDigit(unit) ? run + 1 : 0;
+        run = isDigit(unit) ? run + 1 : 0;
         if (run == 3) {
             return true;
         }
     }
     return false;
+}
+
+bool isLetterOrNumber(char16_t unit) {
+    return isLetterOrDigit(unit) || Text::isNumber(unit);
+}
+
+// A code's shape at `at`: up to three capitals and a hyphen, then four to eight digits or two groups
+// of three; not after a letter, a number or ".:/+-", nor before a letter, a number, or ".:/-" and a
+// number (a date, a time, a version). A script written without spaces may touch it.
+std::optional<std::size_t> codeAt(std::u16string_view text, std::size_t at) {
+    if (at > 0) {
+        const char16_t before = text[at - 1];
+        if ((isLetterOrNumber(before) && !isCjk(before)) ||
+            std::u16string_view(u".:/+-").find(before) != std::u16string_view::npos) {
+            return std::nullopt;
+        }
+    }
+    const auto endsThere = [&](std::size_t end) {
+        if (end == text.size()) {
+            return true;
+        }
+        const char16_t after = text[end];
+        if (isLetterOrNumber(after) && !isCjk(after)) {
+            return false;
+        }
+        return !(std::u16string_view(u".:/-").find(after) != std::u16string_view::npos &&
+                 end + 1 < text.size() && Text::isNumber(text[end + 1]));
+    };
+    const auto digitsFrom = [&](std::size_t from) {
+        std::size_t end = from;
+        while (end < text.size() && isDigit(text[end])) {
+            ++end;
+        }
+        return end - from;
+    };
+    const auto numberAt = [&](std::size_t from) -> std::optional<std::size_t> {
+        const std::size_t digits = digitsFrom(from);
+        for (std::size_t length = std::min<std::size_t>(digits, 8); length >= 4; --length) {
+            if (endsThere(from + length)) {
+                return from + length;
+            }
+        }
+        if (digits == 3 && from + 7 <= text.size() && (text[from + 3] == u' ' || text[from + 3] == u'-') &&
+            digitsFrom(from + 4) >= 3 && endsThere(from + 7)) {
+            return from + 7;
+        }
+        return std::nullopt;
+    };
+    std::size_t capitals = 0;
+    while (capitals < 3 && at + capitals < text.size() && text[at + capitals] >= u'A' &&
+           text[at + capitals] <= u'Z') {
+        ++capitals;
+    }
+    if (capitals > 0 && at + capitals < text.size() && text[at + capitals] == u'-') {
+        if (const auto end = numberAt(at + capitals + 1)) {
+            return end;
+        }
+    }
+    return isDigit(text[at]) ? numberAt(at) : std::nullopt;
+}
+
+bool isNumber(std::u16string_view text, const std::vector<Word>& words) {
+    return words.empty() || std::ranges::all_of(slice(text, words.front().range), isDigit);
+}
+
+// Whether the number [location, end) is a code by the words around it. A number between numbers, or
+// at an end of the text, is none: no word of the phrase is a number.
+bool isCodeByItsWords(std::u16string_view text, Utf16Range number) {
+    if (isNumber(text, wordsBefore(text, number.location, 1)) &&
+        isNumber(text, wordsFrom(text, number.end(), 1))) {
+        return false;
+    }
+    std::vector<Word> all = wordsBefore(text, number.location, wordsAround);
+    const std::size_t before = all.size();
+    const bool windowStart = before < wordsAround;
+    for (const Word& word : wordsFrom(text, number.location, wordsAround + 2)) {
+        all.push_back(word);
+    }
+    // The first word that ends past the number's start.
+    const auto first =
+        std::ranges::find_if(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(),
+                             [&](const Word& word) { return word.range.end() > number.location; });
+    if (first == all.end()) {
+        return false;
+    }
+    std::vector<std::u16string> words;
+    words.reserve(all.size());
+    for (const Word& word : all) {
+        words.push_back(SecretVocabulary::folded(text.substr(word.range.location, word.range.length)));
+    }
+    const auto at = static_cast<std::size_t>(first - all.begin());
+    // The code before the number; else after it, only one that signing in qualifies.
+    bool code = false;
+    if (const auto near = nearestCode(words, static_cast<std::ptrdiff_t>(at) - 1, -1)) {
+        code = near->code ? SecretWords::inSentence(words, near->at).qualifiedCode ||
+                                beginsPhrase(words, near->at, text, all, windowStart)
+                          : near->joined;
+    }
+    std::size_t last = at;
+    while (last < all.size() && all[last].range.location < number.end()) {
+        ++last;
+    }
+    if (const auto near = code ? std::nullopt : nearestCode(words, static_cast<std::ptrdiff_t>(last), 1)) {
+        code = near->code ? SecretWords::inSentence(words, near->at).qualifiedCode : near->joined;
+    }
+    return code;
 }
 
 } // namespace
@@ -106,41 +298,21 @@ std::vector<Utf16Range> find(std::u16string_view text) {
     if (!holdsThreeDigits(text)) {
         return {};
     }
-    const auto numbers = codeShape().matchRanges(text);
-    if (numbers.empty()) {
-        return {};
-    }
-    const std::vector<Token> all = tokens(text);
-    std::vector<std::u16string> words;
-    for (const Token& token : all) {
-        words.push_back(token.folded);
-    }
     std::vector<Utf16Range> found;
-    for (const Utf16Range& number : numbers) {
-        const auto first = std::ranges::lower_bound(all, number.location + 1, {},
-                                                    [](const Token& t) { return t.range.end(); });
-        if (first == all.end() || SecretValues::measures(text, number)) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at];
+        if (!isDigit(unit) && !(unit >= u'A' && unit <= u'Z')) {
             continue;
         }
-        const auto at = static_cast<std::size_t>(first - all.begin());
-        // The code before the number; else after it, only one that signing in qualifies.
-        bool code = false;
-        if (const auto before = nearestCode(words, static_cast<std::ptrdiff_t>(at) - 1, -1)) {
-            code = before->code ? SecretWords::inSentence(words, before->at).qualifiedCode ||
-                                      beginsPhrase(words, before->at, text, all)
-                                : before->joined;
+        const auto end = codeAt(text, at);
+        if (!end) {
+            continue;
         }
-        std::size_t last = at;
-        while (last < all.size() && all[last].range.location < number.end()) {
-            ++last;
-        }
-        if (const auto after =
-                code ? std::nullopt : nearestCode(words, static_cast<std::ptrdiff_t>(last), 1)) {
-            code = after->code ? SecretWords::inSentence(words, after->at).qualifiedCode : after->joined;
-        }
-        if (code) {
+        const Utf16Range number{at, *end - at};
+        if (isCodeByItsWords(text, number) && !SecretValues::measures(text, number)) {
             found.push_back(number);
         }
+        at = *end - 1;
     }
     return found;
 }

@@ -68,7 +68,14 @@ bool isCurrencySymbol(std::u16string_view text) {
            std::ranges::all_of(points, [](char32_t c) { return Text::isCurrencySymbol(c); });
 }
 
+bool holdsDigit(std::u16string_view run) {
+    return std::ranges::any_of(run, isDigit);
+}
+
 bool isCurrency(std::u16string_view run) {
+    if (holdsDigit(run)) {
+        return false; // a currency's name, code and symbol have none
+    }
     const auto& words = icuWords();
     return isCurrencySymbol(run) || words.currencyCodes.contains(std::u16string(run)) ||
            words.currencyNames.contains(SecretVocabulary::folded(run));
@@ -77,6 +84,9 @@ bool isCurrency(std::u16string_view run) {
 bool isUnit(std::u16string_view run) {
     if (isUnitSign(run)) {
         return true;
+    }
+    if (holdsDigit(run)) {
+        return false;
     }
     const std::u16string folded = SecretVocabulary::folded(run);
     return icuWords().durations.contains(folded) ||
@@ -167,7 +177,53 @@ std::u16string_view trimmedRun(std::u16string_view run) {
     return run;
 }
 
+// A time of day or a span of them ("14:00", "9:30-10:15", "14:05:33") or a date ("2026-03-01",
+// "01.03.2026", "03/01/2026"): when a thing happens, which no secret is.
+bool isTimeOrDate(std::u16string_view run) {
+    const auto digitsThen = [&](std::size_t& at, std::size_t least, std::size_t most) {
+        const std::size_t from = at;
+        while (at < run.size() && at - from < most && isDigit(run[at]) && run[at] < 0x80) {
+            ++at;
+        }
+        return at - from >= least;
+    };
+    const auto time = [&](std::size_t& at) {
+        if (!digitsThen(at, 1, 2) || at >= run.size() || run[at] != u':' || !digitsThen(++at, 2, 2)) {
+            return false;
+        }
+        if (at < run.size() && run[at] == u':') {
+            return digitsThen(++at, 2, 2);
+        }
+        return true;
+    };
+    std::size_t at = 0;
+    if (time(at)) {
+        if (at < run.size() && (run[at] == u'-' || run[at] == u'–')) {
+            return time(++at) && at == run.size();
+        }
+        return at == run.size();
+    }
+    at = 0;
+    std::size_t fields = 0;
+    char16_t separator = 0;
+    while (fields < 3 && digitsThen(at, 1, 4)) {
+        ++fields;
+        if (at == run.size() || fields == 3) {
+            break;
+        }
+        if ((run[at] != u'-' && run[at] != u'.' && run[at] != u'/') ||
+            (separator != 0 && run[at] != separator)) {
+            return false;
+        }
+        separator = run[at++];
+    }
+    return fields == 3 && at == run.size();
+}
+
 Token tokenOf(std::u16string_view run) {
+    if (isTimeOrDate(run)) {
+        return {Kind::measure, {}};
+    }
     if (const auto number = numberIn(run)) {
         return {Kind::number, *number, run.size()};
     }
@@ -230,12 +286,21 @@ std::vector<std::u16string_view> runsOf(std::u16string_view text) {
     return runs;
 }
 
+bool joinsASentence(std::u16string_view word) {
+    return std::ranges::any_of(SecretVocabulary::shared().meanings(SecretVocabulary::folded(word)),
+                               [](const SecretVocabulary::Meaning& meaning) {
+                                   return meaning.role == Role::copula || meaning.role == Role::link;
+                               });
+}
+
 bool isCounted(Kind kind) {
     return kind == Kind::unit || kind == Kind::currency;
 }
 
 struct Reading {
     bool describes = false;
+    std::size_t joining = 0; // words that join a sentence's words: "the", "use", "of"
+    bool sentence = false;   // four words or more, two of them such words, nothing made
     bool made = false;       // a made run of four or more, or a code
     bool madeShort = false;  // a made run shorter: "B12", "14A"
     std::size_t words = 0;   // of two letters or more: a phrase has two
@@ -287,10 +352,12 @@ Reading read(std::u16string_view value) {
             points.size() >= 2 && Text::isLetter(points.front()) &&
             std::ranges::all_of(points, [](char32_t c) { return Text::isLetter(c) || c == U'-'; });
         reading.words += word && tokens[i].kind == Kind::word ? 1 : 0;
+        reading.joining += word && joinsASentence(runs[i]) ? 1 : 0;
         reading.name = runs.size() == 1 && word && Text::isUppercase(points.front()) &&
                        std::ranges::none_of(points.begin() + 1, points.end(),
                                             [](char32_t c) { return Text::isUppercase(c); });
     }
+    reading.sentence = runs.size() >= 4 && reading.joining >= 2 && !reading.made && !reading.madeShort;
     return reading;
 }
 
@@ -334,6 +401,7 @@ bool holdsSecret(std::u16string_view value, SecretWords::Kind kind) {
     const bool counts = reading.words >= 2 || (reading.words >= 1 && reading.numbers >= 1);
     switch (kind) {
     case SecretWords::Kind::signIn:
+        return reading.made || reading.madeShort || !(reading.describes || reading.sentence);
     case SecretWords::Kind::phrase:
         return reading.made || reading.madeShort || !reading.describes;
     case SecretWords::Kind::everyday:

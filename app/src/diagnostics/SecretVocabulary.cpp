@@ -405,6 +405,14 @@ struct SecretVocabulary::Inflection {
 };
 
 std::u16string SecretVocabulary::folded(std::u16string_view text) {
+    // ASCII folds to its small letters: most keys and words are read without ICU.
+    if (std::ranges::all_of(text, [](char16_t unit) { return unit < 0x80; })) {
+        std::u16string small(text);
+        for (char16_t& unit : small) {
+            unit = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+        }
+        return small;
+    }
     return Text::withoutMarks(Text::nfkcCaseFolded(text));
 }
 

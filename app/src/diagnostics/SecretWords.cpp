@@ -1,5 +1,6 @@
 #include "diagnostics/SecretWords.hpp"
 
+#include "diagnostics/SecretUnits.hpp"
 #include "diagnostics/SecretVocabulary.hpp"
 #include "platform/foundation/Text.hpp"
 
@@ -78,9 +79,10 @@ std::size_t entryAt(Words words, std::size_t from, Role role,
     return entry ? entry->length : 0;
 }
 
-// Whether an entry of `role` ends just before `end` (its last word is words[end - 1]).
+// Whether an entry of `role` ends just before `end` (its last word is words[end - 1]): one of the
+// vocabulary's lengths at the most, so a word late in a long text costs what an early one does.
 bool entryEndsAt(Words words, std::size_t end, Role role) {
-    for (std::size_t length = 1; length <= end; ++length) {
+    for (std::size_t length = 1; length <= std::min(end, vocabulary().longestEntry()); ++length) {
         if (entryAt(words, end - length, role) == length) {
             return true;
         }
@@ -332,7 +334,7 @@ std::size_t runStart(std::u16string_view text, bool (*belongs)(char16_t)) {
 }
 
 bool isLetterOrDigit(char16_t unit) {
-    return Text::isLetter(unit) || Text::isDecimalDigit(unit);
+    return SecretUnits::isLetterOrDigit(unit);
 }
 
 bool isBlank(char16_t unit) {
@@ -360,8 +362,7 @@ std::optional<std::size_t> gapStart(std::u16string_view head) {
 }
 
 bool isKeyUnit(char16_t unit) {
-    return Text::isLetter(unit) || Text::isDecimalDigit(unit) || unit == u'_' || unit == u'-' ||
-           unit == u'.' || Text::generalCategory(unit) == platform::GeneralCategory::mark;
+    return SecretUnits::isKeyUnit(unit);
 }
 
 bool isCode(std::u16string_view word) {
@@ -414,6 +415,27 @@ std::size_t entryStart(std::u16string_view before, std::size_t from) {
     return from;
 }
 
+// A key a line wrap cut at its hyphen, whose run at `start` is its end: "pass-⏎word".
+std::optional<Key> hyphenWrapped(std::u16string_view before, std::size_t start) {
+    std::size_t at = runStart(before.substr(0, start), isBlank);
+    if (at == 0 || before[at - 1] != u'\n') {
+        return std::nullopt;
+    }
+    --at;
+    at -= at > 0 && before[at - 1] == u'\r' ? 1 : 0;
+    at = runStart(before.substr(0, at), isBlank);
+    if (at < 2 || before[at - 1] != u'-') {
+        return std::nullopt;
+    }
+    const std::size_t head = keyRunStart(before.substr(0, at - 1));
+    if (head == at - 1) {
+        return std::nullopt;
+    }
+    const auto joined =
+        ofKey(std::u16string(before.substr(head, at - 1 - head)) + std::u16string(before.substr(start)));
+    return joined.secret ? std::optional(Key{head, joined}) : std::nullopt;
+}
+
 } // namespace
 
 Meaning ofKey(std::u16string_view key) {
@@ -437,6 +459,9 @@ std::optional<Key> keyEndingAt(std::u16string_view before, After after) {
     const auto run = ofKey(before.substr(start));
     if (run.secret || run.ofASecret) {
         return run.secret ? std::optional(Key{entryStart(before, start), run}) : std::nullopt;
+    }
+    if (const auto wrapped = hyphenWrapped(before, start)) {
+        return wrapped;
     }
     std::size_t from = start;
     std::optional<std::size_t> runGap;

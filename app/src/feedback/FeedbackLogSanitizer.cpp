@@ -124,14 +124,24 @@ std::vector<std::string> FeedbackLogSanitizer::sanitize(const std::vector<std::s
 }
 
 std::string FeedbackLogSanitizer::sanitize(const std::string& line) {
-    // The person's words go first, so that nothing of them is half replaced by another step.
+    return scrub(line).text;
+}
+
+// The person's words go first, so that nothing of them is half replaced by another step; then the
+// secrets, read on the line as it stands, as the AI services' texts are; each value waits as one mark
+// of its own that the other steps take as a part of what they replace, or leave.
+FeedbackLogSanitizer::Scrubbed FeedbackLogSanitizer::scrub(const std::string& line) {
     std::u16string text = u16(userText_.withoutUserText(line));
-    text = scrubPlaces(std::move(text));
+    std::ranges::replace(text, secretMark, u'\uFFFD');
+    auto secrets = secrets_.scrub(text, std::u16string_view(&secretMark, 1));
+    text = scrubPlaces(std::move(secrets.text));
     text = scrubAddresses(std::move(text));
     text = scrubNames(std::move(text));
     text = scrubApps(std::move(text));
     text = scrubTokensAndQuotes(std::move(text));
-    return Text::toUtf8(removingControlCharacters(text));
+    text = replaceOccurrences(std::move(text), std::u16string_view(&secretMark, 1),
+                              FeedbackLogSecrets::placeholder);
+    return {Text::toUtf8(removingControlCharacters(text)), std::move(secrets.values)};
 }
 
 // A bracket that names an application is the app's own: the person's words in it would become the
@@ -260,9 +270,7 @@ std::u16string FeedbackLogSanitizer::scrubApps(std::u16string text) {
 
 std::u16string FeedbackLogSanitizer::scrubTokensAndQuotes(std::u16string text) {
     const auto& patterns = Patterns::get();
-    text = secrets_.scrub(text);
     text = replaceMatches(patterns.token, text, 0, FeedbackLogTokens::longRun);
-    text = replaceRanges(text, FeedbackLogTokens::pieceRuns(text), FeedbackLogTokens::piecesRun);
     return replaceMatches(
         patterns.quotedText, text, 0, [this](const std::string& quote) -> std::optional<std::string> {
             const std::u16string marks = u16(quote);
@@ -272,7 +280,8 @@ std::u16string FeedbackLogSanitizer::scrubTokensAndQuotes(std::u16string text) {
 }
 
 bool FeedbackLogSanitizer::isKeptQuote(const std::string& inner) const {
-    return Patterns::keptWords().contains(inner) || context_.keptQuotes.contains(inner) ||
+    return inner == Text::toUtf8(std::u16string_view(&secretMark, 1)) ||
+           Patterns::keptWords().contains(inner) || context_.keptQuotes.contains(inner) ||
            systemAppNames().contains(inner) ||
            Patterns::get().placeholder.matchesWhole(std::string_view(inner));
 }

@@ -88,6 +88,13 @@ public:
     void learn(const std::vector<std::string>& lines);
     std::vector<std::string> sanitize(const std::vector<std::string>& lines);
     std::string sanitize(const std::string& line);
+    // The line scrubbed, and where its secrets' values stood in the line as they were read: the line, or
+    // where it logged the person's words, the line without them.
+    struct Scrubbed {
+        std::string text;
+        std::vector<platform::Utf16Range> secrets;
+    };
+    Scrubbed scrub(const std::string& line);
 
     // The registry, exposed for its own tests and the scrub.
     void registerApp(const App& app);
@@ -101,6 +108,9 @@ public:
 
 private:
     using Transform = std::function<std::optional<std::string>(const std::string&)>;
+    // What stands in for a secret's value until the other steps are done: a unit of the private use
+    // area, which no step takes for a part of a word, a path or an address's end.
+    static constexpr char16_t secretMark = u'\uE000';
 
     FeedbackLogUserText userTextReader(int launches);
     std::u16string scrubPlaces(std::u16string text) const;

@@ -5,6 +5,7 @@
 #include "ai/ScreenCommandRoute.hpp"
 #include "common/Log.hpp"
 #include "common/StringFormat.hpp"
+#include "diagnostics/ContextHygiene.hpp"
 #include "meetings/MeetingNotes.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "platform/foundation/Text.hpp"
@@ -63,14 +64,15 @@ platform::DispatchQueue& answerQueue() {
     return platform::DispatchQueue::global(platform::QualityOfService::userInitiated);
 }
 
-std::shared_ptr<AICall> startChatGPT(const platform::Json& body, const std::shared_ptr<ResultSlot>& slot) {
+std::shared_ptr<AICall> startChatGPT(const ContextHygiene::RedactedPayload& body,
+                                     const std::shared_ptr<ResultSlot>& slot) {
     auto closer = std::make_shared<SlotCloser>(slot);
     return ChatGPTRoute::perform(
         AIOperation::meetingNotes, body, answerQueue(), nullptr,
         [closer](ChatGPTRoute::Outcome outcome) { closer->slot->fill(std::move(outcome)); }, timeLimit);
 }
 
-void startGateway(const platform::Json& body, const std::shared_ptr<ResultSlot>& slot) {
+void startGateway(const ContextHygiene::RedactedPayload& body, const std::shared_ptr<ResultSlot>& slot) {
     auto closer = std::make_shared<SlotCloser>(slot);
     AIProvider::makeRequest(operationPath, body, AIProvider::makeIdempotencyKey(), timeLimit,
                             [closer](AIProvider::RequestResult request) {
@@ -138,7 +140,8 @@ std::expected<std::filesystem::path, Error> send(const MeetingStore::Folder& fol
 
     const double start = platform::Clock::active().uptime();
     auto slot = std::make_shared<ResultSlot>();
-    const auto body = requestBody(*draft);
+    // Read for secrets here, on the sender's own thread: a send waits for its answer, never on the main one.
+    const auto body = ContextHygiene::redactPayload(requestBody(*draft));
     std::shared_ptr<AICall> call;
     if (chatGPT) {
         call = startChatGPT(body, slot);

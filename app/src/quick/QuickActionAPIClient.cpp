@@ -1,5 +1,6 @@
 #include "quick/QuickActionAPIClient.hpp"
 
+#include "ai/ReadBeforeSending.hpp"
 #include "common/Log.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -38,8 +39,11 @@ std::shared_ptr<AICall> QuickActionAPIClient::perform(const std::string& text, Q
     }
     const double start = QuickRequestRoutes::now();
     const std::string suffix(QuickRequestRoutes::logSuffix(route));
-    auto finish = [start, action, route, raw, suffix,
-                   completion = std::move(completion)](std::expected<platform::Json, AIError> outcome) {
+    auto done = std::make_shared<Completion>(std::move(completion));
+    auto sent = std::make_shared<QuickActionSent>();
+    auto finish = [start, action, route, raw, suffix, sent,
+                   done](std::expected<platform::Json, AIError> outcome) {
+        const Completion& completion = *done;
         const auto milliseconds = std::to_string(QuickRequestRoutes::elapsedMilliseconds(start));
         if (!outcome) {
             Log::write("Quick Actions API" + suffix + ": " + raw + " failed after " + milliseconds +
@@ -55,21 +59,33 @@ std::shared_ptr<AICall> QuickActionAPIClient::perform(const std::string& text, Q
         }
         Log::write("Quick Actions API" + suffix + ": " + raw + ", " + milliseconds + " ms, " +
                    std::to_string(platform::Text::graphemeCount(result->text)) + " chars");
+        result->sent = std::move(*sent);
         completion(std::move(*result));
     };
-    if (route == ScreenCommandRoute::currentCloud) {
-        return routes_.gateway(
-            path, *body, QuickRequestRoutes::replySoFar(std::move(onDelta)),
-            [finish = std::move(finish)](GatewayOutcome outcome) {
-                if (!outcome) {
-                    finish(std::unexpected(outcome.error()));
-                } else {
-                    finish(std::move(outcome->result));
-                }
-            },
-            gatewayTimeout);
-    }
-    return routes_.chatGPT(AIOperation::quickAction, *body, nullptr, std::move(finish), chatGPTTimeout);
+    // The selection is read once, off the main thread; the answer's check puts back what it took out.
+    auto read = [text, route, wire = *wireName(action), sent] {
+        *sent = sentOf(text, route);
+        return ContextHygiene::redactPayload(bodyFor(wire, sent->text), {"/input/text"});
+    };
+    auto send = [routes = routes_, route, onDelta = std::move(onDelta),
+                 finish](const ContextHygiene::RedactedPayload& read) mutable {
+        if (route == ScreenCommandRoute::currentCloud) {
+            return routes.gateway(
+                path, read, QuickRequestRoutes::replySoFar(std::move(onDelta)),
+                [finish = std::move(finish)](GatewayOutcome outcome) {
+                    if (!outcome) {
+                        finish(std::unexpected(outcome.error()));
+                    } else {
+                        finish(std::move(outcome->result));
+                    }
+                },
+                gatewayTimeout);
+        }
+        return routes.chatGPT(AIOperation::quickAction, read, nullptr, std::move(finish), chatGPTTimeout);
+    };
+    return ReadBeforeSending::start(std::move(read), std::move(send), [finish] {
+        finish(std::unexpected(AIError(GatewayStreamError::cancelled())));
+    });
 }
 
 std::optional<platform::Json> QuickActionAPIClient::requestBody(const std::string& text, QuickActionID action,
@@ -78,15 +94,28 @@ std::optional<platform::Json> QuickActionAPIClient::requestBody(const std::strin
     if (!wire) {
         return std::nullopt;
     }
-    std::string sent = text;
+    return bodyFor(*wire, cut(text, route));
+}
+
+platform::Json QuickActionAPIClient::bodyFor(std::string_view wire, std::string text) {
+    return platform::Json{
+        {"action", std::string(wire)}, {"input", {{"text", std::move(text)}}}, {"response_mode", "stream"}};
+}
+
+std::string QuickActionAPIClient::cut(const std::string& text, ScreenCommandRoute route) {
     if (const auto limit = inputLimit(route)) {
         const auto boundaries = platform::Text::graphemeBoundaries(text);
         if (boundaries.size() > *limit + 1) {
-            sent = text.substr(0, boundaries[*limit]);
+            return text.substr(0, boundaries[*limit]);
         }
     }
-    return platform::Json{
-        {"action", std::string(*wire)}, {"input", {{"text", std::move(sent)}}}, {"response_mode", "stream"}};
+    return text;
+}
+
+QuickActionSent QuickActionAPIClient::sentOf(const std::string& text, ScreenCommandRoute route) {
+    const std::string sent = cut(text, route);
+    auto masked = ContextHygiene::redactTextKeepingValues(sent);
+    return QuickActionSent{std::move(masked.text), std::move(masked.values), sent.size() < text.size()};
 }
 
 std::optional<std::size_t> QuickActionAPIClient::inputLimit(ScreenCommandRoute route) {
@@ -121,6 +150,7 @@ QuickActionAPIClient::decodeResult(const platform::Json& answer, QuickActionID a
         *confirmation,
         std::string(platform::Text::trimmed(*warning)),
         0,
+        {},
     };
 }
 

@@ -34,12 +34,17 @@ public:
     explicit QuickActionAPIClient(QuickRequestRoutes routes = QuickRequestRoutes::live());
     static QuickActionAPIClient& shared();
 
-    // Main thread. The completion runs exactly once: before this returns when nothing was started.
+    // Main thread. The completion runs exactly once: before this returns when nothing was started, else
+    // on the main queue. The selection is read for secrets on ContextHygiene's queue before it goes;
+    // the result says what was sent.
     std::shared_ptr<AICall> perform(const std::string& text, QuickActionID action, ScreenCommandRoute route,
                                     GatewayStream::OnDelta onDelta, Completion completion) const;
 
     static std::optional<platform::Json> requestBody(const std::string& text, QuickActionID action,
                                                      ScreenCommandRoute route);
+    // The selection as a request sends it: cut to the route's limit, then read for secrets (off the
+    // main thread), with the values the reading took out.
+    static QuickActionSent sentOf(const std::string& text, ScreenCommandRoute route);
     // In characters as the person sees them; none on the person's own route.
     static std::optional<std::size_t> inputLimit(ScreenCommandRoute route);
     static std::expected<QuickActionTransformResult, QuickActionAPIError>
@@ -48,6 +53,9 @@ public:
     static std::string logDescription(const AIError& error);
 
 private:
+    static platform::Json bodyFor(std::string_view wire, std::string text);
+    static std::string cut(const std::string& text, ScreenCommandRoute route);
+
     QuickRequestRoutes routes_;
 };
 

@@ -18,23 +18,15 @@ RewriteGuard::Allowances QuickActionResultCheck::allowances(QuickActionID action
 
 std::expected<QuickActionTransformResult, RewriteGuard::Rejection>
 QuickActionResultCheck::examine(const QuickActionTransformResult& answer, QuickActionID action,
-                                const std::string& selectionText, ScreenCommandRoute route) {
+                                const std::string& selectionText) {
     // The text as it was sent: the gateway takes only the first characters of a long selection.
-    std::string sent = selectionText;
-    bool truncated = false;
-    if (auto limit = QuickActionAPIClient::inputLimit(route)) {
-        const auto boundaries = platform::Text::graphemeBoundaries(selectionText);
-        if (boundaries.size() - 1 > *limit) {
-            sent = selectionText.substr(0, boundaries[*limit]);
-            truncated = true;
-        }
-    }
+    const QuickActionSent& sent = answer.sent;
+    const bool truncated = sent.truncated;
     std::string text = answer.text;
-    const auto masked = ContextHygiene::redactTextKeepingValues(sent);
-    const auto hiddenCount = static_cast<std::int64_t>(masked.values.size());
+    const auto hiddenCount = static_cast<std::int64_t>(sent.values.size());
     int hiddenItems = 0;
     if (hiddenCount > 0) {
-        if (auto restored = ContextHygiene::restoreValues(text, masked.text, masked.values)) {
+        if (auto restored = ContextHygiene::restoreValues(text, sent.text, sent.values)) {
             text = std::move(*restored);
         } else {
             hiddenItems = static_cast<int>(hiddenCount);

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlet {
 
@@ -52,13 +53,22 @@ struct QuickActionSelection {
 };
 
 // The answer of a cloud action.
+// What a cloud quick action sent of a selection: its text cut to the route's limit and as the reading
+// of secrets left it, and the values the reading took out, which the answer may get back.
+struct QuickActionSent {
+    std::string text;
+    std::vector<std::string> values;
+    bool truncated = false;
+};
+
 struct QuickActionTransformResult {
     std::string actionTitle;
     std::string text;
     std::string outputLanguage;
     bool needsConfirmation = false;
     std::string warning;
-    int hiddenItems = 0; // masked before sending and not put back; set by the caller that masked them
+    int hiddenItems = 0;  // masked before sending and not put back; set by the caller that masked them
+    QuickActionSent sent; // set by the client that sent the request
 };
 
 struct QuickActionAPIError {

@@ -92,7 +92,7 @@ private:
     void addToDictionary(const QuickActionSelection& selection);
     void runCloudAction(QuickActionID action, const QuickActionSelection& selection);
     void handleResult(QuickActionAPIClient::Outcome outcome, const std::string& generation,
-                      QuickActionID action, const QuickActionSelection& selection, ScreenCommandRoute route);
+                      QuickActionID action, const QuickActionSelection& selection);
     void finishReplacement(const QuickActionTransformResult& result, const QuickActionSelection& original,
                            std::optional<QuickActionSelection> now);
     template <class F> auto weakly(F&& action) {

@@ -129,8 +129,8 @@ void QuickActionsController::runCloudAction(QuickActionID action, const QuickAct
                    runCharacterCount(selection.text) + " characters)");
         activeTask_ = QuickActionAPIClient::shared().perform(
             selection.text, action, route, nullptr,
-            weakly([this, generation, action, selection, route](QuickActionAPIClient::Outcome outcome) {
-                handleResult(std::move(outcome), generation, action, selection, route);
+            weakly([this, generation, action, selection](QuickActionAPIClient::Outcome outcome) {
+                handleResult(std::move(outcome), generation, action, selection);
             }));
         return;
     }
@@ -156,7 +156,7 @@ void QuickActionsController::cancelFromWaitingCard() {
 
 void QuickActionsController::handleResult(QuickActionAPIClient::Outcome outcome,
                                           const std::string& generation, QuickActionID action,
-                                          const QuickActionSelection& selection, ScreenCommandRoute route) {
+                                          const QuickActionSelection& selection) {
     if (requestGeneration_ != generation) {
         return;
     }
@@ -170,7 +170,7 @@ void QuickActionsController::handleResult(QuickActionAPIClient::Outcome outcome,
                          false);
         return;
     }
-    auto examined = QuickActionResultCheck::examine(*outcome, action, selection.text, route);
+    auto examined = QuickActionResultCheck::examine(*outcome, action, selection.text);
     if (!examined) {
         Log::write("Quick Actions: " + runQuoted(action) + " returned an unusable result (" +
                    RewriteGuard::logText(examined.error()) + ") — not shown");

@@ -1,5 +1,6 @@
 #include "quick/QuickReplyAPIClient.hpp"
 
+#include "ai/ReadBeforeSending.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "platform/foundation/Text.hpp"
@@ -73,18 +74,19 @@ QuickReplyAPIClient& QuickReplyAPIClient::shared() {
 std::shared_ptr<AICall> QuickReplyAPIClient::perform(const std::string& text, const std::string& intent,
                                                      ScreenContextSource source, const ReplyProfile& profile,
                                                      ReplyTaskKind mode, ScreenCommandRoute route,
-                                                     OnDelta onDelta, Completion completion) const {
+                                                     OnRead onRead, OnDelta onDelta,
+                                                     Completion completion) const {
     if (!routes_.isReady(route)) {
         auto reason = routes_.unavailableReason(route);
         Log::write("Quick Reply API: request not sent - " + reason);
         completion(std::unexpected(Error(QuickReplyError::notReady(std::move(reason)))));
         return nullptr;
     }
-    auto body = requestBody(text, intent, source, profile, mode);
     const double start = QuickRequestRoutes::now();
     const std::string label(QuickRequestRoutes::logSuffix(route));
-    auto finish = [start, label,
-                   completion = std::move(completion)](std::expected<platform::Json, AIError> outcome) {
+    auto done = std::make_shared<Completion>(std::move(completion));
+    auto finish = [start, label, done](std::expected<platform::Json, AIError> outcome) {
+        const Completion& completion = *done;
         const auto milliseconds = std::to_string(QuickRequestRoutes::elapsedMilliseconds(start));
         if (!outcome) {
             Log::write("Quick Reply API" + label + ": failed after " + milliseconds + " ms - " +
@@ -101,20 +103,32 @@ std::shared_ptr<AICall> QuickReplyAPIClient::perform(const std::string& text, co
                    std::to_string(platform::Text::graphemeCount(result->reply)) + " chars");
         completion(std::move(*result));
     };
-    if (route == ScreenCommandRoute::currentCloud) {
-        return routes_.gateway(
-            path, body, QuickRequestRoutes::replySoFar(std::move(onDelta)),
-            [finish = std::move(finish)](GatewayOutcome outcome) {
-                if (!outcome) {
-                    finish(std::unexpected(outcome.error()));
-                } else {
-                    finish(std::move(outcome->result));
-                }
-            },
-            QuickActionAPIClient::gatewayTimeout);
-    }
-    return routes_.chatGPT(AIOperation::quickReply, body, std::move(onDelta), std::move(finish),
-                           QuickActionAPIClient::chatGPTTimeout);
+    auto read = [body = requestBody(text, intent, source, profile, mode)] {
+        return ContextHygiene::redactPayload(body, {std::string(contextPointer)});
+    };
+    auto send = [routes = routes_, route, onRead = std::move(onRead), onDelta = std::move(onDelta),
+                 finish](const ContextHygiene::RedactedPayload& body) mutable {
+        if (onRead) {
+            onRead(body.count());
+        }
+        if (route == ScreenCommandRoute::currentCloud) {
+            return routes.gateway(
+                path, body, QuickRequestRoutes::replySoFar(std::move(onDelta)),
+                [finish = std::move(finish)](GatewayOutcome outcome) {
+                    if (!outcome) {
+                        finish(std::unexpected(outcome.error()));
+                    } else {
+                        finish(std::move(outcome->result));
+                    }
+                },
+                QuickActionAPIClient::gatewayTimeout);
+        }
+        return routes.chatGPT(AIOperation::quickReply, body, std::move(onDelta), std::move(finish),
+                              QuickActionAPIClient::chatGPTTimeout);
+    };
+    return ReadBeforeSending::start(std::move(read), std::move(send), [finish] {
+        finish(std::unexpected(AIError(GatewayStreamError::cancelled())));
+    });
 }
 
 platform::Json QuickReplyAPIClient::requestBody(const std::string& text, const std::string& intent,

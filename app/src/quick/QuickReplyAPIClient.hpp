@@ -43,15 +43,21 @@ public:
     using Completion = std::function<void(Outcome)>;
     // The reply so far, each time it grows.
     using OnDelta = std::function<void(const std::string&)>;
+    // How many secrets the reading of the request hid, before the answer.
+    using OnRead = std::function<void(std::size_t hidden)>;
 
     explicit QuickReplyAPIClient(QuickRequestRoutes routes = QuickRequestRoutes::live());
     static QuickReplyAPIClient& shared();
 
-    // Main thread. The completion runs once, before this returns when the route cannot run.
+    // Main thread. The completion runs once, before this returns when the route cannot run, else on
+    // the main queue. `text` comes as the screen context's reading left it; the rest of the request is
+    // read on ContextHygiene's queue before it goes, and `onRead` hears what that reading hid.
     std::shared_ptr<AICall> perform(const std::string& text, const std::string& intent,
                                     ScreenContextSource source, const ReplyProfile& profile,
-                                    ReplyTaskKind mode, ScreenCommandRoute route, OnDelta onDelta,
-                                    Completion completion) const;
+                                    ReplyTaskKind mode, ScreenCommandRoute route, OnRead onRead,
+                                    OnDelta onDelta, Completion completion) const;
+    // Where the screen context stands in a request's body.
+    static constexpr std::string_view contextPointer = "/context/text";
 
     static platform::Json requestBody(const std::string& text, const std::string& intent,
                                       ScreenContextSource source, const ReplyProfile& profile,

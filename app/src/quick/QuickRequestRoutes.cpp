@@ -11,7 +11,7 @@ QuickRequestRoutes QuickRequestRoutes::live() {
         AIProvider::isReady,
         AIProvider::unavailableReason,
         GatewayStream::start,
-        [](AIOperation operation, const platform::Json& body, ChatGPTRoute::OnDelta onDelta,
+        [](AIOperation operation, const ContextHygiene::RedactedPayload& body, ChatGPTRoute::OnDelta onDelta,
            ChatGPTRoute::Completion completion, double timeout) {
             return ChatGPTRoute::perform(operation, body, platform::DispatchQueue::main(), std::move(onDelta),
                                          std::move(completion), timeout);

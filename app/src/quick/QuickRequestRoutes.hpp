@@ -14,15 +14,15 @@
 namespace marlet {
 
 // The two AI routes a quick request goes out on, and whether each can run: the real ones unless a
-// test hands others in.
+// test hands others in. A body goes as the reading of secrets left it.
 struct QuickRequestRoutes {
     std::function<bool(ScreenCommandRoute)> isReady;
     std::function<std::string(ScreenCommandRoute)> unavailableReason;
-    std::function<std::shared_ptr<AICall>(std::string_view path, const platform::Json& body,
+    std::function<std::shared_ptr<AICall>(std::string_view path, const ContextHygiene::RedactedPayload& body,
                                           GatewayStream::OnDelta onDelta,
                                           GatewayStream::Completion completion, double timeout)>
         gateway;
-    std::function<std::shared_ptr<AICall>(AIOperation operation, const platform::Json& body,
+    std::function<std::shared_ptr<AICall>(AIOperation operation, const ContextHygiene::RedactedPayload& body,
                                           ChatGPTRoute::OnDelta onDelta, ChatGPTRoute::Completion completion,
                                           double timeout)>
         chatGPT; // delivers on the main queue

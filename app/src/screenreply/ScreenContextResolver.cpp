@@ -27,20 +27,30 @@ struct Resolution {
     ScreenCommandRoute route;
     Completion completion;
 
-    void complete(const std::string& text, ScreenContextSource source) const {
-        auto redacted = ContextHygiene::redactText(text);
-        auto capped = capText(redacted.text, category, route);
+    // From any thread: the text is read for secrets and cut on the hygiene queue, whole before it is
+    // cut, so that no cut halves a secret; the completion comes on the main queue.
+    void complete(std::string text, ScreenContextSource source) const {
+        ContextHygiene::queue().async([self = *this, text = std::move(text), source] {
+            auto redacted = ContextHygiene::redactText(text);
+            auto capped = capText(redacted.text, self.category, self.route);
+            platform::DispatchQueue::main().async(
+                [self, redacted = std::move(redacted), capped = std::move(capped), source]() mutable {
+                    self.completed(std::move(capped), redacted.count, source);
+                });
+        });
+    }
+    void completed(Capped capped, std::size_t hidden, ScreenContextSource source) const {
         std::string line = "Screen context: " + std::string(rawValue(source)) + ", " +
                            std::to_string(contextLength(capped.text)) + " chars";
         if (capped.wasTruncated) {
             line += " (truncated to the cap)";
         }
-        if (redacted.count > 0) {
-            line += ", secrets hidden: " + std::to_string(redacted.count);
+        if (hidden > 0) {
+            line += ", secrets hidden: " + std::to_string(hidden);
         }
         Log::write(line + " — " + target.appName);
         completion(ScreenContext{std::move(capped.text), source, target.appName, target.bundleID, category,
-                                 target.pid, capped.wasTruncated, redacted.count});
+                                 target.pid, capped.wasTruncated, hidden});
     }
     void fail(std::string detail) const {
         completion(
@@ -147,9 +157,7 @@ void resolve(const ReplyTarget& target, bool ocrAllowed, ScreenCommandRoute rout
                 platform::DispatchQueue::main().async(std::move(step));
             };
             if (selection && contextLength(*selection) >= minimumSelection) {
-                return onMain([resolution, selection] {
-                    resolution->complete(*selection, ScreenContextSource::axSelection);
-                });
+                return resolution->complete(std::move(*selection), ScreenContextSource::axSelection);
             }
             auto window =
                 AXTextHarvester::harvest(pid, resolution->target.bundleID, articleOnly, windowTimeBudget);
@@ -157,9 +165,7 @@ void resolve(const ReplyTarget& target, bool ocrAllowed, ScreenCommandRoute rout
                                             ? minimumBrowserWindow
                                             : minimumWindow;
             if (window.text && contextLength(*window.text) >= minimum) {
-                return onMain([resolution, text = *window.text] {
-                    resolution->complete(text, ScreenContextSource::axWindow);
-                });
+                return resolution->complete(std::move(*window.text), ScreenContextSource::axWindow);
             }
             onMain([resolution, selection, ocrAllowed] { resolution->fallBack(selection, ocrAllowed); });
         });

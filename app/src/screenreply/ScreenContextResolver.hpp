@@ -30,7 +30,8 @@ using Completion = std::function<void(Result)>;
 // browsers, and only when `ocrAllowed`, waited for `snapshotDeadline` at most), with secrets hidden
 // and, on the cloud route, the size capped.
 // The completion runs once: at once for a blocked or vanished target, later on the main thread
-// otherwise. Called on the main thread, which never makes the ladder's accessibility reads.
+// otherwise. Called on the main thread, which never makes the ladder's accessibility reads nor reads
+// the text for secrets (ContextHygiene's queue does, before the cap).
 void resolve(const ReplyTarget& target, bool ocrAllowed, ScreenCommandRoute route, std::string_view request,
              Completion completion);
 

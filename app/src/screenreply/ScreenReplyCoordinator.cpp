@@ -6,7 +6,6 @@
 #include "ai/ReplyProfiles.hpp"
 #include "common/Localization.hpp"
 #include "common/Log.hpp"
-#include "diagnostics/ContextHygiene.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -164,16 +163,10 @@ void ScreenReplyCoordinator::contextCollected(const std::shared_ptr<Run>& run,
     startRequest(run);
 }
 
-std::size_t ScreenReplyCoordinator::redactionCount(const ScreenContext& context, const std::string& intent,
-                                                   const ReplyProfile& profile, ReplyTaskKind kind) const {
-    return context.redactedSecrets +
-           ContextHygiene::redactPayload(services_.requestBody(context, intent, profile, kind)).count;
-}
-
 void ScreenReplyCoordinator::startRequest(const std::shared_ptr<Run>& run) {
     const ScreenContext& context = *run->context;
     run->profile = ReplyProfiles::profile(context.category);
-    run->redactions = redactionCount(context, run->intent, run->profile, run->kind);
+    run->redactions = context.redactedSecrets;
     Log::write("Screen reply: profile " + context.appName + " — " +
                std::string(ReplyProfile::rawValue(run->profile.medium)) + "/" +
                std::string(ReplyProfile::rawValue(run->profile.tone)) + "/" +
@@ -183,31 +176,45 @@ void ScreenReplyCoordinator::startRequest(const std::shared_ptr<Run>& run) {
     run->streamPreview = sourceFront && !field.isEditableTextField && !field.isSecure;
     Log::write("Screen reply preview: source-front=" + flag(sourceFront) +
                " editable=" + flag(field.isEditableTextField) + " secure=" + flag(field.isSecure));
-    if (liveDraft_ && !ScreenReplyFinalReply::allowsLiveDraft(context.source, run->kind, context.wasTruncated,
-                                                              run->redactions)) {
-        liveDraft_->stop();
-        liveDraft_.reset();
-    }
     run->draft = liveDraft_;
+    stopDraftWhenDisallowed(run);
     ScreenReplyActivity::shared().begin(ScreenReplyActivityPhase::waiting, screenReplyOwner());
     run->startedAt = platform::Clock::active().uptime();
 
     auto finished =
         current(run, [this, run](RequestOutcome outcome) { replyFinished(run, std::move(outcome)); });
+    auto read = current(run, [this, run](std::size_t hidden) { requestRead(run, hidden); });
     CancelRequest cancelRequest;
     if (run->answerRoute == ScreenCommandRoute::personalCodex &&
         CodexTaskModes::detect(run->intent) != CodexTaskMode::textOnly) {
-        cancelRequest =
-            services_.runActionTurn(context, run->intent, run->profile, run->kind, std::move(finished));
+        cancelRequest = services_.runActionTurn(context, run->intent, run->profile, run->kind,
+                                                std::move(read), std::move(finished));
     } else {
         cancelRequest = services_.performReply(
-            context, run->intent, run->profile, run->kind, run->answerRoute,
+            context, run->intent, run->profile, run->kind, run->answerRoute, std::move(read),
             current(run, [this, run](const std::string& text) { replyStreamed(run, text); }),
             std::move(finished));
     }
     // The request may have answered already (it could not start); then nothing is left to cancel.
     if (generation_ == run->generation && generating_) {
         cancelActiveTask_ = std::move(cancelRequest);
+    }
+}
+
+// What hides in a request: the context's own redactions and those its reading found in the rest, which
+// come before its answer.
+void ScreenReplyCoordinator::requestRead(const std::shared_ptr<Run>& run, std::size_t hidden) {
+    run->redactions += hidden;
+    stopDraftWhenDisallowed(run);
+}
+
+void ScreenReplyCoordinator::stopDraftWhenDisallowed(const std::shared_ptr<Run>& run) {
+    const ScreenContext& context = *run->context;
+    if (run->draft && !ScreenReplyFinalReply::allowsLiveDraft(context.source, run->kind, context.wasTruncated,
+                                                              run->redactions)) {
+        run->draft->stop();
+        run->draft.reset();
+        liveDraft_.reset();
     }
 }
 

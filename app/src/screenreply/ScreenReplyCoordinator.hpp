@@ -29,7 +29,8 @@ struct ScreenReplyDraftOutcome;
 
 // Carries one spoken request for a reply to what is on screen from its checks to its delivery: the
 // field through a live draft or one paste, or the result window. Each run has its own generation, and
-// every late answer of an earlier one is dropped. Main thread.
+// every late answer of an earlier one is dropped. Main thread, which reads no text for secrets: the
+// context comes read, and the request's own reading tells what it hid.
 class ScreenReplyCoordinator {
 public:
     static constexpr std::size_t maxIntentCharacters = 3000;
@@ -47,22 +48,21 @@ public:
     // What the coordinator needs of the layers above it (the replies client, the result window, the
     // status indicators, the clipboard paste); the shell wires the live ones.
     struct Services {
-        // The quick-replies request: the reply so far each time it grows, then one outcome, both on
-        // the main queue.
+        // How many secrets a request's reading hid besides the context's, before its answer.
+        using OnRead = std::function<void(std::size_t hidden)>;
+        // The quick-replies request: what its reading hid, the reply so far each time it grows, then
+        // one outcome, all on the main queue.
         std::function<CancelRequest(const ScreenContext& context, const std::string& intent,
                                     const ReplyProfile& profile, ReplyTaskKind kind, ScreenCommandRoute route,
-                                    std::function<void(const std::string&)> onText,
+                                    OnRead onRead, std::function<void(const std::string&)> onText,
                                     RequestCompletion completion)>
             performReply;
-        // The person's Codex asked to act, not only to write: one outcome on the main queue.
+        // The person's Codex asked to act, not only to write: what its reading hid, then one outcome,
+        // on the main queue.
         std::function<CancelRequest(const ScreenContext& context, const std::string& intent,
-                                    const ReplyProfile& profile, ReplyTaskKind kind,
+                                    const ReplyProfile& profile, ReplyTaskKind kind, OnRead onRead,
                                     RequestCompletion completion)>
             runActionTurn;
-        // The body the replies client would send, built only to count what it would hide.
-        std::function<platform::Json(const ScreenContext& context, const std::string& intent,
-                                     const ReplyProfile& profile, ReplyTaskKind kind)>
-            requestBody;
         ScreenReplyFinalReply::NewNumbers newNumbers;
         std::function<void(const InterfaceText& message, bool draftInterrupted, bool showsSettings)>
             presentFailure;
@@ -102,16 +102,14 @@ public:
     // Abandons the run under way; shows nothing and logs nothing. Safe when nothing runs.
     void cancel();
 
-    // What hides in a request: the context's own redactions and those its body would get.
-    std::size_t redactionCount(const ScreenContext& context, const std::string& intent,
-                               const ReplyProfile& profile, ReplyTaskKind kind) const;
-
 private:
     struct Run;
     void reportFailure(const InterfaceText& message, bool draftInterrupted, bool showsSettings,
                        bool endsCard);
     void contextCollected(const std::shared_ptr<Run>& run, ScreenContextResolver::Result result);
     void startRequest(const std::shared_ptr<Run>& run);
+    void requestRead(const std::shared_ptr<Run>& run, std::size_t hidden);
+    void stopDraftWhenDisallowed(const std::shared_ptr<Run>& run);
     void replyStreamed(const std::shared_ptr<Run>& run, const std::string& text);
     void replyFinished(const std::shared_ptr<Run>& run, RequestOutcome outcome);
     void draftFinished(const std::shared_ptr<Run>& run, ScreenReplyDraftOutcome outcome);

@@ -49,27 +49,24 @@ ScreenReplyCoordinator::Services ScreenReplyCoordinator::Services::live() {
     Services services;
     services.performReply = [](const ScreenContext& context, const std::string& intent,
                                const ReplyProfile& profile, ReplyTaskKind kind, ScreenCommandRoute route,
-                               std::function<void(const std::string&)> onText, RequestCompletion completion) {
+                               Services::OnRead onRead, std::function<void(const std::string&)> onText,
+                               RequestCompletion completion) {
         return cancelOf(QuickReplyAPIClient::shared().perform(
-            context.text, intent, context.source, profile, kind, route, std::move(onText),
+            context.text, intent, context.source, profile, kind, route, std::move(onRead), std::move(onText),
             [completion = std::move(completion)](QuickReplyAPIClient::Outcome outcome) {
                 completion(requestOutcome(std::move(outcome)));
             }));
     };
     services.runActionTurn = [](const ScreenContext& context, const std::string& intent,
-                                const ReplyProfile& profile, ReplyTaskKind kind,
+                                const ReplyProfile& profile, ReplyTaskKind kind, Services::OnRead onRead,
                                 RequestCompletion completion) {
         return cancelOf(CodexAppServerClient::shared().runScreenReply(
-            context.text, intent, context.source, profile, kind,
+            context.text, intent, context.source, profile, kind, std::move(onRead),
             [completion = std::move(completion)](CodexAppServerClient::ScreenReplyOutcome outcome) {
                 completion(
                     requestOutcome(outcome ? QuickReplyAPIClient::Outcome(std::move(*outcome))
                                            : std::unexpected(QuickReplyAPIClient::Error(outcome.error()))));
             }));
-    };
-    services.requestBody = [](const ScreenContext& context, const std::string& intent,
-                              const ReplyProfile& profile, ReplyTaskKind kind) {
-        return QuickReplyAPIClient::requestBody(context.text, intent, context.source, profile, kind);
     };
     services.newNumbers = QuickReplyCoordinator::newNumbers;
     // The message itself names a draft left in the field.

@@ -8,6 +8,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "tests/support/Answers.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ReadPayload.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <gtest/gtest.h>
@@ -41,10 +42,11 @@ protected:
     AIProvider::RequestResult requestNow(const platform::Json& body = {{"action", "improve"}}) {
         std::optional<AIProvider::RequestResult> answer;
         int calls = 0;
-        AIProvider::makeRequest("v1/operations/quick-actions", body, "key-1", 30, [&](auto result) {
-            ++calls;
-            answer = std::move(result);
-        });
+        AIProvider::makeRequest("v1/operations/quick-actions", testing::readPayload(body), "key-1", 30,
+                                [&](auto result) {
+                                    ++calls;
+                                    answer = std::move(result);
+                                });
         EXPECT_EQ(calls, 1);
         return answer.value_or(std::unexpected(AIError(GatewayStreamError::invalidResponse())));
     }
@@ -164,7 +166,7 @@ protected:
     }
     std::shared_ptr<testing::Answers<AIProvider::RequestResult>> request() {
         auto answers = std::make_shared<testing::Answers<AIProvider::RequestResult>>();
-        AIProvider::makeRequest("v1/operations/quick-actions", {{"a", 1}}, "key-2", 30,
+        AIProvider::makeRequest("v1/operations/quick-actions", testing::readPayload({{"a", 1}}), "key-2", 30,
                                 [answers](auto result) { (*answers)(std::move(result)); });
         return answers;
     }

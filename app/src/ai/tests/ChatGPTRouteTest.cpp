@@ -6,6 +6,7 @@
 #include "platform/runtime/DispatchQueue.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/CodexStandIn.hpp"
+#include "tests/support/ReadPayload.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ protected:
             onDelta = [run](const std::string& text) { run->partials.push_back(text); };
         }
         run->call = ChatGPTRoute::perform(
-            operation, body, platform::DispatchQueue::main(), onDelta,
+            operation, testing::readPayload(body), platform::DispatchQueue::main(), onDelta,
             [run](ChatGPTRoute::Outcome outcome) {
                 EXPECT_FALSE(run->outcome) << "one completion";
                 run->completedBeforeReturn = !run->returned;
@@ -197,7 +198,7 @@ TEST_F(ChatGPTRouteWithoutPromptsTest, EveryOperationFailsLaterAndStartsNothing)
     for (auto operation : {AIOperation::quickAction, AIOperation::quickReply, AIOperation::meetingNotes}) {
         std::optional<ChatGPTRoute::Outcome> outcome;
         auto call = ChatGPTRoute::perform(
-            operation, Json::object(), platform::DispatchQueue::main(), nullptr,
+            operation, testing::readPayload(Json::object()), platform::DispatchQueue::main(), nullptr,
             [&](ChatGPTRoute::Outcome got) { outcome = std::move(got); }, 55);
         EXPECT_FALSE(call);
         EXPECT_FALSE(outcome);

@@ -333,7 +333,7 @@ TEST_F(CodexAppServerTest, AScreenReplyHasFiftyFiveSeconds) {
     codex.script({{"afterTurn", "hang"}});
     std::optional<CodexAppServerClient::ScreenReplyOutcome> outcome;
     CodexAppServerClient::shared().runScreenReply("text", "reply", ScreenContextSource::axSelection,
-                                                  ReplyProfile{}, ReplyTaskKind::reply,
+                                                  ReplyProfile{}, ReplyTaskKind::reply, nullptr,
                                                   [&](auto got) { outcome = std::move(got); });
     ASSERT_TRUE(testing::runMainUntil([&] { return codex.received().size() == 6; }));
     clock.advance(54.9);
@@ -378,23 +378,31 @@ TEST_F(CodexAppServerTest, ScreenRepliesSearchTheWebOnlyWhenTheRequestAsksToBook
     const std::string search =
         codexLine({{"method", "item/completed"}, {"params", {{"item", {{"type", "webSearch"}}}}}});
     codex.script({{"turn", {search, agentCompleted("m1", reply), turnCompleted()}}});
+    // The context comes read; the spoken intent is read with the turn, off the main thread.
     std::optional<CodexAppServerClient::ScreenReplyOutcome> booked;
+    std::optional<std::size_t> hidden;
     CodexAppServerClient::shared().runScreenReply(
-        "card 4111 1111 1111 1111 on screen", "find a hotel in Riga", ScreenContextSource::axWindow,
-        ReplyProfile{}, ReplyTaskKind::compose, [&](auto outcome) { booked = std::move(outcome); });
+        "card [скрыто] on screen, PIN: 4821", "find a hotel in Riga, pay with 4111 1111 1111 1111",
+        ScreenContextSource::axWindow, ReplyProfile{}, ReplyTaskKind::compose,
+        [&](std::size_t count) {
+            EXPECT_FALSE(booked) << "what the reading hid comes before the answer";
+            hidden = count;
+        },
+        [&](auto outcome) { booked = std::move(outcome); });
     ASSERT_TRUE(testing::runMainUntil([&] { return booked.has_value(); }));
     ASSERT_TRUE(*booked);
+    EXPECT_EQ(hidden, 1u);
     EXPECT_EQ((*booked)->reply, "R");
     EXPECT_EQ(codex.events("start").at(0)["arguments"].size(), 27u);
     const auto turnStart = Json::parse(codex.received().at(5))["params"];
     EXPECT_EQ(turnStart["sandboxPolicy"]["networkAccess"], true);
     const std::string prompt = turnStart["input"][0]["text"];
     EXPECT_FALSE(prompt.contains("4111")) << prompt;
-    EXPECT_TRUE(prompt.contains("[скрыто]"));
+    EXPECT_TRUE(prompt.contains("PIN: 4821")) << "the context is not read twice: " << prompt;
 
     std::optional<CodexAppServerClient::ScreenReplyOutcome> plain;
     CodexAppServerClient::shared().runScreenReply("text", "add to calendar", ScreenContextSource::axSelection,
-                                                  ReplyProfile{}, ReplyTaskKind::reply,
+                                                  ReplyProfile{}, ReplyTaskKind::reply, nullptr,
                                                   [&](auto outcome) { plain = std::move(outcome); });
     ASSERT_TRUE(testing::runMainUntil([&] { return plain.has_value(); }));
     EXPECT_EQ(*plain, CodexAppServerClient::ScreenReplyOutcome(

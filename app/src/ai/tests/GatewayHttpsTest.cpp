@@ -11,6 +11,7 @@
 #include "platform/ui/Hosting.hpp"
 #include "tests/support/AppUiTest.hpp"
 #include "tests/support/GatewayStandIn.hpp"
+#include "tests/support/ReadPayload.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ protected:
 
     std::shared_ptr<AICall> start(const Json& body = {{"action", "improve"}, {"text", "Привет"}}) {
         clearRecord();
-        return GatewayStream::start("v1/operations/quick-actions", body, onDelta(), completion(), 30);
+        return GatewayStream::start("v1/operations/quick-actions", testing::readPayload(body), onDelta(),
+                                    completion(), 30);
     }
     // Anything late has had its chance to arrive.
     std::string outcomeText() {

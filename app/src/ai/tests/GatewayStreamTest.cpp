@@ -8,6 +8,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/LoopbackServer.hpp"
+#include "tests/support/ReadPayload.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
 #include <gtest/gtest.h>
@@ -159,8 +160,9 @@ protected:
                                                  "0123456789");
     }
     std::shared_ptr<AICall> start() {
-        return GatewayStream::start("v1/operations/quick-actions", {{"action", "improve"}}, onDelta(),
-                                    completion(), 30);
+        return GatewayStream::start("v1/operations/quick-actions",
+                                    testing::readPayload({{"action", "improve"}}), onDelta(), completion(),
+                                    30);
     }
 };
 

@@ -97,11 +97,11 @@ TEST(ContextHygieneTest, OtherKeysAndOtherSecretsStay) {
     }
 }
 
-TEST(ContextHygieneTest, OnlyLuhnValidCardNumbersAreReplacedTheLastFirst) {
+TEST(ContextHygieneTest, OnlyLuhnValidCardNumbersAreReplacedInTextOrder) {
     auto result = Hygiene::redactTextKeepingValues(
         "a 4111 1111 1111 1111 b 5500-0000-0000-0004 c 4111 1111 1111 1112 d 378282246310005");
     EXPECT_EQ(result.text, "a " + hidden + " b " + hidden + " c 4111 1111 1111 1112 d " + hidden);
-    EXPECT_THAT(result.values, ElementsAre("378282246310005", "5500-0000-0000-0004", "4111 1111 1111 1111"));
+    EXPECT_THAT(result.values, ElementsAre("4111 1111 1111 1111", "5500-0000-0000-0004", "378282246310005"));
     for (const char* kept : {"411111111111", "41111111111111111113", "4111  1111  1111  1111"}) {
         EXPECT_EQ(Hygiene::redactText(kept).count, 0u) << kept;
     }
@@ -112,11 +112,16 @@ TEST(ContextHygieneTest, PayloadsAreCleanedAtEveryDepth) {
                               {"messages", {{{"content", "card 4111111111111111"}, {"n", 4111111111111111}}}},
                               {"Password: x", true}};
     auto result = Hygiene::redactPayload(payload);
-    EXPECT_EQ(result.count, 2u);
-    EXPECT_EQ(result.payload["prompt"], "key " + hidden);
-    EXPECT_EQ(result.payload["messages"][0]["content"], "card " + hidden);
-    EXPECT_EQ(result.payload["messages"][0]["n"], 4111111111111111);
-    EXPECT_EQ(result.payload["Password: x"], true); // keys are never changed
+    EXPECT_EQ(result.count(), 2u);
+    EXPECT_EQ(result.payload()["prompt"], "key " + hidden);
+    EXPECT_EQ(result.payload()["messages"][0]["content"], "card " + hidden);
+    EXPECT_EQ(result.payload()["messages"][0]["n"], 4111111111111111);
+    EXPECT_EQ(result.payload()["Password: x"], true); // keys are never changed
+    // A text a reading took its secrets out of already goes as it is, and is not counted again.
+    const auto again = Hygiene::redactPayload(payload, {"/messages/0/content"});
+    EXPECT_EQ(again.count(), 1u);
+    EXPECT_EQ(again.payload()["messages"][0]["content"], "card 4111111111111111");
+    EXPECT_EQ(again.payload()["prompt"], "key " + hidden);
 }
 
 TEST(ContextHygieneTest, ASingleRepeatedValueIsRestored) {

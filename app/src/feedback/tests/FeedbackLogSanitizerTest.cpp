@@ -4,6 +4,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Text.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/OffMain.hpp"
 
 #include <gmock/gmock.h>
 
@@ -48,9 +49,11 @@ FeedbackLogSanitizer::Context macContext() {
 }
 
 Lines scrubbed(FeedbackLogSanitizer::Context context, const Lines& lines) {
-    FeedbackLogSanitizer sanitizer(std::move(context));
-    sanitizer.learn(lines);
-    return sanitizer.sanitize(lines);
+    return testing::offMain([&] {
+        FeedbackLogSanitizer sanitizer(std::move(context));
+        sanitizer.learn(lines);
+        return sanitizer.sanitize(lines);
+    });
 }
 
 const std::string launched = "09:30:00 === Marlet launched ===";
@@ -107,13 +110,13 @@ TEST_F(FeedbackLogSanitizerTest, EachPersonalDetailBecomesItsPlaceholder) {
         {"digest DeadBeefCafeBabeDeadBeefCafe", "digest <token>"},
         {"account: refresh_token=v1.Xk9Qm2Lp7Rt rejected", "account: refresh_token=<token> rejected"},
         {"TOKEN=a1 ApiKey=x&Secret=y; password=hunter2, code_verifier=abc) id_token=z",
-         "TOKEN=<token> ApiKey=<token>&Secret=<token>; password=<token>, code_verifier=<token>) "
+         "TOKEN=<token> ApiKey=<token>&Secret=<token>; password=<token>, code_verifier=<token> "
          "id_token=<token>"},
         {"header Authorization=Bearer abc.def end", "header Authorization=<token> end"},
         {R"(reply {"access_token": "eyJ", "API_KEY":"x\"y", "token_type": "bearer"})",
          R"(reply {«…»: "<token>", «…»:"<token>", «…»: «…»})"},
         {"max_tokens=512 mytoken=abc token_count=3 token= password=anna.berg@example.com",
-         "max_tokens=512 mytoken=<token> token_count=3 token= password=<email>"},
+         "max_tokens=512 mytoken=<token> token_count=3 token= password=<token>"},
         {"word this_is_a_long_identifier_xyz", "word this_is_a_long_identifier_xyz"},
         {"word AbcdefghijKlmnopqrstUvwxyzAb", "word AbcdefghijKlmnopqrstUvwxyzAb"},
         {"said «dictated words»", "said «…»"},
@@ -133,7 +136,8 @@ TEST_F(FeedbackLogSanitizerTest, ASecretGoesWhateverTheSpellingOfItsKey) {
     const std::pair<std::string, std::string> cases[] = {
         {"refresh_token=v1.Xk9Qm2Lp7Rt rejected", "refresh_token=<token> rejected"},
         {"TOKEN=a1 ApiKey=x&Secret=y;", "TOKEN=<token> ApiKey=<token>&Secret=<token>;"},
-        {"password=hunter2, code_verifier=abc)", "password=<token>, code_verifier=<token>)"},
+        // A closer no opener of the line pairs with is a part of its run.
+        {"password=hunter2, code_verifier=abc)", "password=<token>, code_verifier=<token>"},
         {"header Authorization=Bearer abc.def end", "header Authorization=<token> end"},
         {R"(reply {"access_token": "eyJ", "API_KEY":"x\"y"})", R"(reply {«…»: "<token>", «…»:"<token>"})"},
         {"Authorization: Bearer sk-abc123", "Authorization: <token>"},
@@ -279,7 +283,9 @@ TEST_F(FeedbackLogSanitizerTest, AnEarlierLaunchsLineLosesItsTextInPlainBrackets
                                        "09:00:03 layout/readiness: ready cyrillic=[ru, uk]", "go on"))
         << "the newest launch's lines are the running app's own";
     FeedbackLogSanitizer unlearned(macContext());
-    EXPECT_THAT(unlearned.sanitize(Lines{launched, "09:00:02 layout: [ghbdtn] cur=en"}),
+    EXPECT_THAT(testing::offMain([&] {
+                    return unlearned.sanitize(Lines{launched, "09:00:02 layout: [ghbdtn] cur=en"});
+                }),
                 ::testing::ElementsAre(launched, "09:00:02 layout: [ghbdtn] cur=en"))
         << "without the learning pass every line is the newest launch's";
 }
@@ -316,7 +322,7 @@ TEST_F(FeedbackLogSanitizerTest, IdentifiersFoundInTheLogAreLearnedUnlessTheyNam
     const Lines lines = {"in [Acme.Editor] and (window.main)", "io.other.Editor started",
                          "typing in Other Editor now", "wrote com.maker.settings.json"};
     sanitizer.learn(lines);
-    EXPECT_THAT(sanitizer.sanitize(lines),
+    EXPECT_THAT(testing::offMain([&] { return sanitizer.sanitize(lines); }),
                 ::testing::ElementsAre("in [app#1(native)] and (window.main)", "app#2(native) started",
                                        "typing in app#2(native) now", "wrote app#3(native)"));
 }
@@ -331,7 +337,8 @@ TEST_F(FeedbackLogSanitizerTest, NamesThatCannotBeApplicationsAreNeverRegistered
     FeedbackLogSanitizer sanitizer(FeedbackLogSanitizer::Context{});
     sanitizer.registerApp(App{std::nullopt, {"Paint"}, std::nullopt});
     sanitizer.registerApp(App{std::nullopt, {"paint"}, std::nullopt});
-    EXPECT_EQ(sanitizer.sanitize("Paint paint"), "app#1(unknown) app#2(unknown)")
+    EXPECT_EQ(testing::offMain([&] { return sanitizer.sanitize("Paint paint"); }),
+              "app#1(unknown) app#2(unknown)")
         << "two names by letter case";
 }
 

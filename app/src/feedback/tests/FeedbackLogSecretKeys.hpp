@@ -2,6 +2,7 @@
 
 #include "feedback/FeedbackLogSanitizer.hpp"
 #include "platform/foundation/Text.hpp"
+#include "tests/support/OffMain.hpp"
 
 #include <cstdio>
 #include <functional>
@@ -90,12 +91,15 @@ const std::vector<std::string> inflectedLabels = {
     "kata sandinya", "كلمات المرور", "токены", "ключи", "codes de vérification",
 };
 
+// The report's lines, scrubbed off the main thread as the report is.
 inline Lines scrubbed(const Lines& lines) {
-    FeedbackLogSanitizer::Context context;
-    context.homeDirectory = "";
-    FeedbackLogSanitizer sanitizer(std::move(context));
-    sanitizer.learn(lines);
-    return sanitizer.sanitize(lines);
+    return offMain([&] {
+        FeedbackLogSanitizer::Context context;
+        context.homeDirectory = "";
+        FeedbackLogSanitizer sanitizer(std::move(context));
+        sanitizer.learn(lines);
+        return sanitizer.sanitize(lines);
+    });
 }
 
 inline std::string joined(const std::vector<std::string>& parts, std::string_view separator) {

@@ -210,7 +210,8 @@ TEST_F(FeedbackLogSecretsTest, AKeyAndItsValueAreReadToTheirEdges) {
          "(pwd=<token>) [pwd: <token>]. {pwd=<token>}> pwd=<token>: x"},
         {"pwd=“hZq8wj two” pwd=‘hZq8wj two’ pwd=«hZq8wj two»", "pwd=“<token>” pwd=‘<token>’ pwd=«<token>»"},
         {"pwd=\"hZq8wj \\\" two\" pwd='unclosed hZq8wj", "pwd=\"<token>\" pwd='<token>"},
-        {"pwd=[hZq8wj, two] pwd=[unclosed hZq8wj", "pwd=<token> pwd=<token>"},
+        // A bracket that closes nowhere and stands in a run is a part of the run.
+        {"pwd=[hZq8wj, two] pwd=[unclosed hZq8wj", "pwd=<token> pwd=<token> hZq8wj"},
         {"pwd={\"a\": 1} pwd=\\'x\\'", "pwd=<token> pwd=\\'<token>\\'"},
         {"$c['pwd'] = 'hZq8wj' $c[\"otp\"]=1 x[pwd]=hZq8wj ]=hZq8wj",
          "$c['pwd'] = '<token>' $c[\"otp\"]=<token> x[pwd]=<token> ]=hZq8wj"},

@@ -72,12 +72,24 @@ Reading read(const std::string& marked) {
 }
 
 Lines reportedBySecrets(const std::string& text) {
-    FeedbackLogSecrets secrets;
-    Lines out;
-    for (const auto& line : eachLineOf(text)) {
-        out.push_back(Text::toUtf8(secrets.scrub(Text::toUtf16(line))));
-    }
-    return out;
+    return testing::offMain([&] {
+        FeedbackLogSecrets secrets;
+        Lines out;
+        for (const auto& line : eachLineOf(text)) {
+            out.push_back(Text::toUtf8(secrets.scrub(Text::toUtf16(line)).text));
+        }
+        return out;
+    });
+}
+
+auto ai_redactText(const std::string& text) {
+    return testing::offMain([&] { return ContextHygiene::redactText(text); });
+}
+auto ai_redactTextKeepingValues(const std::string& text) {
+    return testing::offMain([&] { return ContextHygiene::redactTextKeepingValues(text); });
+}
+auto ai_redactPayload(const platform::Json& payload) {
+    return testing::offMain([&] { return ContextHygiene::redactPayload(payload); });
 }
 
 class SecretPathsTest : public testing::AppTest {};
@@ -100,17 +112,17 @@ TEST_F(SecretPathsTest, EachFormLosesItsSecretOnEveryPathAndKeepsTheRest) {
                 }
             }
         }
-        EXPECT_EQ(ContextHygiene::redactText(text).text, reading.sent) << form.shape << ": " << text;
-        const auto kept = ContextHygiene::redactTextKeepingValues(text);
+        EXPECT_EQ(ai_redactText(text).text, reading.sent) << form.shape << ": " << text;
+        const auto kept = ai_redactTextKeepingValues(text);
         EXPECT_EQ(kept.text, reading.sent) << form.shape;
         // The private key's block is taken by its published form, the rest by the reading, in order.
         if (form.shape != std::string("pem")) {
             EXPECT_EQ(kept.values, reading.taken) << form.shape << ": " << text;
         }
         const platform::Json payload = {{"messages", {{{"role", "user"}, {"content", text}}}}};
-        const auto redacted = ContextHygiene::redactPayload(payload);
-        EXPECT_EQ(redacted.payload["messages"][0]["content"], reading.sent) << form.shape;
-        EXPECT_EQ(redacted.count, reading.taken.size()) << form.shape << ": " << text;
+        const auto redacted = ai_redactPayload(payload);
+        EXPECT_EQ(redacted.payload()["messages"][0]["content"], reading.sent) << form.shape;
+        EXPECT_EQ(redacted.count(), reading.taken.size()) << form.shape << ": " << text;
     }
 }
 
@@ -118,10 +130,10 @@ TEST_F(SecretPathsTest, EachFormLosesItsSecretOnEveryPathAndKeepsTheRest) {
 TEST_F(SecretPathsTest, OrdinaryTextsStayOnEveryPath) {
     for (const auto& text : testing::ordinaryTexts) {
         EXPECT_EQ(reportedBySecrets(text), eachLineOf(text)) << text;
-        EXPECT_EQ(ContextHygiene::redactText(text).count, 0u) << text;
-        EXPECT_EQ(ContextHygiene::redactTextKeepingValues(text).text, text);
-        const auto redacted = ContextHygiene::redactPayload({{"content", text}});
-        EXPECT_EQ(redacted.payload["content"], text);
+        EXPECT_EQ(ai_redactText(text).count, 0u) << text;
+        EXPECT_EQ(ai_redactTextKeepingValues(text).text, text);
+        const auto redacted = ai_redactPayload({{"content", text}});
+        EXPECT_EQ(redacted.payload()["content"], text);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/Text.hpp"
 #include "quick/QuickActions.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <gtest/gtest.h>
 
@@ -116,15 +117,16 @@ protected:
             [](ScreenCommandRoute route) {
                 return "route " + std::string(ScreenCommandRouteStore::rawValue(route));
             },
-            [this](std::string_view path, const Json& body, GatewayStream::OnDelta onDelta,
-                   GatewayStream::Completion completion, double timeout) {
-                sent.push_back({std::string(path), body, timeout, onDelta != nullptr});
+            [this](std::string_view path, const ContextHygiene::RedactedPayload& body,
+                   GatewayStream::OnDelta onDelta, GatewayStream::Completion completion, double timeout) {
+                sent.push_back({std::string(path), body.payload(), timeout, onDelta != nullptr});
                 gatewayCompletion = std::move(completion);
                 return std::make_shared<StartedCall>();
             },
-            [this](AIOperation operation, const Json& body, ChatGPTRoute::OnDelta onDelta,
-                   ChatGPTRoute::Completion completion, double timeout) {
-                sent.push_back({std::string(rawValue(operation)), body, timeout, onDelta != nullptr});
+            [this](AIOperation operation, const ContextHygiene::RedactedPayload& body,
+                   ChatGPTRoute::OnDelta onDelta, ChatGPTRoute::Completion completion, double timeout) {
+                sent.push_back(
+                    {std::string(rawValue(operation)), body.payload(), timeout, onDelta != nullptr});
                 chatGPTCompletion = std::move(completion);
                 return std::make_shared<StartedCall>();
             },
@@ -139,10 +141,17 @@ protected:
         double timeout;
         bool hasDelta;
     };
+    // A request that starts goes once its text is read, off the main thread.
     std::shared_ptr<AICall> perform(QuickActionID action, ScreenCommandRoute route) {
-        return client.perform(
-            "Привет", action, route, nullptr,
-            [this](QuickActionAPIClient::Outcome outcome) { outcomes.push_back(std::move(outcome)); });
+        const std::size_t before = sent.size();
+        auto call =
+            client.perform("Привет", action, route, nullptr, [this](QuickActionAPIClient::Outcome outcome) {
+                outcomes.push_back(std::move(outcome));
+            });
+        if (call) {
+            EXPECT_TRUE(testing::runMainUntil([&] { return sent.size() > before; }));
+        }
+        return call;
     }
 
     bool ready = true;

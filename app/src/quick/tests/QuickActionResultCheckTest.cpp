@@ -1,6 +1,8 @@
 #include "quick/QuickActionResultCheck.hpp"
 
+#include "quick/QuickActionAPIClient.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/OffMain.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,12 @@ QuickActionTransformResult checkAnswer(std::string text, bool needsConfirmation 
 }
 
 class QuickActionResultCheckTest : public testing::AppTest {};
+
+// The answer examined against what its request sent of the selection, read as the client reads it.
+auto examined(QuickActionTransformResult answer, A action, const std::string& selection, R route) {
+    answer.sent = testing::offMain([&] { return QuickActionAPIClient::sentOf(selection, route); });
+    return QuickActionResultCheck::examine(answer, action, selection);
+}
 
 TEST_F(QuickActionResultCheckTest, EachActionIsAllowedItsOwnChange) {
     struct Case {
@@ -76,12 +84,12 @@ TEST_F(QuickActionResultCheckTest, WarningsComeInTheirOrderAndAskForConfirmation
          "Скрыто похожего на ключи/пароли: 1.", true, 0},
         {"Карты " + card + " и 5500 0000 0000 0004", checkAnswer("Это [скрыто] и [скрыто]"), R::currentCloud,
          "Это [скрыто] и [скрыто]", "Скрыто похожего на ключи/пароли: 2.", true, 2},
-        {"Встреча " + cyrillicRun, checkAnswer("Встреча в 42", false, "Сверьте."),
-         R::currentCloud, "Встреча в 42", "Сверьте. Проверьте новые числа: 42. " + cut, true, 0},
+        {"Встреча " + cyrillicRun, checkAnswer("Встреча в 42", false, "Сверьте."), R::currentCloud,
+         "Встреча в 42", "Сверьте. Проверьте новые числа: 42. " + cut, true, 0},
     };
     // A summary may be far shorter than the selection, so the rewrite guard lets every row through.
     for (const auto& c : cases) {
-        auto result = QuickActionResultCheck::examine(c.answer, A::summarize, c.selection, c.route);
+        auto result = examined(c.answer, A::summarize, c.selection, c.route);
         ASSERT_TRUE(result) << c.selection.substr(0, 40);
         EXPECT_EQ(result->text, c.text);
         EXPECT_EQ(result->warning, c.warning) << c.selection.substr(0, 40);
@@ -94,10 +102,10 @@ TEST_F(QuickActionResultCheckTest, WarningsComeInTheirOrderAndAskForConfirmation
 
 TEST_F(QuickActionResultCheckTest, ARewriteThatLostMostOfTheTextIsRefusedUnlessTheActionShortens) {
     const std::string selection = "Встреча завтра в десять утра у главного входа";
-    const auto refused = QuickActionResultCheck::examine(checkAnswer("Да"), A::improve, selection, R::currentCloud);
+    const auto refused = examined(checkAnswer("Да"), A::improve, selection, R::currentCloud);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), RewriteGuard::Rejection(RewriteGuard::Shrunk{2, 45}));
-    EXPECT_TRUE(QuickActionResultCheck::examine(checkAnswer("Да"), A::shorter, selection, R::currentCloud));
+    EXPECT_TRUE(examined(checkAnswer("Да"), A::shorter, selection, R::currentCloud));
 }
 
 TEST_F(QuickActionResultCheckTest, TheGatewayCutCountsCharactersAsThePersonSeesThem) {
@@ -109,11 +117,10 @@ TEST_F(QuickActionResultCheckTest, TheGatewayCutCountsCharactersAsThePersonSeesT
         }
         return s;
     }();
-    auto result = QuickActionResultCheck::examine(checkAnswer("ж"), A::shorter, selection, R::currentCloud);
+    auto result = examined(checkAnswer("ж"), A::shorter, selection, R::currentCloud);
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->needsConfirmation);
-    auto whole = QuickActionResultCheck::examine(checkAnswer("ж"), A::shorter, selection.substr(0, 40000),
-                                                 R::currentCloud);
+    auto whole = examined(checkAnswer("ж"), A::shorter, selection.substr(0, 40000), R::currentCloud);
     ASSERT_TRUE(whole);
     EXPECT_FALSE(whole->needsConfirmation);
 }

@@ -102,7 +102,7 @@ TEST_F(QuickRequestsGatewayTest, AQuickReplySendsModeSourceAndANeutralStyleForAT
     std::optional<QuickReplyAPIClient::Outcome> outcome;
     ASSERT_TRUE(QuickReplyAPIClient::shared().perform(
         "Hello world", "переведи", ScreenContextSource::ocr, profile, ReplyTaskKind::translate,
-        ScreenCommandRoute::currentCloud, recordDelta(), recordInto(outcome)));
+        ScreenCommandRoute::currentCloud, nullptr, recordDelta(), recordInto(outcome)));
     ASSERT_NO_FATAL_FAILURE(expectStreamedResult(outcome));
     EXPECT_EQ((*outcome)->actionTitle, "Перевод");
     EXPECT_EQ(sentPath(), "/functions/v1/ai/v1/operations/quick-replies");
@@ -126,7 +126,7 @@ TEST_F(QuickRequestsGatewayTest, ARouteThatCannotRunCompletesAtOnceAndSendsNothi
     std::optional<QuickReplyAPIClient::Outcome> reply;
     EXPECT_FALSE(QuickReplyAPIClient::shared().perform(
         "t", "i", ScreenContextSource::axWindow, {}, ReplyTaskKind::reply, ScreenCommandRoute::personalCodex,
-        recordDelta(), [&](QuickReplyAPIClient::Outcome got) {
+        nullptr, recordDelta(), [&](QuickReplyAPIClient::Outcome got) {
             ++replies;
             reply = std::move(got);
         }));

@@ -54,6 +54,7 @@ struct Request {
     std::string intent;
     ScreenCommandRoute route = ScreenCommandRoute::currentCloud;
     bool actionTurn = false;
+    Coordinator::Services::OnRead onRead;
     std::function<void(const std::string&)> onText;
     Coordinator::RequestCompletion completion;
     int cancels = 0;
@@ -92,24 +93,27 @@ protected:
             pendingContext = std::move(completion);
         };
         auto request = [this](const ScreenContext& context, const std::string& intent,
-                              ScreenCommandRoute route, bool actionTurn,
+                              ScreenCommandRoute route, bool actionTurn, Coordinator::Services::OnRead onRead,
                               std::function<void(const std::string&)> onText,
                               Coordinator::RequestCompletion completion) -> Coordinator::CancelRequest {
-            requests.push_back(std::make_shared<Request>(
-                Request{context, intent, route, actionTurn, std::move(onText), std::move(completion), 0}));
+            requests.push_back(
+                std::make_shared<Request>(Request{context, intent, route, actionTurn, std::move(onRead),
+                                                  std::move(onText), std::move(completion), 0}));
             return [r = requests.back()] { ++r->cancels; };
         };
         s.performReply = [request](const ScreenContext& context, const std::string& intent,
                                    const ReplyProfile&, ReplyTaskKind, ScreenCommandRoute route,
+                                   Coordinator::Services::OnRead onRead,
                                    std::function<void(const std::string&)> onText,
                                    Coordinator::RequestCompletion completion) {
-            return request(context, intent, route, false, std::move(onText), std::move(completion));
+            return request(context, intent, route, false, std::move(onRead), std::move(onText),
+                           std::move(completion));
         };
         s.runActionTurn = [request](const ScreenContext& context, const std::string& intent,
-                                    const ReplyProfile&, ReplyTaskKind,
+                                    const ReplyProfile&, ReplyTaskKind, Coordinator::Services::OnRead onRead,
                                     Coordinator::RequestCompletion completion) {
-            return request(context, intent, ScreenCommandRoute::personalCodex, true, nullptr,
-                           std::move(completion));
+            return request(context, intent, ScreenCommandRoute::personalCodex, true, std::move(onRead),
+                           nullptr, std::move(completion));
         };
         s.presentFailure = [this](const InterfaceText& message, bool interrupted, bool settings) {
             failures.push_back({message.resolved(), interrupted, settings});
@@ -449,18 +453,36 @@ TEST_F(ScreenReplyCoordinatorTest, TheReplyStreamsIntoTheWindowOnlyWhenTheSource
     }
 }
 
+// What the context's reading hid, and what the request's own reading hid in the rest, which it tells
+// before its first piece of text: either stops the draft, and the reply is previewed with the count.
 TEST_F(ScreenReplyCoordinatorTest, HiddenSecretsStopTheDraftAndTheReplyIsPreviewed) {
-    coordinator.run(ReplyTaskKind::reply, "ответь", target);
-    ASSERT_EQ(drafts.size(), 1u);
-    collect(windowContext("Оплатите картой 4111 1111 1111 1111 до пятницы, пожалуйста."));
-    EXPECT_FALSE(fields[0]->valid) << "the draft is stopped before the request";
-    stream("Оплачу ");
-    finish(answer_("Оплачу в пятницу."));
-    EXPECT_TRUE(fields[0]->pastes.empty());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].hidden, 1u);
-    EXPECT_TRUE(shown[0].reply.needsConfirmation);
-    EXPECT_THAT(shown[0].reply.warning, HasSubstr("Скрыто похожего на ключи/пароли: 1."));
+    struct Case {
+        const char* name;
+        std::size_t inContext;
+        std::size_t inRequest;
+    };
+    const Case cases[] = {
+        {"in the context", 1, 0}, {"in the request's other texts", 0, 1}, {"in both", 1, 2}};
+    for (const auto& c : cases) {
+        shown.clear();
+        coordinator.run(ReplyTaskKind::reply, "ответь", target);
+        auto context = windowContext("Оплатите картой [скрыто] до пятницы, пожалуйста.");
+        context.redactedSecrets = c.inContext;
+        collect(context);
+        EXPECT_EQ(fields.back()->valid, c.inContext == 0)
+            << c.name << ": the context's secrets stop it before the request";
+        requests.back()->onRead(c.inRequest);
+        EXPECT_FALSE(fields.back()->valid) << c.name << ": stopped before the first piece of the reply";
+        stream("Оплачу ");
+        finish(answer_("Оплачу в пятницу."));
+        EXPECT_TRUE(fields.back()->pastes.empty()) << c.name;
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0].hidden, c.inContext + c.inRequest) << c.name;
+        EXPECT_TRUE(shown[0].reply.needsConfirmation) << c.name;
+        EXPECT_THAT(shown[0].reply.warning, HasSubstr("Скрыто похожего на ключи/пароли: " +
+                                                      std::to_string(c.inContext + c.inRequest) + "."))
+            << c.name;
+    }
     EXPECT_TRUE(pasted.empty());
 }
 

@@ -1,0 +1,318 @@
+#include "diagnostics/SecretReferences.hpp"
+
+#include "diagnostics/SecretForms.hpp"
+#include "diagnostics/SecretUnits.hpp"
+#include "diagnostics/SecretWords.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace marlet::SecretReferences {
+namespace {
+
+using namespace SecretUnits;
+
+constexpr std::size_t none = std::u16string_view::npos;
+
+// The words for no value, and those that only say whether a secret is there.
+constexpr std::u16string_view nothingWords[] = {
+    u"yes",  u"no",   u"true",   u"false",   u"on",      u"off", u"enabled",   u"disabled",
+    u"none", u"null", u"absent", u"present", u"missing", u"nil", u"undefined", u"nullptr"};
+
+char16_t asciiLower(char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+}
+
+bool equalsIgnoringCase(std::u16string_view text, std::u16string_view lowercase) {
+    return text.size() == lowercase.size() &&
+           std::ranges::equal(text, lowercase, [](char16_t a, char16_t b) { return asciiLower(a) == b; });
+}
+
+bool isNameStart(char16_t unit) {
+    return isLetter(unit) || unit == u'_';
+}
+
+bool isNameUnit(char16_t unit) {
+    return isLetterOrDigit(unit) || unit == u'_';
+}
+
+std::size_t nameEnd(std::u16string_view text, std::size_t at) {
+    if (at >= text.size() || !isNameStart(text[at])) {
+        return at;
+    }
+    while (at < text.size() && isNameUnit(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+bool holdsDigit(std::u16string_view text) {
+    return std::ranges::any_of(text, [](char16_t unit) { return isDigit(unit); });
+}
+
+// After the bracket that opens at `at`, brackets of its kind counted and quotes skipped; `none` when
+// the value ends before it closes.
+std::size_t bracketEnd(std::u16string_view text, std::size_t at) {
+    const char16_t opener = text[at];
+    const char16_t closer = *SecretForms::bracketCloser(opener);
+    std::size_t depth = 0;
+    for (std::size_t end = at; end < text.size(); ++end) {
+        const char16_t unit = text[end];
+        if (unit == u'"' || unit == u'\'' || unit == u'`') {
+            const std::size_t close = text.find(unit, end + 1);
+            if (close == none) {
+                return none;
+            }
+            end = close;
+        } else if (unit == opener) {
+            ++depth;
+        } else if (unit == closer && --depth == 0) {
+            return end + 1;
+        }
+    }
+    return none;
+}
+
+struct Expression {
+    std::size_t end;
+    bool chained = false; // a member, a call, an index or a sigil
+    bool digits = false;  // a name in it holds a digit
+    bool called = false;  // a call or an index: code whatever its names
+};
+
+std::size_t memberSeparator(std::u16string_view text, std::size_t at) {
+    for (const std::u16string_view separator : {u"?.", u"::", u"->", u"."}) {
+        if (text.substr(at).starts_with(separator)) {
+            return separator.size();
+        }
+    }
+    return 0;
+}
+
+// A reference from `at`: a variable or a name, and the members, calls and indexes after it.
+std::optional<Expression> expressionAt(std::u16string_view text, std::size_t at) {
+    Expression expression{at};
+    if (at < text.size() && (text[at] == u'$' || text[at] == u'@')) {
+        const std::size_t end = nameEnd(text, at + 1);
+        if (end == at + 1) {
+            return std::nullopt;
+        }
+        expression = {end, true, holdsDigit(text.substr(at + 1, end - at - 1))};
+    } else {
+        const std::size_t end = nameEnd(text, at);
+        if (end == at) {
+            return std::nullopt;
+        }
+        expression = {end, false, holdsDigit(text.substr(at, end - at))};
+    }
+    while (expression.end < text.size()) {
+        const std::size_t at = expression.end;
+        const char16_t unit = text[at];
+        if (const std::size_t separator = memberSeparator(text, at)) {
+            const std::size_t end = nameEnd(text, at + separator);
+            const std::size_t name = at + separator;
+            if (end == name && !(name < text.size() && text[name] == u'$')) {
+                return std::nullopt;
+            }
+            const std::size_t memberEnd = end == name ? nameEnd(text, name + 1) : end;
+            expression.digits = expression.digits || holdsDigit(text.substr(name, memberEnd - name));
+            expression.end = memberEnd;
+            expression.chained = true;
+        } else if (unit == u'(' || unit == u'[') {
+            const std::size_t end = bracketEnd(text, at);
+            // A call whose arguments go on past the value: "fs.readFileSync('foo',".
+            expression.end = end == none ? text.size() : end;
+            expression.chained = expression.called = true;
+        } else if ((unit == u'!' || unit == u'?') && at + 1 == text.size()) {
+            expression.end = at + 1; // an unwrap: "env::var(\"X\")?"
+        } else {
+            break;
+        }
+    }
+    return expression;
+}
+
+// Whether a name is the key's own, in whatever convention: "api_key" for "apiKey".
+bool sameName(std::u16string_view name, std::u16string_view key) {
+    std::u16string a;
+    std::u16string b;
+    for (const char16_t unit : name) {
+        if (isLetterOrDigit(unit)) {
+            a += asciiLower(unit);
+        }
+    }
+    for (const char16_t unit : key) {
+        if (isLetterOrDigit(unit)) {
+            b += asciiLower(unit);
+        }
+    }
+    return !a.empty() && a == b;
+}
+
+// A name whose words a program wrote apart: "userPassword", "API_KEY", "db-password".
+bool hasWordsApart(std::u16string_view name) {
+    for (std::size_t at = 1; at < name.size(); ++at) {
+        if ((name[at] == u'_' || name[at] == u'-') && at + 1 < name.size() && isLetter(name[at - 1]) &&
+            isLetter(name[at + 1])) {
+            return true;
+        }
+        if (is(name[at - 1], lower) && is(name[at], upper)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool readsAsKey(std::u16string_view name, std::u16string_view key) {
+    if (holdsDigit(name)) {
+        return false;
+    }
+    return sameName(name, key) || (hasWordsApart(name) && SecretWords::ofKey(name).secret);
+}
+
+bool wholeBracket(std::u16string_view value, std::u16string_view open, std::u16string_view close) {
+    return value.size() >= open.size() + close.size() && value.starts_with(open) && value.ends_with(close);
+}
+
+} // namespace
+
+bool isReference(std::u16string_view value, std::u16string_view key) {
+    if (value.empty()) {
+        return false;
+    }
+    if (saysNothing(value) || isTemplate(value)) {
+        return true;
+    }
+    const auto expression = expressionAt(value, 0);
+    if (!expression || expression->end != value.size()) {
+        return false;
+    }
+    if (!expression->chained) {
+        return readsAsKey(value, key);
+    }
+    return expression->called || !expression->digits;
+}
+
+// A shell's positional parameter: "$1", "$@".
+bool isPositional(std::u16string_view value) {
+    return value.size() == 2 && value.front() == u'$' &&
+           (isAsciiDigit(value[1]) || value[1] == u'@' || value[1] == u'*');
+}
+
+bool isTemplate(std::u16string_view value) {
+    if (value.size() < 2) {
+        return false;
+    }
+    if (value.front() == u'$') {
+        if (value[1] == u'{' || value[1] == u'(') {
+            return bracketEnd(value, 1) == value.size();
+        }
+        return isPositional(value) || (nameEnd(value, 1) == value.size() && !holdsDigit(value));
+    }
+    if (value.front() == u'%') {
+        const std::size_t end = value[1] == u'(' ? nameEnd(value, 2) : nameEnd(value, 1);
+        if (value[1] == u'(') {
+            return end > 2 && end + 2 == value.size() && value[end] == u')' && isLetter(value[end + 1]);
+        }
+        return end > 1 && end + 1 == value.size() && value[end] == u'%';
+    }
+    return wholeBracket(value, u"{{", u"}}") || wholeBracket(value, u"<%", u"%>") ||
+           (value.starts_with(u"#{") && bracketEnd(value, 1) == value.size());
+}
+
+bool isMessage(std::u16string_view value) {
+    if (value.size() < 5 || value.front() != u'[' || bracketEnd(value, 0) != value.size()) {
+        return false;
+    }
+    std::size_t at = 1;
+    while (at < value.size() && isBlank(value[at])) {
+        ++at;
+    }
+    // The receiver: a message of its own, or a name and its members.
+    if (at < value.size() && value[at] == u'[') {
+        at = bracketEnd(value, at);
+        if (at == none) {
+            return false;
+        }
+    } else {
+        const auto receiver = expressionAt(value, at);
+        if (!receiver || receiver->digits) {
+            return false;
+        }
+        at = receiver->end;
+    }
+    const std::size_t selector = at;
+    while (at < value.size() && isBlank(value[at])) {
+        ++at;
+    }
+    const std::size_t end = nameEnd(value, at);
+    return at > selector && end > at && end < value.size() &&
+           (value[end] == u':' || value[end] == u']' || isBlank(value[end]));
+}
+
+bool isPlaceholder(std::u16string_view value) {
+    if (value == u"«…»") {
+        return true;
+    }
+    if (value.size() >= 3 && value.front() == u'<' && value.back() == u'>') {
+        return std::ranges::all_of(value.substr(1, value.size() - 2), [](char16_t unit) {
+            return (asciiLower(unit) >= u'a' && asciiLower(unit) <= u'z') || unit == u':' || unit == u'-';
+        });
+    }
+    // "[12 chars]", "[12 chars, 3 words]"
+    if (value.size() < 8 || value.front() != u'[' || value.back() != u']') {
+        return false;
+    }
+    const std::u16string_view inside = value.substr(1, value.size() - 2);
+    std::size_t at = 0;
+    const auto number = [&] {
+        const std::size_t from = at;
+        while (at < inside.size() && isAsciiDigit(inside[at])) {
+            ++at;
+        }
+        return at > from;
+    };
+    const auto word = [&](std::u16string_view lowercase) {
+        const bool found = equalsIgnoringCase(inside.substr(at, lowercase.size()), lowercase);
+        at += found ? lowercase.size() : 0;
+        return found;
+    };
+    if (!number() || !word(u" chars")) {
+        return false;
+    }
+    if (at == inside.size()) {
+        return true;
+    }
+    if (!word(u", ") || !number() || !word(u" word")) {
+        return false;
+    }
+    word(u"s");
+    return at == inside.size();
+}
+
+bool startsWithPlaceholder(std::u16string_view text) {
+    std::size_t end = 0;
+    if (text.starts_with(u"«…»")) {
+        end = 3;
+    } else if (text.starts_with(u'<')) {
+        const std::size_t close = text.find(u'>');
+        if (close == none || close < 2 || !isPlaceholder(text.substr(0, close + 1))) {
+            return false;
+        }
+        end = close + 1;
+    } else {
+        return false;
+    }
+    return end == text.size() || !isLetterOrDigit(text[end]);
+}
+
+bool saysNothing(std::u16string_view value) {
+    return std::ranges::any_of(nothingWords,
+                               [&](std::u16string_view word) { return equalsIgnoringCase(value, word); });
+}
+
+bool isMeaningful(std::u16string_view value) {
+    return !value.empty() && !isPlaceholder(value) && !saysNothing(value);
+}
+
+} // namespace marlet::SecretReferences

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+namespace marlet {
+
+// What a value after a secret's key is when it holds no secret whatever its key: a reference in a
+// program, a placeholder an earlier scrub wrote, a word that only says whether a secret is there. The
+// value's shape decides, not the line it stands in:
+//   - a name that reads as a secret's key itself, written as a program writes names: the key's own
+//     ("password=password"), or with its words apart ("userPassword", "API_KEY"); a word run together
+//     ("mypassword") or with digits ("password1") is a literal;
+//   - a member path of names ("this.apiKey", "config.db.password", "Config::TOKEN", "$this->password");
+//   - a variable ("$input", "@token", "%DB_PASSWORD%"), a template's reference ("${link}",
+//     "{{ .Values.token }}", "%(password)s", "<%= ENV['X'] %>", "#{token}", "$(cat file)");
+//   - a call or an index after a name, a path or a variable ("getpass()", "fs.readFileSync('foo',",
+//     "x['hey']", "ENV[:token]"), however its arguments end;
+//   - the words for no value: "True", "null", "nil", "undefined"; and "yes", "none", "missing" and
+//     the like, which say only whether a secret is there.
+// A quoted literal is judged as any value, but one that is a template's reference alone.
+namespace SecretReferences {
+
+bool isReference(std::u16string_view value, std::u16string_view key);
+// A quoted literal or a bracket that is only a template's reference: "${DB_PASSWORD}", "$PASS",
+// "{{ vault_password }}".
+bool isTemplate(std::u16string_view value);
+// An Objective-C message in its brackets: "[defaults stringForKey:@"token"]".
+bool isMessage(std::u16string_view value);
+
+// What an earlier scrub writes in place of a value: the whole value ("<email>", "«…»", "[12 chars]"),
+// or where one starts.
+bool isPlaceholder(std::u16string_view value);
+bool startsWithPlaceholder(std::u16string_view text);
+// A value that only says whether or how a secret is there, or that there is none ("null").
+bool saysNothing(std::u16string_view value);
+// A value that may hold a secret: not empty, no placeholder, not one that says nothing.
+bool isMeaningful(std::u16string_view value);
+
+} // namespace SecretReferences
+} // namespace marlet

@@ -1,0 +1,279 @@
+#include "diagnostics/SecretScan.hpp"
+
+#include "diagnostics/OneTimeCodes.hpp"
+#include "diagnostics/PublishedSecrets.hpp"
+#include "diagnostics/SecretReferences.hpp"
+#include "diagnostics/SecretRuns.hpp"
+#include "diagnostics/SecretShapes.hpp"
+#include "diagnostics/SecretUnits.hpp"
+#include "diagnostics/SecretValues.hpp"
+
+#include <algorithm>
+
+namespace marlet {
+
+SecretScan::SecretScan(std::u16string_view text) : text_(text), tokens_(text) {}
+
+// The text's tokens in order, each offered to the forms that may begin at it; then the shapes that
+// need no key.
+std::vector<SecretScan::Assignment> SecretScan::assignments(Open& open) {
+    previousLine_ = std::move(open.lastLine);
+    previousTail_ = wordsAtTheEnd(previousLine_);
+    carried(open);
+    lineBegins(0);
+    const auto& tokens = tokens_.tokens();
+    for (std::size_t index = 0; index < tokens.size(); ++index) {
+        tokenAt(index);
+    }
+    fixedShapes();
+    open = {};
+    open.value = std::move(endsWithKey_);
+    open.joined = std::move(endsWithCopula_);
+    open.block = std::move(openBlock_);
+    open.object = std::move(openObject_);
+    open.privateKey = inPrivateKey_;
+    const std::size_t last = tokens_.lastLineStart();
+    open.lastLine = std::u16string(
+        text_.substr(std::max(last, text_.size() - std::min(text_.size(), SecretForms::lastLineKept))));
+    return std::move(found_);
+}
+
+void SecretScan::tokenAt(std::size_t index) {
+    const Token& token = tokens_.tokens()[index];
+    switch (token.kind) {
+    case Kind::lineBreak:
+        lineBegins(token.end);
+        break;
+    case Kind::opener:
+        lineBrackets_.push_back(token.begin);
+        break;
+    case Kind::closer:
+        if (!lineBrackets_.empty() &&
+            text_[token.begin] == SecretForms::bracketCloser(text_[lineBrackets_.back()])) {
+            lineBrackets_.pop_back();
+        }
+        break;
+    case Kind::sign:
+        if (text_.substr(token.begin, 3) == u"://") {
+            urlPasswordAt(token.begin);
+        }
+        pairAt(token.begin);
+        break;
+    case Kind::blank:
+        spacedAt(token);
+        break;
+    case Kind::word:
+        wordAt(token);
+        break;
+    case Kind::other:
+        if (text_[token.begin] == u'<') {
+            elementAt(token.begin);
+        }
+        break;
+    case Kind::quote:
+        break;
+    }
+}
+
+void SecretScan::lineBegins(std::size_t at) {
+    lineBrackets_.clear();
+    areaEnd_ = slashedAreaEnd(at);
+    credentialLineAt(at);
+}
+
+// What the text before this one left open: the rest of a private key's block, of an object, of a
+// YAML block, and a value or a made run on this text's first line.
+void SecretScan::carried(Open& open) {
+    if (open.privateKey) {
+        const auto mark = PublishedSecrets::privateKeyEnd(text_, 0);
+        const std::size_t body = mark ? mark->location : text_.size();
+        add({0, body}, {0, body});
+        inPrivateKey_ = !mark;
+    }
+    if (!open.object.empty()) {
+        carriedObject(open.object);
+    }
+    if (open.block) {
+        carriedBlock(*open.block);
+    }
+    if (open.value) {
+        const std::size_t first = afterSpace(0);
+        if (first == text_.size()) {
+            endsWithKey_ = open.value;
+        } else if (const auto value = firstLineValue(first)) {
+            take(Key{{first, 0}, first, open.value->meaning, open.value->name}, *value);
+        }
+    }
+    if (open.joined) {
+        carriedCopula(*open.joined);
+    }
+}
+
+// The rest of an object a key began before: up to the closer that pairs with its first bracket.
+void SecretScan::carriedObject(const std::u16string& awaited) {
+    std::u16string closers = awaited;
+    for (const std::size_t closer : tokens_.unpairedClosers()) {
+        if (text_[closer] != closers.back()) {
+            continue;
+        }
+        closers.pop_back();
+        if (closers.empty()) {
+            add({0, closer + 1}, {0, closer + 1});
+            return;
+        }
+    }
+    add({0, text_.size()}, {0, text_.size()});
+    for (const std::size_t opener : tokens_.unclosedOpeners()) {
+        closers += *SecretForms::bracketCloser(text_[opener]);
+    }
+    openObject_ = std::move(closers);
+}
+
+// The lines of a YAML block a key began before, until one is indented no deeper than the key.
+void SecretScan::carriedBlock(const Open::Block& block) {
+    const Key key{{0, 0}, 0, block.key.meaning, block.key.name};
+    for (std::size_t start = 0;; start = tokens_.lineEnd(start) + 1) {
+        if (!blockLine(start, block.indent, key, false)) {
+            return;
+        }
+        if (tokens_.lineEnd(start) >= text_.size()) {
+            openBlock_ = block;
+            return;
+        }
+    }
+}
+
+// Every "=", ":", "=>" and ":=" after a secret's key, but the ":" a log line's area ends with.
+void SecretScan::pairAt(std::size_t at) {
+    if (at == areaEnd_) {
+        return;
+    }
+    const auto sign = SecretForms::signAt(text_, at);
+    if (!sign) {
+        return;
+    }
+    if (const auto key = secretKeyBefore(at, SecretWords::After::sign)) {
+        const std::optional<char16_t> closer =
+            lineBrackets_.empty() ? std::nullopt : SecretForms::bracketCloser(text_[lineBrackets_.back()]);
+        valueAfter(*sign, at + sign->text.size(), *key, closer);
+    }
+}
+
+// The value after a secret's key and its sign; one that is not on this line is on the next, a YAML
+// block on the lines below. How far it reaches is the table's (SecretForms::reach).
+void SecretScan::valueAfter(const SecretForms::Sign& sign, std::size_t at, const Key& key,
+                            std::optional<char16_t> closer) {
+    const std::size_t blanksEnd = afterBlanks(at);
+    if (blanksEnd == text_.size() || SecretUnits::isLineBreak(text_[blanksEnd])) {
+        valueOnNextLine(key, blanksEnd);
+        return;
+    }
+    if (blanksEnd > at && SecretShapes::keyAndEquals(ahead(blanksEnd))) {
+        return; // "token= password=…": the key before had no value
+    }
+    if (sign.kind == SecretForms::SignKind::colon &&
+        SecretForms::isBlockIndicator(text_.substr(blanksEnd, tokens_.lineEnd(blanksEnd) - blanksEnd))) {
+        blockAfter(key, tokens_.lineEnd(blanksEnd));
+        return;
+    }
+    const Reach reach = SecretForms::reach(sign, blanksEnd > at, key.meaning.kind,
+                                           [&] { return beginsLine(key.range.location); });
+    if (const auto value = valueAt(blanksEnd, reach, closer, key.whole)) {
+        take(key, *value);
+    }
+}
+
+void SecretScan::valueOnNextLine(const Key& key, std::size_t lineEndAt) {
+    const std::size_t next = afterSpace(lineEndAt);
+    if (next == text_.size()) {
+        endsWithKey_ = Open::Key{key.meaning, std::u16string(key.name)};
+        return;
+    }
+    if (const auto value = firstLineValue(next)) {
+        take(key, *value);
+    }
+}
+
+void SecretScan::blockAfter(const Key& key, std::size_t lineEndAt) {
+    const std::size_t keyLine = tokens_.lineStart(key.range.location);
+    const std::size_t indent = afterBlanks(keyLine) - keyLine;
+    bool first = true;
+    for (std::size_t start = lineEndAt + 1; start < text_.size(); start = tokens_.lineEnd(start) + 1) {
+        if (!blockLine(start, indent, key, first)) {
+            return;
+        }
+        first = false;
+    }
+    openBlock_ = Open::Block{{key.meaning, std::u16string(key.name)}, indent};
+}
+
+// One line of a block: false once a line that is not blank is indented no deeper than its key. The
+// first line goes with its key, each one after it alone.
+bool SecretScan::blockLine(std::size_t lineStart, std::size_t indent, const Key& key, bool first) {
+    const std::size_t end = tokens_.lineEnd(lineStart);
+    const std::size_t content = afterBlanks(lineStart);
+    if (content >= end) {
+        return true;
+    }
+    if (content - lineStart <= indent) {
+        return false;
+    }
+    const std::size_t valueEnd =
+        content + SecretUnits::withoutTrailingBlanks(text_.substr(content, end - content));
+    const Value value{{content, valueEnd - content}, valueEnd};
+    take(first ? key : Key{key.range, content, key.meaning, key.name}, value);
+    return true;
+}
+
+// A value after its key goes when it holds the secret the key names and no program's reference.
+void SecretScan::take(const Key& key, const Value& value) {
+    const std::u16string_view text = slice(value.range);
+    if (!SecretReferences::isMeaningful(text) || (key.meaning.many && SecretValues::isCount(text)) ||
+        isReference(value, key)) {
+        return;
+    }
+    const bool secret = value.structure || value.credential ||
+                        (SecretValues::holdsSecret(text, key.meaning.kind) &&
+                         !isAddressCode(value.range, key.range.location));
+    if (secret) {
+        add({key.whole, value.end - key.whole}, value.range);
+    }
+}
+
+bool SecretScan::isReference(const Value& value, const Key& key) const {
+    const std::u16string_view text = slice(value.range);
+    if (value.credential) {
+        return false;
+    }
+    if (value.quoted || value.structure) {
+        return SecretReferences::isTemplate(text) || (value.structure && SecretReferences::isMessage(text));
+    }
+    return SecretReferences::isReference(text, key.name);
+}
+
+void SecretScan::add(Utf16Range whole, Utf16Range value) {
+    if (value.length > 0) {
+        found_.push_back({whole, value});
+    }
+}
+
+// What follows `at` on its line, as far as a look ahead reaches.
+std::u16string_view SecretScan::ahead(std::size_t at) const {
+    const std::size_t end = tokens_.lineEnd(at);
+    return text_.substr(at, std::min(end - std::min(at, end), SecretForms::lookAhead));
+}
+
+// The shapes a secret has without a key, each read over the text on its own.
+void SecretScan::fixedShapes() {
+    for (const auto& code : OneTimeCodes::find(text_)) {
+        add(code, code);
+    }
+    for (const auto& shape : PublishedSecrets::find(text_)) {
+        add(shape, shape);
+    }
+    for (const auto& run : SecretRuns::madeRuns(text_)) {
+        add(run, run);
+    }
+}
+
+} // namespace marlet
