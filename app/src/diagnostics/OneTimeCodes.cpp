@@ -22,12 +22,6 @@ constexpr std::size_t wordsAround = 12;
 // The most of a run of a script written without spaces that ICU cuts for one number.
 constexpr std::size_t unspacedReach = 256;
 
-bool isUnspaced(char16_t unit) {
-    return (unit >= 0x3040 && unit <= 0x30FF) || (unit >= 0x3400 && unit <= 0x4DBF) ||
-           (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0xF900 && unit <= 0xFAFF) ||
-           (unit >= 0x0E00 && unit <= 0x0E7F) || (unit >= 0xFF66 && unit <= 0xFF9F);
-}
-
 // The scripts a code's digits may touch: Chinese and Japanese.
 bool isCjk(char16_t unit) {
     return isUnspaced(unit) && !(unit >= 0x0E00 && unit <= 0x0E7F);
@@ -88,7 +82,8 @@ void addRun(std::u16string_view text, std::size_t start, std::size_t end, std::v
 
 // Up to `count` words that end at or before `at`, nearest last, and up to as many from `at` on.
 std::vector<Word> wordsBefore(std::u16string_view text, std::size_t at, std::size_t count) {
-    std::vector<Word> words;
+    std::vector<Word> words; // nearest first, turned round at the end
+    std::vector<Word> run;
     std::size_t end = at;
     while (words.size() < count && end > 0) {
         while (end > 0 && !inWord(text, end - 1)) {
@@ -101,14 +96,13 @@ std::vector<Word> wordsBefore(std::u16string_view text, std::size_t at, std::siz
         if (start == end) {
             break;
         }
-        std::vector<Word> run;
+        run.clear();
         addRun(text, start, end, run);
-        words.insert(words.begin(), run.begin(), run.end());
+        words.insert(words.end(), run.rbegin(), run.rend());
         end = start;
     }
-    if (words.size() > count) {
-        words.erase(words.begin(), words.end() - static_cast<std::ptrdiff_t>(count));
-    }
+    words.resize(std::min(words.size(), count));
+    std::ranges::reverse(words);
     return words;
 }
 

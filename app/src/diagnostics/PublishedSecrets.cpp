@@ -4,6 +4,7 @@
 #include "diagnostics/SecretUnits.hpp"
 
 #include <algorithm>
+#include <array>
 #include <unicode/uchar.h>
 
 namespace marlet::PublishedSecrets {
@@ -77,18 +78,19 @@ bool passesLuhn(std::u16string_view number) {
 // A card's number from `at`: the most digits, one blank or hyphen apart at the most, that end at a
 // word's boundary, 13 at the least; its end, or `at` when none.
 std::size_t cardEnd(std::u16string_view text, std::size_t at) {
-    std::vector<std::size_t> digitEnds;
-    for (std::size_t end = at; end < text.size() && digitEnds.size() < 19;) {
+    std::array<std::size_t, 19> digitEnds{};
+    std::size_t digits = 0;
+    for (std::size_t end = at; end < text.size() && digits < digitEnds.size();) {
         if (!SecretUnits::isDigit(text[end])) {
             break;
         }
-        digitEnds.push_back(++end);
+        digitEnds[digits++] = ++end;
         if (end + 1 < text.size() && (text[end] == u' ' || text[end] == u'-') &&
             SecretUnits::isDigit(text[end + 1])) {
             ++end;
         }
     }
-    for (std::size_t count = digitEnds.size(); count >= 13; --count) {
+    for (std::size_t count = digits; count >= 13; --count) {
         const std::size_t end = digitEnds[count - 1];
         if (end == text.size() || !isWordUnit(text[end])) {
             return end;

@@ -8,16 +8,6 @@
 #include <algorithm>
 
 namespace marlet {
-namespace SecretReading {
-namespace {
-
-// Whether a line may read otherwise once escapes are taken back.
-bool mayBeEscaped(std::u16string_view line) {
-    return line.find_first_of(u"\\%&") != std::u16string_view::npos;
-}
-
-} // namespace
-} // namespace SecretReading
 
 std::vector<SecretAssignments::Assignment> SecretAssignments::read(std::u16string_view text) {
     // A long text takes a frame and more: the main thread never reads one.
@@ -26,28 +16,29 @@ std::vector<SecretAssignments::Assignment> SecretAssignments::read(std::u16strin
     std::vector<Assignment> found = SecretScan(text).assignments(open);
     open_ = std::move(open);
     // The lines that read otherwise once escapes are taken back, each reading of them on its own.
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = start;
+    for (std::size_t sign = text.find_first_of(u"\\%&"); sign != std::u16string_view::npos;) {
+        std::size_t start = sign;
+        while (start > 0 && !SecretUnits::isLineBreak(text[start - 1])) {
+            --start;
+        }
+        std::size_t end = sign;
         while (end < text.size() && !SecretUnits::isLineBreak(text[end])) {
             ++end;
         }
-        const std::u16string_view line = text.substr(start, end - start);
-        if (SecretReading::mayBeEscaped(line)) {
-            const auto views = SecretTextView::all(line);
-            for (std::size_t i = 1; i < views.size(); ++i) {
-                Open inView;
-                for (const auto& assignment : SecretScan(views[i].text).assignments(inView)) {
-                    const auto whole = views[i].inLine(assignment.whole);
-                    const auto value = views[i].inLine(assignment.value);
-                    found.push_back(
-                        {{start + whole.location, whole.length}, {start + value.location, value.length}});
-                }
-                if (inView.value && end == text.size() && !open_.value) {
-                    open_.value = std::move(inView.value);
-                }
+        sign = end < text.size() ? text.find_first_of(u"\\%&", end + 1) : std::u16string_view::npos;
+        const auto views = SecretTextView::all(text.substr(start, end - start));
+        for (std::size_t i = 1; i < views.size(); ++i) {
+            Open inView;
+            for (const auto& assignment : SecretScan(views[i].text).assignments(inView)) {
+                const auto whole = views[i].inLine(assignment.whole);
+                const auto value = views[i].inLine(assignment.value);
+                found.push_back(
+                    {{start + whole.location, whole.length}, {start + value.location, value.length}});
+            }
+            if (inView.value && end == text.size() && !open_.value) {
+                open_.value = std::move(inView.value);
             }
         }
-        start = end + 1;
     }
     return found;
 }

@@ -59,10 +59,16 @@ public:
             Key key;
             std::size_t indent = 0;
         };
+        // An object a secret's key began: the closer of its first bracket, and how many of that kind
+        // are still open, its own among them.
+        struct Object {
+            char16_t closer = 0;
+            std::size_t depth = 0;
+        };
         std::optional<Key> value;  // it ended with a secret's key and its sign
         std::optional<Key> joined; // it ended with a secret's key and a word that joins it to its value
         std::optional<Block> block;
-        std::u16string object;   // the closers still awaited of a value a secret's key began, innermost last
+        std::optional<Object> object;
         bool privateKey = false; // it ended inside a private key's block
         std::u16string lastLine; // its last line, where an address may stand before a key
     };

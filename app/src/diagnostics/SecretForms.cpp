@@ -6,20 +6,51 @@
 
 namespace marlet::SecretForms {
 
-std::optional<char16_t> bracketCloser(char16_t opener) {
+namespace {
+
+// What each ASCII unit is among the pairs, looked up once per unit: a text is read unit by unit.
+struct AsciiPairs {
+    char16_t bracketCloser[128] = {};
+    bool bracketClosing[128] = {};
+    char16_t quoteCloser[128] = {};
+    bool quote[128] = {};
+};
+constexpr AsciiPairs asciiPairs = [] {
+    AsciiPairs table;
     for (const Pair& pair : brackets) {
-        if (pair.opener == opener) {
-            return pair.closer;
+        table.bracketCloser[pair.opener] = pair.closer;
+        table.bracketClosing[pair.closer] = true;
+    }
+    for (const Pair& pair : quotes) {
+        if (pair.opener < 128) {
+            table.quoteCloser[pair.opener] = pair.closer;
+            table.quote[pair.opener] = true;
         }
+        if (pair.closer < 128) {
+            table.quote[pair.closer] = true;
+        }
+    }
+    return table;
+}();
+
+} // namespace
+
+std::optional<char16_t> bracketCloser(char16_t opener) {
+    if (opener < 128 && asciiPairs.bracketCloser[opener] != 0) {
+        return asciiPairs.bracketCloser[opener];
     }
     return std::nullopt;
 }
 
 bool isBracketCloser(char16_t unit) {
-    return std::ranges::any_of(brackets, [unit](const Pair& pair) { return pair.closer == unit; });
+    return unit < 128 && asciiPairs.bracketClosing[unit];
 }
 
 std::optional<char16_t> quoteCloser(char16_t opener) {
+    if (opener < 128) {
+        return asciiPairs.quoteCloser[opener] != 0 ? std::optional(asciiPairs.quoteCloser[opener])
+                                                   : std::nullopt;
+    }
     for (const Pair& pair : quotes) {
         if (pair.opener == opener) {
             return pair.closer;
@@ -29,6 +60,9 @@ std::optional<char16_t> quoteCloser(char16_t opener) {
 }
 
 bool isQuote(char16_t unit) {
+    if (unit < 128) {
+        return asciiPairs.quote[unit];
+    }
     return std::ranges::any_of(
         quotes, [unit](const Pair& pair) { return pair.opener == unit || pair.closer == unit; });
 }

@@ -91,6 +91,11 @@ std::size_t memberSeparator(std::u16string_view text, std::size_t at) {
 
 // A reference from `at`: a variable or a name, and the members, calls and indexes after it.
 std::optional<Expression> expressionAt(std::u16string_view text, std::size_t at) {
+    // C's pointer and address before a name: "*key", "&token".
+    while (at + 1 < text.size() && (text[at] == u'*' || text[at] == u'&') &&
+           (text[at + 1] == text[at] || isNameStart(text[at + 1]))) {
+        ++at;
+    }
     Expression expression{at};
     if (at < text.size() && (text[at] == u'$' || text[at] == u'@')) {
         const std::size_t end = nameEnd(text, at + 1);
@@ -170,8 +175,10 @@ bool readsAsKey(std::u16string_view name, std::u16string_view key) {
     return sameName(name, key) || (hasWordsApart(name) && SecretWords::ofKey(name).secret);
 }
 
-bool wholeBracket(std::u16string_view value, std::u16string_view open, std::u16string_view close) {
-    return value.size() >= open.size() + close.size() && value.starts_with(open) && value.ends_with(close);
+// A shell's positional parameter: "$1", "$@".
+bool isPositional(std::u16string_view value) {
+    return value.size() == 2 && value.front() == u'$' &&
+           (isAsciiDigit(value[1]) || value[1] == u'@' || value[1] == u'*');
 }
 
 } // namespace
@@ -187,37 +194,86 @@ bool isReference(std::u16string_view value, std::u16string_view key) {
     if (!expression || expression->end != value.size()) {
         return false;
     }
+    if (value.front() == u'*' || value.front() == u'&') {
+        return !expression->digits;
+    }
     if (!expression->chained) {
         return readsAsKey(value, key);
     }
     return expression->called || !expression->digits;
 }
 
-// A shell's positional parameter: "$1", "$@".
-bool isPositional(std::u16string_view value) {
-    return value.size() == 2 && value.front() == u'$' &&
-           (isAsciiDigit(value[1]) || value[1] == u'@' || value[1] == u'*');
+namespace {
+
+// The length of a template's reference at `at`, or 0: "${x}", "$(cmd)", "$NAME", "$1", "%(x)s",
+// "%NAME%", "{{ x }}", "<%= x %>", "#{x}".
+std::size_t templateLength(std::u16string_view value, std::size_t at) {
+    const std::u16string_view rest = value.substr(at);
+    if (rest.size() < 2) {
+        return 0;
+    }
+    const auto closedAt = [&](std::u16string_view close) {
+        const std::size_t found = rest.find(close, 2);
+        return found == none ? 0 : found + close.size();
+    };
+    if (rest.front() == u'$') {
+        if (rest[1] == u'{' || rest[1] == u'(') {
+            const std::size_t end = bracketEnd(rest, 1);
+            return end == none ? 0 : end;
+        }
+        if (isPositional(rest.substr(0, 2))) {
+            return 2;
+        }
+        const std::size_t end = nameEnd(rest, 1);
+        return end > 1 && !holdsDigit(rest.substr(1, end - 1)) ? end : 0;
+    }
+    if (rest.front() == u'%') {
+        if (rest[1] == u'(') {
+            const std::size_t end = nameEnd(rest, 2);
+            return end > 2 && end + 1 < rest.size() && rest[end] == u')' && isLetter(rest[end + 1]) ? end + 2
+                                                                                                    : 0;
+        }
+        const std::size_t end = nameEnd(rest, 1);
+        return end > 1 && end < rest.size() && rest[end] == u'%' ? end + 1 : 0;
+    }
+    if (rest.starts_with(u"{{")) {
+        return closedAt(u"}}");
+    }
+    if (rest.starts_with(u"<%")) {
+        return closedAt(u"%>");
+    }
+    if (rest.starts_with(u"#{")) {
+        const std::size_t end = bracketEnd(rest, 1);
+        return end == none ? 0 : end;
+    }
+    return 0;
 }
 
+} // namespace
+
 bool isTemplate(std::u16string_view value) {
-    if (value.size() < 2) {
-        return false;
+    // An HTTP scheme before it ("Bearer ${token}") is the header's own.
+    std::size_t at = 0;
+    while (at < value.size() && isLetter(value[at])) {
+        ++at;
     }
-    if (value.front() == u'$') {
-        if (value[1] == u'{' || value[1] == u'(') {
-            return bracketEnd(value, 1) == value.size();
+    at = at < value.size() && isBlank(value[at]) && SecretForms::schemeNamed(value.substr(0, at)) ? at : 0;
+    while (at < value.size() && isBlank(value[at])) {
+        ++at;
+    }
+    // Templates' references, and the signs between them that join them ("${host}:${port}").
+    bool found = false;
+    while (at < value.size()) {
+        if (const std::size_t length = templateLength(value, at)) {
+            at += length;
+            found = true;
+        } else if (std::u16string_view(u":/@-_. ").find(value[at]) != std::u16string_view::npos) {
+            ++at;
+        } else {
+            return false;
         }
-        return isPositional(value) || (nameEnd(value, 1) == value.size() && !holdsDigit(value));
     }
-    if (value.front() == u'%') {
-        const std::size_t end = value[1] == u'(' ? nameEnd(value, 2) : nameEnd(value, 1);
-        if (value[1] == u'(') {
-            return end > 2 && end + 2 == value.size() && value[end] == u')' && isLetter(value[end + 1]);
-        }
-        return end > 1 && end + 1 == value.size() && value[end] == u'%';
-    }
-    return wholeBracket(value, u"{{", u"}}") || wholeBracket(value, u"<%", u"%>") ||
-           (value.starts_with(u"#{") && bracketEnd(value, 1) == value.size());
+    return found;
 }
 
 bool isMessage(std::u16string_view value) {

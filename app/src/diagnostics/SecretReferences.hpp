@@ -10,7 +10,8 @@ namespace marlet {
 //   - a name that reads as a secret's key itself, written as a program writes names: the key's own
 //     ("password=password"), or with its words apart ("userPassword", "API_KEY"); a word run together
 //     ("mypassword") or with digits ("password1") is a literal;
-//   - a member path of names ("this.apiKey", "config.db.password", "Config::TOKEN", "$this->password");
+//   - a member path of names ("this.apiKey", "config.db.password", "Config::TOKEN", "$this->password"),
+//     C's pointer or address of a name ("*key", "&token");
 //   - a variable ("$input", "@token", "%DB_PASSWORD%"), a template's reference ("${link}",
 //     "{{ .Values.token }}", "%(password)s", "<%= ENV['X'] %>", "#{token}", "$(cat file)");
 //   - a call or an index after a name, a path or a variable ("getpass()", "fs.readFileSync('foo',",

@@ -3,6 +3,7 @@
 #include "diagnostics/SecretUnits.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace marlet::SecretRuns {
 namespace {
@@ -73,8 +74,19 @@ bool isPadding(std::u16string_view text, std::size_t at) {
     return end == text.size() || !(isAlphanumeric(text[end]) || isJoiner(text[end]));
 }
 
+// A-Z, a-z, 0-9 and the joiners, looked up once per unit.
+constexpr std::array<bool, 128> pieceUnits = [] {
+    std::array<bool, 128> units{};
+    for (char16_t unit = 0; unit < 128; ++unit) {
+        units[unit] = (SecretUnits::detail::asciiClasses[unit] & SecretUnits::ascii) != 0 ||
+                      joiners.find(unit) != std::u16string_view::npos;
+    }
+    return units;
+}();
+
 bool isRunUnit(std::u16string_view text, std::size_t at) {
-    return isAlphanumeric(text[at]) || isJoiner(text[at]) || (text[at] == u'=' && isPadding(text, at));
+    const char16_t unit = text[at];
+    return unit < 128 && (pieceUnits[unit] || (unit == u'=' && isPadding(text, at)));
 }
 
 // Whether an escape begins the run at `at`: "%3D", "\\u0022", "\\n". Such a run is read where the

@@ -46,6 +46,7 @@ void SecretScan::tokenAt(std::size_t index) {
         break;
     case Kind::opener:
         lineBrackets_.push_back(token.begin);
+        argumentsAt(token.begin);
         break;
     case Kind::closer:
         if (!lineBrackets_.empty() &&
@@ -60,7 +61,9 @@ void SecretScan::tokenAt(std::size_t index) {
         pairAt(token.begin);
         break;
     case Kind::blank:
-        spacedAt(token);
+        if (index > 0 && tokens_.tokens()[index - 1].kind == Kind::word) {
+            spacedAt(tokens_.tokens()[index - 1], token);
+        }
         break;
     case Kind::word:
         wordAt(token);
@@ -90,8 +93,8 @@ void SecretScan::carried(Open& open) {
         add({0, body}, {0, body});
         inPrivateKey_ = !mark;
     }
-    if (!open.object.empty()) {
-        carriedObject(open.object);
+    if (open.object) {
+        carriedObject(*open.object);
     }
     if (open.block) {
         carriedBlock(*open.block);
@@ -109,24 +112,20 @@ void SecretScan::carried(Open& open) {
     }
 }
 
-// The rest of an object a key began before: up to the closer that pairs with its first bracket.
-void SecretScan::carriedObject(const std::u16string& awaited) {
-    std::u16string closers = awaited;
+// The rest of an object a key began before: up to the closer that pairs with its first bracket, its
+// kind counted at its depth as the text's own brackets are.
+void SecretScan::carriedObject(Open::Object object) {
     for (const std::size_t closer : tokens_.unpairedClosers()) {
-        if (text_[closer] != closers.back()) {
-            continue;
-        }
-        closers.pop_back();
-        if (closers.empty()) {
+        if (text_[closer] == object.closer && --object.depth == 0) {
             add({0, closer + 1}, {0, closer + 1});
             return;
         }
     }
     add({0, text_.size()}, {0, text_.size()});
     for (const std::size_t opener : tokens_.unclosedOpeners()) {
-        closers += *SecretForms::bracketCloser(text_[opener]);
+        object.depth += SecretForms::bracketCloser(text_[opener]) == object.closer ? 1 : 0;
     }
-    openObject_ = std::move(closers);
+    openObject_ = object;
 }
 
 // The lines of a YAML block a key began before, until one is indented no deeper than the key.
@@ -243,7 +242,7 @@ void SecretScan::take(const Key& key, const Value& value) {
 bool SecretScan::isReference(const Value& value, const Key& key) const {
     const std::u16string_view text = slice(value.range);
     if (value.credential) {
-        return false;
+        return SecretReferences::isTemplate(text); // "Bearer $TOKEN"
     }
     if (value.quoted || value.structure) {
         return SecretReferences::isTemplate(text) || (value.structure && SecretReferences::isMessage(text));

@@ -50,7 +50,7 @@ private:
 
     // SecretScan.cpp
     void carried(Open& open);
-    void carriedObject(const std::u16string& awaited);
+    void carriedObject(Open::Object object);
     void carriedBlock(const Open::Block& block);
     void tokenAt(std::size_t index);
     void lineBegins(std::size_t at);
@@ -95,7 +95,7 @@ private:
     static std::u16string wordsAtTheEnd(std::u16string_view line);
 
     // SecretScanText.cpp
-    void spacedAt(const Token& blank);
+    void spacedAt(const Token& word, const Token& blank);
     std::optional<Value> spacedValueAt(std::size_t from, bool tab);
     std::optional<Value> valueAfterCopula(std::size_t from);
     void carriedCopula(const Open::Key& key);
@@ -106,6 +106,7 @@ private:
     void optionAt(const Token& word);
     void userOptionValue(std::size_t at);
     void elementAt(std::size_t at);
+    void argumentsAt(std::size_t opener);
     void privateKeyAt(const Token& word);
     void urlPasswordAt(std::size_t colon);
     void credentialLineAt(std::size_t lineStart);
@@ -122,7 +123,7 @@ private:
     std::optional<Open::Key> endsWithKey_;
     std::optional<Open::Key> endsWithCopula_;
     std::optional<Open::Block> openBlock_;
-    std::u16string openObject_;
+    std::optional<Open::Object> openObject_;
     bool inPrivateKey_ = false;
 };
 

@@ -162,13 +162,21 @@ bool SecretScan::followsAddress(std::size_t keyStart) const {
 }
 
 // The words a line ends with that may begin a key the next line ends: runs of what a key is written
-// of, one blank apart, as many as a key has; none after a blank at the line's end.
+// of, one blank apart, as many as a key has; none after a blank at the line's end, and none after "="
+// or ":" (blanks between or not), which is a value.
 std::u16string SecretScan::wordsAtTheEnd(std::u16string_view line) {
     std::size_t start = line.size();
     for (std::size_t words = 0; words < 4; ++words) {
         const std::size_t run = SecretWords::keyRunStart(line.substr(0, start));
         if (run == start) {
             break;
+        }
+        std::size_t sign = run;
+        while (sign > 0 && SecretUnits::isBlank(line[sign - 1])) {
+            --sign;
+        }
+        if (sign > 0 && SecretForms::isSignUnit(line[sign - 1])) {
+            return {};
         }
         start = run;
         if (start < 2 || line[start - 1] != u' ' || line[start - 2] == u' ') {

@@ -34,13 +34,13 @@ bool equalsIgnoringCase(std::u16string_view text, std::u16string_view lowercase)
 // A word run a program made, or that holds a digit, a capital after a small letter or a sign of a
 // token: only such a run may be a value a blank from its key. A look at its units alone.
 bool mayLookMade(std::u16string_view run) {
-    for (std::size_t at = 0; at < run.size(); ++at) {
-        const char16_t unit = run[at];
-        if (isDigit(unit) ||
-            std::u16string_view(u"._~+/=-!@#$%^&*?").find(unit) != std::u16string_view::npos ||
-            (at > 0 && is(run[at - 1], lower) && is(unit, upper))) {
+    std::uint16_t before = 0;
+    for (const char16_t unit : run) {
+        const std::uint16_t classes = classesOf(unit);
+        if ((classes & (digit | madeSign)) != 0 || ((before & lower) != 0 && (classes & upper) != 0)) {
             return true;
         }
+        before = classes;
     }
     return false;
 }
@@ -78,6 +78,41 @@ bool isDigits(std::u16string_view text) {
     return !text.empty() && std::ranges::all_of(text, isDigit);
 }
 
+// Whether a value may stand at `at` a blank after a key, by a look at its units alone: a quote, a
+// bracket, a digit or a made run there, or a short word that may join a key to such a value after
+// it (or to the next text's), as SecretScan::spacedValueAt and valueAfterCopula read them.
+bool mayBeSpacedValue(std::u16string_view text, std::size_t at) {
+    const auto startsValue = [&](std::size_t from) {
+        if (from >= text.size()) {
+            return true;
+        }
+        const char16_t first = text[from];
+        if (SecretForms::isQuote(first) || SecretForms::bracketCloser(first) || isDigit(first)) {
+            return true;
+        }
+        std::size_t end = from;
+        while (end < text.size() && !isSpace(text[end])) {
+            ++end;
+        }
+        return mayLookMade(text.substr(from, end - from));
+    };
+    if (startsValue(at)) {
+        return true;
+    }
+    std::size_t end = at;
+    while (end < text.size() && isLetter(text[end])) {
+        ++end;
+    }
+    end += end == at && (text[at] == u'—' || text[at] == u'–') ? 1 : 0;
+    if (end == at || end - at > 8 || (end < text.size() && !isSpace(text[end]))) {
+        return false;
+    }
+    while (end < text.size() && isSpace(text[end])) {
+        ++end;
+    }
+    return startsValue(end);
+}
+
 // The field ends of a line of five fields a colon apart ("host:port:database:user:password"), a
 // backslash escaping one.
 std::vector<std::size_t> colonFields(std::u16string_view line) {
@@ -103,12 +138,9 @@ std::vector<std::size_t> colonFields(std::u16string_view line) {
 // (sk-abc123)"), or what a person types to sign in and a made value after a word that joins them ("your
 // password is Xk9#mq2", the value on the next line too). A run of digits before the blank is a value
 // of its own, never a key.
-void SecretScan::spacedAt(const Token& blank) {
+void SecretScan::spacedAt(const Token& word, const Token& blank) {
     const std::size_t at = blank.begin;
-    if (at == 0 || !SecretUnits::isKeyUnit(text_[at - 1])) {
-        return;
-    }
-    const std::size_t runBegin = SecretWords::keyRunStart(text_.substr(0, at));
+    const std::size_t runBegin = word.begin;
     if (!std::ranges::any_of(text_.substr(runBegin, at - runBegin), SecretUnits::isLetter)) {
         return;
     }
@@ -118,6 +150,9 @@ void SecretScan::spacedAt(const Token& blank) {
         return;
     }
     const bool tab = text_.substr(at, from - at).find(u'\t') != std::u16string_view::npos;
+    if (!tab && !SecretScanWords::mayBeSpacedValue(text_, from)) {
+        return;
+    }
     auto value = spacedValueAt(from, tab);
     const bool joined = !value && !tab && (value = valueAfterCopula(from));
     if (!value || SecretShapes::keyAndEquals(ahead(from))) {
@@ -136,7 +171,10 @@ void SecretScan::spacedAt(const Token& blank) {
         return;
     }
     const std::u16string_view text = slice(value->range);
-    if ((key->meaning.many && SecretValues::isCount(text)) ||
+    // After a tab a word goes for what a person types; a program's values look made ("auth\tsufficient").
+    const bool unmade = tab && !value->quoted && key->meaning.kind == SecretWords::Kind::made &&
+                        !SecretValues::looksMade(text);
+    if (unmade || (key->meaning.many && SecretValues::isCount(text)) ||
         isAddressCode(value->range, key->range.location) || isReference(*value, *key)) {
         return;
     }
@@ -153,10 +191,13 @@ std::optional<SecretScan::Value> SecretScan::spacedValueAt(std::size_t from, boo
         }
         return value;
     }
-    if (SecretForms::bracketCloser(first)) {
-        const auto close = tokens_.closerOf(from);
-        if (!close || *close > tokens_.lineEnd(from) ||
-            !SecretValues::looksMade(text_.substr(from + 1, *close - from - 1))) {
+    // A bracket that closes on its line and ends the token holds the value; one that does not is a
+    // part of a bare run.
+    if (const auto close = SecretForms::bracketCloser(first) ? tokens_.closerOf(from) : std::nullopt;
+        close && *close < tokens_.lineEnd(from) && endsToken(*close + 1)) {
+        const std::u16string_view inner = text_.substr(from + 1, *close - from - 1);
+        // A program's arguments are no value: "dsa_signature_init (&s)".
+        if (!SecretValues::looksMade(inner) || SecretReferences::isReference(inner, u"")) {
             return std::nullopt;
         }
         return Value{{from, *close + 1 - from}, *close + 1};
@@ -175,7 +216,9 @@ std::optional<SecretScan::Value> SecretScan::spacedValueAt(std::size_t from, boo
     }
     const bool aKey = std::ranges::any_of(text_.substr(end, wordEnd - end), SecretForms::isSignUnit);
     const bool anOption = first == u'-' && from + 1 < text_.size() && SecretUnits::isLetter(text_[from + 1]);
-    if (aKey || anOption || !SecretValues::looksMade(run) || !SecretReferences::isMeaningful(run) ||
+    // Letters alone that a case change joins are a name written together: "dsigCtx", "iPhone".
+    const bool aName = std::ranges::all_of(run, SecretUnits::isLetter);
+    if (aKey || anOption || aName || !SecretValues::looksMade(run) || !SecretReferences::isMeaningful(run) ||
         SecretReferences::startsWithPlaceholder(ahead(from))) {
         return std::nullopt;
     }
@@ -270,14 +313,28 @@ void SecretScan::headerAt(const Token& word) {
         return;
     }
     const std::size_t from = afterBlanks(colon + 1);
-    const std::size_t end = tokens_.lineEnd(from);
-    if (from >= end) {
-        return;
+    std::size_t end = tokens_.lineEnd(from);
+    std::size_t wholeEnd = end;
+    // In a program's text a header stands in a string, or its value is one: the string ends it.
+    if (const auto close = tokens_.quoteClosingAround(from);
+        close && *tokens_.quotePartner(*close) < word.begin) {
+        end = wholeEnd = *close;
+    } else if (from < end && SecretForms::quoteCloser(text_[from])) {
+        if (const auto quoted = quotedAt(from, word.begin)) {
+            wholeEnd = quoted->end;
+            end = quoted->range.end();
+        }
+    }
+    const std::size_t valueFrom = from < end && SecretForms::quoteCloser(text_[from]) ? from + 1 : from;
+    const Utf16Range value{valueFrom, SecretUnits::withoutTrailingBlanks(
+                                          text_.substr(valueFrom, end - std::min(end, valueFrom)))};
+    if (value.length == 0 || SecretReferences::isTemplate(slice(value))) {
+        return; // "Authorization: Bearer $TOKEN"
     }
     if (header->value == SecretForms::HeaderValue::whole) {
-        add({word.begin, end - word.begin}, {from, end - from});
+        add({word.begin, wholeEnd - word.begin}, value);
     } else {
-        cookieValues({from, end - from});
+        cookieValues(value);
     }
 }
 
@@ -378,6 +435,31 @@ void SecretScan::userOptionValue(std::size_t at) {
     }
     const Utf16Range range{value->range.location + colon + 1, password.size()};
     add(range, range);
+}
+
+// A secret's key as a call's first argument, quoted, and its value as the second:
+// "define('DB_PASSWORD', 'hunter2')", "setenv(\"TOKEN\", token)".
+void SecretScan::argumentsAt(std::size_t opener) {
+    const std::size_t quote = opener + 1;
+    if (text_[opener] != u'(' || quote >= text_.size() || !SecretForms::quoteCloser(text_[quote])) {
+        return;
+    }
+    const auto name = quotedAt(quote, quote);
+    if (!name || name->range.length == 0 || name->end >= text_.size()) {
+        return;
+    }
+    const std::size_t comma = afterBlanks(name->end);
+    if (comma >= text_.size() || text_[comma] != u',') {
+        return;
+    }
+    const std::size_t from = afterBlanks(comma + 1);
+    const auto meaning = SecretWords::ofKey(slice(name->range));
+    if (!meaning.secret || from >= text_.size() || SecretUnits::isLineBreak(text_[from])) {
+        return;
+    }
+    if (const auto value = valueAt(from, Reach::run, {}, quote)) {
+        take(Key{name->range, quote, meaning, slice(name->range)}, *value);
+    }
 }
 
 // An XML element around its text: "<password>hunter2</password>".

@@ -24,8 +24,8 @@ const platform::Regex& digestParameters() {
 
 // A credential after a scheme word in running text is one when it is written as HTTP writes one
 // (letters, digits, "-._~+/" and "=" only at its end) and looks made, not written: a digit, a sign of a
-// token or a capital inside it. "Bearer sk-abc123" is one; "Basic setup" and "bearer expires_in=3600"
-// are none.
+// token or a capital inside it, and a letter or a digit at all. "Bearer sk-abc123" is one; "Basic
+// setup", "bearer expires_in=3600" and "token = {…}" are none.
 bool isCredential(std::u16string_view run) {
     const std::size_t padding = run.find_last_not_of(u'=') + 1;
     const bool written =
@@ -38,7 +38,8 @@ bool isCredential(std::u16string_view run) {
                             }) ||
         std::ranges::any_of(run.substr(std::min<std::size_t>(1, run.size())),
                             [](char16_t unit) { return is(unit, upper); });
-    return written && made;
+    const bool holdsCharacters = std::ranges::any_of(run, [](char16_t unit) { return is(unit, ascii); });
+    return written && made && holdsCharacters;
 }
 
 bool isToken68(std::u16string_view run) {
@@ -174,11 +175,11 @@ std::optional<SecretScan::Value> SecretScan::bracketedAt(std::size_t at) {
     if (!alone) {
         return std::nullopt;
     }
+    Open::Object object{*SecretForms::bracketCloser(text_[at]), 0};
     for (const std::size_t opener : tokens_.unclosedOpeners()) {
-        if (opener >= at) {
-            openObject_ += *SecretForms::bracketCloser(text_[opener]);
-        }
+        object.depth += opener >= at && text_[opener] == text_[at] ? 1 : 0;
     }
+    openObject_ = object;
     return Value{{at, text_.size() - at}, text_.size(), true};
 }
 
@@ -222,9 +223,20 @@ std::size_t SecretScan::valueEnd(std::size_t at, Reach reach, std::optional<char
                  : SecretUnits::isSpace(unit) || SecretScanEnds::isClosingMark(unit)) {
             break;
         }
+        // The closer of a bracket the value stands in, opened on its line: a bracket from a line
+        // before is not the value's, as a text read line by line cannot know it.
         if (SecretForms::isBracketCloser(unit)) {
-            if (const auto opener = tokens_.openerOf(end); opener && *opener < at) {
+            if (const auto opener = tokens_.openerOf(end);
+                opener && *opener < at && *opener >= tokens_.lineStart(at)) {
                 break;
+            }
+        }
+        // A bracket the run opens holds what stands in it to its closer on the line, blanks too:
+        // "$(cat /run/secrets/x)", "fn(a, b)".
+        if (!line && end > at && SecretForms::bracketCloser(unit)) {
+            if (const auto close = tokens_.closerOf(end); close && *close < tokens_.lineEnd(end)) {
+                end = *close + 1;
+                continue;
             }
         }
         const bool pairSeparator = SecretForms::pairSeparators.find(unit) != std::u16string_view::npos;

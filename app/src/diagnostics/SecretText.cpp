@@ -4,6 +4,7 @@
 #include "diagnostics/SecretUnits.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace marlet {
 namespace SecretTextCut {
@@ -11,7 +12,7 @@ namespace {
 
 using Kind = SecretText::Kind;
 
-Kind kindOf(char16_t unit) {
+Kind kindBeyondAscii(char16_t unit) {
     if (SecretUnits::isKeyUnit(unit)) {
         return Kind::word;
     }
@@ -28,6 +29,34 @@ Kind kindOf(char16_t unit) {
         return Kind::closer;
     }
     return SecretForms::isQuote(unit) ? Kind::quote : Kind::other;
+}
+
+// Each ASCII unit's kind, worked out as the text is compiled.
+constexpr std::array<Kind, 128> asciiKinds = [] {
+    std::array<Kind, 128> kinds{};
+    for (char16_t unit = 0; unit < 128; ++unit) {
+        const std::uint16_t classes = SecretUnits::detail::asciiClasses[unit];
+        Kind kind = Kind::other;
+        if ((classes & SecretUnits::keyUnit) != 0) {
+            kind = Kind::word;
+        } else if ((classes & SecretUnits::blank) != 0) {
+            kind = Kind::blank;
+        } else if (unit == u'=' || unit == u':') {
+            kind = Kind::sign;
+        }
+        for (const auto& pair : SecretForms::brackets) {
+            kind = unit == pair.opener ? Kind::opener : unit == pair.closer ? Kind::closer : kind;
+        }
+        for (const auto& pair : SecretForms::quotes) {
+            kind = unit == pair.opener || unit == pair.closer ? Kind::quote : kind;
+        }
+        kinds[unit] = kind;
+    }
+    return kinds;
+}();
+
+Kind kindOf(char16_t unit) {
+    return unit < 128 ? asciiKinds[unit] : kindBeyondAscii(unit);
 }
 
 int bracketKind(char16_t unit) {
@@ -133,13 +162,26 @@ void SecretText::cutLine(std::size_t start, std::size_t end) {
     }
 }
 
+// The forms ask about the line they read, one after another: the last line found is asked first.
+std::size_t SecretText::lineIndex(std::size_t at) const {
+    const auto holds = [&](std::size_t line) {
+        return lineStarts_[line] <= at && (line + 1 == lineStarts_.size() || at < lineStarts_[line + 1]);
+    };
+    if (!holds(lastLine_)) {
+        lastLine_ = static_cast<std::size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at) -
+                                             lineStarts_.begin()) -
+                    1;
+    }
+    return lastLine_;
+}
+
 std::size_t SecretText::lineStart(std::size_t at) const {
-    return *(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at) - 1);
+    return lineStarts_[lineIndex(at)];
 }
 
 std::size_t SecretText::lineEnd(std::size_t at) const {
-    const auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), at);
-    return next == lineStarts_.end() ? text_.size() : *next - 1;
+    const std::size_t line = lineIndex(at);
+    return line + 1 == lineStarts_.size() ? text_.size() : lineStarts_[line + 1] - 1;
 }
 
 std::optional<std::size_t> SecretText::closerOf(std::size_t opener) const {

@@ -18,10 +18,11 @@ enum Class : std::uint16_t {
     upper = 1 << 5, // the Uppercase property
     lower = 1 << 6, // the Lowercase property
     mark = 1 << 7,
-    keyUnit = 1 << 8,  // what a key is written of: letters, digits, marks, "_", "-" and "."
-    hex = 1 << 9,      // 0-9, a-f, A-F
-    token68 = 1 << 10, // what HTTP writes a credential of: A-Z, a-z, 0-9 and "-._~+/"
-    ascii = 1 << 11,   // A-Z, a-z, 0-9
+    keyUnit = 1 << 8,   // what a key is written of: letters, digits, marks, "_", "-" and "."
+    hex = 1 << 9,       // 0-9, a-f, A-F
+    token68 = 1 << 10,  // what HTTP writes a credential of: A-Z, a-z, 0-9 and "-._~+/"
+    ascii = 1 << 11,    // A-Z, a-z, 0-9
+    madeSign = 1 << 12, // a sign programs make values of: "._~+/=-!@#$%^&*?"
 };
 
 namespace detail {
@@ -57,6 +58,9 @@ constexpr std::array<std::uint16_t, 128> asciiTable() {
         if (isUpper || isLower || isDigit || unit == '-' || unit == '.' || unit == '_' || unit == '~' ||
             unit == '+' || unit == '/') {
             classes |= token68;
+        }
+        for (const char sign : std::string_view("._~+/=-!@#$%^&*?")) {
+            classes |= unit == sign ? madeSign : 0;
         }
         table[static_cast<std::size_t>(unit)] = classes;
     }
@@ -97,6 +101,23 @@ inline bool isKeyUnit(char16_t unit) {
 }
 inline bool isAsciiDigit(char16_t unit) {
     return unit >= u'0' && unit <= u'9';
+}
+
+// A unit of a script written without spaces between words: Chinese, Japanese, Thai.
+inline bool isUnspaced(char16_t unit) {
+    return (unit >= 0x3040 && unit <= 0x30FF) || (unit >= 0x3400 && unit <= 0x4DBF) ||
+           (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0xF900 && unit <= 0xFAFF) ||
+           (unit >= 0x0E00 && unit <= 0x0E7F) || (unit >= 0xFF66 && unit <= 0xFF9F);
+}
+
+// Whether a text holds half of a surrogate pair: a character beyond the Basic Multilingual Plane.
+inline bool holdsSurrogate(std::u16string_view text) {
+    for (const char16_t unit : text) {
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The length of `text` without the blanks at its end.

@@ -1,5 +1,6 @@
 #include "diagnostics/SecretValues.hpp"
 
+#include "diagnostics/SecretUnits.hpp"
 #include "diagnostics/SecretVocabulary.hpp"
 #include "platform/foundation/NumberWords.hpp"
 
@@ -50,7 +51,15 @@ const IcuWords& icuWords() {
 }
 
 bool isDigit(char16_t unit) {
-    return Text::isDecimalDigit(unit);
+    return SecretUnits::isDigit(unit);
+}
+
+bool isLetter(char16_t unit) {
+    return SecretUnits::isLetter(unit);
+}
+
+bool isSpace(char16_t unit) {
+    return SecretUnits::isSpace(unit);
 }
 
 bool isDigits(std::u16string_view text) {
@@ -63,6 +72,13 @@ bool isUnitSign(std::u16string_view text) {
 }
 
 bool isCurrencySymbol(std::u16string_view text) {
+    // A symbol is one or two characters; in ASCII only "$" is one.
+    if (text.empty() || text.size() > 4) {
+        return false;
+    }
+    if (std::ranges::all_of(text, [](char16_t unit) { return unit < 0x80; })) {
+        return text == u"$";
+    }
     const auto points = Text::codePoints(text);
     return !points.empty() &&
            std::ranges::all_of(points, [](char32_t c) { return Text::isCurrencySymbol(c); });
@@ -72,27 +88,37 @@ bool holdsDigit(std::u16string_view run) {
     return std::ranges::any_of(run, isDigit);
 }
 
-bool isCurrency(std::u16string_view run) {
+// `folded` is the run folded as the vocabulary folds.
+bool isCurrency(std::u16string_view run, const std::u16string& folded) {
     if (holdsDigit(run)) {
         return false; // a currency's name, code and symbol have none
     }
     const auto& words = icuWords();
-    return isCurrencySymbol(run) || words.currencyCodes.contains(std::u16string(run)) ||
-           words.currencyNames.contains(SecretVocabulary::folded(run));
+    const bool code = run.size() == 3 &&
+                      std::ranges::all_of(run, [](char16_t unit) { return unit >= u'A' && unit <= u'Z'; });
+    return isCurrencySymbol(run) || (code && words.currencyCodes.contains(std::u16string(run))) ||
+           words.currencyNames.contains(folded);
 }
 
-bool isUnit(std::u16string_view run) {
+bool isCurrency(std::u16string_view run) {
+    return isCurrency(run, SecretVocabulary::folded(run));
+}
+
+bool isUnit(std::u16string_view run, const std::u16string& folded) {
     if (isUnitSign(run)) {
         return true;
     }
     if (holdsDigit(run)) {
         return false;
     }
-    const std::u16string folded = SecretVocabulary::folded(run);
     return icuWords().durations.contains(folded) ||
            std::ranges::any_of(
                SecretVocabulary::shared().meanings(folded),
                [](const SecretVocabulary::Meaning& meaning) { return meaning.role == Role::unit; });
+}
+
+bool isUnit(std::u16string_view run) {
+    return isUnit(run, SecretVocabulary::folded(run));
 }
 
 // A number in digits: with a fraction or grouped ("52.5200", "1,299.00", "1 299"), a range or groups
@@ -149,7 +175,7 @@ bool isMeasureRun(std::u16string_view run) {
     const std::size_t slash = run.find(u'/');
     if (slash != std::u16string_view::npos && slash > 0) {
         const std::u16string_view per = run.substr(slash + 1);
-        if (per.empty() || !std::ranges::all_of(per, [](char16_t unit) { return Text::isLetter(unit); })) {
+        if (per.empty() || !std::ranges::all_of(per, isLetter)) {
             return false;
         }
         run = run.substr(0, slash);
@@ -227,22 +253,23 @@ Token tokenOf(std::u16string_view run) {
     if (const auto number = numberIn(run)) {
         return {Kind::number, *number, run.size()};
     }
-    if (isCurrency(run)) {
+    const std::u16string folded = SecretVocabulary::folded(run);
+    if (isCurrency(run, folded)) {
         return {Kind::currency, {}};
     }
-    if (isUnit(run)) {
+    if (isUnit(run, folded)) {
         return {Kind::unit, {}};
     }
     if (isMeasureRun(run)) {
         return {Kind::measure, {}};
     }
-    if (icuWords().numbers.contains(SecretVocabulary::folded(run))) {
+    if (icuWords().numbers.contains(folded)) {
         return {Kind::spelledNumber, {}};
     }
     if (looksMade(run)) {
         return {Kind::made, {}, run.size()};
     }
-    const bool letters = std::ranges::any_of(run, [](char16_t unit) { return Text::isLetter(unit); });
+    const bool letters = std::ranges::any_of(run, isLetter);
     return {letters ? Kind::word : Kind::other, {}};
 }
 
@@ -253,14 +280,17 @@ bool isWrittenWithoutSpaces(char32_t c) {
 }
 
 void addRun(std::vector<std::u16string_view>& runs, std::u16string_view run) {
-    if (std::ranges::none_of(Text::codePoints(run), isWrittenWithoutSpaces)) {
+    const bool unspaced = SecretUnits::holdsSurrogate(run)
+                              ? std::ranges::any_of(Text::codePoints(run), isWrittenWithoutSpaces)
+                              : std::ranges::any_of(run, SecretUnits::isUnspaced);
+    if (!unspaced) {
         runs.push_back(run);
         return;
     }
     const auto boundaries = Text::wordBoundaries(run);
     for (std::size_t i = 1; i < boundaries.size(); ++i) {
         const auto piece = trimmedRun(run.substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1]));
-        if (!piece.empty() && !Text::isWhitespace(piece.front())) {
+        if (!piece.empty() && !isSpace(piece.front())) {
             runs.push_back(piece);
         }
     }
@@ -271,11 +301,11 @@ std::vector<std::u16string_view> runsOf(std::u16string_view text) {
     std::vector<std::u16string_view> runs;
     std::size_t at = 0;
     while (at < text.size()) {
-        while (at < text.size() && Text::isWhitespace(text[at])) {
+        while (at < text.size() && isSpace(text[at])) {
             ++at;
         }
         std::size_t end = at;
-        while (end < text.size() && !Text::isWhitespace(text[end])) {
+        while (end < text.size() && !isSpace(text[end])) {
             ++end;
         }
         if (const auto run = trimmedRun(text.substr(at, end - at)); !run.empty()) {
@@ -297,15 +327,48 @@ bool isCounted(Kind kind) {
     return kind == Kind::unit || kind == Kind::currency;
 }
 
+// The code points of a run: its units where no surrogate stands in it.
+std::u32string pointsOf(std::u16string_view run) {
+    if (SecretUnits::holdsSurrogate(run)) {
+        const auto points = Text::codePoints(run);
+        return std::u32string(points.begin(), points.end());
+    }
+    return std::u32string(run.begin(), run.end());
+}
+
+bool isLetterPoint(char32_t c) {
+    return c < 0x10000 ? SecretUnits::isLetter(static_cast<char16_t>(c)) : Text::isLetter(c);
+}
+
+bool isUpperPoint(char32_t c) {
+    return c < 0x10000 ? SecretUnits::is(static_cast<char16_t>(c), SecretUnits::upper) : Text::isUppercase(c);
+}
+
+// A word as a language writes it: five small letters or more, three in ten of them vowels, as a
+// program's made run seldom has them ("infinity", not "xkcdq").
+bool isWordOfALanguage(std::u16string_view run) {
+    if (run.size() < 5 ||
+        !std::ranges::all_of(run, [](char16_t unit) { return SecretUnits::is(unit, SecretUnits::lower); })) {
+        return false;
+    }
+    const auto vowels = std::ranges::count_if(run, [](char16_t unit) {
+        return std::u16string_view(u"aeiouyаеёиоуыэюяàáâäèéêëìíîïòóôöùúûü").find(unit) !=
+               std::u16string_view::npos;
+    });
+    return static_cast<std::size_t>(vowels) * 10 >= run.size() * 3;
+}
+
 struct Reading {
     bool describes = false;
-    std::size_t joining = 0; // words that join a sentence's words: "the", "use", "of"
-    bool sentence = false;   // four words or more, two of them such words, nothing made
-    bool made = false;       // a made run of four or more, or a code
-    bool madeShort = false;  // a made run shorter: "B12", "14A"
-    std::size_t words = 0;   // of two letters or more: a phrase has two
-    std::size_t numbers = 0; // small ones, that count
-    bool name = false;       // one word with a capital: "Tuesday", "John"
+    bool oneWord = false;     // one word of a language, as "infinity" is
+    bool smallNumber = false; // a whole number of one or two digits: it counts or sets, "pass = 0"
+    std::size_t joining = 0;  // words that join a sentence's words: "the", "use", "of"
+    bool sentence = false;    // four words or more, two of them such words, nothing made
+    bool made = false;        // a made run of four or more, or a code
+    bool madeShort = false;   // a made run shorter: "B12", "14A"
+    std::size_t words = 0;    // of two letters or more: a phrase has two
+    std::size_t numbers = 0;  // small ones, that count
+    bool name = false;        // one word with a capital: "Tuesday", "John"
 };
 
 Reading read(std::u16string_view value) {
@@ -346,18 +409,25 @@ Reading read(std::u16string_view value) {
         grouped = 0;
     }
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        const auto points = Text::codePoints(runs[i]);
+        const auto points = pointsOf(runs[i]);
         // Words a hyphen joins are a word: "well-known".
         const bool word =
-            points.size() >= 2 && Text::isLetter(points.front()) &&
-            std::ranges::all_of(points, [](char32_t c) { return Text::isLetter(c) || c == U'-'; });
-        reading.words += word && tokens[i].kind == Kind::word ? 1 : 0;
+            points.size() >= 2 && isLetterPoint(points.front()) &&
+            std::ranges::all_of(points, [](char32_t c) { return isLetterPoint(c) || c == U'-'; });
+        // Each of the words a hyphen joins counts: "always-impersonate" is two.
+        reading.words += word && tokens[i].kind == Kind::word
+                             ? 1 + static_cast<std::size_t>(std::ranges::count(points, U'-'))
+                             : 0;
         reading.joining += word && joinsASentence(runs[i]) ? 1 : 0;
-        reading.name = runs.size() == 1 && word && Text::isUppercase(points.front()) &&
+        reading.name = runs.size() == 1 && word && isUpperPoint(points.front()) &&
                        std::ranges::none_of(points.begin() + 1, points.end(),
-                                            [](char32_t c) { return Text::isUppercase(c); });
+                                            [](char32_t c) { return isUpperPoint(c); });
     }
     reading.sentence = runs.size() >= 4 && reading.joining >= 2 && !reading.made && !reading.madeShort;
+    reading.oneWord = runs.size() == 1 && isWordOfALanguage(runs[0]);
+    reading.smallNumber = runs.size() == 1 && tokens[0].kind == Kind::number &&
+                          tokens[0].number.digits <= 2 && !tokens[0].number.leadingZero &&
+                          !tokens[0].number.fraction;
     return reading;
 }
 
@@ -374,14 +444,15 @@ bool looksMade(std::u16string_view run) {
     if (const auto number = numberIn(run); number && number->fraction) {
         return false;
     }
-    const auto isLetterOrDigit = [](char16_t unit) { return Text::isLetter(unit) || isDigit(unit); };
+    const auto isLetterOrDigit = [](char16_t unit) { return isLetter(unit) || isDigit(unit); };
     if (std::ranges::none_of(run, isLetterOrDigit)) {
         return false; // a sign of its own: "!=", "<="
     }
     const bool hyphenedWords =
-        std::ranges::all_of(run, [](char16_t unit) { return Text::isLetter(unit) || unit == u'-'; }) &&
+        std::ranges::all_of(run, [](char16_t unit) { return isLetter(unit) || unit == u'-'; }) &&
         !run.starts_with(u'-') && !run.ends_with(u'-') && run.find(u"--") == std::u16string_view::npos;
-    if (hyphenedWords && std::ranges::none_of(run, [](char16_t unit) { return Text::isUppercase(unit); })) {
+    if (hyphenedWords &&
+        std::ranges::none_of(run, [](char16_t unit) { return SecretUnits::is(unit, SecretUnits::upper); })) {
         return false;
     }
     return std::ranges::any_of(run,
@@ -391,12 +462,33 @@ bool looksMade(std::u16string_view run) {
                                               std::u16string_view::npos;
                                }) ||
            std::ranges::adjacent_find(run, [](char16_t a, char16_t b) {
-               return Text::isLowercase(a) && Text::isUppercase(b);
+               return SecretUnits::is(a, SecretUnits::lower) && SecretUnits::is(b, SecretUnits::upper);
            }) != run.end();
 }
 
+namespace {
+
+// A value read before is looked up: a log and a long text hold the same short values over and over.
+Reading readOnce(std::u16string_view value) {
+    constexpr std::size_t keptValues = 4096;
+    constexpr std::size_t longestKept = 256;
+    if (value.size() > longestKept) {
+        return read(value);
+    }
+    thread_local SecretVocabulary::WordMap<Reading> readings;
+    if (const auto found = readings.find(value); found != readings.end()) {
+        return found->second;
+    }
+    if (readings.size() >= keptValues) {
+        readings.clear();
+    }
+    return readings.emplace(value, read(value)).first->second;
+}
+
+} // namespace
+
 bool holdsSecret(std::u16string_view value, SecretWords::Kind kind) {
-    const Reading reading = read(value);
+    const Reading reading = readOnce(value);
     // Words with what they count, or a count with its words: "3 of 5", "2 adults".
     const bool counts = reading.words >= 2 || (reading.words >= 1 && reading.numbers >= 1);
     switch (kind) {
@@ -404,10 +496,13 @@ bool holdsSecret(std::u16string_view value, SecretWords::Kind kind) {
         return reading.made || reading.madeShort || !(reading.describes || reading.sentence);
     case SecretWords::Kind::phrase:
         return reading.made || reading.madeShort || !reading.describes;
+    // A number of two digits at the most under a pin's, a pass's or a program's key counts or sets:
+    // a PIN and a code have four ("pin=4" of a board, "pass = 0").
     case SecretWords::Kind::everyday:
-        return reading.made || !(reading.describes || counts);
+        return !reading.smallNumber && (reading.made || !(reading.describes || counts));
     case SecretWords::Kind::made:
-        return reading.made || !(reading.describes || counts || reading.name);
+        return !reading.smallNumber &&
+               (reading.made || !(reading.describes || counts || reading.name || reading.oneWord));
     }
     return true;
 }
@@ -418,14 +513,14 @@ bool measures(std::u16string_view text, platform::Utf16Range number) {
         if (step > 0) {
             at += at < text.size() && text[at] == u' ' ? 1 : 0;
             std::size_t end = at;
-            while (end < text.size() && !Text::isWhitespace(text[end])) {
+            while (end < text.size() && !isSpace(text[end])) {
                 ++end;
             }
             return trimmedRun(text.substr(at, end - at));
         }
         at -= at > 0 && text[at - 1] == u' ' ? 1 : 0;
         std::size_t start = at;
-        while (start > 0 && !Text::isWhitespace(text[start - 1])) {
+        while (start > 0 && !isSpace(text[start - 1])) {
             --start;
         }
         return trimmedRun(text.substr(start, at - start));

@@ -22,11 +22,16 @@ namespace SecretValues {
 bool looksMade(std::u16string_view run);
 
 // Whether the value holds the secret its key names, by the key's kind:
-//   - what a person types to sign in, unless the value describes it and holds nothing made;
+//   - what a person types to sign in, unless the value describes it and holds nothing made, or is a
+//     sentence about it (four words or more, two of them words that join: "use the one from the
+//     welcome letter");
 //   - under an everyday word ("pass", "pin"), unless it describes or is a phrase of words with
 //     nothing made: a sentence ("the ball to the wing") is the person's own;
-//   - what a program makes, the same, and one word with a capital is a name ("Session: Tuesday").
-// Where a value is both, the secret side wins.
+//   - what a program makes, the same, and one word with a capital is a name ("Session: Tuesday"), one
+//     of a language a word ("infinity").
+// A time or a date describes ("14:00-15:30"); under an everyday word's key or a program's, a whole
+// number of two digits at the most counts or sets ("pin=4", "pass = 0"). Where a value is both, the
+// secret side wins.
 bool holdsSecret(std::u16string_view value, SecretWords::Kind kind);
 
 // Whether a number in a text measures something: a unit or a currency follows it, or a currency

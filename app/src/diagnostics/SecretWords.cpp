@@ -382,7 +382,11 @@ std::optional<std::size_t> wordBefore(std::u16string_view before, std::size_t fr
     }
     const std::u16string_view head = before.substr(0, *gap);
     const std::size_t word = runStart(head, isLetterOrDigit);
-    const std::u16string_view preceding = head.substr(0, word);
+    // A word right after "=" or ":" is a value; so is the line a wrap would have cut, where its last
+    // run stands after a sign, blanks between or not ("reserved:\tPASSWORD", "kx = DHE-PSK").
+    const bool wrapped = before.substr(*gap, from - *gap).find(u'\n') != std::u16string_view::npos;
+    const std::u16string_view preceding =
+        head.substr(0, wrapped ? runStart(head.substr(0, keyRunStart(head)), isBlank) : word);
     if (word == head.size() || preceding.ends_with(u'=') || preceding.ends_with(u':')) {
         return std::nullopt;
     }
@@ -398,7 +402,14 @@ bool namesASecret(std::u16string_view text) {
 // Where a key that starts at `from` starts with the words before it that begin the entry it ends:
 // "kata" of "kata sandi".
 std::size_t entryStart(std::u16string_view before, std::size_t from) {
-    const std::size_t keyWords = words(before.substr(from)).size();
+    const auto& key = words(before.substr(from));
+    // Only a key whose first word is a later word of an entry may begin with words before it.
+    if (key.empty() ||
+        std::ranges::none_of(vocabulary().meanings(key.front()),
+                             [](const Vocabulary::Meaning& meaning) { return meaning.position > 0; })) {
+        return from;
+    }
+    const std::size_t keyWords = key.size();
     std::size_t start = from;
     for (std::size_t back = 1; back < vocabulary().longestEntry(); ++back) {
         const auto word = wordBefore(before, start);
@@ -434,6 +445,36 @@ std::optional<Key> hyphenWrapped(std::u16string_view before, std::size_t start) 
     const auto joined =
         ofKey(std::u16string(before.substr(head, at - 1 - head)) + std::u16string(before.substr(start)));
     return joined.secret ? std::optional(Key{head, joined}) : std::nullopt;
+}
+
+// What a word of a sentence is by itself, kept as a key's words are: a sentence's words are looked
+// at again for every number near them.
+struct WordFacts {
+    bool code = false;
+    std::optional<Vocabulary::Meaning> singleCode;
+    bool oneSignInSecret = false;
+    bool copula = false;
+    bool inPhrase = false;
+};
+const WordFacts& factsOf(std::u16string_view word) {
+    constexpr std::size_t keptWords = 4096;
+    thread_local Vocabulary::WordMap<WordFacts> known;
+    if (const auto found = known.find(word); found != known.end()) {
+        return found->second;
+    }
+    if (known.size() >= keptWords) {
+        known.clear();
+    }
+    WordFacts facts;
+    facts.code = isCode(word);
+    facts.singleCode = single(word, Role::code);
+    const auto secret = secretWord(word);
+    facts.oneSignInSecret = secret && !secret->plural && is(secret->role, Role::signInSecret);
+    facts.copula = single(word, Role::copula).has_value();
+    facts.inPhrase = std::ranges::any_of(vocabulary().meanings(word), [](const Vocabulary::Meaning& meaning) {
+        return meaning.role == Role::copula || meaning.role == Role::signIn || meaning.role == Role::link;
+    });
+    return known.emplace(word, std::move(facts)).first->second;
 }
 
 } // namespace
@@ -487,20 +528,17 @@ std::optional<Key> keyEndingAt(std::u16string_view before, After after) {
 }
 
 SentenceWord inSentence(Words words, std::size_t at) {
-    const std::u16string_view word = words[at];
+    const WordFacts facts = factsOf(words[at]); // a copy: the word next to it may fill the cache anew
     SentenceWord found;
-    found.code = isCode(word);
+    found.code = facts.code;
     if (found.code) {
-        const auto code = single(word, Role::code);
-        found.qualifiedCode = !code || qualified(words, at, Role::signIn, code->language) ||
+        found.qualifiedCode = !facts.singleCode ||
+                              qualified(words, at, Role::signIn, facts.singleCode->language) ||
                               (at > 0 && inSentence(words, at - 1).oneSignInSecret);
     }
-    const auto secret = secretWord(word);
-    found.oneSignInSecret = secret && !secret->plural && is(secret->role, Role::signInSecret);
-    found.copula = single(word, Role::copula).has_value();
-    found.inPhrase = std::ranges::any_of(vocabulary().meanings(word), [](const Vocabulary::Meaning& meaning) {
-        return meaning.role == Role::copula || meaning.role == Role::signIn || meaning.role == Role::link;
-    });
+    found.oneSignInSecret = facts.oneSignInSecret;
+    found.copula = facts.copula;
+    found.inPhrase = facts.inPhrase;
     return found;
 }
 

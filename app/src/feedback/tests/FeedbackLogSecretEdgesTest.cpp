@@ -111,7 +111,8 @@ TEST_F(FeedbackLogSecretEdgesTest, AValueAndAKeyAreReadToTheirEdges) {
         {"mode=pin 4821 set", "mode=pin 4821 set"},
         {"login password 'two words' then", "login password '<token>' then"},
         {"token [abc1] and token {abc1} and token (abc1)", "token <token> and token <token> and token <token>"},
-        {"refused token (none) twice, token (abc1", "refused token (none) twice, token (abc1"},
+        // A bracket that closes nowhere begins a run, as a generated value's may.
+        {"refused token (none) twice, token (abc1", "refused token (none) twice, token <token>"},
         {"mysql -p'two words' -h db", "mysql -p'<token>' -h db"},
         {"mots de passe: 12", "mots de passe: <token>"},
     };
