@@ -17,6 +17,20 @@ struct HygieneQueue {
     platform::DispatchQueue queue{"com.marlet.context-hygiene", platform::QualityOfService::userInitiated};
 };
 
+// How many bytes of well-formed UTF-8 from `byte` on make `units` UTF-16 units.
+std::size_t utf8Length(std::string_view input, std::size_t byte, std::size_t units) {
+    std::size_t end = byte;
+    while (units > 0 && end < input.size()) {
+        const auto lead = static_cast<unsigned char>(input[end]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units -= std::min<std::size_t>(units, length == 4 ? 2 : 1);
+        end += length;
+    }
+    return end - byte;
+}
+
+// The text with each span replaced, copied from its own UTF-8: the reading's UTF-16 offsets are
+// walked once.
 RedactedKeepingValues redact(std::string_view input) {
     const std::u16string text = Text::toUtf16(input);
     std::vector<Utf16Range> wholes;
@@ -26,13 +40,34 @@ RedactedKeepingValues redact(std::string_view input) {
     if (wholes.empty()) {
         return {std::string(input), {}};
     }
-    auto replaced = SecretAssignments::replaced(text, std::move(wholes), Text::toUtf16(placeholder));
-    std::vector<std::string> values;
-    values.reserve(replaced.taken.size());
-    for (const auto& taken : replaced.taken) {
-        values.push_back(Text::toUtf8(taken));
+    if (!Text::isValidUtf8(input)) {
+        // Its ill-formed bytes read as one unit each, which no byte count follows.
+        auto replaced = SecretAssignments::replaced(text, std::move(wholes), Text::toUtf16(placeholder));
+        RedactedKeepingValues result{Text::toUtf8(replaced.text), {}};
+        for (const auto& taken : replaced.taken) {
+            result.values.push_back(Text::toUtf8(taken));
+        }
+        return result;
     }
-    return {Text::toUtf8(replaced.text), std::move(values)};
+    std::ranges::sort(wholes, {}, &Utf16Range::location);
+    RedactedKeepingValues result;
+    std::size_t unit = 0;
+    std::size_t byte = 0;
+    for (std::size_t i = 0; i < wholes.size();) {
+        const std::size_t start = wholes[i].location;
+        std::size_t end = wholes[i].end();
+        for (++i; i < wholes.size() && wholes[i].location <= end; ++i) {
+            end = std::max(end, wholes[i].end());
+        }
+        const std::size_t kept = utf8Length(input, byte, start - unit);
+        result.text.append(input.substr(byte, kept)).append(placeholder);
+        const std::size_t taken = utf8Length(input, byte + kept, end - start);
+        result.values.emplace_back(input.substr(byte + kept, taken));
+        byte += kept + taken;
+        unit = end;
+    }
+    result.text.append(input.substr(byte));
+    return result;
 }
 
 platform::Json cleaned(const platform::Json& value, std::size_t& count,

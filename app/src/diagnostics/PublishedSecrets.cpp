@@ -126,14 +126,26 @@ std::optional<std::size_t> markTail(std::u16string_view text, std::size_t at) {
     return std::nullopt;
 }
 
+// The units a published shape or a card's number begins with.
+constexpr std::array<bool, 128> mayBegin = [] {
+    std::array<bool, 128> units{};
+    for (const KeyShape& shape : keyShapes) {
+        units[shape.prefix.front()] = true;
+    }
+    units[webTokenPrefix.front()] = true;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        units[digit] = true;
+    }
+    return units;
+}();
+
 } // namespace
 
 std::vector<Utf16Range> find(std::u16string_view text) {
     std::vector<Utf16Range> found;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char16_t unit = text[at];
-        if (unit != u's' && unit != u'g' && unit != u'A' && unit != u'x' && unit != u'e' &&
-            !SecretUnits::isDigit(unit)) {
+        if (unit < 128 ? !mayBegin[unit] : !SecretUnits::isDigit(unit)) {
             continue;
         }
         if (!atBoundary(text, at)) {

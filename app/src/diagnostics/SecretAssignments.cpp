@@ -8,6 +8,22 @@
 #include <algorithm>
 
 namespace marlet {
+namespace SecretReading {
+namespace {
+
+// Where the next sign an escape begins with stands: "\\", "%" or "&".
+std::size_t escapeSignFrom(std::u16string_view text, std::size_t from) {
+    for (std::size_t at = from; at < text.size(); ++at) {
+        const char16_t unit = text[at];
+        if (unit == u'\\' || unit == u'%' || unit == u'&') {
+            return at;
+        }
+    }
+    return std::u16string_view::npos;
+}
+
+} // namespace
+} // namespace SecretReading
 
 std::vector<SecretAssignments::Assignment> SecretAssignments::read(std::u16string_view text) {
     // A long text takes a frame and more: the main thread never reads one.
@@ -16,7 +32,7 @@ std::vector<SecretAssignments::Assignment> SecretAssignments::read(std::u16strin
     std::vector<Assignment> found = SecretScan(text).assignments(open);
     open_ = std::move(open);
     // The lines that read otherwise once escapes are taken back, each reading of them on its own.
-    for (std::size_t sign = text.find_first_of(u"\\%&"); sign != std::u16string_view::npos;) {
+    for (std::size_t sign = SecretReading::escapeSignFrom(text, 0); sign != std::u16string_view::npos;) {
         std::size_t start = sign;
         while (start > 0 && !SecretUnits::isLineBreak(text[start - 1])) {
             --start;
@@ -25,7 +41,7 @@ std::vector<SecretAssignments::Assignment> SecretAssignments::read(std::u16strin
         while (end < text.size() && !SecretUnits::isLineBreak(text[end])) {
             ++end;
         }
-        sign = end < text.size() ? text.find_first_of(u"\\%&", end + 1) : std::u16string_view::npos;
+        sign = end < text.size() ? SecretReading::escapeSignFrom(text, end + 1) : std::u16string_view::npos;
         const auto views = SecretTextView::all(text.substr(start, end - start));
         for (std::size_t i = 1; i < views.size(); ++i) {
             Open inView;

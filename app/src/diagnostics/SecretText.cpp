@@ -196,24 +196,47 @@ std::optional<std::size_t> SecretText::openerOf(std::size_t closer) const {
                                                                   : std::nullopt;
 }
 
+// The quote pairs are asked about in text order, as the forms read on: the pair last found is asked
+// first. Quotes do not nest, so the pairs are in order of their closers too.
+std::size_t SecretText::lastQuoteOpenedAtOrBefore(std::size_t at) const {
+    const auto holds = [&](std::size_t index) {
+        return quotes_[index].open <= at && (index + 1 == quotes_.size() || at < quotes_[index + 1].open);
+    };
+    if (lastQuote_ >= quotes_.size() || !holds(lastQuote_)) {
+        if (lastQuote_ + 1 < quotes_.size() && holds(lastQuote_ + 1)) {
+            ++lastQuote_;
+        } else {
+            lastQuote_ = static_cast<std::size_t>(std::ranges::upper_bound(quotes_, at, {}, &Pair::open) -
+                                                  quotes_.begin()) -
+                         1;
+        }
+    }
+    return lastQuote_;
+}
+
 std::optional<std::size_t> SecretText::quotePartner(std::size_t at) const {
-    const auto opened = std::ranges::lower_bound(quotes_, at, {}, &Pair::open);
-    if (opened != quotes_.end() && opened->open == at) {
-        return opened->close;
+    if (quotes_.empty() || at < quotes_.front().open) {
+        return std::nullopt;
     }
-    const auto closed = std::ranges::lower_bound(quotes_, at, {}, &Pair::close);
-    if (closed != quotes_.end() && closed->close == at) {
-        return closed->open;
+    const Pair& pair = quotes_[lastQuoteOpenedAtOrBefore(at)];
+    if (pair.open == at) {
+        return pair.close;
     }
-    return std::nullopt;
+    return pair.close == at ? std::optional<std::size_t>(pair.open) : std::nullopt;
 }
 
 std::optional<std::size_t> SecretText::quoteClosingAround(std::size_t at) const {
-    const auto after = std::ranges::upper_bound(quotes_, at, {}, &Pair::open);
-    if (after == quotes_.begin()) {
+    if (quotes_.empty() || at <= quotes_.front().open) {
         return std::nullopt;
     }
-    const Pair& pair = *(after - 1);
+    std::size_t index = lastQuoteOpenedAtOrBefore(at);
+    if (quotes_[index].open == at) {
+        if (index == 0) {
+            return std::nullopt;
+        }
+        --index;
+    }
+    const Pair& pair = quotes_[index];
     return pair.open < at && at <= pair.close ? std::optional<std::size_t>(pair.close) : std::nullopt;
 }
 

@@ -63,6 +63,7 @@ private:
     };
     void cutLine(std::size_t start, std::size_t end);
     std::size_t lineIndex(std::size_t at) const;
+    std::size_t lastQuoteOpenedAtOrBefore(std::size_t at) const;
 
     std::u16string_view text_;
     std::vector<Token> tokens_;
@@ -74,6 +75,7 @@ private:
     std::vector<std::size_t> unclosedOpeners_;
     std::vector<std::uint32_t> open_[3]; // the openers still open, by kind
     mutable std::size_t lastLine_ = 0;
+    mutable std::size_t lastQuote_ = 0;
 };
 
 } // namespace marlet

@@ -29,6 +29,10 @@ bool is(Role found, Role wanted) {
 
 // A word is cut again where ICU's word breaks cut it: text written without spaces ("用户密码").
 void addFolded(std::vector<std::u16string>& words, std::u16string_view word) {
+    if (std::ranges::none_of(word, SecretUnits::isUnspaced)) {
+        words.push_back(Vocabulary::folded(word));
+        return;
+    }
     const auto boundaries = Text::wordBoundaries(word);
     for (std::size_t i = 1; i < boundaries.size(); ++i) {
         words.push_back(
@@ -278,10 +282,56 @@ std::size_t mostKeyWords() {
     return 2 + vocabulary().longestEntry();
 }
 
+// What a word of a sentence is by itself, kept as a key's words are: a sentence's words are looked
+// at again for every number near them.
+struct WordFacts {
+    bool code = false;
+    std::optional<Vocabulary::Meaning> singleCode;
+    std::optional<Vocabulary::Meaning> secret; // what it names alone (`secretWord`)
+    bool oneSignInSecret = false;
+    bool copula = false;
+    bool inPhrase = false;
+};
+const WordFacts& factsOf(std::u16string_view word);
+
+// The words of a key written apart: cutting splits at every blank, so they are its runs' words one
+// after another, each run's kept as a key's are.
+std::vector<std::u16string> wordsOf(std::u16string_view text) {
+    std::vector<std::u16string> found;
+    const auto isGap = [](char16_t unit) { return SecretUnits::isSpace(unit); };
+    for (std::size_t at = 0; at < text.size();) {
+        while (at < text.size() && isGap(text[at])) {
+            ++at;
+        }
+        std::size_t end = at;
+        while (end < text.size() && !isGap(text[end])) {
+            ++end;
+        }
+        if (end > at) {
+            const auto& run = words(text.substr(at, end - at));
+            found.insert(found.end(), run.begin(), run.end());
+        }
+        at = end;
+    }
+    return found;
+}
+
+// Whether a key's words hold one that names a secret, a key or a code, alone or run together: without
+// one, no words around it make a secret's key.
+bool mayNameASecret(std::u16string_view text) {
+    return std::ranges::any_of(wordsOf(text), [](const std::u16string& word) {
+        return factsOf(word).secret ||
+               std::ranges::any_of(vocabulary().meanings(word), [](const Vocabulary::Meaning& meaning) {
+                   return is(meaning.role, Role::secret) || meaning.role == Role::key ||
+                          meaning.role == Role::code || meaning.role == Role::everyday;
+               });
+    });
+}
+
 // Whether the key's last word is, or is a part of, a word that names a secret, a key, a code or what
 // qualifies them: "key" of "secret key", "passe" of "mot de passe", not "hunter" of "pwd hunter".
 bool endsInASecretsWord(std::u16string_view key) {
-    const auto found = words(key);
+    const auto found = wordsOf(key);
     if (found.empty()) {
         return false;
     }
@@ -307,7 +357,7 @@ Meaning ofWords(Words words) {
         if (const auto entry = entryMeaningAt(words, at, Role::secret); entry && entry->length > 1) {
             return {true, false, false, kindOf(*entry, std::nullopt)};
         }
-        if (const auto meaning = secretWord(words[at])) {
+        if (const auto meaning = factsOf(words[at]).secret) {
             return {true, meaning->plural, false, kindOf(*meaning, words[at])};
         }
         if (at + 1 < words.size()) {
@@ -395,14 +445,14 @@ std::optional<std::size_t> wordBefore(std::u16string_view before, std::size_t fr
 
 // Whether the last words of `text` name a secret whole: its word, or an entry that ends there.
 bool namesASecret(std::u16string_view text) {
-    const auto found = words(text);
+    const auto found = wordsOf(text);
     return !found.empty() && (secretWord(found.back()) || entryEndsAt(found, found.size(), Role::secret));
 }
 
 // Where a key that starts at `from` starts with the words before it that begin the entry it ends:
 // "kata" of "kata sandi".
 std::size_t entryStart(std::u16string_view before, std::size_t from) {
-    const auto& key = words(before.substr(from));
+    const auto key = wordsOf(before.substr(from));
     // Only a key whose first word is a later word of an entry may begin with words before it.
     if (key.empty() ||
         std::ranges::none_of(vocabulary().meanings(key.front()),
@@ -416,7 +466,7 @@ std::size_t entryStart(std::u16string_view before, std::size_t from) {
         if (!word) {
             break;
         }
-        const auto found = words(before.substr(*word));
+        const auto found = wordsOf(before.substr(*word));
         const auto entry = entryMeaningAt(found, 0, Role::secret);
         if (entry && entry->length > found.size() - keyWords) {
             return *word;
@@ -447,15 +497,6 @@ std::optional<Key> hyphenWrapped(std::u16string_view before, std::size_t start) 
     return joined.secret ? std::optional(Key{head, joined}) : std::nullopt;
 }
 
-// What a word of a sentence is by itself, kept as a key's words are: a sentence's words are looked
-// at again for every number near them.
-struct WordFacts {
-    bool code = false;
-    std::optional<Vocabulary::Meaning> singleCode;
-    bool oneSignInSecret = false;
-    bool copula = false;
-    bool inPhrase = false;
-};
 const WordFacts& factsOf(std::u16string_view word) {
     constexpr std::size_t keptWords = 4096;
     thread_local Vocabulary::WordMap<WordFacts> known;
@@ -468,8 +509,9 @@ const WordFacts& factsOf(std::u16string_view word) {
     WordFacts facts;
     facts.code = isCode(word);
     facts.singleCode = single(word, Role::code);
-    const auto secret = secretWord(word);
-    facts.oneSignInSecret = secret && !secret->plural && is(secret->role, Role::signInSecret);
+    facts.secret = secretWord(word);
+    facts.oneSignInSecret =
+        facts.secret && !facts.secret->plural && is(facts.secret->role, Role::signInSecret);
     facts.copula = single(word, Role::copula).has_value();
     facts.inPhrase = std::ranges::any_of(vocabulary().meanings(word), [](const Vocabulary::Meaning& meaning) {
         return meaning.role == Role::copula || meaning.role == Role::signIn || meaning.role == Role::link;
@@ -506,13 +548,19 @@ std::optional<Key> keyEndingAt(std::u16string_view before, After after) {
     }
     std::size_t from = start;
     std::optional<std::size_t> runGap;
+    // Words none of which the vocabulary knows make no key: they are not looked up as one.
+    bool known = mayNameASecret(before.substr(start));
     for (std::size_t words = 1; words < mostKeyWords(); ++words) {
         const auto word = wordBefore(before, from);
         if (!word) {
             return std::nullopt;
         }
         runGap = runGap.value_or(*gapStart(before.substr(0, from)));
+        known = known || mayNameASecret(before.substr(*word, from - *word));
         from = *word;
+        if (!known) {
+            continue;
+        }
         const auto key = ofKey(before.substr(from));
         // The words before the run name the secret whole, and the run qualifies it: "mot de passe
         // temporaire".
