@@ -56,6 +56,16 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         return usage.refuse();
     }
+    for (int i = 1; i < argc; ++i) {
+        std::error_code error;
+        if (tools::ProgramUsage::isOption(argv[i])) {
+            return usage.refuse();
+        }
+        if (!fs::exists(fs::symlink_status(argv[i], error))) {
+            std::fprintf(stderr, "secret-corpus: no such file or folder: %s\n", argv[i]);
+            return tools::ProgramUsage::refusedStatus;
+        }
+    }
     tools::SecretCorpus corpus;
     for (int i = 1; i < argc; ++i) {
         const fs::path root = argv[i];

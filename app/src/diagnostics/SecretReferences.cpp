@@ -89,8 +89,9 @@ std::size_t memberSeparator(std::u16string_view text, std::size_t at) {
     return 0;
 }
 
-// A reference from `at`: a variable or a name, and the members, calls and indexes after it.
-std::optional<Expression> expressionAt(std::u16string_view text, std::size_t at) {
+// A reference from `at`: a variable or a name, and the members, calls and indexes after it. A call may
+// go on past the text only where `goesOn`.
+std::optional<Expression> expressionAt(std::u16string_view text, std::size_t at, bool goesOn) {
     // C's pointer and address before a name: "*key", "&token".
     while (at + 1 < text.size() && (text[at] == u'*' || text[at] == u'&') &&
            (text[at + 1] == text[at] || isNameStart(text[at + 1]))) {
@@ -125,7 +126,10 @@ std::optional<Expression> expressionAt(std::u16string_view text, std::size_t at)
             expression.chained = true;
         } else if (unit == u'(' || unit == u'[') {
             const std::size_t end = bracketEnd(text, at);
-            // A call whose arguments go on past the value: "fs.readFileSync('foo',".
+            // A call whose arguments go on past its line: "fs.readFileSync('foo',".
+            if (end == none && !goesOn) {
+                return std::nullopt;
+            }
             expression.end = end == none ? text.size() : end;
             expression.chained = expression.called = true;
         } else if ((unit == u'!' || unit == u'?') && at + 1 == text.size()) {
@@ -183,14 +187,14 @@ bool isPositional(std::u16string_view value) {
 
 } // namespace
 
-bool isReference(std::u16string_view value, std::u16string_view key) {
+bool isReference(std::u16string_view value, std::u16string_view key, bool argumentsGoOn) {
     if (value.empty()) {
         return false;
     }
     if (saysNothing(value) || isTemplate(value)) {
         return true;
     }
-    const auto expression = expressionAt(value, 0);
+    const auto expression = expressionAt(value, 0, argumentsGoOn);
     if (!expression || expression->end != value.size()) {
         return false;
     }
@@ -291,7 +295,7 @@ bool isMessage(std::u16string_view value) {
             return false;
         }
     } else {
-        const auto receiver = expressionAt(value, at);
+        const auto receiver = expressionAt(value, at, false);
         if (!receiver || receiver->digits) {
             return false;
         }

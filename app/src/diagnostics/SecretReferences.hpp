@@ -14,14 +14,15 @@ namespace marlet {
 //     C's pointer or address of a name ("*key", "&token");
 //   - a variable ("$input", "@token", "%DB_PASSWORD%"), a template's reference ("${link}",
 //     "{{ .Values.token }}", "%(password)s", "<%= ENV['X'] %>", "#{token}", "$(cat file)");
-//   - a call or an index after a name, a path or a variable ("getpass()", "fs.readFileSync('foo',",
-//     "x['hey']", "ENV[:token]"), however its arguments end;
+//   - a call or an index after a name, a path or a variable ("getpass()", "x['hey']", "ENV[:token]"),
+//     or one whose arguments go on past the value's line (`argumentsGoOn`: "fs.readFileSync('foo',");
+//     one that stays open inside its line is no call ("[password=k9(Lm]");
 //   - the words for no value: "True", "null", "nil", "undefined"; and "yes", "none", "missing" and
 //     the like, which say only whether a secret is there.
 // A quoted literal is judged as any value, but one that is a template's reference alone.
 namespace SecretReferences {
 
-bool isReference(std::u16string_view value, std::u16string_view key);
+bool isReference(std::u16string_view value, std::u16string_view key, bool argumentsGoOn);
 // A quoted literal or a bracket that is only a template's reference: "${DB_PASSWORD}", "$PASS",
 // "{{ vault_password }}".
 bool isTemplate(std::u16string_view value);

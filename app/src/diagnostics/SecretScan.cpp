@@ -9,6 +9,7 @@
 #include "diagnostics/SecretValues.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace marlet {
 
@@ -247,7 +248,20 @@ bool SecretScan::isReference(const Value& value, const Key& key) const {
     if (value.quoted || value.structure) {
         return SecretReferences::isTemplate(text) || (value.structure && SecretReferences::isMessage(text));
     }
-    return SecretReferences::isReference(text, key.name);
+    return SecretReferences::isReference(text, key.name, argumentsGoOn(value.range.end()));
+}
+
+// Whether a call still open where a value ends at `at` goes on past its line: the line ends there, after
+// a comma or the call's opener ("fs.readFileSync('foo',", "getpass(").
+bool SecretScan::argumentsGoOn(std::size_t at) const {
+    const std::size_t end = tokens_.lineEnd(at);
+    std::size_t last = at;
+    while (at < end && (SecretUnits::isBlank(text_[at]) ||
+                        SecretForms::runEnds.find(text_[at]) != std::u16string_view::npos)) {
+        last = SecretUnits::isBlank(text_[at]) ? last : at + 1;
+        ++at;
+    }
+    return at >= end && last > 0 && (text_[last - 1] == u',' || SecretForms::bracketCloser(text_[last - 1]));
 }
 
 void SecretScan::add(Utf16Range whole, Utf16Range value) {
@@ -262,17 +276,58 @@ std::u16string_view SecretScan::ahead(std::size_t at) const {
     return text_.substr(at, std::min(end - std::min(at, end), SecretForms::lookAhead));
 }
 
-// The shapes a secret has without a key, each read over the text on its own.
+// The shapes a secret has without a key, each read over the text on its own, and each the whole of the
+// run it stands in.
 void SecretScan::fixedShapes() {
-    for (const auto& code : OneTimeCodes::find(text_)) {
-        add(code, code);
+    std::vector<Utf16Range> shapes = OneTimeCodes::find(text_);
+    std::ranges::copy(PublishedSecrets::find(text_), std::back_inserter(shapes));
+    std::ranges::copy(SecretRuns::madeRuns(text_), std::back_inserter(shapes));
+    std::ranges::sort(shapes, {}, &Utf16Range::location);
+    std::size_t covered = 0;
+    for (const Utf16Range& shape : shapes) {
+        if (shape.location < covered) {
+            covered = std::max(covered, shape.end());
+            add(shape, shape);
+            continue;
+        }
+        const Utf16Range whole = wholeRun(shape);
+        covered = whole.end();
+        add(whole, whole);
     }
-    for (const auto& shape : PublishedSecrets::find(text_)) {
-        add(shape, shape);
+}
+
+// A shape found inside a run of other characters is the whole run: a bracket inside the run and what
+// the run holds past it are a part of it ("(Tr0ub4dor&3)x9", "ab]x9k2m4p8q1w7"); a bracket that
+// encloses the run and ends its token is the text's ("[Tr0ub4dor9Q1]"), as is a script written without
+// spaces that the run touches.
+platform::Utf16Range SecretScan::wholeRun(Utf16Range shape) const {
+    const auto inWord = [&](char16_t unit) {
+        return SecretUnits::isLetterOrDigit(unit) && !SecretUnits::isUnspaced(unit);
+    };
+    const std::size_t lineStart = tokens_.lineStart(shape.location);
+    std::size_t start = shape.location;
+    while (start > lineStart) {
+        const char16_t before = text_[start - 1];
+        if (SecretForms::bracketCloser(before)) {
+            if (const auto close = tokens_.closerOf(start - 1); close && endsToken(*close + 1)) {
+                break;
+            }
+        } else if (!SecretForms::isBracketCloser(before)) {
+            break;
+        }
+        --start;
+        while (start > lineStart && inWord(text_[start - 1])) {
+            --start;
+        }
     }
-    for (const auto& run : SecretRuns::madeRuns(text_)) {
-        add(run, run);
-    }
+    const std::size_t runEnd = std::max(shape.end(), valueEnd(start, Reach::run));
+    const std::u16string_view past = text_.substr(shape.end(), runEnd - shape.end());
+    const std::size_t end =
+        shape.end() +
+        static_cast<std::size_t>(
+            std::ranges::find_if(past, [](char16_t unit) { return SecretUnits::isUnspaced(unit); }) -
+            past.begin());
+    return {start, end - start};
 }
 
 } // namespace marlet

@@ -13,9 +13,9 @@ namespace marlet {
 
 // One reading of one text: its tokens are walked once, and each token is offered to the forms that
 // may begin at it (`tokenAt`), which find the key and where the value ends by the table of forms
-// (SecretForms). Its pieces live by concern: the walk, the pairs and what a value holds here; where a
-// value ends in SecretScanValues.cpp; the key before a sign in SecretScanKeys.cpp; running text, a
-// command's options, markup and the fixed shapes in SecretScanText.cpp.
+// (SecretForms). Its pieces live by concern: the walk, the pairs, what a value holds and the fixed shapes
+// here; where a value ends in SecretScanValues.cpp; the key before a sign in SecretScanKeys.cpp; running
+// text, a command's options and markup in SecretScanText.cpp.
 class SecretScan {
 public:
     using Assignment = SecretAssignments::Assignment;
@@ -62,7 +62,10 @@ private:
     bool blockLine(std::size_t lineStart, std::size_t indent, const Key& key, bool first);
     void take(const Key& key, const Value& value);
     bool isReference(const Value& value, const Key& key) const;
+    bool argumentsGoOn(std::size_t at) const;
     void add(platform::Utf16Range whole, platform::Utf16Range value);
+    void fixedShapes();
+    platform::Utf16Range wholeRun(platform::Utf16Range shape) const;
     std::u16string_view ahead(std::size_t at) const;
     std::u16string_view slice(platform::Utf16Range range) const {
         return text_.substr(range.location, range.length);
@@ -110,7 +113,6 @@ private:
     void privateKeyAt(const Token& word);
     void urlPasswordAt(std::size_t colon);
     void credentialLineAt(std::size_t lineStart);
-    void fixedShapes();
     bool isSecretKey(platform::Utf16Range key) const;
 
     std::u16string_view text_;

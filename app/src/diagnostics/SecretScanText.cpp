@@ -197,7 +197,7 @@ std::optional<SecretScan::Value> SecretScan::spacedValueAt(std::size_t from, boo
         close && *close < tokens_.lineEnd(from) && endsToken(*close + 1)) {
         const std::u16string_view inner = text_.substr(from + 1, *close - from - 1);
         // A program's arguments are no value: "dsa_signature_init (&s)".
-        if (!SecretValues::looksMade(inner) || SecretReferences::isReference(inner, u"")) {
+        if (!SecretValues::looksMade(inner) || SecretReferences::isReference(inner, u"", false)) {
             return std::nullopt;
         }
         return Value{{from, *close + 1 - from}, *close + 1};
@@ -429,7 +429,8 @@ void SecretScan::userOptionValue(std::size_t at) {
     }
     const std::u16string_view password = credentials.substr(colon + 1);
     if ((SecretScanWords::isDigits(credentials.substr(0, colon)) && SecretScanWords::isDigits(password)) ||
-        SecretReferences::isTemplate(password) || SecretReferences::isReference(password, u"") ||
+        SecretReferences::isTemplate(password) ||
+        SecretReferences::isReference(password, u"", argumentsGoOn(value->range.end())) ||
         !SecretReferences::isMeaningful(password)) {
         return;
     }

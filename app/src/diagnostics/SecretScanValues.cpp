@@ -157,15 +157,29 @@ std::optional<SecretScan::Value> SecretScan::quotedAt(std::size_t quote, std::si
         end = std::min(end, text_.size());
     }
     const bool closed = end < text_.size() && text_[end] == *SecretForms::quoteCloser(text_[quote]);
+    // A letter or a digit after the closing quote joins the string to the run it begins, as a shell
+    // joins them into one word: the value is the whole ("'k9'Lm"). A run that holds the quote again
+    // is the rest of a string whose escapes were taken back.
+    if (closed && end + 1 < text_.size() && SecretUnits::isLetterOrDigit(text_[end + 1])) {
+        const std::size_t run = valueEnd(end + 1, Reach::run);
+        if (text_.substr(end + 1, run - end - 1).find(text_[end]) == std::u16string_view::npos) {
+            return Value{{quote, run - quote}, run, false, false, true};
+        }
+    }
     return Value{{quote + 1, end - quote - 1}, end + (closed ? 1 : 0), false, false, true};
 }
 
-// A bracket to the closer of its kind at its depth, when that closer ends the token; an opener that
-// stands alone and closes nowhere here begins an object that goes on past the text. Else the bracket
-// is a part of a bare run.
+// A bracket to the closer of its kind at its depth, when that closer ends the token and, on a line
+// after, when the bracket opens a structure: its line ends after it, or holds a quote or a sign
+// ("{\n", "{\"user\": \"anna\",\n"). An opener that stands alone and closes nowhere here begins an
+// object that goes on past the text. Else the bracket is a part of a bare run ("[x9(q2\tsaved").
 std::optional<SecretScan::Value> SecretScan::bracketedAt(std::size_t at) {
     if (const auto close = tokens_.closerOf(at)) {
-        if (!endsToken(*close + 1)) {
+        const std::size_t lineEnd = tokens_.lineEnd(at);
+        const std::u16string_view rest = text_.substr(at + 1, lineEnd - at - 1);
+        const bool structure = SecretUnits::withoutTrailingBlanks(rest) == 0 ||
+                               rest.find_first_of(u"\"':=") != std::u16string_view::npos;
+        if (!endsToken(*close + 1) || (*close > lineEnd && !structure)) {
             return std::nullopt;
         }
         return Value{{at, *close + 1 - at}, *close + 1, true};

@@ -532,7 +532,14 @@ bool measures(std::u16string_view text, platform::Utf16Range number) {
 }
 
 bool isCount(std::u16string_view value) {
-    return isDigits(value) && (value.size() == 1 || value.front() != u'0');
+    const std::size_t blank = value.find(u' ');
+    const std::u16string_view number = value.substr(0, blank);
+    if (!isDigits(number) || (number.size() > 1 && number.front() == u'0')) {
+        return false;
+    }
+    // A count that words go on to tell of: "3 of 5 set", "12 saved"; a number as long as a PIN is one.
+    return blank == std::u16string_view::npos ||
+           (number.size() <= 3 && blank + 1 < value.size() && SecretUnits::isLetter(value[blank + 1]));
 }
 
 } // namespace marlet::SecretValues

@@ -39,7 +39,8 @@ bool holdsSecret(std::u16string_view value, SecretWords::Kind kind);
 bool measures(std::u16string_view text, platform::Utf16Range number);
 
 // Whether a value after a key that names many (`SecretWords::Meaning::many`) counts them: a whole
-// number without the leading zero a code may have ("048213").
+// number without the leading zero a code may have ("048213"), alone or of three digits at most with
+// words after it ("3 of 5 set").
 bool isCount(std::u16string_view value);
 
 } // namespace SecretValues

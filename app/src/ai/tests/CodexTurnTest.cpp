@@ -5,6 +5,8 @@
 #include "ai/ReplyProfiles.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/OffMain.hpp"
+#include "tests/support/SecretMarks.hpp"
+#include "tests/support/SecretTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,23 @@ TEST_F(CodexTurnTest, AScreenReplyTurnTellsItsTaskModeAndSourceAndMasksItsIntent
         << "no note for a new message";
     EXPECT_TRUE(plain.prompt.ends_with(
         R"({"context_source":"window snapshot","screen_context":"text","spoken_intent":"say hi"})"));
+}
+
+// A spoken intent goes into the turn with each secret hidden whole and counted, however brackets stand
+// in it, and a program's references as written.
+TEST_F(CodexTurnTest, AnIntentGoesWithEachSecretHiddenWholeAndCounted) {
+    for (const auto& marked : testing::pathTexts()) {
+        const auto marks = testing::readMarks(marked);
+        const auto turn = testing::offMain([&] {
+            return CodexTurn::screenReply("text", marks.text, std::nullopt, ReplyProfile{},
+                                          ReplyTaskKind::reply, CodexTaskMode::textOnly);
+        });
+        const auto input =
+            platform::parseJson(turn.prompt.substr(turn.prompt.find("\n\nINPUT_JSON:\n") + 14));
+        ASSERT_TRUE(input) << marks.text;
+        EXPECT_EQ((*input)["spoken_intent"], marks.sent);
+        EXPECT_EQ(turn.hiddenSecrets, marks.taken.size()) << marks.text;
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "diagnostics/ContextHygiene.hpp"
 
+#include "tests/support/AppTest.hpp"
+#include "tests/support/OffMain.hpp"
+
 #include <gmock/gmock.h>
 
 namespace marlet {
@@ -133,6 +136,20 @@ TEST(ContextHygieneTest, ASingleRepeatedValueIsRestored) {
     EXPECT_EQ(Hygiene::restoreValues("x " + hidden + hidden, hidden + hidden, {"a", "b"}), std::nullopt);
     EXPECT_EQ(Hygiene::restoreValues(hidden, hidden, {hidden}), std::nullopt);
     EXPECT_EQ(Hygiene::restoreValues("as is", "input", {}), "as is");
+}
+
+class ContextHygieneMainThreadTest : public testing::AppTest {};
+
+// No text is read for secrets on the main thread: a reading there stops the app, so each path the
+// tests drive from the main thread is seen to read on a queue. Off it the same reading runs.
+TEST_F(ContextHygieneMainThreadTest, AReadingOnTheMainThreadStopsTheApp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string text = "password: hunter2";
+    EXPECT_DEATH(Hygiene::redactText(text), "must not run on the main thread");
+    EXPECT_DEATH(Hygiene::redactTextKeepingValues(text), "must not run on the main thread");
+    EXPECT_DEATH(Hygiene::redactPayload({{"content", text}}), "must not run on the main thread");
+    EXPECT_EQ(testing::offMain([&] { return Hygiene::redactText(text).text; }), hidden);
+    EXPECT_EQ(Hygiene::queue().syncValue([&] { return Hygiene::redactText(text).count; }), 1u);
 }
 
 } // namespace

@@ -58,9 +58,39 @@ TEST(SecretValuesTest, AValueHoldsItsSecretByItsShapeAndTheKindOfItsKey) {
         {"8f3a2c", Kind::made, true},
         {"a well-known fact", Kind::made, false}, // words a hyphen joins are words
         {"a Xk-9mq fact", Kind::made, true},
+        // A sentence of four words, two of them joining ones, is a person's words whatever the kind; a
+        // shorter one is a passphrase.
+        {"use the one from the welcome letter", Kind::signIn, false},
+        {"ask the admin for it", Kind::signIn, false},
+        {"use the letter", Kind::signIn, true},
+        {"correct horse battery staple", Kind::signIn, true}, // no joining word
+        {"use the one from Xk9mq2Lp", Kind::signIn, true},    // something made in it
+        // Times, dates and their ranges say when, as a place says where.
+        {"Room 4B, 14:00-15:30", Kind::everyday, false},
+        {"2024-05-01", Kind::made, false},
+        {"14:05", Kind::made, false},
+        {"14:0515", Kind::made, true},
+        // One word of a language, and a number of one or two digits, only set what a program does.
+        {"infinity", Kind::made, false},
+        {"xkcdq", Kind::made, true},
+        {"Infinity", Kind::made, false},
+        {"12", Kind::made, false},
+        {"120", Kind::made, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(holds(c.value, c.kind), c.secret) << c.value;
+    }
+}
+
+// A value after a key of many counts them when it is a number, alone or short with words after it.
+TEST(SecretValuesTest, AKeyOfManyIsCountedByANumberAndItsWords) {
+    const std::pair<const char*, bool> cases[] = {
+        {"3", true},        {"12", true},          {"048213", false},  {"3 of 5 set", true},
+        {"12 saved", true}, {"482913 set", false}, {"3 5", false},     {"3 ", false},
+        {"three", false},   {"0 left", true},      {"05 left", false}, {"", false},
+    };
+    for (const auto& [value, count] : cases) {
+        EXPECT_EQ(SecretValues::isCount(platform::Text::toUtf16(value)), count) << value;
     }
 }
 

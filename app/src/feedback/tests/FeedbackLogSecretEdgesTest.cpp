@@ -58,9 +58,15 @@ TEST_F(FeedbackLogSecretEdgesTest, ARunOfPiecesEndsAtTheFirstUnitOutsideItsSets)
     for (const char joiner : std::string("._+/-")) {
         cases.push_back({"id ab" + std::string(1, joiner) + made + " end", "id <token> end"});
     }
-    for (const std::string sign : {"@", "[", "`", "{", ":", "·", "~"}) {
+    for (const std::string sign : {"@", "`", ":", "·", "~", "<"}) {
         cases.push_back({"id ab" + sign + made + " end", "id ab" + sign + "<token> end"});
     }
+    // A bracket inside the run is a part of it; one that encloses the run is the text's.
+    for (const std::string bracket : {"[", "{", "(", "]", ")", "}"}) {
+        cases.push_back({"id ab" + bracket + made + " end", "id <token> end"});
+    }
+    cases.push_back({"id (" + made + ") end", "id (<token>) end"});
+    cases.push_back({"id (" + made + ")x end", "id <token> end"});
     cases.push_back({"id abcdeg0123456789 end", "id abcdeg0123456789 end"});
     cases.push_back({"id ABCDEG0123456789 end", "id ABCDEG0123456789 end"});
     cases.push_back({"id 0123456789abcdef end", "id <token> end"});

@@ -5,6 +5,8 @@
 #include "quick/QuickActions.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/SecretMarks.hpp"
+#include "tests/support/SecretTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -142,10 +144,11 @@ protected:
         bool hasDelta;
     };
     // A request that starts goes once its text is read, off the main thread.
-    std::shared_ptr<AICall> perform(QuickActionID action, ScreenCommandRoute route) {
+    std::shared_ptr<AICall> perform(QuickActionID action, ScreenCommandRoute route,
+                                    const std::string& text = "Привет") {
         const std::size_t before = sent.size();
         auto call =
-            client.perform("Привет", action, route, nullptr, [this](QuickActionAPIClient::Outcome outcome) {
+            client.perform(text, action, route, nullptr, [this](QuickActionAPIClient::Outcome outcome) {
                 outcomes.push_back(std::move(outcome));
             });
         if (call) {
@@ -214,6 +217,18 @@ TEST_F(QuickActionAPIClientTest, EachRouteGetsItsLimitAndEachOutcomeItsLine) {
     EXPECT_EQ(outcomes[0]->text.size(), 20001u);
     EXPECT_EQ(outcomes[1].error(), QuickActionAPIClient::Error(overloaded()));
     EXPECT_EQ(outcomes[2].error(), QuickActionAPIClient::Error(QuickActionAPIError::invalidResponse()));
+}
+
+// What a quick action sends on either route holds each secret hidden whole, however brackets stand in
+// it, and a program's references as written.
+TEST_F(QuickActionAPIClientTest, TheTextSentHidesEachSecretWholeAndKeepsReferencesOnBothRoutes) {
+    for (const auto route : ScreenCommandRouteStore::allRoutes()) {
+        for (const auto& marked : testing::pathTexts()) {
+            const auto marks = testing::readMarks(marked);
+            ASSERT_TRUE(perform(QuickActionID::naturalEnglish, route, marks.text));
+            EXPECT_EQ(sent.back().body["input"]["text"], marks.sent) << marks.text;
+        }
+    }
 }
 
 TEST_F(QuickActionsBusyNoticeTest, AShownResultComesFirstThenAScreenReply) {

@@ -8,6 +8,8 @@
 #include "screenreply/WindowOCR.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/SecretMarks.hpp"
+#include "tests/support/SecretTexts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,24 @@ TEST_F(ScreenContextResolverTest, ASelectionOfFortyCharactersIsTakenAtOnce) {
     context = resolve(mail.target);
     ASSERT_TRUE(context);
     EXPECT_EQ(context->source, ScreenContextSource::axWindow) << "39 characters lead to the window";
+}
+
+// A selection goes on as its one reading made it: each secret hidden whole and counted, however
+// brackets stand in it, and a program's references as written.
+TEST_F(ScreenContextResolverTest, ASelectionGoesOnWithEachSecretHiddenWholeAndCounted) {
+    auto mail = open("com.apple.mail", "Mail");
+    select(mail, letters(40));
+    // Enough of the person's own words after it that the selection is taken at once.
+    const std::string words = "\n\n" + letters(40);
+    for (const auto& marked : testing::pathTexts()) {
+        const auto marks = testing::readMarks(marked);
+        mail.app->modify([&] { mail.app->focusedField()->setValue(marks.text + words); });
+        mail.app->modify([&] { mail.app->focusedField()->selectAll(); });
+        const auto context = resolve(mail.target);
+        ASSERT_TRUE(context) << marks.text;
+        EXPECT_EQ(context->text, marks.sent + words);
+        EXPECT_EQ(context->redactedSecrets, marks.taken.size()) << marks.text;
+    }
 }
 
 TEST_F(ScreenContextResolverTest, WindowTextNeedsTwoHundredCharactersAndABrowserPageForty) {

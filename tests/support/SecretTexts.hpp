@@ -169,4 +169,137 @@ const std::vector<std::string> ordinaryTexts = {
     "Pin: 51.5007, -0.1246",
 };
 
+// Values with brackets of each kind inside them, at the start and at the end of their run, closed and
+// not, after each sign a key takes and in a sentence: each goes whole, and what follows it stays.
+inline std::vector<SecretForm> bracketForms() {
+    const std::vector<std::string> values = {
+        // Inside the run, closed and not.
+        "k9(Lm)q2",
+        "k9[Lm]q2",
+        "k9{Lm}q2",
+        "k9(Lmq2",
+        "k9]Lmq2",
+        "k9}Lm{q2",
+        // At its start: closed where the run goes on past it, closed by another kind, never closed.
+        "(Tr0ub4dor&3)x9",
+        "[kL9$mZ2]qW8",
+        "{9vT#q2}Lm!x",
+        "{9vT#q2]Lm!x",
+        "(abc]def9",
+        "[x9(q2",
+        // The whole run in its brackets, nested and with a blank.
+        "[x9(q)]",
+        "{a[b]c9}",
+        "(hunter two)",
+        // At its end.
+        "x9Lm]",
+        "x9Lm{",
+        "x9Lm)",
+    };
+    // What goes with the value: its key and sign, or the value alone (a table's cell, a sentence's).
+    enum class Goes { withKey, alone, inSentence };
+    struct Sign {
+        const char* key;
+        const char* sign;
+        const char* after; // what follows the value and stays
+        Goes goes = Goes::withKey;
+    };
+    const Sign signs[] = {
+        {"password", ": ", "\nuser: anna"}, // YAML, to its line's end
+        {"пароль", ": ", "\nlogin: anna"},
+        {"password", " = ", "\nuser = anna"}, // INI
+        {"DB_PASSWORD", "=", " ./run.sh"},    // a shell's word
+        {"password", " := ", " // set"},      // Go
+        {"api_key", "=", "&next=/home"},      // a query
+        {"password", "：", "\n-"},
+        {"password", "\t", "\tsaved", Goes::alone}, // a table's cells
+        {"my wifi password", " is ", ", ok", Goes::inSentence},
+        {"Your new password", " is ", ". Keep it", Goes::inSentence},
+    };
+    std::vector<SecretForm> forms;
+    for (const Sign& sign : signs) {
+        for (const std::string& value : values) {
+            // A sentence keeps a bracket that holds only words or a program's call: neither is a value.
+            if (sign.goes == Goes::inSentence && (value == "[x9(q)]" || value == "(hunter two)")) {
+                continue;
+            }
+            const std::string key = std::string(sign.key) + sign.sign;
+            forms.push_back({sign.key, sign.goes == Goes::withKey
+                                           ? "⟨" + key + "⟦" + value + "⟧⟩" + sign.after
+                                           : key + "⟦" + value + "⟧" + sign.after});
+        }
+    }
+    // A code in a sentence, in brackets and as the whole of a run that holds them.
+    for (const char* marked : {"the code is (⟦482913⟧) now", "the code is [⟦482 913⟧].",
+                               "the code is ⟦(Tr0ub4dor&3)x9⟧ now", "your code: ⟦[kL9mZ2qW8]x⟧"}) {
+        forms.push_back({"code", marked});
+    }
+    return forms;
+}
+
+// A line of a program in a language people paste, once with a reference, a call or a word for no value
+// as its secret's value, which stays as written, and once with a literal, marked as above, which goes
+// whole whatever brackets and signs it holds.
+struct CodeLine {
+    const char* language;
+    std::string reference;
+    std::string literal;
+};
+
+inline const std::vector<CodeLine> codeLines = {
+    {"python", "conn = psycopg2.connect(host=host, password=password)",
+     "conn = psycopg2.connect(host=host, ⟨password=\"⟦hunter22⟧\"⟩)"},
+    {"python", "login(username=username, password=password)",
+     "login(username=username, ⟨password=b\"⟦hunter22⟧\"⟩)"},
+    {"python", "my_password = request.json_body['hey']", "⟨my_password = '⟦Xk9#mq2⟧'⟩"},
+    {"python", "api_key = settings.API_KEY", "⟨api_key = '⟦k9(Lm]q2⟧'⟩"},
+    {"python", "secret = getpass.getpass(\"Secret: \")", "⟨password = r'⟦x9\\d{3}Lm⟧'⟩"},
+    {"python", "password = None", "⟨password = \"⟦hunter22⟧\"⟩"},
+    {"javascript", "apiKey: this.apiKey,", "⟨apiKey: \"⟦sk-Xk9mq2Lp4Rt⟧\"⟩,"},
+    {"javascript", "apiKey: fs.readFileSync('foo',", "⟨apiKey: '⟦hunter22⟧'⟩,"},
+    {"javascript", "const config = { apiKey: process.env.API_KEY, secret: process.env.SECRET };",
+     "const config = { ⟨apiKey: \"⟦Xk9mq2Lp⟧\"⟩, ⟨secret: '⟦hunter22⟧'⟩ };"},
+    {"javascript", "password: `${link}`,", "⟨token: `⟦hunter22⟧`⟩,"},
+    {"javascript", "token: undefined,", "⟨token: '⟦x9Lm{q2⟧'⟩,"},
+    {"php", "$password = $input;", "$⟨password = '⟦hunter22⟧'⟩;"},
+    {"php", "'password' => env('DB_PASSWORD'),", "⟨'password' => '⟦hunter22⟧'⟩,"},
+    {"php", "define('DB_PASSWORD', getenv('DB_PASSWORD'));", "define(⟨'DB_PASSWORD', '⟦hunter22⟧'⟩);"},
+    {"php", "$apikey[] = $row['key'];", "⟨apikey[]= \"⟦Xk9mq2Lp4Rt⟧\"⟩"},
+    {"go", "password := os.Getenv(\"DB_PASSWORD\")", "⟨password := \"⟦hunter22⟧\"⟩"},
+    {"go", "Password: cfg.Password,", "⟨Password: \"⟦hunter22⟧\"⟩,"},
+    {"go", "Token: token,", "⟨Token: `⟦x9Lm(q2⟧`⟩,"},
+    {"objective-c", "NSString *password = [defaults stringForKey:@\"password\"];",
+     "NSString *⟨password = @\"⟦hunter22⟧\"⟩;"},
+    {"objective-c", "self.apiKey = apiKey;", "⟨self.apiKey = @\"⟦Xk9mq2Lp⟧\"⟩;"},
+    {"shell", "export PGPASSWORD=\"$DB_PASS\"", "export ⟨PGPASSWORD=\"⟦hunter22⟧\"⟩"},
+    {"shell", "PASSWORD=$(cat /run/secrets/db_password)", "⟨PASSWORD=⟦hunter22⟧⟩"},
+    {"shell", "curl -H \"Authorization: Bearer $TOKEN\" https://api.example.test",
+     "curl -H \"⟨Authorization: ⟦Bearer hunter22x9⟧⟩\" https://api.example.test"},
+    {"yaml", "password: \"{{ vault_db_password }}\"", "⟨password: \"⟦hunter22⟧\"⟩"},
+    {"yaml", "password: ${link}", "⟨password: ⟦hunter22⟧⟩"},
+    {"yaml", "password: null", "⟨password: ⟦[x9(q2]⟧⟩"},
+    {"ini", "password = %(db_password)s", "⟨password = ⟦hunter22⟧⟩"},
+    {"ini", "password = ${ENV_PASSWORD}", "⟨password = ⟦correct horse⟧⟩"},
+    // Of our own: Ruby, Java, Rust, Terraform, C#.
+    {"ruby", "password: ENV['DB_PASSWORD'],", "⟨password: '⟦hunter22⟧'⟩,"},
+    {"java", "String password = System.getenv(\"DB_PASSWORD\");", "String ⟨password = \"⟦hunter22⟧\"⟩;"},
+    {"rust", "let token = env::var(\"TOKEN\")?;", "let ⟨token = \"⟦x9Lm(q2)z⟧\"⟩;"},
+    {"terraform", "password = var.db_password", "⟨password = \"⟦hunter22⟧\"⟩"},
+    {"c#", "var apiKey = Configuration[\"ApiKey\"];", "var ⟨apiKey = @\"⟦k9]Lm\\q2⟧\"⟩;"},
+};
+
+// The tables each path that sends text out is tried with: the values with brackets and the code lines,
+// their references unmarked, as they stay.
+inline std::vector<std::string> pathTexts() {
+    std::vector<std::string> texts;
+    for (const auto& form : bracketForms()) {
+        texts.push_back(form.marked);
+    }
+    for (const auto& line : codeLines) {
+        texts.push_back(line.literal);
+        texts.push_back(line.reference);
+    }
+    return texts;
+}
+
 } // namespace marlet::testing
