@@ -2,6 +2,7 @@
 #include "ai/BrowserContextExtractor.hpp"
 #include "ai/GatewayStreamEvent.hpp"
 #include "ai/SSEParser.hpp"
+#include "bench/common/RepeatedText.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Text.hpp"
@@ -185,11 +186,7 @@ std::string selectionOf(std::size_t bytes) {
         "Your verification code is 482 913. Password: at least 12 characters, one digit.\n"
         "{\"credentials\": {\"user\": \"anna\", \"value\": \"h8Tq2Lmz\"}, \"n\": 1}\n"
         "Monthly pass: 49 EUR, pass: the ball to the wing, PIN: 4 8 2 1, Пароль: кот сидит тут\n";
-    std::string text;
-    while (text.size() < bytes) {
-        text += piece;
-    }
-    return text;
+    return bench::repeatedTo(piece, bytes);
 }
 
 void selectionSizes(benchmark::internal::Benchmark* bench) {

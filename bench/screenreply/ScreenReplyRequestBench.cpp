@@ -5,6 +5,7 @@
 // encoded as it goes. The baseline is the same path without the readings.
 #include "ai/AIProvider.hpp"
 #include "ai/ReplyProfile.hpp"
+#include "bench/common/RepeatedText.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 #include "quick/QuickReplyAPIClient.hpp"
 #include "screenreply/ScreenContextResolver.hpp"
@@ -26,12 +27,7 @@ std::string selectionOf(std::size_t bytes) {
         "> The staging database is db.internal:5432, user app, password: \"s3cr3t!\" until we rotate it.\n"
         "> Your verification code is 482 913, valid for 10 minutes.\n"
         "Thanks Anna, I will check the build and reply with the figures by 14:00. Best, Boris\n";
-    std::string text;
-    while (text.size() < bytes) {
-        text += message;
-    }
-    text.resize(bytes);
-    return text;
+    return bench::repeatedTo(message, bytes);
 }
 
 const std::string intent = "ответь коротко и вежливо, что я проверю к четвергу";

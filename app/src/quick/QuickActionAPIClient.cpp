@@ -70,16 +70,8 @@ std::shared_ptr<AICall> QuickActionAPIClient::perform(const std::string& text, Q
     auto send = [routes = routes_, route, onDelta = std::move(onDelta),
                  finish](const ContextHygiene::RedactedPayload& read) mutable {
         if (route == ScreenCommandRoute::currentCloud) {
-            return routes.gateway(
-                path, read, QuickRequestRoutes::replySoFar(std::move(onDelta)),
-                [finish = std::move(finish)](GatewayOutcome outcome) {
-                    if (!outcome) {
-                        finish(std::unexpected(outcome.error()));
-                    } else {
-                        finish(std::move(outcome->result));
-                    }
-                },
-                gatewayTimeout);
+            return routes.gateway(path, read, QuickRequestRoutes::replySoFar(std::move(onDelta)),
+                                  QuickRequestRoutes::answerOf(std::move(finish)), gatewayTimeout);
         }
         return routes.chatGPT(AIOperation::quickAction, read, nullptr, std::move(finish), chatGPTTimeout);
     };

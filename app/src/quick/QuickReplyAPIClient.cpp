@@ -112,16 +112,9 @@ std::shared_ptr<AICall> QuickReplyAPIClient::perform(const std::string& text, co
             onRead(body.count());
         }
         if (route == ScreenCommandRoute::currentCloud) {
-            return routes.gateway(
-                path, body, QuickRequestRoutes::replySoFar(std::move(onDelta)),
-                [finish = std::move(finish)](GatewayOutcome outcome) {
-                    if (!outcome) {
-                        finish(std::unexpected(outcome.error()));
-                    } else {
-                        finish(std::move(outcome->result));
-                    }
-                },
-                QuickActionAPIClient::gatewayTimeout);
+            return routes.gateway(path, body, QuickRequestRoutes::replySoFar(std::move(onDelta)),
+                                  QuickRequestRoutes::answerOf(std::move(finish)),
+                                  QuickActionAPIClient::gatewayTimeout);
         }
         return routes.chatGPT(AIOperation::quickReply, body, std::move(onDelta), std::move(finish),
                               QuickActionAPIClient::chatGPTTimeout);

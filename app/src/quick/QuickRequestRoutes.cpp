@@ -30,6 +30,16 @@ GatewayStream::OnDelta QuickRequestRoutes::replySoFar(ChatGPTRoute::OnDelta onDe
     };
 }
 
+GatewayStream::Completion QuickRequestRoutes::answerOf(ChatGPTRoute::Completion completion) {
+    return [completion = std::move(completion)](GatewayOutcome outcome) {
+        if (!outcome) {
+            completion(std::unexpected(outcome.error()));
+        } else {
+            completion(std::move(outcome->result));
+        }
+    };
+}
+
 std::string_view QuickRequestRoutes::logSuffix(ScreenCommandRoute route) {
     return route == ScreenCommandRoute::personalCodex ? " via ChatGPT" : "";
 }

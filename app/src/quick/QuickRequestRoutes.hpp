@@ -31,6 +31,8 @@ struct QuickRequestRoutes {
 
     // The gateway streams pieces; callers are handed the reply so far on both routes.
     static GatewayStream::OnDelta replySoFar(ChatGPTRoute::OnDelta onDelta);
+    // The gateway's outcome as the answer's JSON, as the ChatGPT route completes.
+    static GatewayStream::Completion answerOf(ChatGPTRoute::Completion completion);
     // What a client logs after "Quick Actions API" or "Quick Reply API".
     static std::string_view logSuffix(ScreenCommandRoute route);
     // Whole milliseconds since `start` (uptime seconds), truncated.
