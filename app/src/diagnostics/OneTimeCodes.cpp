@@ -240,7 +240,8 @@ std::optional<std::size_t> codeAt(std::u16string_view text, std::size_t at) {
 }
 
 bool isNumber(std::u16string_view text, const std::vector<Word>& words) {
-    return words.empty() || std::ranges::all_of(slice(text, words.front().range), isDigit);
+    return words.empty() ||
+           std::ranges::all_of(slice(text, words.front().range), [](char16_t unit) { return isDigit(unit); });
 }
 
 // Whether the number [location, end) is a code by the words around it. A number between numbers, or

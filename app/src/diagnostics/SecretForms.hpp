@@ -16,15 +16,20 @@ namespace marlet {
 // the form the value stands in, read once:
 //
 //   the value begins with   it ends
-//   a quote                 at its own closing quote on the line, or the line's end
+//   a quote                 at its own closing quote on the line, or the line's end; a letter or a
+//                           digit right after the closing quote joins the run it begins ("'k9'Lm")
 //   a sigil and a quote     the same: "@"…"", b'…', r"…" are literals
 //   a bracket               at the closer of the same kind at its depth, when that closer ends the
-//                           token; else it is a bare run, its brackets part of it
+//                           token, on a later line only after an opener that begins a structure;
+//                           else it is a bare run, its brackets part of it
 //   "|" or ">" at the line's end, after ":"
 //                           with the lines indented deeper than its key's (a YAML block)
-//   anything else           at the end of its run (one run, or the rest of the line: `reaches`),
+//   anything else           at the end of its run (one run, or the rest of the line: `reach`),
 //                           before a closer or a quote whose opener stands before the value, the next
 //                           pair, and the signs that end a sentence
+//
+// A value that is a program's reference stays (SecretReferences); a shape no key names (a published
+// key's, a made run, a one-time code) is the whole run it stands in.
 namespace SecretForms {
 
 struct Pair {
