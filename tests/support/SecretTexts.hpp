@@ -41,6 +41,7 @@ const std::vector<SecretForm> secretForms = {
     // URLs: a user's password, and a query.
     {"url", "git clone https://anna:⟦hunter2⟧@example.test/repo.git"},
     {"url", "https://example.test/login?user=anna&⟨password=⟦hunter2⟧⟩&next=/home"},
+    {"url", "DATABASE_URL=postgres://app:⟦h8Tq2Lmz⟧@db.internal/prod"},
     // A key and its value a tab apart, as a table copied from a form holds them.
     {"tab", "password\t⟦hunter2⟧\tsaved"},
     // Sign-in forms' labels and the messages with codes that services send, in each language the app
@@ -261,6 +262,7 @@ inline const std::vector<CodeLine> codeLines = {
      "const config = { ⟨apiKey: \"⟦Xk9mq2Lp⟧\"⟩, ⟨secret: '⟦hunter22⟧'⟩ };"},
     {"javascript", "password: `${link}`,", "⟨token: `⟦hunter22⟧`⟩,"},
     {"javascript", "token: undefined,", "⟨token: '⟦x9Lm{q2⟧'⟩,"},
+    {"javascript", "apiKey: props.apiKey ?? defaults.apiKey,", "⟨apiKey: ⟦props.key ?? \"k9]Lm(q2\"⟧⟩,"},
     {"php", "$password = $input;", "$⟨password = '⟦hunter22⟧'⟩;"},
     {"php", "'password' => env('DB_PASSWORD'),", "⟨'password' => '⟦hunter22⟧'⟩,"},
     {"php", "define('DB_PASSWORD', getenv('DB_PASSWORD'));", "define(⟨'DB_PASSWORD', '⟦hunter22⟧'⟩);"},
@@ -273,6 +275,7 @@ inline const std::vector<CodeLine> codeLines = {
     {"objective-c", "self.apiKey = apiKey;", "⟨self.apiKey = @\"⟦Xk9mq2Lp⟧\"⟩;"},
     {"shell", "export PGPASSWORD=\"$DB_PASS\"", "export ⟨PGPASSWORD=\"⟦hunter22⟧\"⟩"},
     {"shell", "PASSWORD=$(cat /run/secrets/db_password)", "⟨PASSWORD=⟦hunter22⟧⟩"},
+    {"shell", "PASSWORD=\"${PASSWORD:-}\"", "PASSWORD=\"${PASSWORD:-⟦hunter22⟧}\""},
     {"shell", "curl -H \"Authorization: Bearer $TOKEN\" https://api.example.test",
      "curl -H \"⟨Authorization: ⟦Bearer hunter22x9⟧⟩\" https://api.example.test"},
     {"yaml", "password: \"{{ vault_db_password }}\"", "⟨password: \"⟦hunter22⟧\"⟩"},

@@ -194,6 +194,13 @@ bool isReference(std::u16string_view value, std::u16string_view key, bool argume
     if (saysNothing(value) || isTemplate(value)) {
         return true;
     }
+    // References a fallback joins are one: "props.apiKey ?? defaults.apiKey", "a.token || b.token".
+    for (const std::u16string_view fallback : {u" ?? ", u" || ", u" ?: ", u" or "}) {
+        if (const std::size_t at = value.find(fallback); at != none) {
+            return isReference(value.substr(0, at), key, false) &&
+                   isReference(value.substr(at + fallback.size()), key, argumentsGoOn);
+        }
+    }
     const auto expression = expressionAt(value, 0, argumentsGoOn);
     if (!expression || expression->end != value.size()) {
         return false;

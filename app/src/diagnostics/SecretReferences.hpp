@@ -17,6 +17,7 @@ namespace marlet {
 //   - a call or an index after a name, a path or a variable ("getpass()", "x['hey']", "ENV[:token]"),
 //     or one whose arguments go on past the value's line (`argumentsGoOn`: "fs.readFileSync('foo',");
 //     one that stays open inside its line is no call ("[password=k9(Lm]");
+//   - references a fallback joins ("props.apiKey ?? defaults.apiKey", "a || b", "x or y");
 //   - the words for no value: "True", "null", "nil", "undefined"; and "yes", "none", "missing" and
 //     the like, which say only whether a secret is there.
 // A quoted literal is judged as any value, but one that is a template's reference alone.

@@ -153,10 +153,34 @@ void SecretScan::pairAt(std::size_t at) {
         return;
     }
     if (const auto key = secretKeyBefore(at, SecretWords::After::sign)) {
+        if (shellDefaultAt(*key, at)) {
+            return;
+        }
         const std::optional<char16_t> closer =
             lineBrackets_.empty() ? std::nullopt : SecretForms::bracketCloser(text_[lineBrackets_.back()]);
         valueAfter(*sign, at + sign->text.size(), *key, closer);
     }
+}
+
+// A shell's default for a variable the key names: "${PASSWORD:-hunter22}". The variable is the
+// program's and stays; the default is a literal, which goes alone.
+bool SecretScan::shellDefaultAt(const Key& key, std::size_t colon) {
+    if (key.whole < 2 || text_.substr(key.whole - 2, 2) != u"${" || text_[colon] != u':' ||
+        colon + 1 >= text_.size() ||
+        std::u16string_view(u"-=?+").find(text_[colon + 1]) == std::u16string_view::npos) {
+        return false;
+    }
+    // Its brace on the line, which a quoted word ("${PASSWORD:-}") pairs with none.
+    const std::size_t close = text_.substr(0, tokens_.lineEnd(colon)).find(u'}', colon + 2);
+    if (close != std::u16string_view::npos && close > colon + 2) {
+        const Utf16Range value{colon + 2, close - colon - 2};
+        const std::u16string_view text = slice(value);
+        if (SecretReferences::isMeaningful(text) && !SecretReferences::isReference(text, key.name, false) &&
+            SecretValues::holdsSecret(text, key.meaning.kind)) {
+            add(value, value);
+        }
+    }
+    return true;
 }
 
 // The value after a secret's key and its sign; one that is not on this line is on the next, a YAML
@@ -304,7 +328,21 @@ platform::Utf16Range SecretScan::wholeRun(Utf16Range shape) const {
     const auto inWord = [&](char16_t unit) {
         return SecretUnits::isLetterOrDigit(unit) && !SecretUnits::isUnspaced(unit);
     };
+    // A bracket inside the run touches the shape: an opener before it that the run goes on past, a
+    // closer before it, or any bracket after it that the run goes on past.
+    const auto insideRun = [&](std::size_t bracket) {
+        if (SecretForms::bracketCloser(text_[bracket])) {
+            const auto close = tokens_.closerOf(bracket);
+            return bracket >= shape.end() || !close || !endsToken(*close + 1);
+        }
+        return SecretForms::isBracketCloser(text_[bracket]) &&
+               (bracket < shape.location || !endsToken(bracket + 1));
+    };
     const std::size_t lineStart = tokens_.lineStart(shape.location);
+    if (!(shape.location > lineStart && insideRun(shape.location - 1)) &&
+        !(shape.end() < text_.size() && insideRun(shape.end()))) {
+        return shape;
+    }
     std::size_t start = shape.location;
     while (start > lineStart) {
         const char16_t before = text_[start - 1];

@@ -55,6 +55,7 @@ private:
     void tokenAt(std::size_t index);
     void lineBegins(std::size_t at);
     void pairAt(std::size_t at);
+    bool shellDefaultAt(const Key& key, std::size_t colon);
     void valueAfter(const SecretForms::Sign& sign, std::size_t at, const Key& key,
                     std::optional<char16_t> closer);
     void valueOnNextLine(const Key& key, std::size_t lineEndAt);

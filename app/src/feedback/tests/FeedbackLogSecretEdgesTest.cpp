@@ -67,6 +67,7 @@ TEST_F(FeedbackLogSecretEdgesTest, ARunOfPiecesEndsAtTheFirstUnitOutsideItsSets)
     }
     cases.push_back({"id (" + made + ") end", "id (<token>) end"});
     cases.push_back({"id (" + made + ")x end", "id <token> end"});
+    cases.push_back({"id " + made + "@host end", "id <token>@host end"});
     cases.push_back({"id abcdeg0123456789 end", "id abcdeg0123456789 end"});
     cases.push_back({"id ABCDEG0123456789 end", "id ABCDEG0123456789 end"});
     cases.push_back({"id 0123456789abcdef end", "id <token> end"});
