@@ -97,6 +97,13 @@ const std::vector<SecretForm> secretForms = {
     {"python", "connect(host=\"db\", ⟨password=\"⟦hunter2⟧\"⟩)"},
     {"yaml", "⟨api_key: '⟦Xk9mq2Lp⟧'⟩"},
     {"xml", "<add key=\"user\" value=\"anna\"/> ⟨<password>⟦hunter2⟧</password>⟩"},
+    // A user's password on curl's command line, a line of PostgreSQL's password file, a YAML block, a
+    // value on the line after its sentence, and a key a line wrap cut.
+    {"curl", "curl -u bob:⟦h8Tq2Lmz⟧ https://example.test/"},
+    {"pgpass", "db.internal:5432:prod:app:⟦h8Tq2Lmz⟧"},
+    {"yaml", "⟨password: >-\n  ⟦h8Tq2Lmz⟧⟩\nuser: app"},
+    {"en", "Your new password is\n⟦h8Tq2Lmz⟧"},
+    {"wrap", "⟨pass-\nword: ⟦h8Tq2Lmz⟧⟩"},
 };
 
 // Texts of the same shapes that hold no secret, however near their words come to one: rules a
@@ -168,6 +175,10 @@ const std::vector<std::string> ordinaryTexts = {
     "Pass: 2 of 3 exams",
     "Ski pass: 45 CHF",
     "Pin: 51.5007, -0.1246",
+    // A count of many, a sentence where a password would stand, a room and its hours.
+    "PINs: 3 of 5 set",
+    "Password: use the one from the welcome letter",
+    "Session: Room 4B, 14:00-15:30",
 };
 
 // Values with brackets of each kind inside them, at the start and at the end of their run, closed and
@@ -283,7 +294,9 @@ inline const std::vector<CodeLine> codeLines = {
     {"yaml", "password: null", "⟨password: ⟦[x9(q2]⟧⟩"},
     {"ini", "password = %(db_password)s", "⟨password = ⟦hunter22⟧⟩"},
     {"ini", "password = ${ENV_PASSWORD}", "⟨password = ⟦correct horse⟧⟩"},
-    // Of our own: Ruby, Java, Rust, Terraform, C#.
+    // Of our own: C, Ruby, Java, Rust, Terraform, C#.
+    {"c", "status_pass = pass;", "char *⟨password = \"⟦hunter22⟧\"⟩;"},
+    {"c", "werror(\"Failed writing signature: %s\\n\", name);", "⟨secret = \"⟦x9Lm{q2⟧\"⟩;"},
     {"ruby", "password: ENV['DB_PASSWORD'],", "⟨password: '⟦hunter22⟧'⟩,"},
     {"java", "String password = System.getenv(\"DB_PASSWORD\");", "String ⟨password = \"⟦hunter22⟧\"⟩;"},
     {"rust", "let token = env::var(\"TOKEN\")?;", "let ⟨token = \"⟦x9Lm(q2)z⟧\"⟩;"},
@@ -291,10 +304,13 @@ inline const std::vector<CodeLine> codeLines = {
     {"c#", "var apiKey = Configuration[\"ApiKey\"];", "var ⟨apiKey = @\"⟦k9]Lm\\q2⟧\"⟩;"},
 };
 
-// The tables each path that sends text out is tried with: the values with brackets and the code lines,
-// their references unmarked, as they stay.
+// The tables each path that sends text out is tried with: the forms, the values with brackets and the
+// code lines, their references unmarked, as they stay.
 inline std::vector<std::string> pathTexts() {
     std::vector<std::string> texts;
+    for (const auto& form : secretForms) {
+        texts.push_back(form.marked);
+    }
     for (const auto& form : bracketForms()) {
         texts.push_back(form.marked);
     }

@@ -73,6 +73,20 @@ std::size_t bracketEnd(std::u16string_view text, std::size_t at) {
     return none;
 }
 
+// A name whose words a program wrote apart: "userPassword", "API_KEY", "db-password".
+bool hasWordsApart(std::u16string_view name) {
+    for (std::size_t at = 1; at < name.size(); ++at) {
+        if ((name[at] == u'_' || name[at] == u'-') && at + 1 < name.size() && isLetter(name[at - 1]) &&
+            isLetter(name[at + 1])) {
+            return true;
+        }
+        if (is(name[at - 1], lower) && is(name[at], upper)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 struct Expression {
     std::size_t end;
     bool chained = false; // a member, a call, an index or a sigil
@@ -111,8 +125,20 @@ std::optional<Expression> expressionAt(std::u16string_view text, std::size_t at,
         }
         expression = {end, false, holdsDigit(text.substr(at, end - at))};
     }
+    const std::size_t nameStart = at;
     while (expression.end < text.size()) {
-        const std::size_t at = expression.end;
+        std::size_t at = expression.end;
+        // C's call with blanks before its arguments, after a name a program wrote: "ECDSA_do_sign (ctx".
+        if (isBlank(text[at]) &&
+            (expression.chained || hasWordsApart(text.substr(nameStart, at - nameStart)))) {
+            std::size_t next = at;
+            while (next < text.size() && isBlank(text[next])) {
+                ++next;
+            }
+            if (next < text.size() && text[next] == u'(') {
+                at = next;
+            }
+        }
         const char16_t unit = text[at];
         if (const std::size_t separator = memberSeparator(text, at)) {
             const std::size_t end = nameEnd(text, at + separator);
@@ -158,25 +184,39 @@ bool sameName(std::u16string_view name, std::u16string_view key) {
     return !a.empty() && a == b;
 }
 
-// A name whose words a program wrote apart: "userPassword", "API_KEY", "db-password".
-bool hasWordsApart(std::u16string_view name) {
-    for (std::size_t at = 1; at < name.size(); ++at) {
-        if ((name[at] == u'_' || name[at] == u'-') && at + 1 < name.size() && isLetter(name[at - 1]) &&
-            isLetter(name[at + 1])) {
-            return true;
-        }
-        if (is(name[at - 1], lower) && is(name[at], upper)) {
+// A name as a program writes one and a person seldom types: words an underscore joins ("true_bit_depth",
+// "ALL_HOSTS"), or a small letter's word and a capital's ("allHosts").
+bool isProgramsName(std::u16string_view name) {
+    for (std::size_t at = 1; at + 1 < name.size(); ++at) {
+        if (name[at] == u'_' && isLetter(name[at - 1]) && isLetter(name[at + 1])) {
             return true;
         }
     }
-    return false;
+    return !name.empty() && is(name.front(), lower) && hasWordsApart(name);
 }
 
 bool readsAsKey(std::u16string_view name, std::u16string_view key) {
     if (holdsDigit(name)) {
         return false;
     }
-    return sameName(name, key) || (hasWordsApart(name) && SecretWords::ofKey(name).secret);
+    return sameName(name, key) || isProgramsName(name) ||
+           (hasWordsApart(name) && SecretWords::ofKey(name).secret);
+}
+
+// A value without the closers it ends with that close nothing opened in it: a list of arguments ends
+// after a parameter ("*key)").
+std::u16string_view withoutOthersClosers(std::u16string_view value) {
+    while (!value.empty() && SecretForms::isBracketCloser(value.back())) {
+        const char16_t closer = value.back();
+        const auto opener = std::ranges::find_if(SecretForms::brackets, [&](const SecretForms::Pair& pair) {
+                                return pair.closer == closer;
+                            })->opener;
+        if (std::ranges::count(value, opener) >= std::ranges::count(value, closer)) {
+            break;
+        }
+        value.remove_suffix(1);
+    }
+    return value;
 }
 
 // A shell's positional parameter: "$1", "$@".
@@ -188,6 +228,7 @@ bool isPositional(std::u16string_view value) {
 } // namespace
 
 bool isReference(std::u16string_view value, std::u16string_view key, bool argumentsGoOn) {
+    value = withoutOthersClosers(value);
     if (value.empty()) {
         return false;
     }
@@ -216,6 +257,31 @@ bool isReference(std::u16string_view value, std::u16string_view key, bool argume
 
 namespace {
 
+// The length of C's conversion at the start of `text`, or 0: "%d", "%lu", "%.2f", "%-8s", "%@".
+std::size_t printfLength(std::u16string_view text) {
+    std::size_t at = 1;
+    while (at < text.size() && std::u16string_view(u"-+ #0").find(text[at]) != none) {
+        ++at;
+    }
+    while (at < text.size() && isAsciiDigit(text[at])) {
+        ++at;
+    }
+    if (at + 1 < text.size() && text[at] == u'.' && isAsciiDigit(text[at + 1])) {
+        for (++at; at < text.size() && isAsciiDigit(text[at]); ++at) {
+        }
+    }
+    for (const std::u16string_view length : {u"hh", u"ll", u"h", u"l", u"z", u"j", u"t", u"L"}) {
+        if (text.substr(at).starts_with(length)) {
+            at += length.size();
+            break;
+        }
+    }
+    const bool converts =
+        at < text.size() && std::u16string_view(u"diouxXeEfFgGaAcsp@").find(text[at]) != none;
+    // A conversion ends its word: "%done" is a word.
+    return converts && (at + 1 == text.size() || !isLetterOrDigit(text[at + 1])) ? at + 1 : 0;
+}
+
 // The length of a template's reference at `at`, or 0: "${x}", "$(cmd)", "$NAME", "$1", "%(x)s",
 // "%NAME%", "{{ x }}", "<%= x %>", "#{x}".
 std::size_t templateLength(std::u16string_view value, std::size_t at) {
@@ -239,6 +305,9 @@ std::size_t templateLength(std::u16string_view value, std::size_t at) {
         return end > 1 && !holdsDigit(rest.substr(1, end - 1)) ? end : 0;
     }
     if (rest.front() == u'%') {
+        if (const std::size_t conversion = printfLength(rest)) {
+            return conversion;
+        }
         if (rest[1] == u'(') {
             const std::size_t end = nameEnd(rest, 2);
             return end > 2 && end + 1 < rest.size() && rest[end] == u')' && isLetter(rest[end + 1]) ? end + 2
@@ -278,6 +347,15 @@ bool isTemplate(std::u16string_view value) {
         if (const std::size_t length = templateLength(value, at)) {
             at += length;
             found = true;
+        } else if (value[at] == u'\\' && at + 1 < value.size() &&
+                   std::u16string_view(u"ntr").find(value[at + 1]) != none) {
+            at += 2; // C's escapes between conversions: "%s\n"
+        } else if (found && value[at] == u'/') {
+            // A path under a reference: "$HOME/.xsession", "${DIR}/key.pem".
+            while (at < value.size() &&
+                   (isLetterOrDigit(value[at]) || std::u16string_view(u"._-/~").find(value[at]) != none)) {
+                ++at;
+            }
         } else if (std::u16string_view(u":/@-_. ").find(value[at]) != std::u16string_view::npos) {
             ++at;
         } else {

@@ -7,20 +7,23 @@ namespace marlet {
 // What a value after a secret's key is when it holds no secret whatever its key: a reference in a
 // program, a placeholder an earlier scrub wrote, a word that only says whether a secret is there. The
 // value's shape decides, not the line it stands in:
-//   - a name that reads as a secret's key itself, written as a program writes names: the key's own
-//     ("password=password"), or with its words apart ("userPassword", "API_KEY"); a word run together
+//   - a name written as a program writes names: the key's own ("password=password"), words an
+//     underscore joins ("true_bit_depth", "API_KEY"), a small letter's word and a capital's
+//     ("allHosts"), or a secret's key with its words apart ("db-password"); a word run together
 //     ("mypassword") or with digits ("password1") is a literal;
 //   - a member path of names ("this.apiKey", "config.db.password", "Config::TOKEN", "$this->password"),
 //     C's pointer or address of a name ("*key", "&token");
 //   - a variable ("$input", "@token", "%DB_PASSWORD%"), a template's reference ("${link}",
-//     "{{ .Values.token }}", "%(password)s", "<%= ENV['X'] %>", "#{token}", "$(cat file)");
-//   - a call or an index after a name, a path or a variable ("getpass()", "x['hey']", "ENV[:token]"),
-//     or one whose arguments go on past the value's line (`argumentsGoOn`: "fs.readFileSync('foo',");
-//     one that stays open inside its line is no call ("[password=k9(Lm]");
+//     "{{ .Values.token }}", "%(password)s", "<%= ENV['X'] %>", "#{token}", "$(cat file)", C's "%s"),
+//     with a path under it ("$HOME/.xsession");
+//   - a call or an index after a name, a path or a variable ("getpass()", "x['hey']", "ENV[:token]",
+//     C's "ECDSA_do_sign (ctx"), or one whose arguments go on past the value's line (`argumentsGoOn`:
+//     "fs.readFileSync('foo',"); one that stays open inside its line is no call ("[password=k9(Lm]");
 //   - references a fallback joins ("props.apiKey ?? defaults.apiKey", "a || b", "x or y");
 //   - the words for no value: "True", "null", "nil", "undefined"; and "yes", "none", "missing" and
 //     the like, which say only whether a secret is there.
-// A quoted literal is judged as any value, but one that is a template's reference alone.
+// Closers the value ends with that close nothing in it are its line's ("*key)"). A quoted literal is
+// judged as any value, but one that is a template's reference alone.
 namespace SecretReferences {
 
 bool isReference(std::u16string_view value, std::u16string_view key, bool argumentsGoOn);

@@ -272,7 +272,25 @@ bool SecretScan::isReference(const Value& value, const Key& key) const {
     if (value.quoted || value.structure) {
         return SecretReferences::isTemplate(text) || (value.structure && SecretReferences::isMessage(text));
     }
-    return SecretReferences::isReference(text, key.name, argumentsGoOn(value.range.end()));
+    return SecretReferences::isReference(text, key.name, argumentsGoOn(value.range.end())) ||
+           endsStatement(value);
+}
+
+// A program's statement that assigns a name: "status_pass = pass;", a sign with blanks around it and
+// the statement's end after the name closing the line.
+bool SecretScan::endsStatement(const Value& value) const {
+    const std::u16string_view text = slice(value.range);
+    const std::size_t at = value.range.location;
+    if (text.empty() || !std::ranges::all_of(text, [](char16_t unit) {
+            return SecretUnits::isLetter(unit) || unit == u'_';
+        })) {
+        return false;
+    }
+    const std::size_t semicolon = value.range.end();
+    return at >= 3 && SecretUnits::isBlank(text_[at - 1]) && SecretForms::isSignUnit(text_[at - 2]) &&
+           SecretUnits::isBlank(text_[at - 3]) && semicolon < text_.size() && text_[semicolon] == u';' &&
+           SecretUnits::withoutTrailingBlanks(
+               text_.substr(semicolon + 1, tokens_.lineEnd(semicolon) - semicolon - 1)) == 0;
 }
 
 // Whether a call still open where a value ends at `at` goes on past its line: the line ends there, after

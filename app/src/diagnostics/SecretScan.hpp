@@ -64,6 +64,7 @@ private:
     void take(const Key& key, const Value& value);
     bool isReference(const Value& value, const Key& key) const;
     bool argumentsGoOn(std::size_t at) const;
+    bool endsStatement(const Value& value) const;
     void add(platform::Utf16Range whole, platform::Utf16Range value);
     void fixedShapes();
     platform::Utf16Range wholeRun(platform::Utf16Range shape) const;

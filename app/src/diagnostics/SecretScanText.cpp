@@ -386,7 +386,9 @@ void SecretScan::optionAt(const Token& word) {
                           word.begin,
                           SecretWords::ofKey(option.substr(dashes)),
                           option.substr(dashes)};
-            if (SecretReferences::isMeaningful(slice(value->range)) && !isReference(*value, key)) {
+            // A bracket after an option is the command's words, judged as any value.
+            if (SecretReferences::isMeaningful(slice(value->range)) && !isReference(*value, key) &&
+                SecretValues::holdsSecret(slice(value->range), key.meaning.kind)) {
                 add({word.begin, value->end - word.begin}, value->range);
             }
         }
@@ -454,12 +456,15 @@ void SecretScan::argumentsAt(std::size_t opener) {
         return;
     }
     const std::size_t from = afterBlanks(comma + 1);
-    const auto meaning = SecretWords::ofKey(slice(name->range));
-    if (!meaning.secret || from >= text_.size() || SecretUnits::isLineBreak(text_[from])) {
+    // A key as a program names it, not a message ("Writing row data for pass %d").
+    const std::u16string_view named = slice(name->range);
+    const auto meaning = SecretWords::ofKey(named);
+    if (!meaning.secret || std::ranges::any_of(named, SecretUnits::isSpace) || from >= text_.size() ||
+        SecretUnits::isLineBreak(text_[from])) {
         return;
     }
     if (const auto value = valueAt(from, Reach::run, {}, quote)) {
-        take(Key{name->range, quote, meaning, slice(name->range)}, *value);
+        take(Key{name->range, quote, meaning, named}, *value);
     }
 }
 

@@ -69,14 +69,27 @@ std::size_t SecretScan::afterSpace(std::size_t at) const {
     return at;
 }
 
-// The value that stands at `at`, the first of its line, for a key on a line before: none where the
-// line begins an entry of its own.
+// The value that stands at `at`, the first of its line, for a key on a line before: the line's one
+// run, with a comment or the closers of its structure after it. None where the line begins an entry
+// of its own or holds more, as a program's next statement after a label does ("case X:", "if (…)").
 std::optional<SecretScan::Value> SecretScan::firstLineValue(std::size_t at) {
     const std::size_t start = tokens_.lineStart(at);
     if (SecretShapes::beginsEntry(text_.substr(start, SecretForms::lookAhead))) {
         return std::nullopt;
     }
-    return valueAt(at, Reach::run);
+    auto value = valueAt(at, Reach::run);
+    if (!value) {
+        return value;
+    }
+    const std::size_t lineEnd = tokens_.lineEnd(at);
+    std::u16string_view rest = text_.substr(value->end, lineEnd - std::min(lineEnd, value->end));
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(u" \t")));
+    const bool alone =
+        rest.starts_with(u'#') || rest.starts_with(u"//") || std::ranges::all_of(rest, [](char16_t unit) {
+            return SecretUnits::isBlank(unit) || SecretForms::isBracketCloser(unit) ||
+                   SecretForms::isQuote(unit) || unit == u',' || unit == u';';
+        });
+    return alone ? value : std::nullopt;
 }
 
 // A value that starts at `at`: quoted (a sigil before the quote too), a bracket or an object, bare (with
