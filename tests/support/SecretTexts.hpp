@@ -38,6 +38,8 @@ const std::vector<SecretForm> secretForms = {
     {"shell", "mysql -u root ⟨-p'⟦s3cr3t⟧'⟩ -h db"},
     {"shell", "curl ⟨--password ⟦Xk9mq2Lp⟧⟩ -u anna"},
     {"shell", "⟨passphrase=⟦correct horse battery staple⟧⟩"},
+    {"shell", "export ⟨PASS=⟦\"k9\"Lm⟧⟩ && run"}, // quotes a word joins
+    {"shell", "⟨API_KEY=⟦'a(b]c'd9⟧⟩ ./run.sh"},
     // URLs: a user's password, and a query.
     {"url", "git clone https://anna:⟦hunter2⟧@example.test/repo.git"},
     {"url", "https://example.test/login?user=anna&⟨password=⟦hunter2⟧⟩&next=/home"},

@@ -37,16 +37,15 @@ std::vector<Span> hiddenSpans(const ContextHygiene::RedactedKeepingValues& sent)
     return spans;
 }
 
+// The lines of a text: the line break that ends its last line begins none.
 std::vector<std::u16string> linesOf(std::u16string_view text) {
     std::vector<std::u16string> lines;
-    for (std::size_t start = 0;;) {
+    for (std::size_t start = 0; start < text.size();) {
         const std::size_t end = std::min(text.find(u'\n', start), text.size());
         lines.emplace_back(text.substr(start, end - start));
-        if (end == text.size()) {
-            return lines;
-        }
         start = end + 1;
     }
+    return lines;
 }
 
 bool holdsSecretsKey(std::u16string_view line) {

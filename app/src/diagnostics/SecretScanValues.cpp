@@ -70,13 +70,10 @@ std::size_t SecretScan::afterSpace(std::size_t at) const {
 }
 
 // The value that stands at `at`, the first of its line, for a key on a line before: the line's one
-// run, with a comment or the closers of its structure after it. None where the line begins an entry
-// of its own or holds more, as a program's next statement after a label does ("case X:", "if (…)").
+// run, with a comment or the closers of its structure after it. None where the line holds more: an
+// entry of its own ("user: anna", a log line's time) or a program's next statement after a label
+// ("case X:" over "if (…)").
 std::optional<SecretScan::Value> SecretScan::firstLineValue(std::size_t at) {
-    const std::size_t start = tokens_.lineStart(at);
-    if (SecretShapes::beginsEntry(text_.substr(start, SecretForms::lookAhead))) {
-        return std::nullopt;
-    }
     auto value = valueAt(at, Reach::run);
     if (!value) {
         return value;

@@ -67,10 +67,6 @@ bool isWordUnit(char16_t unit) {
     return isLetterOrDigit(unit) || is(unit, mark) || unit == u'_';
 }
 
-bool isEntryWordUnit(char16_t unit) {
-    return !isSpace(unit) && unit != u':' && unit != u'=' && unit != u'＝' && unit != u'：';
-}
-
 } // namespace
 
 bool pairFollows(std::u16string_view ahead, std::size_t words) {
@@ -98,31 +94,6 @@ bool keyAndEquals(std::u16string_view ahead) {
     const std::size_t sign = blanksFrom(ahead, end);
     return end > 0 && sign < ahead.size() && ahead[sign] == u'=' && sign + 1 < ahead.size() &&
            ahead[sign + 1] != u'=' && !isSpace(ahead[sign + 1]);
-}
-
-bool beginsEntry(std::u16string_view line) {
-    const std::size_t at = blanksFrom(line, 0);
-    const std::u16string_view rest = line.substr(at);
-    if (startsWithTime(rest) && rest.size() > 8 && (rest[8] == u' ' || rest[8] == u'.')) {
-        return true;
-    }
-    std::size_t from = at;
-    for (std::size_t word = 0; word < 4; ++word) {
-        const std::size_t end = runFrom(line, from, isEntryWordUnit);
-        if (end == from) {
-            return false;
-        }
-        const std::size_t sign = blanksFrom(line, end);
-        if (sign < line.size() &&
-            (line[sign] == u':' || line[sign] == u'=' || line[sign] == u'＝' || line[sign] == u'：')) {
-            return sign + 1 == line.size() || isSpace(line[sign + 1]);
-        }
-        if (end + 1 >= line.size() || line[end] != u' ' || !isEntryWordUnit(line[end + 1])) {
-            return false;
-        }
-        from = end + 1;
-    }
-    return false;
 }
 
 bool isLineHead(std::u16string_view before) {

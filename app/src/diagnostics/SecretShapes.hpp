@@ -19,10 +19,6 @@ bool pairFollows(std::u16string_view ahead, std::size_t words);
 // Base64's padding is no such sign ("aDhUcTJMbXo=").
 bool keyAndEquals(std::u16string_view ahead);
 
-// Whether a line, from its start, begins an entry of its own, which is no value of the line before: a
-// log line's time, or a key of up to four words and its sign.
-bool beginsEntry(std::u16string_view line);
-
 // Whether what stands before a key on its line is what a log line begins with at the most: the time,
 // marks of warning and the area.
 bool isLineHead(std::u16string_view before);

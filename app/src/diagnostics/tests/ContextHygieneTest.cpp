@@ -40,6 +40,34 @@ TEST(ContextHygieneTest, EachKindOfSecretIsReplacedWhole) {
     }
 }
 
+// Each key's published shape from its least length on, each of its units, and none shorter.
+TEST(ContextHygieneTest, APublishedKeyGoesFromItsLeastLength) {
+    struct Shape {
+        std::string prefix;
+        std::size_t least;
+        char unit;
+    };
+    const Shape shapes[] = {{"sk-", 20, 'a'},   {"ghp_", 20, 'a'},  {"gho_", 20, 'a'},  {"ghu_", 20, 'a'},
+                            {"ghs_", 20, 'a'},  {"ghr_", 20, 'a'},  {"AKIA", 16, 'Z'},  {"xoxb-", 10, 'a'},
+                            {"xoxa-", 10, 'a'}, {"xoxp-", 10, 'a'}, {"xoxr-", 10, 'a'}, {"xoxs-", 10, 'a'},
+                            {"AIza", 35, 'a'}};
+    for (const auto& shape : shapes) {
+        const std::string key = shape.prefix + std::string(shape.least, shape.unit);
+        EXPECT_EQ(Hygiene::redactText("use " + key + " now").text, "use " + hidden + " now") << key;
+        EXPECT_EQ(Hygiene::redactText("use " + key.substr(0, key.size() - 1) + " now").count, 0u) << key;
+    }
+}
+
+// What stands around a secret goes out byte for byte, in every length of UTF-8 a character takes.
+TEST(ContextHygieneTest, TheTextAroundASecretKeepsEachCharacter) {
+    for (const std::string around : {"a", "é", "€", "😀", "𝒳𝒴"}) {
+        const std::string text = around + " password: x\n" + around + " card 4111 1111 1111 1111 " + around;
+        EXPECT_EQ(Hygiene::redactText(text).text,
+                  around + " " + hidden + "\n" + around + " card " + hidden + " " + around)
+            << around;
+    }
+}
+
 struct Form {
     std::string text;
     std::string redacted;

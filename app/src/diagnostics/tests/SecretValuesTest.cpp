@@ -70,6 +70,7 @@ TEST(SecretValuesTest, AValueHoldsItsSecretByItsShapeAndTheKindOfItsKey) {
         {"2024-05-01", Kind::made, false},
         {"14:05", Kind::made, false},
         {"14:0515", Kind::made, true},
+        {"14:051", Kind::made, true},
         // One word of a language, and a number of one or two digits, only set what a program does.
         {"infinity", Kind::made, false},
         {"xkcdq", Kind::made, true},
