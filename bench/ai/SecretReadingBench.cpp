@@ -2,14 +2,13 @@
 // 1 MB each: it grows with the text's length (the complexity fit, O(N) with its RMS), whatever the
 // shape. Each row notes its text's first pass in the process (the first row's holds the vocabulary's
 // making) beside the warm figure, and the slowest pass.
+#include "bench/common/FirstPass.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -112,28 +111,14 @@ std::string textOf(const std::function<std::string(Numbers&)>& shape, std::size_
     return text;
 }
 
-double millisecondsOf(const std::function<void()>& pass) {
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The first pass over a text in the process, taken when its row first runs; the benchmark's later
-// runs of the row (its estimates) keep it.
-double firstPass(const std::string& row, const std::function<void()>& pass) {
-    static std::map<std::string, double> firsts;
-    const auto found = firsts.find(row);
-    return found != firsts.end() ? found->second : firsts.emplace(row, millisecondsOf(pass)).first->second;
-}
-
 void readingCost(benchmark::State& state, const std::string& name,
                  const std::function<std::string(Numbers&)>& shape) {
     const std::string text = textOf(shape, static_cast<std::size_t>(state.range(0)));
     const auto pass = [&] { benchmark::DoNotOptimize(ContextHygiene::redactText(text)); };
-    state.counters["first_ms"] = firstPass(name + "/" + std::to_string(state.range(0)), pass);
+    state.counters["first_ms"] = bench::firstPass(name + "/" + std::to_string(state.range(0)), pass);
     double slowest = 0;
     for (auto _ : state) {
-        slowest = std::max(slowest, millisecondsOf(pass));
+        slowest = std::max(slowest, bench::millisecondsOf(pass));
     }
     state.counters["slowest_ms"] = slowest;
     state.SetComplexityN(state.range(0));

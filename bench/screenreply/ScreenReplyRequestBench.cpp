@@ -2,9 +2,11 @@
 // selection: the selection read for secrets once (off the main thread, as the context's resolver
 // reads it), cut to the cloud route's cap or kept whole on the person's own route, put into the
 // request's body with the spoken intent and the profile, the rest of the body read, and the body
-// encoded as it goes. The baseline is the same path without the readings.
+// encoded as it goes, with its first pass in the process and its slowest beside the warm figure. The
+// baseline is the same path without the readings.
 #include "ai/AIProvider.hpp"
 #include "ai/ReplyProfile.hpp"
+#include "bench/common/FirstPass.hpp"
 #include "bench/common/RepeatedText.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 #include "quick/QuickReplyAPIClient.hpp"
@@ -12,7 +14,6 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <string>
 
 using namespace marlet;
@@ -46,15 +47,14 @@ std::string sent(const std::string& selection, ScreenCommandRoute route, bool re
         ContextHygiene::redactPayload(body, {std::string(QuickReplyAPIClient::contextPointer)}));
 }
 
-void screenReplyRequest(benchmark::State& state, ScreenCommandRoute route, bool read) {
+void screenReplyRequest(benchmark::State& state, const std::string& name, ScreenCommandRoute route,
+                        bool read) {
     const std::string selection = selectionOf(static_cast<std::size_t>(state.range(0)));
+    const auto pass = [&] { benchmark::DoNotOptimize(sent(selection, route, read)); };
+    state.counters["first_ms"] = bench::firstPass(name + "/" + std::to_string(state.range(0)), pass);
     double slowest = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(sent(selection, route, read));
-        slowest = std::max(
-            slowest,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        slowest = std::max(slowest, bench::millisecondsOf(pass));
     }
     state.counters["slowest_ms"] = slowest;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
@@ -66,19 +66,19 @@ void sizes(benchmark::internal::Benchmark* bench) {
 
 // The cloud route: the selection cut to its cap once read.
 void BM_ScreenReplyRequestCloud(benchmark::State& state) {
-    screenReplyRequest(state, ScreenCommandRoute::currentCloud, true);
+    screenReplyRequest(state, "cloud", ScreenCommandRoute::currentCloud, true);
 }
 BENCHMARK(BM_ScreenReplyRequestCloud)->Apply(sizes);
 
 // The person's own route: the selection whole.
 void BM_ScreenReplyRequestPersonal(benchmark::State& state) {
-    screenReplyRequest(state, ScreenCommandRoute::personalCodex, true);
+    screenReplyRequest(state, "personal", ScreenCommandRoute::personalCodex, true);
 }
 BENCHMARK(BM_ScreenReplyRequestPersonal)->Apply(sizes);
 
 // Baseline: the same path on the person's own route without reading for secrets.
 void BM_ScreenReplyRequestBaselineUnread(benchmark::State& state) {
-    screenReplyRequest(state, ScreenCommandRoute::personalCodex, false);
+    screenReplyRequest(state, "unread", ScreenCommandRoute::personalCodex, false);
 }
 BENCHMARK(BM_ScreenReplyRequestBaselineUnread)->Apply(sizes);
 
