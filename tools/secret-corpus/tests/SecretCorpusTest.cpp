@@ -1,4 +1,6 @@
 #include "diagnostics/ContextHygiene.hpp"
+#include "tests/support/ChildProgram.hpp"
+#include "tests/support/PlatformTest.hpp"
 #include "tests/support/TempFolder.hpp"
 
 #include <cstdio>
@@ -11,31 +13,30 @@
 namespace marlet::tools {
 namespace {
 
+// The program runs as a child of the test's platform.
+class SecretCorpusTest : public testing::PlatformTest {};
+
 // The program over the paths it is given: its exit status and what it printed.
-std::pair<int, std::string> corpus(const std::string& paths) {
-    const std::string command = std::string(SECRET_CORPUS_PATH) + " " + paths + " 2>/dev/null";
-    FILE* out = ::popen(command.c_str(), "r");
-    std::string text;
-    char buffer[256];
-    while (out && std::fgets(buffer, sizeof buffer, out)) {
-        text += buffer;
-    }
-    const int status = out ? ::pclose(out) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+std::pair<int, std::string> corpus(std::vector<std::string> paths, const testing::TempFolder& output) {
+    testing::ChildProgram program(SECRET_CORPUS_PATH, std::move(paths), {}, output.path());
+    const auto ended = program.waitForExit();
+    const bool exited = ended && ended->reason == platform::Process::Termination::Reason::exit;
+    return {exited ? ended->status : -1, program.standardOutput()};
 }
 
 // A folder is read through, its text files only and no link, and each line where a secret's key stands
 // is printed with what both exits made of it, then the figures.
-TEST(SecretCorpusTest, AFoldersTextFilesAreReadThroughBothExits) {
+TEST_F(SecretCorpusTest, AFoldersTextFilesAreReadThroughBothExits) {
     testing::TempFolder folder;
     testing::TempFolder elsewhere;
+    testing::TempFolder output;
     std::filesystem::create_directories(folder.path() / "conf.d");
     folder.write("settings.ini", "[db]\npassword = hunter2\nuser = anna\n");
     folder.write("conf.d/app.py", "password = os.environ[\"DB_PASSWORD\"]\n");
     folder.write("picture.bin", std::string("password: hunter2\0\x01", 19));
     std::filesystem::create_symlink(elsewhere.write("outside.txt", "token: Xk9mq2Lp\n"),
                                     folder.path() / "outside.txt");
-    const auto [status, printed] = corpus(folder.path().string());
+    const auto [status, printed] = corpus({folder.path().string()}, output);
     EXPECT_EQ(status, 0) << printed;
     const std::string hidden(ContextHygiene::placeholder);
     EXPECT_NE(printed.find("settings.ini:2: key\n    text:   password = hunter2\n    ai:     " + hidden +
@@ -53,10 +54,10 @@ TEST(SecretCorpusTest, AFoldersTextFilesAreReadThroughBothExits) {
         << printed;
 }
 
-TEST(SecretCorpusTest, APathThatIsNotThereIsRefused) {
+TEST_F(SecretCorpusTest, APathThatIsNotThereIsRefused) {
     testing::TempFolder folder;
-    EXPECT_EQ(corpus(folder.file("missing")).first, 2);
-    EXPECT_EQ(corpus("").first, 2);
+    EXPECT_EQ(corpus({folder.file("missing")}, folder).first, 2);
+    EXPECT_EQ(corpus({}, folder).first, 2);
 }
 
 } // namespace
