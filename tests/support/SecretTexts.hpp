@@ -103,6 +103,8 @@ const std::vector<SecretForm> secretForms = {
     // value on the line after its sentence, and a key a line wrap cut.
     {"curl", "curl -u bob:⟦h8Tq2Lmz⟧ https://example.test/"},
     {"pgpass", "db.internal:5432:prod:app:⟦h8Tq2Lmz⟧"},
+    {"pgpass", "*:*:*:replicator:⟦hunter⟧"},
+    {"log", "sync ⟨password: ⟦hunter two⟧⟩ user=anna"}, // a line's pairs
     {"yaml", "⟨password: >-\n  ⟦h8Tq2Lmz⟧⟩\nuser: app"},
     {"en", "Your new password is\n⟦h8Tq2Lmz⟧"},
     {"wrap", "⟨pass-\nword: ⟦h8Tq2Lmz⟧⟩"},
@@ -177,6 +179,8 @@ const std::vector<std::string> ordinaryTexts = {
     "Pass: 2 of 3 exams",
     "Ski pass: 45 CHF",
     "Pin: 51.5007, -0.1246",
+    // Fields a colon parts that are no password file's: a time's, a version's.
+    "10:20:30:40:50",
     // A count of many, a sentence where a password would stand, a room and its hours.
     "PINs: 3 of 5 set",
     "Password: use the one from the welcome letter",
@@ -295,6 +299,7 @@ inline const std::vector<CodeLine> codeLines = {
     {"yaml", "password: ${link}", "⟨password: ⟦hunter22⟧⟩"},
     {"yaml", "password: null", "⟨password: ⟦[x9(q2]⟧⟩"},
     {"ini", "password = %(db_password)s", "⟨password = ⟦hunter22⟧⟩"},
+    {"batch", "set PASSWORD=%DB_PASSWORD%", "set ⟨PASSWORD=⟦hunter22⟧⟩"},
     {"ini", "password = ${ENV_PASSWORD}", "⟨password = ⟦correct horse⟧⟩"},
     // Of our own: C, Ruby, Java, Rust, Terraform, C#.
     {"c", "status_pass = pass;", "char *⟨password = \"⟦hunter22⟧\"⟩;"},
