@@ -106,6 +106,8 @@ const std::vector<SecretForm> secretForms = {
     {"pgpass", "*:*:*:replicator:⟦hunter⟧"},
     {"log", "sync ⟨password: ⟦hunter two⟧⟩ user=anna"}, // a line's pairs
     {"yaml", "⟨password: >-\n  ⟦h8Tq2Lmz⟧⟩\nuser: app"},
+    {"yaml", "⟨db_password: !vault |\n  ⟦$ANSIBLE_VAULT;1.1;AES256⟧⟩\n  ⟨⟦6231336539666234⟧⟩\nname: web"},
+    {"yaml", "⟨token: &shared !!str >-\n  ⟦h8Tq2Lmz⟧⟩\nuser: app"},
     {"en", "Your new password is\n⟦h8Tq2Lmz⟧"},
     {"wrap", "⟨pass-\nword: ⟦h8Tq2Lmz⟧⟩"},
 };

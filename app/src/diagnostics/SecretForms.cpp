@@ -113,6 +113,14 @@ const Option* optionNamed(std::u16string_view name) {
 }
 
 bool isBlockIndicator(std::u16string_view rest) {
+    while (!rest.empty() && nodeProperties.find(rest.front()) != std::u16string_view::npos) {
+        while (!rest.empty() && !SecretUnits::isBlank(rest.front())) {
+            rest.remove_prefix(1);
+        }
+        while (!rest.empty() && SecretUnits::isBlank(rest.front())) {
+            rest.remove_prefix(1);
+        }
+    }
     if (rest.empty() || blockIndicators.find(rest.front()) == std::u16string_view::npos) {
         return false;
     }

@@ -159,10 +159,12 @@ inline constexpr Option options[] = {{u"-p", OptionValue::glued},
                                      {u"--proxy-user", OptionValue::afterUser}};
 const Option* optionNamed(std::u16string_view name);
 
-// A YAML block after a key's ":": its indicator, a chomping sign and an indentation digit; the value is
-// the lines below indented deeper than the key's.
+// A YAML block after a key's ":": its indicator, a chomping sign and an indentation digit, after the
+// node's tag or anchor where it has them (Ansible's "!vault |"); the value is the lines below indented
+// deeper than the key's.
 inline constexpr std::u16string_view blockIndicators = u"|>";
 inline constexpr std::u16string_view blockModifiers = u"+-123456789";
+inline constexpr std::u16string_view nodeProperties = u"!&";
 // Whether `rest`, what follows a sign on its line, is a block's indicator alone (a comment may follow).
 bool isBlockIndicator(std::u16string_view rest);
 
