@@ -110,6 +110,11 @@ const std::vector<SecretForm> secretForms = {
     {"yaml", "⟨token: &shared !!str >-\n  ⟦h8Tq2Lmz⟧⟩\nuser: app"},
     {"en", "Your new password is\n⟦h8Tq2Lmz⟧"},
     {"wrap", "⟨pass-\nword: ⟦h8Tq2Lmz⟧⟩"},
+    // A made value in a table's cell and in bare items of a bracket, and a card's number in its groups.
+    {"tab", "password\t⟦x9Lm2q⟧\tpam_unix.so"},
+    {"ini", "⟨password = ⟦[k9=Lm, q2]⟧⟩"},
+    {"card", "card ⟦4111 1111 1111 1111⟧ ok"},
+    {"card", "card ⟦3782 822463 10005⟧ ok"},
 };
 
 // Texts of the same shapes that hold no secret, however near their words come to one: rules a
@@ -187,6 +192,25 @@ const std::vector<std::string> ordinaryTexts = {
     "PINs: 3 of 5 set",
     "Password: use the one from the welcome letter",
     "Session: Room 4B, 14:00-15:30",
+    // Configuration and code as Debian installs them, a secret's word for a key: a port and its
+    // protocol, an algorithm's name, a PAM control, words and a host, words a slash joins, a version
+    // and a date, colours and events named as words written together, a path under a variable before
+    // its comment, and a program's dictionary of references.
+    "auth\t\t113/tcp\t\tauthentication tap ident",
+    "tokens\t\t5/day",
+    "signature = RSA-PSS",
+    "secret_alg: HMAC-SHA256",
+    "password\tsufficient\tpam_unix.so",
+    "auth\t[success=done ignore=ignore default=bad]\tpam_unix.so",
+    "secret = [default=die]",
+    "Pin: host packages.example.org",
+    "the session input/output log",
+    "# $Id: token.c 88 2019-04-01 10:20:30Z anna $",
+    "112 128 144\t\tSlyGrey2",
+    "DryMint9 and WinKey2Btn",
+    "\t<Shift5Key>:\tRelabel(toggle)",
+    "private_key = $dir/keys/server.pem# the key of the server",
+    "api_keys = {'default': settings.API_KEY, 'backup': load_key('b')}",
 };
 
 // Values with brackets of each kind inside them, at the start and at the end of their run, closed and

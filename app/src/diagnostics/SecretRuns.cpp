@@ -37,6 +37,30 @@ int kindOf(char16_t unit) {
     return isAsciiDigit(unit) ? 0 : isUpper(unit) ? 1 : 2;
 }
 
+// Words written together with a number: each word of three letters or more, a capital only at its
+// start, and one run of digits at the most ("SkyBlue1", "Btn1Down", "Latin1Supplement").
+bool isWordsTogether(std::u16string_view piece) {
+    std::size_t digitRuns = 0;
+    for (std::size_t at = 0; at < piece.size();) {
+        std::size_t end = at + 1;
+        if (isAsciiDigit(piece[at])) {
+            while (end < piece.size() && isAsciiDigit(piece[end])) {
+                ++end;
+            }
+            ++digitRuns;
+        } else {
+            while (end < piece.size() && isLower(piece[end])) {
+                ++end;
+            }
+            if (end - at < 3) {
+                return false;
+            }
+        }
+        at = end;
+    }
+    return digitRuns <= 1;
+}
+
 bool pieceLooksRandom(std::u16string_view piece) {
     const bool upper = std::ranges::any_of(piece, isUpper);
     const bool lower = std::ranges::any_of(piece, isLower);
@@ -47,7 +71,7 @@ bool pieceLooksRandom(std::u16string_view piece) {
         return true;
     }
     const bool longEnough = piece.size() >= 12 || (piece.size() >= 8 && upper && lower);
-    if (!longEnough || !digit || !(upper || lower)) {
+    if (!longEnough || !digit || !(upper || lower) || isWordsTogether(piece)) {
         return false;
     }
     std::size_t changes = 0;

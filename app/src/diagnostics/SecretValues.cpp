@@ -170,7 +170,80 @@ struct Token {
     std::size_t length = 0;
 };
 
-// A number written together with its currency or its unit: "€49", "49€", "20%", "12h", "$9.99/month".
+bool isSmallWord(std::u16string_view run) {
+    return !run.empty() &&
+           std::ranges::all_of(run, [](char16_t unit) { return SecretUnits::is(unit, SecretUnits::lower); });
+}
+
+bool isCapital(char16_t unit) {
+    return unit >= u'A' && unit <= u'Z';
+}
+
+// The pieces of `run` between `joiner`s, none empty; none when one is.
+std::vector<std::u16string_view> piecesOf(std::u16string_view run, char16_t joiner) {
+    std::vector<std::u16string_view> pieces;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(run.find(joiner, at), run.size());
+        if (end == at) {
+            return {};
+        }
+        pieces.push_back(run.substr(at, end - at));
+        if (end == run.size()) {
+            return pieces;
+        }
+        at = end + 1;
+    }
+}
+
+// Words of small letters a hyphen or a slash joins: "e-mail", "log/errors", "and/or".
+bool isJoinedWords(std::u16string_view run) {
+    return std::ranges::all_of(
+               run, [](char16_t unit) { return isLetter(unit) || unit == u'-' || unit == u'/'; }) &&
+           std::ranges::none_of(run,
+                                [](char16_t unit) { return SecretUnits::is(unit, SecretUnits::upper); }) &&
+           !piecesOf(run, u'-').empty() && !piecesOf(run, u'/').empty();
+}
+
+// The name of an algorithm or a standard: two or three pieces a hyphen joins, each capitals with a
+// few digits after them or digits alone, one of capitals ("DSA-SHA1", "SHA3-256", "AES-256-GCM").
+bool isStandardName(std::u16string_view run) {
+    const auto pieces = piecesOf(run, u'-');
+    if (pieces.size() < 2 || pieces.size() > 3) {
+        return false;
+    }
+    bool capitals = false;
+    for (const std::u16string_view piece : pieces) {
+        const std::size_t letters =
+            static_cast<std::size_t>(std::ranges::find_if_not(piece, isCapital) - piece.begin());
+        const std::u16string_view digits = piece.substr(letters);
+        const bool named = letters >= 2 && letters <= 6 && digits.size() <= 3;
+        if (!(digits.empty() || isDigits(digits)) || (letters == 0 ? digits.size() > 4 : !named)) {
+            return false;
+        }
+        capitals = capitals || letters > 0;
+    }
+    return capitals;
+}
+
+// A host's name or a file's, as written in small letters: labels of letters, digits and hyphens a
+// point joins, the last of two to six letters ("deb.nodesource.com", "cakey.pem").
+bool isHostName(std::u16string_view run) {
+    const auto labels = piecesOf(run, u'.');
+    if (labels.size() < 2 || labels.back().size() < 2 || labels.back().size() > 6 ||
+        !isSmallWord(labels.back())) {
+        return false;
+    }
+    return std::ranges::all_of(labels, [](std::u16string_view label) {
+        return label.front() != u'-' && label.back() != u'-' && std::ranges::all_of(label, [](char16_t unit) {
+                   return SecretUnits::is(unit, SecretUnits::lower) || SecretUnits::isAsciiDigit(unit) ||
+                          unit == u'-';
+               });
+    });
+}
+
+// A number written together with its currency or its unit: "€49", "49€", "20%", "12h", "$9.99/month";
+// or a whole number over a word of small letters, what it counts per or is of: a port and its protocol
+// ("464/tcp"), "3/day".
 bool isMeasureRun(std::u16string_view run) {
     const std::size_t slash = run.find(u'/');
     if (slash != std::u16string_view::npos && slash > 0) {
@@ -179,6 +252,9 @@ bool isMeasureRun(std::u16string_view run) {
             return false;
         }
         run = run.substr(0, slash);
+        if (isDigits(run) && isSmallWord(per)) {
+            return true;
+        }
     }
     const std::size_t first = run.find_first_of(u"0123456789");
     const std::size_t last = run.find_last_of(u"0123456789");
@@ -412,16 +488,19 @@ Reading read(std::u16string_view value) {
         const auto points = pointsOf(runs[i]);
         // Words a hyphen joins are a word: "well-known".
         const bool word =
-            points.size() >= 2 && isLetterPoint(points.front()) &&
-            std::ranges::all_of(points, [](char32_t c) { return isLetterPoint(c) || c == U'-'; });
+            (points.size() >= 2 && isLetterPoint(points.front()) &&
+             std::ranges::all_of(points, [](char32_t c) { return isLetterPoint(c) || c == U'-'; })) ||
+            isHostName(runs[i]);
         // Each of the words a hyphen joins counts: "always-impersonate" is two.
         reading.words += word && tokens[i].kind == Kind::word
                              ? 1 + static_cast<std::size_t>(std::ranges::count(points, U'-'))
                              : 0;
         reading.joining += word && joinsASentence(runs[i]) ? 1 : 0;
-        reading.name = runs.size() == 1 && word && isUpperPoint(points.front()) &&
-                       std::ranges::none_of(points.begin() + 1, points.end(),
-                                            [](char32_t c) { return isUpperPoint(c); });
+        reading.name =
+            runs.size() == 1 && ((word && isUpperPoint(points.front()) &&
+                                  std::ranges::none_of(points.begin() + 1, points.end(),
+                                                       [](char32_t c) { return isUpperPoint(c); })) ||
+                                 isStandardName(runs[i]));
     }
     reading.sentence = runs.size() >= 4 && reading.joining >= 2 && !reading.made && !reading.madeShort;
     reading.oneWord = runs.size() == 1 && isWordOfALanguage(runs[0]);
@@ -448,11 +527,7 @@ bool looksMade(std::u16string_view run) {
     if (std::ranges::none_of(run, isLetterOrDigit)) {
         return false; // a sign of its own: "!=", "<="
     }
-    const bool hyphenedWords =
-        std::ranges::all_of(run, [](char16_t unit) { return isLetter(unit) || unit == u'-'; }) &&
-        !run.starts_with(u'-') && !run.ends_with(u'-') && run.find(u"--") == std::u16string_view::npos;
-    if (hyphenedWords &&
-        std::ranges::none_of(run, [](char16_t unit) { return SecretUnits::is(unit, SecretUnits::upper); })) {
+    if (isJoinedWords(run) || isStandardName(run) || isHostName(run)) {
         return false;
     }
     return std::ranges::any_of(run,
