@@ -44,6 +44,7 @@ const std::vector<SecretForm> secretForms = {
     {"url", "git clone https://anna:⟦hunter2⟧@example.test/repo.git"},
     {"url", "https://example.test/login?user=anna&⟨password=⟦hunter2⟧⟩&next=/home"},
     {"url", "DATABASE_URL=postgres://app:⟦h8Tq2Lmz⟧@db.internal/prod"},
+    {"url", "REDIS_URL=redis://:⟦hunter22⟧@cache.internal:6379/0"},
     // A key and its value a tab apart, as a table copied from a form holds them.
     {"tab", "password\t⟦hunter2⟧\tsaved"},
     // Sign-in forms' labels and the messages with codes that services send, in each language the app

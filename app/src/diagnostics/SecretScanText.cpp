@@ -548,7 +548,8 @@ void SecretScan::urlPasswordAt(std::size_t colon) {
     while (user < text_.size() && !stops(text_[user]) && text_[user] != u':') {
         ++user;
     }
-    if (user == colon + 3 || user >= text_.size() || text_[user] != u':') {
+    // The user may be empty, as Redis writes a password alone ("redis://:hunter22@db").
+    if (user >= text_.size() || text_[user] != u':') {
         return;
     }
     std::size_t password = user + 1;
