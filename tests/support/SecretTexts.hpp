@@ -114,6 +114,7 @@ const std::vector<SecretForm> secretForms = {
     // A made value in a table's cell and in bare items of a bracket, and a card's number in its groups.
     {"tab", "password\t⟦x9Lm2q⟧\tpam_unix.so"},
     {"ini", "⟨password = ⟦[k9=Lm, q2]⟧⟩"},
+    {"made", "build ⟦Xkmq2Lpz⟧ ok"}, // words of no vowels and a number are made
     {"card", "card ⟦4111 1111 1111 1111⟧ ok"},
     {"card", "card ⟦3782 822463 10005⟧ ok"},
 };

@@ -38,9 +38,11 @@ int kindOf(char16_t unit) {
 }
 
 // Words written together with a number: each word of three letters or more, a capital only at its
-// start, and one run of digits at the most ("SkyBlue1", "Btn1Down", "Latin1Supplement").
+// start, all but one with a vowel, and one run of digits at the most ("SkyBlue1", "Btn1Down"; not
+// "Xkmq2Lpz").
 bool isWordsTogether(std::u16string_view piece) {
     std::size_t digitRuns = 0;
+    std::size_t vowelless = 0;
     for (std::size_t at = 0; at < piece.size();) {
         std::size_t end = at + 1;
         if (isAsciiDigit(piece[at])) {
@@ -52,13 +54,17 @@ bool isWordsTogether(std::u16string_view piece) {
             while (end < piece.size() && isLower(piece[end])) {
                 ++end;
             }
-            if (end - at < 3) {
+            const std::u16string_view word = piece.substr(at, end - at);
+            if (word.size() < 3) {
                 return false;
             }
+            vowelless +=
+                std::ranges::any_of(word, [](char16_t unit) { return isVowel(unit) || unit == u'y'; }) ? 0
+                                                                                                       : 1;
         }
         at = end;
     }
-    return digitRuns <= 1;
+    return digitRuns <= 1 && vowelless <= 1;
 }
 
 bool pieceLooksRandom(std::u16string_view piece) {
