@@ -115,6 +115,9 @@ const std::vector<SecretForm> secretForms = {
     {"tab", "password\t⟦x9Lm2q⟧\tpam_unix.so"},
     {"ini", "⟨password = ⟦[k9=Lm, q2]⟧⟩"},
     {"made", "build ⟦Xkmq2Lpz⟧ ok"}, // words of no vowels and a number are made
+    {"spaced", "pin ⟦[k9=Lm, q2]⟧ ok"},
+    {"ini", "⟨password = ⟦#hunter2⟧⟩"},
+    {"ini", "⟨password = ⟦hunter2|false⟧⟩"},
     {"card", "card ⟦4111 1111 1111 1111⟧ ok"},
     {"card", "card ⟦3782 822463 10005⟧ ok"},
 };
@@ -213,6 +216,14 @@ const std::vector<std::string> ordinaryTexts = {
     "\t<Shift5Key>:\tRelabel(toggle)",
     "private_key = $dir/keys/server.pem# the key of the server",
     "api_keys = {'default': settings.API_KEY, 'backup': load_key('b')}",
+    // A PAM control in its bracket a blank after the type, a key's quantity, a comment where a value
+    // would stand, and choices a bar joins.
+    "session [default=1] pam_permit.so",
+    "token_max = 5000",
+    "passwd_max: 20",
+    "secret = # set by the installer",
+    "# auth.password.hashed = true|false",
+    "token: yes|no",
 };
 
 // Values with brackets of each kind inside them, at the start and at the end of their run, closed and

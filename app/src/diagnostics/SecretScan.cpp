@@ -195,6 +195,11 @@ void SecretScan::valueAfter(const SecretForms::Sign& sign, std::size_t at, const
     if (blanksEnd > at && SecretShapes::keyAndEquals(ahead(blanksEnd))) {
         return; // "token= password=…": the key before had no value
     }
+    // A comment after the sign: the key is given no value ("secret = # disable PBM").
+    if (blanksEnd > at && text_[blanksEnd] == u'#' &&
+        (blanksEnd + 1 == text_.size() || SecretUnits::isSpace(text_[blanksEnd + 1]))) {
+        return;
+    }
     if (sign.kind == SecretForms::SignKind::colon &&
         SecretForms::isBlockIndicator(text_.substr(blanksEnd, tokens_.lineEnd(blanksEnd) - blanksEnd))) {
         blockAfter(key, tokens_.lineEnd(blanksEnd));

@@ -204,7 +204,7 @@ std::optional<SecretScan::Value> SecretScan::spacedValueAt(std::size_t from, boo
         if (!SecretValues::looksMade(inner) || SecretReferences::isReference(inner, u"", false)) {
             return std::nullopt;
         }
-        return Value{{from, *close + 1 - from}, *close + 1};
+        return Value{{from, *close + 1 - from}, *close + 1, true};
     }
     if (const auto group = SecretShapes::codeGroupEnd(text_, from)) {
         return Value{{from, *group - from}, *group};
