@@ -179,17 +179,18 @@ bool isCapital(char16_t unit) {
     return unit >= u'A' && unit <= u'Z';
 }
 
-// The pieces of `run` between `joiner`s, none empty; none when one is.
-std::vector<std::u16string_view> piecesOf(std::u16string_view run, char16_t joiner) {
-    std::vector<std::u16string_view> pieces;
-    for (std::size_t at = 0;;) {
+// Whether `run` is pieces between `joiner`s, none empty, each as `piece` wants, and how many.
+template <class Piece> std::size_t piecesOf(std::u16string_view run, char16_t joiner, Piece&& piece) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (true) {
         const std::size_t end = std::min(run.find(joiner, at), run.size());
-        if (end == at) {
-            return {};
+        if (end == at || !piece(run.substr(at, end - at))) {
+            return 0;
         }
-        pieces.push_back(run.substr(at, end - at));
+        ++count;
         if (end == run.size()) {
-            return pieces;
+            return count;
         }
         at = end + 1;
     }
@@ -197,48 +198,52 @@ std::vector<std::u16string_view> piecesOf(std::u16string_view run, char16_t join
 
 // Words of small letters a hyphen or a slash joins: "e-mail", "log/errors", "and/or".
 bool isJoinedWords(std::u16string_view run) {
-    return std::ranges::all_of(
-               run, [](char16_t unit) { return isLetter(unit) || unit == u'-' || unit == u'/'; }) &&
-           std::ranges::none_of(run,
-                                [](char16_t unit) { return SecretUnits::is(unit, SecretUnits::upper); }) &&
-           !piecesOf(run, u'-').empty() && !piecesOf(run, u'/').empty();
+    const auto words = [](std::u16string_view piece) {
+        return piecesOf(piece, u'-', [](std::u16string_view word) {
+                   return std::ranges::all_of(word, [](char16_t unit) {
+                       return isLetter(unit) && !SecretUnits::is(unit, SecretUnits::upper);
+                   });
+               }) > 0;
+    };
+    return piecesOf(run, u'/', words) > 0;
 }
 
 // The name of an algorithm or a standard: two or three pieces a hyphen joins, each capitals with a
 // few digits after them or digits alone, one of capitals ("DSA-SHA1", "SHA3-256", "AES-256-GCM").
 bool isStandardName(std::u16string_view run) {
-    const auto pieces = piecesOf(run, u'-');
-    if (pieces.size() < 2 || pieces.size() > 3) {
+    if (run.empty() || !isCapital(run.front()) || run.find(u'-') == std::u16string_view::npos) {
         return false;
     }
-    bool capitals = false;
-    for (const std::u16string_view piece : pieces) {
-        const std::size_t letters =
+    const std::size_t pieces = piecesOf(run, u'-', [](std::u16string_view piece) {
+        const auto letters =
             static_cast<std::size_t>(std::ranges::find_if_not(piece, isCapital) - piece.begin());
         const std::u16string_view digits = piece.substr(letters);
-        const bool named = letters >= 2 && letters <= 6 && digits.size() <= 3;
-        if (!(digits.empty() || isDigits(digits)) || (letters == 0 ? digits.size() > 4 : !named)) {
+        if (!digits.empty() && !isDigits(digits)) {
             return false;
         }
-        capitals = capitals || letters > 0;
-    }
-    return capitals;
+        return letters == 0 ? digits.size() <= 4 : letters >= 2 && letters <= 6 && digits.size() <= 3;
+    });
+    return pieces >= 2 && pieces <= 3;
 }
 
 // A host's name or a file's, as written in small letters: labels of letters, digits and hyphens a
 // point joins, the last of two to six letters ("deb.nodesource.com", "cakey.pem").
 bool isHostName(std::u16string_view run) {
-    const auto labels = piecesOf(run, u'.');
-    if (labels.size() < 2 || labels.back().size() < 2 || labels.back().size() > 6 ||
-        !isSmallWord(labels.back())) {
+    const std::size_t point = run.rfind(u'.');
+    if (point == std::u16string_view::npos) {
         return false;
     }
-    return std::ranges::all_of(labels, [](std::u16string_view label) {
-        return label.front() != u'-' && label.back() != u'-' && std::ranges::all_of(label, [](char16_t unit) {
-                   return SecretUnits::is(unit, SecretUnits::lower) || SecretUnits::isAsciiDigit(unit) ||
-                          unit == u'-';
-               });
-    });
+    const std::u16string_view last = run.substr(point + 1);
+    if (last.size() < 2 || last.size() > 6 || !isSmallWord(last)) {
+        return false;
+    }
+    return piecesOf(run, u'.', [](std::u16string_view label) {
+               return label.front() != u'-' && label.back() != u'-' &&
+                      std::ranges::all_of(label, [](char16_t unit) {
+                          return SecretUnits::is(unit, SecretUnits::lower) ||
+                                 SecretUnits::isAsciiDigit(unit) || unit == u'-';
+                      });
+           }) >= 2;
 }
 
 // A number written together with its currency or its unit: "€49", "49€", "20%", "12h", "$9.99/month";
