@@ -118,6 +118,12 @@ const std::vector<SecretForm> secretForms = {
     {"spaced", "pin ⟦[k9=Lm, q2]⟧ ok"},
     {"ini", "⟨password = ⟦#hunter2⟧⟩"},
     {"ini", "⟨password = ⟦hunter2|false⟧⟩"},
+    // Values that begin as a template's reference does and never close one.
+    {"ini", "⟨password = ⟦%(hunter22⟧⟩"},
+    {"ini", "⟨password = ⟦${k9Lm2q⟧⟩"},
+    {"ini", "⟨password = ⟦{{k9Lm2q⟧⟩"},
+    {"ini", "⟨password = ⟦<%k9Lm2q⟧⟩"},
+    {"ini", "⟨password = ⟦$(k9Lm2q⟧⟩"},
     {"card", "card ⟦4111 1111 1111 1111⟧ ok"},
     {"card", "card ⟦3782 822463 10005⟧ ok"},
 };
