@@ -115,6 +115,9 @@ const std::vector<SecretForm> secretForms = {
     {"tab", "password\t⟦x9Lm2q⟧\tpam_unix.so"},
     {"ini", "⟨password = ⟦[k9=Lm, q2]⟧⟩"},
     {"made", "build ⟦Xkmq2Lpz⟧ ok"}, // words of no vowels and a number are made
+    // A made run in a UUID's form that is none, a unit at either end no hex digit.
+    {"made", "build ⟦z3f8a2c1-9b4e-4d7a-8c2f-1e6b5a9d3c7f⟧ ok"},
+    {"made", "build ⟦3f8a2c1e-9b4e-4d7a-8c2f-1e6b5a9d3c7z⟧ ok"},
     {"spaced", "pin ⟦[k9=Lm, q2]⟧ ok"},
     {"ini", "⟨password = ⟦#hunter2⟧⟩"},
     {"ini", "⟨password = ⟦hunter2|false⟧⟩"},
@@ -230,6 +233,8 @@ const std::vector<std::string> ordinaryTexts = {
     "secret = # set by the installer",
     "# auth.password.hashed = true|false",
     "token: yes|no",
+    // A request's identifier.
+    "request 3f8a2c1e-9b4e-4d7a-8c2f-1e6b5a9d3c7f failed",
 };
 
 // Values with brackets of each kind inside them, at the start and at the end of their run, closed and
