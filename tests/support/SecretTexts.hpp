@@ -233,8 +233,9 @@ const std::vector<std::string> ordinaryTexts = {
     "secret = # set by the installer",
     "# auth.password.hashed = true|false",
     "token: yes|no",
-    // A request's identifier.
+    // A request's identifier, and a value at a line's end, which begins no key the next line ends.
     "request 3f8a2c1e-9b4e-4d7a-8c2f-1e6b5a9d3c7f failed",
+    "grade = pass\nword: hunter",
 };
 
 // Values with brackets of each kind inside them, at the start and at the end of their run, closed and
