@@ -68,6 +68,7 @@ TEST(SecretValuesTest, AValueHoldsItsSecretByItsShapeAndTheKindOfItsKey) {
         // Times, dates and their ranges say when, as a place says where.
         {"Room 4B, 14:00-15:30", Kind::everyday, false},
         {"2024-05-01", Kind::made, false},
+        {"20245-05-01", Kind::made, true}, // a year has four digits at the most
         {"14:05", Kind::made, false},
         {"14:0515", Kind::made, true},
         {"14:051", Kind::made, true},
