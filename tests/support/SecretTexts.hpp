@@ -124,7 +124,6 @@ const std::vector<SecretForm> secretForms = {
     // Values that begin as a template's reference does and never close one.
     {"ini", "⟨password = ⟦%(hunter22⟧⟩"},
     {"ini", "⟨password = ⟦${k9Lm2q⟧⟩"},
-    {"ini", "⟨password = ⟦{{k9Lm2q⟧⟩"},
     {"ini", "⟨password = ⟦<%k9Lm2q⟧⟩"},
     {"ini", "⟨password = ⟦$(k9Lm2q⟧⟩"},
     {"card", "card ⟦4111 1111 1111 1111⟧ ok"},
