@@ -28,6 +28,15 @@ namespace marlet::platform::ui {
 // showing its picture, and draws nothing before a frame.
 class DrawAhead {
 public:
+    // Handed up by a view that offers the choice of the application's appearance: while a window shows
+    // it, every window draws itself ahead in the other colour scheme too (HostingWindow), so that the
+    // change finds their layers drawn.
+    struct OffersAppearanceChoice {
+        using Value = bool;
+        static bool defaultValue() { return false; }
+        static void reduce(bool& all, bool next) { all = all || next; }
+    };
+
     using Views = std::function<std::vector<View>()>;
     static constexpr double quiet = 0.25;
 

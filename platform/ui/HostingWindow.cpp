@@ -9,6 +9,7 @@
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Interpolation.hpp"
+#include "platform/ui/Preferences.hpp"
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/TitleBarButtons.hpp"
 #include "platform/ui/TreeDrawing.hpp"
@@ -334,14 +335,53 @@ Bitmap HostingWindow::render(double scale) {
     });
     needsDisplay_ = false;
     showsPicture_ = true;
-    if (drawAhead_) {
-        drawAhead_->drew(graph_->environment(), contentSize(), scale, {0, titleBar});
+    drawnScale_ = scale;
+    if (drawAhead_ || Hosting::current().appearanceMayChange()) {
+        drawAheadFrom(scale);
     }
     return bitmap;
 }
 
 void HostingWindow::setDrawAhead(DrawAhead::Views views) {
-    drawAhead_ = std::make_unique<DrawAhead>(std::move(views));
+    aheadViews_ = std::move(views);
+    if (!drawAhead_) {
+        drawAhead_ = std::make_unique<DrawAhead>([this] { return viewsAhead(); });
+    }
+}
+
+void HostingWindow::drawAheadAgain() {
+    if (showsPicture()) {
+        drawAheadFrom(drawnScale_);
+    }
+}
+
+void HostingWindow::drawAheadFrom(double scale) {
+    if (!drawAhead_) {
+        drawAhead_ = std::make_unique<DrawAhead>([this] { return viewsAhead(); });
+    }
+    const double titleBar = window_->frame().size.height - contentSize().height;
+    drawAhead_->drew(graph_->environment(), contentSize(), scale, {0, titleBar});
+}
+
+std::vector<View> HostingWindow::viewsAhead() {
+    std::vector<View> views = aheadViews_ ? aheadViews_() : std::vector<View>{};
+    const bool offered = offersAppearance_;
+    offersAppearance_ = aheadViews_ && graph_->root() &&
+                        *std::static_pointer_cast<bool>(reducePreference(
+                            *graph_->root(), detail::preferenceReader<DrawAhead::OffersAppearanceChoice>(nullptr)));
+    if (offersAppearance_ && !offered) {
+        for (const auto& host : Hosting::current().hosts()) {
+            if (host.get() != this) {
+                host->drawAheadAgain();
+            }
+        }
+    }
+    if (!appearance_ && !viewsGone_ && Hosting::current().appearanceMayChange()) {
+        const ColorScheme other =
+            graph_->environment().colorScheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        views.push_back(root_.colorScheme(other));
+    }
+    return views;
 }
 
 bool HostingWindow::writePng(const std::string& path, double scale) {

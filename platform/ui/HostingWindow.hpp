@@ -121,8 +121,15 @@ public:
     // Rendering and inspection.
     Bitmap render(double scale = 1);
     // The views the window may show next, drawn ahead at idle after each frame while it shows its
-    // picture (DrawAhead): as its own root view is, in its environment.
+    // picture (DrawAhead): as its own root view is, in its environment. While a window shows a view
+    // that offers the choice of the application's appearance (DrawAhead::OffersAppearanceChoice), as
+    // read when it draws ahead, every window without an appearance of its own that shows its picture
+    // also draws its root view ahead in the other colour scheme, after these.
     void setDrawAhead(DrawAhead::Views views);
+    // Whether the window shows its picture with a view that offers the choice of the appearance.
+    bool offersAppearanceChoice() const { return offersAppearance_ && showsPicture(); }
+    // What it may show next has changed: once quiet, it draws ahead anew from its last frame.
+    void drawAheadAgain();
     bool writePng(const std::string& path, double scale = 1);
     std::string dump();
     Node* find(std::string_view identifier);
@@ -171,6 +178,11 @@ private:
     static void releaseCachesUnlessShown();
     // The views made anew from the root view, after a close let them go.
     void restoreViews();
+    // Draws ahead, once quiet, from the frame it drew at `scale`.
+    void drawAheadFrom(double scale);
+    // What it draws ahead: its own views, then itself in the other scheme while the appearance may
+    // change.
+    std::vector<View> viewsAhead();
 
     std::shared_ptr<Window> window_;
     Style style_;
@@ -186,6 +198,9 @@ private:
     bool viewsGone_ = false; // let go by a close, not yet made anew
     std::unique_ptr<BackingStore> backing_;
     std::unique_ptr<DrawAhead> drawAhead_;
+    DrawAhead::Views aheadViews_;
+    bool offersAppearance_ = false; // as read when it last drew ahead
+    double drawnScale_ = 1;         // of its last frame
     FocusChain focus_;
     PointerTracker pointer_;
     bool sizesToFit_ = false;

@@ -4,6 +4,7 @@
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CustomLayout.hpp"
+#include "platform/ui/Hosting.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
@@ -135,6 +136,75 @@ TEST_F(DrawAheadTest, AnOffscreenRendererDrawsAheadOnceQuietAfterAPicture) {
     ImageRenderer next(page("Days", &shownTally));
     (void)next.render({260, 160}, 2);
     EXPECT_EQ(KeptLayer::built(), built) << "the card's layer was drawn ahead, and found";
+}
+
+// A shadowed card in the scheme's colours with a badge past its corner, its text naming it, which a
+// window offering the choice of the appearance hands up.
+View schemedCard(const std::string& name, bool offersAppearance) {
+    View card = Text(name)
+                    .foreground(Color::label())
+                    .frame(150, 50)
+                    .background(Shape::roundedRectangle(10).fill(Color::windowBackground()))
+                    .overlay(Shape::circle().fill(Color::label()).frame(10, 10).offset(4, -4),
+                             Alignment::topTrailing())
+                    .shadow(Color::label().opacity(0.3), 10, 0, 5)
+                    .padding(20);
+    return offersAppearance ? card.preference<DrawAhead::OffersAppearanceChoice>(true) : card;
+}
+
+// While a window that draws ahead shows a view offering the choice of the appearance, every window
+// that shows its picture and has no appearance of its own draws itself ahead in the other scheme, so
+// that the change builds no layer anew and shows what a window drawn in it from the start shows. The
+// choice no longer shown, or its window ordered out, nothing is drawn in the other scheme.
+TEST_F(DrawAheadTest, WhileTheAppearanceIsOfferedEveryWindowDrawsItselfAheadInTheOtherScheme) {
+    struct Case {
+        const char* name;
+        bool offered;
+        bool orderedOut;
+        bool foundDrawn;
+    };
+    const Case cases[] = {{"offered", true, false, true},
+                          {"not offered", false, false, false},
+                          {"offered, its window ordered out", true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingCaches::release();
+        Hosting::current().setApplicationAppearance(ColorScheme::light);
+        auto chooser = show(schemedCard("Theme", c.offered), frame);
+        chooser->setDrawAhead([] { return std::vector<View>{}; });
+        auto other = show(schemedCard("Meetings", false), {{400, 100}, {260, 160}});
+        int ownDrawn = 0;
+        View counted = CanvasView([&ownDrawn](Canvas&, const Rect&) { ++ownDrawn; }).frame(4, 4);
+        auto own = show(VStack({schemedCard("Own", false), counted}), {{100, 400}, {260, 200}});
+        own->setAppearance(ColorScheme::light);
+        for (auto* host : {&chooser, &other, &own}) {
+            (void)(*host)->render(2);
+        }
+        if (c.orderedOut) {
+            chooser->window().orderOut();
+        }
+        const int ownShown = ownDrawn;
+        clock.advance(1.0);
+        EXPECT_EQ(ownDrawn, ownShown) << "a window of its own appearance is not drawn in the other";
+        const std::uint64_t built = KeptLayer::built();
+        Hosting::current().setApplicationAppearance(ColorScheme::dark);
+        clock.runUntilIdle();
+        const Bitmap picture = other->render(2).copy();
+        if (!c.orderedOut) {
+            (void)chooser->render(2);
+        }
+        (void)own->render(2);
+        EXPECT_EQ(KeptLayer::built() == built, c.foundDrawn) << KeptLayer::built() - built << " layers drawn anew";
+        for (auto* host : {&chooser, &other, &own}) {
+            (*host)->window().close();
+        }
+        clock.runUntilIdle();
+        auto straight = show(schemedCard("Meetings", false), {{400, 100}, {260, 160}});
+        EXPECT_TRUE(samePixels(picture, straight->render(2)));
+        straight->window().close();
+        clock.runUntilIdle();
+        Hosting::current().setApplicationAppearance(std::nullopt);
+    }
 }
 
 // Once its views are drawn ahead, the memory the next frame's images will take is faulted in, a step
