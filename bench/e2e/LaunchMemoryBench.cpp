@@ -1,8 +1,9 @@
 // The memory Marlet holds at rest as a person's app rests: the real app launched in a fresh home folder
 // past its first run, as `scripts/run --launch` starts it (so it installs its taps and plays its launch
 // arrival instead of waiting at the first run's download question), measured once its layout models
-// and spelling data are read and its resident size has stopped moving (longer than the presence
-// holds the GPU after its last frame), then quit with SIGTERM; with the presence's drop, and with the
+// and spelling data are read, the settings window it drew ahead once idle after its launch is let go
+// again and its resident size has stopped moving (longer than the presence holds the GPU after its
+// last frame), then quit with SIGTERM; with the presence's drop, and with the
 // presence style set to the bar icon. Each figure is the median over the iterations, in MiB: all
 // resident pages, the anonymous ones (the heap), the file-backed ones (code and mapped files, shared
 // with other processes) and the proportional set size, which divides the shared pages among the
@@ -10,6 +11,7 @@
 
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ResidentAtRest.hpp"
 #include "tests/support/TempHome.hpp"
@@ -36,7 +38,8 @@ std::optional<ResidentAtRest> launchAndMeasure(bool barIcon, std::string& failur
             << R"({"presenceStyle": "barIcon"})";
     }
     marlet::testing::finishFirstRunOfInstalledApp(home.path());
-    return ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home.path(), failure);
+    return ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home.path(),
+                                   marlet::PrefsWindow::aheadAfterLaunch + marlet::PrefsWindow::aheadHeld, failure);
 }
 
 double median(std::vector<double> values) {

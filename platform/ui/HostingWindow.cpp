@@ -106,7 +106,7 @@ HostingWindow::~HostingWindow() {
     }
     graph_.reset();
     // A panel ordered out and let go in the same turn hears of its ordering out no more.
-    if (hosting && showsPicture_ && !window_->isVisible()) {
+    if (hosting && (showsPicture_ || heldAhead_) && !window_->isVisible()) {
         releaseCachesUnlessShown();
     }
 }
@@ -116,6 +116,10 @@ void HostingWindow::closed() {
     if (window_->isVisible()) {
         return; // shown again meanwhile
     }
+    letGoOfViewsAndPicture();
+}
+
+void HostingWindow::letGoOfViewsAndPicture() {
     if (!style_.keepsViewsWhenClosed && !viewsGone_) {
         graph_->setRoot(View());
         viewsGone_ = true;
@@ -127,6 +131,7 @@ void HostingWindow::closed() {
 // and once no window shows a picture the thread's drawing caches let go as well. Shown again, it draws
 // anew.
 void HostingWindow::letGoOfPicture() {
+    heldAhead_ = false;
     if (drawAhead_) {
         drawAhead_->stop();
     }
@@ -143,7 +148,8 @@ bool HostingWindow::showsPicture() const {
 
 void HostingWindow::releaseCachesUnlessShown() {
     const auto hosts = Hosting::current().hosts();
-    if (std::none_of(hosts.begin(), hosts.end(), [](const auto& host) { return host->showsPicture(); })) {
+    if (std::none_of(hosts.begin(), hosts.end(),
+                     [](const auto& host) { return host->showsPicture() || host->heldAhead_; })) {
         DrawingCaches::release();
     }
 }
@@ -335,6 +341,7 @@ Bitmap HostingWindow::render(double scale) {
     });
     needsDisplay_ = false;
     showsPicture_ = true;
+    heldAhead_ = false;
     drawnScale_ = scale;
     if (drawAhead_ || Hosting::current().appearanceMayChange()) {
         drawAheadFrom(scale);
@@ -353,6 +360,26 @@ void HostingWindow::drawAheadAgain() {
     if (showsPicture()) {
         drawAheadFrom(drawnScale_);
     }
+}
+
+void HostingWindow::drawAheadHidden(double scale) {
+    if (window_->isVisible()) {
+        return;
+    }
+    layoutIfNeeded();
+    if (!drawAhead_) {
+        drawAhead_ = std::make_unique<DrawAhead>([this] { return viewsAhead(); });
+    }
+    heldAhead_ = true;
+    const double titleBar = window_->frame().size.height - contentSize().height;
+    drawAhead_->drawHidden(*graph_, graph_->environment(), contentSize(), scale, {0, titleBar});
+}
+
+void HostingWindow::letGoOfDrawnAhead() {
+    if (!heldAhead_ || window_->isVisible()) {
+        return;
+    }
+    letGoOfViewsAndPicture();
 }
 
 void HostingWindow::drawAheadFrom(double scale) {

@@ -130,6 +130,16 @@ public:
     bool offersAppearanceChoice() const { return offersAppearance_ && showsPicture(); }
     // What it may show next has changed: once quiet, it draws ahead anew from its last frame.
     void drawAheadAgain();
+    // Hidden, it draws its own views ahead at idle as its first frame at `scale` would draw them, and
+    // faults the drawing memory in (DrawAhead::drawHidden), so that it shows sooner: until it shows
+    // its picture or `letGoOfDrawnAhead`, it holds the drawing caches as a window showing its picture
+    // does. Nothing while it is on screen.
+    void drawAheadHidden(double scale);
+    // Lets go of what it drew ahead hidden, as a close lets go of a picture: its views too unless it
+    // keeps them. Nothing once it shows its picture.
+    void letGoOfDrawnAhead();
+    // Whether it holds what it drew ahead hidden, not shown since.
+    bool holdsDrawnAhead() const { return heldAhead_; }
     bool writePng(const std::string& path, double scale = 1);
     std::string dump();
     Node* find(std::string_view identifier);
@@ -169,7 +179,10 @@ private:
     void updated();
     void forget(Node& node);
     void closed();
-    // What a window out of sight keeps no more, closed or ordered out alike.
+    // What a closed window keeps no more: its picture, and its views unless it keeps them.
+    void letGoOfViewsAndPicture();
+    // What a window out of sight keeps no more, closed or ordered out alike, and what it drew ahead
+    // hidden.
     void letGoOfPicture();
     // Whether the window is on screen with a picture drawn since it was last closed or ordered out.
     bool showsPicture() const;
@@ -200,6 +213,7 @@ private:
     std::unique_ptr<DrawAhead> drawAhead_;
     DrawAhead::Views aheadViews_;
     bool offersAppearance_ = false; // as read when it last drew ahead
+    bool heldAhead_ = false;        // drawn ahead hidden, not shown since
     double drawnScale_ = 1;         // of its last frame
     FocusChain focus_;
     PointerTracker pointer_;

@@ -293,6 +293,8 @@ void AppDelegate::finishLaunching() {
             LaunchArrival::shared().start();
         }
     }
+    // Once the launch has settled, the settings window is drawn ahead hidden, for its first show.
+    PrefsWindow::shared().drawAheadAfterLaunch();
 }
 
 void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {

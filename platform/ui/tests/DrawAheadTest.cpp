@@ -207,6 +207,59 @@ TEST_F(DrawAheadTest, WhileTheAppearanceIsOfferedEveryWindowDrawsItselfAheadInTh
     }
 }
 
+// A hidden window draws its own views ahead, once quiet, as its first frame would: shown then, it
+// draws no layer anew and shows what a window drawn from the start shows. Until it shows, it holds the
+// drawing caches as a window showing its picture does (another window's close leaves them); let go
+// unshown, its views go and, no window showing a picture, the caches with them. On screen, it draws
+// nothing ahead hidden.
+TEST_F(DrawAheadTest, AHiddenWindowDrawnAheadShowsItsFirstFrameWithNoLayerDrawnAnew) {
+    struct Case {
+        const char* name;
+        bool shown;
+    };
+    for (const Case c : {Case{"shown", true}, Case{"let go", false}}) {
+        SCOPED_TRACE(c.name);
+        DrawingCaches::release();
+        PageTally tally;
+        HostingWindow::Style style;
+        style.keepsViewsWhenClosed = false;
+        auto hidden = HostingWindow::make({.title = "Hidden", .frame = frame}, page("Days", &tally), style);
+        hidden->drawAheadHidden(2);
+        EXPECT_TRUE(hidden->holdsDrawnAhead());
+        clock.advance(DrawAhead::quiet / 2);
+        EXPECT_EQ(LayerCache::current().size(), 0u) << "not quiet yet";
+        clock.advance(1.0);
+        auto passing = show(Text("Passing").padding(20), {{400, 100}, {200, 100}});
+        (void)passing->render(2);
+        passing->window().close();
+        clock.runUntilIdle();
+        EXPECT_GE(HeapMemory::freeTopBytes(), DrawingMemory::reserve) << "its first frame's memory faulted in";
+        const std::uint64_t built = KeptLayer::built();
+        if (c.shown) {
+            hidden->window().makeKeyAndOrderFront();
+            clock.runUntilIdle();
+            const Bitmap picture = hidden->render(2).copy();
+            EXPECT_EQ(KeptLayer::built(), built) << "its layers drawn ahead, held through another's close";
+            EXPECT_FALSE(hidden->holdsDrawnAhead());
+            hidden->drawAheadHidden(2);
+            EXPECT_FALSE(hidden->holdsDrawnAhead()) << "on screen: nothing drawn ahead hidden";
+            hidden->window().close();
+            clock.runUntilIdle();
+            PageTally straightTally;
+            auto straight = show(page("Days", &straightTally), frame);
+            EXPECT_TRUE(samePixels(picture, straight->render(2)));
+            straight->window().close();
+            clock.runUntilIdle();
+        } else {
+            hidden->letGoOfDrawnAhead();
+            EXPECT_FALSE(hidden->holdsDrawnAhead());
+            EXPECT_EQ(LayerCache::current().size(), 0u) << "the caches let go";
+            EXPECT_LT(HeapMemory::freeTopBytes(), DrawingMemory::reserve) << "and the drawing memory";
+            EXPECT_EQ(hidden->graph().root()->children().size(), 0u) << "its views let go";
+        }
+    }
+}
+
 // Once its views are drawn ahead, the memory the next frame's images will take is faulted in, a step
 // a block of the main loop, before the window is quiet again: the heap's free top is then the reserve,
 // resident.
