@@ -1,5 +1,6 @@
 #include "platform/ui/PictureFiles.hpp"
 
+#include "platform/foundation/HeapMemory.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Wait.hpp"
@@ -7,6 +8,7 @@
 #include <cairo.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -32,6 +34,8 @@ struct ReadPicture {
 struct ReadPictures {
     std::map<std::string, ReadPicture> byPath;
     std::uint64_t decodedWhenRead = 0;
+    // Where pictures are read ahead: a thread of its own, whose heap their pixels come from.
+    std::unique_ptr<DispatchQueue> decoding;
 };
 
 ReadPictures& state() {
@@ -113,7 +117,11 @@ void PictureFiles::readAhead(const std::string& path) {
     }
     auto decoding = std::make_shared<Decoding>();
     pictures[path] = {stamp->size, stamp->time, nullptr, decoding};
-    DispatchQueue::global(QualityOfService::userInitiated).async([decoding, path] {
+    std::unique_ptr<DispatchQueue>& queue = state().decoding;
+    if (!queue) {
+        queue = std::make_unique<DispatchQueue>("com.marlet.pictures", QualityOfService::userInitiated);
+    }
+    queue->async([decoding, path] {
         std::optional<Bitmap> pixels = Bitmap::readPng(path);
         const std::lock_guard lock(decoding->mutex);
         decoding->pixels = std::move(pixels);
@@ -129,6 +137,12 @@ void PictureFiles::releaseUnheld() {
         return !picture ||
                (picture.use_count() == 1 && cairo_surface_get_reference_count(picture->surface()) == 1);
     });
+}
+
+void PictureFiles::giveBackDecodingMemory() {
+    if (const std::unique_ptr<DispatchQueue>& queue = state().decoding) {
+        queue->async([] { HeapMemory::releaseOwnHeapTop(); });
+    }
 }
 
 std::uint64_t PictureFiles::decodedWhenRead() {
