@@ -9,35 +9,28 @@
 // with other processes) and the proportional set size, which divides the shared pages among the
 // processes using them.
 
+#include "bench/e2e/LaunchHome.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "settingswindow/PrefsWindow.hpp"
-#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ResidentAtRest.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using marlet::testing::ResidentAtRest;
 
 // One launch in a fresh home past its first run, measured once it has settled.
 std::optional<ResidentAtRest> launchAndMeasure(bool barIcon, std::string& failure) {
     marlet::testing::TempHome home;
-    if (barIcon) {
-        fs::create_directories(home.path() / "Library/Preferences");
-        std::ofstream(home.path() / "Library/Preferences/com.marlet.json")
-            << R"({"presenceStyle": "barIcon"})";
-    }
-    marlet::testing::finishFirstRunOfInstalledApp(home.path());
+    marlet::bench::readyForLaunch(home.path(), barIcon);
     return ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home.path(),
                                    marlet::PrefsWindow::aheadAfterLaunch + marlet::PrefsWindow::aheadHeld, failure);
 }

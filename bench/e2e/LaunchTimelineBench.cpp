@@ -9,10 +9,11 @@
 // before the keys worked and over the ten seconds, by its name, with its share; with MARLET_BENCH_EACH
 // set, every sample too: its time, the app's resident and anonymous memory and the processor time so far. MARLET_BENCH_APP names
 // another build's Marlet to launch instead, for figures of two builds side by side.
+#include "bench/e2e/LaunchHome.hpp"
+#include "bench/e2e/Percentile.hpp"
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
@@ -241,11 +242,6 @@ void printShares(const Timeline& timeline) {
     }
 }
 
-double median(std::vector<double> values) {
-    std::ranges::sort(values);
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 static void BM_LaunchFirstTenSeconds(benchmark::State& state) {
@@ -255,11 +251,7 @@ static void BM_LaunchFirstTenSeconds(benchmark::State& state) {
     std::optional<Timeline> last;
     for (auto _ : state) {
         marlet::testing::TempHome home;
-        if (state.range(0) == 1) {
-            fs::create_directories(home.path() / "Library/Preferences");
-            std::ofstream(home.path() / "Library/Preferences/com.marlet.json") << R"({"presenceStyle": "barIcon"})";
-        }
-        marlet::testing::finishFirstRunOfInstalledApp(home.path());
+        marlet::bench::readyForLaunch(home.path(), state.range(0) == 1);
         std::string failure;
         last = watchLaunch(home.path(), failure);
         if (!last) {
@@ -273,12 +265,12 @@ static void BM_LaunchFirstTenSeconds(benchmark::State& state) {
         residentEarly.push_back(last->residentEarlyMiB);
         residentLate.push_back(last->residentLateMiB);
     }
-    state.counters["keys_working_s"] = median(keys);
-    state.counters["peak_before_keys_MiB"] = median(peak);
-    state.counters["processor_first_5s_s"] = median(early);
-    state.counters["processor_first_10s_s"] = median(late);
-    state.counters["resident_at_5s_MiB"] = median(residentEarly);
-    state.counters["resident_at_10s_MiB"] = median(residentLate);
+    state.counters["keys_working_s"] = marlet::bench::percentile(keys, 0.5);
+    state.counters["peak_before_keys_MiB"] = marlet::bench::percentile(peak, 0.5);
+    state.counters["processor_first_5s_s"] = marlet::bench::percentile(early, 0.5);
+    state.counters["processor_first_10s_s"] = marlet::bench::percentile(late, 0.5);
+    state.counters["resident_at_5s_MiB"] = marlet::bench::percentile(residentEarly, 0.5);
+    state.counters["resident_at_10s_MiB"] = marlet::bench::percentile(residentLate, 0.5);
     if (last) {
         printShares(*last);
     }

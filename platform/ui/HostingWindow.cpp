@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <utility>
 
 namespace marlet::platform::ui {
 
@@ -322,7 +323,7 @@ Bitmap HostingWindow::render(double scale) {
     Control* control = focus_.responderControl();
     std::optional<Path> ring = control && isKeyWindow() ? control->focusRingPath() : std::nullopt;
     const Size frameSize = window_->frame().size;
-    const double titleBar = frameSize.height - contentSize().height;
+    const double titleBar = titleBarHeight();
     const WindowChrome chrome = window_->chrome();
     const std::string title = chrome.titleBar().titleHidden ? "" : window_->title();
     Bitmap bitmap = backing_->draw(frameSize, scale, [&](Canvas& canvas) {
@@ -351,9 +352,18 @@ Bitmap HostingWindow::render(double scale) {
 
 void HostingWindow::setDrawAhead(DrawAhead::Views views) {
     aheadViews_ = std::move(views);
+    (void)drawAhead();
+}
+
+DrawAhead& HostingWindow::drawAhead() {
     if (!drawAhead_) {
         drawAhead_ = std::make_unique<DrawAhead>([this] { return viewsAhead(); });
     }
+    return *drawAhead_;
+}
+
+double HostingWindow::titleBarHeight() const {
+    return window_->frame().size.height - contentSize().height;
 }
 
 void HostingWindow::drawAheadAgain() {
@@ -367,12 +377,8 @@ void HostingWindow::drawAheadHidden(double scale) {
         return;
     }
     layoutIfNeeded();
-    if (!drawAhead_) {
-        drawAhead_ = std::make_unique<DrawAhead>([this] { return viewsAhead(); });
-    }
     heldAhead_ = true;
-    const double titleBar = window_->frame().size.height - contentSize().height;
-    drawAhead_->drawHidden(*graph_, graph_->environment(), contentSize(), scale, {0, titleBar});
+    drawAhead().drawHidden(*graph_, graph_->environment(), contentSize(), scale, {0, titleBarHeight()});
 }
 
 void HostingWindow::letGoOfDrawnAhead() {
@@ -383,19 +389,12 @@ void HostingWindow::letGoOfDrawnAhead() {
 }
 
 void HostingWindow::drawAheadFrom(double scale) {
-    if (!drawAhead_) {
-        drawAhead_ = std::make_unique<DrawAhead>([this] { return viewsAhead(); });
-    }
-    const double titleBar = window_->frame().size.height - contentSize().height;
-    drawAhead_->drew(graph_->environment(), contentSize(), scale, {0, titleBar});
+    drawAhead().drew(graph_->environment(), contentSize(), scale, {0, titleBarHeight()});
 }
 
 std::vector<View> HostingWindow::viewsAhead() {
     std::vector<View> views = aheadViews_ ? aheadViews_() : std::vector<View>{};
-    const bool offered = offersAppearance_;
-    offersAppearance_ = aheadViews_ && graph_->root() &&
-                        *std::static_pointer_cast<bool>(reducePreference(
-                            *graph_->root(), detail::preferenceReader<DrawAhead::OffersAppearanceChoice>(nullptr)));
+    const bool offered = std::exchange(offersAppearance_, aheadViews_ && showsAppearanceChoice());
     if (offersAppearance_ && !offered) {
         for (const auto& host : Hosting::current().hosts()) {
             if (host.get() != this) {
@@ -409,6 +408,11 @@ std::vector<View> HostingWindow::viewsAhead() {
         views.push_back(root_.colorScheme(other));
     }
     return views;
+}
+
+bool HostingWindow::showsAppearanceChoice() {
+    const auto reader = detail::preferenceReader<DrawAhead::OffersAppearanceChoice>(nullptr);
+    return graph_->root() && *std::static_pointer_cast<bool>(reducePreference(*graph_->root(), reader));
 }
 
 bool HostingWindow::writePng(const std::string& path, double scale) {

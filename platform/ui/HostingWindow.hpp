@@ -193,6 +193,11 @@ private:
     void restoreViews();
     // Draws ahead, once quiet, from the frame it drew at `scale`.
     void drawAheadFrom(double scale);
+    // What draws ahead for it, made on first use.
+    DrawAhead& drawAhead();
+    double titleBarHeight() const;
+    // Whether a view of its tree offers the choice of the appearance (DrawAhead::OffersAppearanceChoice).
+    bool showsAppearanceChoice();
     // What it draws ahead: its own views, then itself in the other scheme while the appearance may
     // change.
     std::vector<View> viewsAhead();
