@@ -150,10 +150,8 @@ void timeInFreshProcesses(benchmark::State& state, const char* firstName, const 
     state.counters["faults_median"] = bench::percentile(faults, 0.5);
 }
 
-// As after the app's launch, once it is idle: the settings window drawn ahead hidden on its first page.
 bool idleAfterLaunch(PageSwitchSetting& setting) {
-    setting.window().drawAheadAfterLaunch();
-    setting.clock->advance(PrefsWindow::aheadAfterLaunch + 1);
+    setting.idleAfterLaunch();
     return true;
 }
 
@@ -167,7 +165,7 @@ bool showHome(PageSwitchSetting& setting) {
 // Ready for the page's first visit: the window on home with every rail entry shown, drawn once, and
 // for home itself another page; then the person's pause before the click.
 bool readyToVisit(PageSwitchSetting& setting, V4Page page) {
-    idleAfterLaunch(setting);
+    setting.idleAfterLaunch();
     setting.showHome();
     if (page != V4Page::home) {
         setting.pause();
