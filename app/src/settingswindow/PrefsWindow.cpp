@@ -92,8 +92,6 @@ void PrefsWindow::show(std::optional<V4Page> page) {
         v4State_.open(*page);
     }
     const bool place = !(host_ && host_->window().isVisible()) && !keep;
-    // Views drawn ahead hidden appeared then: they are told of the showing now.
-    const bool drawnAhead = host_ && host_->holdsDrawnAhead();
     if (!host_) {
         makeWindow();
     }
@@ -117,9 +115,6 @@ void PrefsWindow::show(std::optional<V4Page> page) {
     DockPresence::showIcon();
     platform::Desktop::current().application().activate();
     window.makeKeyAndOrderFront();
-    if (drawnAhead) {
-        reactions_->shown();
-    }
 }
 
 void PrefsWindow::installModelObservers() {
