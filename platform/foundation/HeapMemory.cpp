@@ -11,9 +11,9 @@ void HeapMemory::releaseFreePages() {
 }
 
 void HeapMemory::releaseOwnHeapTop() {
-    // Past the size whose release consolidates and trims a heap, under the threshold of a mapped
-    // block: taken from the thread's own heap, and freed, it makes the allocator trim that heap. Held
-    // through a volatile pointer, so the pair is not taken out as an allocation never used.
+    // Past the size whose release consolidates and trims a heap (64 KiB): carved from the thread's own
+    // heap, from its free top where that is large, and freed, it makes the allocator trim that heap.
+    // Held through a volatile pointer, so the pair is not taken out as an allocation never used.
     constexpr std::size_t trimming = 96 * 1024;
     void* volatile block = std::malloc(trimming);
     std::free(block);

@@ -211,7 +211,7 @@ TEST_F(DrawAheadTest, WhileTheAppearanceIsOfferedEveryWindowDrawsItselfAheadInTh
 // draws no layer anew and shows what a window drawn from the start shows. Until it shows, it holds the
 // drawing caches as a window showing its picture does (another window's close leaves them); let go
 // unshown, its views go and, no window showing a picture, the caches with them. On screen, it draws
-// nothing ahead hidden.
+// nothing ahead hidden, and what it may show next waits for its first frame.
 TEST_F(DrawAheadTest, AHiddenWindowDrawnAheadShowsItsFirstFrameWithNoLayerDrawnAnew) {
     struct Case {
         const char* name;
@@ -224,11 +224,16 @@ TEST_F(DrawAheadTest, AHiddenWindowDrawnAheadShowsItsFirstFrameWithNoLayerDrawnA
         HostingWindow::Style style;
         style.keepsViewsWhenClosed = false;
         auto hidden = HostingWindow::make({.title = "Hidden", .frame = frame}, page("Days", &tally), style);
+        PageTally nextTally;
+        bool nextDrawn = false;
+        nextTally.whenDrawn = [&nextDrawn] { nextDrawn = true; };
+        hidden->setDrawAhead([&nextTally] { return std::vector<View>{page("Next", &nextTally)}; });
         hidden->drawAheadHidden(2);
         EXPECT_TRUE(hidden->holdsDrawnAhead());
         clock.advance(DrawAhead::quiet / 2);
         EXPECT_EQ(LayerCache::current().size(), 0u) << "not quiet yet";
         clock.advance(1.0);
+        EXPECT_FALSE(nextDrawn) << "what it may show next waits for its first frame";
         auto passing = show(Text("Passing").padding(20), {{400, 100}, {200, 100}});
         (void)passing->render(2);
         passing->window().close();
