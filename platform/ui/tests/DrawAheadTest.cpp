@@ -243,6 +243,8 @@ TEST_F(DrawAheadTest, AHiddenWindowDrawnAheadShowsItsFirstFrameWithNoLayerDrawnA
         if (c.shown) {
             hidden->window().makeKeyAndOrderFront();
             clock.runUntilIdle();
+            hidden->letGoOfDrawnAhead();
+            EXPECT_NE(hidden->graph().root()->children().size(), 0u) << "on screen, nothing is let go";
             const Bitmap picture = hidden->render(2).copy();
             EXPECT_EQ(KeptLayer::built(), built) << "its layers drawn ahead, held through another's close";
             EXPECT_FALSE(hidden->holdsDrawnAhead());
