@@ -152,6 +152,13 @@ TEST_F(PrefsWindowControllerTest, TheFirstPageDrawnAheadAfterTheLaunchIsShownAsD
         }
         codexAnswers.clear();
     }
+    // On screen or miniaturised, the window is the person's: nothing is drawn ahead hidden.
+    show(V4Page::dictation);
+    window().miniaturize();
+    clock.runUntilIdle();
+    controller->drawAheadHidden();
+    EXPECT_FALSE(host().holdsDrawnAhead());
+    EXPECT_EQ(controller->v4State().page(), V4Page::dictation);
 }
 
 TEST_F(PrefsWindowControllerTest, ClosingLetsGoOfWhatListensAndTheNextShowingReusesEverything) {

@@ -124,6 +124,20 @@ TEST_F(V4PagesAppearanceTest, NoTapOfAPlacementOrADesignDecodesAPictureOnTheMain
     }
 }
 
+// The page offers the choice of the appearance: a window that draws ahead and shows it has every window
+// drawn ahead in the other scheme; another page offers none.
+TEST_F(V4PagesAppearanceTest, ThePageOffersTheChoiceOfTheAppearanceForTheWindowsToDrawAhead) {
+    for (const auto& [build, offers] : {std::pair{&V4Pages::appearance, true}, {&V4Pages::general, false}}) {
+        auto host = page(build);
+        host->setDrawAhead([] { return std::vector<ui::View>{}; });
+        (void)host->render(1);
+        clock.advance(1.0);
+        EXPECT_EQ(host->offersAppearanceChoice(), offers);
+        host->window().close();
+        clock.runUntilIdle();
+    }
+}
+
 TEST_F(V4PagesAppearanceTest, WithoutAControllerOnlyTheCursorOrbActs) {
     auto host = page(&V4Pages::appearance, false);
     const AppOrbStyle style = model().orbStyle.get();
