@@ -207,7 +207,8 @@ TEST_F(DrawAheadTest, WhileTheAppearanceIsOfferedEveryWindowDrawsItselfAheadInTh
     }
 }
 
-// A hidden window draws its own views ahead, once quiet, as its first frame would: shown then, it
+// A hidden window draws its own views ahead, once quiet, as its first frame would, giving way to other
+// work that comes meanwhile as drawing ahead does: shown then, it
 // draws no layer anew and shows what a window drawn from the start shows. Until it shows, it holds the
 // drawing caches as a window showing its picture does (another window's close leaves them); let go
 // unshown, its views go and, no window showing a picture, the caches with them. On screen, it draws
@@ -221,6 +222,8 @@ TEST_F(DrawAheadTest, AHiddenWindowDrawnAheadShowsItsFirstFrameWithNoLayerDrawnA
         SCOPED_TRACE(c.name);
         DrawingCaches::release();
         PageTally tally;
+        // Other work comes as its drawing ahead begins: it gives way, and draws again later.
+        tally.whenDrawn = [] { RunLoop::main().perform([] {}); };
         HostingWindow::Style style;
         style.keepsViewsWhenClosed = false;
         auto hidden = HostingWindow::make({.title = "Hidden", .frame = frame}, page("Days", &tally), style);
