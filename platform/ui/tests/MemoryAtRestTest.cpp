@@ -98,6 +98,8 @@ TEST_F(MemoryAtRestTest, EveryKindOfWindowShownAndGoneLeavesTheMemoryAtRestAsItW
         clock.runUntilIdle();
     }
     const std::string large = picture("large.png", 1600); // 10 MiB of pixels
+    // Made and never shown (as the settings window waits for its first showing), it holds nothing.
+    auto neverShown = HostingWindow::make(window, cards());
     const double rest = anonymousMiB();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
