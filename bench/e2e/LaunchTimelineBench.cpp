@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -49,11 +48,15 @@ struct ThreadTime {
     double seconds = 0;
 };
 
+// A /proc file's text; none once its process or thread has ended, even while it is read.
+std::string procText(const fs::path& path) {
+    return marlet::testing::readBack(path).value_or("");
+}
+
 // The name and processor time of a /proc stat file: the name in parentheses, then utime and stime as
 // its 14th and 15th fields.
 std::optional<ThreadTime> readStat(const fs::path& stat) {
-    std::ifstream in(stat);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = procText(stat);
     const std::size_t open = text.find('(');
     const std::size_t close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open) {
@@ -74,8 +77,7 @@ std::optional<ThreadTime> readStat(const fs::path& stat) {
 }
 
 pid_t parentOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = procText("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = text.rfind(')');
     if (close == std::string::npos) {
         return 0;
@@ -110,7 +112,7 @@ std::set<pid_t> processTree(pid_t app) {
 }
 
 double kilobytes(pid_t pid, std::string_view key) {
-    std::ifstream lines("/proc/" + std::to_string(pid) + "/status");
+    std::istringstream lines(procText("/proc/" + std::to_string(pid) + "/status"));
     for (std::string line; std::getline(lines, line);) {
         if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') {
             return std::stod(line.substr(key.size() + 1));
