@@ -4,7 +4,7 @@
 #include "account/AccountExchange.hpp"
 #include "account/AccountRequests.hpp"
 #include "account/MarletSupabaseAccount.hpp"
-#include "account/TokenEndpointRecords.hpp"
+#include "account/TokenRefusal.hpp"
 #include "account/TokenResponseChecks.hpp"
 #include "common/Log.hpp"
 #include "common/V4Text.hpp"

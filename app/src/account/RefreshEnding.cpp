@@ -1,6 +1,6 @@
 #include "account/RefreshEnding.hpp"
 
-#include "account/TokenEndpointRecords.hpp"
+#include "account/TokenRefusal.hpp"
 #include "common/Log.hpp"
 
 namespace marlet {

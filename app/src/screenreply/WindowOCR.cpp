@@ -7,7 +7,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "screenreply/ScreenCaptureBlocklist.hpp"
-#include "screenreply/SpellingWordTest.hpp"
+#include "screenreply/SpellingDictionaryWords.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ Result captureAndRead(int pid, const std::optional<std::vector<std::string>>& ti
     }
     platform::TextRecognizer::Limits limits;
     limits.deadline = platform::Clock::active().uptime() + recognitionTimeLimit;
-    const SpellingWordTest words(platform::Desktop::current().spellChecker());
+    const SpellingDictionaryWords words(platform::Desktop::current().spellChecker());
     auto lines = platform::TextRecognizer::shared().recognize(
         platform::TextRecognizer::Image{image->width, image->height, image->gray.data(), image->width},
         limits, [&words](std::string_view word, std::string_view script) { return words(word, script); });

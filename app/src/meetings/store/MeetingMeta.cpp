@@ -1,5 +1,6 @@
 #include "meetings/store/MeetingMeta.hpp"
 
+#include "meetings/store/MeetingMetaUpdate.hpp"
 #include "meetings/store/MeetingRecordFile.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/SettledRead.hpp"
@@ -16,9 +17,6 @@ namespace marlet::MeetingStore {
 using platform::Json;
 
 namespace {
-
-// The largest record read; meta.json holds a few hundred bytes.
-constexpr std::size_t metaReadLimit = 4 * 1024 * 1024;
 
 constexpr std::string_view recordKeys[] = {"announced",
                                            "app",
@@ -258,18 +256,6 @@ std::optional<Meta> Meta::decoded(const Json& value, platform::Date now) {
     meta.stored.object = value;
     meta.stored.decodedAsRead = meta.encoded().value_or(Json());
     return meta;
-}
-
-platform::SettledRead::Options recordFileOptions(const Folder& folder) {
-    return {folder.url / metaFileName, metaReadLimit, [](std::string_view text) {
-                auto json = platform::parseJson(text);
-                return json && json->is_object();
-            }};
-}
-
-std::optional<Meta> recordFrom(std::string_view text) {
-    auto json = platform::parseJson(text);
-    return json ? Meta::decoded(*json, platform::Clock::active().now()) : std::nullopt;
 }
 
 std::optional<Meta> readMeta(const Folder& folder) {

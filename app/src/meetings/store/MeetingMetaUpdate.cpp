@@ -1,4 +1,6 @@
 // The record's updates: under the folder's lock, over the record meta.json holds once it settled.
+#include "meetings/store/MeetingMetaUpdate.hpp"
+
 #include "common/Log.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingRecordFile.hpp"

@@ -13,8 +13,5 @@ namespace marlet::MeetingStore {
 platform::SettledRead::Options recordFileOptions(const Folder& folder);
 // The record a text of meta.json (or of its last good copy) holds; none when it is no JSON object.
 std::optional<Meta> recordFrom(std::string_view text);
-// Lays over `meta` the changes the main thread made that still wait for meta.json to settle, so that
-// it reads what it wrote.
-void layWaitingChanges(const Folder& folder, Meta& meta);
 
 } // namespace marlet::MeetingStore

@@ -1,4 +1,4 @@
-#include "screenreply/SpellingWordTest.hpp"
+#include "screenreply/SpellingDictionaryWords.hpp"
 
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/foundation/Text.hpp"
@@ -7,14 +7,14 @@
 
 namespace marlet {
 
-SpellingWordTest::SpellingWordTest(platform::SpellChecker& checker) : checker_(checker) {
+SpellingDictionaryWords::SpellingDictionaryWords(platform::SpellChecker& checker) : checker_(checker) {
     for (const std::string& language : checker_.availableLanguages()) {
         dictionaries_.push_back(
             {language, platform::Text::likelyScript(language), platform::Text::languageAlphabet(language)});
     }
 }
 
-std::optional<bool> SpellingWordTest::operator()(std::string_view word, std::string_view script) const {
+std::optional<bool> SpellingDictionaryWords::operator()(std::string_view word, std::string_view script) const {
     std::optional<bool> known;
     const auto letters = platform::Text::codePoints(word);
     for (const Dictionary& dictionary : dictionaries_) {

@@ -1,4 +1,4 @@
-#include "screenreply/SpellingWordTest.hpp"
+#include "screenreply/SpellingDictionaryWords.hpp"
 
 #include "platform/desktop/SpellChecker.hpp"
 #include "platform/vision/ScriptLookAlikes.hpp"
@@ -12,10 +12,10 @@ using namespace marlet;
 
 namespace {
 
-class SpellingWordTestTest : public marlet::testing::DesktopTest {
+class SpellingDictionaryWordsTest : public marlet::testing::DesktopTest {
 protected:
     std::string settled(const std::string& line) {
-        const SpellingWordTest words(desktop.spellChecker());
+        const SpellingDictionaryWords words(desktop.spellChecker());
         return platform::ScriptLookAlikes::settled(
                    {line},
                    [&words](std::string_view word, std::string_view script) { return words(word, script); })
@@ -25,8 +25,8 @@ protected:
 
 // The shipped dictionaries (English and Russian) answer for the scripts their languages are written
 // in, and for no other.
-TEST_F(SpellingWordTestTest, TheDictionariesAnswerForTheirScriptsAlone) {
-    const SpellingWordTest words(desktop.spellChecker());
+TEST_F(SpellingDictionaryWordsTest, TheDictionariesAnswerForTheirScriptsAlone) {
+    const SpellingDictionaryWords words(desktop.spellChecker());
     struct Case {
         const char* word;
         const char* script;
@@ -62,7 +62,7 @@ TEST_F(SpellingWordTestTest, TheDictionariesAnswerForTheirScriptsAlone) {
 // Russian ones. Words of one script that are no word of their language while their other reading is
 // one, OCR's usual misreads, are settled; a word in both readings takes its line's script unless it is
 // cited or beside a word read in its own; words of mixed scripts go where they are words.
-TEST_F(SpellingWordTestTest, AWordOfOneScriptStaysAsReadUnlessItsOtherReadingIsTheWord) {
+TEST_F(SpellingDictionaryWordsTest, AWordOfOneScriptStaysAsReadUnlessItsOtherReadingIsTheWord) {
     struct Case {
         const char* what;
         std::string read;

@@ -16,9 +16,9 @@ namespace marlet {
 // script that the look-alike repair would write in another is left as read unless these say so. A
 // dictionary tells only of words of its language's letters: the Russian one cannot tell whether
 // Ukrainian «ріка» is a word. None when no installed dictionary can tell, or the service is out.
-class SpellingWordTest {
+class SpellingDictionaryWords {
 public:
-    explicit SpellingWordTest(platform::SpellChecker& checker);
+    explicit SpellingDictionaryWords(platform::SpellChecker& checker);
 
     std::optional<bool> operator()(std::string_view word, std::string_view script) const;
 
