@@ -20,7 +20,7 @@ struct SecretMarks {
 };
 
 inline SecretMarks readMarks(const std::string& marked) {
-    const std::string hidden(ContextHygiene::placeholder);
+    const std::string hidden = ContextHygiene::placeholder();
     SecretMarks marks;
     std::string value, whole, reportLine;
     bool inValue = false;

@@ -130,13 +130,15 @@ void addCloudResultScenes(SceneList& scenes, const std::shared_ptr<platform::Man
         s.incoming.set(sceneAnswer + " P.S. See you then!");
         s.edited.set(true);
     });
+    // Two values the model did not see, standing in the answer as the mark of the scene's language.
     addResult(scenes, "result-window-hidden-warning", ui::ColorScheme::light, [](CloudResultState& s) {
+        const std::string mark = ContextHygiene::placeholder();
+        const std::string answer = "Good afternoon, Anna!\n\nThe room is booked for Thursday at 3 pm, its door code is " +
+                                   mark + " and the guest Wi-Fi password " + mark + ".\n\nBest regards, Oliver";
+        s.incoming.set(answer);
+        s.original = answer;
         s.needsConfirmation.set(true);
-        s.warning.set(InterfaceText(
-            TableText{"result.warn.hiddenWillLand",
-                      "Модель не видела скрытое (%1$d) — на его месте в тексте метка %2$@, другое слово или "
-                      "пропуск. «%3$@» запишет это в ваш текст. Проверьте и нажмите «%3$@» ещё раз."},
-            {2, std::string(ContextHygiene::placeholder), insert}));
+        s.warning.set(CloudResultWindow::hiddenWarning(2, insert));
     });
     addResult(scenes, "result-window-copied", ui::ColorScheme::light,
               [](CloudResultState& s) { s.copied.set(CloudResultCopiedButton::copy); });

@@ -22,7 +22,7 @@ struct Span {
 // each span replaced by the placeholder, the spans' texts taken in text order.
 std::vector<Span> hiddenSpans(const ContextHygiene::RedactedKeepingValues& sent) {
     const std::u16string output = Text::toUtf16(sent.text);
-    const std::u16string mark = Text::toUtf16(ContextHygiene::placeholder);
+    const std::u16string mark = Text::toUtf16(ContextHygiene::placeholder());
     std::vector<Span> spans;
     std::size_t in = 0;
     std::size_t out = 0;
@@ -114,7 +114,7 @@ std::vector<SecretCorpus::Line> SecretCorpus::read(std::string_view input) {
         const auto scrubbed = report.scrub(texts[index]);
         Line reading{index + 1,
                      texts[index],
-                     masked(line, start, forAI, Text::toUtf16(ContextHygiene::placeholder)),
+                     masked(line, start, forAI, Text::toUtf16(ContextHygiene::placeholder())),
                      scrubbed.text,
                      holdsSecretsKey(line),
                      false,

@@ -1,5 +1,6 @@
 #include "diagnostics/ContextHygiene.hpp"
 
+#include "common/Localization.hpp"
 #include "diagnostics/SecretAssignments.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -29,9 +30,10 @@ std::size_t utf8Length(std::string_view input, std::size_t byte, std::size_t uni
     return end - byte;
 }
 
-// The text with each span replaced, copied from its own UTF-8: the reading's UTF-16 offsets are
-// walked once.
+// The text with each span replaced by `mark`, copied from its own UTF-8: the reading's UTF-16 offsets
+// are walked once.
 RedactedKeepingValues redact(std::string_view input) {
+    const std::string mark = placeholder();
     const std::u16string text = Text::toUtf16(input);
     std::vector<Utf16Range> wholes;
     for (const auto& assignment : SecretAssignments().read(text)) {
@@ -42,7 +44,7 @@ RedactedKeepingValues redact(std::string_view input) {
     }
     if (!Text::isValidUtf8(input)) {
         // Its ill-formed bytes read as one unit each, which no byte count follows.
-        auto replaced = SecretAssignments::replaced(text, std::move(wholes), Text::toUtf16(placeholder));
+        auto replaced = SecretAssignments::replaced(text, std::move(wholes), Text::toUtf16(mark));
         RedactedKeepingValues result{Text::toUtf8(replaced.text), {}};
         for (const auto& taken : replaced.taken) {
             result.values.push_back(Text::toUtf8(taken));
@@ -60,7 +62,7 @@ RedactedKeepingValues redact(std::string_view input) {
             end = std::max(end, wholes[i].end());
         }
         const std::size_t kept = utf8Length(input, byte, start - unit);
-        result.text.append(input.substr(byte, kept)).append(placeholder);
+        result.text.append(input.substr(byte, kept)).append(mark);
         const std::size_t taken = utf8Length(input, byte + kept, end - start);
         result.values.emplace_back(input.substr(byte + kept, taken));
         byte += kept + taken;
@@ -98,16 +100,21 @@ platform::Json cleaned(const platform::Json& value, std::size_t& count,
     return value;
 }
 
-std::size_t occurrences(std::string_view text) {
+std::size_t occurrences(std::string_view text, std::string_view mark) {
     std::size_t count = 0;
-    for (auto at = text.find(placeholder); at != std::string_view::npos;
-         at = text.find(placeholder, at + placeholder.size())) {
+    for (auto at = text.find(mark); at != std::string_view::npos; at = text.find(mark, at + mark.size())) {
         ++count;
     }
     return count;
 }
 
 } // namespace
+
+std::string placeholder() {
+    // A tool reading text runs with no platform, so with no language picked.
+    return platform::Platform::exists() ? Localization::string(placeholderText)
+                                        : std::string(placeholderText.defaultText());
+}
 
 platform::DispatchQueue& queue() {
     return platform::Platform::current().shared<HygieneQueue>().queue;
@@ -134,17 +141,17 @@ std::optional<std::string> restoreValues(std::string_view answer, std::string_vi
         return std::string(answer);
     }
     const std::string& value = values.front();
+    const std::string mark = placeholder();
     bool allEqual = std::all_of(values.begin(), values.end(), [&](const auto& v) { return v == value; });
-    if (!allEqual || value.find(placeholder) != std::string::npos ||
-        occurrences(redactedInput) != values.size() || occurrences(answer) != values.size()) {
+    if (!allEqual || value.find(mark) != std::string::npos || occurrences(redactedInput, mark) != values.size() ||
+        occurrences(answer, mark) != values.size()) {
         return std::nullopt;
     }
     std::string restored;
     std::size_t from = 0;
-    for (auto at = answer.find(placeholder); at != std::string_view::npos;
-         at = answer.find(placeholder, from)) {
+    for (auto at = answer.find(mark); at != std::string_view::npos; at = answer.find(mark, from)) {
         restored.append(answer.substr(from, at - from)).append(value);
-        from = at + placeholder.size();
+        from = at + mark.size();
     }
     restored.append(answer.substr(from));
     return restored;

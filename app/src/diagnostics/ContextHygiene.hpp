@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Localization.hpp"
 #include "platform/foundation/Json.hpp"
 
 #include <cstddef>
@@ -21,7 +22,13 @@ namespace marlet {
 // `queue()` or another queue, never on the main thread.
 namespace ContextHygiene {
 
-inline constexpr std::string_view placeholder = "[скрыто]";
+// The mark each value taken out leaves, in the interface language's own word ("[скрыто]" in Russian):
+// the model reads it in the text it is sent, and the person in the answer and the result window's
+// warning.
+inline constexpr TableText placeholderText{"contextHygiene.placeholder", "[скрыто]"};
+// The mark in the interface language in force (the tables' own word where no platform runs): a text is
+// masked, and its values put back, with the mark of the moment.
+std::string placeholder();
 
 // The serial queue the app's texts bound for an AI service are read on.
 platform::DispatchQueue& queue();

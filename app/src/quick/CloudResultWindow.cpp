@@ -36,6 +36,17 @@ InterfaceText panelTitle(const InterfaceText& title) {
     return InterfaceText::written([title] { return "Marlet — " + title.resolved(); });
 }
 
+// The text with each `mark` written as `replacement`.
+std::string withMark(std::string_view text, std::string_view mark, std::string_view replacement) {
+    std::string out;
+    std::size_t from = 0;
+    for (auto at = text.find(mark); at != std::string_view::npos; at = text.find(mark, from)) {
+        out.append(text.substr(from, at - from)).append(replacement);
+        from = at + mark.size();
+    }
+    return out.append(text.substr(from));
+}
+
 std::string resultChars(const std::string& text) {
     return std::to_string(platform::Text::graphemeCount(text));
 }
@@ -93,12 +104,29 @@ void CloudResultWindow::setWindowTitle(InterfaceText title) {
 
 void CloudResultWindow::interfaceLanguageChanged() {
     panel_->window().setTitle(windowTitle_.resolved());
+    rewriteHiddenMarks();
     if (errorMessage_ && !waitingState_) {
         setIncoming(errorMessage_->resolved());
         if (isVisible() && !streamingTargetFrame_) {
             placeBottomRight(std::nullopt, false, 0);
         }
     }
+}
+
+void CloudResultWindow::rewriteHiddenMarks() {
+    const std::string mark = ContextHygiene::placeholder();
+    if (!request_ || request_->hiddenItems < 1 || hiddenMark_.empty() || hiddenMark_ == mark) {
+        return;
+    }
+    const auto rewritten = [&](const std::string& text) {
+        return withMark(text, hiddenMark_, mark);
+    };
+    const bool edited = state_.edited.get();
+    const std::string current = rewritten(state_.currentText());
+    state_.original = rewritten(state_.original);
+    hiddenMark_ = mark;
+    setIncoming(current);
+    state_.edited.set(edited);
 }
 
 ui::View CloudResultWindow::rootView(double width) {
@@ -163,6 +191,7 @@ void CloudResultWindow::apply(CloudResultRequest request) {
     cancelCopiedClose();
     state_.copied.set(std::nullopt);
     state_.original = r.text;
+    hiddenMark_ = r.hiddenItems > 0 ? ContextHygiene::placeholder() : std::string();
     state_.title.set(r.title);
     state_.meta.set(r.meta);
     state_.warning.set(r.warning);
@@ -325,6 +354,14 @@ void CloudResultWindow::dismiss(const std::string& reason) {
 
 // The card's actions
 
+InterfaceText CloudResultWindow::hiddenWarning(int hiddenItems, const InterfaceText& primaryTitle) {
+    return InterfaceText(
+        TableText{"result.warn.hiddenWillLand",
+                  "Модель не видела скрытое (%1$d) — на его месте в тексте метка %2$@, другое слово или "
+                  "пропуск. «%3$@» запишет это в ваш текст. Проверьте и нажмите «%3$@» ещё раз."},
+        {hiddenItems, ContextHygiene::placeholderText, primaryTitle});
+}
+
 void CloudResultWindow::performPrimary() {
     if (!request_ || !request_->showsPrimaryAction) {
         return;
@@ -333,11 +370,7 @@ void CloudResultWindow::performPrimary() {
     if (!markWarned_ && request_->hiddenItems >= 1) {
         markWarned_ = true;
         state_.needsConfirmation.set(true);
-        state_.warning.set(InterfaceText(
-            TableText{"result.warn.hiddenWillLand",
-                      "Модель не видела скрытое (%1$d) — на его месте в тексте метка %2$@, другое слово или "
-                      "пропуск. «%3$@» запишет это в ваш текст. Проверьте и нажмите «%3$@» ещё раз."},
-            {request_->hiddenItems, std::string(ContextHygiene::placeholder), request_->primaryTitle}));
+        state_.warning.set(hiddenWarning(request_->hiddenItems, request_->primaryTitle));
         Log::write("result window: primary held - " + std::to_string(request_->hiddenItems) +
                    " hidden item(s) were not put back");
         return;

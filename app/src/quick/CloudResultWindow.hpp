@@ -72,6 +72,9 @@ public:
     // Whether the visible panel's frame, grown by `margin`, holds the point (bottom-left origin).
     bool containsPoint(platform::Point point, double margin) const;
     static platform::Rect bottomRightFrame(platform::Size size, const platform::Rect& visible);
+    // What the first primary action says of hidden items that did not come back: where they stand in
+    // the text, by the mark of the interface language in force.
+    static InterfaceText hiddenWarning(int hiddenItems, const InterfaceText& primaryTitle);
 
     // The card's actions.
     void performPrimary();
@@ -121,6 +124,7 @@ private:
                     const std::optional<InterfaceText>& title, const std::optional<InterfaceText>& hint);
     void setWindowTitle(InterfaceText title);
     void interfaceLanguageChanged();
+    void rewriteHiddenMarks();
     void reveal(bool focusText, bool keepFocus, bool placed);
     void ensureKeyboard(bool focusText);
     void markCopied(CloudResultCopiedButton button);
@@ -154,6 +158,9 @@ private:
     // The words of the error shown, as the card's text.
     std::optional<InterfaceText> errorMessage_;
     bool markWarned_ = false;
+    // The mark the shown text holds where hidden items did not come back: the interface language's at
+    // the showing, each change of language writes its own in its place.
+    std::string hiddenMark_;
     ScreenReplyActivityState* waitingState_ = nullptr;
     std::function<void()> streamingCancel_;
     std::optional<platform::Rect> streamingVisibleFrame_;

@@ -38,7 +38,7 @@ TEST_F(SecretCorpusTest, AFoldersTextFilesAreReadThroughBothExits) {
                                     folder.path() / "outside.txt");
     const auto [status, printed] = corpus({folder.path().string()}, output);
     EXPECT_EQ(status, 0) << printed;
-    const std::string hidden(ContextHygiene::placeholder);
+    const std::string hidden(ContextHygiene::placeholderText.defaultText());
     EXPECT_NE(printed.find("settings.ini:2: key\n    text:   password = hunter2\n    ai:     " + hidden +
                            "\n    report: password = <token>\n"),
               std::string::npos)

@@ -94,7 +94,7 @@ TEST_F(GatewayHttpsTest, AQuickActionGoesOutSignedAndMaskedAndItsDeltasComeBefor
                                  std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
         << headers["Idempotency-Key"];
     const auto text = Json::parse(sent["body"].get<std::string>())["text"].get<std::string>();
-    EXPECT_NE(text.find(ContextHygiene::placeholder), std::string::npos) << text;
+    EXPECT_NE(text.find(ContextHygiene::placeholder()), std::string::npos) << text;
     EXPECT_EQ(text.find("1111"), std::string::npos) << text;
 }
 

@@ -1,5 +1,8 @@
 #include "diagnostics/ContextHygiene.hpp"
 
+#include "common/AppLanguage.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "tests/support/AppStrings.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/OffMain.hpp"
 
@@ -11,7 +14,8 @@ namespace {
 using ::testing::ElementsAre;
 namespace Hygiene = ContextHygiene;
 
-const std::string hidden(Hygiene::placeholder);
+// Where no platform runs, as in a tool, no language is picked: the mark is the tables' own word.
+const std::string hidden(Hygiene::placeholderText.defaultText());
 
 TEST(ContextHygieneTest, EachKindOfSecretIsReplacedWhole) {
     const std::string key = "-----BEGIN RSA PRIVATE KEY-----\nMIIEow\nIBAAK\n-----END RSA PRIVATE KEY-----";
@@ -178,6 +182,27 @@ TEST_F(ContextHygieneMainThreadTest, AReadingOnTheMainThreadStopsTheApp) {
     EXPECT_DEATH(Hygiene::redactPayload({{"content", text}}), "must not run on the main thread");
     EXPECT_EQ(testing::offMain([&] { return Hygiene::redactText(text).text; }), hidden);
     EXPECT_EQ(Hygiene::queue().syncValue([&] { return Hygiene::redactText(text).count; }), 1u);
+}
+
+class ContextHygieneLanguageTest : public testing::InstalledAppTest {
+protected:
+    ContextHygieneLanguageTest() { testing::installAppStrings(bundle, {"en", "ru"}); }
+};
+
+// The mark is the interface language's own word, and a value is put back only where the answer holds
+// the mark its text was masked with.
+TEST_F(ContextHygieneLanguageTest, TheMarkIsTheInterfaceLanguagesOwnWord) {
+    const std::pair<const char*, std::string> languages[] = {{"ru", "[скрыто]"}, {"en", "[hidden]"}};
+    for (const auto& [code, mark] : languages) {
+        SCOPED_TRACE(code);
+        (void)AppLanguage::store(code, platform::Defaults::standard());
+        EXPECT_EQ(Hygiene::placeholder(), mark);
+        const auto sent = testing::offMain([] { return Hygiene::redactTextKeepingValues("code: Password: x"); });
+        EXPECT_EQ(sent.text, "code: " + mark);
+        EXPECT_EQ(Hygiene::restoreValues("Sent " + mark, sent.text, sent.values), "Sent Password: x");
+        const std::string other = mark == "[hidden]" ? "[скрыто]" : "[hidden]";
+        EXPECT_EQ(Hygiene::restoreValues("Sent " + other, sent.text, sent.values), std::nullopt);
+    }
 }
 
 } // namespace
