@@ -125,7 +125,7 @@ TEST_F(OnboardingEndToEndTest, TheFirstRunFromAnEmptyHomeToAFirstDictation) {
     // Meanwhile the model comes from the host.
     ASSERT_TRUE(modelSettles(desk)) << desk.logTextSinceMark();
     EXPECT_EQ(FirstRunVoiceModel::shared().phase(), ModelPhase::ready)
-        << FirstRunVoiceModel::shared().errorText();
+        << FirstRunVoiceModel::shared().errorText().resolved();
     EXPECT_THAT(phases, ::testing::ElementsAre(ModelPhase::downloading, ModelPhase::verifying,
                                                ModelPhase::loading, ModelPhase::ready));
     EXPECT_EQ(NativePilotAssets::readiness(), NativePilotAssetReadiness::ready);
@@ -321,7 +321,10 @@ TEST_F(OnboardingEndToEndTest, AModelDownloadThatLiesAboutItsSizeFailsCleanlyAnd
     auto& model = FirstRunVoiceModel::shared();
     ASSERT_TRUE(modelSettles(desk)) << desk.logTextSinceMark();
     ASSERT_EQ(model.phase(), ModelPhase::failed);
-    EXPECT_THAT(model.errorText(), HasSubstr("size")) << "the installer's reason";
+    EXPECT_EQ(model.errorText(), DownloadFailure{DownloadFailure::Kind::incomplete}.text())
+        << "what happened, in the person's words";
+    EXPECT_THAT(desk.logTextSinceMark(), HasSubstr("Native pilot model installation failed: size"))
+        << "the installer's reason";
     const std::string failedTitle =
         Localization::string("onboard.model.failed", "Не удалось подготовить голосовой ввод");
     const std::string retryTitle = Localization::string("onboard.model.retry", "Повторить");
@@ -339,7 +342,7 @@ TEST_F(OnboardingEndToEndTest, AModelDownloadThatLiesAboutItsSizeFailsCleanlyAnd
 
     desk.modelHost().script(nlohmann::json::object());
     ASSERT_TRUE(desk.click("onboarding-next"));
-    ASSERT_TRUE(desk.settle([&] { return model.phase() == ModelPhase::ready; })) << model.errorText();
+    ASSERT_TRUE(desk.settle([&] { return model.phase() == ModelPhase::ready; })) << model.errorText().resolved();
     EXPECT_EQ(NativePilotAssets::readiness(), NativePilotAssetReadiness::ready);
     EXPECT_FALSE(milestoneSet(OnboardingMilestones::voiceModelRequestedKey));
 }

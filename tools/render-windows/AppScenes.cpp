@@ -182,23 +182,25 @@ ui::View meetingModelWindow(std::optional<MeetingModelInstaller::Phase> phase, b
                             bool overSettings) {
     auto st = std::make_shared<MeetingModelWindowState>();
     st->phase.set(std::move(phase));
-    st->reason.set(InterfaceText::verbatim("Meetings are transcribed by a speech model."));
+    // The app's own lines: the meetings switch's reason, or Japanese's offer.
+    st->reason.set(dictation ? MeetingModelWindow::dictationReason(DictationModelCopy::offerText("ja"))
+                             : InterfaceText(MeetingModelWindow::meetingsSwitchReason));
     st->waiting.set(dictation ? 0 : 2);
-    st->dictationLanguage.set(dictation ? std::optional<std::string>("Japanese") : std::nullopt);
+    st->dictationLanguage.set(dictation ? std::optional<std::string>("ja") : std::nullopt);
     st->overSettings.set(overSettings);
     return ui::View(MeetingModelView{st.get(), [] {}, [] {}, [] {}}).padding(10).onDisappear([st] {});
 }
 
-// The downloader's own text for a file whose digest is not the one expected.
-std::string checksumFailure() {
+// The downloader's own failure for a file whose digest is not the one expected.
+DownloadFailure checksumFailure() {
     const std::filesystem::path file = platform::Files::temporaryDirectory() / "marlet-scene-download.bin";
     (void)platform::OwnFile::write(file, "damaged");
-    std::string text =
+    DownloadFailure failure =
         Downloader::verifySHA256(file, "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef")
-            .value_or(std::string());
+            .value_or(DownloadFailure{});
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
-    return text;
+    return failure;
 }
 
 } // namespace
@@ -228,7 +230,7 @@ void addAppScenes(SceneList& scenes) {
         {"downloading", Phase::downloading(0.42, 241097302, 0)},
         {"verifying", Phase::of(Phase::Kind::verifying)},
         {"ready", Phase::of(Phase::Kind::ready)},
-        {"failed", Phase::failed(checksumFailure())},
+        {"failed", Phase::failed(checksumFailure().text())},
         {"cancelled", Phase::of(Phase::Kind::cancelled)}};
     for (const auto& [name, phase] : phases) {
         for (bool dictation : {false, true}) {
@@ -236,7 +238,7 @@ void addAppScenes(SceneList& scenes) {
             scenes.add(
                 {.name =
                      "meeting-model-" + name + (dictation ? "-dictation-over-settings" : "-meetings-corner"),
-                 .size = {over ? 480.0 : 400.0, 170},
+                 .size = {over ? 480.0 : 400.0, dictation ? 210.0 : 170.0},
                  .view = [phase, dictation, over] { return meetingModelWindow(phase, dictation, over); },
                  .background = std::nullopt});
         }
@@ -250,7 +252,7 @@ void addAppScenes(SceneList& scenes) {
                     .view =
                         [direction] {
                             return ui::View(DictationModelChoiceView{
-                                                V4Text("Dictation in %@").filled({"日本語"}),
+                                                DictationModelCopy::title("ja"),
                                                 DictationModelCopy::switchLines("ja"), V4Text("OK"),
                                                 V4Text("Keep as it was"), [] {}, [] {}})
                                 .layoutDirection(direction)

@@ -81,7 +81,7 @@ void SceneTour::ready() {
     clock_->runUntilIdle();
 }
 
-void SceneTour::fail(const std::string& why) {
+void SceneTour::fail(const InterfaceText& why) {
     model_->fail(why);
     clock_->runUntilIdle();
 }
@@ -116,7 +116,7 @@ FirstRunVoiceModel::Effects SceneTour::modelEffects() {
         .installArchive = [](const auto&, const auto&, const auto&) { return std::optional<std::string>(); },
         .streamingInstallRunning = [] { return false; },
         .installStreamingWeights =
-            [this](Downloader::Progress progress, std::function<void(std::optional<std::string>)>) {
+            [this](Downloader::Progress progress, std::function<void(std::optional<InterfaceText>)>) {
                 installProgress_ = std::move(progress);
             },
         .modelChanged = [] {},

@@ -39,7 +39,7 @@ public:
     // The streaming weights under way, `received` of their bytes in.
     void downloading(std::int64_t received);
     void ready();
-    void fail(const std::string& why);
+    void fail(const InterfaceText& why);
     // The practice listening; then, with `transcript`, recognised to it or, with none, failed.
     void listen();
     void practise(std::optional<std::string> transcript);

@@ -1,6 +1,7 @@
 // The first-run tour's views as render-windows draws them, over live onboarding objects (SceneTour):
 // the practice field, the download question, the voice model's status, the try-out area and the
 // footer, each in the states a person meets.
+#include "models/DownloadFailure.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "onboarding/OnboardingTrialEditor.hpp"
 #include "onboarding/views/OnboardingBackdrop.hpp"
@@ -102,7 +103,7 @@ void addStatusScenes(SceneList& scenes, const std::shared_ptr<platform::ManualCl
         {"downloading", [](SceneTour& tour) { tour.downloading(312'000'000); }},
         {"verifying", [](SceneTour& tour) { tour.downloading(NativePilotAssets::artifact().bytes); }},
         {"ready", [](SceneTour& tour) { tour.ready(); }},
-        {"failed", [](SceneTour& tour) { tour.fail("The download was interrupted."); }},
+        {"failed", [](SceneTour& tour) { tour.fail(DownloadFailure{DownloadFailure::Kind::connection}.text()); }},
         {"deferred", [](SceneTour& tour) { tour.state.modelDownloadDeferred.set(true); }},
         {"attention",
          [](SceneTour& tour) {
@@ -112,7 +113,7 @@ void addStatusScenes(SceneList& scenes, const std::shared_ptr<platform::ManualCl
     };
     for (const auto& [name, setup] : states) {
         scenes.add({.name = std::string("onboarding-status-") + name,
-                    .size = {310, 100},
+                    .size = {310, 150},
                     .view = withTour(clock, setup,
                                      [](const OnboardingViewInputs& in) {
                                          return ui::View(OnBackdrop{
@@ -181,7 +182,7 @@ void addFooterScenes(SceneList& scenes, const std::shared_ptr<platform::ManualCl
         {"ready-retry",
          [](SceneTour& tour) {
              tour.state.step.set(OnboardingStep::ready);
-             tour.fail("The download was interrupted.");
+             tour.fail(DownloadFailure{DownloadFailure::Kind::connection}.text());
          }},
     };
     for (const auto& [name, setup] : states) {

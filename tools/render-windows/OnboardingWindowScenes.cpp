@@ -1,6 +1,7 @@
 // The tour's whole window on each step as its root view composes it, in the states a person meets,
 // and the closing transition at its moments over one screen.
 #include "common/AppLanguage.hpp"
+#include "models/DownloadFailure.hpp"
 #include "onboarding/cinematic/OnboardingCinematicDestination.hpp"
 #include "onboarding/cinematic/OnboardingCinematicScene.hpp"
 #include "onboarding/cinematic/SolarMoteSprite.hpp"
@@ -114,7 +115,7 @@ void addWindowScenes(SceneList& scenes, const std::shared_ptr<platform::ManualCl
         tour.state.step.set(OnboardingStep::ready);
     }));
     scenes.add(windowScene("ready-failed", clock, [](SceneTour& tour) {
-        tour.fail("The download was interrupted.");
+        tour.fail(DownloadFailure{DownloadFailure::Kind::connection}.text());
         tour.state.step.set(OnboardingStep::ready);
     }));
     scenes.add(windowScene("ready-deferred", clock, [](SceneTour& tour) {

@@ -12,6 +12,10 @@ namespace marlet {
 // before the switch and the download offer say it.
 namespace DictationModelCopy {
 
+// The title of the question and of the download offer for a language that Whisper serves better
+// ("Dictation in Japanese"), naming it as its question line does, in the interface language; for any
+// other language its code.
+InterfaceText title(std::string_view language);
 // The question line of a language that Whisper serves better (codes compared exactly); no text for
 // any other language.
 InterfaceText question(std::string_view language);

@@ -1,7 +1,6 @@
 #include "models/Downloader.hpp"
 
 #include "common/ByteCount.hpp"
-#include "common/Localization.hpp"
 #include "common/Log.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Files.hpp"
@@ -53,9 +52,8 @@ bool isTemporaryName(std::string_view name) {
            name.size() - mark - Downloader::temporaryMark.size() == uuidLength;
 }
 
-std::string httpError(std::int64_t status, std::int64_t size) {
-    return Localization::format("download.err.http", "HTTP %1$d, получено %2$@",
-                                {FormatArgument(status), FormatArgument(formatByteCount(size, 3))});
+DownloadFailure failure(DownloadFailure::Kind kind, std::string detail) {
+    return {kind, std::move(detail)};
 }
 
 } // namespace
@@ -73,8 +71,9 @@ void Downloader::start(const std::string& url, const fs::path& dest,
                                        platform::Crypto::uuidString());
     auto opened = platform::OwnFile::open(temporary_, platform::OwnFile::createNew);
     if (!opened) {
-        std::string reason = opened.error().reason();
-        queue_.async([self = shared_from_this(), reason] { self->finish(false, reason); });
+        queue_.async([self = shared_from_this(), reason = opened.error().message()] {
+            self->finish(false, failure(DownloadFailure::Kind::notSaved, reason));
+        });
         return;
     }
     file_ = platform::FileHandle(opened->release());
@@ -134,11 +133,13 @@ void Downloader::receiveBytes(const std::string& bytes) {
         }
     }
     if (downloaderWritesFail.load()) {
-        finish(false, std::error_code(ENOSPC, std::generic_category()).message());
+        finish(false, failure(DownloadFailure::Kind::noSpace, std::error_code(ENOSPC, std::generic_category()).message()));
         return;
     }
     if (auto written = file_.write(bytes); !written) {
-        finish(false, written.error().message());
+        const bool full = platform::FileError::isOutOfSpace(written.error().value());
+        finish(false, failure(full ? DownloadFailure::Kind::noSpace : DownloadFailure::Kind::notSaved,
+                              written.error().message()));
         return;
     }
     written_ += static_cast<std::int64_t>(bytes.size());
@@ -171,7 +172,7 @@ void Downloader::refuseSize() {
         std::lock_guard guard(lock_);
         sizeRefused_ = true;
     }
-    finish(false, std::string(sizeError));
+    finish(false, failure(DownloadFailure::Kind::incomplete, "size"));
 }
 
 void Downloader::complete(const std::expected<void, Http::Error>& outcome) {
@@ -195,7 +196,7 @@ void Downloader::complete(const std::expected<void, Http::Error>& outcome) {
         refuseSize();
         return;
     }
-    finish(false, outcome.error().message);
+    finish(false, failure(DownloadFailure::Kind::connection, outcome.error().message));
 }
 
 void Downloader::checkAndMove() {
@@ -207,7 +208,9 @@ void Downloader::checkAndMove() {
         return;
     }
     if (status != 200 || size < minimumBytes_) {
-        finish(false, httpError(status, size));
+        const std::string detail = "HTTP " + std::to_string(status) + ", received " + formatByteCount(size, 3);
+        finish(false, failure(status == 200 ? DownloadFailure::Kind::incomplete : DownloadFailure::Kind::unavailable,
+                              detail));
         return;
     }
     if (expectedSHA256_) {
@@ -217,9 +220,7 @@ void Downloader::checkAndMove() {
             }
         });
         if (auto mismatch = verifySHA256(temporary_, *expectedSHA256_)) {
-            std::string line = *mismatch;
-            std::replace(line.begin(), line.end(), '\n', ' ');
-            Log::write("model: " + line);
+            Log::write("model: " + mismatch->logLine());
             {
                 std::lock_guard guard(lock_);
                 checksumRefused_ = true;
@@ -229,10 +230,11 @@ void Downloader::checkAndMove() {
         }
     }
     auto moved = platform::Files::rename(temporary_, dest_);
-    finish(moved.has_value(), moved ? std::nullopt : std::optional(moved.error().reason()));
+    finish(moved.has_value(), moved ? std::nullopt
+                                    : std::optional(failure(DownloadFailure::Kind::notPlaced, moved.error().message())));
 }
 
-void Downloader::finish(bool ok, std::optional<std::string> error) {
+void Downloader::finish(bool ok, std::optional<DownloadFailure> failure) {
     std::shared_ptr<Http::Task> task;
     {
         std::lock_guard guard(lock_);
@@ -247,9 +249,9 @@ void Downloader::finish(bool ok, std::optional<std::string> error) {
     if (!ok) {
         discardTemporary();
     }
-    postToMain([done = onDone, ok, error = std::move(error)] {
+    postToMain([done = onDone, ok, failure = std::move(failure)] {
         if (done) {
-            done(ok, error);
+            done(ok, failure);
         }
     });
 }
@@ -313,19 +315,16 @@ std::optional<std::string> Downloader::fileSHA256(const fs::path& file) {
     return hash.finishHex();
 }
 
-std::optional<std::string> Downloader::verifySHA256(const fs::path& file, std::string_view expected) {
+std::optional<DownloadFailure> Downloader::verifySHA256(const fs::path& file, std::string_view expected) {
     auto actual = fileSHA256(file);
     if (!actual) {
-        return Localization::string("download.err.unreadable", "файл не читается для проверки суммы");
+        return failure(DownloadFailure::Kind::unchecked, file.filename().string());
     }
     if (*actual == lowercased(expected)) {
         return std::nullopt;
     }
-    return Localization::format(
-        "download.err.checksum",
-        "контрольная сумма не сошлась: файл повреждён при загрузке или подменён.\n"
-        "Ожидалось %1$@…, получено %2$@…",
-        {FormatArgument(std::string(expected.substr(0, 12))), FormatArgument(actual->substr(0, 12))});
+    return failure(DownloadFailure::Kind::damaged,
+                   "expected " + std::string(expected.substr(0, 12)) + "…, got " + actual->substr(0, 12) + "…");
 }
 
 void Downloader::failWritesForTesting(bool fail) {

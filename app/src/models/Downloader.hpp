@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/DownloadFailure.hpp"
 #include "platform/foundation/FileHandle.hpp"
 #include "platform/foundation/Http.hpp"
 #include "platform/runtime/Date.hpp"
@@ -27,14 +28,14 @@ public:
     static constexpr double resourceTimeout = 3600;
     static constexpr double requestTimeout = 60; // the longest silence of the server
     static constexpr std::size_t digestChunk = 8388608;
-    static constexpr std::string_view sizeError = "size";
     // The most a transfer of unknown size may bring: well above the largest model offered (1.5 GB).
     static constexpr std::int64_t unsizedLimit = std::int64_t{4} << 30;
     // Marks a temporary file: "." + the destination's name + this + a UUID.
     static constexpr std::string_view temporaryMark = ".download-";
 
     using Progress = std::function<void(std::int64_t written, std::int64_t expected, double fraction)>;
-    using Done = std::function<void(bool ok, std::optional<std::string> error)>;
+    // Ok, or why not: none after a cancel.
+    using Done = std::function<void(bool ok, std::optional<DownloadFailure> failure)>;
 
     static constexpr std::string_view queueLabel = "com.marlet.download";
 
@@ -50,7 +51,7 @@ public:
     void start(const std::string& url, const std::filesystem::path& dest,
                std::optional<std::string> expectedSHA256, std::int64_t minimumBytes = defaultMinimumBytes,
                bool lowPriority = false, std::optional<std::int64_t> expectedBytes = std::nullopt);
-    // Main thread. Ends a running transfer with ok false and no error text.
+    // Main thread. Ends a running transfer with ok false and no failure.
     void cancel();
 
     // Why a transfer failed; complete when `onDone` runs.
@@ -62,9 +63,10 @@ public:
 
     // 64 lower-case hexadecimal digits, or none when the file cannot be read.
     static std::optional<std::string> fileSHA256(const std::filesystem::path& file);
-    // None when the file's digest equals `expected` (either case); otherwise why not.
-    static std::optional<std::string> verifySHA256(const std::filesystem::path& file,
-                                                   std::string_view expected);
+    // None when the file's digest equals `expected` (either case); otherwise why not (`unchecked` or
+    // `damaged`, the digests in its detail).
+    static std::optional<DownloadFailure> verifySHA256(const std::filesystem::path& file,
+                                                       std::string_view expected);
     // Removes from `folder` this user's temporary files of downloads that ended with their process
     // (a crash, a kill): those untouched for longer than a transfer may run. Logs what it removed and
     // what it could not. Any thread.
@@ -79,7 +81,7 @@ private:
     void checkAndMove();
     bool refuseEarly();
     void refuseSize();
-    void finish(bool ok, std::optional<std::string> error);
+    void finish(bool ok, std::optional<DownloadFailure> failure);
     void discardTemporary();
     void postToMain(std::function<void()> block) const;
 

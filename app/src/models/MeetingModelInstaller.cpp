@@ -21,25 +21,11 @@ using PhaseKind = MeetingModelInstaller::Phase::Kind;
 
 constexpr int meetingByteStyle = 3;
 
-std::string meetingBusyText() {
-    return Localization::string(
-        "meeting.model.busyWithVoice",
-        "Сейчас устанавливается модель голосового ввода. Попробуйте, когда она встанет.");
-}
-
-std::string meetingNoEntryText() {
-    return Localization::string("meeting.model.noEntry", "В этой сборке нет модели для расшифровки встреч.");
-}
-
-std::string meetingFailedText() {
-    return Localization::string("meeting.model.failed.body", "Проверьте подключение и попробуйте ещё раз.");
-}
-
-std::string meetingLogLine(std::string text) {
-    std::ranges::replace(text, '\n', ' ');
-    std::ranges::replace(text, '\r', ' ');
-    return text;
-}
+constexpr TableText meetingBusyText{
+    "meeting.model.busyWithVoice",
+    "Сейчас устанавливается модель голосового ввода. Попробуйте, когда она встанет."};
+constexpr TableText meetingNoEntryText{"meeting.model.noEntry",
+                                       "В этой сборке нет модели для расшифровки встреч."};
 
 std::string meetingFolderName(const fs::path& folder) {
     return folder.filename().string();
@@ -146,11 +132,11 @@ void MeetingModelInstaller::install(Purpose purpose) {
     }
     if (sources_.firstRunModelPending()) {
         Log::write("meeting model: not starting - the dictation model is still being installed");
-        setPhase(Phase::failed(meetingBusyText()));
+        setPhase(Phase::failed(meetingBusyText));
         return;
     }
     if (!choice || !platform::Http::isHttpAddress(choice->url)) {
-        setPhase(Phase::failed(meetingNoEntryText()));
+        setPhase(Phase::failed(meetingNoEntryText));
         return;
     }
     fs::path folder = sources_.modelsDir();
@@ -173,9 +159,9 @@ void MeetingModelInstaller::install(Purpose purpose) {
             installer->setPhase(Phase::of(PhaseKind::verifying));
         }
     };
-    downloader_->onDone = [weak, entry = *choice, dest, purpose](bool ok, std::optional<std::string> error) {
+    downloader_->onDone = [weak, entry = *choice, dest, purpose](bool ok, std::optional<DownloadFailure> failure) {
         if (auto installer = weak.lock()) {
-            installer->finished(ok, std::move(error), entry, dest, purpose);
+            installer->finished(ok, failure, entry, dest, purpose);
         }
     };
     downloader_->start(choice->url, dest, choice->sha256, sources_.minimumBytes);
@@ -187,7 +173,7 @@ void MeetingModelInstaller::cancel() {
     }
 }
 
-void MeetingModelInstaller::finished(bool ok, std::optional<std::string> error,
+void MeetingModelInstaller::finished(bool ok, const std::optional<DownloadFailure>& failure,
                                      const MeetingModelEntry& entry, const fs::path& dest, Purpose purpose) {
     bool cancelled = downloader_ && downloader_->isCancelled();
     downloader_.reset();
@@ -204,9 +190,9 @@ void MeetingModelInstaller::finished(bool ok, std::optional<std::string> error,
         setPhase(Phase::of(PhaseKind::cancelled));
         return;
     }
-    std::string message = error && !error->empty() ? *error : meetingFailedText();
-    Log::write("meeting model: transfer failed - " + meetingLogLine(message));
-    setPhase(Phase::failed(std::move(message)));
+    const DownloadFailure why = failure.value_or(DownloadFailure{});
+    Log::write("meeting model: transfer failed - " + why.logLine());
+    setPhase(Phase::failed(why.text()));
 }
 
 void MeetingModelInstaller::transcribeWaitingInBackground(bool startSidecar) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "models/Downloader.hpp"
 
 #include <cstdint>
@@ -72,12 +73,12 @@ public:
         double fraction = 0;
         std::int64_t received = 0;
         std::int64_t expected = 0; // 0 or less when the server announced no length
-        std::string message;       // of `failed`
+        InterfaceText reason;       // of `failed`: what happened and what the person can do
 
         static Phase downloading(double fraction, std::int64_t received, std::int64_t expected) {
             return {Kind::downloading, fraction, received, expected, {}};
         }
-        static Phase failed(std::string message) { return {Kind::failed, 0, 0, 0, std::move(message)}; }
+        static Phase failed(InterfaceText reason) { return {Kind::failed, 0, 0, 0, std::move(reason)}; }
         static Phase of(Kind kind) { return {kind, 0, 0, 0, {}}; }
         bool operator==(const Phase&) const = default;
     };
@@ -134,7 +135,7 @@ public:
 
 private:
     void setPhase(Phase phase);
-    void finished(bool ok, std::optional<std::string> error, const MeetingModelEntry& entry,
+    void finished(bool ok, const std::optional<DownloadFailure>& failure, const MeetingModelEntry& entry,
                   const std::filesystem::path& dest, Purpose purpose);
     void transcribeWaitingInBackground(bool startSidecar);
 

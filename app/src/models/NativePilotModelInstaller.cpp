@@ -28,11 +28,16 @@ void NativePilotModelInstaller::install(Downloader::Progress progress, Completio
         return;
     }
     if (NativePilotAssets::readiness() == NativePilotAssetReadiness::runtimeMissing) {
-        completion("This Marlet build does not contain the streaming runtime");
+        Log::write("Native pilot model installation failed: this build has no streaming runtime");
+        completion(TableText{"prefs.nativePilot.runtimeMissing",
+                             "This Marlet build does not contain the streaming runtime."});
         return;
     }
     if (auto made = Files::createPrivateFolder(NativePilotAssets::folderURL()); !made) {
-        completion("Could not create the model directory: " + made.error().message());
+        const DownloadFailure failure{DownloadFailure::Kind::notSaved,
+                                      "could not create the model directory: " + made.error().message()};
+        Log::write("Native pilot model installation failed: " + failure.logLine());
+        completion(failure.text());
         return;
     }
     // An installed model stays until a verified download replaces it.
@@ -45,35 +50,31 @@ void NativePilotModelInstaller::install(Downloader::Progress progress, Completio
             progress(bytes, bytes, 1.0);
         }
     };
-    downloader_->onDone = [weak = weak_from_this(), completion](bool ok, std::optional<std::string> error) {
+    downloader_->onDone = [weak = weak_from_this(), completion](bool ok, std::optional<DownloadFailure> failure) {
         if (auto installer = weak.lock()) {
-            installer->finished(ok, std::move(error), completion);
+            installer->finished(ok, failure, completion);
         }
     };
     downloader_->start(NativePilotAssets::artifactURL(), NativePilotAssets::modelURL(), artifact.sha256,
                        artifact.minimumBytes, false, artifact.bytes);
 }
 
-void NativePilotModelInstaller::finished(bool ok, std::optional<std::string> error,
+void NativePilotModelInstaller::finished(bool ok, const std::optional<DownloadFailure>& failure,
                                          const Completion& completion) {
     downloader_.reset();
     running_ = false;
-    if (!ok) {
-        completion(error.value_or("The streaming model download failed"));
-        return;
-    }
-    auto failure = recordVerifiedModel();
-    Log::write(failure ? "Native pilot model installation failed: " + *failure
-                       : "Native pilot model installed and verified");
-    completion(failure);
+    const std::optional<DownloadFailure> why = ok ? recordVerifiedModel() : failure.value_or(DownloadFailure{});
+    Log::write(why ? "Native pilot model installation failed: " + why->logLine()
+                   : "Native pilot model installed and verified");
+    completion(why ? std::optional(why->text()) : std::nullopt);
 }
 
-std::optional<std::string> NativePilotModelInstaller::recordVerifiedModel() {
+std::optional<DownloadFailure> NativePilotModelInstaller::recordVerifiedModel() {
     NativePilotArtifact artifact = NativePilotAssets::artifact();
     std::error_code error;
     auto size = fs::file_size(NativePilotAssets::modelURL(), error);
     if (error || static_cast<std::int64_t>(size) != artifact.bytes) {
-        return "Downloaded model size changed after verification";
+        return DownloadFailure{DownloadFailure::Kind::damaged, "the model's size changed after verification"};
     }
     platform::Json manifest = {
         {"bytes", artifact.bytes}, {"sha256", artifact.sha256}, {"source", NativePilotAssets::artifactURL()}};
@@ -82,8 +83,9 @@ std::optional<std::string> NativePilotModelInstaller::recordVerifiedModel() {
                           : platform::FileResult<void>();
     if (!written || !locked) {
         removeModelFiles();
-        return "Could not record the verified model: " +
-               (written ? locked.error().reason() : written.error().message());
+        return DownloadFailure{DownloadFailure::Kind::notPlaced,
+                               "could not record the verified model: " +
+                                   (written ? locked.error().message() : written.error().message())};
     }
     return std::nullopt;
 }

@@ -13,7 +13,9 @@ namespace marlet {
 // state belongs to the main thread.
 class NativePilotModelInstaller : public std::enable_shared_from_this<NativePilotModelInstaller> {
 public:
-    using Completion = std::function<void(std::optional<std::string> error)>;
+    // None on success, or why the model is not in place, as the person reads it; the log has the
+    // cause in its own words.
+    using Completion = std::function<void(std::optional<InterfaceText> failure)>;
 
     static NativePilotModelInstaller& shared();
 
@@ -24,8 +26,8 @@ public:
     bool isRunning() const { return running_; }
 
 private:
-    void finished(bool ok, std::optional<std::string> error, const Completion& completion);
-    static std::optional<std::string> recordVerifiedModel();
+    void finished(bool ok, const std::optional<DownloadFailure>& failure, const Completion& completion);
+    static std::optional<DownloadFailure> recordVerifiedModel();
 
     std::shared_ptr<Downloader> downloader_;
     bool running_ = false;

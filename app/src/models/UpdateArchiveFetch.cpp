@@ -23,7 +23,7 @@ std::function<void()> start(platform::update::ArchiveFetch fetch) {
         }
     };
     // The downloader lives until it is done: its own callback holds it.
-    downloader->onDone = [fetch, keep = downloader](bool ok, std::optional<std::string>) mutable {
+    downloader->onDone = [fetch, keep = downloader](bool ok, std::optional<DownloadFailure>) mutable {
         auto self = std::exchange(keep, nullptr);
         FetchOutcome outcome = ok                        ? FetchOutcome::ok
                                : self->isCancelled()     ? FetchOutcome::cancelled

@@ -1,6 +1,7 @@
 #include "onboarding/FirstRunVoiceModel.hpp"
 
 #include "common/Localization.hpp"
+#include "common/Log.hpp"
 #include "common/RecognitionLanguage.hpp"
 #include "models/NativePilotAssets.hpp"
 #include "onboarding/OnboardingContract.hpp"
@@ -23,9 +24,7 @@ platform::Defaults& standardDefaults() {
     return platform::Defaults::standard();
 }
 
-std::string failedDownloadText() {
-    return Localization::string("onboard.model.failed.body", "Проверьте подключение и попробуйте ещё раз.");
-}
+constexpr TableText failedDownloadText{"onboard.model.failed.body", "Проверьте подключение и попробуйте ещё раз."};
 
 } // namespace
 
@@ -119,8 +118,7 @@ void FirstRunVoiceModel::run() {
         return;
     case Need::sherpaArchive:
         if (!effects_.sherpaRuntimeAvailable()) {
-            fail(
-                Localization::string("onboard.model.runtimeMissing", "Не удалось запустить голосовой ввод."));
+            fail(TableText{"onboard.model.runtimeMissing", "Не удалось запустить голосовой ввод."});
             return;
         }
         download(*model);
@@ -136,7 +134,7 @@ void FirstRunVoiceModel::publishDownloading(std::int64_t expected) {
     publish(progress_, 0.0);
     publish(receivedBytes_, std::int64_t{0});
     publish(expectedBytes_, expected);
-    publish(errorText_, std::string());
+    publish(errorText_, InterfaceText());
 }
 
 void FirstRunVoiceModel::installStreamingWeights(const ModelChoice& model) {
@@ -155,9 +153,9 @@ void FirstRunVoiceModel::installStreamingWeights(const ModelChoice& model) {
                 publish(self->expectedBytes_, total > 0 ? total : artifactBytes);
             }
         },
-        [weak, model](std::optional<std::string> error) {
+        [weak, model](std::optional<InterfaceText> failure) {
             if (auto self = weak.lock()) {
-                error ? self->fail(*error) : self->prepare(model);
+                failure ? self->fail(*failure) : self->prepare(model);
             }
         });
 }
@@ -166,7 +164,9 @@ void FirstRunVoiceModel::download(const ModelChoice& model) {
     publishDownloading(0);
     const Path folder = effects_.modelsDir();
     if (auto made = platform::Files::createPrivateFolder(folder); !made) {
-        fail(made.error().reason());
+        const DownloadFailure failure{DownloadFailure::Kind::notSaved, made.error().message()};
+        Log::write("first-run model: " + failure.logLine());
+        fail(failure.text());
         return;
     }
     const bool archive = model.engine == ASREngine::sherpa;
@@ -187,7 +187,7 @@ void FirstRunVoiceModel::download(const ModelChoice& model) {
             publish(self->phase_, ModelPhase::verifying);
         }
     };
-    downloader_->onDone = [weak, model](bool ok, std::optional<std::string> failure) {
+    downloader_->onDone = [weak, model](bool ok, std::optional<DownloadFailure> failure) {
         if (auto self = weak.lock()) {
             self->downloadFinished(model, ok, failure);
         }
@@ -198,10 +198,13 @@ void FirstRunVoiceModel::download(const ModelChoice& model) {
 }
 
 void FirstRunVoiceModel::downloadFinished(const ModelChoice& model, bool ok,
-                                          const std::optional<std::string>& error) {
+                                          const std::optional<DownloadFailure>& failure) {
     if (!ok) {
         downloader_.reset();
-        fail(error.value_or(failedDownloadText()));
+        if (failure) {
+            Log::write("first-run model: " + failure->logLine());
+        }
+        fail(failure ? failure->text() : InterfaceText(failedDownloadText));
         return;
     }
     if (model.engine != ASREngine::sherpa) {
@@ -222,7 +225,7 @@ void FirstRunVoiceModel::installArchive(const ModelChoice& model, const Path& ar
             auto failure = self->effects_.installArchive(archive, destination, model);
             platform::DispatchQueue::main().async([self, model, failure = std::move(failure)] {
                 self->downloader_.reset();
-                failure ? self->fail(*failure) : self->prepare(model);
+                failure ? self->fail(InterfaceText::verbatim(*failure)) : self->prepare(model);
             });
         });
 }
@@ -231,7 +234,7 @@ void FirstRunVoiceModel::prepare(const ModelChoice& model) {
     const std::uint64_t generation = ++preparationGeneration_;
     publish(phase_, ModelPhase::loading);
     publish(progress_, 1.0);
-    publish(errorText_, std::string());
+    publish(errorText_, InterfaceText());
     ModelChoice::storeSelectedID(model.id);
     effects_.startRecognizer(model);
     effects_.modelChanged();
@@ -253,8 +256,7 @@ void FirstRunVoiceModel::pollAnswered(std::uint64_t generation, const ModelChoic
         return;
     }
     if (ModelChoice::selectedID() != model.id) {
-        fail(Localization::string("onboard.model.changed",
-                                  "Модель изменилась. Вернитесь к настройкам распознавания."));
+        fail(TableText{"onboard.model.changed", "Модель изменилась. Вернитесь к настройкам распознавания."});
         return;
     }
     if (ready) {
@@ -271,11 +273,10 @@ void FirstRunVoiceModel::pollAnswered(std::uint64_t generation, const ModelChoic
         });
         return;
     }
-    fail(
-        Localization::string("onboard.model.loadFailed", "Не удалось запустить модель. Попробуйте ещё раз."));
+    fail(TableText{"onboard.model.loadFailed", "Не удалось запустить модель. Попробуйте ещё раз."});
 }
 
-void FirstRunVoiceModel::fail(const std::string& message) {
+void FirstRunVoiceModel::fail(const InterfaceText& message) {
     publish(phase_, ModelPhase::failed);
     publish(errorText_, message);
     if (OnboardingMilestones::isSet(standardDefaults(), OnboardingMilestones::completedKey) &&

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "common/OnboardingMilestones.hpp"
 #include "dictation/ModelChoice.hpp"
 #include "models/DictationProvisioning.hpp"
@@ -50,7 +51,7 @@ public:
         // The streaming weights' installer: whether it runs, and an installation (progress as
         // received, expected and fraction; the completion with none or why not).
         std::function<bool()> streamingInstallRunning;
-        std::function<void(Downloader::Progress, std::function<void(std::optional<std::string>)>)>
+        std::function<void(Downloader::Progress, std::function<void(std::optional<InterfaceText>)>)>
             installStreamingWeights;
         // The status menu's model line.
         std::function<void()> modelChanged;
@@ -79,7 +80,8 @@ public:
     std::int64_t receivedBytes() const { return receivedBytes_.get(); }
     // 0 while not known; -1 as the server reported an unknown length.
     std::int64_t expectedBytes() const { return expectedBytes_.get(); }
-    const std::string& errorText() const { return errorText_.get(); }
+    // What went wrong and what the person can do, while the phase is failed.
+    const InterfaceText& errorText() const { return errorText_.get(); }
     [[nodiscard]] platform::ui::Subscription
     observePhase(std::function<void(VoiceModelPreparationPhase)> changed) const;
 
@@ -112,12 +114,12 @@ public:
     void retry();
     // Fetches what the model lacks, then prepares it; nothing while a download runs or without a model.
     void run();
-    void fail(const std::string& message);
+    void fail(const InterfaceText& message);
 
 private:
     void installStreamingWeights(const ModelChoice& model);
     void download(const ModelChoice& model);
-    void downloadFinished(const ModelChoice& model, bool ok, const std::optional<std::string>& error);
+    void downloadFinished(const ModelChoice& model, bool ok, const std::optional<DownloadFailure>& failure);
     void installArchive(const ModelChoice& model, const Path& archive);
     void poll(std::uint64_t generation, const ModelChoice& model, double deadline);
     void pollAnswered(std::uint64_t generation, const ModelChoice& model, double deadline, bool ready);
@@ -129,7 +131,7 @@ private:
     platform::ui::Published<double> progress_{0};
     platform::ui::Published<std::int64_t> receivedBytes_{0};
     platform::ui::Published<std::int64_t> expectedBytes_{0};
-    platform::ui::Published<std::string> errorText_;
+    platform::ui::Published<InterfaceText> errorText_;
     std::shared_ptr<Downloader> downloader_;
     std::uint64_t preparationGeneration_ = 0;
     bool usesExistingModel_ = false;

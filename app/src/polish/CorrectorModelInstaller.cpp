@@ -153,8 +153,8 @@ void CorrectorModelInstaller::download(Progress progress, Completion completion)
             progress(written, expected, fraction);
         }
     };
-    downloader->onDone = [this, completion](bool ok, std::optional<std::string> message) {
-        finish(ok, std::move(message), completion);
+    downloader->onDone = [this, completion](bool ok, std::optional<DownloadFailure> failure) {
+        finish(ok, failure ? std::optional(failure->logLine()) : std::nullopt, completion);
     };
     downloader->start(artifact.url, destination, artifact.sha256, artifact.minimumBytes);
 }

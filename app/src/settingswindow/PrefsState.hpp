@@ -103,7 +103,7 @@ public:
     Published<bool> nativePilotReady{false};
     Published<bool> nativePilotBusy{false};
     Published<double> nativePilotProgress{0};
-    Published<std::string> nativePilotStatus{std::string()};
+    Published<InterfaceText> nativePilotStatus{InterfaceText()};
 
     // Model and recording storage.
     Published<std::vector<RecognitionStorage::Item>> modelStorageItems{{}};

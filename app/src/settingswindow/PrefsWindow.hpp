@@ -102,7 +102,8 @@ public:
         std::function<bool()> sherpaRuntimeLoaded;
         // Over the settings window when it shows (`anchor`), replacing any question shown.
         std::function<void(ModelQuestion, std::shared_ptr<platform::Window> anchor)> ask;
-        // The download offer window over the settings window; `onReady` when the model arrived.
+        // The download offer window over the settings window for the speech language `language` (its
+        // code); `onReady` when the model arrived.
         std::function<void(const std::string& language, const InterfaceText& text,
                            std::shared_ptr<platform::Window> anchor, std::function<void()> onReady)>
             offerDownload;
@@ -212,7 +213,7 @@ public:
     void refreshLayoutExclusions();
     void refreshWordCount();
     void refreshStayAwake();
-    std::string nativePilotStatusText() const;
+    InterfaceText nativePilotStatusText() const;
     // The texts the model holds as words, made again in the interface language now in effect from
     // what stands (the word count, the streaming model's status, keep-awake's status, the stored
     // models' rows); the outcome and failure lines of past actions are held as what makes them and
@@ -349,7 +350,7 @@ public:
     void setNativePilotEngine(const std::string& raw);
     void installStreamingModel(bool switchOnWhenDone);
     void streamingModelProgress(std::int64_t received, std::int64_t expected, double fraction);
-    void streamingModelDownloaded(const std::optional<std::string>& error, bool switchOnWhenDone);
+    void streamingModelDownloaded(const std::optional<InterfaceText>& failure, bool switchOnWhenDone);
 
     // The speech language and the dictation model.
     void confirmModelForLanguage(const std::string& code);
@@ -412,11 +413,13 @@ private:
     void clearLanguageNotice(std::int64_t pick, const InterfaceText& notice);
     // A new question supersedes any open one and every answer still on its way.
     void beginModelDecision();
-    void modelDownloadDone(bool ok, const std::optional<std::string>& error,
+    void modelDownloadDone(bool ok, const std::optional<DownloadFailure>& failure,
                            const std::filesystem::path& file, const ModelChoice& model, bool archive);
     void unpackModelArchive(const std::filesystem::path& archive, const ModelChoice& model,
                             const std::filesystem::path& folder);
-    void finishModelDownload(const ModelChoice& model, bool ok, const std::optional<std::string>& error);
+    // Ok, or the log's words of what failed and the sentence the person reads of it.
+    void finishModelDownload(const ModelChoice& model, bool ok, const std::optional<std::string>& error,
+                             const InterfaceText& why = {});
     void pollModelStart(const std::shared_ptr<platform::Timer>& timer, double start);
     void modelStartAnswered(bool ready, const std::shared_ptr<platform::Timer>& timer, double start);
     void modelSelectionChanged(const ModelChoice& model);

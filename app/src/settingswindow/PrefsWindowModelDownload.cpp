@@ -47,9 +47,9 @@ void PrefsWindow::downloadModel(const ModelChoice& model) {
             },
         .done =
             [this, alive = lifetime(), model, archive, destination](bool ok,
-                                                                    std::optional<std::string> error) {
+                                                                    std::optional<DownloadFailure> failure) {
                 if (alive.lock()) {
-                    modelDownloadDone(ok, error, destination, model, archive);
+                    modelDownloadDone(ok, failure, destination, model, archive);
                 }
             },
     });
@@ -68,11 +68,16 @@ void PrefsWindow::modelDownloadVerifying() {
     state_.progressText.set(TableText{"prefs.model.verifying", "Проверяем загруженный файл…"});
 }
 
-void PrefsWindow::modelDownloadDone(bool ok, const std::optional<std::string>& error,
+void PrefsWindow::modelDownloadDone(bool ok, const std::optional<DownloadFailure>& failure,
                                     const std::filesystem::path& file, const ModelChoice& model,
                                     bool archive) {
-    if (!ok || !archive) {
-        finishModelDownload(model, ok, error);
+    if (!ok) {
+        finishModelDownload(model, false, failure ? std::optional(failure->logLine()) : std::nullopt,
+                            failure ? failure->text() : InterfaceText());
+        return;
+    }
+    if (!archive) {
+        finishModelDownload(model, true, std::nullopt);
         return;
     }
     state_.progressText.set(TableText{"prefs.model.unpacking", "Распаковываем модель…"});
@@ -95,7 +100,7 @@ void PrefsWindow::unpackModelArchive(const std::filesystem::path& archive, const
 }
 
 void PrefsWindow::finishModelDownload(const ModelChoice& model, bool ok,
-                                      const std::optional<std::string>& error) {
+                                      const std::optional<std::string>& error, const InterfaceText& why) {
     state_.progressShown.set(false);
     state_.modelsEnabled.set(true);
     downloader_.reset();
@@ -106,12 +111,14 @@ void PrefsWindow::finishModelDownload(const ModelChoice& model, bool ok,
     if (error) {
         Log::write("model download failed: " + *error);
     }
-    // The error text is for the log; the person is told what to do.
+    // The error text is for the log; the person is told what happened and what to do.
     services_.models.notice(
         MarletDialogSpecification::notice(
             TableText{"prefs.model.downloadFailed.title", "Модель не загрузилась"},
             "exclamationmark.triangle",
-            {TableText{"prefs.model.downloadFailed.body", "Проверьте интернет и попробуйте снова."}}),
+            {why.empty() ? InterfaceText(TableText{"prefs.model.downloadFailed.body",
+                                                   "Проверьте интернет и попробуйте снова."})
+                         : why}),
         host_ ? host_->sharedWindow() : nullptr);
     reloadState();
 }

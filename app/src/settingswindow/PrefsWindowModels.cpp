@@ -19,15 +19,6 @@
 namespace marlet {
 namespace {
 
-std::string speechLanguageName(std::string_view code) {
-    for (const auto& [choice, name] : RecognitionLanguage::choices) {
-        if (choice == code) {
-            return std::string(name);
-        }
-    }
-    return std::string(code);
-}
-
 std::string modelChoiceMode(bool automatic) {
     return automatic ? "automatic" : "manual";
 }
@@ -74,7 +65,7 @@ void PrefsWindow::confirmModelForLanguage(const std::string& code) {
         // The picker keeps the stored language until the answer.
         state_.recogLang.set(RecognitionLanguage::selected());
         Log::write(prefix + " wants " + target + ", asking");
-        services_.models.ask({.title = V4Text("Dictation in %@").filled({speechLanguageName(code)}),
+        services_.models.ask({.title = DictationModelCopy::title(code),
                               .lines = DictationModelCopy::switchLines(code),
                               .primary = V4Text("OK"),
                               .secondary = V4Text("Keep as it was"),
@@ -96,7 +87,7 @@ void PrefsWindow::confirmModelForLanguage(const std::string& code) {
     case Kind::offerDownload:
         state_.recogLang.set(RecognitionLanguage::selected());
         Log::write(prefix + " needs " + target + ", offering the download");
-        services_.models.offerDownload(speechLanguageName(code), DictationModelCopy::offerText(code), anchor,
+        services_.models.offerDownload(code, DictationModelCopy::offerText(code), anchor,
                                        [this, alive = lifetime(), pick, mode, target, automatic, code] {
                                            if (alive.lock()) {
                                                offeredModelArrived(pick, mode, target, automatic, code);

@@ -161,30 +161,26 @@ void PrefsWindow::refreshWordCount() {
                              {std::to_string(state_.layoutWordExclusions.get().size())}));
 }
 
-std::string PrefsWindow::nativePilotStatusText() const {
+InterfaceText PrefsWindow::nativePilotStatusText() const {
     if (state_.nativePilotEngine.get() != parakeet) {
-        return std::string();
+        return {};
     }
     switch (services_.models.streamingReadiness()) {
     case NativePilotAssetReadiness::ready:
-        return Localization::string("prefs.nativePilot.ready", "Модель скачана");
+        return TableText{"prefs.nativePilot.ready", "Модель скачана"};
     case NativePilotAssetReadiness::modelMissing:
-        return std::string(); // the page offers the download instead
+        return {}; // the page offers the download instead
     case NativePilotAssetReadiness::modelInvalid:
-        return Localization::string("prefs.nativePilot.invalid",
-                                    "The streaming model is incomplete. Download it again.");
+        return TableText{"prefs.nativePilot.invalid", "The streaming model is incomplete. Download it again."};
     case NativePilotAssetReadiness::runtimeMissing:
-        return Localization::string("prefs.nativePilot.runtimeMissing",
-                                    "This Marlet build does not contain the streaming runtime.");
+        return TableText{"prefs.nativePilot.runtimeMissing",
+                         "This Marlet build does not contain the streaming runtime."};
     }
-    return std::string();
+    return {};
 }
 
 void PrefsWindow::refreshHeldTexts() {
     refreshWordCount();
-    if (!state_.nativePilotBusy.get()) {
-        state_.nativePilotStatus.set(nativePilotStatusText());
-    }
     refreshStayAwake();
     // A listing under way holds its sizes in the language before: a new one takes its place.
     state_.modelStorageLoading.set(false);

@@ -11,8 +11,9 @@ namespace {
 
 constexpr std::string_view parakeetEngine = "parakeet";
 
-std::string streamingBytesText(std::int64_t bytes) {
-    return formatByteCount(bytes, 3);
+// A size in the interface language's units each time it is read.
+InterfaceText streamingBytes(std::int64_t bytes) {
+    return InterfaceText::written([bytes] { return formatByteCount(bytes, 3); });
 }
 
 } // namespace
@@ -60,7 +61,7 @@ void PrefsWindow::installStreamingModel(bool switchOnWhenDone) {
     }
     state_.nativePilotBusy.set(true);
     state_.nativePilotProgress.set(0);
-    state_.nativePilotStatus.set(Localization::string("prefs.nativePilot.preparing", "Preparing download…"));
+    state_.nativePilotStatus.set(TableText{"prefs.nativePilot.preparing", "Preparing download…"});
     refreshModelStorage();
     services_.models.installStreamingModel(
         [this, alive = lifetime()](std::int64_t received, std::int64_t expected, double fraction) {
@@ -68,9 +69,9 @@ void PrefsWindow::installStreamingModel(bool switchOnWhenDone) {
                 streamingModelProgress(received, expected, fraction);
             }
         },
-        [this, alive = lifetime(), switchOnWhenDone](std::optional<std::string> error) {
+        [this, alive = lifetime(), switchOnWhenDone](std::optional<InterfaceText> failure) {
             if (alive.lock()) {
-                streamingModelDownloaded(error, switchOnWhenDone);
+                streamingModelDownloaded(failure, switchOnWhenDone);
             }
         });
 }
@@ -81,29 +82,24 @@ void PrefsWindow::streamingModelProgress(std::int64_t received, std::int64_t exp
         expected = NativePilotAssets::shippedBytes;
     }
     if (fraction >= 1) {
-        state_.nativePilotStatus.set(
-            Localization::string("prefs.model.verifying", "Проверяем загруженный файл…"));
+        state_.nativePilotStatus.set(TableText{"prefs.model.verifying", "Проверяем загруженный файл…"});
         return;
     }
-    state_.nativePilotStatus.set(
-        Localization::format("prefs.nativePilot.downloading", "Downloading: %1$d%% (%2$@ / %3$@)",
-                             {static_cast<std::int64_t>(fraction * 100), streamingBytesText(received),
-                              streamingBytesText(expected)}));
+    state_.nativePilotStatus.set(InterfaceText(
+        TableText{"prefs.nativePilot.downloading", "Downloading: %1$d%% (%2$@ / %3$@)"},
+        {static_cast<std::int64_t>(fraction * 100), streamingBytes(received), streamingBytes(expected)}));
 }
 
-void PrefsWindow::streamingModelDownloaded(const std::optional<std::string>& error, bool switchOnWhenDone) {
+void PrefsWindow::streamingModelDownloaded(const std::optional<InterfaceText>& failure, bool switchOnWhenDone) {
     state_.nativePilotBusy.set(false);
     state_.nativePilotReady.set(services_.models.streamingReadiness() == NativePilotAssetReadiness::ready);
-    if (error) {
-        state_.nativePilotStatus.set(
-            Localization::format("prefs.nativePilot.failed", "Download failed: %1$@", {*error}));
-        state_.modelStorageError.set(InterfaceText::written([error = *error] {
-            return Localization::format("prefs.nativePilot.failed", "Download failed: %1$@", {error});
-        }));
+    if (failure) {
+        state_.nativePilotStatus.set(*failure);
+        state_.modelStorageError.set(*failure);
         refreshModelStorage();
         return;
     }
-    state_.nativePilotStatus.set(Localization::string("prefs.nativePilot.ready", "Модель скачана"));
+    state_.nativePilotStatus.set(TableText{"prefs.nativePilot.ready", "Модель скачана"});
     if (switchOnWhenDone && state_.nativePilotEngine.get() == parakeetEngine) {
         (void)platform::Defaults::standard().set(NativePilot::enabledKey, true);
         state_.nativePilotOn.set(true);

@@ -17,6 +17,7 @@
 #include "quick/QuickMenuSections.hpp"
 #include "screenreply/ScreenReplyDelivery.hpp"
 #include "settings/InterfaceLanguage.hpp"
+#include "settings/models/MeetingModelWindow.hpp"
 #include "settingswindow/AppearanceChoice.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 
@@ -64,8 +65,7 @@ void PrefsWindow::toggleMeetings() {
     Log::write(std::string("meetings: the function is switched ") + (on ? "on" : "off") + " in Settings" +
                (services_.meetingRecording() ? "; the recording in progress keeps running" : ""));
     if (on) {
-        (void)services_.offerMeetingModel(TableText{
-            "meeting.model.why.enabled", "Чтобы расшифровывать встречи, нужна модель распознавания."});
+        (void)services_.offerMeetingModel(MeetingModelWindow::meetingsSwitchReason);
     }
 }
 

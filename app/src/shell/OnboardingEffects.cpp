@@ -37,7 +37,7 @@ FirstRunVoiceModel::Effects FirstRunVoiceModel::Effects::live() {
             },
         .streamingInstallRunning = [] { return NativePilotModelInstaller::shared().isRunning(); },
         .installStreamingWeights =
-            [](Downloader::Progress progress, std::function<void(std::optional<std::string>)> completion) {
+            [](Downloader::Progress progress, std::function<void(std::optional<InterfaceText>)> completion) {
                 NativePilotModelInstaller::shared().install(std::move(progress), std::move(completion));
             },
         .modelChanged = [] { AppState::shared().updateModelMenuItem(); },

@@ -155,7 +155,7 @@ void VoiceSplitterInstaller::attempt(const std::shared_ptr<Installation>& instal
     }
     downloader_ = std::make_shared<Downloader>();
     std::weak_ptr<Downloader> download = downloader_;
-    downloader_->onDone = [download, done](bool ok, std::optional<std::string>) {
+    downloader_->onDone = [download, done](bool ok, std::optional<DownloadFailure>) {
         auto self = download.lock();
         if (ok) {
             done({FetchKind::ok, {}});

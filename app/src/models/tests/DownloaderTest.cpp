@@ -34,7 +34,8 @@ protected:
         int verifying = 0;
         int done = 0;
         bool ok = false;
-        std::optional<std::string> error;
+        std::optional<std::string> error; // the failure's log words
+        std::optional<DownloadFailure::Kind> kind;
         bool offMain = false;
     };
     Seen seen;
@@ -50,11 +51,12 @@ protected:
             seen.written.push_back(written);
         };
         downloader->onVerifying = [this] { ++seen.verifying; };
-        downloader->onDone = [this](bool ok, std::optional<std::string> error) {
+        downloader->onDone = [this](bool ok, std::optional<DownloadFailure> failure) {
             seen.offMain |= !platform::Thread::isMainThread();
             ++seen.done;
             seen.ok = ok;
-            seen.error = std::move(error);
+            seen.error = failure ? std::optional(failure->logLine()) : std::nullopt;
+            seen.kind = failure ? std::optional(failure->kind) : std::nullopt;
         };
         downloader->start(server.url(path), dest, std::move(sha256), minimum, lowPriority, exact);
         EXPECT_TRUE(testing::runMainUntil([this] { return seen.done > 0; }, realSeconds));
@@ -104,6 +106,7 @@ TEST_F(DownloaderTest, FailedTransfersLeaveTheInstalledFileAlone) {
     EXPECT_EQ(notFound->httpStatus(), 404);
     EXPECT_THAT(seen.error.value_or(""), HasSubstr("HTTP 404, "));
     EXPECT_THAT(seen.error.value_or(""), HasSubstr("9 bytes"));
+    EXPECT_EQ(seen.kind, DownloadFailure::Kind::unavailable);
     expectUntouched();
 
     seen = {};
@@ -112,6 +115,7 @@ TEST_F(DownloaderTest, FailedTransfersLeaveTheInstalledFileAlone) {
     EXPECT_EQ(seen.verifying, 1);
     EXPECT_THAT(seen.error.value_or(""), HasSubstr("aaaaaaaaaaaa…"));
     EXPECT_THAT(seen.error.value_or(""), HasSubstr(digest.substr(0, 12) + "…"));
+    EXPECT_EQ(seen.kind, DownloadFailure::Kind::damaged);
     expectUntouched();
 
     seen = {};
@@ -119,12 +123,14 @@ TEST_F(DownloaderTest, FailedTransfersLeaveTheInstalledFileAlone) {
     EXPECT_TRUE(cut->transportError().has_value());
     EXPECT_FALSE(cut->checksumRefused());
     EXPECT_EQ(seen.verifying, 0);
+    EXPECT_EQ(seen.kind, DownloadFailure::Kind::connection);
     expectUntouched();
 
     seen = {};
     auto small = download(std::nullopt, 2001);
     EXPECT_EQ(small->httpStatus(), 200);
     EXPECT_THAT(seen.error.value_or(""), HasSubstr("HTTP 200, "));
+    EXPECT_EQ(seen.kind, DownloadFailure::Kind::incomplete) << "a whole answer below the least size";
     expectUntouched();
     EXPECT_EQ(seen.done, 1);
 }
@@ -185,10 +191,10 @@ TEST_F(DownloaderTest, ABodyThatOutgrowsTheExactSizeStopsBeforeItEnds) {
     downloader->onProgress = [this](std::int64_t written, std::int64_t, double) {
         seen.written.push_back(written);
     };
-    downloader->onDone = [this](bool ok, std::optional<std::string> error) {
+    downloader->onDone = [this](bool ok, std::optional<DownloadFailure> failure) {
         ++seen.done;
         seen.ok = ok;
-        seen.error = std::move(error);
+        seen.error = failure ? std::optional(failure->logLine()) : std::nullopt;
     };
     downloader->start(server.url("/open"), dest, std::nullopt, 1000, false, 2000);
     ASSERT_TRUE(testing::runMainUntil(
@@ -245,7 +251,7 @@ TEST_F(DownloaderTest, ProgressIsAFractionOfTheAnnouncedLength) {
         downloader->onProgress = [&](std::int64_t, std::int64_t expected, double fraction) {
             reports.emplace_back(expected, fraction);
         };
-        downloader->onDone = [&](bool, std::optional<std::string>) { finished = true; };
+        downloader->onDone = [&](bool, std::optional<DownloadFailure>) { finished = true; };
         downloader->start(server.url(c.path), dest, std::nullopt, 1);
         ASSERT_TRUE(testing::runMainUntil([&] { return finished; }));
         clock.runUntilIdle();
@@ -310,9 +316,9 @@ TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
     auto downloader = std::make_shared<Downloader>();
     int done = 0;
     bool ok = true;
-    std::optional<std::string> error = "unset";
+    std::optional<DownloadFailure> error = DownloadFailure{};
     downloader->onProgress = [&](std::int64_t, std::int64_t, double) { downloader->cancel(); };
-    downloader->onDone = [&](bool success, std::optional<std::string> e) {
+    downloader->onDone = [&](bool success, std::optional<DownloadFailure> e) {
         ++done;
         ok = success;
         error = e;
@@ -333,12 +339,13 @@ TEST_F(DownloaderTest, ACancelEndsTheTransferOnce) {
 TEST_F(DownloaderTest, DigestsOfFiles) {
     EXPECT_EQ(Downloader::fileSHA256(folder / "none"), std::nullopt);
     EXPECT_EQ(Downloader::fileSHA256(folder), std::nullopt) << "a folder opens but cannot be read";
-    EXPECT_THAT(Downloader::verifySHA256(folder, digest).value_or(""), HasSubstr("суммы"));
+    const auto unchecked = DownloadFailure::Kind::unchecked;
+    EXPECT_EQ(Downloader::verifySHA256(folder, digest).value_or(DownloadFailure{}).kind, unchecked);
     auto file = folder / "f";
     ASSERT_TRUE(platform::Files::writeAtomically(file, model));
     EXPECT_EQ(Downloader::fileSHA256(file), digest);
     EXPECT_EQ(Downloader::verifySHA256(file, digest), std::nullopt);
-    EXPECT_THAT(Downloader::verifySHA256(folder / "none", digest).value_or(""), HasSubstr("суммы"));
+    EXPECT_EQ(Downloader::verifySHA256(folder / "none", digest).value_or(DownloadFailure{}).kind, unchecked);
 }
 
 } // namespace

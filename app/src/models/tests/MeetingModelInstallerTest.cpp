@@ -150,35 +150,37 @@ protected:
 
     // The failures of a transfer from the server `urlOf` names: "missing" answers 404, "cut" stops
     // at half, "long" announces ten bytes more than it sends, "q5.bin" is the whole model. Each ends
-    // `failed` with the downloader's text, on one line in the log, leaving nothing behind.
+    // `failed` with the person's sentence of its kind, its cause on one line in the log, leaving
+    // nothing behind.
     void expectEveryFailureLeavesNothing(const std::function<std::string(const std::string&)>& urlOf) {
+        using Failure = DownloadFailure::Kind;
         struct Case {
             const char* name;
             std::string answer;
             std::string sha256;
-            std::string inMessage;
+            Failure kind;
+            std::string logged;
             bool fullDisk = false;
         };
         const std::vector<Case> cases = {
-            {"a 404", "missing", digest, "HTTP 404"},
-            {"a cut at half", "cut", digest, ""},
-            {"a wrong length", "long", digest, ""},
-            {"a digest mismatch", "q5.bin", std::string(64, 'a'), "\n"},
-            {"a full disk", "q5.bin", digest, std::error_code(ENOSPC, std::generic_category()).message(), true},
+            {"a 404", "missing", digest, Failure::unavailable, "refused by the host: HTTP 404"},
+            {"a cut at half", "cut", digest, Failure::connection, "transfer broke off"},
+            {"a wrong length", "long", digest, Failure::connection, "transfer broke off"},
+            {"a digest mismatch", "q5.bin", std::string(64, 'a'), Failure::damaged, "checksum mismatch: expected "},
+            {"a full disk", "q5.bin", digest, Failure::noSpace,
+             "no space left: " + std::error_code(ENOSPC, std::generic_category()).message(), true},
         };
         for (const auto& c : cases) {
             Downloader::failWritesForTesting(c.fullDisk);
             catalogue[1].url = urlOf(c.answer);
             catalogue[1].sha256 = c.sha256;
             installer = makeInstaller();
+            const auto before = logLinesStarting("meeting model: transfer failed - " + c.logged).size();
             installAndWait();
             auto phase = installer->phase();
             EXPECT_EQ(phase.kind, Kind::failed) << c.name;
-            EXPECT_FALSE(phase.message.empty()) << c.name;
-            EXPECT_THAT(phase.message, HasSubstr(c.inMessage)) << c.name;
-            std::string logged = phase.message;
-            std::ranges::replace(logged, '\n', ' ');
-            EXPECT_EQ(logCount("meeting model: transfer failed - " + logged), 1) << c.name;
+            EXPECT_EQ(phase.reason, DownloadFailure{c.kind}.text()) << c.name;
+            EXPECT_EQ(logLinesStarting("meeting model: transfer failed - " + c.logged).size(), before + 1) << c.name;
             expectNothingWritten();
         }
         Downloader::failWritesForTesting(false);
@@ -322,7 +324,8 @@ TEST_F(MeetingModelInstallerTest, RefusalsChangeNoPhaseOrFailWithTheirText) {
         installer->install(c.purpose);
         auto phase = installer->phase();
         if (c.failure) {
-            EXPECT_EQ(phase, MeetingModelInstaller::Phase::failed(*c.failure)) << c.name;
+            EXPECT_EQ(phase.kind, Kind::failed) << c.name;
+            EXPECT_EQ(phase.reason.resolved(), *c.failure) << c.name;
         } else {
             EXPECT_EQ(phase.kind, Kind::idle) << c.name;
         }
@@ -361,7 +364,8 @@ TEST_F(MeetingModelInstallerTest, DictationFetchesTheModelBesideAnotherWhisperMo
 // there once, and an installer without a handler only records it.
 TEST_F(MeetingModelInstallerTest, APhaseSetOffTheMainThreadReachesTheHandlerOnTheMainQueue) {
     const auto busy = MeetingModelInstaller::Phase::failed(
-        "Сейчас устанавливается модель голосового ввода. Попробуйте, когда она встанет.");
+        TableText{"meeting.model.busyWithVoice",
+                  "Сейчас устанавливается модель голосового ввода. Попробуйте, когда она встанет."});
     firstRunPending = true;
     for (bool handled : {true, false}) {
         phases.clear();
@@ -440,7 +444,8 @@ TEST_F(MeetingModelInstallerHostTest, ACancelDuringAStallWritesNothingAndARetryA
     fetchFrom("/q5.bin", digest);
     installAndWait();
     EXPECT_EQ(installer->phase().kind, Kind::failed);
-    EXPECT_THAT(installer->phase().message, HasSubstr("503"));
+    EXPECT_EQ(installer->phase().reason, DownloadFailure{DownloadFailure::Kind::unavailable}.text());
+    EXPECT_EQ(logLinesStarting("meeting model: transfer failed - refused by the host: HTTP 503").size(), 1u);
     expectNothingWritten();
     installAndWait();
     EXPECT_EQ(installer->phase().kind, Kind::ready);

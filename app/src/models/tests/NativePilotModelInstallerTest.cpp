@@ -46,7 +46,7 @@ protected:
 
     struct Outcome {
         bool called = false;
-        std::optional<std::string> error;
+        std::optional<InterfaceText> error;
         std::vector<std::tuple<std::int64_t, std::int64_t, double>> progress;
     };
 
@@ -56,7 +56,7 @@ protected:
             [outcome](std::int64_t written, std::int64_t expected, double fraction) {
                 outcome->progress.emplace_back(written, expected, fraction);
             },
-            [outcome](std::optional<std::string> error) {
+            [outcome](std::optional<InterfaceText> error) {
                 outcome->called = true;
                 outcome->error = std::move(error);
             });
@@ -107,8 +107,11 @@ TEST_F(NativePilotModelInstallerTest, AModelThatCannotBeRecordedIsRemoved) {
     server.reply("GET", "/parakeet/model.gguf", Reply(200, model, "application/octet-stream"));
     fs::create_directories(NativePilotAssets::manifestURL() / "in-the-way");
     auto outcome = install();
-    ASSERT_TRUE(outcome.error.has_value());
-    EXPECT_THAT(*outcome.error, HasSubstr("Could not record the verified model: "));
+    EXPECT_EQ(outcome.error, DownloadFailure{DownloadFailure::Kind::notPlaced}.text());
+    EXPECT_EQ(logLinesStarting("Native pilot model installation failed: could not be moved into place: could "
+                               "not record the verified model: ")
+                  .size(),
+              1u);
     EXPECT_FALSE(fs::exists(NativePilotAssets::modelURL()));
     EXPECT_NE(NativePilotAssets::readiness(), Readiness::ready);
 }
@@ -118,27 +121,32 @@ TEST_F(NativePilotModelInstallerTest, FailedDownloadsLeaveTheInstalledModelUntou
     ASSERT_EQ(install().error, std::nullopt);
     struct Case {
         std::function<void()> serve;
-        std::string error;
+        DownloadFailure::Kind kind;
+        std::string logged;
     };
     std::string corrupt = model;
     corrupt[10] ^= 1;
+    using Kind = DownloadFailure::Kind;
     std::vector<Case> cases = {
         {[&] {
              server.reply("GET", "/parakeet/model.gguf", Reply(200, model + "x", "application/octet-stream"));
          },
-         "size"},
+         Kind::incomplete, "size"},
         {[&] {
              server.reply("GET", "/parakeet/model.gguf", Reply(200, corrupt, "application/octet-stream"));
          },
-         "контрольная сумма не сошлась"},
-        {[&] { server.replyCut("GET", "/parakeet/model.gguf", model, model.size() / 2); }, ""},
-        {[&] { server.reply("GET", "/parakeet/model.gguf", Reply(404, "gone")); }, "HTTP 404, "},
+         Kind::damaged, "checksum mismatch: expected "},
+        {[&] { server.replyCut("GET", "/parakeet/model.gguf", model, model.size() / 2); }, Kind::connection,
+         "transfer broke off"},
+        {[&] { server.reply("GET", "/parakeet/model.gguf", Reply(404, "gone")); }, Kind::unavailable,
+         "refused by the host: HTTP 404, "},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
         c.serve();
         auto outcome = install();
-        ASSERT_TRUE(outcome.error.has_value());
-        EXPECT_THAT(*outcome.error, HasSubstr(c.error));
+        EXPECT_EQ(outcome.error, DownloadFailure{c.kind}.text());
+        EXPECT_EQ(logLinesStarting("Native pilot model installation failed: " + c.logged).size(), 1u);
         EXPECT_EQ(testing::readBack(NativePilotAssets::modelURL()).value_or(""), model);
         EXPECT_EQ(NativePilotAssets::readiness(), Readiness::ready);
         EXPECT_EQ(Files::list(NativePilotAssets::folderURL())->size(), 2u); // no temporary file left
@@ -165,7 +173,8 @@ TEST_F(NativePilotModelInstallerTest, ReadinessTrustsOnlyTheExactSizeAndTheManif
     fs::remove(NativePilotAssets::runtimeLibraryURL());
     EXPECT_EQ(NativePilotAssets::readiness(), Readiness::runtimeMissing);
     auto outcome = install();
-    EXPECT_EQ(outcome.error, "This Marlet build does not contain the streaming runtime");
+    EXPECT_EQ(outcome.error, InterfaceText(TableText{"prefs.nativePilot.runtimeMissing",
+                                                     "This Marlet build does not contain the streaming runtime."}));
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(testing::readBack(NativePilotAssets::modelURL()).value_or(""), model.substr(1));
 }
@@ -174,11 +183,11 @@ TEST_F(NativePilotModelInstallerTest, ASecondInstallWhileOneRunsIsIgnored) {
     auto stream = server.stream("GET", "/parakeet/model.gguf", 200, "application/octet-stream");
     bool secondCalled = false;
     bool firstDone = false;
-    NativePilotModelInstaller::shared().install({}, [&](std::optional<std::string>) { firstDone = true; });
+    NativePilotModelInstaller::shared().install({}, [&](std::optional<InterfaceText>) { firstDone = true; });
     EXPECT_TRUE(NativePilotModelInstaller::shared().isRunning());
     NativePilotModelInstaller::shared().install(
         [&](std::int64_t, std::int64_t, double) { secondCalled = true; },
-        [&](std::optional<std::string>) { secondCalled = true; });
+        [&](std::optional<InterfaceText>) { secondCalled = true; });
     stream->send(model);
     stream->finish();
     ASSERT_TRUE(testing::runMainUntil([&] { return firstDone; }));

@@ -137,7 +137,7 @@ TEST_F(FirstRunVoiceModelDownloadTest, TheStreamingWeightsLandAndTheWorkerAnswer
     EXPECT_EQ(model->expectedBytes(), static_cast<std::int64_t>(weights.size()));
     ASSERT_TRUE(settles()) << ::testing::PrintToString(logLines());
     EXPECT_THAT(phases, ElementsAre(Phase::downloading, Phase::verifying, Phase::loading, Phase::ready))
-        << model->errorText();
+        << model->errorText().resolved();
     EXPECT_EQ(model->receivedBytes(), static_cast<std::int64_t>(weights.size()));
     EXPECT_EQ(NativePilotAssets::readiness(), NativePilotAssetReadiness::ready);
     EXPECT_FALSE(requested()) << "a ready model clears the request";
@@ -153,7 +153,7 @@ TEST_F(FirstRunVoiceModelDownloadTest, AHostThatPausesBetweenPiecesIsNotOutrunBy
     model->requestPreparation(false);
     ASSERT_TRUE(settles()) << ::testing::PrintToString(logLines());
     EXPECT_THAT(phases, ElementsAre(Phase::downloading, Phase::verifying, Phase::loading, Phase::ready))
-        << model->errorText();
+        << model->errorText().resolved();
 }
 
 TEST_F(FirstRunVoiceModelDownloadTest, AWhisperFileLandsAndItsServerAnswers) {
@@ -167,7 +167,7 @@ TEST_F(FirstRunVoiceModelDownloadTest, AWhisperFileLandsAndItsServerAnswers) {
     ASSERT_TRUE(settles()) << ::testing::PrintToString(logLines());
     EXPECT_EQ(model->expectedBytes(), static_cast<std::int64_t>(whisperModel.size()));
     EXPECT_THAT(phases, ElementsAre(Phase::downloading, Phase::verifying, Phase::loading, Phase::ready))
-        << model->errorText();
+        << model->errorText().resolved();
     EXPECT_EQ(testing::readBack(models / whisper.filename), whisperModel);
     EXPECT_EQ(ModelChoice::selectedID(), whisper.id);
     EXPECT_FALSE(requested());
@@ -182,7 +182,7 @@ TEST_F(FirstRunVoiceModelDownloadTest, AParakeetArchiveUnpacksAndTheInProcessRec
     model->requestPreparation(false);
     ASSERT_TRUE(settles()) << ::testing::PrintToString(logLines());
     EXPECT_THAT(phases, ElementsAre(Phase::downloading, Phase::verifying, Phase::loading, Phase::ready))
-        << model->errorText();
+        << model->errorText().resolved();
     EXPECT_TRUE(SherpaEngine::filesPresent((models / "parakeet-tdt-v3").string()));
     EXPECT_THAT(modelFolder(), ElementsAre("parakeet-tdt-v3")) << "the partial archive is gone";
 }
@@ -192,28 +192,19 @@ TEST_F(FirstRunVoiceModelDownloadTest, AParakeetArchiveUnpacksAndTheInProcessRec
 TEST_F(FirstRunVoiceModelDownloadTest, AFailedDownloadLeavesNothingBehindAndKeepsTheRequest) {
     ASSERT_GT(host.port(), 0) << host.program().standardError();
     const std::size_t size = whisperModel.size();
+    using Failure = DownloadFailure::Kind;
     struct Case {
         const char* name;
         nlohmann::json rule;
         std::string digest;
-        std::function<void(const std::string&)> text;
+        Failure told;
     };
     const std::string wrong(64, 'a');
     const Case cases[] = {
-        {"a length that lies",
-         {{"contentLength", size * 2}},
-         whisper.sha256,
-         [](const std::string& text) { EXPECT_THAT(text, HasSubstr("transfer closed")); }},
-        {"cut at half",
-         {{"cutAfter", size / 2}},
-         whisper.sha256,
-         [](const std::string& text) { EXPECT_THAT(text, HasSubstr("transfer closed")); }},
-        {"not found",
-         {{"status", 404}},
-         whisper.sha256,
-         [](const std::string& text) { EXPECT_THAT(text, HasSubstr("HTTP 404")); }},
-        {"another digest", nlohmann::json::object(), wrong,
-         [](const std::string& text) { EXPECT_THAT(text, HasSubstr("контрольная сумма не сошлась")); }},
+        {"a length that lies", {{"contentLength", size * 2}}, whisper.sha256, Failure::connection},
+        {"cut at half", {{"cutAfter", size / 2}}, whisper.sha256, Failure::connection},
+        {"not found", {{"status", 404}}, whisper.sha256, Failure::unavailable},
+        {"another digest", nlohmann::json::object(), wrong, Failure::damaged},
     };
     ModelChoice::storeSelectedID(whisper.id);
     for (const auto& c : cases) {
@@ -226,7 +217,7 @@ TEST_F(FirstRunVoiceModelDownloadTest, AFailedDownloadLeavesNothingBehindAndKeep
         ASSERT_TRUE(settles());
         EXPECT_THAT(phases, ::testing::Contains(Phase::downloading));
         EXPECT_EQ(model->phase(), Phase::failed);
-        c.text(model->errorText());
+        EXPECT_EQ(model->errorText(), DownloadFailure{c.told}.text());
         EXPECT_EQ(model->downloader(), nullptr);
         EXPECT_THAT(modelFolder(), IsEmpty());
         EXPECT_TRUE(requested());
@@ -249,7 +240,7 @@ TEST_F(FirstRunVoiceModelDownloadTest, ACancelledDownloadFailsAskingToTryAgain) 
     downloader->cancel();
     ASSERT_TRUE(settles());
     EXPECT_EQ(model->phase(), Phase::failed);
-    EXPECT_EQ(model->errorText(), "Проверьте подключение и попробуйте ещё раз.");
+    EXPECT_EQ(model->errorText().resolved(), "Проверьте подключение и попробуйте ещё раз.");
     // The partial file goes on the downloader's queue, beside the failure told on the main one.
     EXPECT_TRUE(testing::advanceClockUntil(clock, [this] { return modelFolder().empty(); }))
         << ::testing::PrintToString(modelFolder());
@@ -261,7 +252,8 @@ TEST_F(FirstRunVoiceModelDownloadTest, AFileInPlaceOfTheModelsFolderFailsWithWhy
     ModelChoice::storeSelectedID(whisper.id);
     model->requestPreparation(true);
     EXPECT_EQ(model->phase(), Phase::failed);
-    EXPECT_EQ(model->errorText(), "a file is there, not a folder of this user");
+    EXPECT_EQ(model->errorText(), DownloadFailure{DownloadFailure::Kind::notSaved}.text());
+    EXPECT_EQ(logLinesStarting("first-run model: could not be saved: ").size(), 1u) << "the log names why";
     EXPECT_EQ(model->downloader(), nullptr);
     EXPECT_TRUE(requested());
 }

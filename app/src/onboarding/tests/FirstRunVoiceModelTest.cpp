@@ -34,7 +34,7 @@ protected:
     std::function<std::optional<bool>()> answerAtOnce = [] { return std::nullopt; };
     bool installerRunning = false;
     Downloader::Progress installProgress;
-    std::function<void(std::optional<std::string>)> installDone;
+    std::function<void(std::optional<InterfaceText>)> installDone;
     std::vector<Phase> phases;
     int unattended = 0;
 
@@ -60,7 +60,7 @@ protected:
                                  const auto&) { return std::optional<std::string>(); },
             .streamingInstallRunning = [this] { return installerRunning; },
             .installStreamingWeights =
-                [this](Downloader::Progress progress, std::function<void(std::optional<std::string>)> done) {
+                [this](Downloader::Progress progress, std::function<void(std::optional<InterfaceText>)> done) {
                     installProgress = std::move(progress);
                     installDone = std::move(done);
                 },
@@ -114,7 +114,7 @@ TEST_F(FirstRunVoiceModelTest, AModelThatNeverAnswersFailsAtTheDeadline) {
     ASSERT_TRUE(failedAt);
     EXPECT_GE(*failedAt - preparedAt, 30);
     EXPECT_LT(*failedAt - preparedAt, 30.2) << "the first answer at or after 30 s";
-    EXPECT_EQ(model->errorText(), "Не удалось запустить модель. Попробуйте ещё раз.");
+    EXPECT_EQ(model->errorText().resolved(), "Не удалось запустить модель. Попробуйте ещё раз.");
     EXPECT_THAT(phases, ElementsAre(Phase::loading, Phase::failed)) << "no poll after the failure";
 }
 
@@ -133,7 +133,7 @@ TEST_F(FirstRunVoiceModelTest, ASelectionChangedWhileLoadingFailsEvenIfTheNewMod
     ModelChoice::storeSelectedID(whisper.id);
     answer(true);
     EXPECT_EQ(model->phase(), Phase::failed);
-    EXPECT_EQ(model->errorText(), "Модель изменилась. Вернитесь к настройкам распознавания.");
+    EXPECT_EQ(model->errorText().resolved(), "Модель изменилась. Вернитесь к настройкам распознавания.");
 }
 
 TEST_F(FirstRunVoiceModelTest, RunChangesNothingWithoutAFirstRunModelOrWhileTheInstallerRuns) {
@@ -173,16 +173,16 @@ TEST_F(FirstRunVoiceModelTest, TheStreamingWeightsReportTheirProgressThenPrepare
 TEST_F(FirstRunVoiceModelTest, AFailureCallsTheUnattendedHandlerOnlyAfterTheOnboarding) {
     need = Need::bridgeWeights;
     model->requestPreparation(false);
-    installDone("The streaming model download failed");
+    installDone(InterfaceText::verbatim("The streaming model download failed"));
     EXPECT_EQ(model->phase(), Phase::failed);
-    EXPECT_EQ(model->errorText(), "The streaming model download failed");
+    EXPECT_EQ(model->errorText().resolved(), "The streaming model download failed");
     EXPECT_EQ(unattended, 0);
     EXPECT_FALSE(model->isPending());
     EXPECT_TRUE(requested()) << "the next launch resumes it";
 
     ASSERT_TRUE(defaults.set(OnboardingMilestones::completedKey, true));
     model->retry();
-    installDone("again");
+    installDone(InterfaceText::verbatim("again"));
     EXPECT_EQ(unattended, 1);
 }
 
@@ -190,7 +190,7 @@ TEST_F(FirstRunVoiceModelTest, AParakeetArchiveNeedsItsRuntime) {
     need = Need::sherpaArchive;
     model->run();
     EXPECT_EQ(model->phase(), Phase::failed);
-    EXPECT_EQ(model->errorText(), "Не удалось запустить голосовой ввод.");
+    EXPECT_EQ(model->errorText().resolved(), "Не удалось запустить голосовой ввод.");
     EXPECT_EQ(model->downloader(), nullptr);
 }
 

@@ -178,7 +178,7 @@ TEST_F(PermissionsOnboardingLaunchTest, WithNothingToShowARequestedPreparationRe
     EXPECT_THAT(recognizerStarts, ElementsAre(std::string(ModelChoice::defaultID)));
     EXPECT_EQ(model->phase(), Phase::ready);
 
-    model->fail("gone");
+    model->fail(InterfaceText::verbatim("gone"));
     EXPECT_EQ(logCount("onboarding: unattended model preparation failed; Settings remains user-initiated"),
               1);
 }

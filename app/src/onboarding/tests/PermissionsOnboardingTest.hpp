@@ -94,7 +94,7 @@ protected:
                                  const auto&) { return std::optional<std::string>(); },
             .streamingInstallRunning = [] { return false; },
             .installStreamingWeights = [](Downloader::Progress,
-                                          std::function<void(std::optional<std::string>)>) {},
+                                          std::function<void(std::optional<InterfaceText>)>) {},
             .modelChanged = [] {},
         };
     }

@@ -163,7 +163,7 @@ TEST_F(PermissionsOnboardingTourTest, NextAndBackWalkTheStepsAndAskForWhatIsMiss
     EXPECT_EQ(step.get(), OnboardingStep::permissions);
     tour->actions().next();
 
-    model->fail("broken");
+    model->fail(InterfaceText::verbatim("broken"));
     tour->actions().next();
     EXPECT_EQ(step.get(), OnboardingStep::ready) << "a failed model is retried, the tour stays";
     clock.runUntilIdle();
@@ -171,7 +171,7 @@ TEST_F(PermissionsOnboardingTourTest, NextAndBackWalkTheStepsAndAskForWhatIsMiss
     EXPECT_EQ(tour->state().magicPhase.get(), OnboardingFinalePhase::idle);
     tour->actions().next();
     EXPECT_EQ(tour->state().magicPhase.get(), OnboardingFinalePhase::dissolving) << "the finale begins";
-    model->fail("broken again");
+    model->fail(InterfaceText::verbatim("broken again"));
     tour->actions().next();
     EXPECT_EQ(tour->state().magicPhase.get(), OnboardingFinalePhase::dissolving);
     EXPECT_EQ(model->phase(), Phase::failed) << "next does nothing while the finale plays";

@@ -61,7 +61,7 @@ std::string OnboardingModelStatusPanel::statusLine(const Reading& reading) {
         return selected ? selected->shortTitle : "Parakeet";
     }
     case VoiceModelPreparationPhase::failed:
-        return reading.errorText;
+        return reading.errorText.resolved();
     case VoiceModelPreparationPhase::idle:
     case VoiceModelPreparationPhase::downloading:
     case VoiceModelPreparationPhase::verifying:
@@ -96,11 +96,12 @@ ui::View OnboardingModelStatusPanel::body(ui::Context& context) const {
                                     ui::Text(headline(now))
                                         .font(ui::Font::system(13, ui::FontWeight::medium))
                                         .foreground(text.ink())
-                                        .lineLimit(1)
+                                        .lineLimit(phase == VoiceModelPreparationPhase::failed ? 2 : 1)
                                         .accessibilityIdentifier("onboarding-model-headline")});
-    auto line = [&](std::string words, std::optional<int> lines) {
+    // The amounts keep their digits in place; a sentence reads in the system's face.
+    auto line = [&](std::string words, std::optional<int> lines, bool sentence = false) {
         return ui::Text(std::move(words))
-            .font(statusLineFont(isRightToLeft(context.environment())))
+            .font(sentence ? ui::Font::system(11) : statusLineFont(isRightToLeft(context.environment())))
             .foreground(text.ink4())
             .lineLimit(lines)
             .accessibilityIdentifier("onboarding-model-line");
@@ -110,8 +111,10 @@ ui::View OnboardingModelStatusPanel::body(ui::Context& context) const {
         rows.push_back(line(
             Localization::string("onboard.model.deferredHint", "Скачать позже: Настройки → Диктовка"), 2));
     } else if (phase == VoiceModelPreparationPhase::failed) {
+        // What went wrong is read whole: it says what the person can do.
         rows.push_back(ui::HStack(
-            {.spacing = 10}, {line(statusLine(now), 1), ui::Spacer(8),
+            {.alignment = ui::VerticalAlignment::lastTextBaseline, .spacing = 10},
+            {line(statusLine(now), std::nullopt, true), ui::Spacer(8),
                               ui::Button(ui::Text(Localization::string("onboard.model.retry", "Повторить")),
                                          in.actions.retryModel, OnboardingLinkButtonStyle{text.warm()})
                                   .accessibilityIdentifier(std::string(retryIdentifier))}));

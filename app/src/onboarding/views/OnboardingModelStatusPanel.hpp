@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "models/VoiceModelPreparationPhase.hpp"
 #include "onboarding/views/OnboardingViewInputs.hpp"
 #include "platform/ui/Context.hpp"
@@ -28,7 +29,7 @@ struct OnboardingModelStatusPanel {
         double progress = 0;
         std::int64_t receivedBytes = 0;
         std::int64_t expectedBytes = 0; // below 1: no total size given
-        std::string errorText;
+        InterfaceText errorText;
         bool deferred = false;
     };
 

@@ -7,6 +7,7 @@
 #include "common/V4Text.hpp"
 #include "design/F.hpp"
 #include "design/Water.hpp"
+#include "models/DictationModelCopy.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -55,8 +56,7 @@ std::string statusLine(const MeetingModelWindowState& st) {
                    : Localization::string("meeting.model.ready",
                                           "Модель на месте — расшифровка встреч работает.");
     case PhaseKind::failed:
-        // The sentence; what follows it (a digest pair, a status) is for the log, which has it whole.
-        return phase->message.substr(0, phase->message.find('\n'));
+        return phase->reason.resolved();
     case PhaseKind::cancelled:
         return Localization::string("meeting.model.cancelled",
                                     "Загрузка остановлена. На диск ничего не записано.");
@@ -95,7 +95,7 @@ std::optional<std::string> detailLine(const MeetingModelWindowState& st) {
 
 std::string windowTitle(const MeetingModelWindowState& st) {
     if (auto language = st.dictationLanguage.get()) {
-        return V4Text("Dictation in %@").filled({*language}).resolvedString();
+        return DictationModelCopy::title(*language).resolved();
     }
     return Localization::string("meeting.model.title", "Расшифровка встреч");
 }
@@ -126,6 +126,13 @@ MeetingModelWindow& MeetingModelWindow::shared() {
     return platform::Platform::current().shared<MeetingModelWindow>();
 }
 
+InterfaceText MeetingModelWindow::dictationReason(const InterfaceText& question) {
+    return InterfaceText::written([question] {
+        return question.resolved() + " " +
+               V4Text("This language needs a Whisper model. Marlet downloads it once.").resolvedString();
+    });
+}
+
 bool MeetingModelWindow::offerForMeetings(const InterfaceText& reason) {
     auto& installer = MeetingModelInstaller::shared();
     if (installer.isBusy() || !installer.needsDownload()) {
@@ -149,10 +156,7 @@ void MeetingModelWindow::offerForDictation(const std::string& language, const In
     anchor_ = anchor;
     state.overSettings.set(ModelPanelPlacement::isShown(anchor));
     state.dictationLanguage.set(language);
-    state.reason.set(InterfaceText::written([reason] {
-        return reason.resolved() + " " +
-               V4Text("This language needs a Whisper model. Marlet downloads it once.").resolvedString();
-    }));
+    state.reason.set(dictationReason(reason));
     state.waiting.set(0);
     onDictationReady_ = std::move(onReady);
     state.phase.set(installer.isBusy() ? std::optional(installer.phase()) : std::nullopt);

@@ -22,7 +22,8 @@ struct MeetingModelWindowState {
     ui::Published<std::optional<MeetingModelInstaller::Phase>> phase{std::nullopt}; // none: the offer
     ui::Published<InterfaceText> reason{InterfaceText()};
     ui::Published<std::int64_t> waiting{0};
-    ui::Published<std::optional<std::string>> dictationLanguage{std::nullopt}; // set for the dictation offer
+    // The speech language's code, for the dictation offer.
+    ui::Published<std::optional<std::string>> dictationLanguage{std::nullopt};
     ui::Published<bool> overSettings{false};
 };
 
@@ -37,8 +38,15 @@ public:
 
     static MeetingModelWindow& shared();
 
+    // Why meetings need the model, as the meetings switch offers it.
+    static constexpr TableText meetingsSwitchReason{"meeting.model.why.enabled",
+                                                    "Чтобы расшифровывать встречи, нужна модель распознавания."};
+    // The offer's line for a speech language: its `question`, and what the download brings.
+    static InterfaceText dictationReason(const InterfaceText& question);
+
     // False, changing nothing, while a transfer runs or nothing needs fetching.
     bool offerForMeetings(const InterfaceText& reason);
+    // For the speech language `language` (its code), which Whisper serves better.
     void offerForDictation(const std::string& language, const InterfaceText& reason,
                            std::shared_ptr<platform::Window> anchor, std::function<void()> onReady);
     void showProgress();

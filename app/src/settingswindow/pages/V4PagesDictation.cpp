@@ -267,7 +267,7 @@ ui::View V4Pages::dictation() const {
     const bool asked = local->liveTextAsked.get() || busy ||
                        OnboardingMilestones::storedDownloadChoice(platform::Defaults::standard()) == false;
     if (st->nativePilotEngine.get() == parakeetEngineName && (!st->nativePilotReady.get() || busy) && asked) {
-        const std::string& status = st->nativePilotStatus.get();
+        const std::string status = st->nativePilotStatus.get().resolved();
         mode.push_back(row(busy ? V4Text::localized("Downloading the model…")
                                 : V4Text::localized("Live typing needs a model"),
                            busy ? roundedProgressPercent(st->nativePilotProgress.get())

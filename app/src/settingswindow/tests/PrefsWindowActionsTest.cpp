@@ -352,7 +352,7 @@ TEST_F(PrefsWindowActionsTest, AChangeOfLanguageLeavesNoHeldTextInTheLanguageBef
     ctl().setInterfaceLanguage("ru");
     ctl().reloadState();
     ASSERT_EQ(model().layoutWordCount.get(), "Слов: 0 из 500.");
-    ASSERT_EQ(model().nativePilotStatus.get(), "Модель скачана");
+    ASSERT_EQ(model().nativePilotStatus.get().resolved(), "Модель скачана");
     ASSERT_EQ(storedSize(), "1,5 ГБ");
     ASSERT_FALSE(model().stayAwakeStatus.get().empty());
     using Text = PrefsState::Published<InterfaceText> PrefsState::*;
@@ -369,7 +369,7 @@ TEST_F(PrefsWindowActionsTest, AChangeOfLanguageLeavesNoHeldTextInTheLanguageBef
 
     ctl().setInterfaceLanguage("en");
     EXPECT_EQ(model().layoutWordCount.get(), "Words: 0 of 500.");
-    EXPECT_EQ(model().nativePilotStatus.get(), "Model downloaded");
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "Model downloaded");
     EXPECT_EQ(storedSize(), "1.5 GB") << "the stored models' rows are listed again";
     EXPECT_NE(model().stayAwakeStatus.get(), russianStatus) << model().stayAwakeStatus.get();
     for (const Text outcome : outcomes) {

@@ -191,7 +191,7 @@ TEST_F(PrefsWindowModelChoiceTest, TheQuestionsSayWhatChangesAndAPinnedLanguageI
     usable = {"q5"};
     controller->confirmModelForLanguage("tr");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].title.resolved(), "Dictation in Türkçe");
+    EXPECT_EQ(questions[0].title.resolved(), "Dictation in Turkish") << "named as its question names it";
     EXPECT_THAT(resolved(questions[0].lines),
                 ElementsAre("For Turkish I will switch to Whisper: it is more accurate in this language.",
                             "The text will appear in full at the end, without typing as you speak."));
@@ -278,7 +278,7 @@ TEST_F(PrefsWindowModelChoiceTest, AnOfferedModelSwitchesOnArrivalOnlyForTheLate
     arrange(parakeetID, true);
     controller->confirmModelForLanguage("tr");
     ASSERT_EQ(offers.size(), 1u);
-    EXPECT_EQ(offers[0].language, "Türkçe");
+    EXPECT_EQ(offers[0].language, "tr");
     EXPECT_EQ(offers[0].text,
               "For Turkish I will switch to Whisper: it is more accurate in this language. The "
               "text will appear in full at the end, without typing as you speak.");

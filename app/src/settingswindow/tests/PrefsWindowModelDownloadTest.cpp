@@ -72,13 +72,15 @@ TEST_F(PrefsWindowModelDownloadTest, AFailedDownloadTellsThePersonAndGivesTheCon
     controller->downloadModel(entry("q5"));
     ASSERT_EQ(downloads.size(), 1u);
     // The downloader refused a file under its minimum size.
-    downloads[0].done(false, std::string(Downloader::sizeError));
+    downloads[0].done(false, DownloadFailure{DownloadFailure::Kind::incomplete, "size"});
     EXPECT_TRUE(model().modelsEnabled.get());
     EXPECT_FALSE(model().progressShown.get());
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].title.resolved(), "The model did not download");
     EXPECT_EQ(notices[0].symbol, "exclamationmark.triangle");
-    EXPECT_THAT(resolved(notices[0].paragraphs), ElementsAre("Check the internet connection and try again."));
+    EXPECT_THAT(resolved(notices[0].paragraphs),
+                ElementsAre("The download did not arrive whole, so I did not keep it. Try again."))
+        << "what happened, and what to do";
     EXPECT_EQ(testing::AppLog::count("model download failed: size"), 1);
     EXPECT_EQ(ModelChoice::selectedID(), "turbo");
     EXPECT_TRUE(started.empty());

@@ -228,7 +228,7 @@ TEST_F(PrefsWindowReloadTest, FieldsOfTheWindowsOwnWorkKeepTheirValues) {
     s.commandHistoryOn.set(false);
     s.updateStatus.set(InterfaceText::verbatim("checked"));
     s.nativePilotBusy.set(true);
-    s.nativePilotStatus.set("Downloading 40%");
+    s.nativePilotStatus.set(InterfaceText::verbatim("Downloading 40%"));
     s.codexLoginState.set(CodexLoginState::signedInChatGPT);
     controller->reloadState();
     EXPECT_EQ(s.statsMonth.get(), platform::Date{1234});
@@ -243,12 +243,12 @@ TEST_F(PrefsWindowReloadTest, FieldsOfTheWindowsOwnWorkKeepTheirValues) {
     EXPECT_FALSE(s.polishSentenceCapitalsOn.get());
     EXPECT_FALSE(s.commandHistoryOn.get());
     EXPECT_EQ(s.updateStatus.get().value_or(InterfaceText()).resolved(), "checked");
-    EXPECT_EQ(s.nativePilotStatus.get(), "Downloading 40%") << "a running install keeps its line";
+    EXPECT_EQ(s.nativePilotStatus.get().resolved(), "Downloading 40%") << "a running install keeps its line";
     EXPECT_EQ(s.codexLoginState.get(), CodexLoginState::signedInChatGPT) << "the cloud route checks nothing";
     EXPECT_TRUE(codexAnswers.empty());
     s.nativePilotBusy.set(false);
     controller->reloadState();
-    EXPECT_EQ(s.nativePilotStatus.get(), controller->nativePilotStatusText());
+    EXPECT_EQ(s.nativePilotStatus.get().resolved(), controller->nativePilotStatusText().resolved());
 }
 
 // The streaming model counts as ready only with the runtime in the bundle and the whole verified
@@ -284,7 +284,7 @@ TEST_F(PrefsWindowReloadTest, TheStreamingModelIsReadyOnlyWithItsRuntimeAndItsWh
         step.arrange();
         controller->reloadState();
         EXPECT_EQ(model().nativePilotReady.get(), step.ready);
-        EXPECT_EQ(model().nativePilotStatus.get(), step.status);
+        EXPECT_EQ(model().nativePilotStatus.get().resolved(), step.status);
     }
 }
 

@@ -13,7 +13,7 @@ protected:
     static std::optional<bool> storedOn() {
         return platform::Defaults::standard().boolValue(NativePilot::enabledKey);
     }
-    void finishInstall(std::optional<std::string> error) {
+    void finishInstall(std::optional<InterfaceText> error) {
         ASSERT_FALSE(installs.empty());
         installRunning = false;
         installs.back().done(std::move(error));
@@ -29,7 +29,7 @@ TEST_F(PrefsWindowStreamingTest, LiveTypingSwitchesOnOnlyWithAReadyModel) {
 
     readiness = NativePilotAssetReadiness::runtimeMissing;
     controller->setNativePilotOn(true);
-    EXPECT_EQ(model().nativePilotStatus.get(), "This Marlet build does not contain the streaming runtime.");
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "This Marlet build does not contain the streaming runtime.");
 
     readiness = NativePilotAssetReadiness::ready;
     controller->setNativePilotOn(true);
@@ -44,9 +44,9 @@ TEST_F(PrefsWindowStreamingTest, LiveTypingSwitchesOnOnlyWithAReadyModel) {
 TEST_F(PrefsWindowStreamingTest, TheEngineChoiceSwitchesLiveTypingOffWithoutAUsableModel) {
     (void)platform::Defaults::standard().set(NativePilot::enabledKey, true);
     model().nativePilotOn.set(true);
-    model().nativePilotStatus.set("as it was");
+    model().nativePilotStatus.set(InterfaceText::verbatim("as it was"));
     controller->setNativePilotEngine("whisper-stream");
-    EXPECT_EQ(model().nativePilotStatus.get(), "as it was") << "an unknown engine changes nothing";
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "as it was") << "an unknown engine changes nothing";
     EXPECT_EQ(workerLaunches, 0);
 
     readiness = NativePilotAssetReadiness::modelInvalid;
@@ -55,7 +55,7 @@ TEST_F(PrefsWindowStreamingTest, TheEngineChoiceSwitchesLiveTypingOffWithoutAUsa
     EXPECT_EQ(storedOn(), false);
     EXPECT_FALSE(model().nativePilotOn.get());
     EXPECT_FALSE(model().nativePilotReady.get());
-    EXPECT_EQ(model().nativePilotStatus.get(), "The streaming model is incomplete. Download it again.");
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "The streaming model is incomplete. Download it again.");
 
     (void)platform::Defaults::standard().set(NativePilot::enabledKey, true);
     controller->setNativePilotEngine("nemotron");
@@ -73,14 +73,14 @@ TEST_F(PrefsWindowStreamingTest, OneInstallRunsAtATimeAndItsProgressCountsBinary
     controller->installStreamingModel(false);
     ASSERT_EQ(installs.size(), 1u);
     EXPECT_TRUE(model().nativePilotBusy.get());
-    EXPECT_EQ(model().nativePilotStatus.get(), "Preparing download…");
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "Preparing download…");
 
     installs[0].progress(10485760, 0, 0.0147);
     EXPECT_DOUBLE_EQ(model().nativePilotProgress.get(), 0.0147);
-    EXPECT_EQ(model().nativePilotStatus.get(), "Downloading: 1% (10 MB / 680.9 MB)")
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "Downloading: 1% (10 MB / 680.9 MB)")
         << "no expected size: the model's known size";
     installs[0].progress(713975456, 713975456, 1.0);
-    EXPECT_EQ(model().nativePilotStatus.get(), "Checking the downloaded file…");
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "Checking the downloaded file…");
 }
 
 TEST_F(PrefsWindowStreamingTest, AFinishedInstallSwitchesLiveTypingOnOnlyForTheParakeetEngine) {
@@ -91,7 +91,7 @@ TEST_F(PrefsWindowStreamingTest, AFinishedInstallSwitchesLiveTypingOnOnlyForTheP
     EXPECT_EQ(storedOn(), true);
     EXPECT_TRUE(model().nativePilotOn.get());
     EXPECT_EQ(workerLaunches, 1);
-    EXPECT_EQ(model().nativePilotStatus.get(), "Model downloaded");
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "Model downloaded");
 
     // The engine changed while the model downloaded.
     (void)platform::Defaults::standard().remove(NativePilot::enabledKey);
@@ -101,17 +101,18 @@ TEST_F(PrefsWindowStreamingTest, AFinishedInstallSwitchesLiveTypingOnOnlyForTheP
     const int launches = workerLaunches;
     readiness = NativePilotAssetReadiness::ready;
     finishInstall(std::nullopt);
-    EXPECT_EQ(model().nativePilotStatus.get(), "Model downloaded");
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "Model downloaded");
     EXPECT_EQ(storedOn(), std::nullopt);
     EXPECT_EQ(workerLaunches, launches) << "no worker starts";
 }
 
 TEST_F(PrefsWindowStreamingTest, AFailedInstallShowsItsReasonInBothPlaces) {
     controller->installStreamingModel(false);
-    finishInstall("the host did not answer");
+    finishInstall(DownloadFailure{DownloadFailure::Kind::connection, "the host did not answer"}.text());
     EXPECT_FALSE(model().nativePilotBusy.get());
-    EXPECT_EQ(model().nativePilotStatus.get(), "Download failed: the host did not answer");
-    EXPECT_EQ(model().modelStorageError.get().resolved(), "Download failed: the host did not answer");
+    const std::string told = "The download broke off. Check your internet connection and try again.";
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(), told);
+    EXPECT_EQ(model().modelStorageError.get().resolved(), told);
     EXPECT_EQ(workerLaunches, 0);
 }
 

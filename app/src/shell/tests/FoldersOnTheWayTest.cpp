@@ -44,7 +44,7 @@ protected:
     static bool downloadOpens(const fs::path& folder) {
         auto downloader = std::make_shared<Downloader>();
         bool done = false;
-        downloader->onDone = [&](bool, std::optional<std::string>) { done = true; };
+        downloader->onDone = [&](bool, std::optional<DownloadFailure>) { done = true; };
         downloader->start("http://127.0.0.1:9/ggml-base.bin", folder / "ggml-base.bin", std::nullopt, 1);
         EXPECT_TRUE(testing::runMainUntil([&] { return done; }));
         return downloader->transportError().has_value();

@@ -92,7 +92,7 @@ TEST_F(SettingsModelChoiceScenarioTest, AnOutrunOfferSwitchesNothingAndTheAnswer
     pickLanguage(settings, "tr");
     MeetingModelWindow& offer = MeetingModelWindow::shared();
     ASSERT_NE(offer.window(), nullptr) << "the download offer opens";
-    EXPECT_EQ(offer.state.dictationLanguage.get(), "Türkçe");
+    EXPECT_EQ(offer.state.dictationLanguage.get(), "tr");
     EXPECT_TRUE(offer.state.overSettings.get());
     EXPECT_EQ(st.recogLang.get(), "auto") << "the picker waits";
     std::vector<Phase> shown;

@@ -176,7 +176,7 @@ const std::vector<Writer>& writers() {
                           testing::LoopbackServer::Reply(200, model, "application/octet-stream"));
              std::optional<bool> done;
              auto downloader = std::make_shared<Downloader>();
-             downloader->onDone = [&](bool ok, std::optional<std::string>) { done = ok; };
+             downloader->onDone = [&](bool ok, std::optional<DownloadFailure>) { done = ok; };
              downloader->start(server.url("/model.bin"), path, platform::Crypto::sha256Hex(model), 1000,
                                false, std::nullopt);
              testing::runMainUntil([&] { return done.has_value(); }, 60);

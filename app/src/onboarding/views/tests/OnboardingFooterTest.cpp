@@ -96,7 +96,7 @@ TEST_F(OnboardingFooterTest, OnTheReadyStepTheActionWaitsForTheModelAndThePracti
     EXPECT_EQ(onward(), (Onward{"Дальше", false})) << "ready, the practice busy";
     trial->reset();
 
-    model->fail("Нет сети");
+    model->fail(InterfaceText::verbatim("Нет сети"));
     EXPECT_EQ(onward(), (Onward{"Повторить", true})) << "failed";
     state.modelDownloadDeferred.set(true);
     EXPECT_EQ(onward(), (Onward{"Дальше", true})) << "failed and put off";

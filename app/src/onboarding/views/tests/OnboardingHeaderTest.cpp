@@ -108,7 +108,7 @@ TEST_F(OnboardingHeaderTest, ThePanelShowsEachPhaseOfTheModelWithItsDotAndSecond
     auto unknown = showView(OnboardingModelStatusPanel{inputs()}, {320, 90});
     EXPECT_NE(unknown->findText("Parakeet"), nullptr) << "a selection the catalogue does not know";
 
-    model->fail("The disk is full");
+    model->fail(InterfaceText::verbatim("The disk is full"));
     clock.runUntilIdle();
     EXPECT_EQ(text("onboarding-model-headline"), "Не удалось подготовить голосовой ввод");
     EXPECT_NE(dot().find("fill=" + hexOf(warm.warm())), std::string::npos) << dot();
@@ -130,12 +130,12 @@ TEST_F(OnboardingHeaderTest, TheByteLineNamesTheTotalOnlyOnceItIsKnown) {
     const std::string received = formatByteCount(5'000'000, 3);
     for (std::int64_t unknown : {0, -1}) {
         EXPECT_EQ(
-            OnboardingModelStatusPanel::statusLine({Phase::downloading, 0.1, 5'000'000, unknown, "", false}),
+            OnboardingModelStatusPanel::statusLine({Phase::downloading, 0.1, 5'000'000, unknown, InterfaceText(), false}),
             "Скачано " + received);
     }
-    EXPECT_EQ(OnboardingModelStatusPanel::statusLine({Phase::downloading, 0.1, 5'000'000, 1, "", false}),
+    EXPECT_EQ(OnboardingModelStatusPanel::statusLine({Phase::downloading, 0.1, 5'000'000, 1, InterfaceText(), false}),
               "Скачано " + received + " из " + formatByteCount(1, 3));
-    EXPECT_EQ(OnboardingModelStatusPanel::statusLine({Phase::failed, 0, 0, 0, "", false}), "")
+    EXPECT_EQ(OnboardingModelStatusPanel::statusLine({Phase::failed, 0, 0, 0, InterfaceText(), false}), "")
         << "an empty failure text leaves the line empty";
 }
 

@@ -84,7 +84,7 @@ TEST_F(OnboardingReadyStepTest, TheTryOutShowsOnlyWhileTheModelIsReady) {
     state.modelDownloadDeferred.set(true);
     clock.runUntilIdle();
     EXPECT_NE(host->find(OnboardingReadyStep::tryOutIdentifier), nullptr) << "put off, yet ready";
-    model->fail("gone");
+    model->fail(InterfaceText::verbatim("gone"));
     clock.runUntilIdle();
     EXPECT_EQ(host->find(OnboardingReadyStep::tryOutIdentifier), nullptr);
 }

@@ -38,7 +38,7 @@ protected:
     std::vector<std::string> acted;
 
     Downloader::Progress installProgress;
-    std::function<void(std::optional<std::string>)> installDone;
+    std::function<void(std::optional<InterfaceText>)> installDone;
     std::deque<std::function<void(bool)>> polls;
     std::shared_ptr<FirstRunVoiceModel> model =
         std::make_shared<FirstRunVoiceModel>(FirstRunVoiceModel::Effects{
@@ -59,7 +59,7 @@ protected:
                                  const auto&) { return std::optional<std::string>(); },
             .streamingInstallRunning = [] { return false; },
             .installStreamingWeights =
-                [this](Downloader::Progress progress, std::function<void(std::optional<std::string>)> done) {
+                [this](Downloader::Progress progress, std::function<void(std::optional<InterfaceText>)> done) {
                     installProgress = std::move(progress);
                     installDone = std::move(done);
                 },

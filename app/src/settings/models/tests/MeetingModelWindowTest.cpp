@@ -73,7 +73,7 @@ TEST_F(MeetingModelWindowTest, TheDictationOfferSitsWideOverSettingsAndSwitchesO
     server.reply("GET", "/q5.bin", testing::LoopbackServer::Reply(200, model, "application/octet-stream"));
     auto settings = show(platform::ui::Text("Settings"), {{300, 200}, {700, 500}});
     int switched = 0;
-    window.offerForDictation("Japanese", InterfaceText::verbatim("Whisper is better here."),
+    window.offerForDictation("ja", InterfaceText::verbatim("Whisper is better here."),
                              settings->sharedWindow(), [&] { ++switched; });
     auto frame = window.window()->window().frame();
     EXPECT_DOUBLE_EQ(frame.size.width, MeetingModelWindow::wideWidth);
@@ -82,7 +82,7 @@ TEST_F(MeetingModelWindowTest, TheDictationOfferSitsWideOverSettingsAndSwitchesO
 
     click(*window.window(), "close");
     EXPECT_EQ(window.window(), nullptr);
-    window.offerForDictation("Japanese", InterfaceText::verbatim("Whisper is better here."),
+    window.offerForDictation("ja", InterfaceText::verbatim("Whisper is better here."),
                              settings->sharedWindow(), [&] { ++switched; });
     click(*window.window(), "accept");
     waitFor(Kind::ready);
@@ -100,25 +100,24 @@ TEST_F(MeetingModelWindowTest, AFailureBringsAClosedWindowBackInTheCorner) {
     stream->cut();
     waitFor(Kind::failed);
     ASSERT_NE(window.window(), nullptr);
-    EXPECT_TRUE(statusShows(installer.phase().message)) << line("status");
+    EXPECT_TRUE(statusShows(installer.phase().reason.resolved())) << line("status");
     EXPECT_NE(window.window()->find("retry"), nullptr);
     EXPECT_DOUBLE_EQ(window.window()->window().frame().size.width, MeetingModelWindow::width);
 }
 
-// A damaged file shows the downloader's sentence; the digests that follow it are for the log.
+// A damaged download shows the person's sentence, in the language in force each time it is drawn; the
+// digests are for the log.
 TEST_F(MeetingModelWindowTest, AChecksumFailureShowsItsSentenceAndLogsTheDigests) {
     server.reply("GET", "/q5.bin", {200, std::string(model.size(), 'x'), "application/octet-stream"});
     ASSERT_TRUE(window.offerForMeetings(InterfaceText::verbatim("Meetings need a model.")));
     click(*window.window(), "accept");
     waitFor(Kind::failed);
-    const std::string& message = installer.phase().message;
-    const std::size_t lineBreak = message.find('\n');
-    ASSERT_NE(lineBreak, std::string::npos) << message;
-    EXPECT_TRUE(statusShows(message.substr(0, lineBreak))) << line("status");
-    EXPECT_EQ(line("status").find(message.substr(lineBreak + 1)), std::string::npos) << line("status");
-    const auto logged = logLinesStarting("meeting model: transfer failed - ");
+    EXPECT_EQ(installer.phase().reason, DownloadFailure{DownloadFailure::Kind::damaged}.text());
+    EXPECT_TRUE(statusShows(installer.phase().reason.resolved())) << line("status");
+    EXPECT_EQ(line("status").find("…"), std::string::npos) << line("status");
+    const auto logged = logLinesStarting("meeting model: transfer failed - checksum mismatch: expected ");
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged.front().find(message.substr(lineBreak + 1)), std::string::npos) << logged.front();
+    EXPECT_NE(logged.front().find("…, got "), std::string::npos) << logged.front();
 }
 
 } // namespace
