@@ -353,7 +353,8 @@ TEST_F(AppLifecycleTest, TheOneShotModesPrintTheirReportsAndExit) {
               "not a meeting folder: /etc (only folders inside ",
               failedExit},
              {{"--meeting-notes-send", meeting},
-              "failed: There is no transcript, so there is nothing to make notes from.\n",
+              "failed: There is no transcript, so there is nothing to make notes from. Transcribe the "
+              "meeting first.\n",
               failedExit},
              {{"--meeting-retranscribe"}, "specify the meeting folder\n", failedExit},
              {{"--meeting-retranscribe", meeting + "/../../.."},

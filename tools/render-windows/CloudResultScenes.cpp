@@ -162,7 +162,7 @@ void addCloudResultScenes(SceneList& scenes, const std::shared_ptr<platform::Man
         s.isEditable.set(false);
         s.showsActions.set(false);
         s.showsSettings.set(true);
-        s.incoming.set(AIProviderError::backendNotConfigured().text());
+        s.incoming.set(AIProviderError::backendNotConfigured().text().resolved());
     });
     scenes.add({.name = "activity-card-waiting",
                 .size = {300, 40},

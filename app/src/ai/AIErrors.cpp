@@ -1,5 +1,6 @@
 #include "ai/AIErrors.hpp"
 
+#include "account/AccountErrorWords.hpp"
 #include "common/Localization.hpp"
 #include "platform/foundation/Json.hpp"
 
@@ -16,35 +17,42 @@ struct GatewayCodeRow {
 
 constexpr std::array<GatewayCodeRow, 15> gatewayCodeRows{{
     {GatewayError::Code::validationFailed, "validation_failed",
-     TableText{"gateway.code.validationFailed", "Запрос не прошёл проверку."}},
+     TableText{"gateway.code.validationFailed",
+               "Облако не приняло этот запрос. Попробуйте ещё раз, а если не выйдет — обновите Marlet."}},
     {GatewayError::Code::authenticationRequired, "authentication_required",
-     TableText{"gateway.code.authenticationRequired", "Нужен вход в аккаунт Marlet."}},
+     TableText{"gateway.code.authenticationRequired", "Войдите в аккаунт Marlet в Настройках."}},
     {GatewayError::Code::authenticationInvalid, "authentication_invalid",
-     TableText{"gateway.code.authenticationInvalid", "Сессия Marlet недействительна — войдите снова."}},
+     TableText{"gateway.code.authenticationInvalid", "Вход в Marlet истёк. Войдите снова в Настройках."}},
     {GatewayError::Code::deviceNotAuthorized, "device_not_authorized",
-     TableText{"gateway.code.deviceNotAuthorized", "Это устройство не авторизовано для облачных действий."}},
+     TableText{"gateway.code.deviceNotAuthorized",
+               "Этому Mac облачные действия не разрешены. Войдите в аккаунт снова в Настройках."}},
     {GatewayError::Code::inputLimitExceeded, "input_limit_exceeded",
-     TableText{"gateway.code.inputLimitExceeded", "Текст слишком длинный для облачного действия."}},
+     TableText{"gateway.code.inputLimitExceeded",
+               "Текст слишком длинный для облачного действия. Выделите часть покороче и попробуйте снова."}},
     {GatewayError::Code::contentRejected, "content_rejected",
-     TableText{"gateway.code.contentRejected", "Marlet не может выполнить это облачное действие."}},
+     TableText{"gateway.code.contentRejected",
+               "Облако отказалось работать с этим текстом. Попробуйте другой текст."}},
     {GatewayError::Code::duplicateRequest, "duplicate_request",
-     TableText{"gateway.code.duplicateRequest", "Этот запрос уже был отправлен."}},
+     TableText{"gateway.code.duplicateRequest", "Эта просьба уже отправлена. Дождитесь ответа."}},
     {GatewayError::Code::operationCancelled, "operation_cancelled",
-     TableText{"gateway.code.operationCancelled", "Действие отменено."}},
+     TableText{"gateway.code.operationCancelled",
+               "Действие отменено. Запустите его снова, когда понадобится."}},
     {GatewayError::Code::operationNotCancellable, "operation_not_cancellable",
-     TableText{"gateway.code.operationNotCancellable", "Действие уже нельзя отменить."}},
+     TableText{"gateway.code.operationNotCancellable", "Действие уже нельзя отменить. Дождитесь ответа."}},
     {GatewayError::Code::generationFailed, "generation_failed",
-     TableText{"gateway.code.generationFailed", "Облачное действие не выполнено."}},
+     TableText{"gateway.code.generationFailed", "Облако не справилось с действием. Попробуйте ещё раз."}},
     {GatewayError::Code::outputLimitExceeded, "output_limit_exceeded",
-     TableText{"gateway.code.outputLimitExceeded", "Ответ превысил допустимый размер."}},
+     TableText{"gateway.code.outputLimitExceeded",
+               "Ответ вышел слишком длинным. Попробуйте текст покороче."}},
     {GatewayError::Code::overloaded, "overloaded",
-     TableText{"gateway.code.overloaded", "Сервер Marlet временно перегружен."}},
+     TableText{"gateway.code.overloaded", "Облако Marlet сейчас перегружено. Попробуйте через минуту."}},
     {GatewayError::Code::operationTimedOut, "operation_timed_out",
-     TableText{"gateway.code.operationTimedOut", "Время ожидания облачного действия истекло."}},
+     TableText{"gateway.code.operationTimedOut", "Облако отвечало слишком долго. Попробуйте ещё раз."}},
     {GatewayError::Code::apiVersionUnsupported, "api_version_unsupported",
-     TableText{"gateway.code.apiVersionUnsupported", "Версия API устарела — обновите приложение."}},
+     TableText{"gateway.code.apiVersionUnsupported",
+               "Эта версия Marlet устарела для облачных действий. Обновите Marlet."}},
     {GatewayError::Code::internalError, "internal_error",
-     TableText{"gateway.code.internalError", "Внутренняя ошибка сервера Marlet."}},
+     TableText{"gateway.code.internalError", "В облаке Marlet что-то сломалось. Попробуйте позже."}},
 }};
 
 const GatewayCodeRow& rowOf(GatewayError::Code code) {
@@ -81,9 +89,8 @@ std::string_view GatewayError::rawValue(Code code) {
     return rowOf(code).raw;
 }
 
-std::string GatewayError::text(Code code) {
-    const auto& row = rowOf(code);
-    return Localization::string(row.text);
+InterfaceText GatewayError::text(Code code) {
+    return rowOf(code).text;
 }
 
 bool AIProviderError::operator==(const AIProviderError& other) const {
@@ -96,49 +103,49 @@ bool AIProviderError::operator==(const AIProviderError& other) const {
     return kind != Kind::gatewayRefused || gateway == other.gateway;
 }
 
-std::string AIProviderError::text() const {
+InterfaceText AIProviderError::text() const {
     switch (kind) {
     case Kind::accessRefused:
         return refusal == AccessRefusal::signInRequired
-                   ? Localization::string("cloud.err.signInRequired",
-                                          "Войдите в аккаунт Marlet в Настройках.")
-                   : Localization::string(
-                         "cloud.err.keychainUnanswered",
-                         "Ответьте на запрос связки ключей macOS, чтобы Marlet прочитал вход.");
+                   ? TableText{"cloud.err.signInRequired", "Войдите в аккаунт Marlet в Настройках."}
+                   : TableText{"cloud.err.keychainUnanswered",
+                               "Ответьте на запрос связки ключей macOS, чтобы Marlet прочитал вход."};
     case Kind::gatewayRefused:
         return GatewayError::text(gateway.code);
     case Kind::missingKey:
-        return Localization::string("cloud.err.missingKey",
-                                    "Сначала добавьте ключ облачных ответов в Настройках.");
+        return TableText{"cloud.err.missingKey",
+                         "Облачным ответам нужен ваш аккаунт OpenAI: добавьте его в Настройках."};
     case Kind::backendNotConfigured:
         break;
     }
-    return Localization::string("cloud.err.backendNotConfigured", "Сервер Marlet не настроен.");
+    return TableText{"cloud.err.backendNotConfigured",
+                     "В этой сборке облако Marlet не настроено. Чтобы пользоваться облачными действиями, "
+                     "выберите в Настройках свой аккаунт ChatGPT."};
 }
 
 GatewayStreamError GatewayStreamError::streamCut() {
-    return transport(Localization::string("gateway.err.streamCut", "ответ оборвался до конца"));
+    return transport("the answer broke off before its end");
 }
 
-std::string GatewayStreamError::text() const {
+InterfaceText GatewayStreamError::text() const {
     switch (kind) {
     case Kind::transport:
-        return Localization::format("gateway.err.transport", "Нет связи с сервером Marlet: %1$@", {message});
+        return TableText{"gateway.err.transport",
+                         "Нет связи с облаком Marlet. Проверьте подключение к интернету и попробуйте снова."};
     case Kind::cancelled:
         return GatewayError::text(GatewayError::Code::operationCancelled);
     case Kind::invalidResponse:
         break;
     }
-    return Localization::string("gateway.err.invalidResponse",
-                                "Сервер Marlet вернул непонятный ответ. Попробуйте ещё раз.");
+    return TableText{"gateway.err.invalidResponse", "Marlet не понял ответ облака. Попробуйте ещё раз."};
 }
 
-std::string errorText(const AIError& error) {
+InterfaceText errorText(const AIError& error) {
     return std::visit(
-        [](const auto& value) -> std::string {
+        [](const auto& value) -> InterfaceText {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, MarletSupabaseAccountError>) {
-                return std::string(errorDescription(value));
+                return AccountErrorWords::text(AccountErrorWords::kind(value));
             } else {
                 return value.text();
             }

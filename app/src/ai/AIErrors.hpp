@@ -4,6 +4,7 @@
 #include "ai/ChatGPTRouteFailure.hpp"
 #include "ai/CloudConsent.hpp"
 #include "ai/CodexBridgeError.hpp"
+#include "common/InterfaceText.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -43,7 +44,7 @@ struct GatewayError {
     static std::optional<GatewayError> parse(std::string_view bytes);
     static std::optional<Code> codeOf(std::string_view rawValue);
     static std::string_view rawValue(Code code);
-    static std::string text(Code code);
+    static InterfaceText text(Code code);
 };
 
 struct AIProviderError {
@@ -60,13 +61,13 @@ struct AIProviderError {
     static AIProviderError backendNotConfigured() { return {Kind::backendNotConfigured, {}, {}}; }
 
     bool operator==(const AIProviderError& other) const;
-    std::string text() const;
+    InterfaceText text() const;
 };
 
 struct GatewayStreamError {
     enum class Kind { transport, cancelled, invalidResponse };
     Kind kind = Kind::invalidResponse;
-    std::string message; // of `transport`
+    std::string message; // of `transport`: its cause, for the log
 
     static GatewayStreamError transport(std::string message) { return {Kind::transport, std::move(message)}; }
     static GatewayStreamError cancelled() { return {Kind::cancelled, {}}; }
@@ -75,7 +76,7 @@ struct GatewayStreamError {
     static GatewayStreamError streamCut();
 
     bool operator==(const GatewayStreamError&) const = default;
-    std::string text() const;
+    InterfaceText text() const;
 };
 
 // Whatever a cloud AI call can end with, on either route; the account's own errors pass through
@@ -83,7 +84,8 @@ struct GatewayStreamError {
 using AIError = std::variant<AIProviderError, GatewayStreamError, CloudConsentError,
                              MarletSupabaseAccountError, CodexBridgeError, ChatGPTRoute::Failure>;
 
-// The sentence the person reads.
-std::string errorText(const AIError& error);
+// The sentence the person reads: what happened and what they can do, in the interface language each
+// time it is read. An account failure reads in the account's own words.
+InterfaceText errorText(const AIError& error);
 
 } // namespace marlet

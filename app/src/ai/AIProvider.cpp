@@ -123,7 +123,7 @@ bool isReady(ScreenCommandRoute route) {
     return AIRouteStore::isConfigured();
 }
 
-std::string unavailableReason(ScreenCommandRoute route) {
+InterfaceText unavailableReason(ScreenCommandRoute route) {
     return route == ScreenCommandRoute::personalCodex ? CodexBridgeError::executableNotFound().text()
                                                       : AIRouteStore::unavailableReason();
 }

@@ -2,6 +2,7 @@
 
 #include "ai/AIErrors.hpp"
 #include "ai/ScreenCommandRoute.hpp"
+#include "common/InterfaceText.hpp"
 #include "diagnostics/ContextHygiene.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Http.hpp"
@@ -42,7 +43,7 @@ std::optional<std::string> key(const std::function<std::optional<std::string>()>
 AIKeySource keySource(const std::function<std::optional<std::string>()>& personalKey);
 
 bool isReady(ScreenCommandRoute route);
-std::string unavailableReason(ScreenCommandRoute route);
+InterfaceText unavailableReason(ScreenCommandRoute route);
 
 } // namespace AIProvider
 } // namespace marlet

@@ -39,7 +39,7 @@ bool isConfigured(const platform::Defaults& defaults) {
     return current(defaults) != AIRoute::userKey && backendURL(defaults).has_value();
 }
 
-std::string unavailableReason() {
+InterfaceText unavailableReason() {
     return AIProviderError::backendNotConfigured().text();
 }
 

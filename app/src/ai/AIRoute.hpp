@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/foundation/Defaults.hpp"
 
 #include <optional>
@@ -23,7 +24,7 @@ void setCurrent(AIRoute route, platform::Defaults& defaults = platform::Defaults
 // sign-in project's functions path.
 std::optional<std::string> backendURL(const platform::Defaults& defaults = platform::Defaults::standard());
 bool isConfigured(const platform::Defaults& defaults = platform::Defaults::standard());
-std::string unavailableReason();
+InterfaceText unavailableReason();
 
 } // namespace AIRouteStore
 } // namespace marlet

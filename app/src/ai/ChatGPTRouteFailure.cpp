@@ -5,10 +5,10 @@
 
 namespace marlet::ChatGPTRoute {
 
-std::string Failure::text() const {
+InterfaceText Failure::text() const {
     if (kind == Kind::promptsMissing) {
-        return Localization::string("chatgptRoute.promptsMissing",
-                                    "Сборка повреждена: нет промптов для ChatGPT. Переустанови Marlet.");
+        return TableText{"chatgptRoute.promptsMissing",
+                         "Эта копия Marlet повреждена. Установите Marlet заново."};
     }
     return CodexBridgeError::invalidResponse().text();
 }

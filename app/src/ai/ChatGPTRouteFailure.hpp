@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
+
 #include <string>
 
 namespace marlet::ChatGPTRoute {
@@ -10,7 +12,7 @@ struct Failure {
     Kind kind = Kind::invalidRequest;
 
     bool operator==(const Failure&) const = default;
-    std::string text() const;
+    InterfaceText text() const;
 };
 
 } // namespace marlet::ChatGPTRoute

@@ -93,17 +93,17 @@ CloudRecipient recipientOf(ScreenCommandRoute route) {
                                                       : CloudRecipient::marletCloud;
 }
 
-std::string CloudConsentError::text() const {
+InterfaceText CloudConsentError::text() const {
     if (kind == Kind::localOnly) {
-        return Localization::string(
-            "cloudConsent.localOnly",
-            "Ничего не отправлено: включено «Отключить облачную обработку». Диктовка и всё "
-            "локальное работают как прежде.");
+        return TableText{"cloudConsent.localOnly",
+                         "Ничего не отправлено: включено «Отключить облачную обработку». Диктовка и всё "
+                         "локальное работают как прежде; чтобы пользоваться облачными действиями, выключите "
+                         "это в Настройках."};
     }
-    return Localization::format(
-        "cloudConsent.refused",
-        "Ничего не отправлено: передача в %1$@ не разрешена. Всё локальное работает как прежде.",
-        {displayName(recipient)});
+    return InterfaceText(TableText{"cloudConsent.refused",
+                                   "Ничего не отправлено: передача в %1$@ не разрешена. "
+                                   "Всё локальное работает как прежде."},
+                         {recipientName(recipient)});
 }
 
 CloudConsentAnswer consentAnswer(std::string_view actionID) {
@@ -141,7 +141,7 @@ std::optional<ScreenCommandRoute> Outcome::sendRoute() const {
     return kind == Kind::send ? std::optional(route) : std::nullopt;
 }
 
-std::optional<std::string> Outcome::failureMessage() const {
+std::optional<InterfaceText> Outcome::failureMessage() const {
     switch (kind) {
     case Kind::send:
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/ScreenCommandRoute.hpp"
+#include "common/InterfaceText.hpp"
 #include "design/MarletDialogSpecification.hpp"
 #include "platform/foundation/Defaults.hpp"
 
@@ -30,7 +31,7 @@ struct CloudConsentError {
     bool operator==(const CloudConsentError& other) const {
         return kind == other.kind && (kind == Kind::localOnly || recipient == other.recipient);
     }
-    std::string text() const;
+    InterfaceText text() const;
 };
 
 // The person's answer; the raw values are the dialog's action ids.
@@ -55,7 +56,7 @@ struct Outcome {
 
     bool operator==(const Outcome& other) const;
     std::optional<ScreenCommandRoute> sendRoute() const;
-    std::optional<std::string> failureMessage() const;
+    std::optional<InterfaceText> failureMessage() const;
 };
 
 using Ask = std::function<CloudConsentAnswer(CloudRecipient)>;

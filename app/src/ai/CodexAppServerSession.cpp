@@ -129,8 +129,8 @@ CodexAppServerSession::Result CodexAppServerSession::launch() {
                      {{"name", "marlet"}, {"title", "Marlet"}, {"version", codexClientVersion()}}}}}});
         !sent) {
         const auto* bridge = std::get_if<CodexBridgeError>(&sent.error());
-        return failedStart(process,
-                           CodexBridgeError::launchFailed(bridge ? bridge->detail : errorText(sent.error())));
+        return failedStart(process, CodexBridgeError::launchFailed(
+                                        bridge ? bridge->detail : errorText(sent.error()).resolved()));
     }
     readUntilEnd(*process, std::move(launched->output), std::move(launched->error));
     inputHandle_.close();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
+
 #include <string>
 
 namespace marlet {
@@ -32,7 +34,7 @@ struct CodexBridgeError {
     static CodexBridgeError timedOut() { return {Kind::timedOut, {}}; }
 
     bool operator==(const CodexBridgeError&) const = default;
-    std::string text() const;
+    InterfaceText text() const;
 };
 
 } // namespace marlet

@@ -158,7 +158,9 @@ void MeetingChoicePanel::act(std::optional<MeetingNotes::Kind> kind) {
         if (CloudConsent::isEverythingLocal()) {
             Log::write("Meeting notes: not sent - everything-local is on");
         }
-        state.hint.set(TableText{"meeting.panel.blocked", "Отправка в облако выключена в настройках"});
+        state.hint.set(
+            TableText{"meeting.panel.blocked",
+                      "Отправка в облако выключена в Настройках. Включите её там, чтобы делать заметки."});
         return;
     }
     state.busy.set(true);

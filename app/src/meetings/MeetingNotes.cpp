@@ -39,15 +39,17 @@ std::string title(Kind kind) {
 InterfaceText Failure::text() const {
     switch (kind) {
     case Kind::notReady:
-        return InterfaceText::verbatim(message);
+        return reason;
     case Kind::cloudOff:
-        return TableText{"meeting.panel.blocked", "Отправка в облако выключена в настройках"};
+        return TableText{"meeting.panel.blocked",
+                         "Отправка в облако выключена в Настройках. Включите её там, чтобы делать заметки."};
     case Kind::noTranscript:
-        return TableText{"meeting.notes.err.transcript", "Нет расшифровки — заметки делать не из чего."};
+        return TableText{"meeting.notes.err.transcript",
+                         "Нет расшифровки — заметки делать не из чего. Сначала расшифруйте встречу."};
     case Kind::emptyAnswer:
         break;
     }
-    return TableText{"meeting.notes.err.empty", "Модель вернула пустой ответ."};
+    return TableText{"meeting.notes.err.empty", "Модель вернула пустой ответ. Попробуйте ещё раз."};
 }
 
 InterfaceText errorText(const Error& error) {
@@ -55,7 +57,7 @@ InterfaceText errorText(const Error& error) {
         return failure->text();
     }
     if (const auto* ai = std::get_if<AIError>(&error)) {
-        return InterfaceText::verbatim(marlet::errorText(*ai));
+        return marlet::errorText(*ai);
     }
     return FileErrorText::reason(std::get<platform::FileError>(error));
 }

@@ -40,9 +40,9 @@ inline constexpr std::string_view sendArgument = "--meeting-notes-send";
 struct Failure {
     enum class Kind { notReady, noTranscript, emptyAnswer, cloudOff };
     Kind kind = Kind::noTranscript;
-    std::string message; // of `notReady`: the route's reason
+    InterfaceText reason{}; // of `notReady`: the route's
 
-    static Failure notReady(std::string reason) { return {Kind::notReady, std::move(reason)}; }
+    static Failure notReady(InterfaceText reason) { return {Kind::notReady, std::move(reason)}; }
     static Failure noTranscript() { return {Kind::noTranscript, {}}; }
     static Failure emptyAnswer() { return {Kind::emptyAnswer, {}}; }
     static Failure cloudOff() { return {Kind::cloudOff, {}}; }

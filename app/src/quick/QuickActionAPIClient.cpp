@@ -28,7 +28,7 @@ std::shared_ptr<AICall> QuickActionAPIClient::perform(const std::string& text, Q
     const std::string raw(rawValue(action));
     if (!routes_.isReady(route)) {
         auto reason = routes_.unavailableReason(route);
-        Log::write("Quick Actions API: " + raw + " not sent - " + reason);
+        Log::write("Quick Actions API: " + raw + " not sent - " + reason.resolved());
         completion(std::unexpected(Error(QuickActionAPIError::notReady(std::move(reason)))));
         return nullptr;
     }
@@ -151,10 +151,10 @@ std::string QuickActionAPIClient::logDescription(const AIError& error) {
         provider && provider->kind == AIProviderError::Kind::gatewayRefused) {
         return "gateway " + std::string(GatewayError::rawValue(provider->gateway.code));
     }
-    return errorText(error);
+    return errorText(error).resolved();
 }
 
-std::string errorDescription(const QuickActionAPIClient::Error& error) {
+InterfaceText errorDescription(const QuickActionAPIClient::Error& error) {
     if (const auto* own = std::get_if<QuickActionAPIError>(&error)) {
         return errorDescription(*own);
     }

@@ -59,6 +59,6 @@ private:
     QuickRequestRoutes routes_;
 };
 
-std::string errorDescription(const QuickActionAPIClient::Error& error);
+InterfaceText errorDescription(const QuickActionAPIClient::Error& error);
 
 } // namespace marlet

@@ -89,18 +89,18 @@ std::optional<std::string_view> wireName(QuickActionID action) {
     return quickActionRow(action).wire;
 }
 
-std::string errorDescription(const QuickActionAPIError& error) {
+InterfaceText errorDescription(const QuickActionAPIError& error) {
     switch (error.kind) {
     case QuickActionAPIError::Kind::notReady:
-        return error.message;
+        return error.reason;
     case QuickActionAPIError::Kind::invalidRequest:
-        return Localization::string("quickActions.error.invalidRequest",
-                                    "Не удалось подготовить преобразование.");
+        return TableText{"quickActions.error.invalidRequest",
+                         "Не удалось подготовить преобразование. Попробуйте ещё раз."};
     case QuickActionAPIError::Kind::invalidResponse:
         break;
     }
-    return Localization::string("quickActions.error.invalidResponse",
-                                "Сервис ответов вернул непонятный ответ. Попробуйте ещё раз.");
+    return TableText{"quickActions.error.invalidResponse",
+                     "Marlet не понял ответ облака. Попробуйте ещё раз."};
 }
 
 } // namespace marlet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ai/QuickActionAppCategory.hpp"
+#include "common/InterfaceText.hpp"
 #include "platform/desktop/Geometry.hpp"
 
 #include <cstdint>
@@ -75,14 +76,15 @@ struct QuickActionAPIError {
     enum class Kind { notReady, invalidRequest, invalidResponse };
 
     Kind kind;
-    std::string message; // why the route cannot run, for `notReady`
+    InterfaceText reason{}; // why the route cannot run, for `notReady`
 
-    static QuickActionAPIError notReady(std::string message) { return {Kind::notReady, std::move(message)}; }
+    static QuickActionAPIError notReady(InterfaceText reason) { return {Kind::notReady, std::move(reason)}; }
     static QuickActionAPIError invalidRequest() { return {Kind::invalidRequest, {}}; }
     static QuickActionAPIError invalidResponse() { return {Kind::invalidResponse, {}}; }
     bool operator==(const QuickActionAPIError&) const = default;
 };
 
-std::string errorDescription(const QuickActionAPIError& error);
+// What the person reads of it.
+InterfaceText errorDescription(const QuickActionAPIError& error);
 
 } // namespace marlet

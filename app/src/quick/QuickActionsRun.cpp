@@ -109,9 +109,7 @@ void QuickActionsController::runCloudAction(QuickActionID action, const QuickAct
                                                    platform::Defaults::standard());
         const auto sendRoute = outcome.sendRoute();
         if (!sendRoute) {
-            bar.presentError(
-                InterfaceText::written([outcome] { return outcome.failureMessage().value_or(""); }),
-                selection, true);
+            bar.presentError(outcome.failureMessage().value_or(InterfaceText()), selection, true);
             return;
         }
         route = *sendRoute;
@@ -136,7 +134,7 @@ void QuickActionsController::runCloudAction(QuickActionID action, const QuickAct
     }
     const InterfaceText reason =
         QuickActions::isCloudEnabled()
-            ? InterfaceText::written([route] { return AIProvider::unavailableReason(route); })
+            ? AIProvider::unavailableReason(route)
             : InterfaceText(TableText{"quickActions.cloudOff",
                                       "«%1$@» работает только через облако, а оно выключено в настройках."},
                             {InterfaceText::written([action] { return title(action); })});
@@ -165,9 +163,8 @@ void QuickActionsController::handleResult(QuickActionAPIClient::Outcome outcome,
     auto& bar = QuickActionPanelController::shared();
     if (!outcome) {
         const auto error = outcome.error();
-        Log::write("Quick Actions: " + runQuoted(action) + " failed - " + errorDescription(error));
-        bar.presentError(InterfaceText::written([error] { return errorDescription(error); }), selection,
-                         false);
+        Log::write("Quick Actions: " + runQuoted(action) + " failed - " + errorDescription(error).resolved());
+        bar.presentError(errorDescription(error), selection, false);
         return;
     }
     auto examined = QuickActionResultCheck::examine(*outcome, action, selection.text);

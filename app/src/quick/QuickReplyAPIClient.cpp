@@ -52,17 +52,17 @@ std::vector<std::string> replyTitlePieces(std::string_view text, IsBreak isBreak
 
 } // namespace
 
-std::string QuickReplyError::text() const {
+InterfaceText QuickReplyError::text() const {
     switch (kind) {
     case Kind::notReady:
-        return message;
+        return reason;
     case Kind::invalidRequest:
-        return Localization::string("quickReply.err.invalidRequest", "Не удалось подготовить запрос.");
+        return TableText{"quickReply.err.invalidRequest",
+                         "Не удалось подготовить запрос. Попробуйте ещё раз."};
     case Kind::invalidResponse:
         break;
     }
-    return Localization::string("quickReply.err.invalidResponse",
-                                "Сервис ответов вернул непонятный ответ. Попробуйте ещё раз.");
+    return TableText{"quickReply.err.invalidResponse", "Marlet не понял ответ облака. Попробуйте ещё раз."};
 }
 
 QuickReplyAPIClient::QuickReplyAPIClient(QuickRequestRoutes routes) : routes_(std::move(routes)) {}
@@ -78,7 +78,7 @@ std::shared_ptr<AICall> QuickReplyAPIClient::perform(const std::string& text, co
                                                      Completion completion) const {
     if (!routes_.isReady(route)) {
         auto reason = routes_.unavailableReason(route);
-        Log::write("Quick Reply API: request not sent - " + reason);
+        Log::write("Quick Reply API: request not sent - " + reason.resolved());
         completion(std::unexpected(Error(QuickReplyError::notReady(std::move(reason)))));
         return nullptr;
     }
@@ -228,7 +228,7 @@ std::string QuickReplyAPIClient::displayTitle(std::string_view actionTitle, cons
                                                      : joined;
 }
 
-std::string errorDescription(const QuickReplyAPIClient::Error& error) {
+InterfaceText errorDescription(const QuickReplyAPIClient::Error& error) {
     if (const auto* own = std::get_if<QuickReplyError>(&error)) {
         return own->text();
     }

@@ -22,13 +22,13 @@ struct QuickReplyError {
     enum class Kind { notReady, invalidRequest, invalidResponse };
 
     Kind kind;
-    std::string message; // why the route cannot run, for `notReady`
+    InterfaceText reason{}; // why the route cannot run, for `notReady`
 
-    static QuickReplyError notReady(std::string message) { return {Kind::notReady, std::move(message)}; }
+    static QuickReplyError notReady(InterfaceText reason) { return {Kind::notReady, std::move(reason)}; }
     static QuickReplyError invalidRequest() { return {Kind::invalidRequest, {}}; }
     static QuickReplyError invalidResponse() { return {Kind::invalidResponse, {}}; }
     bool operator==(const QuickReplyError&) const = default;
-    std::string text() const;
+    InterfaceText text() const;
 };
 
 // Sends one reply request (answer what is on screen, write, translate) and decodes the answer. Asks
@@ -74,6 +74,6 @@ private:
     QuickRequestRoutes routes_;
 };
 
-std::string errorDescription(const QuickReplyAPIClient::Error& error);
+InterfaceText errorDescription(const QuickReplyAPIClient::Error& error);
 
 } // namespace marlet

@@ -4,6 +4,7 @@
 #include "ai/ChatGPTRoute.hpp"
 #include "ai/GatewayStream.hpp"
 #include "ai/ScreenCommandRoute.hpp"
+#include "common/InterfaceText.hpp"
 #include "platform/foundation/Json.hpp"
 
 #include <functional>
@@ -17,7 +18,7 @@ namespace marlet {
 // test hands others in. A body goes as the reading of secrets left it.
 struct QuickRequestRoutes {
     std::function<bool(ScreenCommandRoute)> isReady;
-    std::function<std::string(ScreenCommandRoute)> unavailableReason;
+    std::function<InterfaceText(ScreenCommandRoute)> unavailableReason;
     std::function<std::shared_ptr<AICall>(std::string_view path, const ContextHygiene::RedactedPayload& body,
                                           GatewayStream::OnDelta onDelta,
                                           GatewayStream::Completion completion, double timeout)>

@@ -101,23 +101,19 @@ void ScreenReplyCoordinator::run(ReplyTaskKind kind, std::string_view spoken,
     const ScreenCommandRoute storedRoute = ScreenCommandRouteStore::current();
     if (CloudConsent::isEverythingLocal()) {
         Log::write("Screen reply: command not run - everything-local is on, nothing sent");
-        return reportFailure(InterfaceText::written(
-                                 [] { return CloudConsentError{CloudConsentError::Kind::localOnly}.text(); }),
-                             false, true, false);
+        return reportFailure(CloudConsentError{CloudConsentError::Kind::localOnly}.text(), false, true,
+                             false);
     }
     if (!AIProvider::isReady(storedRoute)) {
-        return reportFailure(
-            InterfaceText::written([storedRoute] { return AIProvider::unavailableReason(storedRoute); }),
-            false, true, false);
+        return reportFailure(AIProvider::unavailableReason(storedRoute), false, true, false);
     }
     const bool asked = CloudConsent::decision(recipientOf(storedRoute)) == CloudConsentDecision::ask;
     const auto outcome = CloudConsent::resolve(storedRoute, "screen command", platform::Defaults::standard(),
                                                services_.askConsent);
     const auto answerRoute = outcome.sendRoute();
     if (!answerRoute) {
-        return reportFailure(
-            InterfaceText::written([outcome] { return outcome.failureMessage().value_or(""); }), false,
-            outcome.kind == CloudConsent::Outcome::Kind::notReady, false);
+        return reportFailure(outcome.failureMessage().value_or(InterfaceText()), false,
+                             outcome.kind == CloudConsent::Outcome::Kind::notReady, false);
     }
     if (asked) {
         platform::Desktop::current().workspace().activate(target->pid);

@@ -31,9 +31,8 @@ ScreenReplyCoordinator::RequestOutcome requestOutcome(QuickReplyAPIClient::Outco
     if (outcome) {
         return std::move(*outcome);
     }
-    return std::unexpected(ScreenReplyCoordinator::RequestFailure{
-        InterfaceText::written([error = outcome.error()] { return errorDescription(error); }),
-        settingsMend(outcome.error())});
+    return std::unexpected(ScreenReplyCoordinator::RequestFailure{errorDescription(outcome.error()),
+                                                                  settingsMend(outcome.error())});
 }
 
 ScreenReplyCoordinator::CancelRequest cancelOf(std::shared_ptr<AICall> call) {

@@ -71,7 +71,7 @@ TEST_F(AIProviderTest, OnlyTheExactWordChoosesTheKeyRoute) {
     signIn();
     auto refused = requestNow();
     ASSERT_FALSE(refused);
-    EXPECT_EQ(errorText(refused.error()), "Сервер Marlet не настроен.");
+    EXPECT_EQ(errorText(refused.error()), AIProviderError::backendNotConfigured().text());
 }
 
 TEST_F(AIProviderTest, TheBaseAddressIsTheHttpsOverrideOrTheProjectsFunctionsPath) {
@@ -128,7 +128,7 @@ TEST_F(AIProviderTest, TheRequestIsSignedAndGoesToTheOperationUnderTheBase) {
     ASSERT_FALSE(refused);
     for (const auto& text : [&] {
              auto lines = logLines();
-             lines.push_back(errorText(refused.error()));
+             lines.push_back(errorText(refused.error()).resolved());
              return lines;
          }()) {
         EXPECT_EQ(text.find("secret-token"), std::string::npos) << text;
@@ -246,19 +246,13 @@ TEST_F(GatewayErrorTest, EveryCodeRoundTripsAndHasItsText) {
     for (int i = 0; i <= int(GatewayError::Code::internalError); ++i) {
         auto code = GatewayError::Code(i);
         EXPECT_EQ(GatewayError::codeOf(GatewayError::rawValue(code)), code);
-        texts.insert(GatewayError::text(code));
+        texts.insert(GatewayError::text(code).resolved());
     }
-    EXPECT_EQ(texts.size(), 15u);
-    EXPECT_EQ(GatewayError::text(GatewayError::Code::authenticationInvalid),
-              "Сессия Marlet недействительна — войдите снова.");
-    EXPECT_EQ(GatewayStreamError::streamCut().text(),
-              "Нет связи с сервером Marlet: ответ оборвался до конца");
-    EXPECT_EQ(GatewayStreamError::cancelled().text(), "Действие отменено.");
-    EXPECT_EQ(GatewayStreamError::invalidResponse().text(),
-              "Сервер Marlet вернул непонятный ответ. Попробуйте ещё раз.");
-    EXPECT_EQ(AIProviderError::missingKey().text(), "Сначала добавьте ключ облачных ответов в Настройках.");
+    EXPECT_EQ(texts.size(), 15u) << "each code says its own";
+    EXPECT_EQ(GatewayStreamError::cancelled().text(),
+              GatewayError::text(GatewayError::Code::operationCancelled));
     EXPECT_EQ(AIProviderError::gatewayRefused({GatewayError::Code::overloaded, 5, {}}).text(),
-              "Сервер Marlet временно перегружен.");
+              GatewayError::text(GatewayError::Code::overloaded));
 }
 
 struct BundledKeyCase {

@@ -92,7 +92,7 @@ TEST_F(ChatGPTRouteTest, AQuickActionGoesOutMaskedReadOnlyAndComesBackShaped) {
     auto run = perform(AIOperation::quickAction, improve("Pay with " + routeCard + " today"));
     ASSERT_TRUE(run->call);
     const auto outcome = finish(run);
-    ASSERT_TRUE(outcome) << errorText(outcome.error());
+    ASSERT_TRUE(outcome) << errorText(outcome.error()).resolved();
     EXPECT_EQ((*outcome)["text"], "Better text");
     EXPECT_EQ((*outcome)["output_language"], "en");
     EXPECT_TRUE(run->partials.empty()) << "a quick action shows no partial text";
@@ -152,7 +152,7 @@ TEST_F(ChatGPTRouteTest, AQuickReplyShowsItsTextWhileItIsWrittenThenEndsOnce) {
                          {"custom_rule", ""}}}};
     auto run = perform(AIOperation::quickReply, body);
     const auto outcome = finish(run);
-    ASSERT_TRUE(outcome) << errorText(outcome.error());
+    ASSERT_TRUE(outcome) << errorText(outcome.error()).resolved();
     EXPECT_EQ((*outcome)["reply"], "Привет, мир");
     EXPECT_EQ(run->partials, (std::vector<std::string>{"Прив", "Привет, ", "Привет, мир"}));
     EXPECT_EQ(logLinesStarting("Codex reply stream:").size(), 1u);
@@ -165,7 +165,7 @@ TEST_F(ChatGPTRouteTest, TheRoutesOwnRefusalsComeLaterAndStartNothing) {
     EXPECT_FALSE(noAction->outcome) << "scheduled, not called at once";
     EXPECT_EQ(finish(noAction), ChatGPTRoute::Outcome(std::unexpected(AIError(
                                     ChatGPTRoute::Failure{ChatGPTRoute::Failure::Kind::invalidRequest}))));
-    EXPECT_EQ(errorText(noAction->outcome->error()), "Codex вернул непонятный ответ. Попробуйте ещё раз.");
+    EXPECT_EQ(errorText(noAction->outcome->error()), CodexBridgeError::invalidResponse().text());
     const std::string notAssembled =
         "ChatGPT route: quick_action request not assembled - " +
         AIPromptPlanError{AIPromptPlanError::Kind::invalidBody, "action"}.description();
@@ -204,8 +204,8 @@ TEST_F(ChatGPTRouteWithoutPromptsTest, EveryOperationFailsLaterAndStartsNothing)
         EXPECT_FALSE(outcome);
         clock.runUntilIdle();
         ASSERT_TRUE(outcome);
-        EXPECT_EQ(errorText(outcome->error()),
-                  "Сборка повреждена: нет промптов для ChatGPT. Переустанови Marlet.");
+        EXPECT_EQ(errorText(outcome->error()).resolved(),
+                  "Эта копия Marlet повреждена. Установите Marlet заново.");
     }
     EXPECT_TRUE(codex.journal().empty());
 }

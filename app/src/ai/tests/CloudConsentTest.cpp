@@ -69,9 +69,7 @@ TEST_F(CloudConsentTest, EverythingLocalOutranksAStoredConsent) {
     EXPECT_EQ(logCount("Cloud consent: request to marlet_cloud refused at dispatch - everything-local is on"),
               1);
     EXPECT_EQ(*CloudConsent::Outcome::localOnly().failureMessage(),
-              "Ничего не отправлено: включено «Отключить облачную обработку». Диктовка и всё локальное "
-              "работают как "
-              "прежде.");
+              CloudConsentError{CloudConsentError::Kind::localOnly}.text());
 }
 
 TEST_F(CloudConsentTest, DispatchNeedsTheRecipientsOwnConsentOrAProcessGrant) {
@@ -81,7 +79,7 @@ TEST_F(CloudConsentTest, DispatchNeedsTheRecipientsOwnConsentOrAProcessGrant) {
     EXPECT_EQ(refused.error(),
               (CloudConsentError{CloudConsentError::Kind::refused, CloudRecipient::marletCloud}));
     EXPECT_EQ(
-        refused.error().text(),
+        refused.error().text().resolved(),
         "Ничего не отправлено: передача в сервис Marlet не разрешена. Всё локальное работает как прежде.");
     EXPECT_EQ(logCount("Cloud consent: request to marlet_cloud refused at dispatch - no consent was given"),
               1);
@@ -174,11 +172,11 @@ TEST_F(CloudConsentTest, AnswerIdsAndFailureTexts) {
               ScreenCommandRoute::personalCodex);
     EXPECT_EQ(Outcome::send(ScreenCommandRoute::personalCodex).failureMessage(), std::nullopt);
     EXPECT_EQ(Outcome::refused(CloudRecipient::openAIChatGPT).sendRoute(), std::nullopt);
-    EXPECT_EQ(*Outcome::refused(CloudRecipient::openAIChatGPT).failureMessage(),
+    EXPECT_EQ(Outcome::refused(CloudRecipient::openAIChatGPT).failureMessage()->resolved(),
               "Ничего не отправлено: передача в ваш аккаунт ChatGPT не разрешена. Всё локальное работает как "
               "прежде.");
     EXPECT_EQ(*Outcome::notReady(ScreenCommandRoute::currentCloud).failureMessage(),
-              "Сервер Marlet не настроен.");
+              AIProviderError::backendNotConfigured().text());
 }
 
 TEST_F(CloudConsentTest, TheGatewayQuestionOffersOnlyDenyAndAllow) {

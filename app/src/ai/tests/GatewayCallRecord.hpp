@@ -58,7 +58,7 @@ struct GatewayCallRecord {
         if (outcomes.empty()) {
             return "none";
         }
-        return outcomes[0] ? "completed" : errorText(outcomes[0].error());
+        return outcomes[0] ? "completed" : errorText(outcomes[0].error()).resolved();
     }
 };
 

@@ -22,7 +22,9 @@ namespace {
 
 using platform::Json;
 
-const std::string httpsInvalidText = "Сервер Marlet вернул непонятный ответ. Попробуйте ещё раз.";
+std::string httpsInvalidText() {
+    return GatewayStreamError::invalidResponse().text().resolved();
+}
 const std::string httpsQuickActionsPath = "/functions/v1/ai/v1/operations/quick-actions";
 
 std::string sseEvent(const std::string& name, const std::string& data, const char* lineEnd = "\n") {
@@ -99,7 +101,7 @@ TEST_F(GatewayHttpsTest, AQuickActionGoesOutSignedAndMaskedAndItsDeltasComeBefor
 }
 
 TEST_F(GatewayHttpsTest, BadAnswersEndWithTheirErrorText) {
-    const std::string cutText = "Нет связи с сервером Marlet: ответ оборвался до конца";
+    const std::string cutText = GatewayStreamError::streamCut().text().resolved();
     struct Case {
         std::string name;
         Json answer;
@@ -108,33 +110,33 @@ TEST_F(GatewayHttpsTest, BadAnswersEndWithTheirErrorText) {
     const Case cases[] = {
         {"401",
          {{"status", 401}, {"body", R"({"error":{"code":"authentication_required"}})"}},
-         "Нужен вход в аккаунт Marlet."},
+         GatewayError::text(GatewayError::Code::authenticationRequired).resolved()},
         {"429 with a retry",
          {{"status", 429}, {"body", R"({"error":{"code":"overloaded","retry_after_seconds":5}})"}},
-         "Сервер Marlet временно перегружен."},
+         GatewayError::text(GatewayError::Code::overloaded).resolved()},
         {"502 with HTML",
          {{"status", 502}, {"contentType", "text/html"}, {"body", "<html>Bad gateway</html>"}},
-         httpsInvalidText},
+         httpsInvalidText()},
         {"302 not followed",
          {{"status", 302}, {"headers", {{"Location", "https://gateway.test/elsewhere"}}}},
-         httpsInvalidText},
+         httpsInvalidText()},
         {"error body over its limit",
          {{"status", 500},
           {"body", R"({"error":{"code":"overloaded"},"pad":")" + std::string(100 * 1024, 'x') + "\"}"}},
-         httpsInvalidText},
+         httpsInvalidText()},
         {"clean end after deltas", {{"body", sseDelta("a") + sseDelta("b")}}, cutText},
         {"end without any event", {{"body", ""}}, cutText},
-        {"cut mid-stream", {{"body", sseDelta("a")}, {"end", "cut"}}, "Нет связи с сервером Marlet: "},
+        {"cut mid-stream", {{"body", sseDelta("a")}, {"end", "cut"}}, cutText},
         {"malformed event data",
          {{"body", sseEvent("operation.text_delta", R"({"delta":7})")}},
-         httpsInvalidText},
-        {"event data that is not JSON", {{"body", sseEvent("operation.completed", "{")}}, httpsInvalidText},
+         httpsInvalidText()},
+        {"event data that is not JSON", {{"body", sseEvent("operation.completed", "{")}}, httpsInvalidText()},
         {"a 2 MiB line",
          {{"body", "data: " + std::string(2 * 1024 * 1024, 'a')}, {"end", "hang"}},
-         httpsInvalidText},
+         httpsInvalidText()},
         {"failed event",
          {{"body", sseEvent("operation.failed", R"({"error":{"code":"content_rejected"}})")}},
-         "Marlet не может выполнить это облачное действие."},
+         GatewayError::text(GatewayError::Code::contentRejected).resolved()},
     };
     for (const auto& c : cases) {
         answer(c.answer);
@@ -154,7 +156,7 @@ TEST_F(GatewayHttpsTest, AHangEndsAtTheTimeLimitOfTheWholeExchange) {
     answer({{"body", sseDelta("a")}, {"end", "hang"}});
     start();
     ASSERT_NO_FATAL_FAILURE(expectEndAtTheTimeLimit(clock));
-    EXPECT_EQ(outcomeText(), errorText(outcomes[0].error())) << "once";
+    EXPECT_EQ(outcomeText(), errorText(outcomes[0].error()).resolved()) << "once";
 }
 
 TEST_F(GatewayHttpsTest, CancelSendsNothingWhileTheTokenIsPendingAndEndsOnceMidStream) {
@@ -165,7 +167,7 @@ TEST_F(GatewayHttpsTest, CancelSendsNothingWhileTheTokenIsPendingAndEndsOnceMidS
     pending->cancel();
     held.release();
     ASSERT_TRUE(waitForOutcome());
-    EXPECT_EQ(outcomeText(), "Действие отменено.");
+    EXPECT_EQ(outcomeText(), GatewayStreamError::cancelled().text().resolved());
     EXPECT_TRUE(gateway.journal().empty());
 
     answer({{"body", sseDelta("a")}, {"end", "hang"}});
@@ -174,7 +176,7 @@ TEST_F(GatewayHttpsTest, CancelSendsNothingWhileTheTokenIsPendingAndEndsOnceMidS
     call->cancel();
     call->cancel();
     ASSERT_TRUE(waitForOutcome());
-    EXPECT_EQ(outcomeText(), "Действие отменено.");
+    EXPECT_EQ(outcomeText(), GatewayStreamError::cancelled().text().resolved());
     EXPECT_EQ(gateway.journal().size(), 1u);
 }
 
@@ -190,8 +192,7 @@ TEST_F(GatewayHttpsTest, NothingGoesOutWithoutConsentAndTheDialogsAllowSendsIt) 
     (void)defaults.set(consentKey(CloudRecipient::marletCloud), true);
     (void)defaults.set(CloudConsent::everythingLocalKey, false);
     start();
-    EXPECT_EQ(outcomeText(), "Ничего не отправлено: включено «Отключить облачную обработку». Диктовка и всё "
-                             "локальное работают как прежде.");
+    EXPECT_EQ(outcomeText(), CloudConsentError{CloudConsentError::Kind::localOnly}.text().resolved());
     EXPECT_EQ(logCount("Cloud consent: request to marlet_cloud refused at dispatch - everything-local is on"),
               1);
     EXPECT_TRUE(gateway.journal().empty());

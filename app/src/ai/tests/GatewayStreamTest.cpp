@@ -56,7 +56,7 @@ TEST_F(GatewayStreamTest, DeltasArriveWholeInOrderThenOneCompletion) {
 }
 
 TEST_F(GatewayStreamTest, ErrorAnswersAndBrokenStreamsEndWithTheirError) {
-    const std::string invalid = "Сервер Marlet вернул непонятный ответ. Попробуйте ещё раз.";
+    const std::string invalid = GatewayStreamError::invalidResponse().text().resolved();
     struct Case {
         std::string name;
         std::function<void(testing::LoopbackServer&)> script;
@@ -68,7 +68,7 @@ TEST_F(GatewayStreamTest, ErrorAnswersAndBrokenStreamsEndWithTheirError) {
              s.reply("POST", operationPath,
                      {401, R"({"error":{"code":"authentication_required"}})", "application/json"});
          },
-         "Нужен вход в аккаунт Marlet."},
+         GatewayError::text(GatewayError::Code::authenticationRequired).resolved()},
         {"502 with HTML",
          [](auto& s) {
              s.reply("POST", operationPath, {502, "<html>bad</html>", "text/html"});
@@ -94,7 +94,7 @@ TEST_F(GatewayStreamTest, ErrorAnswersAndBrokenStreamsEndWithTheirError) {
              stream->sendEvent("operation.text_delta", R"({"delta":"a"})");
              stream->finish();
          },
-         "Нет связи с сервером Marlet: ответ оборвался до конца"},
+         GatewayStreamError::streamCut().text().resolved()},
         {"malformed event data",
          [](auto& s) {
              auto stream = s.stream("POST", operationPath);
@@ -106,13 +106,13 @@ TEST_F(GatewayStreamTest, ErrorAnswersAndBrokenStreamsEndWithTheirError) {
              auto stream = s.stream("POST", operationPath);
              stream->sendEvent("operation.failed", R"({"error":{"code":"content_rejected"}})");
          },
-         "Marlet не может выполнить это облачное действие."},
+         GatewayError::text(GatewayError::Code::contentRejected).resolved()},
         {"cancelled event",
          [](auto& s) {
              auto stream = s.stream("POST", operationPath);
              stream->sendEvent("operation.cancelled", R"({"status":"cancelled"})");
          },
-         "Действие отменено."},
+         GatewayStreamError::cancelled().text().resolved()},
         {"a 2 MiB line",
          [](auto& s) {
              auto stream = s.stream("POST", operationPath);
@@ -148,7 +148,7 @@ TEST_F(GatewayStreamTest, CancelMidStreamEndsOnceWithCancelled) {
     ASSERT_TRUE(waitForOutcome());
     stream->sendEvent("operation.completed", R"({"status":"succeeded","result":{}})");
     clock.runUntilIdle();
-    EXPECT_EQ(outcomeText(), "Действие отменено.");
+    EXPECT_EQ(outcomeText(), GatewayStreamError::cancelled().text().resolved());
 }
 
 class GatewayStartTest : public GatewayStreamTest {
@@ -186,7 +186,8 @@ TEST_F(GatewayStartTest, CancelWhileTheTokenIsPendingSendsNothing) {
     held.release();
     ASSERT_TRUE(waitForOutcome());
     clock.runUntilIdle();
-    EXPECT_EQ(outcomeText(), "Действие отменено.") << "the request would have gone out and failed";
+    EXPECT_EQ(outcomeText(), GatewayStreamError::cancelled().text().resolved())
+        << "the request would have gone out and failed";
 }
 
 } // namespace

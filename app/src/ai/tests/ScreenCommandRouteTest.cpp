@@ -72,8 +72,9 @@ TEST_F(ScreenCommandRouteTest, ReadingTwiceLogsOnceAndAChoiceIsStoredAndLogged) 
 
 TEST_F(ScreenCommandRouteTest, EachRouteExplainsWhyItCannotRun) {
     EXPECT_EQ(AIProvider::unavailableReason(ScreenCommandRoute::personalCodex),
-              "Codex не найден. Установите приложение Codex и попробуйте снова.");
-    EXPECT_EQ(AIProvider::unavailableReason(ScreenCommandRoute::currentCloud), "Сервер Marlet не настроен.");
+              CodexBridgeError::executableNotFound().text());
+    EXPECT_EQ(AIProvider::unavailableReason(ScreenCommandRoute::currentCloud),
+              AIProviderError::backendNotConfigured().text());
 }
 
 TEST_F(ScreenCommandRouteTest, ThePersonsRouteIsReadyOnlyWithACodexToRun) {

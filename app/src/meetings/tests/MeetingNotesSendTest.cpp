@@ -103,7 +103,8 @@ TEST_F(MeetingNotesSendTest, ABlankAnswerWritesNothingAndKeepsTheTitle) {
         answerWithStream({}, answer);
         const auto written = send(Kind::notes);
         ASSERT_FALSE(written);
-        EXPECT_EQ(MeetingNotes::errorText(written.error()).resolved(), "Модель вернула пустой ответ.");
+        EXPECT_EQ(MeetingNotes::errorText(written.error()).resolved(),
+                  "Модель вернула пустой ответ. Попробуйте ещё раз.");
     }
     EXPECT_FALSE(std::filesystem::exists(meeting.url / "notes.md"));
     EXPECT_EQ(meta().title, std::nullopt);
@@ -157,7 +158,7 @@ TEST_F(MeetingNotesSendTest, EveryRoadAsksTheSettingAndTheConsentAndNamesItsRout
     ASSERT_FALSE(refused);
     EXPECT_EQ(std::get<MeetingNotes::Failure>(refused.error()), MeetingNotes::Failure::cloudOff());
     EXPECT_EQ(MeetingNotes::errorText(refused.error()).resolved(),
-              "Отправка в облако выключена в настройках");
+              "Отправка в облако выключена в Настройках. Включите её там, чтобы делать заметки.");
 
     MeetingNotes::setCloudSetting(true);
     refused = send(Kind::notes, tell);

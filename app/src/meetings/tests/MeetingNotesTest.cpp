@@ -218,7 +218,7 @@ TEST_F(MeetingNotesTest, AMissingBlankOrBrokenTranscriptMakesNoDraft) {
                   MeetingNotes::Failure::noTranscript());
     }
     EXPECT_EQ(MeetingNotes::Failure::noTranscript().text().resolved(),
-              "Нет расшифровки — заметки делать не из чего.");
+              "Нет расшифровки — заметки делать не из чего. Сначала расшифруйте встречу.");
 }
 
 TEST_F(MeetingNotesTest, TheCountAndThePreviewShowWhatWouldLeave) {

@@ -98,7 +98,9 @@ std::string MeetingResultPane::emptyText(const MeetingsState::Row& row, std::opt
                ? Localization::string(
                      "meetings.no.notes",
                      "Этого вида ещё нет. Нажмите вкладку — расшифровка уйдёт облачной модели.")
-               : Localization::string("meeting.panel.blocked", "Отправка в облако выключена в настройках");
+               : Localization::string(
+                     "meeting.panel.blocked",
+                     "Отправка в облако выключена в Настройках. Включите её там, чтобы делать заметки.");
 }
 
 ui::View MeetingResultPane::body(ui::Context& context) const {

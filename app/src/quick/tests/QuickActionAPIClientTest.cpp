@@ -117,7 +117,8 @@ protected:
         return {
             [this](ScreenCommandRoute) { return ready; },
             [](ScreenCommandRoute route) {
-                return "route " + std::string(ScreenCommandRouteStore::rawValue(route));
+                return InterfaceText::verbatim("route " +
+                                               std::string(ScreenCommandRouteStore::rawValue(route)));
             },
             [this](std::string_view path, const ContextHygiene::RedactedPayload& body,
                    GatewayStream::OnDelta onDelta, GatewayStream::Completion completion, double timeout) {
@@ -169,8 +170,8 @@ TEST_F(QuickActionAPIClientTest, NothingStartsWhenTheRouteCannotRunOrTheActionSt
     ready = false;
     EXPECT_FALSE(perform(QuickActionID::improve, ScreenCommandRoute::personalCodex));
     ASSERT_EQ(outcomes.size(), 1u) << "before perform returns";
-    EXPECT_EQ(outcomes[0].error(),
-              QuickActionAPIClient::Error(QuickActionAPIError::notReady("route personal_codex")));
+    EXPECT_EQ(outcomes[0].error(), QuickActionAPIClient::Error(QuickActionAPIError::notReady(
+                                       InterfaceText::verbatim("route personal_codex"))));
     EXPECT_EQ(logLinesStarting("Quick Actions API"),
               std::vector<std::string>{"Quick Actions API: improve not sent - route personal_codex"});
 
@@ -210,7 +211,7 @@ TEST_F(QuickActionAPIClientTest, EachRouteGetsItsLimitAndEachOutcomeItsLine) {
                   "Quick Actions API: explain failed after 7 ms - gateway overloaded",
                   "Quick Actions API: result not decoded, 0 ms",
                   "Quick Actions API via ChatGPT: reply failed after 0 ms - " +
-                      errorText(AIError(GatewayStreamError::transport("gone"))),
+                      errorText(AIError(GatewayStreamError::transport("gone"))).resolved(),
               }));
     ASSERT_EQ(outcomes.size(), 4u);
     ASSERT_TRUE(outcomes[0]);

@@ -41,7 +41,7 @@ TEST_F(QuickActionChatGPTTest, ALongAnswerArrivesWholeAndEachOutcomeGetsItsLine)
                                                    {"warning", ""}});
     codex.script({{"turn", {testing::agentCompleted("m1", answer), testing::turnCompleted()}}});
     auto whole = improve();
-    ASSERT_TRUE(whole) << errorDescription(whole.error());
+    ASSERT_TRUE(whole) << errorDescription(whole.error()).resolved();
     EXPECT_EQ(whole->text.size(), 20001u);
 
     codex.script({{"replies", {{"2", {{"result", Json::object()}}}}}});
@@ -52,7 +52,7 @@ TEST_F(QuickActionChatGPTTest, ALongAnswerArrivesWholeAndEachOutcomeGetsItsLine)
               (std::vector<std::string>{
                   "Quick Actions API via ChatGPT: improve, 0 ms, 20001 chars",
                   "Quick Actions API via ChatGPT: improve failed after 0 ms - " +
-                      CodexBridgeError::notSignedIn().text(),
+                      CodexBridgeError::notSignedIn().text().resolved(),
               }));
 }
 

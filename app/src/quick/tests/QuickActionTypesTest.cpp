@@ -1,5 +1,6 @@
 #include "quick/QuickActionTypes.hpp"
 
+#include "ai/AIErrors.hpp"
 #include "ai/CloudConsent.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "quick/QuickActions.hpp"
@@ -80,13 +81,12 @@ TEST_F(QuickActionTypesTest, TheCloudSwitchIsTheConsentsEverythingLocalSettingAn
                   "Quick Actions: cloud actions on - selected text will go to the Marlet server"}));
 }
 
+// A route that cannot run says why in its own words; the others each in their own.
 TEST_F(QuickActionTypesTest, ErrorDescriptions) {
-    EXPECT_EQ(errorDescription(QuickActionAPIError::notReady("Сервер Marlet не настроен.")),
-              "Сервер Marlet не настроен.");
-    EXPECT_EQ(errorDescription(QuickActionAPIError::invalidRequest()),
-              "Не удалось подготовить преобразование.");
-    EXPECT_EQ(errorDescription(QuickActionAPIError::invalidResponse()),
-              "Сервис ответов вернул непонятный ответ. Попробуйте ещё раз.");
+    const InterfaceText why = AIProviderError::backendNotConfigured().text();
+    EXPECT_EQ(errorDescription(QuickActionAPIError::notReady(why)), why);
+    EXPECT_NE(errorDescription(QuickActionAPIError::invalidRequest()).resolved(),
+              errorDescription(QuickActionAPIError::invalidResponse()).resolved());
 }
 
 } // namespace

@@ -58,7 +58,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(settle());
         EXPECT_EQ(deltas, repliesSoFar);
         EXPECT_TRUE(onMain);
-        ASSERT_TRUE(outcome && *outcome) << (outcome ? errorDescription(outcome->error()) : "none");
+        ASSERT_TRUE(outcome && *outcome)
+            << (outcome ? errorDescription(outcome->error()).resolved() : "none");
     }
     static std::string accented(int count) {
         std::string text;
@@ -142,9 +143,9 @@ TEST_F(QuickRequestsGatewayTest, ARouteThatCannotRunCompletesAtOnceAndSendsNothi
     clock.runUntilIdle();
     EXPECT_TRUE(gateway.journal().empty());
     EXPECT_EQ(logLinesStarting("Quick Reply API"),
-              std::vector<std::string>{"Quick Reply API: request not sent - " + reason});
+              std::vector<std::string>{"Quick Reply API: request not sent - " + reason.resolved()});
     EXPECT_EQ(logLinesStarting("Quick Actions API"),
-              std::vector<std::string>{"Quick Actions API: improve not sent - " + reason});
+              std::vector<std::string>{"Quick Actions API: improve not sent - " + reason.resolved()});
 }
 
 } // namespace

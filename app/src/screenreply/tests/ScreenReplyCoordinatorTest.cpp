@@ -1,5 +1,6 @@
 #include "screenreply/ScreenReplyCoordinator.hpp"
 
+#include "ai/AIErrors.hpp"
 #include "ai/CloudConsent.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
@@ -235,17 +236,14 @@ TEST_F(ScreenReplyCoordinatorTest, RefusalsBeforeTheStartChangeNothingAndReadNoS
          "Screen reply: app Gone quit during recognition"},
         {"everything local",
          [] { (void)platform::Defaults::standard().set(CloudConsent::everythingLocalKey, false); }, "ответь",
-         target,
-         "Ничего не отправлено: включено «Отключить облачную обработку». Диктовка и всё локальное работают "
-         "как "
-         "прежде.",
-         true, "Screen reply: command not run - everything-local is on, nothing sent"},
+         target, CloudConsentError{CloudConsentError::Kind::localOnly}.text().resolved(), true,
+         "Screen reply: command not run - everything-local is on, nothing sent"},
         {"route not ready",
          [] {
              (void)platform::Defaults::standard().remove(CloudConsent::everythingLocalKey);
              platform::Environment::current().set("SUPABASE_URL", std::nullopt);
          },
-         "ответь", target, "Сервер Marlet не настроен.", true, std::nullopt},
+         "ответь", target, AIProviderError::backendNotConfigured().text().resolved(), true, std::nullopt},
     };
     // A card already up (an earlier run's) is not the refusal's to end.
     auto& card = ScreenReplyActivity::shared();

@@ -54,13 +54,14 @@ TEST_F(ServiceModesTest, EachModePrintsItsReportAndEndsThroughTheServiceExit) {
               "--meeting-names"},
              {{"--meeting-notes-send"}, Lines{"specify the meeting folder"}, "--meeting-notes-send"},
              {{"--meeting-notes-send", meeting.string(), "summary"},
-              Lines{"failed: Нет расшифровки — заметки делать не из чего."},
+              Lines{"failed: Нет расшифровки — заметки делать не из чего. Сначала расшифруйте встречу."},
               "--meeting-notes-send"},
              {{"--meeting-retranscribe"}, Lines{"specify the meeting folder"}, "--meeting-retranscribe"},
              {{"--meeting-retranscribe", meeting.string()}, Lines{"done in 0 s"}, "--meeting-retranscribe"},
              // Sending from the command line asks the person's setting as every other road does.
              {{"--meeting-notes-send", meeting.string()},
-              Lines{"failed: Отправка в облако выключена в настройках"},
+              Lines{
+                  "failed: Отправка в облако выключена в Настройках. Включите её там, чтобы делать заметки."},
               "--meeting-notes-send"},
              {{"--meeting-recover"}, Lines{"no abandoned recordings", "transcribed: 0"}, "--meeting-recover"},
              {{"--stay-awake-status"}, Lines{StayAwake::statusReport()}, "--stay-awake-status"},

@@ -73,7 +73,7 @@ TEST_F(MeetingNotesOfferTest, OfferedOnceAMeetingIsNeverAskedAgainEvenWithoutATr
     then("ok");
     run([&](auto done) { MeetingNotesOffer::offer(meeting, done); });
     EXPECT_TRUE(saw(0, "Заметки не получились"));
-    EXPECT_TRUE(saw(0, "Нет расшифровки — заметки делать не из чего."));
+    EXPECT_TRUE(saw(0, "Нет расшифровки — заметки делать не из чего. Сначала расшифруйте встречу."));
 }
 
 TEST_F(MeetingNotesOfferTest, ThePreviewFileStaysWhenThePersonSaysNotNow) {
@@ -113,7 +113,7 @@ TEST_F(MeetingNotesOfferTest, AgreedNotesAreSentAndShownOrTheFailureIsTold) {
     EXPECT_EQ(indicators, (std::vector<std::string>{"recognizing", "idle"}));
     EXPECT_TRUE(saw(2, "Заметки не получились"));
     EXPECT_TRUE(saw(2, "Расшифровка на месте, попробуйте позже."));
-    EXPECT_EQ(logCount("⚠ meeting/notes: Модель вернула пустой ответ."), 1);
+    EXPECT_EQ(logCount("⚠ meeting/notes: Модель вернула пустой ответ. Попробуйте ещё раз."), 1);
 }
 
 TEST_F(MeetingNotesOfferTest, WithTheCloudOffTheNoticeSaysWhichSwitchAndNothingGoes) {

@@ -189,9 +189,10 @@ TEST_F(MeetingChoicePanelTest, AFailedSummaryKeepsThePanelOpenWithTheReason) {
     waitForJob();
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(panel.state.busy.get());
-    EXPECT_EQ(panel.state.hint.get().resolved(),
-              "Модель вернула пустой ответ. Расшифровка на месте — попробовать можно позже.");
-    EXPECT_EQ(logCount("⚠ meeting/summary: Модель вернула пустой ответ."), 1);
+    EXPECT_EQ(
+        panel.state.hint.get().resolved(),
+        "Модель вернула пустой ответ. Попробуйте ещё раз. Расшифровка на месте — попробовать можно позже.");
+    EXPECT_EQ(logCount("⚠ meeting/summary: Модель вернула пустой ответ. Попробуйте ещё раз."), 1);
     clock.advance(120);
     EXPECT_TRUE(panel.window() && host().window().isVisible()) << "a failure is not hidden away";
 
@@ -205,7 +206,8 @@ TEST_F(MeetingChoicePanelTest, WithTheCloudOffNotesAreRefusedInTheHint) {
     panel.show(meeting);
     click(host(), "meeting-choice-notes");
     EXPECT_FALSE(panel.state.busy.get());
-    EXPECT_EQ(panel.state.hint.get().resolved(), "Отправка в облако выключена в настройках");
+    EXPECT_EQ(panel.state.hint.get().resolved(),
+              "Отправка в облако выключена в Настройках. Включите её там, чтобы делать заметки.");
     EXPECT_EQ(logCount("Meeting notes: not sent - everything-local is on"), 0);
     (void)platform::Defaults::standard().set(CloudConsent::everythingLocalKey, false);
     click(host(), "meeting-choice-summary");

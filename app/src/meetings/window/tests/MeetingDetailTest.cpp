@@ -297,7 +297,9 @@ TEST_F(MeetingDetailActionsTest, WithEverythingLocalTheSummaryTabOpensEmptyAndNo
     EXPECT_EQ(sends, 0);
     EXPECT_EQ(state().kind.get(), Kind::summary);
     EXPECT_EQ(logLinesStarting("Meeting notes: not sent - everything-local is on").size(), 1u);
-    EXPECT_THAT(host->dump(), HasSubstr("Отправка в облако выключена в настройках"));
+    EXPECT_THAT(
+        host->dump(),
+        HasSubstr("Отправка в облако выключена в Настройках. Включите её там, чтобы делать заметки."));
 }
 
 TEST_F(MeetingDetailActionsTest, CopyTakesTheOpenTabsWholeFileAndRevealSelectsIt) {

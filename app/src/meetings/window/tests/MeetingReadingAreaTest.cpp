@@ -91,7 +91,8 @@ TEST_F(MeetingReadingAreaTest, AnEmptyTabSaysWhyAndWhatToDo) {
         {std::nullopt, false, true, "Ни расшифровки, ни аудио."},
         {Kind::summary, false, true,
          "Этого вида ещё нет. Нажмите вкладку — расшифровка уйдёт облачной модели."},
-        {Kind::notes, false, false, "Отправка в облако выключена в настройках"},
+        {Kind::notes, false, false,
+         "Отправка в облако выключена в Настройках. Включите её там, чтобы делать заметки."},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(root());
