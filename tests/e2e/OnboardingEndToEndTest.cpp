@@ -342,7 +342,8 @@ TEST_F(OnboardingEndToEndTest, AModelDownloadThatLiesAboutItsSizeFailsCleanlyAnd
 
     desk.modelHost().script(nlohmann::json::object());
     ASSERT_TRUE(desk.click("onboarding-next"));
-    ASSERT_TRUE(desk.settle([&] { return model.phase() == ModelPhase::ready; })) << model.errorText().resolved();
+    ASSERT_TRUE(desk.settle([&] { return model.phase() == ModelPhase::ready; }))
+        << model.errorText().resolved();
     EXPECT_EQ(NativePilotAssets::readiness(), NativePilotAssetReadiness::ready);
     EXPECT_FALSE(milestoneSet(OnboardingMilestones::voiceModelRequestedKey));
 }

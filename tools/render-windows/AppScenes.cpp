@@ -251,10 +251,10 @@ void addAppScenes(SceneList& scenes) {
                     .size = {400, 130},
                     .view =
                         [direction] {
-                            return ui::View(DictationModelChoiceView{
-                                                DictationModelCopy::title("ja"),
-                                                DictationModelCopy::switchLines("ja"), V4Text("OK"),
-                                                V4Text("Keep as it was"), [] {}, [] {}})
+                            return ui::View(DictationModelChoiceView{DictationModelCopy::title("ja"),
+                                                                     DictationModelCopy::switchLines("ja"),
+                                                                     V4Text("OK"), V4Text("Keep as it was"),
+                                                                     [] {}, [] {}})
                                 .layoutDirection(direction)
                                 .padding(10);
                         },

@@ -133,8 +133,9 @@ void addCloudResultScenes(SceneList& scenes, const std::shared_ptr<platform::Man
     // Two values the model did not see, standing in the answer as the mark of the scene's language.
     addResult(scenes, "result-window-hidden-warning", ui::ColorScheme::light, [](CloudResultState& s) {
         const std::string mark = ContextHygiene::placeholder();
-        const std::string answer = "Good afternoon, Anna!\n\nThe room is booked for Thursday at 3 pm, its door code is " +
-                                   mark + " and the guest Wi-Fi password " + mark + ".\n\nBest regards, Oliver";
+        const std::string answer =
+            "Good afternoon, Anna!\n\nThe room is booked for Thursday at 3 pm, its door code is " + mark +
+            " and the guest Wi-Fi password " + mark + ".\n\nBest regards, Oliver";
         s.incoming.set(answer);
         s.original = answer;
         s.needsConfirmation.set(true);

@@ -103,7 +103,8 @@ void addStatusScenes(SceneList& scenes, const std::shared_ptr<platform::ManualCl
         {"downloading", [](SceneTour& tour) { tour.downloading(312'000'000); }},
         {"verifying", [](SceneTour& tour) { tour.downloading(NativePilotAssets::artifact().bytes); }},
         {"ready", [](SceneTour& tour) { tour.ready(); }},
-        {"failed", [](SceneTour& tour) { tour.fail(DownloadFailure{DownloadFailure::Kind::connection}.text()); }},
+        {"failed",
+         [](SceneTour& tour) { tour.fail(DownloadFailure{DownloadFailure::Kind::connection}.text()); }},
         {"deferred", [](SceneTour& tour) { tour.state.modelDownloadDeferred.set(true); }},
         {"attention",
          [](SceneTour& tour) {

@@ -143,8 +143,8 @@ std::optional<std::string> restoreValues(std::string_view answer, std::string_vi
     const std::string& value = values.front();
     const std::string mark = placeholder();
     bool allEqual = std::all_of(values.begin(), values.end(), [&](const auto& v) { return v == value; });
-    if (!allEqual || value.find(mark) != std::string::npos || occurrences(redactedInput, mark) != values.size() ||
-        occurrences(answer, mark) != values.size()) {
+    if (!allEqual || value.find(mark) != std::string::npos ||
+        occurrences(redactedInput, mark) != values.size() || occurrences(answer, mark) != values.size()) {
         return std::nullopt;
     }
     std::string restored;

@@ -133,7 +133,8 @@ void Downloader::receiveBytes(const std::string& bytes) {
         }
     }
     if (downloaderWritesFail.load()) {
-        finish(false, failure(DownloadFailure::Kind::noSpace, std::error_code(ENOSPC, std::generic_category()).message()));
+        finish(false, failure(DownloadFailure::Kind::noSpace,
+                              std::error_code(ENOSPC, std::generic_category()).message()));
         return;
     }
     if (auto written = file_.write(bytes); !written) {
@@ -208,9 +209,11 @@ void Downloader::checkAndMove() {
         return;
     }
     if (status != 200 || size < minimumBytes_) {
-        const std::string detail = "HTTP " + std::to_string(status) + ", received " + formatByteCount(size, 3);
-        finish(false, failure(status == 200 ? DownloadFailure::Kind::incomplete : DownloadFailure::Kind::unavailable,
-                              detail));
+        const std::string detail =
+            "HTTP " + std::to_string(status) + ", received " + formatByteCount(size, 3);
+        finish(false,
+               failure(status == 200 ? DownloadFailure::Kind::incomplete : DownloadFailure::Kind::unavailable,
+                       detail));
         return;
     }
     if (expectedSHA256_) {
@@ -230,8 +233,9 @@ void Downloader::checkAndMove() {
         }
     }
     auto moved = platform::Files::rename(temporary_, dest_);
-    finish(moved.has_value(), moved ? std::nullopt
-                                    : std::optional(failure(DownloadFailure::Kind::notPlaced, moved.error().message())));
+    finish(moved.has_value(),
+           moved ? std::nullopt
+                 : std::optional(failure(DownloadFailure::Kind::notPlaced, moved.error().message())));
 }
 
 void Downloader::finish(bool ok, std::optional<DownloadFailure> failure) {
@@ -323,8 +327,8 @@ std::optional<DownloadFailure> Downloader::verifySHA256(const fs::path& file, st
     if (*actual == lowercased(expected)) {
         return std::nullopt;
     }
-    return failure(DownloadFailure::Kind::damaged,
-                   "expected " + std::string(expected.substr(0, 12)) + "…, got " + actual->substr(0, 12) + "…");
+    return failure(DownloadFailure::Kind::damaged, "expected " + std::string(expected.substr(0, 12)) +
+                                                       "…, got " + actual->substr(0, 12) + "…");
 }
 
 void Downloader::failWritesForTesting(bool fail) {

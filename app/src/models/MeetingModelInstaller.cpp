@@ -159,7 +159,8 @@ void MeetingModelInstaller::install(Purpose purpose) {
             installer->setPhase(Phase::of(PhaseKind::verifying));
         }
     };
-    downloader_->onDone = [weak, entry = *choice, dest, purpose](bool ok, std::optional<DownloadFailure> failure) {
+    downloader_->onDone = [weak, entry = *choice, dest, purpose](bool ok,
+                                                                 std::optional<DownloadFailure> failure) {
         if (auto installer = weak.lock()) {
             installer->finished(ok, failure, entry, dest, purpose);
         }

@@ -73,7 +73,7 @@ public:
         double fraction = 0;
         std::int64_t received = 0;
         std::int64_t expected = 0; // 0 or less when the server announced no length
-        InterfaceText reason;       // of `failed`: what happened and what the person can do
+        InterfaceText reason;      // of `failed`: what happened and what the person can do
 
         static Phase downloading(double fraction, std::int64_t received, std::int64_t expected) {
             return {Kind::downloading, fraction, received, expected, {}};

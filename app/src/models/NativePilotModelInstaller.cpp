@@ -50,7 +50,8 @@ void NativePilotModelInstaller::install(Downloader::Progress progress, Completio
             progress(bytes, bytes, 1.0);
         }
     };
-    downloader_->onDone = [weak = weak_from_this(), completion](bool ok, std::optional<DownloadFailure> failure) {
+    downloader_->onDone = [weak = weak_from_this(), completion](bool ok,
+                                                                std::optional<DownloadFailure> failure) {
         if (auto installer = weak.lock()) {
             installer->finished(ok, failure, completion);
         }
@@ -63,7 +64,8 @@ void NativePilotModelInstaller::finished(bool ok, const std::optional<DownloadFa
                                          const Completion& completion) {
     downloader_.reset();
     running_ = false;
-    const std::optional<DownloadFailure> why = ok ? recordVerifiedModel() : failure.value_or(DownloadFailure{});
+    const std::optional<DownloadFailure> why =
+        ok ? recordVerifiedModel() : failure.value_or(DownloadFailure{});
     Log::write(why ? "Native pilot model installation failed: " + why->logLine()
                    : "Native pilot model installed and verified");
     completion(why ? std::optional(why->text()) : std::nullopt);

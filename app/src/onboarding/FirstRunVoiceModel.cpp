@@ -24,7 +24,8 @@ platform::Defaults& standardDefaults() {
     return platform::Defaults::standard();
 }
 
-constexpr TableText failedDownloadText{"onboard.model.failed.body", "Проверьте подключение и попробуйте ещё раз."};
+constexpr TableText failedDownloadText{"onboard.model.failed.body",
+                                       "Проверьте подключение и попробуйте ещё раз."};
 
 } // namespace
 

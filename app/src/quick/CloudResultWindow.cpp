@@ -118,9 +118,7 @@ void CloudResultWindow::rewriteHiddenMarks() {
     if (!request_ || request_->hiddenItems < 1 || hiddenMark_.empty() || hiddenMark_ == mark) {
         return;
     }
-    const auto rewritten = [&](const std::string& text) {
-        return withMark(text, hiddenMark_, mark);
-    };
+    const auto rewritten = [&](const std::string& text) { return withMark(text, hiddenMark_, mark); };
     const bool edited = state_.edited.get();
     const std::string current = rewritten(state_.currentText());
     state_.original = rewritten(state_.original);

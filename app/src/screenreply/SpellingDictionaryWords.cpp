@@ -14,7 +14,8 @@ SpellingDictionaryWords::SpellingDictionaryWords(platform::SpellChecker& checker
     }
 }
 
-std::optional<bool> SpellingDictionaryWords::operator()(std::string_view word, std::string_view script) const {
+std::optional<bool> SpellingDictionaryWords::operator()(std::string_view word,
+                                                        std::string_view script) const {
     std::optional<bool> known;
     const auto letters = platform::Text::codePoints(word);
     for (const Dictionary& dictionary : dictionaries_) {

@@ -171,7 +171,8 @@ InterfaceText PrefsWindow::nativePilotStatusText() const {
     case NativePilotAssetReadiness::modelMissing:
         return {}; // the page offers the download instead
     case NativePilotAssetReadiness::modelInvalid:
-        return TableText{"prefs.nativePilot.invalid", "The streaming model is incomplete. Download it again."};
+        return TableText{"prefs.nativePilot.invalid",
+                         "The streaming model is incomplete. Download it again."};
     case NativePilotAssetReadiness::runtimeMissing:
         return TableText{"prefs.nativePilot.runtimeMissing",
                          "This Marlet build does not contain the streaming runtime."};

@@ -90,7 +90,8 @@ void PrefsWindow::streamingModelProgress(std::int64_t received, std::int64_t exp
         {static_cast<std::int64_t>(fraction * 100), streamingBytes(received), streamingBytes(expected)}));
 }
 
-void PrefsWindow::streamingModelDownloaded(const std::optional<InterfaceText>& failure, bool switchOnWhenDone) {
+void PrefsWindow::streamingModelDownloaded(const std::optional<InterfaceText>& failure,
+                                           bool switchOnWhenDone) {
     state_.nativePilotBusy.set(false);
     state_.nativePilotReady.set(services_.models.streamingReadiness() == NativePilotAssetReadiness::ready);
     if (failure) {

@@ -166,7 +166,8 @@ protected:
             {"a 404", "missing", digest, Failure::unavailable, "refused by the host: HTTP 404"},
             {"a cut at half", "cut", digest, Failure::connection, "transfer broke off"},
             {"a wrong length", "long", digest, Failure::connection, "transfer broke off"},
-            {"a digest mismatch", "q5.bin", std::string(64, 'a'), Failure::damaged, "checksum mismatch: expected "},
+            {"a digest mismatch", "q5.bin", std::string(64, 'a'), Failure::damaged,
+             "checksum mismatch: expected "},
             {"a full disk", "q5.bin", digest, Failure::noSpace,
              "no space left: " + std::error_code(ENOSPC, std::generic_category()).message(), true},
         };
@@ -180,7 +181,8 @@ protected:
             auto phase = installer->phase();
             EXPECT_EQ(phase.kind, Kind::failed) << c.name;
             EXPECT_EQ(phase.reason, DownloadFailure{c.kind}.text()) << c.name;
-            EXPECT_EQ(logLinesStarting("meeting model: transfer failed - " + c.logged).size(), before + 1) << c.name;
+            EXPECT_EQ(logLinesStarting("meeting model: transfer failed - " + c.logged).size(), before + 1)
+                << c.name;
             expectNothingWritten();
         }
         Downloader::failWritesForTesting(false);

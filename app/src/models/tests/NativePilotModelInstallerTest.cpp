@@ -173,8 +173,9 @@ TEST_F(NativePilotModelInstallerTest, ReadinessTrustsOnlyTheExactSizeAndTheManif
     fs::remove(NativePilotAssets::runtimeLibraryURL());
     EXPECT_EQ(NativePilotAssets::readiness(), Readiness::runtimeMissing);
     auto outcome = install();
-    EXPECT_EQ(outcome.error, InterfaceText(TableText{"prefs.nativePilot.runtimeMissing",
-                                                     "This Marlet build does not contain the streaming runtime."}));
+    EXPECT_EQ(outcome.error,
+              InterfaceText(TableText{"prefs.nativePilot.runtimeMissing",
+                                      "This Marlet build does not contain the streaming runtime."}));
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(testing::readBack(NativePilotAssets::modelURL()).value_or(""), model.substr(1));
 }

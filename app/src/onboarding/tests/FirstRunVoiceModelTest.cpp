@@ -60,7 +60,8 @@ protected:
                                  const auto&) { return std::optional<std::string>(); },
             .streamingInstallRunning = [this] { return installerRunning; },
             .installStreamingWeights =
-                [this](Downloader::Progress progress, std::function<void(std::optional<InterfaceText>)> done) {
+                [this](Downloader::Progress progress,
+                       std::function<void(std::optional<InterfaceText>)> done) {
                     installProgress = std::move(progress);
                     installDone = std::move(done);
                 },

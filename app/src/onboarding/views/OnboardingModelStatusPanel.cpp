@@ -112,12 +112,12 @@ ui::View OnboardingModelStatusPanel::body(ui::Context& context) const {
             Localization::string("onboard.model.deferredHint", "Скачать позже: Настройки → Диктовка"), 2));
     } else if (phase == VoiceModelPreparationPhase::failed) {
         // What went wrong is read whole: it says what the person can do.
-        rows.push_back(ui::HStack(
-            {.alignment = ui::VerticalAlignment::lastTextBaseline, .spacing = 10},
-            {line(statusLine(now), std::nullopt, true), ui::Spacer(8),
-                              ui::Button(ui::Text(Localization::string("onboard.model.retry", "Повторить")),
-                                         in.actions.retryModel, OnboardingLinkButtonStyle{text.warm()})
-                                  .accessibilityIdentifier(std::string(retryIdentifier))}));
+        rows.push_back(
+            ui::HStack({.alignment = ui::VerticalAlignment::lastTextBaseline, .spacing = 10},
+                       {line(statusLine(now), std::nullopt, true), ui::Spacer(8),
+                        ui::Button(ui::Text(Localization::string("onboard.model.retry", "Повторить")),
+                                   in.actions.retryModel, OnboardingLinkButtonStyle{text.warm()})
+                            .accessibilityIdentifier(std::string(retryIdentifier))}));
     } else {
         rows.push_back(OnboardingModelProgress{phase, now.progress, text});
         rows.push_back(line(statusLine(now), 1));

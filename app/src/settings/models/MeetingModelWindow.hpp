@@ -39,8 +39,8 @@ public:
     static MeetingModelWindow& shared();
 
     // Why meetings need the model, as the meetings switch offers it.
-    static constexpr TableText meetingsSwitchReason{"meeting.model.why.enabled",
-                                                    "Чтобы расшифровывать встречи, нужна модель распознавания."};
+    static constexpr TableText meetingsSwitchReason{
+        "meeting.model.why.enabled", "Чтобы расшифровывать встречи, нужна модель распознавания."};
     // The offer's line for a speech language: its `question`, and what the download brings.
     static InterfaceText dictationReason(const InterfaceText& question);
 

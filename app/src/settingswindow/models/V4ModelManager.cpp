@@ -117,7 +117,8 @@ ui::View V4ModelManager::body(ui::Context& context) const {
         content.push_back(progressLine(p, st->progressValue.get(), st->progressText.get().resolved()));
     }
     if (st->nativePilotBusy.get()) {
-        content.push_back(progressLine(p, st->nativePilotProgress.get(), st->nativePilotStatus.get().resolved()));
+        content.push_back(
+            progressLine(p, st->nativePilotProgress.get(), st->nativePilotStatus.get().resolved()));
     }
     if (!st->modelStorageError.get().empty()) {
         content.push_back(

@@ -29,7 +29,8 @@ TEST_F(PrefsWindowStreamingTest, LiveTypingSwitchesOnOnlyWithAReadyModel) {
 
     readiness = NativePilotAssetReadiness::runtimeMissing;
     controller->setNativePilotOn(true);
-    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "This Marlet build does not contain the streaming runtime.");
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(),
+              "This Marlet build does not contain the streaming runtime.");
 
     readiness = NativePilotAssetReadiness::ready;
     controller->setNativePilotOn(true);
@@ -55,7 +56,8 @@ TEST_F(PrefsWindowStreamingTest, TheEngineChoiceSwitchesLiveTypingOffWithoutAUsa
     EXPECT_EQ(storedOn(), false);
     EXPECT_FALSE(model().nativePilotOn.get());
     EXPECT_FALSE(model().nativePilotReady.get());
-    EXPECT_EQ(model().nativePilotStatus.get().resolved(), "The streaming model is incomplete. Download it again.");
+    EXPECT_EQ(model().nativePilotStatus.get().resolved(),
+              "The streaming model is incomplete. Download it again.");
 
     (void)platform::Defaults::standard().set(NativePilot::enabledKey, true);
     controller->setNativePilotEngine("nemotron");

@@ -128,7 +128,8 @@ TEST_F(V4PagesDictationTest, TheModelDownloadRowShowsOnlyForAMissingParakeetMode
     model().nativePilotEngine.set("parakeet");
     local.liveTextAsked.set(true);
     EXPECT_TRUE(has(*page(), "Download once — 714 MB"));
-    model().nativePilotStatus.set(InterfaceText::verbatim("The streaming model is incomplete. Download it again."));
+    model().nativePilotStatus.set(
+        InterfaceText::verbatim("The streaming model is incomplete. Download it again."));
     EXPECT_TRUE(has(*page(), "The streaming model is incomplete. Download it again."));
 }
 

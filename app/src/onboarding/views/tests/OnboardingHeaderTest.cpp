@@ -129,11 +129,12 @@ TEST_F(OnboardingHeaderTest, ThePanelShowsEachPhaseOfTheModelWithItsDotAndSecond
 TEST_F(OnboardingHeaderTest, TheByteLineNamesTheTotalOnlyOnceItIsKnown) {
     const std::string received = formatByteCount(5'000'000, 3);
     for (std::int64_t unknown : {0, -1}) {
-        EXPECT_EQ(
-            OnboardingModelStatusPanel::statusLine({Phase::downloading, 0.1, 5'000'000, unknown, InterfaceText(), false}),
-            "Скачано " + received);
+        EXPECT_EQ(OnboardingModelStatusPanel::statusLine(
+                      {Phase::downloading, 0.1, 5'000'000, unknown, InterfaceText(), false}),
+                  "Скачано " + received);
     }
-    EXPECT_EQ(OnboardingModelStatusPanel::statusLine({Phase::downloading, 0.1, 5'000'000, 1, InterfaceText(), false}),
+    EXPECT_EQ(OnboardingModelStatusPanel::statusLine(
+                  {Phase::downloading, 0.1, 5'000'000, 1, InterfaceText(), false}),
               "Скачано " + received + " из " + formatByteCount(1, 3));
     EXPECT_EQ(OnboardingModelStatusPanel::statusLine({Phase::failed, 0, 0, 0, InterfaceText(), false}), "")
         << "an empty failure text leaves the line empty";

@@ -59,7 +59,8 @@ protected:
                                  const auto&) { return std::optional<std::string>(); },
             .streamingInstallRunning = [] { return false; },
             .installStreamingWeights =
-                [this](Downloader::Progress progress, std::function<void(std::optional<InterfaceText>)> done) {
+                [this](Downloader::Progress progress,
+                       std::function<void(std::optional<InterfaceText>)> done) {
                     installProgress = std::move(progress);
                     installDone = std::move(done);
                 },
