@@ -48,16 +48,22 @@ struct Page {
         for (std::size_t i = 0; i < settings->size(); ++i) {
             rows.push_back(SwitchRow{&(*settings)[i], p, static_cast<int>(i)});
         }
-        return V4PageFrame{"General", p, false, V4Group{"Dictation", std::nullopt, std::nullopt, p, rows}};
+        return V4PageFrame{
+            InterfaceText::verbatim("General"), p, false,
+            V4Group{InterfaceText::verbatim("Dictation"), std::nullopt, std::nullopt, p, rows}};
     }
     struct SwitchRow {
         ui::Published<bool>* on;
         V4Palette p;
         int index;
         ui::View body() const {
-            return V4Row{
-                "Setting " + std::to_string(index),  std::nullopt, std::nullopt, "What it changes", false, p,
-                V4Switch{on->get(), false, p, [] {}}};
+            return V4Row{InterfaceText::verbatim("Setting " + std::to_string(index)),
+                         std::nullopt,
+                         std::nullopt,
+                         InterfaceText::verbatim("What it changes"),
+                         false,
+                         p,
+                         V4Switch{on->get(), false, p, [] {}}};
         }
     };
 };

@@ -45,8 +45,12 @@ MeetingRailView twoHourRail() {
     auto meta = MeetingStore::Meta::fresh(platform::Date{}, std::nullopt);
     meta.voices = {{"Собеседник 1", 3000}, {"Собеседник 2", 2000}};
     auto roster = MeetingSpeakers::makeRoster(&meta, "Я", "Собеседник", {"Я", "Собеседник 1", "Собеседник 2"}, {}, {});
-    return {MeetingTranscript::parse(MeetingTranscript::stripTitle(twoHourTranscript())), roster, Water(false, MarletMaterialPalette::current(), false),
-            true, "Встреча", "голос не опознан"};
+    return {MeetingTranscript::parse(MeetingTranscript::stripTitle(twoHourTranscript())),
+            roster,
+            Water(false, MarletMaterialPalette::current(), false),
+            true,
+            InterfaceText::verbatim("Встреча"),
+            InterfaceText::verbatim("голос не опознан")};
 }
 
 // The rail of a two-hour transcript: parsed and grouped, laid out in the meetings window's width,

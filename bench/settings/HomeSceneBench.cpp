@@ -39,9 +39,9 @@ struct HomeSceneSetting {
     }
     V4HomeStage stage(V4HomeFeature feature, V4HomeScene scene) const {
         return {{feature, true, true, false},
-                "A line about the feature.",
+                InterfaceText::verbatim("A line about the feature."),
                 std::move(scene),
-                ui::Text("footer"),
+                ui::Text::verbatim("footer"),
                 p,
                 false};
     }

@@ -83,7 +83,7 @@ struct PageSwitchSetting {
         for (const auto& section : V4Nav::sections()) {
             for (const auto& entry : section.items) {
                 if (entry.page == page && rail) {
-                    return platform::ui::findByText(*rail, entry.en.resolvedString());
+                    return platform::ui::findByText(*rail, entry.en.resolved());
                 }
             }
         }

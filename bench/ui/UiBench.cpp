@@ -30,13 +30,14 @@ struct Row {
     int edition; // texts of another edition are new to the text layout cache
     View body() const {
         bool on = settings->switches[static_cast<std::size_t>(index)].get();
-        View label =
-            VStack({.alignment = HorizontalAlignment::leading, .spacing = 2},
-                   {Text("Setting " + std::to_string(index) + " of edition " + std::to_string(edition))
-                        .font(Font::system(13, FontWeight::medium)),
-                    Text("What this setting changes, explained in a sentence that wraps onto a second line.")
-                        .font(Font::system(11.5))
-                        .foreground(Color::secondaryLabel())});
+        View label = VStack(
+            {.alignment = HorizontalAlignment::leading, .spacing = 2},
+            {Text::verbatim("Setting " + std::to_string(index) + " of edition " + std::to_string(edition))
+                 .font(Font::system(13, FontWeight::medium)),
+             Text::verbatim(
+                 "What this setting changes, explained in a sentence that wraps onto a second line.")
+                 .font(Font::system(11.5))
+                 .foreground(Color::secondaryLabel())});
         View knob = ZStack(Alignment::leading(), {Shape::capsule(CornerStyle::continuous)
                                                       .fill(on ? Color::systemBlue() : Color::gray(0.8))
                                                       .frame(38, 22),

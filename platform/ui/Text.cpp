@@ -193,6 +193,10 @@ private:
         return *made;
     }
 
+public:
+    const std::vector<TextRun>& runs() const { return runs_; }
+
+private:
     std::vector<TextRun> runs_;
 };
 
@@ -201,10 +205,25 @@ private:
 TextRun TextRun::inlineImage(std::shared_ptr<const InlineImage> image) {
     TextRun run{std::string(objectReplacement)};
     run.image = std::move(image);
+    run.asItStands = true; // no words
     return run;
 }
 
-Text::Text(std::string text) : Text(std::vector<TextRun>{TextRun{std::move(text)}}) {}
+Text Text::verbatim(std::string text) {
+    return verbatim(std::vector<TextRun>{TextRun{std::move(text)}});
+}
+
+Text Text::verbatim(std::vector<TextRun> runs) {
+    for (TextRun& run : runs) {
+        run.asItStands = true;
+    }
+    return Text(std::move(runs));
+}
+
+std::optional<std::vector<TextRun>> Text::runsOf(const Node& node) {
+    const auto* text = dynamic_cast<const TextBlueprint*>(&node.blueprint());
+    return text ? std::optional(text->runs()) : std::nullopt;
+}
 
 Text::Text(std::vector<TextRun> runs) : View(std::make_shared<TextBlueprint>(runs)), runs_(std::move(runs)) {}
 

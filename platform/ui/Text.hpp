@@ -3,7 +3,9 @@
 #include "platform/ui/TextStyle.hpp"
 #include "platform/ui/View.hpp"
 
+#include <concepts>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,20 +32,45 @@ struct TextRun {
     bool strikethrough = false;
     std::shared_ptr<const InlineImage> image{};
     std::optional<double> kerning{}; // extra points after each character
+    // Words shown as they stand in every language (`Text::verbatim`), not made in the interface
+    // language.
+    bool asItStands = false;
     bool operator==(const TextRun&) const = default;
 
     // A run of one image in place of text.
     static TextRun inlineImage(std::shared_ptr<const InlineImage> image);
 };
 
+class Node;
+
+// Words made in the language of the interface when a view is built: whatever reads itself into that
+// language with `resolved()`, as the application's interface texts do.
+template <class Words>
+concept InterfaceWords = requires(const Words& words) {
+    { words.resolved() } -> std::convertible_to<std::string>;
+}
+&&!std::convertible_to<Words, std::string>;
+
 // A text set in the environment's style (font, foreground, line limit, truncation, alignment, line
 // spacing, tracking, layout direction). Offered a width it wraps there; offered no width it keeps to
 // one line per paragraph; offered a height it shows the lines that fit. It is as wide as its widest
 // line and as high as its lines.
+//
+// What it shows says which of two kinds it is: words made in the interface language as the view is
+// built, or words shown as they stand in every language (a name, a number, a sign, what a person or a
+// program wrote), which `verbatim` makes. A plain string has no way in of its own, so no window shows
+// a text held over from the language before without saying so where it is made.
 class Text : public View {
 public:
-    explicit Text(std::string text);
-    explicit Text(std::vector<TextRun> runs);
+    template <InterfaceWords Words>
+    explicit Text(const Words& words) : Text(std::vector<TextRun>{TextRun{.text = words.resolved()}}) {}
+    static Text verbatim(std::string text);
+    static Text verbatim(std::vector<TextRun> runs);
+    // Interface words set in runs of their own styles: `split` cuts the words, made in the interface
+    // language, into the runs shown (a highlight, a bold name).
+    template <InterfaceWords Words, class Split> static Text inRuns(const Words& words, Split&& split) {
+        return Text(std::vector<TextRun>(split(words.resolved())));
+    }
 
     // The runs of both texts in one.
     Text operator+(const Text& other) const;
@@ -54,7 +81,12 @@ public:
     Text strikethrough() const;
     const std::vector<TextRun>& runs() const { return runs_; }
 
+    // The runs a laid-out node of a text shows; none for a node of another view.
+    static std::optional<std::vector<TextRun>> runsOf(const Node& node);
+
 private:
+    explicit Text(std::vector<TextRun> runs);
+
     std::vector<TextRun> runs_;
 };
 

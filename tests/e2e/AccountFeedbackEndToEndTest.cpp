@@ -74,7 +74,7 @@ TEST_F(AccountFeedbackEndToEndTest, SignInSendFeedbackFromTheCardAndTheWindowAnd
     EXPECT_FALSE(sent()[0].contains("diagnostic_report"));
     const auto& card = QuickPanelController::shared().state().feedbackStep.get();
     EXPECT_EQ(card.step, QuickPanelState::FeedbackCardStep::Case::sent);
-    EXPECT_TRUE(card.text.starts_with("FB-")) << card.text;
+    EXPECT_TRUE(card.text.resolved().starts_with("FB-")) << card.text.resolved();
     EXPECT_EQ(FeedbackFormSession::shared()->snapshot().draft.message, "");
     EXPECT_NE(FeedbackFormSession::shared()->snapshot().requestID, cardRequest);
 
@@ -98,7 +98,7 @@ TEST_F(AccountFeedbackEndToEndTest, SignInSendFeedbackFromTheCardAndTheWindowAnd
     desk.feedback().standIn().script({{"submit", {{{"status", 503}}, "own"}}});
     ASSERT_TRUE(desk.clickIn(*host, "feedback-send"));
     ASSERT_TRUE(desk.settle([&] { return !FeedbackWindowController::shared().isSending(); }));
-    EXPECT_NE(host->findText(text("The server did not accept the message. Your draft is kept until you "
+    EXPECT_NE(host->findText(text("Marlet did not accept the message. Your draft is kept until you "
                                   "quit Marlet — try again later.")),
               nullptr)
         << host->dump();

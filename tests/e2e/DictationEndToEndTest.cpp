@@ -249,7 +249,7 @@ TEST_F(DictationEndToEndTest, ALateReturnOffersTheRestOnThePlateAndInsertPastesI
     EXPECT_EQ(desk.editorText(), atClick) << "nothing typed by itself";
     auto& plate = *ReturnOfferPlatePanel::shared().window();
     const std::string drawn = plate.dump();
-    EXPECT_THAT(drawn, HasSubstr(ReturnOfferPlateCopy::title()));
+    EXPECT_THAT(drawn, HasSubstr(ReturnOfferPlateCopy::title().resolved()));
     EXPECT_THAT(drawn, HasSubstr("#return-plate-count"));
     EXPECT_THAT(drawn, HasSubstr("#return-plate-insert"));
     EXPECT_THAT(drawn, HasSubstr("circle rotated -90"));

@@ -212,7 +212,7 @@ TEST_F(SettingsShortcutEndToEndTest, TheDictationKeyRecordedAsTheVoiceCommandKey
     ASSERT_TRUE(desk.recordKey("prefs-keys-command", "rightctrl"));
     const V4Text refusal =
         V4Text("Already used by %@").filled({Localization::string("prefs.keys.dictation", "Диктовка")});
-    EXPECT_NE(desk.window().findText(refusal.resolvedString()), nullptr) << desk.window().dump();
+    EXPECT_NE(desk.window().findText(refusal.resolved()), nullptr) << desk.window().dump();
     EXPECT_EQ(desk.defaultsFile(), stored) << "nothing is stored";
     desk.app().scenario.press("escape");
     desk.app().clock.runUntilIdle();
@@ -227,8 +227,7 @@ TEST_F(SettingsShortcutEndToEndTest, CommandVAndRedoTriedAsTheVoiceCommandKeyAre
     ASSERT_TRUE(desk.click("prefs-keys-command"));
     for (const char* chord : {"cmd+v", "cmd+shift+z"}) {
         desk.app().scenario.press(chord);
-        EXPECT_NE(desk.window().findText(V4Text("Apps use this shortcut for editing").resolvedString()),
-                  nullptr)
+        EXPECT_NE(desk.window().findText(V4Text("Apps use this shortcut for editing").resolved()), nullptr)
             << chord << "\n"
             << desk.window().dump();
         EXPECT_EQ(desk.defaultsFile(), stored) << chord << ": nothing is stored";
@@ -491,7 +490,7 @@ TEST_F(SettingsBadDefaultsEndToEndTest,
     EXPECT_EQ(PrefsWindow::shared().v4State().page(), V4Page::home);
     for (const auto& section : V4Nav::sections()) {
         for (const auto& entry : section.items) {
-            EXPECT_TRUE(desk.showPage(entry.page)) << entry.en.resolvedString();
+            EXPECT_TRUE(desk.showPage(entry.page)) << entry.en.resolved();
         }
     }
 
@@ -508,8 +507,9 @@ TEST_F(SettingsBadDefaultsEndToEndTest,
     EXPECT_NE(subtree("prefs-keys-dictation").find("⌘"), std::string::npos)
         << subtree("prefs-keys-dictation");
     ASSERT_TRUE(desk.showPage(V4Page::meetings));
-    EXPECT_NE(subtree("prefs-meeting-audio").find(V4Pages::argumentText(V4Text("after %@ days"), "12")),
-              std::string::npos)
+    EXPECT_NE(
+        subtree("prefs-meeting-audio").find(V4Pages::argumentText(V4Text("after %@ days"), "12").resolved()),
+        std::string::npos)
         << subtree("prefs-meeting-audio");
     ASSERT_TRUE(desk.showPage(V4Page::awake));
     EXPECT_EQ(switchOn("prefs-stay-awake-battery"), true);

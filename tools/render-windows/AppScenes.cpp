@@ -56,19 +56,23 @@ ui::View dialog() {
         .fixedSize(false, true);
 }
 
+// The kit's settings page with the app's own lines, in the interface language of the scene.
 ui::View settingsPage(ui::ColorScheme scheme) {
     V4Palette p = V4Palette::current(scheme);
     std::vector<ui::View> rows{
-        V4Row{"Keep the Mac awake", std::nullopt, std::nullopt, "While a dictation or a meeting runs", false,
-              p, V4Switch{true, false, p, [] {}}},
-        V4Row{"Sounds", std::nullopt, std::nullopt, std::nullopt, false, p, V4Switch{false, false, p, [] {}}},
-        V4Row{"Punctuation", std::nullopt, std::nullopt, std::nullopt, false, p,
-              V4Seg<int>{{{0, "Auto"}, {1, "Spoken"}, {2, "Off"}}, 0, p, [](const int&) {}}},
-        V4LinkRow{"Microphone", std::nullopt, "MacBook Air", V4Icon::chev, p, [] {}},
+        V4Row{V4Text("Show in the Marlet menu"), std::nullopt, std::nullopt,
+              V4Text("Turn it on and off right from the Marlet menu"), false, p,
+              V4Switch{true, false, p, [] {}}},
+        V4Row{V4Text("Open at login"), std::nullopt, std::nullopt, std::nullopt, false, p,
+              V4Switch{false, false, p, [] {}}},
+        V4Row{V4Text("Mode"), std::nullopt, std::nullopt, std::nullopt, false, p,
+              V4Seg<int>{{{0, V4Text("Hold")}, {1, V4Text("Press to toggle")}}, 0, p, [](const int&) {}}},
+        V4LinkRow{V4Text("Microphone"), std::nullopt, InterfaceText::verbatim("MacBook Air"), V4Icon::chev, p,
+                  [] {}},
     };
-    ui::View page = V4PageFrame{
-        "General", p, false,
-        V4Group{"Dictation", std::nullopt, ui::Text("Changes apply to the next dictation."), p, rows}};
+    ui::View page = V4PageFrame{V4Text("General"), p, false,
+                                V4Group{V4Text("Dictation"), std::nullopt,
+                                        ui::Text(V4Text("You can mix languages in one sentence")), p, rows}};
     return ui::ZStack(ui::Alignment::topLeading(),
                       {V4Glow{scheme == ui::ColorScheme::dark},
                        page.environment<V4MonthSavedKey>(V4MonthSaved{3899, nullptr})})
@@ -79,25 +83,33 @@ ui::View settingsPage(ui::ColorScheme scheme) {
 ui::View kitPage(ui::ColorScheme scheme) {
     V4Palette p = V4Palette::current(scheme);
     std::vector<ui::View> rows{
-        V4Row{"Language", std::nullopt, ui::View(V4Badge2{V4BadgeKind::local, "Local", p}), std::nullopt,
-              false, p,
-              V4Select<int>{
-                  {{0, "English"}, {1, "Русский"}, {2, "العربية"}}, 1, p, std::nullopt, [](const int&) {}}},
-        V4Row{"Model", std::nullopt, ui::View(V4Badge2{V4BadgeKind::cloud, "Cloud", p}), std::nullopt, false,
-              p, ui::View(V4Badge2{V4BadgeKind::beta, "Beta", p})},
+        V4Row{V4Text("Speech language"), std::nullopt,
+              ui::View(V4Badge2{V4BadgeKind::local, V4Text("on this Mac"), p}), std::nullopt, false, p,
+              // Each language in its own words, as the app names them.
+              V4Select<int>{{{0, InterfaceText::verbatim("English")},
+                             {1, InterfaceText::verbatim("Русский")},
+                             {2, InterfaceText::verbatim("العربية")}},
+                            1,
+                            p,
+                            std::nullopt,
+                            [](const int&) {}}},
+        V4Row{V4Text("Model"), std::nullopt, ui::View(V4Badge2{V4BadgeKind::cloud, V4Text("cloud"), p}),
+              std::nullopt, false, p, ui::View(V4Badge2{V4BadgeKind::beta, V4Text("beta"), p})},
         V4Chips{{{"Marlet", true}, {"Whisper", false}, {"Pango", false}},
-                "word",
+                V4Text("word"),
                 p,
                 [](int) {},
                 [](const std::string&) {}},
     };
-    ui::View page =
-        V4PageFrame{"Dictionary", p, false,
-                    ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                               {V4Hero{V4Icon::book, "Your words",
-                                       "Names and terms you use often are recognized as you write them.", p,
-                                       ui::Text("Learn more").foreground(p.acc())},
-                                V4Group{"Words", std::nullopt, std::nullopt, p, rows}})};
+    ui::View page = V4PageFrame{
+        V4Text("Dictation dictionary"), p, false,
+        ui::VStack(
+            {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+            {V4Hero{V4Icon::book, V4Text("Words for speech recognition"),
+                    V4Text("Names, brands and terms Marlet should hear correctly. For dictation only — does "
+                           "not change keyboard typing."),
+                    p, ui::Text(V4Text("Marlet never corrects these words.")).foreground(p.acc())},
+             V4Group{V4Text("My words"), std::nullopt, std::nullopt, p, rows}})};
     return ui::ZStack(ui::Alignment::topLeading(), {V4Glow{scheme == ui::ColorScheme::dark}, page})
         .foreground(p.ink());
 }

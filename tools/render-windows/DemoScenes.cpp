@@ -46,7 +46,7 @@ View segmented(const Ink& ink) {
     const char* labels[] = {"Auto", "Always", "Never"};
     for (int i = 0; i < 3; ++i) {
         bool selected = i == 1;
-        segments.push_back(Text(labels[i])
+        segments.push_back(Text::verbatim(labels[i])
                                .font(Font::system(12, selected ? FontWeight::medium : FontWeight::regular))
                                .foreground(selected ? ink.text : ink.secondary)
                                .padding({.leading = 12, .trailing = 12})
@@ -75,37 +75,38 @@ View card(ColorScheme scheme) {
     View header = HStack(
         {.alignment = VerticalAlignment::top, .spacing = 10},
         {badge,
-         Text("Delete the recording?")
+         Text::verbatim("Delete the recording?")
              .font(Font::system(17, FontWeight::semibold))
              .foreground(ink.text)
              .frame({.maxWidth = infinity, .alignment = Alignment::leading()}),
          Shape::circle().strokeBorder(ink.line).frame(22, 22).overlay(
              Image::system("xmark").font(Font::system(10, FontWeight::semibold)).foreground(ink.secondary))});
     View paragraph =
-        Text("The recording and its transcript go to the bin. Notes you wrote stay in the meeting.")
+        Text::verbatim("The recording and its transcript go to the bin. Notes you wrote stay in the meeting.")
             .font(Font::system(13))
             .lineSpacing(3)
             .foreground(ink.text);
     View truncated =
-        HStack({.spacing = 8}, {Text("Head").font(Font::system(11)).foreground(ink.secondary),
-                                Text("/Users/person/Library/Application Support/Marlet/models/parakeet.bin")
-                                    .font(Font::system(11).withMonospacedDigits())
-                                    .lineLimit(1)
-                                    .truncationMode(TruncationMode::middle)
-                                    .foreground(ink.text)});
-    View arabic = Text("مرحبا بالعالم — النص من اليمين إلى اليسار")
+        HStack({.spacing = 8},
+               {Text::verbatim("Head").font(Font::system(11)).foreground(ink.secondary),
+                Text::verbatim("/Users/person/Library/Application Support/Marlet/models/parakeet.bin")
+                    .font(Font::system(11).withMonospacedDigits())
+                    .lineLimit(1)
+                    .truncationMode(TruncationMode::middle)
+                    .foreground(ink.text)});
+    View arabic = Text::verbatim("مرحبا بالعالم — النص من اليمين إلى اليسار")
                       .font(Font::system(13))
                       .foreground(ink.text)
                       .frame({.maxWidth = infinity, .alignment = Alignment::leading()})
                       .layoutDirection(LayoutDirection::rightToLeft);
     View chips = HStack(
         {.spacing = 6},
-        {Text("local")
+        {Text::verbatim("local")
              .font(Font::system(12, FontWeight::semibold))
              .foreground(ink.accent)
              .padding({1, 6, 1, 6})
              .background(Shape::roundedRectangle(5).fill(ink.accent.opacity(0.15))),
-         Text("+ word")
+         Text::verbatim("+ word")
              .font(Font::system(12.5))
              .foreground(ink.secondary)
              .padding({.leading = 10, .trailing = 10})
@@ -113,13 +114,13 @@ View card(ColorScheme scheme) {
              .overlay(Shape::capsule().strokeBorder(ink.line, StrokeStyle{.lineWidth = 1, .dash = {3, 3}}))});
     View footer =
         HStack({.spacing = 8}, {demoSwitch(false, ink), demoSwitch(true, ink), Spacer(12),
-                                Text("Cancel")
+                                Text::verbatim("Cancel")
                                     .font(Font::system(13))
                                     .foreground(ink.text)
                                     .padding({.leading = 12, .trailing = 12})
                                     .frame(std::nullopt, 30)
                                     .background(Shape::roundedRectangle(8).strokeBorder(ink.line)),
-                                Text("Delete")
+                                Text::verbatim("Delete")
                                     .font(Font::system(13, FontWeight::semibold))
                                     .foreground(Color::white())
                                     .padding({.leading = 14, .trailing = 14})

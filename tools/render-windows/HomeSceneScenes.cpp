@@ -48,13 +48,15 @@ V4SceneKit kit(V4HomeFeature feature, ui::ColorScheme scheme) {
 ui::View stage(V4HomeFeature feature, ui::ColorScheme scheme) {
     const V4Palette p = V4Palette::current(scheme);
     ui::View footer = ui::Button(
-        v4CaptionText(V4HomeCopy::settingsLink(feature), false), [] {}, V4ButtonStyle{p, false});
-    return ui::View(V4HomeStage{{feature, true, feature != V4HomeFeature::dictation, false},
-                                V4HomeCopy::detail(feature, keys()),
-                                V4HomeScenes::make(feature, kit(feature, scheme)),
-                                std::move(footer),
-                                p,
-                                false})
+        v4CaptionText(InterfaceText::written([feature] { return V4HomeCopy::settingsLink(feature); }), false),
+        [] {}, V4ButtonStyle{p, false});
+    return ui::View(
+               V4HomeStage{{feature, true, feature != V4HomeFeature::dictation, false},
+                           InterfaceText::written([feature] { return V4HomeCopy::detail(feature, keys()); }),
+                           V4HomeScenes::make(feature, kit(feature, scheme)),
+                           std::move(footer),
+                           p,
+                           false})
         .padding(0)
         .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::top()});
 }

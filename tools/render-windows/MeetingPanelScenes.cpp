@@ -2,6 +2,7 @@
 // speaker rail in both schemes, the notes' markdown, and the panel that offers a transcript, notes or a
 // summary, ready, busy and waiting for its model; and the return-offer plate of a dictation that lost
 // its field, as an offer in both schemes and right to left, and as a notice.
+#include "delivery/DeliveryTargetGate.hpp"
 #include "delivery/DictationRemainder.hpp"
 #include "delivery/ReturnOfferPlate.hpp"
 #include "delivery/ReturnOfferPlateView.hpp"
@@ -12,6 +13,7 @@
 #include "meetings/views/MeetingRailView.hpp"
 #include "meetings/views/MeetingSpeakers.hpp"
 #include "meetings/views/MeetingTranscript.hpp"
+#include "meetings/window/MeetingResultPane.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <memory>
@@ -54,7 +56,8 @@ ui::View rail(bool dark) {
                                               {"Me", "Other side 1", "Other side 2"}, {}, {});
     const Water w = sceneWater(dark);
     return ui::View(MeetingRailView{MeetingTranscript::parse(railTranscript), std::move(roster), w, true,
-                                    "Recording of March 4 · 45 min", "voice not recognized"})
+                                    MeetingResultPane::aboutLine(&meta),
+                                    TableText{"meetings.voice.unknown", "голос не опознан"}})
         .padding(18)
         .frame(
             {.maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading()})
@@ -105,7 +108,7 @@ ui::View plate(PlateShows shows, ui::LayoutDirection direction) {
         shown.show(
             dictation, [] { return false; }, [] { return false; });
     } else {
-        shown.showNotice("The text is in the clipboard: press ⌘V where it belongs");
+        shown.showNotice(DeliveryTargetGate::noFieldText()); // the app's own notice
     }
     return ui::View(ReturnOfferPlateView{&shown, [] {}, [] {}}).layoutDirection(direction).padding(10);
 }

@@ -105,9 +105,11 @@ ui::View meetingsWindow(WindowScene scene) {
 
 MeetingTabRow tabRow(ui::ColorScheme scheme) {
     std::vector<MeetingTabRow::Tab> tabs{
-        {"transcript", "Transcript", "text.alignleft", true, true, [] {}},
-        {"notes", "Notes", "list.bullet", false, true, [] {}},
-        {"summary", "Summary", "doc.text", false, false, [] {}},
+        // The app's own tab names.
+        {"transcript", TableText{"meeting.result.transcript", "Расшифровка"}, "text.alignleft", true, true,
+         [] {}},
+        {"notes", TableText{"meeting.kind.notes", "Заметки"}, "list.bullet", false, true, [] {}},
+        {"summary", TableText{"meeting.kind.summary", "Резюме"}, "doc.text", false, false, [] {}},
     };
     return {tabs, MeetingTabRow::Speakers{1, 2, true, false, [] {}}, Water::current(scheme), false};
 }

@@ -14,15 +14,19 @@ namespace ui = platform::ui;
 using PolishDiff::Kind;
 
 PolishCardBody wordsCard() {
-    return {.words = {{"teh", "the", Kind::word},
-                      {"recieve", "receive", Kind::word},
-                      {"wich", "which", Kind::word},
-                      {"adress", "address", Kind::word},
-                      {"tommorow", "tomorrow", Kind::word},
-                      {"alot", "a lot", Kind::word}},
-            .more = 2,
-            .summary = "punctuation · case: 1 · spacing: 2",
-            .showsUndo = true};
+    return {
+        .words = {{"teh", "the", Kind::word},
+                  {"recieve", "receive", Kind::word},
+                  {"wich", "which", Kind::word},
+                  {"adress", "address", Kind::word},
+                  {"tommorow", "tomorrow", Kind::word},
+                  {"alot", "a lot", Kind::word}},
+        .more = 2,
+        // The app's own summary of the other changes.
+        .summary = InterfaceText::written([] {
+            return PolishDiff::summary({{",", ".", Kind::punctuation}, {"monday", "Monday", Kind::caseOnly}});
+        }),
+        .showsUndo = true};
 }
 
 ui::View card(PolishCardBody body) {
@@ -34,7 +38,7 @@ ui::View card(PolishCardBody body) {
 ui::View underlinedLine() {
     const ui::Font font = ui::Font::system(15);
     auto word = [&](const std::string& text) {
-        return ui::Text(text).font(font).foreground(ui::Color::label());
+        return ui::Text::verbatim(text).font(font).foreground(ui::Color::label());
     };
     return ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 0},
                       {word("I "),
@@ -55,11 +59,13 @@ void addPolishScenes(SceneList& scenes) {
                 .view = [] { return card(wordsCard()); },
                 .scheme = ui::ColorScheme::dark,
                 .background = ui::Color::hex(0x1E2229)});
-    scenes.add(
-        {.name = "polish-card-note",
-         .size = {280, 120},
-         .view = [] { return card({.note = InterfaceText::verbatim("The corrector does not answer")}); },
-         .background = desk});
+    scenes.add({.name = "polish-card-note",
+                .size = {280, 120},
+                .view =
+                    [] {
+                        return card({.note = TableText{"polish.note.noCorrector", "Корректор не отвечает"}});
+                    },
+                .background = desk});
     scenes.add({.name = "polish-underline-mark",
                 .size = {160, 40},
                 .view = [] { return underlinedLine(); },

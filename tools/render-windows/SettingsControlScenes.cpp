@@ -69,7 +69,7 @@ void arrangeRulesAndLearned(PrefsState& st, V4State& v4, V4Local& local) {
     st.replacementsText.set("omw = on my way\n# signatures\nbrb = be right back");
     local.replaceFrom.set("a=b");
     local.replaceTo.set("c");
-    local.replaceRefusal.set(V4Text::localized("What you say cannot contain “=” or start with “#”."));
+    local.replaceRefusal.set(V4Text("What you say cannot contain “=” or start with “#”."));
     DictationLearningStore::shared().saveRules(
         {{"kubernetes", "Kubernetes", DictationLearningScope::global, std::nullopt, std::nullopt},
          {"marlet", "Marlet", DictationLearningScope::application, "com.example.notes", "Notes"}});

@@ -54,24 +54,24 @@ V4Text PrivacyPermission::systemTitle() const {
 }
 
 std::string PrivacyPermission::settingsPath() const {
-    return V4Text("Privacy & Security").resolvedString() + (RTL::isActive() ? " ← " : " → ") +
-           systemTitle().resolvedString();
+    return V4Text("Privacy & Security").resolved() + (RTL::isActive() ? " ← " : " → ") +
+           systemTitle().resolved();
 }
 
 std::string PrivacyPermission::instructions() const {
     std::string name = AppIdentity::current().name;
     std::string head = V4Text("Open %@ and turn on %@. Permission is checked automatically.")
                            .filled({settingsPath(), name})
-                           .resolvedString();
+                           .resolved();
     switch (kind_) {
     case accessibility:
         return head + " " +
                V4Text("Missing from the list? Click + and choose %@. Marlet and Marlet Local have separate "
                       "permissions; choose the name shown here.")
                    .filled({"/Applications/" + name + ".app"})
-                   .resolvedString();
+                   .resolved();
     case screenRecording:
-        return head + " " + V4Text("macOS then asks to reopen %@.").filled({name}).resolvedString();
+        return head + " " + V4Text("macOS then asks to reopen %@.").filled({name}).resolved();
     case microphone:
         break;
     }

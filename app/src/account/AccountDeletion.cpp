@@ -24,7 +24,7 @@ struct SharedDeletion {
 };
 
 std::string supportSentence(std::string_view address) {
-    return V4Text("If this keeps happening, write to %@.").filled({address}).resolvedString();
+    return V4Text("If this keeps happening, write to %@.").filled({address}).resolved();
 }
 
 } // namespace

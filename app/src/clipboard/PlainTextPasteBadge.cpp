@@ -18,7 +18,7 @@ ui::View PlainTextPasteBadge::body() const {
     if (icon) {
         row.push_back(ui::View(ui::Image::file(icon->string()).resizable()).frame(22, 22));
     }
-    row.push_back(ui::Text(message.resolved()).font(F::system11()).foreground(water.ink()).lineLimit(1));
+    row.push_back(ui::Text(message).font(F::system11()).foreground(water.ink()).lineLimit(1));
     const ui::Shape card = ui::Shape::roundedRectangle(16, ui::CornerStyle::continuous);
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 9}, std::move(row))
         .padding({10, 13, 10, 13})

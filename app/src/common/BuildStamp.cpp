@@ -24,7 +24,7 @@ std::vector<std::string> numbered(std::string_view base, int count, const Json& 
 std::string behindMainInterfaceText(std::int64_t behind) {
     return V4Text(" · %@ %@ behind main")
         .filled({std::to_string(behind), V4Text::plural(behind, "commit", "commits")})
-        .resolvedString();
+        .resolved();
 }
 
 } // namespace
@@ -167,7 +167,7 @@ std::string statusLine(const Json& info) {
     }
     std::string text = *name + " · " + string("MarletBuildCommit", info).value_or("?");
     if (isDirty(info)) {
-        text += V4Text(" + uncommitted edits").resolvedString();
+        text += V4Text(" + uncommitted edits").resolved();
     }
     if (auto behind = behindMain(info); behind && *behind > 0) {
         text += behindMainInterfaceText(*behind);

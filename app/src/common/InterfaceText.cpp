@@ -41,7 +41,13 @@ InterfaceText InterfaceText::verbatim(std::string words) {
 
 InterfaceText InterfaceText::withCapital() const {
     InterfaceText text = *this;
-    text.capital_ = true;
+    text.case_ = Case::capital;
+    return text;
+}
+
+InterfaceText InterfaceText::uppercased() const {
+    InterfaceText text = *this;
+    text.case_ = Case::upper;
     return text;
 }
 
@@ -58,7 +64,7 @@ std::string InterfaceText::resolved() const {
             if constexpr (std::is_same_v<S, Words>) {
                 return source.value;
             } else if constexpr (std::is_same_v<S, V4Text>) {
-                return source.resolvedString();
+                return source.resolved();
             } else if constexpr (std::is_same_v<S, Written>) {
                 return (*source.write)();
             } else {
@@ -74,7 +80,10 @@ std::string InterfaceText::resolved() const {
             }
         },
         source_);
-    if (!capital_ || words.empty()) {
+    if (case_ == Case::upper) {
+        return uppercasedForInterface(words);
+    }
+    if (case_ == Case::asWritten || words.empty()) {
         return words;
     }
     std::vector<std::string> letters = platform::Text::graphemes(words);

@@ -61,6 +61,8 @@ public:
     // The same text with its first character upper-cased by the interface language's rules, as it
     // reads at the start of a sentence.
     InterfaceText withCapital() const;
+    // The same text upper-cased whole by the interface language's rules, as a caption shows it.
+    InterfaceText uppercased() const;
 
     // The text in the interface language in force.
     std::string resolved() const;
@@ -86,7 +88,8 @@ private:
     };
 
     std::variant<Words, V4Text, Entry, Written> source_;
-    bool capital_ = false;
+    enum class Case { asWritten, capital, upper };
+    Case case_ = Case::asWritten;
 };
 
 // Each text in the interface language in force, in order.

@@ -218,4 +218,8 @@ std::optional<std::string> preferredLocalization() {
 }
 
 } // namespace Localization
+
+std::string TableText::resolved() const {
+    return Localization::string(*this);
+}
 } // namespace marlet

@@ -30,6 +30,8 @@ public:
 
     constexpr std::string_view key() const { return key_; }
     constexpr std::string_view defaultText() const { return defaultText_; }
+    // The text in the interface language in force (`Localization::string`).
+    std::string resolved() const;
     constexpr bool operator==(const TableText&) const = default;
 
 private:

@@ -69,7 +69,7 @@ std::vector<std::pair<std::string, std::string>> QuickPanelBuildDetails::rows() 
             V4Text::localized("Behind main"),
             V4Text("%@ %@")
                 .filled({std::to_string(*behindMain), V4Text::plural(*behindMain, "commit", "commits")})
-                .resolvedString());
+                .resolved());
     }
     return list;
 }

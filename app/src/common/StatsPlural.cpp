@@ -13,7 +13,7 @@ std::uint64_t magnitude(std::int64_t count) {
 }
 
 std::string unitWord(V4Text::Fill plural) {
-    return V4Text("%@").filled({std::move(plural)}).resolvedString();
+    return V4Text("%@").filled({std::move(plural)}).resolved();
 }
 
 } // namespace

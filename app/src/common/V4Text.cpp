@@ -175,7 +175,7 @@ std::string V4Text::resolved(std::string_view language, const LanguageBundle* gi
     return formatString(*translation, rendered);
 }
 
-std::string V4Text::resolvedString() const {
+std::string V4Text::resolved() const {
     return resolved(StatsLocale::language());
 }
 

@@ -97,13 +97,13 @@ public:
     // The text in `language` (a language or locale identifier). Any thread.
     std::string resolved(std::string_view language, const LanguageBundle* bundle = nullptr) const;
     // In the current interface language.
-    std::string resolvedString() const;
+    std::string resolved() const;
     // An English source text with no arguments, in the current interface language.
     template <std::size_t N> static std::string localized(const char (&english)[N]) {
-        return V4Text(english).resolvedString();
+        return V4Text(english).resolved();
     }
     template <std::size_t N> std::string resolvedWithContext(const char (&context)[N]) const {
-        return withContext(context).resolvedString();
+        return withContext(context).resolved();
     }
     // Whether a translation's placeholders use each of `argumentCount` arguments exactly once, all
     // "%@" and all sequential or all positional.

@@ -48,12 +48,11 @@ bool DeliveryTargetGate::isHistoryEnabled() {
     return platform::Defaults::standard().boolValue("dictationHistoryEnabled").value_or(true);
 }
 
-std::string DeliveryTargetGate::noFieldText() {
-    return Localization::string("delivery.noField",
-                                "Не напечатала: здесь нет поля для текста. Текст — в меню.");
+InterfaceText DeliveryTargetGate::noFieldText() {
+    return TableText{"delivery.noField", "Не напечатала: здесь нет поля для текста. Текст — в меню."};
 }
 
-bool DeliveryTargetGate::showNoFieldNotice(const std::string& text) {
+bool DeliveryTargetGate::showNoFieldNotice(const InterfaceText& text) {
     return ReturnOfferPlate::shared().showNotice(text);
 }
 

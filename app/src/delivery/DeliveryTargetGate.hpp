@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "delivery/DeliveryTargetCheck.hpp"
 
 #include <deque>
@@ -13,7 +14,7 @@ namespace marlet {
 class DeliveryTargetGate {
 public:
     // Takes the notice text and answers whether it was shown.
-    using Notice = std::function<bool(const std::string&)>;
+    using Notice = std::function<bool(const InterfaceText&)>;
 
     static constexpr std::string_view plateBusyLine =
         "delivery target: the plate is busy; the orange signal and the history row remain";
@@ -38,9 +39,9 @@ public:
 
     // The recent-dictations switch, on when unset.
     static bool isHistoryEnabled();
-    static std::string noFieldText();
+    static InterfaceText noFieldText();
     // The notice on the corner plate; false while the plate shows an offer or could not present it.
-    static bool showNoFieldNotice(const std::string& text);
+    static bool showNoFieldNotice(const InterfaceText& text);
 
 private:
     std::deque<std::function<void()>> pending_;

@@ -97,7 +97,7 @@ void ReturnOfferPlate::closeOffer(Close reason, const std::optional<std::string>
     close(reason);
 }
 
-bool ReturnOfferPlate::showNotice(const std::string& text) {
+bool ReturnOfferPlate::showNotice(const InterfaceText& text) {
     platform::assertMainThread();
     if (offer_) {
         return false;
@@ -174,8 +174,7 @@ void ReturnOfferPlate::clearNotice() {
 }
 
 bool ReturnOfferPlate::showRefusalNotice() {
-    return showNotice(
-        Localization::string("returnOffer.refused", "Не вставила: поле изменилось. Текст — в меню."));
+    return showNotice(TableText{"returnOffer.refused", "Не вставила: поле изменилось. Текст — в меню."});
 }
 
 void ReturnOfferPlate::deliver(const std::string& transcript) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/Published.hpp"
 
 #include <cstdint>
@@ -45,7 +46,7 @@ public:
     struct State {
         std::int64_t characters = 0;
         double remaining = 1.0; // of the 15 s, drives the countdown ring
-        std::optional<std::string> notice;
+        std::optional<InterfaceText> notice;
 
         bool operator==(const State&) const = default;
     };
@@ -66,7 +67,7 @@ public:
     // With a transcript, only an offer of that dictation closes.
     void closeOffer(Close reason, const std::optional<std::string>& transcript = std::nullopt);
     // False while an offer is shown or when the plate cannot be put on screen.
-    bool showNotice(const std::string& text);
+    bool showNotice(const InterfaceText& text);
     void insert();
     void close(Close reason);
     void tick();

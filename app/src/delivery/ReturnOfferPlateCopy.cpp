@@ -5,16 +5,16 @@
 
 namespace marlet::ReturnOfferPlateCopy {
 
-std::string title() {
-    return Localization::string("returnOffer.title", "Допечатать то, что вы сказали вне поля?");
+InterfaceText title() {
+    return TableText{"returnOffer.title", "Допечатать то, что вы сказали вне поля?"};
 }
 
-std::string insert() {
-    return Localization::string("returnOffer.insert", "Вставить");
+InterfaceText insert() {
+    return TableText{"returnOffer.insert", "Вставить"};
 }
 
-std::string close() {
-    return Localization::string("returnOffer.close", "Закрыть");
+InterfaceText close() {
+    return TableText{"returnOffer.close", "Закрыть"};
 }
 
 PluralForm form(std::int64_t count) {
@@ -29,16 +29,19 @@ PluralForm form(std::int64_t count) {
     return PluralForm::many;
 }
 
-std::string characters(std::int64_t count) {
-    switch (form(count)) {
-    case PluralForm::one:
-        return Localization::format("returnOffer.characters.one", "%1$d знак", {count});
-    case PluralForm::few:
-        return Localization::format("returnOffer.characters.few", "%1$d знака", {count});
-    case PluralForm::many:
-        break;
-    }
-    return Localization::format("returnOffer.characters.many", "%1$d знаков", {count});
+InterfaceText characters(std::int64_t count) {
+    // The form is the interface language's at each reading.
+    return InterfaceText::written([count] {
+        switch (form(count)) {
+        case PluralForm::one:
+            return Localization::format("returnOffer.characters.one", "%1$d знак", {count});
+        case PluralForm::few:
+            return Localization::format("returnOffer.characters.few", "%1$d знака", {count});
+        case PluralForm::many:
+            break;
+        }
+        return Localization::format("returnOffer.characters.many", "%1$d знаков", {count});
+    });
 }
 
 } // namespace marlet::ReturnOfferPlateCopy

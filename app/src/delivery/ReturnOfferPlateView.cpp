@@ -83,8 +83,8 @@ ui::View ReturnOfferPlateView::body(ui::Context& context) const {
                 insert, MarletDialogPrimaryButton{water, controlSize})
                 .accessibilityIdentifier("return-plate-insert"));
         row.push_back(ui::Button(plateRing(water, remaining), close)
-                          .help(ReturnOfferPlateCopy::close())
-                          .accessibilityLabel(ReturnOfferPlateCopy::close())
+                          .help(ReturnOfferPlateCopy::close().resolved())
+                          .accessibilityLabel(ReturnOfferPlateCopy::close().resolved())
                           .accessibilityIdentifier("return-plate-close"));
     }
     const ui::Shape card = ui::Shape::roundedRectangle(12, ui::CornerStyle::continuous);

@@ -26,11 +26,11 @@ struct Look {
     V4Palette palette;
 };
 
-View bodyText(const std::string& text, ui::Color color) {
+View bodyText(const InterfaceText& text, ui::Color color) {
     return V4Font::styled(ui::Text(text), {.size = 13}).foreground(color);
 }
 
-View paragraph(const std::string& text, const Look& look) {
+View paragraph(const InterfaceText& text, const Look& look) {
     return bodyText(text, look.water.ink())
         .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
 }
@@ -38,9 +38,10 @@ View paragraph(const std::string& text, const Look& look) {
 View notesBlock(const MarletDialogSpecification& s, const Look& look) {
     std::vector<View> rows;
     for (const InterfaceText& note : s.notes) {
-        rows.push_back(ui::HStack(
-            {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 7},
-            {bodyText("•", look.water.ink2()).accessibilityHidden(), paragraph(note.resolved(), look)}));
+        rows.push_back(
+            ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 7},
+                       {bodyText(InterfaceText::verbatim("•"), look.water.ink2()).accessibilityHidden(),
+                        paragraph(note, look)}));
     }
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 5}, rows)
         .padding({.top = s.paragraphs.empty() ? 0.0 : 2.0});
@@ -50,7 +51,7 @@ View textBlock(const MarletDialogSpecification& s, double limit, const Look& loo
     auto content = [&] {
         std::vector<View> parts;
         for (const InterfaceText& text : s.paragraphs) {
-            parts.push_back(paragraph(text.resolved(), look));
+            parts.push_back(paragraph(text, look));
         }
         if (!s.notes.empty()) {
             parts.push_back(notesBlock(s, look));
@@ -75,16 +76,16 @@ View header(const MarletDialogView& d, const Look& look) {
                          .font(F::system(11, ui::FontWeight::medium))
                          .foreground(ui::Color::white()))
             .accessibilityHidden();
-    View title = V4Font::styled(ui::Text(d.dialog.title.resolved()), {.size = MarletDialogMetrics::titleSize,
-                                                                      .weight = ui::FontWeight::semibold,
-                                                                      .lineHeight = 1.25})
+    View title = V4Font::styled(ui::Text(d.dialog.title), {.size = MarletDialogMetrics::titleSize,
+                                                           .weight = ui::FontWeight::semibold,
+                                                           .lineHeight = 1.25})
                      .foreground(look.water.ink())
                      .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
                      .accessibilityHeader();
     View close = View(MarletCloseIcon{22, look.water.ink2(), look.water.fill()})
                      .accessibilityHidden()
                      .overlay(MarletDialogNativeAction{
-                         "marlet-dialog-close", V4Text("Close").resolvedString(),
+                         "marlet-dialog-close", V4Text("Close").resolved(),
                          [choose = d.choose, cancel = d.dialog.cancelAction] { choose(cancel); }});
     return ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 10}, {badge, title, close});
 }
@@ -118,11 +119,10 @@ View overlaid(View look, const MarletDialogView& d, const MarletDialogAction& ac
 }
 
 View link(const MarletDialogView& d, const MarletDialogAction& action, const Look& look) {
-    View title =
-        V4Font::styled(ui::Text(action.title.resolved()), {.size = 13, .weight = ui::FontWeight::medium})
-            .foreground(look.water.appearance().recoveryLink)
-            .lineLimit(1)
-            .fixedSize();
+    View title = V4Font::styled(ui::Text(action.title), {.size = 13, .weight = ui::FontWeight::medium})
+                     .foreground(look.water.appearance().recoveryLink)
+                     .lineLimit(1)
+                     .fixedSize();
     return overlaid(title, d, action);
 }
 
@@ -136,11 +136,10 @@ View secondaryButtonLook(const View& label, const Look& look) {
 }
 
 View button(const MarletDialogView& d, const MarletDialogAction& action, const Look& look) {
-    View title =
-        V4Font::styled(
-            ui::Text(action.title.resolved()),
-            {.size = 13, .weight = action.primary ? ui::FontWeight::semibold : ui::FontWeight::regular})
-            .fixedSize();
+    View title = V4Font::styled(ui::Text(action.title), {.size = 13,
+                                                         .weight = action.primary ? ui::FontWeight::semibold
+                                                                                  : ui::FontWeight::regular})
+                     .fixedSize();
     if (action.destructive) {
         title = title.foreground(look.palette.danger());
     } else if (!action.primary) {

@@ -25,12 +25,12 @@ ui::View MarletUndoToast::body(ui::Context& context) const {
 ui::View MarletUndoToastBody::body(ui::Context& context) const {
     ui::State<bool> started = context.state(false);
     double left = context.animated(started.get() ? 0.0 : 1.0, ui::Animation::linear(offer.duration));
-    std::vector<ui::View> row{V4Font::styled(ui::Text(offer.text.resolved()), {.size = 13})
+    std::vector<ui::View> row{V4Font::styled(ui::Text(offer.text), {.size = 13})
                                   .foreground(water.ink())
                                   .lineLimit(2)
                                   .fixedSize(false, true)};
     if (offer.undoable) {
-        ui::View restore = V4Font::styled(ui::Text(Localization::string("undo.restore", "Вернуть")),
+        ui::View restore = V4Font::styled(ui::Text(TableText{"undo.restore", "Вернуть"}),
                                           {.size = 13, .weight = ui::FontWeight::semibold})
                                .foreground(water.appearance().recoveryLink);
         row.push_back(ui::Button(restore, undo).accessibilityIdentifier("marlet-undo-restore"));

@@ -103,7 +103,7 @@ ui::View TogRow::body(ui::Context& context) const {
     const double t = context.environment().value<QuickPanelTypographyScaleKey>();
     const double s = context.environment().value<QuickPanelGeometryScaleKey>();
     ui::View title = ui::Text(name).font(F::regular15().sized(15 * t)).foreground(w.ink());
-    if (!hint.empty()) {
+    if (!hint.resolved().empty()) {
         // Beside the name while it fits there whole; else under it, wrapping as the panel's other
         // second lines do.
         ui::View shown = ui::Text(hint).font(F::system12().sized(12 * t)).foreground(w.ink3());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "platform/ui/Context.hpp"
 
@@ -53,7 +54,7 @@ struct QuickPanelTypography {
 
 // A section caption, in the panel's typography scale.
 struct Cap {
-    std::string text;
+    InterfaceText text;
     Water w;
     ui::View body(ui::Context& context) const;
 };
@@ -79,8 +80,8 @@ struct Sw {
 // scale, so that a shrunk panel does not cut its name.
 struct TogRow {
     std::string icon;
-    std::string name;
-    std::string hint;
+    InterfaceText name;
+    InterfaceText hint;
     bool on = false;
     Water w;
     std::function<void()> action;

@@ -24,11 +24,13 @@ bool VoiceCommandNotice::cannotRun(const std::string& phrase) {
     return true;
 }
 
-std::string VoiceCommandNotice::text(const std::string& phrase) {
-    return Localization::format("voiceCommand.cannotRun", "Голосовая команда «%1$@» не запустилась.", {phrase});
+InterfaceText VoiceCommandNotice::text(const std::string& phrase) {
+    return InterfaceText(TableText{"voiceCommand.cannotRun",
+                                   "Голосовая команда «%1$@» не запустилась. Проверьте её в Настройках."},
+                         {phrase});
 }
 
-bool VoiceCommandNotice::showOnPlate(const std::string& text) {
+bool VoiceCommandNotice::showOnPlate(const InterfaceText& text) {
     return ReturnOfferPlate::shared().showNotice(text);
 }
 

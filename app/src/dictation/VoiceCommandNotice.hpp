@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,7 +16,7 @@ namespace marlet {
 class VoiceCommandNotice {
 public:
     // Takes the notice's text and answers whether it was shown.
-    using Notice = std::function<bool(const std::string&)>;
+    using Notice = std::function<bool(const InterfaceText&)>;
 
     static constexpr std::string_view toldLine = "Custom dictation command could not run; the person is told";
 
@@ -24,8 +26,8 @@ public:
     // The command bound to `phrase` could not run; whether the person was told now.
     bool cannotRun(const std::string& phrase);
 
-    static std::string text(const std::string& phrase);
-    static bool showOnPlate(const std::string& text);
+    static InterfaceText text(const std::string& phrase);
+    static bool showOnPlate(const InterfaceText& text);
 
 private:
     Notice notice_;

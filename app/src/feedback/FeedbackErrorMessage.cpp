@@ -16,29 +16,29 @@ std::string validationMessage(const FeedbackValidationError& error) {
     case Kind::messageTooLong:
         return V4Text::localized("The message is too long. Shorten it and try again.");
     case Kind::contactTooLong:
-        return V4Text::localized("The email address is too long.");
+        return V4Text::localized("The email address is too long. Shorten it or leave it out.");
     case Kind::encodedPayloadTooLarge:
-        return V4Text::localized("The message exceeds the safe sending limit.");
+        return V4Text::localized("The message is too large to send. Shorten it or remove the attachment.");
     case Kind::attachmentTooLarge: {
-        return V4Text("The file is larger than %@. Trim or compress it.")
+        return V4Text("The attachment is larger than %@. Trim or compress it.")
             .filled({formatByteCount(error.limitBytes, fileByteStyle)})
-            .resolvedString();
+            .resolved();
     }
     case Kind::attachmentUnsupported:
-        return V4Text::localized("Choose a PNG, JPEG, MOV, or MP4 file.");
+        return V4Text::localized("This kind of attachment is not accepted. Choose a PNG, JPEG, MOV or MP4.");
     case Kind::attachmentEmpty:
-        return V4Text::localized("The selected file is empty. Choose another file.");
+        return V4Text::localized("The attachment is empty. Choose another one.");
     case Kind::attachmentUnavailable:
-        return V4Text::localized("The file is no longer available. Choose it again.");
+        return V4Text::localized("The attachment is no longer available. Choose it again.");
     case Kind::attachmentChanged:
-        return V4Text::localized("The file changed after selection. Review and choose it again.");
+        return V4Text::localized("The attachment changed after you chose it. Review it and choose it again.");
     }
     return V4Text::localized("Could not send. Check your connection and try again.");
 }
 
 // The format's one place is the number.
 std::string withNumber(const V4Text& format, std::int64_t number) {
-    return format.filled({std::to_string(number)}).resolvedString();
+    return format.filled({std::to_string(number)}).resolved();
 }
 
 std::string uploadMessage(const FeedbackAttachmentUploadFailure& failure) {
@@ -46,25 +46,23 @@ std::string uploadMessage(const FeedbackAttachmentUploadFailure& failure) {
     switch (failure.kind) {
     case Kind::rateLimited:
         return failure.retryAfterSeconds
-                   ? withNumber(V4Text("The file was temporarily refused. Retry in %@ sec."),
+                   ? withNumber(V4Text("The attachment was refused for now. Retry in %@ sec."),
                                 *failure.retryAfterSeconds)
-                   : V4Text::localized("The file was temporarily refused. Retry a little later.");
+                   : V4Text::localized("The attachment was refused for now. Retry a little later.");
     case Kind::rejected:
-        return withNumber(V4Text("The server rejected the file (code %@). Remove it or try later."),
+        return withNumber(V4Text("The attachment was not accepted (code %@). Remove it or try later."),
                           failure.statusCode);
     case Kind::fileChanged:
         return V4Text::localized(
-            "The file changed after selection and was not sent. Remove it or prepare a new report.");
+            "The attachment changed after you chose it and was not sent. Remove it or prepare a new report.");
     case Kind::network:
     case Kind::invalidResponse:
-        return V4Text::localized("The file did not arrive. Retry the file upload.");
+        return V4Text::localized("The attachment did not arrive. Send it again.");
     }
-    return V4Text::localized("The file did not arrive. Retry the file upload.");
+    return V4Text::localized("The attachment did not arrive. Send it again.");
 }
 
-} // namespace
-
-std::string feedbackErrorMessage(const FeedbackError& error) {
+std::string messageOf(const FeedbackError& error) {
     using Kind = FeedbackError::Kind;
     switch (error.kind) {
     case Kind::validation:
@@ -75,20 +73,26 @@ std::string feedbackErrorMessage(const FeedbackError& error) {
                                        : V4Text::localized("Too many submissions. Try again a little later.");
     case Kind::http:
     case Kind::server:
-        return V4Text::localized("The server did not accept the message. Your draft is kept until you quit "
+        return V4Text::localized("Marlet did not accept the message. Your draft is kept until you quit "
                                  "Marlet — try again later.");
     case Kind::notConfigured:
         return V4Text::localized(
-            "Server delivery is not configured yet. Your draft is kept until you quit Marlet.");
+            "Sending messages is not set up in this build. Your draft is kept until you quit Marlet.");
     case Kind::network:
-        return V4Text::localized(
-            "Could not reach the server. Your draft is kept until you quit Marlet — try again later.");
+        return V4Text::localized("Marlet cannot be reached. Your draft is kept until you quit Marlet — check "
+                                 "your connection and try again later.");
     case Kind::attachmentUploadFailed: {
-        return V4Text("Your message was received as %@. ").filled({error.referenceID}).resolvedString() +
+        return V4Text("Your message was received as %@. ").filled({error.referenceID}).resolved() +
                uploadMessage(error.reason);
     }
     }
     return V4Text::localized("Could not send. Check your connection and try again.");
+}
+
+} // namespace
+
+InterfaceText feedbackErrorMessage(const FeedbackError& error) {
+    return InterfaceText::written([error] { return messageOf(error); });
 }
 
 } // namespace marlet

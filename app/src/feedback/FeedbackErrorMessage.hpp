@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "feedback/FeedbackError.hpp"
 
 #include <string>
@@ -8,6 +9,6 @@ namespace marlet {
 
 // The sentence a feedback form shows for a failed send, in the interface language: what went wrong,
 // and that the draft is kept.
-std::string feedbackErrorMessage(const FeedbackError& error);
+InterfaceText feedbackErrorMessage(const FeedbackError& error);
 
 } // namespace marlet

@@ -93,7 +93,7 @@ void V4FeedbackSheet::pickCategory(FeedbackCategory category) {
     }
     change([&](Fields& f) {
         f.category = category;
-        f.errorText.clear();
+        f.errorText = {};
     });
     draftChanged();
 }
@@ -104,7 +104,7 @@ void V4FeedbackSheet::setMessage(std::string message) {
     }
     change([&](Fields& f) {
         f.message = std::move(message);
-        f.errorText.clear();
+        f.errorText = {};
         f.messageValidationFailed = false;
     });
     draftChanged();
@@ -116,7 +116,7 @@ void V4FeedbackSheet::setContact(std::string contact) {
     }
     change([&](Fields& f) {
         f.contact = std::move(contact);
-        f.errorText.clear();
+        f.errorText = {};
         f.contactValidationFailed = false;
     });
     draftChanged();
@@ -140,9 +140,8 @@ bool V4FeedbackSheet::validate() {
     if (platform::Text::graphemeCount(message) < 3) {
         change([&](Fields& f) {
             f.messageValidationFailed = true;
-            f.errorText = message.empty()
-                              ? V4Text::localized("Add a description so we know what needs attention.")
-                              : V4Text::localized("Please add a little more detail.");
+            f.errorText = message.empty() ? V4Text("Add a description so we know what needs attention.")
+                                          : V4Text("Please add a little more detail.");
         });
         return false;
     }
@@ -150,7 +149,7 @@ bool V4FeedbackSheet::validate() {
     if (!contact.empty() && !FeedbackEmailPolicy::isValid(contact)) {
         change([](Fields& f) {
             f.contactValidationFailed = true;
-            f.errorText = V4Text::localized("Enter a valid email address.");
+            f.errorText = V4Text("Enter a valid email address.");
         });
         return false;
     }
@@ -164,7 +163,7 @@ void V4FeedbackSheet::showPreview() {
     syncDraft();
     ++previewVisit_;
     change([](Fields& f) {
-        f.errorText.clear();
+        f.errorText = {};
         f.diagnosticReport.reset();
         f.step = {V4FeedbackStepKind::preview, std::nullopt};
     });
@@ -173,7 +172,7 @@ void V4FeedbackSheet::showPreview() {
 void V4FeedbackSheet::backToForm() {
     change([](Fields& f) {
         f.step = {V4FeedbackStepKind::form, std::nullopt};
-        f.errorText.clear();
+        f.errorText = {};
     });
 }
 
@@ -204,7 +203,7 @@ void V4FeedbackSheet::send() {
     const FeedbackFormSnapshot snapshot = syncDraft();
     change([&](Fields& f) { f.requestID = snapshot.requestID; });
     setSending(true);
-    change([](Fields& f) { f.errorText.clear(); });
+    change([](Fields& f) { f.errorText = {}; });
     // The answer finishes the report in the shared draft even when the window went meanwhile.
     std::shared_ptr<V4FeedbackSheet> self = shared_from_this();
     service_->send(
@@ -288,8 +287,8 @@ void V4FeedbackSheet::attachmentPanelClosed(const std::optional<std::filesystem:
     }
     change([&](Fields& f) {
         f.attachment = std::move(*made);
-        f.attachmentErrorText.clear();
-        f.errorText.clear();
+        f.attachmentErrorText = {};
+        f.errorText = {};
     });
     draftChanged();
 }
@@ -301,8 +300,8 @@ void V4FeedbackSheet::removeAttachment() {
     }
     change([](Fields& f) {
         f.attachment.reset();
-        f.attachmentErrorText.clear();
-        f.errorText.clear();
+        f.attachmentErrorText = {};
+        f.errorText = {};
     });
     draftChanged();
 }
@@ -315,8 +314,8 @@ void V4FeedbackSheet::finishWithoutFile() {
     const platform::Uuid requestID = fields().requestID;
     change([](Fields& f) {
         f.attachment.reset();
-        f.attachmentErrorText.clear();
-        f.errorText.clear();
+        f.attachmentErrorText = {};
+        f.errorText = {};
     });
     if (const auto finished = session_->finish(requestID)) {
         takeFinished(*finished);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "feedback/FeedbackAttachment.hpp"
 #include "feedback/FeedbackAttachmentPolicy.hpp"
 #include "feedback/FeedbackCategory.hpp"
@@ -42,10 +43,10 @@ public:
         platform::Uuid requestID;
         V4FeedbackStep step;
         bool sending = false;
-        std::string errorText;
+        InterfaceText errorText;
         bool messageValidationFailed = false;
         bool contactValidationFailed = false;
-        std::string attachmentErrorText;
+        InterfaceText attachmentErrorText;
         bool retryingAttachment = false; // the message arrived, its file did not
         bool sentAttachment = false;
         std::optional<std::string> acceptedReferenceID;

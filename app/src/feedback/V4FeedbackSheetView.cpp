@@ -28,7 +28,7 @@ ui::Shape feedbackCorners(double radius) {
     return ui::Shape::roundedRectangle(radius, ui::CornerStyle::continuous);
 }
 
-ui::View feedbackText(const std::string& text, V4Font::Style style) {
+ui::View feedbackText(const InterfaceText& text, V4Font::Style style) {
     return V4Font::styled(ui::Text(text), style);
 }
 
@@ -36,7 +36,7 @@ ui::View wide(ui::View view) {
     return view.frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
 }
 
-ui::View buttonLabel(const std::string& text, bool strong = false) {
+ui::View buttonLabel(const InterfaceText& text, bool strong = false) {
     return feedbackText(text,
                         {.size = 12.5, .weight = strong ? ui::FontWeight::semibold : ui::FontWeight::regular})
         .lineLimit(1)
@@ -84,7 +84,7 @@ ui::View V4FeedbackCheck::body() const {
 
 ui::View V4FeedbackReportField::body() const {
     return ui::ScrollView(ui::ScrollOptions{.showsIndicators = true},
-                          wide(ui::View(ui::Text(text))
+                          wide(ui::View(ui::Text::verbatim(text))
                                    .font(ui::Font::system(11, std::nullopt, ui::FontDesign::monospaced))
                                    .foreground(ink)
                                    .textSelection()
@@ -97,9 +97,8 @@ ui::View V4FeedbackSheetView::body(ui::Context& context) const {
     std::vector<ui::View> content;
     switch (f.step.kind) {
     case V4FeedbackStepKind::form:
-        content = {header(V4Text::localized("Send feedback"),
-                          V4Text::localized(
-                              "Report a problem, suggest an idea, or ask the Marlet team a question.")),
+        content = {header(V4Text("Send feedback"),
+                          V4Text("Report a problem, suggest an idea, or ask the Marlet team a question.")),
                    // Each step's page is its own view, so the preview appears anew and asks for its
                    // report.
                    ui::ScrollView(formFields(f, context))
@@ -108,14 +107,13 @@ ui::View V4FeedbackSheetView::body(ui::Context& context) const {
                    actionBar(f)};
         break;
     case V4FeedbackStepKind::preview:
-        content = {
-            header(V4Text::localized("What will be sent"),
-                   V4Text::localized("Review the message, selected file, and technical details. Dictation "
-                                     "history and recordings are not included.")),
-            ui::ScrollView(previewSections(f))
-                .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
-                .id("preview"),
-            actionBar(f)};
+        content = {header(V4Text("What will be sent"),
+                          V4Text("Review the message, selected file, and technical details. Dictation "
+                                 "history and recordings are not included.")),
+                   ui::ScrollView(previewSections(f))
+                       .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+                       .id("preview"),
+                   actionBar(f)};
         break;
     case V4FeedbackStepKind::sent:
         content = {sentStep(f.step.receipt.value_or(FeedbackReceipt{}), f.sentAttachment)
@@ -135,7 +133,7 @@ ui::View V4FeedbackSheetView::body(ui::Context& context) const {
         .accessibilityIdentifier("feedback-sheet");
 }
 
-ui::View V4FeedbackSheetView::header(const std::string& title, const std::string& subtitle) const {
+ui::View V4FeedbackSheetView::header(const InterfaceText& title, const InterfaceText& subtitle) const {
     return wide(ui::VStack(
                     {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                     {feedbackText(title, {.size = 22, .weight = ui::FontWeight::bold, .tracking = -0.02})
@@ -146,9 +144,8 @@ ui::View V4FeedbackSheetView::header(const std::string& title, const std::string
         .padding({.bottom = 10});
 }
 
-ui::View V4FeedbackSheetView::fieldLabel(const std::string& text) const {
-    return feedbackText(uppercasedForInterface(text),
-                        {.size = 12, .weight = ui::FontWeight::semibold, .tracking = 0.06})
+ui::View V4FeedbackSheetView::fieldLabel(const InterfaceText& text) const {
+    return feedbackText(text.uppercased(), {.size = 12, .weight = ui::FontWeight::semibold, .tracking = 0.06})
         .foreground(p.ter())
         .padding({.top = 14, .bottom = 8});
 }
@@ -166,7 +163,7 @@ ui::View V4FeedbackSheetView::messageEditor(const Fields& f, ui::Context& contex
     std::shared_ptr<V4FeedbackSheet> held = sheet;
     // The placeholder stays in the tree while hidden, so the editor keeps its place and its focus.
     std::vector<ui::View> layers{
-        feedbackText(V4Text::localized("Describe the details so we can help faster…"), {.size = 12.5})
+        feedbackText(V4Text("Describe the details so we can help faster…"), {.size = 12.5})
             .foreground(p.ter())
             .padding({7, 14, 7, 14})
             .opacity(f.message.empty() ? 1 : 0)
@@ -198,22 +195,22 @@ ui::View V4FeedbackSheetView::emailField(const Fields& f, ui::Context& context) 
 }
 
 ui::View V4FeedbackSheetView::technicalDetailsRow(const Fields& f) const {
-    const std::string title = V4Text::localized("Include technical details (highly recommended)");
+    const InterfaceText title = V4Text("Include technical details (highly recommended)");
     ui::View row = ui::HStack(
         {.alignment = ui::VerticalAlignment::top, .spacing = 10},
         {V4FeedbackCheck{f.includeDiagnostics, p},
          wide(ui::VStack(
              {.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
              {feedbackText(title, {.size = 12.5, .weight = ui::FontWeight::medium}).foreground(p.ink()),
-              feedbackText(V4Text::localized("Marlet and macOS versions, architecture, and memory. No "
-                                             "text, audio, or history."),
+              feedbackText(V4Text("Marlet and macOS versions, architecture, and memory. No "
+                                  "text, audio, or history."),
                            {.size = 12})
                   .foreground(p.sec())
                   .fixedSize(false, true)}))});
     std::shared_ptr<V4FeedbackSheet> held = sheet;
     return ui::Button(row.contentShape(ui::Shape::rectangle()), [held] { held->toggleIncludeDiagnostics(); })
-        .accessibilityLabel(title)
-        .accessibilityValue(f.includeDiagnostics ? V4Text::localized("On") : V4Text::localized("Off"))
+        .accessibilityLabel(title.resolved())
+        .accessibilityValue((f.includeDiagnostics ? V4Text("On") : V4Text("Off")).resolved())
         .accessibilityIdentifier("feedback-details")
         .disabled(f.acceptedReferenceID.has_value())
         .padding({.top = 14});
@@ -221,24 +218,27 @@ ui::View V4FeedbackSheetView::technicalDetailsRow(const Fields& f) const {
 
 ui::View V4FeedbackSheetView::attachmentRow(const FeedbackAttachment& attachment, bool held) const {
     std::shared_ptr<V4FeedbackSheet> owner = sheet;
-    std::vector<ui::View> items{
-        feedbackCorners(7).fill(p.sel()).frame(28, 28).overlay(
-            ui::View(ui::Image::system(attachment.isImage() ? "photo" : "film"))
-                .font(ui::Font::system(15, ui::FontWeight::medium))
-                .foreground(p.accentColor())),
-        ui::VStack(
-            {.alignment = ui::HorizontalAlignment::leading, .spacing = 1},
-            {feedbackText(attachment.fileName(), {.size = 12.5, .weight = ui::FontWeight::medium})
-                 .foreground(p.ink())
-                 .lineLimit(1)
-                 .truncationMode(ui::TruncationMode::middle),
-             feedbackText(v4FeedbackAttachmentSummary(attachment), {.size = 11.5}).foreground(p.sec())}),
-        ui::Spacer(8)};
+    std::vector<ui::View> items{feedbackCorners(7).fill(p.sel()).frame(28, 28).overlay(
+                                    ui::View(ui::Image::system(attachment.isImage() ? "photo" : "film"))
+                                        .font(ui::Font::system(15, ui::FontWeight::medium))
+                                        .foreground(p.accentColor())),
+                                ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 1},
+                                           {feedbackText(InterfaceText::verbatim(attachment.fileName()),
+                                                         {.size = 12.5, .weight = ui::FontWeight::medium})
+                                                .foreground(p.ink())
+                                                .lineLimit(1)
+                                                .truncationMode(ui::TruncationMode::middle),
+                                            feedbackText(InterfaceText::written([&] {
+                                                             return v4FeedbackAttachmentSummary(attachment);
+                                                         }),
+                                                         {.size = 11.5})
+                                                .foreground(p.sec())}),
+                                ui::Spacer(8)};
     if (!held) {
-        items.push_back(ui::Button(
-                            buttonLabel(V4Text::localized("Replace")), [owner] { owner->chooseAttachment(); },
-                            V4PlainButtonStyle{p})
-                            .accessibilityIdentifier("feedback-attachment-replace"));
+        items.push_back(
+            ui::Button(
+                buttonLabel(V4Text("Replace")), [owner] { owner->chooseAttachment(); }, V4PlainButtonStyle{p})
+                .accessibilityIdentifier("feedback-attachment-replace"));
     }
     const std::string remove = V4Text::localized("Remove file");
     items.push_back(ui::Button(ui::View(ui::Image::system("xmark.circle.fill"))
@@ -264,18 +264,18 @@ ui::View V4FeedbackSheetView::attachmentSection(const Fields& f) const {
     if (f.attachment) {
         views.push_back(attachmentRow(*f.attachment, frozen));
     } else {
-        views.push_back(ui::Button(
-                            wide(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 7},
-                                            {ui::View(ui::Image::system("paperclip")),
-                                             feedbackText(V4Text::localized("Attach a photo or video"),
-                                                          {.size = 12.5})})),
-                            [held] { held->chooseAttachment(); }, V4ButtonStyle{p, false})
-                            .disabled(frozen)
-                            .accessibilityIdentifier("feedback-attachment-picker"));
+        views.push_back(
+            ui::Button(
+                wide(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 7},
+                                {ui::View(ui::Image::system("paperclip")),
+                                 feedbackText(V4Text("Attach a photo or video"), {.size = 12.5})})),
+                [held] { held->chooseAttachment(); }, V4ButtonStyle{p, false})
+                .disabled(frozen)
+                .accessibilityIdentifier("feedback-attachment-picker"));
     }
-    views.push_back(feedbackText(V4Text::localized("PNG or JPEG up to 10 MB; MOV or MP4 up to 25 MB. The "
-                                                   "original file is sent unchanged and may contain image "
-                                                   "metadata or video audio."),
+    views.push_back(feedbackText(V4Text("PNG or JPEG up to 10 MB; MOV or MP4 up to 25 MB. The "
+                                        "original file is sent unchanged and may contain image "
+                                        "metadata or video audio."),
                                  {.size = 11.5, .lineHeight = 1.35})
                         .foreground(p.ter())
                         .fixedSize(false, true));
@@ -286,8 +286,8 @@ ui::View V4FeedbackSheetView::attachmentSection(const Fields& f) const {
                             .accessibilityIdentifier("feedback-attachment-error"));
     }
     if (frozen) {
-        views.push_back(feedbackText(V4Text::localized("Your message is already received. To avoid a "
-                                                       "duplicate, retry the file or remove it."),
+        views.push_back(feedbackText(V4Text("Your message is already received. To avoid a "
+                                            "duplicate, retry the file or remove it."),
                                      {.size = 11.5, .lineHeight = 1.35})
                             .foreground(p.sec())
                             .fixedSize(false, true));
@@ -308,22 +308,23 @@ ui::View V4FeedbackSheetView::errorLine(const Fields& f) const {
 
 ui::View V4FeedbackSheetView::formFields(const Fields& f, ui::Context& context) const {
     std::shared_ptr<V4FeedbackSheet> held = sheet;
-    std::vector<std::pair<FeedbackCategory, std::string>> topics;
+    std::vector<std::pair<FeedbackCategory, InterfaceText>> topics;
     for (FeedbackCategory category : FeedbackCategories::allCases) {
-        topics.emplace_back(category, v4FeedbackCategoryTitle(category));
+        topics.emplace_back(category,
+                            InterfaceText::written([category] { return v4FeedbackCategoryTitle(category); }));
     }
-    std::vector<ui::View> rows{fieldLabel(V4Text::localized("Topic")),
+    std::vector<ui::View> rows{fieldLabel(V4Text("Topic")),
                                wide(ui::View(V4Seg<FeedbackCategory>{topics, f.category, p,
                                                                      [held](const FeedbackCategory& picked) {
                                                                          held->pickCategory(picked);
                                                                      }})
                                         .disabled(f.acceptedReferenceID.has_value())),
-                               fieldLabel(V4Text::localized("What happened or what is missing")),
+                               fieldLabel(V4Text("What happened or what is missing")),
                                messageEditor(f, context),
-                               fieldLabel(V4Text::localized("Email (optional)")),
+                               fieldLabel(V4Text("Email (optional)")),
                                emailField(f, context)};
     if (sheet->attachmentsEnabled()) {
-        rows.push_back(fieldLabel(V4Text::localized("Photo or video (optional)")));
+        rows.push_back(fieldLabel(V4Text("Photo or video (optional)")));
         rows.push_back(attachmentSection(f));
     }
     rows.push_back(technicalDetailsRow(f));
@@ -333,8 +334,8 @@ ui::View V4FeedbackSheetView::formFields(const Fields& f, ui::Context& context) 
         .allowsHitTesting(!f.sending);
 }
 
-ui::View V4FeedbackSheetView::previewSection(const std::string& title, const std::vector<std::string>& lines,
-                                             bool scrolls) const {
+ui::View V4FeedbackSheetView::previewSection(const InterfaceText& title,
+                                             const std::vector<InterfaceText>& lines, bool scrolls) const {
     std::vector<ui::View> texts;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         ui::View line =
@@ -352,7 +353,7 @@ ui::View V4FeedbackSheetView::previewSection(const std::string& title, const std
         body = ui::ScrollView(body).frame(std::nullopt, 120);
     }
     return wide(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                           {feedbackText(uppercasedForInterface(title),
+                           {feedbackText(title.uppercased(),
                                          {.size = 11.5, .weight = ui::FontWeight::semibold, .tracking = 0.07})
                                 .foreground(p.ter())
                                 .padding({.bottom = 5}),
@@ -365,18 +366,17 @@ ui::View V4FeedbackSheetView::previewSection(const std::string& title, const std
 
 ui::View V4FeedbackSheetView::diagnosticReportBlock(const Fields& f) const {
     std::vector<ui::View> rows{
-        feedbackText(uppercasedForInterface(V4Text::localized("Diagnostic report")),
+        feedbackText(InterfaceText(V4Text("Diagnostic report")).uppercased(),
                      {.size = 11.5, .weight = ui::FontWeight::semibold, .tracking = 0.07})
             .foreground(p.ter())
             .padding({.bottom = 5})};
     if (!sheet->service().sendsReport()) {
-        rows.push_back(
-            feedbackText(V4Text::localized("Prepared on this Mac and not sent yet: the server does not "
+        rows.push_back(feedbackText(V4Text("Prepared on this Mac and not sent yet: the server does not "
                                            "accept it yet. Names, paths, apps, and devices are replaced."),
-                         {.size = 12})
-                .foreground(p.sec())
-                .fixedSize(false, true)
-                .padding({.bottom = 8}));
+                                    {.size = 12})
+                           .foreground(p.sec())
+                           .fixedSize(false, true)
+                           .padding({.bottom = 8}));
     }
     rows.push_back(
         ui::View(
@@ -393,26 +393,33 @@ ui::View V4FeedbackSheetView::diagnosticReportBlock(const Fields& f) const {
 ui::View V4FeedbackSheetView::previewSections(const Fields& f) const {
     const FeedbackDraft shown = sheet->previewDraft();
     std::vector<ui::View> sections{previewSection(
-        V4Text::localized("Message"), {v4FeedbackCategoryTitle(f.category), shown.message}, true)};
+        V4Text("Message"),
+        {InterfaceText::written([category = f.category] { return v4FeedbackCategoryTitle(category); }),
+         InterfaceText::verbatim(shown.message)},
+        true)};
     if (shown.contact) {
-        sections.push_back(previewSection(V4Text::localized("Email"), {*shown.contact}, false));
+        sections.push_back(previewSection(V4Text("Email"), {InterfaceText::verbatim(*shown.contact)}, false));
     }
     if (f.attachment) {
-        sections.push_back(previewSection(
-            V4Text::localized("Attachment"),
-            {f.attachment->fileName(), v4FeedbackAttachmentSummary(*f.attachment),
-             V4Text::localized("Original file unchanged; image metadata and video audio are preserved.")},
-            false));
+        sections.push_back(
+            previewSection(V4Text("Attachment"),
+                           {InterfaceText::verbatim(f.attachment->fileName()),
+                            // Written as the sheet is built, in the interface language then.
+                            InterfaceText::verbatim(v4FeedbackAttachmentSummary(*f.attachment)),
+                            V4Text("Original file unchanged; image metadata and video audio are preserved.")},
+                           false));
     }
     if (f.includeDiagnostics) {
-        std::vector<ui::View> details{previewSection(V4Text::localized("Technical details"),
-                                                     sheet->service().diagnostics().summaryLines(), false),
+        std::vector<InterfaceText> summary;
+        for (const std::string& line : sheet->service().diagnostics().summaryLines()) {
+            summary.push_back(InterfaceText::verbatim(line)); // the report's own lines, as it is sent
+        }
+        std::vector<ui::View> details{previewSection(V4Text("Technical details"), summary, false),
                                       diagnosticReportBlock(f).padding({.bottom = 8})};
         sections.push_back(wide(
             ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(details))));
     } else {
-        sections.push_back(previewSection(V4Text::localized("Technical details"),
-                                          {V4Text::localized("Not included")}, false));
+        sections.push_back(previewSection(V4Text("Technical details"), {V4Text("Not included")}, false));
     }
     sections.push_back(errorLine(f));
     std::shared_ptr<V4FeedbackSheet> held = sheet;
@@ -427,38 +434,34 @@ ui::View V4FeedbackSheetView::actionBar(const Fields& f) const {
     const bool idle = !f.sending;
     ui::View sendButton =
         ui::Button(
-            buttonLabel(f.retryingAttachment ? V4Text::localized("Resend file") : V4Text::localized("Send"),
-                        true),
+            buttonLabel(f.retryingAttachment ? V4Text("Resend file") : V4Text("Send"), true),
             [held] { held->send(); }, V4ButtonStyle{p, true})
             .disabled(!idle)
             .accessibilityIdentifier("feedback-send");
     std::vector<ui::View> buttons;
     if (f.step.kind == V4FeedbackStepKind::form) {
-        buttons = {
-            ui::Button(
-                buttonLabel(V4Text::localized("Preview before sending")), [held] { held->showPreview(); },
-                V4ButtonStyle{p, false})
-                .accessibilityIdentifier("feedback-preview"),
-            ui::Spacer(8),
-            ui::Button(
-                buttonLabel(V4Text::localized("Cancel")), [held] { held->done(); }, V4PlainButtonStyle{p})
-                .accessibilityIdentifier("feedback-cancel"),
-            sendButton};
+        buttons = {ui::Button(
+                       buttonLabel(V4Text("Preview before sending")), [held] { held->showPreview(); },
+                       V4ButtonStyle{p, false})
+                       .accessibilityIdentifier("feedback-preview"),
+                   ui::Spacer(8),
+                   ui::Button(
+                       buttonLabel(V4Text("Cancel")), [held] { held->done(); }, V4PlainButtonStyle{p})
+                       .accessibilityIdentifier("feedback-cancel"),
+                   sendButton};
     } else {
         buttons = {ui::Button(
-                       buttonLabel(V4Text::localized("Back")), [held] { held->backToForm(); },
-                       V4ButtonStyle{p, false})
+                       buttonLabel(V4Text("Back")), [held] { held->backToForm(); }, V4ButtonStyle{p, false})
                        .accessibilityIdentifier("feedback-back"),
                    ui::Spacer(8), sendButton};
     }
     std::vector<ui::View> rows;
     if (f.sending) {
-        rows.push_back(
-            ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
-                       {ui::Spinner().frame(14, 14),
-                        feedbackText(V4Text::localized("Sending…"), {.size = 12}).foreground(p.sec())})
-                .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::trailing()})
-                .accessibilityIdentifier("feedback-sending"));
+        rows.push_back(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
+                                  {ui::Spinner().frame(14, 14),
+                                   feedbackText(V4Text("Sending…"), {.size = 12}).foreground(p.sec())})
+                           .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::trailing()})
+                           .accessibilityIdentifier("feedback-sending"));
     }
     rows.push_back(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 12}, std::move(buttons))
                        .disabled(!idle));
@@ -479,18 +482,17 @@ ui::View V4FeedbackSheetView::sentStep(const FeedbackReceipt& receipt, bool sent
                           .font(ui::Font::system(22, ui::FontWeight::semibold))
                           .foreground(p.accentColor()))
              .padding({.bottom = 14}),
-         feedbackText(V4Text::localized("Sent — thank you"), {.size = 18, .weight = ui::FontWeight::bold})
+         feedbackText(V4Text("Sent — thank you"), {.size = 18, .weight = ui::FontWeight::bold})
              .padding({.bottom = 4}),
-         feedbackText(sentAttachment
-                          ? V4Text::localized("The Marlet team received your message and file. Keep the "
+         feedbackText(sentAttachment ? V4Text("The Marlet team received your message and file. Keep the "
                                               "reference if you want to follow up.")
-                          : V4Text::localized("The Marlet team will see your message. Keep the reference "
+                                     : V4Text("The Marlet team will see your message. Keep the reference "
                                               "if you want to follow up."),
                       {.size = 12.5, .lineHeight = 1.5})
              .foreground(p.sec())
              .multilineTextAlignment(ui::TextAlignment::center)
              .fixedSize(false, true),
-         feedbackText(reference.resolvedString(), {.size = 12.5, .weight = ui::FontWeight::semibold})
+         feedbackText(reference, {.size = 12.5, .weight = ui::FontWeight::semibold})
              .foreground(p.accentColor())
              .padding(ui::EdgeInsets::horizontal(12))
              .frame(std::nullopt, 30)
@@ -498,7 +500,7 @@ ui::View V4FeedbackSheetView::sentStep(const FeedbackReceipt& receipt, bool sent
              .padding({.top = 14})
              .accessibilityIdentifier("feedback-reference"),
          ui::Button(
-             buttonLabel(V4Text::localized("Done"), true), [held] { held->done(); }, V4ButtonStyle{p, true})
+             buttonLabel(V4Text("Done"), true), [held] { held->done(); }, V4ButtonStyle{p, true})
              .padding({.top = 18})
              .accessibilityIdentifier("feedback-done")});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "feedback/V4FeedbackSheet.hpp"
 #include "platform/ui/Context.hpp"
@@ -41,8 +42,8 @@ struct V4FeedbackSheetView {
     ui::View body(ui::Context& context) const;
 
 private:
-    ui::View header(const std::string& title, const std::string& subtitle) const;
-    ui::View fieldLabel(const std::string& text) const;
+    ui::View header(const InterfaceText& title, const InterfaceText& subtitle) const;
+    ui::View fieldLabel(const InterfaceText& text) const;
     ui::View formFields(const V4FeedbackSheet::Fields& f, ui::Context& context) const;
     ui::View messageEditor(const V4FeedbackSheet::Fields& f, ui::Context& context) const;
     ui::View emailField(const V4FeedbackSheet::Fields& f, ui::Context& context) const;
@@ -50,7 +51,7 @@ private:
     ui::View attachmentSection(const V4FeedbackSheet::Fields& f) const;
     ui::View attachmentRow(const FeedbackAttachment& attachment, bool held) const;
     ui::View previewSections(const V4FeedbackSheet::Fields& f) const;
-    ui::View previewSection(const std::string& title, const std::vector<std::string>& lines,
+    ui::View previewSection(const InterfaceText& title, const std::vector<InterfaceText>& lines,
                             bool scrolls) const;
     ui::View diagnosticReportBlock(const V4FeedbackSheet::Fields& f) const;
     ui::View errorLine(const V4FeedbackSheet::Fields& f) const;

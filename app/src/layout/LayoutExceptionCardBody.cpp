@@ -14,7 +14,7 @@ ui::View LayoutExceptionCardBody::body(ui::Context& context) const {
     const Water water(context.environment().colorScheme == ui::ColorScheme::dark,
                       MarletMaterialPalette::current(), false);
     const ui::Shape edge = ui::Shape::roundedRectangle(cornerRadius, ui::CornerStyle::continuous);
-    return ui::Text(text.resolved())
+    return ui::Text(text)
         .font(ui::Font::system(12))
         .foreground(water.ink())
         .padding({10, 14, 10, 14})

@@ -57,9 +57,9 @@ V4Text statusLine(const RecognitionStorage::Item& item) {
 
 std::string sizeLine(const RecognitionStorage::Item& item) {
     if (item.bytes < 1) {
-        return V4Text("Download size: %@").filled({item.downloadSize}).resolvedString();
+        return V4Text("Download size: %@").filled({item.downloadSize}).resolved();
     }
-    return withBytes(V4Text("On disk: %@"), item.bytes).resolvedString();
+    return withBytes(V4Text("On disk: %@"), item.bytes).resolved();
 }
 
 std::optional<Button> firstButton(const RecognitionStorage::Item& item, const Actions& actions) {
@@ -97,7 +97,7 @@ V4Text firstButtonTitle(FirstButton kind) {
 std::string totalLine(const std::vector<RecognitionStorage::Item>& items) {
     std::int64_t total = std::accumulate(items.begin(), items.end(), std::int64_t{0},
                                          [](std::int64_t sum, const auto& item) { return sum + item.bytes; });
-    return withBytes(V4Text("Models on disk: %@"), total).resolvedString();
+    return withBytes(V4Text("Models on disk: %@"), total).resolved();
 }
 
 std::string deleteMessage(const RecognitionStorage::Item& item) {
@@ -107,7 +107,7 @@ std::string deleteMessage(const RecognitionStorage::Item& item) {
             : withBytes(V4Text("The file uses %@. It is not in Marlet’s catalog. Restoring it requires "
                                "manually replacing the file."),
                         item.bytes);
-    return item.title + "\n" + body.resolvedString();
+    return item.title + "\n" + body.resolved();
 }
 
 MarletDialogSpecification deleteDialog(const RecognitionStorage::Item& item) {

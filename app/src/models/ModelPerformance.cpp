@@ -151,14 +151,14 @@ std::optional<std::string> estimateText(std::string_view modelID, bool usesBridg
     }
     return V4Text("10 s of audio in %@ s")
         .filled({rangeText(found->lower, found->upper, numberLocale())})
-        .resolvedString();
+        .resolved();
 }
 
 std::string estimateCaption() {
     if (isReferenceChip(chipName())) {
-        return V4Text("Estimated recognition speed on this Mac").resolvedString();
+        return V4Text("Estimated recognition speed on this Mac").resolved();
     }
-    return V4Text("Approximate recognition speed for %@").filled({chipName()}).resolvedString();
+    return V4Text("Approximate recognition speed for %@").filled({chipName()}).resolved();
 }
 
 std::string downloadSizeText(std::string_view modelID) {

@@ -15,16 +15,18 @@ namespace ui = platform::ui;
 
 namespace {
 
-ui::View cardLine(const std::string& text, double size, ui::Color colour) {
+ui::View cardLine(const InterfaceText& text, double size, ui::Color colour) {
     return ui::Text(text).font(ui::Font::system(size)).foreground(colour);
 }
 
 ui::View wordRow(const PolishDiff::Edit& edit, const Water& water, std::size_t position) {
-    return ui::HStack(
-               {.alignment = ui::VerticalAlignment::center, .spacing = 6},
-               {ui::Text(edit.before).strikethrough().font(ui::Font::system(12)).foreground(water.ink2()),
-                cardLine("→", 11, water.ink3()),
-                ui::Text(edit.after).font(ui::Font::system(12)).foreground(water.accent())})
+    return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
+                      {ui::Text::verbatim(edit.before)
+                           .strikethrough()
+                           .font(ui::Font::system(12))
+                           .foreground(water.ink2()),
+                       cardLine(InterfaceText::verbatim("→"), 11, water.ink3()),
+                       ui::Text::verbatim(edit.after).font(ui::Font::system(12)).foreground(water.accent())})
         .accessibilityIdentifier("polish-card-row-" + std::to_string(position));
 }
 
@@ -33,27 +35,25 @@ ui::View wordRow(const PolishDiff::Edit& edit, const Water& water, std::size_t p
 ui::View PolishCardBody::body(ui::Context& context) const {
     const Water water(context.environment().colorScheme == ui::ColorScheme::dark,
                       MarletMaterialPalette::current(), false);
-    std::vector<ui::View> lines{
-        cardLine(Localization::string("polish.card.title", "Полировка"), 11, water.ink3())};
+    std::vector<ui::View> lines{cardLine(TableText{"polish.card.title", "Полировка"}, 11, water.ink3())};
     if (note) {
-        lines.push_back(
-            cardLine(note->resolved(), 13, water.ink()).accessibilityIdentifier("polish-card-note"));
+        lines.push_back(cardLine(*note, 13, water.ink()).accessibilityIdentifier("polish-card-note"));
     }
     for (std::size_t i = 0; i < words.size(); ++i) {
         lines.push_back(wordRow(words[i], water, i));
     }
     if (more >= 1) {
-        lines.push_back(cardLine(Localization::format("polish.card.more", "и ещё %d", {std::int64_t{more}}),
-                                 11, water.ink3())
-                            .accessibilityIdentifier("polish-card-more"));
+        lines.push_back(
+            cardLine(InterfaceText(TableText{"polish.card.more", "и ещё %d"}, {std::int64_t{more}}), 11,
+                     water.ink3())
+                .accessibilityIdentifier("polish-card-more"));
     }
-    if (!summary.empty()) {
+    if (!summary.resolved().empty()) {
         lines.push_back(cardLine(summary, 11, water.ink3()).accessibilityIdentifier("polish-card-summary"));
     }
     if (showsUndo) {
-        lines.push_back(
-            cardLine(Localization::string("polish.card.undo", "⌘Z — вернуть как было"), 11, water.ink3())
-                .accessibilityIdentifier("polish-card-undo"));
+        lines.push_back(cardLine(TableText{"polish.card.undo", "⌘Z — вернуть как было"}, 11, water.ink3())
+                            .accessibilityIdentifier("polish-card-undo"));
     }
     const ui::Shape edge = ui::Shape::roundedRectangle(cornerRadius, ui::CornerStyle::continuous);
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 7}, std::move(lines))

@@ -17,7 +17,7 @@ struct PolishCardBody {
     std::optional<InterfaceText> note{};
     std::vector<PolishDiff::Edit> words{};
     int more = 0;
-    std::string summary{};
+    InterfaceText summary{};
     bool showsUndo = false;
 
     static constexpr double cornerRadius = 12;

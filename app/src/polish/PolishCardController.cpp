@@ -92,7 +92,8 @@ void PolishCardController::present(const std::vector<PolishDiff::Edit>& edits,
     const PolishCardBody body{.note = note,
                               .words = {words.begin(), words.begin() + static_cast<std::ptrdiff_t>(listed)},
                               .more = static_cast<int>(words.size() - listed),
-                              .summary = PolishDiff::summary(ofKind(edits, false)),
+                              .summary = InterfaceText::written(
+                                  [others = ofKind(edits, false)] { return PolishDiff::summary(others); }),
                               .showsUndo = !note};
     panel_ = showCornerCard(ui::View(body), PolishCardBody::cornerRadius, margin);
     hideWork_ = platform::WorkItem::make([this] { hide(); });

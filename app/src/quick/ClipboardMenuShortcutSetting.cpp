@@ -31,21 +31,21 @@ ui::View ClipboardMenuShortcutSetting::body(ui::Context& context) const {
     }
     (void)revision.get();
     const bool on = ClipboardManager::isMenuShortcutEnabled();
-    const std::string label = Localization::string("clipboard.shortcut", "Меню буфера · ⌃⌥V");
+    const InterfaceText label = TableText{"clipboard.shortcut", "Меню буфера · ⌃⌥V"};
     ui::View control = ui::View(V4Switch{on, false, p,
                                          [on] {
                                              (void)platform::Defaults::standard().set(
                                                  ClipboardManager::menuShortcutEnabledKey, !on);
                                          }})
-                           .accessibilityLabel(label);
-    return ui::View(V4Row{
-        .label = label,
-        .lead = std::nullopt,
-        .labelExtra = std::nullopt,
-        .hint = Localization::string("clipboard.shortcut.hint", "Открывает историю и закреплённые фрагменты"),
-        .warn = false,
-        .p = p,
-        .control = control});
+                           .accessibilityLabel(label.resolved());
+    return ui::View(
+        V4Row{.label = label,
+              .lead = std::nullopt,
+              .labelExtra = std::nullopt,
+              .hint = TableText{"clipboard.shortcut.hint", "Открывает историю и закреплённые фрагменты"},
+              .warn = false,
+              .p = p,
+              .control = control});
 }
 
 } // namespace marlet

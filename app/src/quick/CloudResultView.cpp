@@ -43,7 +43,7 @@ View resultIconLabel(const std::string& symbol, const ResultCardLook& look, bool
                             look, prominent);
 }
 
-View resultPillLabel(const std::string& symbol, const std::string& title, const ResultCardLook& look,
+View resultPillLabel(const std::string& symbol, const InterfaceText& title, const ResultCardLook& look,
                      bool prominent) {
     std::vector<View> parts{ui::Image::system(symbol).font(F::system12())};
     if (!title.empty()) {
@@ -63,11 +63,10 @@ View resultButton(View label, const std::string& id, const std::string& title,
 }
 
 View resultCardHeader(const CloudResultView& view, const CloudResultState& st, const ResultCardLook& look) {
-    const std::string meta = st.meta.get().resolved();
-    const std::string status = meta.empty() ? st.hint.get().resolved() : meta;
+    const InterfaceText status = st.meta.get().resolved().empty() ? st.hint.get() : st.meta.get();
     View titles = ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 1},
-        {ui::Text(st.title.get().resolved()).font(F::semibold14()).foreground(look.text.title()),
+        {ui::Text(st.title.get()).font(F::semibold14()).foreground(look.text.title()),
          ui::HStack({.spacing = 6},
                     {ui::Shape::circle()
                          .fill(st.needsConfirmation.get() ? look.water.warm() : look.water.accent())
@@ -104,43 +103,47 @@ View resultWarningRow(const CloudResultState& st, const ResultCardLook& look) {
     const ui::Color ink = st.needsConfirmation.get() ? look.water.warm() : look.text.secondary();
     return ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 6},
                       {ui::Image::system("exclamationmark.triangle.fill").font(F::system11()),
-                       ui::Text(st.warning.get().resolved()).font(F::system12()).fixedSize(false, true)})
+                       ui::Text(st.warning.get()).font(F::system12()).fixedSize(false, true)})
         .foreground(ink)
         .accessibilityIdentifier("cloud-result-warning");
 }
 
 View resultEditedRow(const CloudResultView& view, const ResultCardLook& look) {
-    const std::string revertTitle = Localization::string("result.revert", "Вернуть исходный");
+    const InterfaceText revertTitle = TableText{"result.revert", "Вернуть исходный"};
     return ui::HStack({.spacing = 8},
                       {ui::Image::system("pencil").font(F::system11()).foreground(look.text.secondary()),
-                       ui::Text(Localization::string("result.edited", "текст изменён вручную"))
+                       ui::Text(TableText{"result.edited", "текст изменён вручную"})
                            .font(F::system12())
                            .foreground(look.text.secondary()),
                        resultButton(ui::Text(revertTitle).font(F::system12()).foreground(look.water.accent()),
-                                    "cloud-result-revert", revertTitle, view.revert),
+                                    "cloud-result-revert", revertTitle.resolved(), view.revert),
                        ui::Spacer(0)});
 }
 
 View resultActionsRow(const CloudResultView& view, const CloudResultState& st, const ResultCardLook& look) {
     std::vector<View> row{ui::Spacer(0)};
     if (st.showsSettings.get()) {
-        const std::string title = Localization::string("result.settings", "Настройки…");
+        const InterfaceText title = TableText{"result.settings", "Настройки…"};
         row.push_back(resultButton(resultPillLabel("gearshape", title, look, false), "cloud-result-settings",
-                                   title, view.settings));
+                                   title.resolved(), view.settings));
     }
     const auto copied = st.copied.get();
-    const std::string copiedTitle = Localization::string("result.copied", "Скопировано");
+    const InterfaceText copiedTitle = TableText{"result.copied", "Скопировано"};
     if (st.showsActions.get() && st.showsSecondaryCopy.get()) {
         const bool mark = copied == CloudResultCopiedButton::copy;
-        const std::string title = mark ? copiedTitle : Localization::string("result.copy", "Копировать");
+        const InterfaceText title =
+            mark ? copiedTitle : InterfaceText(TableText{"result.copy", "Копировать"});
         row.push_back(resultButton(resultPillLabel(mark ? "checkmark" : "doc.on.doc", title, look, false),
-                                   "cloud-result-copy", title, view.copy));
+                                   "cloud-result-copy", title.resolved(), view.copy));
     }
     if (st.showsActions.get() && st.showsPrimaryAction.get()) {
         const bool mark = copied == CloudResultCopiedButton::primary;
-        const std::string title = mark ? copiedTitle : st.primaryTitle.get().resolved() + "  ⌘↩";
+        const InterfaceText title =
+            mark ? copiedTitle : InterfaceText::written([primary = st.primaryTitle.get()] {
+                return primary.resolved() + "  ⌘↩";
+            });
         row.push_back(resultButton(resultPillLabel(mark ? "checkmark" : "text.insert", title, look, true),
-                                   "cloud-result-primary", title, view.primary));
+                                   "cloud-result-primary", title.resolved(), view.primary));
     }
     return ui::HStack({.spacing = 8}, std::move(row)).frame({.minHeight = st.isStreaming.get() ? 28.0 : 0.0});
 }

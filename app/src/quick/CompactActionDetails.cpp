@@ -62,7 +62,7 @@ ui::View shortcutTileCell(const QuickShortcutKeyTile& tile, const std::string& s
 
 // --- Pieces.
 
-ui::View CompactActionDetails::Pieces::makeTitle(const std::string& text,
+ui::View CompactActionDetails::Pieces::makeTitle(const InterfaceText& text,
                                                  std::optional<ui::Color> colour) const {
     const double s = layout.geometryScale;
     return ui::Text(text)
@@ -73,7 +73,7 @@ ui::View CompactActionDetails::Pieces::makeTitle(const std::string& text,
         .padding({.top = 4 * s, .bottom = 4 * s});
 }
 
-ui::View CompactActionDetails::Pieces::makeCaption(const std::string& text) const {
+ui::View CompactActionDetails::Pieces::makeCaption(const InterfaceText& text) const {
     return ui::Text(text)
         .font(QuickPanelTypography{layout.typographyScale}.medium11())
         .foreground(w.ink8())
@@ -89,7 +89,7 @@ ui::View CompactActionDetails::Pieces::makeDivider() const {
         .padding({.top = 4 * s, .bottom = 4 * s});
 }
 
-ui::View CompactActionDetails::Pieces::actionRow(const std::string& title, const std::string& icon,
+ui::View CompactActionDetails::Pieces::actionRow(const InterfaceText& title, const std::string& icon,
                                                  bool selected, bool disclosure, std::function<void()> action,
                                                  const std::string& id) const {
     const double s = layout.geometryScale;
@@ -111,7 +111,7 @@ ui::View CompactActionDetails::Pieces::actionRow(const std::string& title, const
     ui::View row = ui::View(HoverRow{w, QuickPanelMetrics::k31, std::move(action), label})
                        .background(ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous)
                                        .fill(selected ? w.accentLine() : ui::Color::clear()))
-                       .accessibilityLabel(title)
+                       .accessibilityLabel(title.resolved())
                        .accessibilityIdentifier(id);
     return row.accessibilitySelected(selected);
 }
@@ -126,8 +126,8 @@ ui::View CompactSettingsToggleStyle::makeBody(ui::View label, ui::Binding<bool> 
                                          }).accessibilityIdentifier(id + ".switch")});
 }
 
-ui::View CompactActionDetails::Pieces::toggleRow(const std::string& title, const std::string& icon,
-                                                 const std::optional<std::string>& subtitle,
+ui::View CompactActionDetails::Pieces::toggleRow(const InterfaceText& title, const std::string& icon,
+                                                 const std::optional<InterfaceText>& subtitle,
                                                  ui::Binding<bool> value, const std::string& id) const {
     const double s = layout.geometryScale;
     const QuickPanelTypography type{layout.typographyScale};
@@ -148,16 +148,18 @@ ui::View CompactActionDetails::Pieces::toggleRow(const std::string& title, const
             std::move(value), id)
         .padding(ui::EdgeInsets::horizontal(6 * s))
         .frame({.minHeight = 29 * s, .maxHeight = 29 * s})
-        .accessibilityLabel(title)
+        .accessibilityLabel(title.resolved())
         .accessibilityValue(on ? "on" : "off")
         .accessibilityIdentifier(id);
 }
 
-ui::View CompactActionDetails::Pieces::shortcutTile(const std::string& title,
+ui::View CompactActionDetails::Pieces::shortcutTile(const InterfaceText& title,
                                                     const std::optional<ShortcutBinding>& binding) const {
-    return shortcutTileCell(QuickShortcutKeyTile{ShortcutBinding::keycap(binding).glyph, title,
-                                                 ShortcutBinding::label(binding), w, layout},
-                            title + ", " + ShortcutBinding::displayLabel(binding));
+    return shortcutTileCell(
+        QuickShortcutKeyTile{ShortcutBinding::keycap(binding).glyph, title,
+                             InterfaceText::written([binding] { return ShortcutBinding::label(binding); }), w,
+                             layout},
+        title.resolved() + ", " + ShortcutBinding::displayLabel(binding));
 }
 
 // --- Titles and relayout.
@@ -187,11 +189,11 @@ void CompactActionDetails::scheduleRelayout(QuickPanelController* controller, st
 ui::View CompactActionDetails::keepAwakeRows(const Pieces& pieces) const {
     const auto& st = *state;
     std::vector<ui::View> rows;
-    const std::string hint = st.awakeHint.get().resolved();
-    rows.push_back(pieces.makeTitle(
-        hint.empty()
-            ? Localization::string("quick.actions.awakeDuration", "Выберите, сколько Mac не будет засыпать.")
-            : hint));
+    const InterfaceText& hint = st.awakeHint.get();
+    rows.push_back(pieces.makeTitle(hint.resolved().empty()
+                                        ? InterfaceText(TableText{"quick.actions.awakeDuration",
+                                                                  "Выберите, сколько Mac не будет засыпать."})
+                                        : hint));
     const bool on = st.awakeOn.get();
     const bool usable = st.awakeUsable.get();
     const auto& services = QuickPanelCardServices::shared().keepAwake;
@@ -201,7 +203,8 @@ ui::View CompactActionDetails::keepAwakeRows(const Pieces& pieces) const {
         const bool selected = on && st.awakeHours.get() == hours;
         rows.push_back(pieces
                            .actionRow(
-                               hoursTitle(hours), selected ? "checkmark" : "clock", selected, false,
+                               InterfaceText::written([hours] { return hoursTitle(hours); }),
+                               selected ? "checkmark" : "clock", selected, false,
                                [weak, owner, hours] {
                                    const auto held = weak.lock();
                                    if (!held) {
@@ -221,7 +224,7 @@ ui::View CompactActionDetails::keepAwakeRows(const Pieces& pieces) const {
     }
     if (on) {
         rows.push_back(pieces.actionRow(
-            Localization::string("quick.actions.allowSleep", "Разрешить сон"), "moon", false, false,
+            TableText{"quick.actions.allowSleep", "Разрешить сон"}, "moon", false, false,
             [weak, owner] {
                 if (const auto held = weak.lock(); held && owner) {
                     QuickPanelKeepAwake::setKeepAwake(held, *owner, false);
@@ -229,7 +232,7 @@ ui::View CompactActionDetails::keepAwakeRows(const Pieces& pieces) const {
             },
             "details.awake.allowSleep"));
     }
-    if (const std::string warning = st.awakeWarning.get().resolved(); !warning.empty()) {
+    if (const InterfaceText& warning = st.awakeWarning.get(); !warning.resolved().empty()) {
         rows.push_back(pieces.makeTitle(warning, pieces.w.warm()));
     }
     return ui::Group(std::move(rows));
@@ -263,38 +266,33 @@ ui::View CompactActionDetails::quickSettingsRows(const Pieces& pieces) const {
                 held->quickOn.set(QuickActions::isEnabled());
             }
         });
-    const auto tile = [&](const std::string& title, const std::optional<ShortcutBinding>& binding) {
+    const auto tile = [&](const InterfaceText& title, const std::optional<ShortcutBinding>& binding) {
         return pieces.shortcutTile(title, binding);
     };
-    const std::string fixLayout = V4Text("Fix keyboard layout").resolvedString();
-    ui::View layoutFix =
-        shortcutTileCell(QuickShortcutKeyTile{"⇧", fixLayout, V4Text("right ⇧ twice").resolvedString(),
-                                              pieces.w, screenLayout},
-                         V4Text("Fix keyboard layout, double right Shift").resolvedString());
+    const InterfaceText fixLayout = V4Text("Fix keyboard layout");
+    ui::View layoutFix = shortcutTileCell(
+        QuickShortcutKeyTile{"⇧", fixLayout, V4Text("right ⇧ twice"), pieces.w, screenLayout},
+        V4Text("Fix keyboard layout, double right Shift").resolved());
     ui::View grid =
         ui::VStack(
             {.alignment = ui::HorizontalAlignment::leading, .spacing = 6 * s},
-            {ui::HStack(
-                 {.spacing = 6 * s},
-                 {tile(Localization::string("quick.shortcut.dictation", "Диктовка"), st.dictationKey.get())
-                      .accessibilityIdentifier("details.tile.dictation"),
-                  tile(Localization::string("quick.shortcut.command", "Команда"), st.commandKey.get())
-                      .accessibilityIdentifier("details.tile.command")}),
+            {ui::HStack({.spacing = 6 * s},
+                        {tile(TableText{"quick.shortcut.dictation", "Диктовка"}, st.dictationKey.get())
+                             .accessibilityIdentifier("details.tile.dictation"),
+                         tile(TableText{"quick.shortcut.command", "Команда"}, st.commandKey.get())
+                             .accessibilityIdentifier("details.tile.command")}),
              ui::HStack({.spacing = 6 * s},
-                        {tile(Localization::string("quick.actions.proofread", "Исправить текст"),
-                              st.polishBinding.get())
+                        {tile(TableText{"quick.actions.proofread", "Исправить текст"}, st.polishBinding.get())
                              .accessibilityIdentifier("details.tile.polish"),
                          std::move(layoutFix).accessibilityIdentifier("details.tile.layoutFix")})})
             .padding({.top = 4 * s, .bottom = 4 * s});
     return ui::Group(
-        {pieces.toggleRow(Localization::string("quick.actions.autoLayout", "Автопереключение раскладки"),
-                          "keyboard", std::nullopt, std::move(layoutSwitch), "details.autoLayout"),
-         pieces.toggleRow(Localization::string("quick.quickActions", "Быстрые действия"),
-                          "selection.pin.in.out",
-                          Localization::string("quick.quickActions.hint", "при выделении"),
-                          std::move(quickSwitch), "details.quickActions"),
-         pieces.makeDivider(), pieces.makeCaption(V4Text("Keyboard shortcut reminders").resolvedString()),
-         std::move(grid)});
+        {pieces.toggleRow(TableText{"quick.actions.autoLayout", "Автопереключение раскладки"}, "keyboard",
+                          std::nullopt, std::move(layoutSwitch), "details.autoLayout"),
+         pieces.toggleRow(TableText{"quick.quickActions", "Быстрые действия"}, "selection.pin.in.out",
+                          TableText{"quick.quickActions.hint", "при выделении"}, std::move(quickSwitch),
+                          "details.quickActions"),
+         pieces.makeDivider(), pieces.makeCaption(V4Text("Keyboard shortcut reminders")), std::move(grid)});
 }
 
 ui::View CompactActionDetails::content(const Pieces& pieces, const std::shared_ptr<Local>& local) const {
@@ -306,10 +304,10 @@ ui::View CompactActionDetails::content(const Pieces& pieces, const std::shared_p
         return {};
     case DetailsKind::recordMeeting:
         return state->meetingRecording.get()
-                   ? pieces.makeTitle(Localization::string("quick.actions.recording", "Идёт запись встречи"),
+                   ? pieces.makeTitle(TableText{"quick.actions.recording", "Идёт запись встречи"},
                                       pieces.w.warm())
-                   : pieces.makeTitle(Localization::string("quick.actions.recordReady",
-                                                           "Запись разговора и последующая расшифровка"));
+                   : pieces.makeTitle(TableText{"quick.actions.recordReady",
+                                                "Запись разговора и последующая расшифровка"});
     case DetailsKind::keepAwake:
         return keepAwakeRows(pieces);
     case DetailsKind::quickSettings:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/ui/Binding.hpp"
@@ -44,21 +45,23 @@ struct CompactActionDetails {
         QuickPanelScreenLayout layout;
 
         // A wrapping explanatory line, `Water.ink7` unless a colour is given.
-        platform::ui::View makeTitle(const std::string& text,
+        platform::ui::View makeTitle(const InterfaceText& text,
                                      std::optional<platform::ui::Color> colour = std::nullopt) const;
         // A small caption above a group.
-        platform::ui::View makeCaption(const std::string& text) const;
+        platform::ui::View makeCaption(const InterfaceText& text) const;
         // A hairline between groups of rows.
         platform::ui::View makeDivider() const;
         // A hover row; `id` names it for accessibility and tests.
-        platform::ui::View actionRow(const std::string& title, const std::string& icon, bool selected,
-                                     bool disclosure, std::function<void()> action, const std::string& id) const;
-        // A switch row.
-        platform::ui::View toggleRow(const std::string& title, const std::string& icon,
-                                     const std::optional<std::string>& subtitle, platform::ui::Binding<bool> value,
+        platform::ui::View actionRow(const InterfaceText& title, const std::string& icon, bool selected,
+                                     bool disclosure, std::function<void()> action,
                                      const std::string& id) const;
+        // A switch row.
+        platform::ui::View toggleRow(const InterfaceText& title, const std::string& icon,
+                                     const std::optional<InterfaceText>& subtitle,
+                                     platform::ui::Binding<bool> value, const std::string& id) const;
         // A read-only tile of one shortcut; a binding without a key still gives its tile.
-        platform::ui::View shortcutTile(const std::string& title, const std::optional<ShortcutBinding>& binding) const;
+        platform::ui::View shortcutTile(const InterfaceText& title,
+                                        const std::optional<ShortcutBinding>& binding) const;
     };
 
     // The view's own state: whether a pause may start now, the feedback field's focus, and the

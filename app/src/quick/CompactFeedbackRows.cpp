@@ -75,7 +75,7 @@ ui::View feedbackField(const CompactActionDetails::Pieces& pieces,
                    return field;
                },
                [=, w = pieces.w, focus = local->feedbackFocused](QuickFeedbackFieldControl& field) {
-                   field.placeholder = V4Text("What happened or what to improve").resolvedString();
+                   field.placeholder = V4Text("What happened or what to improve").resolved();
                    field.font = type.regular15();
                    field.textColor = w.ink6();
                    field.insets = {8 * s, 8 * s, 8 * s, 8 * s};
@@ -119,9 +119,7 @@ ui::View sentLine(const CompactActionDetails::Pieces& pieces) {
     return ui::HStack(
                {.alignment = ui::VerticalAlignment::center, .spacing = 8 * s},
                {ui::Image::system("checkmark.circle").font(type.regular13()).foreground(pieces.w.accent()),
-                ui::Text(V4Text("Sent, thank you.").resolvedString())
-                    .font(type.regular15())
-                    .foreground(pieces.w.ink6())})
+                ui::Text(V4Text("Sent, thank you.")).font(type.regular15()).foreground(pieces.w.ink6())})
         .padding({.top = 4 * s, .bottom = 4 * s});
 }
 
@@ -137,8 +135,7 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
     const std::string trimmed = trimmedFeedback(st.feedbackText().get());
     if (step.step == FeedbackCase::compose) {
         const bool sendable = platform::Text::graphemeCount(trimmed) >= feedbackMinimumLength;
-        ui::View send = ui::View(QuickFootButton{V4Text("Send").resolvedString(), "paperplane", true,
-                                                 pieces.w, screenLayout,
+        ui::View send = ui::View(QuickFootButton{V4Text("Send"), "paperplane", true, pieces.w, screenLayout,
                                                  [weak, owner] {
                                                      // Nothing is sent yet: the text is shown for review
                                                      // first.
@@ -150,15 +147,14 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
                             .opacity(sendable ? 1 : 0.45)
                             .disabled(!sendable)
                             .accessibilityIdentifier("quick-feedback-send");
-        return ui::Group(
-            {pieces.makeTitle(V4Text("Report a problem or suggest an improvement.").resolvedString()),
-             feedbackField(pieces, state, local), trailingButton(std::move(send), s)});
+        return ui::Group({pieces.makeTitle(V4Text("Report a problem or suggest an improvement.")),
+                          feedbackField(pieces, state, local), trailingButton(std::move(send), s)});
     }
     if (step.step == FeedbackCase::sent) {
         return ui::Group({sentLine(pieces).accessibilityIdentifier("quick-feedback-sent"),
-                          pieces.makeTitle(V4Text("Reference: %@").filled({step.text}).resolvedString())});
+                          pieces.makeTitle(V4Text("Reference: %@").filled({step.text.resolved()}))});
     }
-    std::vector<ui::View> rows{ui::Text(V4Text("“%@”").filled({trimmed}).resolvedString())
+    std::vector<ui::View> rows{ui::Text(V4Text("“%@”").filled({trimmed}))
                                    .font(type.regular12())
                                    .foreground(pieces.w.ink6())
                                    .lineLimit(3)
@@ -167,8 +163,7 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
                                    .accessibilityIdentifier("quick-feedback-review")};
     const bool needsWindow = st.feedbackNeedsWindow();
     if (needsWindow) {
-        rows.push_back(pieces.makeTitle(
-            V4Text("The form's draft has a file — send it from the full form.").resolvedString()));
+        rows.push_back(pieces.makeTitle(V4Text("The form's draft has a file — send it from the full form.")));
     } else {
         auto diagnostics = ui::Binding<bool>(
             [weak] {
@@ -180,15 +175,14 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
                     held->setFeedbackDiagnostics(on);
                 }
             });
-        rows.push_back(pieces.toggleRow(V4Text("Technical details").resolvedString(), "info.circle",
-                                        V4Text("recommended").resolvedString(), std::move(diagnostics),
-                                        "quick-feedback-diagnostics"));
+        rows.push_back(pieces.toggleRow(V4Text("Technical details"), "info.circle", V4Text("recommended"),
+                                        std::move(diagnostics), "quick-feedback-diagnostics"));
     }
     if (step.step == FeedbackCase::failed) {
         rows.push_back(pieces.makeTitle(step.text, pieces.w.warm()));
     }
     rows.push_back(pieces.actionRow(
-        V4Text("Add more in the full form").resolvedString(), "square.and.pencil", false, true,
+        V4Text("Add more in the full form"), "square.and.pencil", false, true,
         [weak, owner] {
             if (const auto held = weak.lock()) {
                 held->handOffFeedback([owner] {
@@ -202,8 +196,8 @@ ui::View CompactActionDetails::feedbackRows(const Pieces& pieces, const std::sha
         "quick-feedback-full-form"));
     if (!needsWindow) {
         const bool sending = step.step == FeedbackCase::sending;
-        const std::string title = sending ? V4Text("Sending…").resolvedWithContext("quick feedback")
-                                          : V4Text("Send as is").resolvedString();
+        const InterfaceText title = sending ? InterfaceText(V4Text("Sending…").withContext("quick feedback"))
+                                            : InterfaceText(V4Text("Send as is"));
         rows.push_back(
             trailingButton(ui::View(QuickFootButton{title, "paperplane", true, pieces.w, screenLayout,
                                                     [weak, owner] {

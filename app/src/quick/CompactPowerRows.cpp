@@ -71,10 +71,11 @@ ui::View CompactActionDetails::powerRows(const Pieces& pieces, const std::shared
     std::vector<ui::View> rows;
     if (!st.powerShowsDurations.get()) {
         if (const int left = st.pausedLeft.get(); left >= 1) {
-            rows.push_back(pieces.makeTitle(Localization::format(
-                "quick.actions.paused", "Голосовой ввод на паузе: ещё %d мин", {static_cast<std::int64_t>(left)})));
+            rows.push_back(pieces.makeTitle(
+                InterfaceText(TableText{"quick.actions.paused", "Голосовой ввод на паузе: ещё %d мин"},
+                              {static_cast<std::int64_t>(left)})));
             rows.push_back(pieces.actionRow(
-                Localization::string("quick.actions.resume", "Возобновить голосовой ввод"), "play.fill", false, false,
+                TableText{"quick.actions.resume", "Возобновить голосовой ввод"}, "play.fill", false, false,
                 [weak, local] {
                     DictationPause::resume();
                     if (const auto held = weak.lock()) {
@@ -83,16 +84,18 @@ ui::View CompactActionDetails::powerRows(const Pieces& pieces, const std::shared
                 },
                 "details.power.resume"));
         }
-        rows.push_back(pieces.actionRow(V4Text("Pause").resolvedString(), "pause", false, true,
-                                        [weak, owner] {
-                                            if (const auto held = weak.lock()) {
-                                                showPowerDurations(*held, owner, true);
-                                            }
-                                        },
-                                        "details.power.pause"));
+        rows.push_back(pieces.actionRow(
+            V4Text("Pause"), "pause", false, true,
+            [weak, owner] {
+                if (const auto held = weak.lock()) {
+                    showPowerDurations(*held, owner, true);
+                }
+            },
+            "details.power.pause"));
         rows.push_back(pieces.makeDivider());
         rows.push_back(pieces.actionRow(
-            Localization::format("quick.quit", "Выйти из %1$@", {AppIdentity::current().name}), "power", false, false,
+            InterfaceText(TableText{"quick.quit", "Выйти из %1$@"}, {AppIdentity::current().name}), "power",
+            false, false,
             [owner] {
                 if (owner) {
                     owner->close(false, "other");
@@ -103,33 +106,37 @@ ui::View CompactActionDetails::powerRows(const Pieces& pieces, const std::shared
             },
             "details.power.quit"));
     } else {
-        rows.push_back(pieces.actionRow(V4Text("Back").resolvedString(), "chevron.backward", false, false,
-                                        [weak, owner] {
-                                            if (const auto held = weak.lock()) {
-                                                showPowerDurations(*held, owner, false);
-                                            }
-                                        },
-                                        "details.power.back"));
+        rows.push_back(pieces.actionRow(
+            V4Text("Back"), "chevron.backward", false, false,
+            [weak, owner] {
+                if (const auto held = weak.lock()) {
+                    showPowerDurations(*held, owner, false);
+                }
+            },
+            "details.power.back"));
         rows.push_back(pieces.makeDivider());
-        rows.push_back(pieces.makeTitle(Localization::string(
-            "quick.actions.pauseHint",
-            "На паузе я не начинаю новые диктовки и команды. Сначала завершите текущую запись.")));
+        rows.push_back(pieces.makeTitle(
+            TableText{"quick.actions.pauseHint",
+                      "На паузе я не начинаю новые диктовки и команды. Сначала завершите текущую запись."}));
         const bool blocked = local->pauseUnavailable.get() || dictationRecordingNow() || st.meetingRecording.get();
         for (const int minutes : pauseOptions) {
             rows.push_back(pieces
-                               .actionRow(pauseTitle(minutes), "clock", false, false,
-                                          [weak, owner, local, minutes] {
-                                              // The recorder itself, not the model's copy, has the last word.
-                                              if (dictationRecordingNow() || MeetingCapture::shared().isRecording()) {
-                                                  return;
-                                              }
-                                              DictationPause::pause(minutes);
-                                              if (const auto held = weak.lock()) {
-                                                  refreshPauseState(*held, *local);
-                                                  showPowerDurations(*held, owner, false);
-                                              }
-                                          },
-                                          "details.power.pause." + std::to_string(minutes))
+                               .actionRow(
+                                   InterfaceText::written([minutes] { return pauseTitle(minutes); }), "clock",
+                                   false, false,
+                                   [weak, owner, local, minutes] {
+                                       // The recorder itself, not the model's copy, has the last word.
+                                       if (dictationRecordingNow() ||
+                                           MeetingCapture::shared().isRecording()) {
+                                           return;
+                                       }
+                                       DictationPause::pause(minutes);
+                                       if (const auto held = weak.lock()) {
+                                           refreshPauseState(*held, *local);
+                                           showPowerDurations(*held, owner, false);
+                                       }
+                                   },
+                                   "details.power.pause." + std::to_string(minutes))
                                .disabled(blocked));
         }
     }

@@ -20,11 +20,11 @@ namespace {
 
 std::string plainPasteHint(bool available) {
     return available ? V4Text("Paste the current clipboard text without fonts, colors or other formatting.")
-                           .resolvedString()
+                           .resolved()
                      : Localization::string("clipboard.plainUnavailable", "В буфере нет доступного текста");
 }
 
-ui::View plainPasteBubble(const std::string& text, const Water& w, const QuickPanelTypography& type) {
+ui::View plainPasteBubble(const InterfaceText& text, const Water& w, const QuickPanelTypography& type) {
     const auto shape = ui::Shape::roundedRectangle(8, ui::CornerStyle::continuous);
     return ui::Text(text)
         .font(type.regular12())
@@ -71,10 +71,11 @@ ui::View plainPasteButton(const FlyoutView& flyout, ui::Context& context, const 
     // Read each time the header is drawn: the pasteboard changes without telling the panel.
     const bool available =
         ClipboardMenuPolicy::plainTextAvailable(platform::Desktop::current().pasteboard().types());
-    std::vector<ui::View> label{ui::Text(V4Text("Plain paste").resolvedString())};
+    std::vector<ui::View> label{ui::Text(V4Text("Plain paste"))};
     if (flyout.clipboardNumberShortcuts) {
-        label.push_back(ui::Text("0").monospacedDigits().foreground(w.ink7()).accessibilityIdentifier(
-            "clips.plainPaste.key"));
+        label.push_back(
+            ui::Text::verbatim("0").monospacedDigits().foreground(w.ink7()).accessibilityIdentifier(
+                "clips.plainPaste.key"));
     }
     const auto capsule = ui::Shape::capsule(ui::CornerStyle::continuous);
     auto button =
@@ -102,7 +103,10 @@ ui::View plainPasteButton(const FlyoutView& flyout, ui::Context& context, const 
     // The overlay stays in place while the bubble comes and goes, so the hover keeps its view.
     return ui::View(button)
         .onHover([hover](bool inside) { hover.changed(inside); })
-        .overlay(hover.showHint.get() ? plainPasteBubble(plainPasteHint(available), w, type) : ui::View(),
+        .overlay(hover.showHint.get()
+                     ? plainPasteBubble(
+                           InterfaceText::written([available] { return plainPasteHint(available); }), w, type)
+                     : ui::View(),
                  ui::Alignment::topLeading());
 }
 
@@ -115,7 +119,9 @@ ui::View clipsHeader(const FlyoutView& flyout, ui::Context& context) {
     const QuickPanelTypography type{flyout.screenLayout.typographyScale};
     const double s = flyout.screenLayout.geometryScale;
     auto title = [&] {
-        return ui::Text(FlyoutView::title(QuickPanelState::FlyoutKind::clips, *flyout.state))
+        return ui::Text(InterfaceText::written([&] {
+                   return FlyoutView::title(QuickPanelState::FlyoutKind::clips, *flyout.state);
+               }))
             .font(type.semibold16())
             .foreground(w.ink5())
             .lineLimit(1)
@@ -126,7 +132,7 @@ ui::View clipsHeader(const FlyoutView& flyout, ui::Context& context) {
         if (!flyout.clipboardHistoryAction) {
             return ui::View();
         }
-        return ui::Button(linkLabel(V4Text("History").resolvedString(), "chevron.right", flyout, context),
+        return ui::Button(linkLabel(V4Text("History"), "chevron.right", flyout, context),
                           flyout.clipboardHistoryAction)
             .accessibilityIdentifier("clips.history");
     };

@@ -34,7 +34,7 @@ ui::View rowIcon(ui::View icon, ui::Color color) {
 }
 
 ui::View previewText(std::string_view text, const Water& w, const QuickPanelTypography& type) {
-    return ui::Text(QuickPanelSectionParts::previewLine(text))
+    return ui::Text::verbatim(QuickPanelSectionParts::previewLine(text))
         .font(type.regular15())
         .foreground(w.ink6())
         .lineLimit(1);
@@ -162,10 +162,11 @@ ui::View clipRow(const FlyoutView& flyout, const ClipboardItem& clip,
     const bool selected = flyout.state->clipboardSelectionID.get() == clip.id;
     const auto number =
         flyout.clipboardNumberShortcuts ? ClipboardMenuPolicy::numberShortcut(clip.id, clips) : std::nullopt;
-    ui::View lead = number
-                        ? ui::View(ui::Text(std::to_string(*number)).font(type.medium12()).monospacedDigits())
-                              .accessibilityIdentifier("clips.number." + clip.id)
-                        : ui::View(ui::Image::system("doc.on.clipboard")).font(type.regular13());
+    ui::View lead =
+        number
+            ? ui::View(ui::Text::verbatim(std::to_string(*number)).font(type.medium12()).monospacedDigits())
+                  .accessibilityIdentifier("clips.number." + clip.id)
+            : ui::View(ui::Image::system("doc.on.clipboard")).font(type.regular13());
     auto click = [controller = flyout.controller, clipboard = flyout.clipboard, state = flyout.state,
                   paste = flyout.clipboardPaste, clip] {
         // The right button asks for the row's menu.
@@ -214,8 +215,8 @@ ui::View clipRow(const FlyoutView& flyout, const ClipboardItem& clip,
 }
 
 ui::View groupHeading(bool pinned, const Water& w, const QuickPanelTypography& type, double s) {
-    return ui::Text(pinned ? Localization::string("clipboard.pinned", "Закреплённые")
-                           : Localization::string("clipboard.recent", "Недавние"))
+    return ui::Text(pinned ? TableText{"clipboard.pinned", "Закреплённые"}
+                           : TableText{"clipboard.recent", "Недавние"})
         .font(type.medium11())
         .foreground(w.ink8())
         .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
@@ -277,7 +278,7 @@ ui::View rows(const FlyoutView& flyout, ui::Context& context) {
         ui::VStack({.spacing = 0}, std::move(list)).padding(ui::EdgeInsets::horizontal(12 * s)));
 }
 
-ui::View linkLabel(const std::string& title, const std::string& symbol, const FlyoutView& flyout,
+ui::View linkLabel(const InterfaceText& title, const std::string& symbol, const FlyoutView& flyout,
                    ui::Context& context) {
     const Water w = Water::current(context.environment().colorScheme);
     const QuickPanelTypography type{flyout.screenLayout.typographyScale};

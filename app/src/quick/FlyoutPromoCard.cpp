@@ -39,7 +39,7 @@ ui::Shape pillShape() {
 
 // A pill keeps its width when its text turns to the confirmation: the title, drawn invisible,
 // holds the room.
-ui::View pillLabel(bool hovered, const std::string& symbol, const std::string& title, bool confirming,
+ui::View pillLabel(bool hovered, const std::string& symbol, const InterfaceText& title, bool confirming,
                    const Water& w, const QuickPanelTypography& type, double s) {
     const ui::Color accent = quickPanelKeyAccent(w);
     const ui::Color ink = confirming ? w.warm() : hovered ? accent : w.ink6();
@@ -49,8 +49,8 @@ ui::View pillLabel(bool hovered, const std::string& symbol, const std::string& t
     const ui::Color outline = confirming ? w.warm().opacity(0.65)
                               : hovered  ? w.accent().opacity(0.45)
                                          : w.ink7().opacity(0.32);
-    const std::string shown =
-        confirming ? Localization::string("quick.promo.remove.confirm", "Точно убрать?") : title;
+    const InterfaceText shown =
+        confirming ? InterfaceText(TableText{"quick.promo.remove.confirm", "Точно убрать?"}) : title;
     std::vector<ui::View> parts;
     if (!symbol.empty()) {
         parts.push_back(ui::View(ui::Image::system(symbol)).font(type.medium11()));
@@ -71,7 +71,7 @@ ui::View startRecordingButton(const FlyoutView& flyout, const Water& w, const Qu
     const ui::Color accent = quickPanelKeyAccent(w);
     return ui::Button(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 6 * s},
                                  {ui::Shape::circle().fill(accent).frame(7 * s, 7 * s),
-                                  ui::Text(Localization::string("quick.meeting.start", "Начать запись"))
+                                  ui::Text(TableText{"quick.meeting.start", "Начать запись"})
                                       .font(type.medium12())
                                       .foreground(accent)
                                       .lineLimit(1)})
@@ -170,14 +170,14 @@ ui::View removalRow(const FlyoutView& flyout, const Removal& removal, const Wate
         ui::View(CompactHoverButton{.action = [flyout, removal] { removeSection(flyout, removal); },
                                     .label =
                                         [=](bool hovered) {
-                                            return pillLabel(hovered, "minus.circle",
-                                                             Localization::string("quick.promo.remove",
-                                                                                  "Убрать из быстрого меню"),
-                                                             confirming, w, type, s);
+                                            return pillLabel(
+                                                hovered, "minus.circle",
+                                                TableText{"quick.promo.remove", "Убрать из быстрого меню"},
+                                                confirming, w, type, s);
                                         }})
             .fixedSize()
             .accessibilityIdentifier("quick-panel-remove-section");
-    const ui::View note = ui::Text(Localization::string("quick.promo.remove.note", "Вернуть можно в Настройках"))
+    const ui::View note = ui::Text(TableText{"quick.promo.remove.note", "Вернуть можно в Настройках"})
                               .font(type.medium11())
                               .foreground(w.ink8())
                               .fixedSize();
@@ -223,18 +223,19 @@ ui::View promoCard(const FlyoutView& flyout, ui::Context& context, const FlyoutV
                                   .overlay(shape.strokeBorder(w.accent().opacity(0.34), {.lineWidth = 0.5}))
                                   .accessibilityIdentifier("quick-panel-promo-icon");
     std::vector<ui::View> parts{
-        ui::HStack(
-            {.alignment = ui::VerticalAlignment::center, .spacing = 10 * s},
-            {iconTile,
-             ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2 * s},
-                        {ui::Text(uppercasedForInterface(FlyoutView::title(flyout.kind, *flyout.state)))
-                             .font(type.medium11())
-                             .tracking(0.7)
-                             .foreground(w.ink8()),
-                         ui::Text(promo.title)
-                             .font(type.semibold16())
-                             .foreground(w.ink4())
-                             .accessibilityIdentifier("quick-panel-promo-title")})}),
+        ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10 * s},
+                   {iconTile, ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2 * s},
+                                         {ui::Text(InterfaceText::written([&] {
+                                              return uppercasedForInterface(
+                                                  FlyoutView::title(flyout.kind, *flyout.state));
+                                          }))
+                                              .font(type.medium11())
+                                              .tracking(0.7)
+                                              .foreground(w.ink8()),
+                                          ui::Text(promo.title)
+                                              .font(type.semibold16())
+                                              .foreground(w.ink4())
+                                              .accessibilityIdentifier("quick-panel-promo-title")})}),
         ui::Text(promo.body)
             .font(type.regular12())
             .foreground(w.ink7())

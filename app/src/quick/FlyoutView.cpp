@@ -31,7 +31,7 @@ bool isListKind(Kind kind) {
 }
 
 ui::View flyoutTitle(const FlyoutView& flyout, const Water& w, const QuickPanelTypography& type) {
-    return ui::Text(FlyoutView::title(flyout.kind, *flyout.state))
+    return ui::Text(InterfaceText::written([&] { return FlyoutView::title(flyout.kind, *flyout.state); }))
         .font(type.semibold16())
         .foreground(w.ink5())
         .lineLimit(1)
@@ -48,7 +48,7 @@ ui::View listHeader(const FlyoutView& flyout, ui::Context& context, const Water&
     ui::View trailing;
     if (flyout.kind == Kind::meetings) {
         trailing = ui::Button(FlyoutViewParts::linkLabel(
-                                  Localization::string("quick.flyout.meetings.open", "Перейти во встречи"),
+                                  TableText{"quick.flyout.meetings.open", "Перейти во встречи"},
                                   "chevron.forward", flyout, context),
                               [controller = flyout.controller] {
                                   controller->close(false, "other");
@@ -59,11 +59,12 @@ ui::View listHeader(const FlyoutView& flyout, ui::Context& context, const Water&
         const bool history = flyout.kind == Kind::history;
         const auto count = static_cast<std::int64_t>(history ? flyout.state->history.get().size()
                                                              : flyout.state->cloudActions.get().size());
-        trailing = ui::Text(history ? Localization::format("quick.flyout.recent", "%d последних", {count})
-                                    : Localization::format("quick.flyout.results", "Результаты: %d", {count}))
-                       .font(type.medium14())
-                       .foreground(w.ink7())
-                       .accessibilityIdentifier("flyout.count");
+        trailing =
+            ui::Text(history ? InterfaceText(TableText{"quick.flyout.recent", "%d последних"}, {count})
+                             : InterfaceText(TableText{"quick.flyout.results", "Результаты: %d"}, {count}))
+                .font(type.medium14())
+                .foreground(w.ink7())
+                .accessibilityIdentifier("flyout.count");
     }
     return ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8 * s},
                       {flyoutTitle(flyout, w, type), ui::Spacer(8 * s), std::move(trailing)});
@@ -88,13 +89,12 @@ ui::View listBody(const FlyoutView& flyout, ui::Context& context, const FlyoutVi
     if (flyout.kind != Kind::meetings) {
         parts.push_back(
             ui::Shape::rectangle().fill(w.wash()).frame(std::nullopt, 0.5).padding({.top = 5 * s}));
-        parts.push_back(
-            ui::Text(Localization::string("quick.flyout.hint.insert", "клик — вставить в активное поле"))
-                .font(type.medium11())
-                .foreground(w.ink8())
-                .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::center()})
-                .padding({.top = 7 * s, .leading = 12 * s, .trailing = 12 * s})
-                .accessibilityIdentifier("flyout.hint"));
+        parts.push_back(ui::Text(TableText{"quick.flyout.hint.insert", "клик — вставить в активное поле"})
+                            .font(type.medium11())
+                            .foreground(w.ink8())
+                            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::center()})
+                            .padding({.top = 7 * s, .leading = 12 * s, .trailing = 12 * s})
+                            .accessibilityIdentifier("flyout.hint"));
     }
     return ui::VStack({.spacing = 0}, std::move(parts));
 }
@@ -126,10 +126,10 @@ ui::View actionBody(const FlyoutView& flyout, ui::Context& context, const Water&
     const double s = flyout.screenLayout.geometryScale;
     std::vector<ui::View> header{flyoutTitle(flyout, w, type), ui::Spacer(8 * s)};
     if (flyout.kind == Kind::quickSettings) {
-        header.push_back(ui::Button(FlyoutViewParts::linkLabel(V4Text("All settings").resolvedString(),
-                                                               "chevron.right", flyout, context),
-                                    [controller = flyout.controller] { controller->openSettings(); })
-                             .accessibilityIdentifier("flyout.allSettings"));
+        header.push_back(
+            ui::Button(FlyoutViewParts::linkLabel(V4Text("All settings"), "chevron.right", flyout, context),
+                       [controller = flyout.controller] { controller->openSettings(); })
+                .accessibilityIdentifier("flyout.allSettings"));
     } else if (flyout.kind == Kind::feedback) {
         header.push_back(feedbackCloseButton(flyout, w, type));
     }
@@ -188,12 +188,12 @@ std::string FlyoutView::title(Kind kind, const QuickPanelState& state) {
     case Kind::quickSettings:
         return Localization::string("prefs.window.title", "Настройки");
     case Kind::power:
-        return state.powerShowsDurations.get() ? V4Text("Pause").resolvedString()
+        return state.powerShowsDurations.get() ? V4Text("Pause").resolved()
                                                : Localization::string("quick.actions.power", "Пауза и выход");
     case Kind::feedback: {
         const Case step = state.feedbackStep.get().step;
         const bool almost = step == Case::failed || step == Case::confirm || step == Case::sending;
-        return (almost ? V4Text("Almost done") : V4Text("Send feedback")).resolvedString();
+        return (almost ? V4Text("Almost done") : V4Text("Send feedback")).resolved();
     }
     }
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clipboard/ClipboardItem.hpp"
+#include "common/InterfaceText.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
 #include "quick/QuickPanelScreenLayout.hpp"
@@ -88,7 +89,7 @@ platform::ui::View clipsHeader(const FlyoutView& flyout, platform::ui::Context& 
 platform::ui::View promoCard(const FlyoutView& flyout, platform::ui::Context& context,
                              const FlyoutView::PromoRemoval& removal);
 // A link's title followed by its chevron.
-platform::ui::View linkLabel(const std::string& title, const std::string& symbol, const FlyoutView& flyout,
+platform::ui::View linkLabel(const InterfaceText& title, const std::string& symbol, const FlyoutView& flyout,
                              platform::ui::Context& context);
 
 } // namespace FlyoutViewParts

@@ -49,7 +49,10 @@ ui::View QuickActionButton::body(ui::Context& context) const {
                                       .foreground(tint)
                                       .accessibilityLabel(name)};
     if (!more) {
-        content.push_back(ui::Text(name).font(QuickActionType::label()).foreground(tint).lineLimit(1));
+        content.push_back(ui::Text(InterfaceText::written([this] { return title(actionID); }))
+                              .font(QuickActionType::label())
+                              .foreground(tint)
+                              .lineLimit(1));
     }
     const auto shape = ui::Shape::roundedRectangle(7);
     const bool lit = hovered.get();

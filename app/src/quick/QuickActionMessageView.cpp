@@ -14,7 +14,7 @@ ui::View QuickActionMessageView::body(ui::Context& context) const {
     const MarletTextPalette text{quickActionWater(context.environment().colorScheme).dark};
     const auto direction =
         RTL::isActive() ? ui::LayoutDirection::rightToLeft : ui::LayoutDirection::leftToRight;
-    auto label = [&](const std::string& value, ui::Font font, ui::Color colour, const char* identifier) {
+    auto label = [&](const InterfaceText& value, ui::Font font, ui::Color colour, const char* identifier) {
         return ui::Text(value)
             .font(std::move(font))
             .foreground(colour)
@@ -34,10 +34,10 @@ ui::View QuickActionMessageView::body(ui::Context& context) const {
                                                      {{52, size.height - 37 - 18}, {width, 18}},
                                                      {{52, size.height - 17 - 16}, {width, 16}}},
                                                     {bead->view(),
-                                                     label(title.resolved(), QuickActionType::title(),
-                                                           text.title(), "quick-action-message-title"),
-                                                     label(detail.resolved(), QuickActionType::label(),
-                                                           text.secondary(), "quick-action-message-detail")}))
+                                                     label(title, QuickActionType::title(), text.title(),
+                                                           "quick-action-message-title"),
+                                                     label(detail, QuickActionType::label(), text.secondary(),
+                                                           "quick-action-message-detail")}))
         .frame(size.width, size.height)
         .accessibilityIdentifier("quick-action-message");
 }

@@ -31,7 +31,7 @@ std::string keepAwakeTitle(const QuickPanelState& state) {
 }
 
 std::string feedbackTitle() {
-    return V4Text("Send feedback").resolvedString();
+    return V4Text("Send feedback").resolved();
 }
 
 std::string settingsTitle() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "platform/ui/View.hpp"
 #include "quick/QuickPanelScreenLayout.hpp"
@@ -12,7 +13,7 @@ namespace marlet {
 // A button of the panel's foot row: a symbol and an optional title in a softly framed rounded
 // rectangle. Disabling and dimming are the caller's.
 struct QuickFootButton {
-    std::string title;
+    InterfaceText title;
     std::string icon;
     bool accent = false;
     Water w;

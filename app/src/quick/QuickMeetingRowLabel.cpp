@@ -14,17 +14,22 @@ namespace ui = platform::ui;
 ui::View QuickMeetingRowLabel::body() const {
     const double gs = screenLayout.geometryScale;
     const QuickPanelTypography type{screenLayout.typographyScale};
-    std::vector<ui::View> lines{
-        ui::Text(item.title).font(type.regular15()).foreground(w.ink6()).lineLimit(1).accessibilityHidden()};
+    // The rows are written in the interface language when the panel reads the meetings, again at a
+    // change of language, so they are shown as they stand.
+    std::vector<ui::View> lines{ui::Text::verbatim(item.title)
+                                    .font(type.regular15())
+                                    .foreground(w.ink6())
+                                    .lineLimit(1)
+                                    .accessibilityHidden()};
     if (!item.context.empty()) {
-        lines.push_back(ui::Text(item.context)
+        lines.push_back(ui::Text::verbatim(item.context)
                             .font(type.regular11())
                             .foreground(w.ink7())
                             .lineLimit(2)
                             .accessibilityHidden());
     }
     if (!item.progress.empty()) {
-        lines.push_back(ui::Text(item.progress)
+        lines.push_back(ui::Text::verbatim(item.progress)
                             .font(type.regular11())
                             .foreground(w.ink7())
                             .lineLimit(1)

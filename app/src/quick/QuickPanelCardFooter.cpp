@@ -22,8 +22,12 @@ ui::View BuildIdentityButton::body(ui::Context& context) const {
     ui::State<bool> over = context.state(false);
     const double g = screenLayout.geometryScale;
     const bool hovered = over.get();
+    // The build's own words: its version and when it was made.
     const auto line = [&](const std::string& text) {
-        return ui::Text(text).lineLimit(1).minimumScaleFactor(minimumScale).multilineTextAlignment(ui::TextAlignment::center);
+        return ui::Text::verbatim(text)
+            .lineLimit(1)
+            .minimumScaleFactor(minimumScale)
+            .multilineTextAlignment(ui::TextAlignment::center);
     };
     std::vector<ui::View> lines{line(identity.versionLine)};
     if (identity.timeLine) {
@@ -59,7 +63,7 @@ ui::View QuickPanelCardFooter::body(ui::Context& context) const {
     QuickPanelController* owner = controller;
     const auto& identity = QuickPanelCardServices::shared().buildIdentity;
     std::vector<ui::View> items{
-        ui::View(QuickFootButton{Localization::string("menu.prefs", "Настройки…"), "gearshape", true, w, layout,
+        ui::View(QuickFootButton{TableText{"menu.prefs", "Настройки…"}, "gearshape", true, w, layout,
                                  [owner] { owner->openSettings(V4Page::home); }})
             .fixedSize(true, false)
             .accessibilityIdentifier("quick-panel-settings"),
@@ -70,17 +74,17 @@ ui::View QuickPanelCardFooter::body(ui::Context& context) const {
         items.push_back(ui::Spacer(6 * g));
     }
     if (FeedbackAvailability::isAvailable()) {
-        const std::string send = V4Text("Send feedback").resolvedString();
-        items.push_back(ui::View(QuickFootButton{"", "ladybug", false, w, layout,
+        const InterfaceText send = V4Text("Send feedback");
+        items.push_back(ui::View(QuickFootButton{InterfaceText(), "ladybug", false, w, layout,
                                                  [owner] { owner->openFeedback(); }})
                             .fixedSize(true, false)
-                            .help(send)
-                            .accessibilityLabel(send)
+                            .help(send.resolved())
+                            .accessibilityLabel(send.resolved())
                             .accessibilityIdentifier("quick-panel-feedback"));
     }
     const std::string quitHelp =
         Localization::format("quick.quit", "Выйти из %1$@", {AppIdentity::current().name});
-    items.push_back(ui::View(QuickFootButton{"", "power", false, w, layout,
+    items.push_back(ui::View(QuickFootButton{InterfaceText(), "power", false, w, layout,
                                              [] {
                                                  if (const auto& quit = QuickPanelCardServices::shared().quit) {
                                                      quit();

@@ -77,8 +77,7 @@ ui::View QuickPanelKeepAwakeBlock::body(ui::Context& context) const {
     const bool on = st.awakeOn.get();
     QuickPanelController* owner = controller;
     ui::View row =
-        ui::View(TogRow{"zzz", Localization::string("quick.awake", "Не уходить в сон"),
-                        st.awakeHint.get().resolved(), on, w,
+        ui::View(TogRow{"zzz", TableText{"quick.awake", "Не уходить в сон"}, st.awakeHint.get(), on, w,
                         [weak = std::weak_ptr(state), owner] {
                             if (const auto held = weak.lock()) {
                                 QuickPanelKeepAwake::setKeepAwake(held, *owner, !held->awakeOn.get());
@@ -87,11 +86,10 @@ ui::View QuickPanelKeepAwakeBlock::body(ui::Context& context) const {
             .opacity(usable ? 1 : 0.45)
             .disabled(!usable)
             .accessibilityIdentifier("quick-panel-keep-awake");
-    return ui::VStack(
-        {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {ui::HStack({Cap{Localization::string("quick.section.power", "Питание"), w}, ui::Spacer()})
-             .padding({.bottom = 3}),
-         std::move(row)});
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                      {ui::HStack({Cap{TableText{"quick.section.power", "Питание"}, w}, ui::Spacer()})
+                           .padding({.bottom = 3}),
+                       std::move(row)});
 }
 
 ui::View QuickPanelSavedTimeLink::body(ui::Context& context) const {
@@ -99,17 +97,15 @@ ui::View QuickPanelSavedTimeLink::body(ui::Context& context) const {
     const QuickPanelTypography type{layout.typographyScale};
     const Water w = Water::current(context.environment().colorScheme);
     ui::View label =
-        ui::ZStack(
-            ui::Alignment::trailing(),
-            {ui::HStack(
-                 {.spacing = 7},
-                 {ui::Image::system("hourglass").font(type.medium13()).foreground(w.accent()),
-                  ui::Text(state->savedTime.get().resolved()).font(type.medium13()).foreground(w.ink7())})
-                 .frame({.maxWidth = ui::infinity}),
-             ui::Image::system("chevron.forward")
-                 .font(type.medium11())
-                 .foreground(w.accent().opacity(0.86))
-                 .padding({.trailing = 9})})
+        ui::ZStack(ui::Alignment::trailing(),
+                   {ui::HStack({.spacing = 7},
+                               {ui::Image::system("hourglass").font(type.medium13()).foreground(w.accent()),
+                                ui::Text(state->savedTime.get()).font(type.medium13()).foreground(w.ink7())})
+                        .frame({.maxWidth = ui::infinity}),
+                    ui::Image::system("chevron.forward")
+                        .font(type.medium11())
+                        .foreground(w.accent().opacity(0.86))
+                        .padding({.trailing = 9})})
             .frame({.maxWidth = ui::infinity, .minHeight = QuickPanelMetrics::k27 * g})
             .contentShape(ui::Shape::rectangle());
     const std::string open = Localization::string("stats.sidebar.open", "Открыть статистику");

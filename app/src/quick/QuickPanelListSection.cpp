@@ -24,7 +24,8 @@ using CardFlyoutKind = QuickPanelState::FlyoutKind;
 
 namespace QuickPanelSectionParts {
 
-ui::View title(const std::string& text, CardFlyoutKind kind, const Water& w, const QuickPanelScreenLayout& layout) {
+ui::View title(const InterfaceText& text, CardFlyoutKind kind, const Water& w,
+               const QuickPanelScreenLayout& layout) {
     return ui::Text(text)
         .font(QuickPanelTypography{layout.typographyScale}.semibold16())
         .foreground(w.ink5())
@@ -40,9 +41,9 @@ ui::View allPill(const std::shared_ptr<QuickPanelState>& state, CardFlyoutKind k
     const QuickPanelTypography type{layout.typographyScale};
     const bool shown = state->flyout().get() == kind;
     ui::View label =
-        ui::HStack({.spacing = 2 * g},
-                   {ui::Text(Localization::format("quick.all", "Все %d", {static_cast<std::int64_t>(count)})),
-                    ui::Image::system("chevron.forward").font(type.medium11())})
+        ui::HStack({.spacing = 2 * g}, {ui::Text(InterfaceText(TableText{"quick.all", "Все %d"},
+                                                               {static_cast<std::int64_t>(count)})),
+                                        ui::Image::system("chevron.forward").font(type.medium11())})
             .font(type.medium14())
             .foreground(w.accent())
             .padding({.top = 2 * g, .leading = 6 * g, .bottom = 2 * g})
@@ -71,7 +72,7 @@ ui::View allPill(const std::shared_ptr<QuickPanelState>& state, CardFlyoutKind k
 
 ui::View emptyRow(const Water& w, const QuickPanelScreenLayout& layout) {
     const double g = layout.geometryScale;
-    return ui::Text(Localization::string("quick.empty", "пока пусто"))
+    return ui::Text(TableText{"quick.empty", "пока пусто"})
         .font(QuickPanelTypography{layout.typographyScale}.regular15())
         .foreground(w.ink7())
         .padding(ui::EdgeInsets::horizontal(7 * g))
@@ -115,10 +116,16 @@ ui::View inlineRow(const Water& w, const QuickPanelScreenLayout& layout, CardFly
     const std::string symbol = QuickPanelView::section(kind).icon;
     const std::string preview = previewLine(text);
     return HoverRow{w, QuickPanelMetrics::k31, std::move(action), [=] {
-                        return ui::HStack(
-                            {ui::Image::system(symbol).font(type.regular13()).frame(16 * g, std::nullopt).foreground(w.ink7()),
-                             ui::Text(preview).font(type.regular15()).foreground(w.ink6()).lineLimit(1).layoutPriority(1),
-                             ui::Spacer(0)});
+                        return ui::HStack({ui::Image::system(symbol)
+                                               .font(type.regular13())
+                                               .frame(16 * g, std::nullopt)
+                                               .foreground(w.ink7()),
+                                           ui::Text::verbatim(preview)
+                                               .font(type.regular15())
+                                               .foreground(w.ink6())
+                                               .lineLimit(1)
+                                               .layoutPriority(1),
+                                           ui::Spacer(0)});
                     }};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
@@ -19,7 +20,7 @@ class QuickPanelController;
 namespace QuickPanelSectionParts {
 
 // The title that lines the section's flyout up with it.
-platform::ui::View title(const std::string& text, QuickPanelState::FlyoutKind kind, const Water& w,
+platform::ui::View title(const InterfaceText& text, QuickPanelState::FlyoutKind kind, const Water& w,
                          const QuickPanelScreenLayout& layout);
 // The pill opens the flyout on a click and when the pointer rests on it; it is the section's
 // trigger area for the pointer's aim.

@@ -29,16 +29,16 @@ ui::View recordControl(const std::shared_ptr<QuickPanelState>& state, const Wate
     const double g = layout.geometryScale;
     const bool recording = state->meetingRecording.get();
     ui::View label =
-        ui::HStack({.spacing = 5},
-                   {ui::Shape::circle().fill(recording ? w.warm() : w.accent()).frame(6, 6),
-                    ui::Text(recording ? Localization::string("quick.meeting.stop", "Остановить запись")
-                                       : Localization::string("quick.meeting.start", "Начать запись"))
-                        .font(QuickPanelTypography{layout.typographyScale}.medium13())})
+        ui::HStack({.spacing = 5}, {ui::Shape::circle().fill(recording ? w.warm() : w.accent()).frame(6, 6),
+                                    ui::Text(recording ? TableText{"quick.meeting.stop", "Остановить запись"}
+                                                       : TableText{"quick.meeting.start", "Начать запись"})
+                                        .font(QuickPanelTypography{layout.typographyScale}.medium13())})
             .foreground(w.ink5())
             .padding({4 * g, 9 * g, 4 * g, 9 * g})
             .frame({.minHeight = 28 * g})
             .background(ui::Shape::capsule(ui::CornerStyle::continuous).fill(w.hairline()))
-            .overlay(ui::Shape::capsule(ui::CornerStyle::continuous).strokeBorder(w.wash(), {.lineWidth = 0.5}))
+            .overlay(
+                ui::Shape::capsule(ui::CornerStyle::continuous).strokeBorder(w.wash(), {.lineWidth = 0.5}))
             .contentShape(ui::Shape::rectangle());
     return ui::Button(std::move(label), [weak = std::weak_ptr(state)] {
                if (const auto held = weak.lock()) {
@@ -54,7 +54,7 @@ ui::View QuickPanelMeetingsSection::body(ui::Context& context) const {
     const double g = layout.geometryScale;
     const Water w = Water::current(context.environment().colorScheme);
     const auto& st = *state;
-    const std::string titleText = QuickPanelView::section(CardFlyoutKind::meetings).title;
+    const TableText titleText = QuickPanelView::section(CardFlyoutKind::meetings).title;
     const bool control = st.meetingsOn.get() || st.meetingRecording.get();
     const auto header = [&](bool wide) {
         const auto pill = allPill(state, CardFlyoutKind::meetings, st.meetings.get(), w, layout);

@@ -22,8 +22,8 @@ namespace {
 
 struct NoticeLook {
     std::string symbol;
-    std::string first;
-    std::optional<std::string> second;
+    InterfaceText first;
+    std::optional<InterfaceText> second;
     ui::Color colour;
     ui::Color fill;
     ui::Color outline;
@@ -38,7 +38,7 @@ NoticeLook noticeLook(QuickPanelNoticeCard::Kind kind, const Water& w, const Qui
     switch (kind) {
     case Kind::continueSetup:
         return {"arrow.up.left.and.arrow.down.right",
-                Localization::string("onboard.resume", "Продолжить настройку Marlet"),
+                TableText{"onboard.resume", "Продолжить настройку Marlet"},
                 std::nullopt,
                 dark ? ui::Color::rgb(0.667, 0.796, 0.91) : ui::Color::rgb(0.184, 0.416, 0.608),
                 w.sky().opacity(dark ? 0.24 : 0.15),
@@ -47,8 +47,9 @@ NoticeLook noticeLook(QuickPanelNoticeCard::Kind kind, const Water& w, const Qui
                 std::nullopt};
     case Kind::update:
         return {"arrow.down.circle",
-                Localization::format("update.available", "Доступна Marlet %1$@", {state.updateVersion.get().value_or("")}),
-                Localization::string("update.download", "Скачать"),
+                InterfaceText(TableText{"update.available", "Доступна Marlet %1$@"},
+                              {state.updateVersion.get().value_or("")}),
+                TableText{"update.download", "Скачать"},
                 w.accent(),
                 accentFill,
                 w.accent().opacity(0.42),
@@ -56,8 +57,8 @@ NoticeLook noticeLook(QuickPanelNoticeCard::Kind kind, const Water& w, const Qui
                 "quick-panel-update"};
     case Kind::callEnded:
         return {"phone.down",
-                Localization::string("meeting.callEnded", "Звонок завершён"),
-                Localization::string("meeting.callEnded.finish", "Завершить запись"),
+                TableText{"meeting.callEnded", "Звонок завершён"},
+                TableText{"meeting.callEnded.finish", "Завершить запись"},
                 w.accent(),
                 accentFill,
                 w.accent().opacity(0.42),
@@ -92,7 +93,7 @@ ui::View QuickPanelNoticeCard::body(ui::Context& context) const {
     const Water w = Water::current(context.environment().colorScheme);
     const NoticeLook notice = noticeLook(kind, w, *state);
     const bool oneLine = kind == Kind::callEnded;
-    const auto text = [&](const std::string& words) {
+    const auto text = [&](const InterfaceText& words) {
         ui::View line = ui::Text(words).font(type.medium14());
         return oneLine ? line.lineLimit(1).minimumScaleFactor(0.8) : line;
     };

@@ -35,7 +35,7 @@ std::string QuickPanelReadiness::title() const {
         if (!percent_) {
             return V4Text::localized("Downloading model\u2026");
         }
-        return V4Text("Downloading model: %@%%").filled({std::to_string(*percent_)}).resolvedString();
+        return V4Text("Downloading model: %@%%").filled({std::to_string(*percent_)}).resolved();
     }
     case Kind::ready:
         return V4Text::localized("Voice input is ready");

@@ -29,11 +29,18 @@ ui::View QuickPanelReadinessLine::body(ui::Context& context) const {
             .foreground(QuickPanelColors::attention())
             .frame(13 * s, 13 * s)
             .accessibilityHidden(),
-        ui::Text(readiness.title()).font(type.regular12()).foreground(w.ink2()).layoutPriority(1),
+        ui::Text(InterfaceText::written([&] { return readiness.title(); }))
+            .font(type.regular12())
+            .foreground(w.ink2())
+            .layoutPriority(1),
         ui::Spacer(0),
     };
     if (const auto link = readiness.actionTitle()) {
-        parts.push_back(ui::Button(ui::Text(*link).font(type.medium11()).foreground(w.accent()),
+        parts.push_back(ui::Button(ui::Text(InterfaceText::written([shown = readiness] {
+                                       return shown.actionTitle().value_or("");
+                                   }))
+                                       .font(type.medium11())
+                                       .foreground(w.accent()),
                                    [owner = controller, shown = readiness] {
                                        if (owner) {
                                            owner->recoverReadiness(shown);

@@ -18,13 +18,15 @@ namespace ui = platform::ui;
 ui::View QuickPanelShortcutHintCard::body(ui::Context& context) const {
     const double g = layout.geometryScale;
     const Water w = Water::current(context.environment().colorScheme);
-    const auto tile = [&](const std::optional<ShortcutBinding>& key, const std::string& title) {
-        return QuickShortcutKeyTile{ShortcutBinding::keycap(key).glyph, title, ShortcutBinding::label(key), w, layout};
+    const auto tile = [&](const std::optional<ShortcutBinding>& key, const InterfaceText& title) {
+        return QuickShortcutKeyTile{ShortcutBinding::keycap(key).glyph, title,
+                                    InterfaceText::written([key] { return ShortcutBinding::label(key); }), w,
+                                    layout};
     };
     ui::View tiles =
         ui::HStack({.spacing = 6 * g},
-                   {tile(state->dictationKey.get(), Localization::string("quick.shortcut.dictation", "Диктовка")),
-                    tile(state->commandKey.get(), Localization::string("quick.shortcut.command", "Команда"))})
+                   {tile(state->dictationKey.get(), TableText{"quick.shortcut.dictation", "Диктовка"}),
+                    tile(state->commandKey.get(), TableText{"quick.shortcut.command", "Команда"})})
             .padding({.trailing = 29 * g});
     ui::View close = ui::Button(ui::Image::system("xmark")
                                     .font(QuickPanelTypography{layout.typographyScale}.medium11())

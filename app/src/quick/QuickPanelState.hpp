@@ -48,10 +48,12 @@ public:
     struct FeedbackCardStep {
         enum class Case { sent, failed, compose, confirm, sending };
         Case step = Case::compose;
-        std::string text; // the reference id when sent, the error when failed
+        InterfaceText text; // the reference id when sent, the error when failed
 
-        static FeedbackCardStep sent(std::string referenceID) { return {Case::sent, std::move(referenceID)}; }
-        static FeedbackCardStep failed(std::string error) { return {Case::failed, std::move(error)}; }
+        static FeedbackCardStep sent(std::string referenceID) {
+            return {Case::sent, InterfaceText::verbatim(std::move(referenceID))};
+        }
+        static FeedbackCardStep failed(InterfaceText error) { return {Case::failed, std::move(error)}; }
         bool operator==(const FeedbackCardStep&) const = default;
     };
 

@@ -80,7 +80,8 @@ std::function<void()> opensFlyout(const std::shared_ptr<QuickPanelState>& state,
 }
 
 std::string sectionLabel(const QuickPanelView::CompactSection& section, const QuickPanelState& state) {
-    return section.title + ", " + std::to_string(QuickCompactActions::itemCount(section.kind, state));
+    return section.title.resolved() + ", " +
+           std::to_string(QuickCompactActions::itemCount(section.kind, state));
 }
 
 } // namespace QuickCompactParts
@@ -111,10 +112,11 @@ ui::View sectionButton(const QuickPanelView::CompactSection& section, bool joine
     std::vector<ui::View> label{
         ui::Image::system(section.icon).font(c.type.regular13()).foreground(selected ? c.w.accent() : c.w.ink7())};
     if (count >= 1) {
-        label.push_back(ui::Text(std::to_string(count))
+        label.push_back(ui::Text::verbatim(std::to_string(count))
                             .font(c.type.medium11())
                             .foreground(selected ? c.w.accent() : c.w.ink6())
-                            .accessibilityIdentifier("quick-panel-strip-count." + std::string(QuickMenuSections::rawName(section.kind))));
+                            .accessibilityIdentifier("quick-panel-strip-count." +
+                                                     std::string(QuickMenuSections::rawName(section.kind))));
     }
     const ui::Color fill = selected ? c.w.accentLine() : ui::Color::clear();
     ui::View framed = ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 3 * c.s}, std::move(label))
@@ -125,7 +127,7 @@ ui::View sectionButton(const QuickPanelView::CompactSection& section, bool joine
                     : framed.background(ui::Shape::rectangle().fill(fill));
     ui::View button = ui::Button(framed.contentShape(ui::Shape::rectangle()),
                                  QuickCompactParts::opensFlyout(c.state, section.kind))
-                          .help(section.title)
+                          .help(section.title.resolved())
                           .accessibilityLabel(QuickCompactParts::sectionLabel(section, st));
     button = button.accessibilitySelected(selected);
     return QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(std::move(button), section.kind), c.state, section.kind)
@@ -133,14 +135,15 @@ ui::View sectionButton(const QuickPanelView::CompactSection& section, bool joine
 }
 
 // The text of the wide insert-last tile: the part that did not reach its field, else the dictation.
-std::string insertLastText(const QuickPanelState& st) {
+InterfaceText insertLastText(const QuickPanelState& st) {
     if (const auto& rest = st.lastDictationRest.get()) {
-        return "…" + QuickPanelSectionParts::previewLine(platform::Text::trimmed(*rest));
+        return InterfaceText::verbatim("…" +
+                                       QuickPanelSectionParts::previewLine(platform::Text::trimmed(*rest)));
     }
     if (const auto& last = st.lastDictation.get()) {
-        return QuickPanelSectionParts::previewLine(*last);
+        return InterfaceText::verbatim(QuickPanelSectionParts::previewLine(*last));
     }
-    return Localization::string("quick.insertLast.none", "Нет надиктовки для вставки");
+    return TableText{"quick.insertLast.none", "Нет надиктовки для вставки"};
 }
 
 ui::View insertLastTile(const StripContext& c) {
@@ -150,7 +153,8 @@ ui::View insertLastTile(const StripContext& c) {
     const double width = c.menu.fit.insertWidth;
     const ui::Color glyph = c.w.dark && !c.w.unified() ? quickPanelDarkAccent : c.w.accent();
     const double s = c.s;
-    auto label = [=, w = c.w, type = c.type, text = wide ? insertLastText(st) : std::string()](bool hovered) {
+    auto label = [=, w = c.w, type = c.type,
+                  text = wide ? insertLastText(st) : InterfaceText()](bool hovered) {
         std::vector<ui::View> parts{InsertAtCursorGlyph{s, glyph}.view()};
         if (wide) {
             parts.push_back(ui::Text(text)

@@ -41,13 +41,11 @@ constexpr double entranceSpan = 0.34;
 // Titles are looked up on each use: the interface language may change while the app runs.
 std::vector<QuickPanelView::CompactSection> sectionTable() {
     return {
-        {CardFlyoutKind::history, "mic", Localization::string("quick.section.history", "Надиктовки")},
+        {CardFlyoutKind::history, "mic", TableText{"quick.section.history", "Надиктовки"}},
         {CardFlyoutKind::cloudActions, "sparkles",
-         Localization::string("quick.section.cloudActions", "Облачные действия")},
-        {CardFlyoutKind::clips, "doc.on.clipboard",
-         Localization::string("quick.section.clips", "Буфер обмена")},
-        {CardFlyoutKind::meetings, "text.document",
-         Localization::string("quick.section.meetings", "Встречи")},
+         TableText{"quick.section.cloudActions", "Облачные действия"}},
+        {CardFlyoutKind::clips, "doc.on.clipboard", TableText{"quick.section.clips", "Буфер обмена"}},
+        {CardFlyoutKind::meetings, "text.document", TableText{"quick.section.meetings", "Встречи"}},
     };
 }
 
@@ -70,7 +68,7 @@ QuickPanelView::CompactSection QuickPanelView::section(CardFlyoutKind kind) {
             return entry;
         }
     }
-    return {kind, "", ""};
+    return {kind, "", TableText{"", ""}};
 }
 
 double QuickPanelView::t() const {
@@ -133,7 +131,7 @@ ui::View QuickPanelView::band() const {
                                 })
                          .accessibilityIdentifier("quick-panel-collapse");
     return ui::HStack({.spacing = 0},
-                      {ui::Text(AppIdentity::current().name)
+                      {ui::Text::verbatim(AppIdentity::current().name)
                            .font(QuickPanelTypography{layout.typographyScale}.roundedSemibold20())
                            .foreground(quickPanelSilver),
                        ui::Spacer(0), std::move(caret)})

@@ -38,7 +38,7 @@ struct QuickPanelView {
     struct CompactSection {
         QuickPanelState::FlyoutKind kind;
         std::string icon;
-        std::string title;
+        TableText title;
         bool operator==(const CompactSection&) const = default;
     };
     // The fixed order history, cloud actions, clips, meetings, whatever the order given.

@@ -140,6 +140,11 @@ platform::ui::HostingWindow& QuickPanelController::ensurePanelWindow(const platf
                                                  platform::ui::View(), quickPanelWindowStyle());
         win_->window().setBecomesKeyOnlyIfNeeded(true);
         win_->window().setAcceptsMouseMovedEvents(true);
+        // The meetings' rows are written in the interface language when they are read: a change of
+        // language reads them again.
+        win_->interfaceLanguageHandler = [state = state_] {
+            state->refreshMeetings(platform::Clock::active().now());
+        };
         wireModel();
     }
     const auto placement = openingAnchor_.placement();

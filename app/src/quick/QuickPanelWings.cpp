@@ -64,7 +64,7 @@ ui::View QuickPanelWings::body(ui::Context& context) const {
                                          .background(back(selected))
                                          .contentShape(ui::Shape::rectangle()),
                                      QuickCompactParts::opensFlyout(state, section.kind))
-                              .help(section.title)
+                              .help(section.title.resolved())
                               .accessibilityLabel(QuickCompactParts::sectionLabel(section, st));
         sections.push_back(
             QuickCompactParts::reportsHover(QuickCompactParts::reportsTrigger(button.accessibilitySelected(selected),

@@ -23,91 +23,86 @@ QuickSectionPromo::Context QuickSectionPromo::Context::of(const QuickPanelState&
 QuickSectionPromo QuickSectionPromo::forSection(QuickPanelState::FlyoutKind kind, const Context& context) {
     using Kind = QuickPanelState::FlyoutKind;
     using Page = V4Page;
-    const std::string change = Localization::string("onboard.change", "Изменить");
+    const TableText change{"onboard.change", "Изменить"};
     switch (kind) {
     case Kind::history:
         if (!context.historySaving) {
             return {.icon = "mic",
-                    .title = Localization::string("quick.promo.history.off.title", "История надиктовок выключена"),
-                    .body = Localization::string(
-                        "quick.promo.history.off.body",
-                        "Пока она выключена, надиктовки здесь не появляются и вернуть последнюю нельзя."),
+                    .title = TableText{"quick.promo.history.off.title", "История надиктовок выключена"},
+                    .body =
+                        TableText{
+                            "quick.promo.history.off.body",
+                            "Пока она выключена, надиктовки здесь не появляются и вернуть последнюю нельзя."},
                     .keys = std::nullopt,
-                    .keyName = "",
-                    .keyCaption = "",
-                    .link = Link{Localization::string("quick.promo.history.off.link", "Включить"), Page::privacy},
+                    .keyName = InterfaceText(),
+                    .keyCaption = InterfaceText(),
+                    .link = Link{TableText{"quick.promo.history.off.link", "Включить"}, Page::privacy},
                     .startsRecording = false,
                     .removable = false};
         }
         return {.icon = "mic",
-                .title = Localization::string("quick.promo.history.title", "Говорите вместо печати"),
-                .body =
-                    Localization::string("quick.promo.history.body",
-                                         "Текст появится там, где стоит курсор. А последние надиктовки будут "
-                                         "ждать здесь — на случай, если курсор стоял не там."),
+                .title = TableText{"quick.promo.history.title", "Говорите вместо печати"},
+                .body = TableText{"quick.promo.history.body",
+                                  "Текст появится там, где стоит курсор. А последние надиктовки будут "
+                                  "ждать здесь — на случай, если курсор стоял не там."},
                 .keys = Keys{{context.dictationGlyph}},
-                .keyName = context.dictationName,
-                .keyCaption =
-                    context.dictationHolds
-                        ? Localization::string("quick.promo.key.hold", "удерживайте и говорите")
-                        : Localization::string("quick.promo.key.toggle", "нажмите, скажите, нажмите ещё раз"),
+                .keyName = InterfaceText::verbatim(context.dictationName),
+                .keyCaption = context.dictationHolds
+                                  ? TableText{"quick.promo.key.hold", "удерживайте и говорите"}
+                                  : TableText{"quick.promo.key.toggle", "нажмите, скажите, нажмите ещё раз"},
                 .link = Link{change, Page::keys},
                 .startsRecording = false,
                 .removable = false};
     case Kind::cloudActions: {
-        const std::string title = Localization::string("quick.promo.cloud.title", "Скажите, что сделать с текстом");
+        const InterfaceText title = TableText{"quick.promo.cloud.title", "Скажите, что сделать с текстом"};
         if (context.commandGlyph && context.commandName) {
-            return {
-                .icon = "sparkles",
-                .title = title,
-                .body = Localization::string(
-                    "quick.promo.cloud.body",
-                    "«Ответь коротко», «переведи на английский», «сделай вежливее» — Marlet поймёт текст в "
-                    "активном окне и подготовит результат. Ответы будут ждать здесь."),
-                .keys = Keys{{*context.commandGlyph}},
-                .keyName = *context.commandName,
-                .keyCaption =
-                    Localization::string("quick.promo.key.command", "удерживайте и скажите команду"),
-                .link = Link{change, Page::keys},
-                .startsRecording = false,
-                .removable = true};
+            return {.icon = "sparkles",
+                    .title = title,
+                    .body = TableText{"quick.promo.cloud.body",
+                                      "«Ответь коротко», «переведи на английский», «сделай вежливее» — "
+                                      "Marlet поймёт текст в "
+                                      "активном окне и подготовит результат. Ответы будут ждать здесь."},
+                    .keys = Keys{{*context.commandGlyph}},
+                    .keyName = InterfaceText::verbatim(*context.commandName),
+                    .keyCaption = TableText{"quick.promo.key.command", "удерживайте и скажите команду"},
+                    .link = Link{change, Page::keys},
+                    .startsRecording = false,
+                    .removable = true};
         }
         return {.icon = "sparkles",
                 .title = title,
-                .body = Localization::string("quick.promo.cloud.body.selection",
-                                             "Выделите текст и выберите действие в панели рядом с ним. Ответы будут "
-                                             "ждать здесь. Клавишу для команд голосом можно назначить в Настройках."),
+                .body = TableText{"quick.promo.cloud.body.selection",
+                                  "Выделите текст и выберите действие в панели рядом с ним. Ответы будут "
+                                  "ждать здесь. Клавишу для команд голосом можно назначить в Настройках."},
                 .keys = std::nullopt,
-                .keyName = "",
-                .keyCaption = "",
+                .keyName = InterfaceText(),
+                .keyCaption = InterfaceText(),
                 .link = Link{change, Page::keys},
                 .startsRecording = false,
                 .removable = true};
     }
     case Kind::clips:
         return {.icon = "doc.on.clipboard",
-                .title = Localization::string("quick.promo.clips.title", "Всё скопированное — под рукой"),
-                .body = Localization::format(
-                    "quick.promo.clips.body",
-                    "Marlet запомнит последние %1$d скопированных записей. Клик по записи "
-                    "вставит её в активное поле.",
+                .title = TableText{"quick.promo.clips.title", "Всё скопированное — под рукой"},
+                .body = InterfaceText(
+                    TableText{"quick.promo.clips.body",
+                              "Marlet запомнит последние %1$d скопированных записей. Клик по записи "
+                              "вставит её в активное поле."},
                     {static_cast<std::int64_t>(ClipboardManager::max)}),
                 .keys = Keys{{"⌘", "C"}},
-                .keyName = Localization::string("quick.promo.clips.key", "Копируйте как обычно"),
-                .keyCaption =
-                    Localization::string("quick.promo.clips.caption", "больше ничего нажимать не нужно"),
+                .keyName = TableText{"quick.promo.clips.key", "Копируйте как обычно"},
+                .keyCaption = TableText{"quick.promo.clips.caption", "больше ничего нажимать не нужно"},
                 .link = std::nullopt,
                 .startsRecording = false,
                 .removable = true};
     case Kind::meetings:
         return {.icon = "text.document",
-                .title = Localization::string("quick.promo.meetings.title", "Разговор — сразу в текст"),
-                .body = Localization::string(
-                    "quick.promo.meetings.body",
-                    "Marlet запишет разговор и расшифрует его. Записи будут ждать здесь."),
+                .title = TableText{"quick.promo.meetings.title", "Разговор — сразу в текст"},
+                .body = TableText{"quick.promo.meetings.body",
+                                  "Marlet запишет разговор и расшифрует его. Записи будут ждать здесь."},
                 .keys = std::nullopt,
-                .keyName = "",
-                .keyCaption = "",
+                .keyName = InterfaceText(),
+                .keyCaption = InterfaceText(),
                 .link = std::nullopt,
                 .startsRecording = context.canStartRecording,
                 .removable = true};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "quick/QuickPanelState.hpp"
 #include "settings/V4Page.hpp"
 
@@ -18,7 +19,7 @@ struct QuickSectionPromo {
         bool operator==(const Keys&) const = default;
     };
     struct Link {
-        std::string title;
+        InterfaceText title;
         V4Page page = V4Page::home;
         bool operator==(const Link&) const = default;
     };
@@ -38,11 +39,11 @@ struct QuickSectionPromo {
     };
 
     std::string icon;
-    std::string title;
-    std::string body;
+    InterfaceText title;
+    InterfaceText body;
     std::optional<Keys> keys;
-    std::string keyName;
-    std::string keyCaption;
+    InterfaceText keyName;
+    InterfaceText keyCaption;
     std::optional<Link> link;
     bool startsRecording = false;
     bool removable = false;

@@ -14,7 +14,7 @@ ui::View QuickShortcutKeyTile::body() const {
     const double g = screenLayout.geometryScale;
     const QuickPanelTypography type{screenLayout.typographyScale};
     const auto capShape = ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous);
-    ui::View keycap = ui::Text(glyph)
+    ui::View keycap = ui::Text::verbatim(glyph)
                           .font(type.medium15())
                           .foreground(w.accent())
                           .frame(25 * g, 26 * g)
@@ -37,7 +37,7 @@ ui::View PromoKeycap::body() const {
     const auto faceFill = ui::LinearGradient{
         .gradient = ui::Gradient::colors({ui::Color::white().opacity(light ? 0.95 : 0.15),
                                           ui::Color::white().opacity(light ? 0.62 : 0.06)})};
-    ui::View face = ui::Text(glyph)
+    ui::View face = ui::Text::verbatim(glyph)
                         .font(font)
                         .lineLimit(1)
                         .foreground(quickPanelKeyAccent(w))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/View.hpp"
@@ -12,8 +13,8 @@ namespace marlet {
 // A read-only tile that shows one shortcut: a keycap with the key's glyph, a title and a second line.
 struct QuickShortcutKeyTile {
     std::string glyph;
-    std::string title;
-    std::string side;
+    InterfaceText title;
+    InterfaceText side;
     Water w;
     QuickPanelScreenLayout screenLayout;
 

@@ -29,15 +29,17 @@ ui::View ScreenReplyActivityView::body() const {
                           .accessibilityIdentifier("activity-card-spinner"));
     }
     const auto& title = s.title.get();
-    row.push_back(ui::Text(title ? title->resolved() : ScreenReplyActivityPhaseTitle(s.phase.get()))
+    row.push_back(ui::Text(InterfaceText::written([&] {
+                      return title ? title->resolved() : ScreenReplyActivityPhaseTitle(s.phase.get());
+                  }))
                       .font(F::system12())
                       .foreground(water.ink())
                       .lineLimit(1)
                       .layoutPriority(1));
     row.push_back(ui::Spacer(0));
     if (s.elapsed.get() > 2) {
-        row.push_back(ui::Text(Localization::format("reply.activity.elapsed", "%1$d с",
-                                                    {static_cast<std::int64_t>(s.elapsed.get())}))
+        row.push_back(ui::Text(InterfaceText(TableText{"reply.activity.elapsed", "%1$d с"},
+                                             {static_cast<std::int64_t>(s.elapsed.get())}))
                           .font(F::system11())
                           .monospacedDigits()
                           .foreground(water.ink2()));

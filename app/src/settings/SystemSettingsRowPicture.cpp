@@ -47,7 +47,8 @@ ui::View SystemSettingsRowPicture::body() const {
                           .shadow(ring.opacity(0.45), 6);
     ui::View row =
         ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
-                   {appIcon(icon), ui::Text(name).font(ui::Font::system(13)).foreground(ui::Color::label()),
+                   {appIcon(icon),
+                    ui::Text::verbatim(name).font(ui::Font::system(13)).foreground(ui::Color::label()),
                     ui::Spacer(8), std::move(toggle)})
             .padding(ui::EdgeInsets::horizontal(14))
             .frame({.maxWidth = ui::infinity, .minHeight = height - 12, .maxHeight = height - 12})

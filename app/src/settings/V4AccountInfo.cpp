@@ -33,7 +33,7 @@ std::string V4AccountInfo::displayName() const {
         }
         rest.remove_prefix(at + 1);
     }
-    return V4Text("Account").resolvedString();
+    return V4Text("Account").resolved();
 }
 
 std::string V4AccountInfo::initial() const {

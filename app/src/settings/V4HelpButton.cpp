@@ -15,9 +15,9 @@ bool V4HelpButton::active() const {
 
 ui::View V4HelpButton::body() const {
     bool open = active();
-    ui::View mark =
-        V4Font::styled(ui::Text("?"), {.size = 12, .weight = ui::FontWeight::bold, .lineHeight = 1.0})
-            .foreground(open ? ui::Color::white() : p.acc());
+    ui::View mark = V4Font::styled(ui::Text::verbatim("?"),
+                                   {.size = 12, .weight = ui::FontWeight::bold, .lineHeight = 1.0})
+                        .foreground(open ? ui::Color::white() : p.acc());
     ui::View label =
         ui::ZStack({ui::Shape::circle().fill(open ? p.acc() : ui::Color::clear()), mark,
                     ui::Shape::circle()

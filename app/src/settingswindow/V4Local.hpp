@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "input/DictationInputMode.hpp"
 #include "platform/ui/Published.hpp"
 
@@ -44,7 +45,7 @@ public:
     platform::ui::Published<std::string> replaceFrom{std::string()};
     platform::ui::Published<std::string> replaceTo{std::string()};
     // Why the editor's last press stored nothing; empty when there is nothing to say.
-    platform::ui::Published<std::string> replaceRefusal{std::string()};
+    platform::ui::Published<InterfaceText> replaceRefusal{InterfaceText()};
 
 private:
     Effects effects_;

@@ -178,7 +178,7 @@ void AppState::buildStatusMenu(bool isSmoke) {
     menu->addItem(MenuItem::separator());
 
     if (FeedbackAvailability::isAvailable()) {
-        addRow(*menu, V4Text("Send feedback…").resolvedString(), "bubble.left.and.text.bubble.right",
+        addRow(*menu, V4Text("Send feedback…").resolved(), "bubble.left.and.text.bubble.right",
                [](MenuItem&) { StatusMenuActions::openFeedback(); });
     }
     addRow(

@@ -54,7 +54,7 @@ ui::View detailLabel(DetailLabel l, double labelWidth) {
 ui::View sectionHeader(double width) {
     constexpr double height =
         BuildDetailsWindow::headerHeight + BuildDetailsWindow::sectionGap - BuildDetailsWindow::rowGap;
-    return ui::Text(V4Text("This build").resolvedString())
+    return ui::Text(V4Text("This build"))
         .font(ui::Font::system(11, ui::FontWeight::semibold))
         .foreground(ui::Color::secondaryLabel())
         .lineLimit(1)

@@ -40,8 +40,9 @@ BuildPanelController& BuildPanelController::shared() {
 std::vector<ui::View> BuildPanelController::lineLabels(const std::vector<std::string>& lines, double width) {
     std::vector<ui::View> labels;
     for (const auto& line : lines) {
-        labels.push_back(oneLine(ui::Text({{.text = "· ", .color = ui::Color::tertiaryLabel()},
-                                           {.text = line, .color = ui::Color::label()}})
+        // The build's own lines, as its log wrote them.
+        labels.push_back(oneLine(ui::Text::verbatim({{.text = "· ", .color = ui::Color::tertiaryLabel()},
+                                                     {.text = line, .color = ui::Color::label()}})
                                      .font(ui::Font::system(11)),
                                  width, lineHeight));
     }
@@ -71,11 +72,12 @@ void BuildPanelController::refresh() {
     // Top down: the title, the meta line, a separator, then the lines.
     std::vector<ui::View> rows{
         gap(PAD),
-        oneLine(ui::Text(BuildStamp::shortBranchLabel() + (BuildStamp::isDirty() ? " ●" : ""))
+        oneLine(ui::Text::verbatim(BuildStamp::shortBranchLabel() + (BuildStamp::isDirty() ? " ●" : ""))
                     .font(ui::Font::system(11.5, ui::FontWeight::semibold)),
                 inner - 16, titleHeight),
         gap(1),
-        oneLine(ui::Text(BuildStamp::commit().value_or("?") + " · " + BuildStamp::buildTime().value_or(""))
+        oneLine(ui::Text::verbatim(BuildStamp::commit().value_or("?") + " · " +
+                                   BuildStamp::buildTime().value_or(""))
                     .font(ui::Font::system(9.5).withMonospacedDigits())
                     .foreground(ui::Color::tertiaryLabel()),
                 inner - 16, metaHeight),

@@ -119,7 +119,7 @@ V4Text bestDay(std::string_view duration, double seconds) {
 }
 
 std::string bestDay(double seconds) {
-    return bestDay(StatsDuration::compact(seconds), seconds).resolvedString();
+    return bestDay(StatsDuration::compact(seconds), seconds).resolved();
 }
 
 std::string_view rawValue(Quiet value) {

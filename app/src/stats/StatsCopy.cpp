@@ -5,7 +5,7 @@
 namespace marlet {
 
 std::string StatsCopy::text() const {
-    return enText.resolvedString();
+    return enText.resolved();
 }
 
 std::string StatsCopy::ru() const {

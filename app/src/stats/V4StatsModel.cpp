@@ -83,9 +83,9 @@ std::string V4StatsModel::durationText(double seconds) {
     if (minutes >= 60) {
         return V4Text("%@ h %@ min")
             .filled({std::to_string(minutes / 60), std::to_string(minutes % 60)})
-            .resolvedString();
+            .resolved();
     }
-    return V4Text("%@ min").filled({std::to_string(minutes)}).resolvedString();
+    return V4Text("%@ min").filled({std::to_string(minutes)}).resolved();
 }
 
 std::string V4StatsModel::numberText(std::int64_t value) {
@@ -137,7 +137,7 @@ std::string V4HowWeCount::voiceLine() const {
                  V4Text::plural(counted->characters, "char", "chars"), std::to_string(speed),
                  unbrokenSpaces(V4StatsModel::durationText(static_cast<double>(byHandMinutes) * 60)),
                  unbrokenSpaces(V4StatsModel::durationText(static_cast<double>(voiceMinutes) * 60))})
-        .resolvedString();
+        .resolved();
 }
 
 } // namespace marlet

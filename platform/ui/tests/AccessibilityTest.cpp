@@ -32,9 +32,9 @@ protected:
 // children: apart, as one reading, or under its own label alone.
 TEST_F(AccessibilityTest, AnElementReadsItsChildrenApartCombinedOrNotAtAll) {
     auto row = [] {
-        return HStack({Shape::circle().fill(Color::black()).frame(6, 6), Text("Example"),
-                       Text("in a note").accessibilityLabel("in a note, read"),
-                       Text("unseen").accessibilityHidden(), Text("gone").hidden()})
+        return HStack({Shape::circle().fill(Color::black()).frame(6, 6), Text::verbatim("Example"),
+                       Text::verbatim("in a note").accessibilityLabel("in a note, read"),
+                       Text::verbatim("unseen").accessibilityHidden(), Text::verbatim("gone").hidden()})
             .accessibilityIdentifier("row");
     };
     EXPECT_EQ(readings(row()), (std::vector<std::string>{"Example", "in a note, read"}));
@@ -45,11 +45,11 @@ TEST_F(AccessibilityTest, AnElementReadsItsChildrenApartCombinedOrNotAtAll) {
     EXPECT_EQ(
         readings(row().accessibilityElement(AccessibilityChildren::ignore).accessibilityLabel("A drawing")),
         (std::vector<std::string>{"#row A drawing"}));
-    EXPECT_EQ(readings(VStack({Text("Title"), row().accessibilityHidden()})),
+    EXPECT_EQ(readings(VStack({Text::verbatim("Title"), row().accessibilityHidden()})),
               (std::vector<std::string>{"Title"}));
     EXPECT_EQ(readings(row().accessibilityLabel("Group").accessibilityContainer()),
               (std::vector<std::string>{"#row Group", "Example", "in a note, read"}));
-    EXPECT_EQ(readings(Button(Text("Go"), [] {})), (std::vector<std::string>{"Go"}));
+    EXPECT_EQ(readings(Button(Text::verbatim("Go"), [] {})), (std::vector<std::string>{"Go"}));
 
     ImageRenderer combined(row().accessibilityElement(AccessibilityChildren::combine));
     ImageRenderer ignored(row().accessibilityElement(AccessibilityChildren::ignore));

@@ -46,8 +46,8 @@ struct Form {
             .frame(std::nullopt, multiline ? 60.0 : 22.0);
     }
     View body() const {
-        return VStack(
-            {Text("rebuilt " + std::to_string(rebuilds->get())), field("name", false), field("notes", true)});
+        return VStack({Text::verbatim("rebuilt " + std::to_string(rebuilds->get())), field("name", false),
+                       field("notes", true)});
     }
 };
 
@@ -299,10 +299,11 @@ TEST_F(ControlsTest, APopoverShowsBesideItsViewTakesTheKeyboardAndClosesWhenItLo
     struct Opener {
         View body(Context& context) const {
             State<bool> open = context.state(false);
-            return Button(Text("Change"), [open] { open.set(true); })
+            return Button(Text::verbatim("Change"), [open] { open.set(true); })
                 .accessibilityIdentifier("change")
-                .popover(open.binding(),
-                         [] { return Text("Press a key").padding(17).accessibilityIdentifier("inside"); });
+                .popover(open.binding(), [] {
+                    return Text::verbatim("Press a key").padding(17).accessibilityIdentifier("inside");
+                });
         }
     };
     auto host = show(Opener{}, {{100, 100}, {300, 200}});
@@ -330,8 +331,8 @@ TEST_F(ControlsTest, ASheetCoversTheWindowUntilEscape) {
     struct WithSheet {
         View body(Context& context) const {
             State<bool> open = context.state(true);
-            return Text("base").frame(300, 200).sheet(open.binding(), [] {
-                return Text("Sheet").padding(20).accessibilityIdentifier("sheet-content");
+            return Text::verbatim("base").frame(300, 200).sheet(open.binding(), [] {
+                return Text::verbatim("Sheet").padding(20).accessibilityIdentifier("sheet-content");
             });
         }
     };
@@ -355,7 +356,7 @@ TEST_F(ControlsTest, StandardWindowButtonsActOnTheFirstClickAndAKindCanBeMissing
                          return button;
                      }).padding(10),
                      {{100, 100}, {60, 40}});
-    auto other = show(Text("elsewhere"), {{300, 300}, {100, 40}});
+    auto other = show(Text::verbatim("elsewhere"), {{300, 300}, {100, 40}});
     EXPECT_FALSE(host->window().isKey());
     click(*host, "close");
     EXPECT_EQ(closes, 1);

@@ -52,7 +52,7 @@ struct PageTally {
 // A page of a shadowed card with a badge past its corner (no outline stands for its drawing, which
 // its layer keeps) that names the page, between two drawings that tell the tally.
 View page(const std::string& name, PageTally* tally) {
-    View card = Text(name)
+    View card = Text::verbatim(name)
                     .frame(150, 50)
                     .background(Shape::roundedRectangle(10).fill(Color::white()))
                     .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
@@ -364,10 +364,11 @@ View cardTelling(int n, std::vector<std::string>* log) {
                        }
                    }).frame(4, 4);
     View rest = CanvasView([log](Canvas&, const Rect&) { log->emplace_back("card rest"); }).frame(4, 4);
-    return VStack({telling, Text("Days"), rest})
+    return VStack({telling, Text::verbatim("Days"), rest})
         .frame(150, 50)
         .background(Shape::roundedRectangle(10).fill(Color::white()))
-        .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4), Alignment::topTrailing())
+        .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                 Alignment::topTrailing())
         .shadow(Color::black().opacity(0.25), 10, 0, 5)
         .padding(20);
 }
@@ -376,7 +377,9 @@ struct CardShown {
     Published<bool>* shown;
     std::vector<std::string>* log;
     bool operator==(const CardShown&) const = default;
-    View body() const { return shown->get() ? cardTelling(0, log) : View(Text("Words").padding(20)); }
+    View body() const {
+        return shown->get() ? cardTelling(0, log) : View(Text::verbatim("Words").padding(20));
+    }
 };
 
 // Work that comes while a card's layer is drawn ahead stops the drawing inside the layer, in whichever
@@ -474,7 +477,7 @@ TEST_F(DrawAheadTest, WorkThatComesInALayoutStopsItAndTheLayoutGoesOnFromWhatItM
     for (const int posts : {1, 3, measured}) {
         SCOPED_TRACE("other work at measuring " + std::to_string(posts));
         std::vector<std::string> log;
-        auto host = show(Text("Words").padding(20), frame);
+        auto host = show(Text::verbatim("Words").padding(20), frame);
         host->setDrawAhead([&log, posts] { return std::vector<View>{measuredPage(&log, posts)}; });
         (void)host->render(2);
         clock.advance(DrawAhead::quiet);
@@ -495,7 +498,7 @@ struct LayingOutAnother {
     std::vector<std::string>* log;
     Size sizeThatFits(ProposedSize, LayoutSubviews&) const {
         RunLoop::main().perform([log = log] { log->emplace_back("other work"); });
-        ViewGraph other(VStack({Text("Inner"), Text("Tree")}));
+        ViewGraph other(VStack({Text::verbatim("Inner"), Text::verbatim("Tree")}));
         other.layout(ProposedSize::of({100, 40}));
         log->emplace_back(other.root()->frame().size.height > 0 ? "inner laid out" : "inner not laid out");
         return {120, 10};
@@ -507,9 +510,10 @@ struct LayingOutAnother {
 // work already waiting, is laid out whole.
 TEST_F(DrawAheadTest, AnotherTreeLaidOutDuringALayoutAheadIsLaidOutWhole) {
     std::vector<std::string> log;
-    auto host = show(Text("Words").padding(20), frame);
+    auto host = show(Text::verbatim("Words").padding(20), frame);
     host->setDrawAhead([&log] {
-        return std::vector<View>{VStack({CustomLayout(LayingOutAnother{&log}, {}), Text("After")}).padding(20)};
+        return std::vector<View>{
+            VStack({CustomLayout(LayingOutAnother{&log}, {}), Text::verbatim("After")}).padding(20)};
     });
     (void)host->render(2);
     clock.advance(DrawAhead::quiet);
@@ -530,10 +534,11 @@ View cardPostingAtItsEnd(std::vector<std::string>* log) {
                            RunLoop::main().perform([log] { log->emplace_back("other work"); });
                        }
                    }).frame(4, 4);
-    return Text("Days")
+    return Text::verbatim("Days")
         .frame(150, 50)
         .background(Shape::roundedRectangle(10).fill(Color::white()))
-        .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4), Alignment::topTrailing())
+        .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                 Alignment::topTrailing())
         .overlay(telling, Alignment::bottomTrailing())
         .shadow(Color::black().opacity(0.25), 10, 0, 5)
         .padding(20);
@@ -544,7 +549,7 @@ View cardPostingAtItsEnd(std::vector<std::string>* log) {
 TEST_F(DrawAheadTest, WorkThatComesBeforeALayersShadowStopsItThere) {
     LayerCache::current().clear();
     std::vector<std::string> log;
-    auto host = show(Text("Words").padding(20), frame);
+    auto host = show(Text::verbatim("Words").padding(20), frame);
     host->setDrawAhead([&log] { return std::vector<View>{cardPostingAtItsEnd(&log)}; });
     (void)host->render(2);
     const std::uint64_t built = KeptLayer::built();

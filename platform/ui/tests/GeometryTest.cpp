@@ -178,10 +178,10 @@ TEST_F(GeometryTest, TheFirstCandidateThatFitsIsShownAlone) {
 }
 
 TEST_F(GeometryTest, AGeometryReaderBuildsItsContentFromItsSize) {
-    ViewGraph graph(
-        GeometryReader([](const GeometryProxy& g) {
-            return Text(std::to_string(static_cast<int>(g.size().width))).accessibilityIdentifier("w");
-        }).frame(std::nullopt, 20));
+    ViewGraph graph(GeometryReader([](const GeometryProxy& g) {
+                        return Text::verbatim(std::to_string(static_cast<int>(g.size().width)))
+                            .accessibilityIdentifier("w");
+                    }).frame(std::nullopt, 20));
     graph.layout({120.0, 50.0});
     EXPECT_NE(findByText(*graph.root(), "120"), nullptr);
     graph.layout({90.0, 50.0});
@@ -201,7 +201,8 @@ TEST_F(GeometryTest, PreferencesAndAnchorsReachTheViewsAroundInTheirNamedSpace) 
             .padding(7)
             .coordinateSpace("card")
             .overlayPreferenceValue<FramesKey>([](const std::vector<Rect>& frames) {
-                return Text(std::to_string(frames.size()) + " marked").accessibilityIdentifier("count");
+                return Text::verbatim(std::to_string(frames.size()) + " marked")
+                    .accessibilityIdentifier("count");
             })
             .onPreferenceChange<FramesKey>([&](const std::vector<Rect>& frames) { seen.push_back(frames); })
             .offset(100, 50);

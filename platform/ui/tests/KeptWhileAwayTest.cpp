@@ -27,7 +27,7 @@ struct Taps {
     std::string page;
     View body(Context& context) const {
         State<int> taps = context.state(0);
-        return Text("taps " + std::to_string(taps.get()))
+        return Text::verbatim("taps " + std::to_string(taps.get()))
             .accessibilityIdentifier(page + "-taps")
             .onTap([taps] { taps.set(taps.get() + 1); });
     }
@@ -39,7 +39,7 @@ struct Draft {
     int from = 0;
     View body(Context& context) const {
         State<int> draft = context.state(from);
-        return Text("draft " + std::to_string(draft.get()));
+        return Text::verbatim("draft " + std::to_string(draft.get()));
     }
     bool operator==(const Draft&) const = default;
 };
@@ -49,7 +49,7 @@ struct Slide {
     int to = 0;
     View body(Context& context) const {
         const double shown = context.animated(static_cast<double>(to), Animation::linear(10));
-        return Text("slide " + std::to_string(static_cast<int>(shown * 10)));
+        return Text::verbatim("slide " + std::to_string(static_cast<int>(shown * 10)));
     }
     bool operator==(const Slide&) const = default;
 };
@@ -57,7 +57,7 @@ struct Slide {
 // The clock's second, drawn anew on every display frame.
 struct Seconds {
     View body(Context& context) const {
-        return Text("second " + std::to_string(static_cast<int>(context.frameTime())));
+        return Text::verbatim("second " + std::to_string(static_cast<int>(context.frameTime())));
     }
     bool operator==(const Seconds&) const = default;
 };
@@ -73,7 +73,7 @@ struct ShownPage {
         ++(*counts)[name + " built"];
         std::vector<View> rows{
             Taps{name},
-            Text(name == "a" ? "value " + std::to_string(model->value.get()) : "page " + name)
+            Text::verbatim(name == "a" ? "value " + std::to_string(model->value.get()) : "page " + name)
                 .accessibilityIdentifier(name + "-title"),
             Seconds{},
             Draft{name == "a" ? model->value.get() : 0},
@@ -88,7 +88,7 @@ struct ShownPage {
                 [](TextFieldControl&) {})
                 .frame(120, 22)};
         for (int i = 0; i < 12; ++i) {
-            rows.push_back(Text("row " + std::to_string(i)).frame(std::nullopt, 30));
+            rows.push_back(Text::verbatim("row " + std::to_string(i)).frame(std::nullopt, 30));
         }
         return VStack({.spacing = 0}, std::move(rows))
             .onAppear([counts = counts, name = name] { ++(*counts)[name + " appeared"]; })

@@ -348,8 +348,8 @@ TEST_F(LayoutTest, RightToLeftMirrorsStacksAlignmentsAndPadding) {
 
 TEST_F(LayoutTest, TextsAlignOnTheirFirstBaseline) {
     View row = HStack({.alignment = VerticalAlignment::firstTextBaseline, .spacing = 4},
-                      {Text("Big").font(Font::system(24)).accessibilityIdentifier("big"),
-                       Text("small").font(Font::system(11)).accessibilityIdentifier("small")});
+                      {Text::verbatim("Big").font(Font::system(24)).accessibilityIdentifier("big"),
+                       Text::verbatim("small").font(Font::system(11)).accessibilityIdentifier("small")});
     ViewGraph graph(row);
     graph.layout({400.0, 400.0});
     Node* big = findByIdentifier(*graph.root(), "big");

@@ -75,7 +75,9 @@ TEST_F(RenderTest, TheTreeDumpNamesKindsIdentifiersTextsFramesAndColours) {
     ImageRenderer renderer(
         VStack(
             {.alignment = HorizontalAlignment::leading, .spacing = 4},
-            {Text("Title").font(Font::system(17, FontWeight::semibold)).accessibilityIdentifier("title"),
+            {Text::verbatim("Title")
+                 .font(Font::system(17, FontWeight::semibold))
+                 .accessibilityIdentifier("title"),
              Shape::capsule().fill(Color::adaptive(Color::hex(0xC3CFD3), Color::hex(0x34434D))).frame(38, 22),
              Shape::roundedRectangle(8, CornerStyle::continuous)
                  .strokeBorder(Color::white().opacity(0.5), StrokeStyle{.lineWidth = 0.5, .dash = {3, 3}})

@@ -23,11 +23,11 @@ class StandInViewsTest : public testing::UiTest {};
 TEST_F(StandInViewsTest, APullDownMenuOffersButtonsADividerAndAToggleAndNothingWhileDisabled) {
     std::vector<std::string> log;
     auto menu = [&](bool disabled) {
-        return PullDownMenu(Text("…"), {MenuEntry::button("reveal", "Reveal", [&] { log.push_back("reveal"); }),
-                                        MenuEntry::divider(),
-                                        MenuEntry::toggle("fold", "Fold", true, [&](bool on) {
-                                            log.push_back(on ? "fold on" : "fold off");
-                                        })})
+        return PullDownMenu(Text::verbatim("…"),
+                            {MenuEntry::button("reveal", "Reveal", [&] { log.push_back("reveal"); }),
+                             MenuEntry::divider(),
+                             MenuEntry::toggle("fold", "Fold", true,
+                                               [&](bool on) { log.push_back(on ? "fold on" : "fold off"); })})
             .disabled(disabled)
             .accessibilityIdentifier("more");
     };
@@ -59,7 +59,7 @@ TEST_F(StandInViewsTest, APeriodicTimelineChangesOnlyAtItsTicksAndShowsTheStartB
     int built = 0;
     auto host = show(PeriodicTimeline(start, 30, [&](Date tick) {
         ++built;
-        return Text(std::to_string(static_cast<int>(tick - start))).accessibilityIdentifier("tick");
+        return Text::verbatim(std::to_string(static_cast<int>(tick - start))).accessibilityIdentifier("tick");
     }));
     auto shows = [&](const char* seconds) { return host->findText(seconds) != nullptr; };
     EXPECT_TRUE(shows("0"));
@@ -97,7 +97,7 @@ TEST_F(StandInViewsTest, AProbeIsToldWhereAPersonsScrollEndedAndAnswersNoneOutsi
     EXPECT_TRUE(told[0].flipped);
 
     auto alone = std::make_shared<ScrollProbe>();
-    auto bare = show(Text("x").background(ScrollProbeView(alone)));
+    auto bare = show(Text::verbatim("x").background(ScrollProbeView(alone)));
     EXPECT_TRUE(alone->isInTree());
     EXPECT_EQ(alone->visibility(), std::nullopt);
     bare.reset();

@@ -29,7 +29,7 @@ struct Show {
     View body() const {
         ++(*counts)[which];
         int value = which == "a" ? model->a.get() : model->b.get();
-        return Text(which + "=" + std::to_string(value)).accessibilityIdentifier(which);
+        return Text::verbatim(which + "=" + std::to_string(value)).accessibilityIdentifier(which);
     }
     bool operator==(const Show&) const = default;
 };
@@ -41,9 +41,9 @@ struct Tally {
     View body(Context& context) const {
         ++(*counts)[name];
         State<int> taps = context.state(0);
-        return Text(name + ":" + std::to_string(taps.get())).accessibilityIdentifier(name).onTap([taps] {
-            taps.set(taps.get() + 1);
-        });
+        return Text::verbatim(name + ":" + std::to_string(taps.get()))
+            .accessibilityIdentifier(name)
+            .onTap([taps] { taps.set(taps.get() + 1); });
     }
     bool operator==(const Tally&) const = default;
 };
@@ -95,7 +95,7 @@ TEST_F(StateTest, ViewStateSurvivesRebuildsByIdentityAndGoesWithIt) {
         Counts* counts;
         View body() const {
             std::vector<std::string> items = model->items.get();
-            return VStack({Text("b=" + std::to_string(model->b.get())),
+            return VStack({Text::verbatim("b=" + std::to_string(model->b.get())),
                            ForEach(
                                items, [](const std::string& s) { return s; },
                                [this](const std::string& s) {
@@ -128,7 +128,7 @@ TEST_F(StateTest, BindingsWriteTheOwnersValueAndRebuildItsReaders) {
     struct Editor {
         Binding<int> value;
         View body() const {
-            return Text("edit").accessibilityIdentifier("edit").onTap(
+            return Text::verbatim("edit").accessibilityIdentifier("edit").onTap(
                 [value = value] { value.set(value.get() + 10); });
         }
     };
@@ -137,8 +137,9 @@ TEST_F(StateTest, BindingsWriteTheOwnersValueAndRebuildItsReaders) {
         View body(Context& context) const {
             ++(*counts)["owner"];
             State<int> total = context.state(1);
-            return VStack({Text("total " + std::to_string(total.get())).accessibilityIdentifier("total"),
-                           Editor{total.binding()}});
+            return VStack(
+                {Text::verbatim("total " + std::to_string(total.get())).accessibilityIdentifier("total"),
+                 Editor{total.binding()}});
         }
     };
     ViewGraph graph(Owner{&counts});
@@ -153,8 +154,9 @@ TEST_F(StateTest, ConditionalContentComesAndGoesAndObserversCanUnsubscribe) {
     struct Maybe {
         Model* model;
         View body() const {
-            return VStack({model->a.get() > 0 ? View(Text("shown").accessibilityIdentifier("shown")) : View(),
-                           Text("always")});
+            return VStack(
+                {model->a.get() > 0 ? View(Text::verbatim("shown").accessibilityIdentifier("shown")) : View(),
+                 Text::verbatim("always")});
         }
     };
     ViewGraph graph(Maybe{&model});

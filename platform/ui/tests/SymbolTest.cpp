@@ -108,7 +108,7 @@ TEST_F(SymbolTest, SymbolsSitOnTheBaselineBandOfTheTextBesideThem) {
              {VerticalAlignment::center, VerticalAlignment::firstTextBaseline}) {
             SCOPED_TRACE(std::to_string(size) +
                          (alignment == VerticalAlignment::center ? " centre" : " baseline"));
-            std::vector<View> row{Text("H")};
+            std::vector<View> row{Text::verbatim("H")};
             for (const std::string& name : names) {
                 row.push_back(Image::system(name));
             }

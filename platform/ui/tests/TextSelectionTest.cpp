@@ -38,7 +38,8 @@ protected:
 };
 
 TEST_F(TextSelectionTest, ADragSelectsWhatItCrossesAndCommandCCopiesIt) {
-    auto host = show(VStack({Text("alpha beta gamma").textSelection(), Text("plain words")}));
+    auto host =
+        show(VStack({Text::verbatim("alpha beta gamma").textSelection(), Text::verbatim("plain words")}));
     const std::string shown = "alpha beta gamma";
     ASSERT_EQ(caretX(shown, shown.size()), widthOf(*host, shown));
     drag(at(*host, shown, 0.5), at(*host, shown, caretX(shown, 10) + 0.5));
@@ -58,7 +59,7 @@ TEST_F(TextSelectionTest, ADragSelectsWhatItCrossesAndCommandCCopiesIt) {
 
 // The selection is marked in a third of the accent colour behind the text.
 TEST_F(TextSelectionTest, TheSelectionIsDrawnBehindTheSelectedText) {
-    auto host = show(Text("alpha beta gamma").textSelection(), {{100, 100}, {200, 40}});
+    auto host = show(Text::verbatim("alpha beta gamma").textSelection(), {{100, 100}, {200, 40}});
     const std::string shown = "alpha beta gamma";
     const Rect f = node(*host, shown).frame();
     // The middle of the space after "alpha", where no glyph is drawn.
@@ -75,7 +76,8 @@ TEST_F(TextSelectionTest, TheSelectionIsDrawnBehindTheSelectedText) {
 }
 
 TEST_F(TextSelectionTest, ADoubleClickTakesTheWordATripleClickTheWholeText) {
-    auto host = show(VStack({Text("Привет, мир вокруг").textSelection(), Text("second one").textSelection()}));
+    auto host = show(VStack({Text::verbatim("Привет, мир вокруг").textSelection(),
+                             Text::verbatim("second one").textSelection()}));
     const std::string shown = "Привет, мир вокруг";
     desktop.inputEvents().click(at(*host, shown, caretX(shown, shown.find("мир") + 2) + 1), MouseButton::left, 2);
     clock.runUntilIdle();
@@ -99,7 +101,8 @@ TEST_F(TextSelectionTest, AWordOfTheTextIsTheRunOfLettersAroundTheOffset) {
 }
 
 TEST_F(TextSelectionTest, AClickOnALinkOfASelectableTextStillOpensIt) {
-    auto host = show(Text({TextRun{"see "}, TextRun{"site", {}, {}, {}, {}, "https://example.com"}}).textSelection());
+    auto host = show(Text::verbatim({TextRun{"see "}, TextRun{"site", {}, {}, {}, {}, "https://example.com"}})
+                         .textSelection());
     const double w = widthOf(*host, "see site");
     drag(at(*host, "see site", w - 2), at(*host, "see site", w / 2 + 4));
     EXPECT_TRUE(desktop.workspace().openedURLs().empty()) << "a drag over a link selects it";

@@ -182,8 +182,9 @@ TEST_F(TextTest, LinesBreakBetweenWordsAndOnlyAWordWiderThanItsLineBreaksInside)
 // Inter's semibold and bold are faces of their own, not one drawn for both.
 TEST_F(TextTest, EachWeightHasAStemOfItsOwn) {
     auto stem = [](FontWeight weight) {
-        Bitmap bitmap = ImageRenderer(Text("l").font(Font::system(60, weight)).foreground(Color::black()))
-                            .render({40, 80}, 2, Color::white());
+        Bitmap bitmap =
+            ImageRenderer(Text::verbatim("l").font(Font::system(60, weight)).foreground(Color::black()))
+                .render({40, 80}, 2, Color::white());
         int widest = 0;
         for (int y = 0; y < bitmap.height(); ++y) {
             int dark = 0;
@@ -217,7 +218,8 @@ TEST_F(TextTest, ANamedFamilyIsDrawnInItsLikenessAndTheDumpKeepsTheAskedName) {
     const double system =
         TextLayout({StyledRun{"Marlet"}}, TextStyle{.font = Font::system(17)}, std::nullopt).size().width;
     EXPECT_GT(std::abs(avenir - system), 0.5);
-    ViewGraph graph(Text("Marlet").font(Font::custom("Avenir Next", 17).weighted(FontWeight::semibold)));
+    ViewGraph graph(
+        Text::verbatim("Marlet").font(Font::custom("Avenir Next", 17).weighted(FontWeight::semibold)));
     graph.layout({200.0, 100.0});
     EXPECT_NE(dumpTree(*graph.root()).find("font=Avenir Next 17 semibold"), std::string::npos)
         << dumpTree(*graph.root());
@@ -251,7 +253,7 @@ TEST_F(TextTest, LeadingAlignmentFollowsTheLayoutDirection) {
 }
 
 TEST_F(TextTest, ATextViewOfferedTooLittleShowsWhatFitsInTheDump) {
-    ViewGraph graph(Text(latin).lineLimit(1).truncationMode(TruncationMode::middle).frame(90, 20));
+    ViewGraph graph(Text::verbatim(latin).lineLimit(1).truncationMode(TruncationMode::middle).frame(90, 20));
     graph.layout({200.0, 100.0});
     std::string dump = dumpTree(*graph.root());
     EXPECT_NE(dump.find("text \"The quick brown fox jumps\" (0, 2.133, 90, 15.733) font=13 fg=#000000D9 "
@@ -271,12 +273,12 @@ TEST_F(TextTest, AStruckTextDrawsItsLineAcrossTheGapsAndSaysSoInTheDump) {
         }
         return dark;
     };
-    const int dots = inked(Text(".    ."));
+    const int dots = inked(Text::verbatim(".    ."));
     // A line as long as the text, at twice the scale, at least one pixel thick.
     const double length = TextLayout({StyledRun{".    ."}}, TextStyle{}, std::nullopt).size().width * 2;
-    EXPECT_GT(inked(Text(".    .").strikethrough()), dots + static_cast<int>(0.8 * length));
+    EXPECT_GT(inked(Text::verbatim(".    .").strikethrough()), dots + static_cast<int>(0.8 * length));
 
-    ViewGraph graph(Text("было").strikethrough());
+    ViewGraph graph(Text::verbatim("было").strikethrough());
     graph.layout({200.0, 100.0});
     EXPECT_NE(dumpTree(*graph.root()).find(" struck"), std::string::npos) << dumpTree(*graph.root());
 }
@@ -322,7 +324,7 @@ std::pair<int, int> redStretches(const std::vector<std::vector<bool>>& rows) {
 TEST_F(TextTest, AnUnderlineIsOneLineOrARowOfDotsInAColourOfItsOwn) {
     const Color red = Color::hex(0xE2625E);
     auto word = [&](UnderlineStyle style) {
-        return Text(
+        return Text::verbatim(
             {TextRun{.text = "wrong", .color = Color::black(), .underline = TextUnderline{style, red}}});
     };
     const auto [lineLength, linePieces] = redStretches(redRows(word(UnderlineStyle::single)));
@@ -332,9 +334,10 @@ TEST_F(TextTest, AnUnderlineIsOneLineOrARowOfDotsInAColourOfItsOwn) {
     EXPECT_EQ(linePieces, 1);
     EXPECT_GT(dotPieces, 6) << "dots along the word";
     EXPECT_LE(dotLength, 6) << "each dot a few pixels";
-    EXPECT_EQ(redStretches(redRows(Text({TextRun{.text = "wrong", .color = Color::black()}}))).first, 0);
+    EXPECT_EQ(
+        redStretches(redRows(Text::verbatim({TextRun{.text = "wrong", .color = Color::black()}}))).first, 0);
 
-    ViewGraph graph(Text({TextRun{.text = "a "}, word(UnderlineStyle::dotted).runs().front()}));
+    ViewGraph graph(Text::verbatim({TextRun{.text = "a "}, word(UnderlineStyle::dotted).runs().front()}));
     graph.layout({200.0, 100.0});
     EXPECT_NE(dumpTree(*graph.root()).find("runs=[\"a \", \"wrong\" fg=#000000 underline=dotted#E2625E]"),
               std::string::npos)
@@ -518,10 +521,10 @@ TEST_F(TextTest, AHeightTooSmallForASingleLineSharesItsIdealLayout) {
 
 TEST_F(TextTest, ARunWhoseColoursAreClearDrawsNothingYetTakesItsPlace) {
     const Color clear = Color::black().opacity(0);
-    const View faded = Text({TextRun{.text = "gone",
-                                     .color = clear,
-                                     .background = clear,
-                                     .underline = TextUnderline{UnderlineStyle::dotted, clear}}});
+    const View faded = Text::verbatim({TextRun{.text = "gone",
+                                               .color = clear,
+                                               .background = clear,
+                                               .underline = TextUnderline{UnderlineStyle::dotted, clear}}});
     Bitmap bitmap = ImageRenderer(faded).render({60, 20}, 2, Color::gray(1));
     for (int y = 0; y < bitmap.height(); ++y) {
         for (int x = 0; x < bitmap.width(); ++x) {

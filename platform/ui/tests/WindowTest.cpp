@@ -47,7 +47,7 @@ protected:
 // A shadowed card with a badge past its corner: no outline stands for its drawing, which its layer
 // keeps.
 View badgedCard(const std::string& id) {
-    return Text("Words")
+    return Text::verbatim("Words")
         .frame(150, 50)
         .background(Shape::roundedRectangle(10).fill(Color::white()))
         .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
@@ -113,7 +113,7 @@ TEST_F(WindowTest, AClosedWindowLetsGoOfWhatItDrewAndTheLastOneOfTheLayersDrawnL
         << "drawn whole, as a first picture is";
     second->window().makeKeyAndOrderFront();
     EXPECT_TRUE(samePixels(second->render(2), secondBefore));
-    second->setRootView(Text("Other"));
+    second->setRootView(Text::verbatim("Other"));
     EXPECT_NE(second->findText("Other"), nullptr) << "a new root view shows again";
 }
 
@@ -122,7 +122,7 @@ struct CountedPage {
     int* builds;
     View body() const {
         ++*builds;
-        return Text("Page");
+        return Text::verbatim("Page");
     }
     bool operator==(const CountedPage&) const = default;
 };
@@ -132,7 +132,7 @@ struct CardOverPage {
     Published<bool>* other;
     int* builds;
     View body() const {
-        View page = other->get() ? Text("Other").id(Id("other"))
+        View page = other->get() ? Text::verbatim("Other").id(Id("other"))
                                  : View(CountedPage{builds}).id(Id("page")).keptWhileAway(2);
         return VStack({badgedCard("card"), std::move(page)});
     }
@@ -310,7 +310,7 @@ TEST_F(WindowTest, AClosedWindowThatKeepsNoViewsMakesThemAnewWhenAskedForItsLayo
 TEST_F(WindowTest, AWindowShownAgainInTheTurnItClosedKeepsWhatItShows) {
     auto host = HostingWindow::make(
         {.title = "again", .frame = {{100, 100}, {220, 120}}, .releasedWhenClosed = false},
-        Text("Words").accessibilityIdentifier("words"), {.keepsViewsWhenClosed = false});
+        Text::verbatim("Words").accessibilityIdentifier("words"), {.keepsViewsWhenClosed = false});
     host->window().makeKeyAndOrderFront();
     (void)host->render(2);
     (void)host->render(2); // a second frame: the window keeps its picture
@@ -339,10 +339,10 @@ TEST_F(WindowTest, ClicksReachTheActingViewUnderThePointerAndPressingShowsUntilR
     auto pressedStyle = [](const View& label, bool pressed) { return label.opacity(pressed ? 0.5 : 1); };
     auto host = show(VStack(
         {.spacing = 10}, {Button(
-                              Text("Save"), [this] { log.push_back("save"); }, pressedStyle)
+                              Text::verbatim("Save"), [this] { log.push_back("save"); }, pressedStyle)
                               .accessibilityIdentifier("save"),
                           box("tile", 80, 40).onTap([this] { log.push_back("tile"); }), box("inert", 80, 40),
-                          Button(Text("Off"), [this] { log.push_back("off"); }).disabled()}));
+                          Button(Text::verbatim("Off"), [this] { log.push_back("off"); }).disabled()}));
     click(*host, "tile");
     click(*host, "inert");
     click(*host, "Off");
@@ -391,12 +391,13 @@ TEST_F(WindowTest, AClickLandsWhereAScaledOrTurnedViewDrawsItsButtonNotWhereItIs
 }
 
 TEST_F(WindowTest, AssistiveTechnologiesSeeTheSelectedTraitAndPerformNamedActions) {
-    auto host = show(VStack(
-        {Button(Text("Clips"), [this] { log.push_back("tap"); })
-             .accessibilitySelected()
-             .accessibilityAction("Show details", [this] { log.push_back("details"); })
-             .accessibilityIdentifier("clips"),
-         Button(Text("History"), [] {}).accessibilitySelected(false).accessibilityIdentifier("history")}));
+    auto host = show(VStack({Button(Text::verbatim("Clips"), [this] { log.push_back("tap"); })
+                                 .accessibilitySelected()
+                                 .accessibilityAction("Show details", [this] { log.push_back("details"); })
+                                 .accessibilityIdentifier("clips"),
+                             Button(Text::verbatim("History"), [] {})
+                                 .accessibilitySelected(false)
+                                 .accessibilityIdentifier("history")}));
     const std::string dump = host->dump();
     EXPECT_NE(dump.find("#clips"), std::string::npos);
     EXPECT_NE(dump.find("isSelected actions=\"Show details\""), std::string::npos) << dump;
@@ -410,16 +411,16 @@ TEST_F(WindowTest, AssistiveTechnologiesSeeTheSelectedTraitAndPerformNamedAction
 }
 
 TEST_F(WindowTest, KeysGoThroughThePanelsHandlingTheFocusedViewsAndTheWindow) {
-    auto host = show(
-        VStack({Text("a").focusable().accessibilityIdentifier("field").onKeyPress([this](const KeyPress& k) {
-                    log.push_back("view " + k.characters);
-                    return k.characters == "x" ? KeyResult::handled : KeyResult::ignored;
-                }),
-                box("other", 10, 10)})
-            .onKeyPress([this](const KeyPress& k) {
-                log.push_back("outer " + k.characters);
-                return KeyResult::ignored;
-            }));
+    auto host = show(VStack({Text::verbatim("a").focusable().accessibilityIdentifier("field").onKeyPress(
+                                 [this](const KeyPress& k) {
+                                     log.push_back("view " + k.characters);
+                                     return k.characters == "x" ? KeyResult::handled : KeyResult::ignored;
+                                 }),
+                             box("other", 10, 10)})
+                         .onKeyPress([this](const KeyPress& k) {
+                             log.push_back("outer " + k.characters);
+                             return KeyResult::ignored;
+                         }));
     host->keyEquivalentHandler = [this](const KeyPress& k) {
         log.push_back("equivalent");
         return k.keyCode == returnKey;
@@ -482,12 +483,13 @@ TEST_F(WindowTest, TheClickThatActivatesAPanelActsOnlyOnControlsThatTakeTheFirst
 
 // Even a press whose release went elsewhere does not act when the click that activates the window ends.
 TEST_F(WindowTest, TheClickThatActivatesAWindowReleasesNothing) {
-    auto host = show(Button(Text("Save"), [this] { log.push_back("save"); }).accessibilityIdentifier("save"),
-                     {{100, 100}, {300, 200}});
+    auto host = show(
+        Button(Text::verbatim("Save"), [this] { log.push_back("save"); }).accessibilityIdentifier("save"),
+        {{100, 100}, {300, 200}});
     pressMouse(*host, "save");
     desktop.inputEvents().mouseDown({700, 700}); // outside every window: the release goes nowhere
     releaseMouse({700, 700});
-    auto other = show(Text("other"), {{450, 100}, {200, 100}});
+    auto other = show(Text::verbatim("other"), {{450, 100}, {200, 100}});
     ASSERT_FALSE(host->window().isKey());
     click(*host, "save");
     EXPECT_TRUE(host->window().isKey());
@@ -577,7 +579,7 @@ TEST_F(WindowTest, TheWheelScrollsAndAScrollViewFollowingItsEndStopsWhenScrolled
 }
 
 TEST_F(WindowTest, AModalLoopRunsUntilStoppedAndEndsWithoutAPerson) {
-    auto host = show(Button(Text("OK"), [] {
+    auto host = show(Button(Text::verbatim("OK"), [] {
                          Desktop::current().application().stopModal(7);
                      }).accessibilityIdentifier("ok"));
     std::vector<std::string> unanswered;
@@ -599,12 +601,12 @@ struct Counter {
     View body(Context& context) const {
         State<bool> over = context.state(false);
         double glow = context.animated(over.get() ? 1.0 : 0.0, Animation::easeOut(0.18));
-        return HStack(
-                   {.spacing = 10},
-                   {Text("Taps " + std::to_string(total->get())).font(Font::system(13, FontWeight::medium)),
-                    Spacer(),
-                    Button(Text("Add"), [total = total] { total->set(total->get() + 1); })
-                        .accessibilityIdentifier("add")})
+        return HStack({.spacing = 10},
+                      {Text::verbatim("Taps " + std::to_string(total->get()))
+                           .font(Font::system(13, FontWeight::medium)),
+                       Spacer(),
+                       Button(Text::verbatim("Add"), [total = total] { total->set(total->get() + 1); })
+                           .accessibilityIdentifier("add")})
             .padding(EdgeInsets::horizontal(14))
             .frame(std::nullopt, 44)
             .background(
@@ -645,7 +647,7 @@ TEST_F(WindowTest, AHostedControlLearnsItsWindowOnceAndWhenItLeavesTheTreeOrTheW
         Published<bool>* shown;
         std::vector<const Window*>* seen;
         View body() const {
-            std::vector<View> children{Text("always")};
+            std::vector<View> children{Text::verbatim("always")};
             if (shown->get()) {
                 children.push_back(
                     Hosted<WindowWatch>([seen = seen] { return std::make_unique<WindowWatch>(*seen); }));
@@ -670,7 +672,7 @@ TEST_F(WindowTest, AHostedControlLearnsItsWindowOnceAndWhenItLeavesTheTreeOrTheW
 TEST_F(WindowTest, ReduceMotionFollowsTheWorkspaceIntoEveryWindow) {
     struct Motion {
         View body(Context& context) const {
-            return Text(context.environment().reduceMotion ? "still" : "moving");
+            return Text::verbatim(context.environment().reduceMotion ? "still" : "moving");
         }
     };
     desktop.workspace().setReduceMotion(true);
@@ -694,7 +696,7 @@ TEST_F(WindowTest, ANewInterfaceLanguageBuildsEveryWindowsTextsAndItsTitleAgain)
     struct Greeting {
         View body() const {
             ++built;
-            return Text(table == "ru" ? "Привет" : "Hello");
+            return Text::verbatim(table == "ru" ? "Привет" : "Hello");
         }
     };
     table = "en";
@@ -727,7 +729,7 @@ TEST_F(WindowTest, APanelThatFitsItsTextsTakesTheirNewSizeKeepingItsCorner) {
     struct Words {
         View body(Context& context) const {
             const bool russian = context.environment().interfaceLanguage == "ru";
-            return Text(russian ? "Диктовка на языке: Türkçe" : "Dictation")
+            return Text::verbatim(russian ? "Диктовка на языке: Türkçe" : "Dictation")
                 .frame(russian ? 240.0 : 90.0, russian ? 60.0 : 20.0);
         }
     };
@@ -772,7 +774,7 @@ TEST_F(WindowTest, ViewsANewAppearanceBuildsAreLaidOutBeforeTheWindowIsDrawnOrSe
             if (context.environment().colorScheme == ColorScheme::dark) {
                 return Shape::rectangle().fill(Color::gray(0.6)).accessibilityIdentifier("dark");
             }
-            return Text("light");
+            return Text::verbatim("light");
         }
     };
     auto host = show(Backdrop{}, {{100, 100}, {200, 120}});

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         return fail("the quick panel's feedback card got no answer");
     }
     std::cout << "feedback \"The orb flickers\" sent from the quick panel's card: "
-              << QuickPanelController::shared().state().feedbackStep.get().text << '\n';
+              << QuickPanelController::shared().state().feedbackStep.get().text.resolved() << '\n';
     printAccountLines(desk);
 
     platform::ui::HostingWindow* host = FeedbackSteps::openWindow(app);

@@ -491,7 +491,7 @@ void sendFeedback(DayDesk& desk, Recording& day) {
     day.landed("feedback's diagnostic report", !sent.empty() && sent.back().contains("diagnostic_report")
                                                    ? "sent"
                                                    : "kept on this Mac, not sent");
-    day.landed("feedback card", QuickPanelController::shared().state().feedbackStep.get().text);
+    day.landed("feedback card", QuickPanelController::shared().state().feedbackStep.get().text.resolved());
     day.did("opens the feedback window from the status menu");
     platform::ui::HostingWindow* window = FeedbackSteps::openWindow(app);
     if (day.check(window != nullptr, "the status menu opened no feedback window")) {

@@ -39,7 +39,7 @@ bool FeedbackSteps::sendFromQuickCard(DictationDesk& app, const std::string& tex
 }
 
 platform::ui::HostingWindow* FeedbackSteps::openWindow(DictationDesk& app) {
-    if (!app.chooseInStatusMenu(V4Text("Send feedback…").resolvedString())) {
+    if (!app.chooseInStatusMenu(V4Text("Send feedback…").resolved())) {
         return nullptr;
     }
     app.clock.runUntilIdle();

@@ -233,7 +233,7 @@ bool SettingsDesk::showPage(V4Page page) {
             }
         }
     }
-    return title && clickInRail(title->resolvedString()) && PrefsWindow::shared().v4State().page() == page;
+    return title && clickInRail(title->resolved()) && PrefsWindow::shared().v4State().page() == page;
 }
 
 bool SettingsDesk::scrollPageToEnd() {

@@ -129,12 +129,12 @@ TEST_F(DeliveryTargetCheckTest, theNoticeShownLeavesNoBusyLine) {
     auto app = browser();
     app->focus(page->addLink("Home"));
     std::vector<std::string> notices;
-    DeliveryTargetGate::shared().setNotice([&](const std::string& text) {
-        notices.push_back(text);
+    DeliveryTargetGate::shared().setNotice([&](const InterfaceText& text) {
+        notices.push_back(text.resolved());
         return true;
     });
     EXPECT_EQ(check(), "keep");
-    EXPECT_EQ(notices, std::vector<std::string>{DeliveryTargetGate::noFieldText()});
+    EXPECT_EQ(notices, std::vector<std::string>{DeliveryTargetGate::noFieldText().resolved()});
     EXPECT_EQ(logLinesStarting("delivery target: the plate is busy").size(), 0u);
 }
 

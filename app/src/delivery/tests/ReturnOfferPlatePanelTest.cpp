@@ -10,12 +10,15 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "tests/support/AppUiTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 using platform::Rect;
 using ::testing::HasSubstr;
@@ -173,9 +176,9 @@ TEST_F(ReturnOfferPlatePanelTest, EscapeElsewhereClosesTheOfferOtherKeysDoNotAnd
 TEST_F(ReturnOfferPlatePanelTest, TheRingEmptiesFromFullAndTheViewShowsTheOfferOrTheNotice) {
     offer();
     const std::string full = host().dump();
-    EXPECT_THAT(full, HasSubstr(ReturnOfferPlateCopy::title()));
+    EXPECT_THAT(full, HasSubstr(ReturnOfferPlateCopy::title().resolved()));
     EXPECT_THAT(full, HasSubstr("15 знаков"));
-    EXPECT_THAT(full, HasSubstr(ReturnOfferPlateCopy::insert()));
+    EXPECT_THAT(full, HasSubstr(ReturnOfferPlateCopy::insert().resolved()));
     EXPECT_THAT(full, HasSubstr("circle rotated -90 (")) << "a full ring starting at the top";
     for (const char* drawn :
          {"insets=10,12,10,10", "rounded-rectangle(7 continuous)", "rounded-rectangle(12 continuous)",
@@ -193,10 +196,10 @@ TEST_F(ReturnOfferPlatePanelTest, TheRingEmptiesFromFullAndTheViewShowsTheOfferO
     EXPECT_THAT(host().dump(), HasSubstr("circle trim 0...0.5")) << "half the ring after half the time";
     ReturnOfferPlate::shared().close(ReturnOfferPlate::Close::cross);
 
-    ASSERT_TRUE(ReturnOfferPlate::shared().showNotice("Не вставила: поле изменилось. Текст — в меню."));
+    ASSERT_TRUE(ReturnOfferPlate::shared().showNotice("Не вставила: поле изменилось. Текст — в меню."_words));
     const std::string notice = host().dump();
     EXPECT_THAT(notice, HasSubstr("Не вставила"));
-    EXPECT_THAT(notice, Not(HasSubstr(ReturnOfferPlateCopy::insert())));
+    EXPECT_THAT(notice, Not(HasSubstr(ReturnOfferPlateCopy::insert().resolved())));
     EXPECT_TRUE(host().writePng((home() / "plate-notice.png").string(), 2));
     clock.advance(3);
 
@@ -236,7 +239,7 @@ TEST_F(ReturnOfferPlatePanelTest, TheCountTakesTheFormOfItsPluralCategory) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReturnOfferPlateCopy::form(c.count), c.form) << c.count;
-        EXPECT_EQ(ReturnOfferPlateCopy::characters(c.count), c.text);
+        EXPECT_EQ(ReturnOfferPlateCopy::characters(c.count).resolved(), c.text);
     }
 }
 

@@ -3,11 +3,14 @@
 #include "delivery/DictationRemainder.hpp"
 #include "delivery/NativeLiveTypingReturnOffer.hpp"
 #include "delivery/tests/DeliveryTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 using Close = ReturnOfferPlate::Close;
 using Decision = NativeLiveTypingReturnOffer::Decision;
@@ -129,23 +132,24 @@ TEST_F(ReturnOfferPlateTest, InsertPastesOnlyIntoTheFieldAsLiveTypingLeftIt) {
         logCount(
             "Return plate: closed (the focus is not in the dictation's field); the text stays in the menu"),
         1);
-    EXPECT_EQ(plate.state().notice, "Не вставила: поле изменилось. Текст — в меню.");
+    EXPECT_EQ(plate.state().notice.value_or(InterfaceText()).resolved(),
+              "Не вставила: поле изменилось. Текст — в меню.");
     EXPECT_EQ(lastPlateLine(),
               "Return plate: nothing inserted, the field changed; the notice says the text is in the menu");
 }
 
 TEST_F(ReturnOfferPlateTest, NoticesLastTwoSecondsAndNeverStandWithAnOffer) {
-    EXPECT_TRUE(plate.showNotice("no field here"));
+    EXPECT_TRUE(plate.showNotice("no field here"_words));
     now += 1.75;
     plate.tick();
-    EXPECT_EQ(plate.state().notice, "no field here");
+    EXPECT_EQ(plate.state().notice.value_or(InterfaceText()).resolved(), "no field here");
     now += 0.25;
     plate.tick();
     EXPECT_EQ(plate.state().notice, std::nullopt);
     EXPECT_EQ(dismissed, 1);
 
     offer(first);
-    EXPECT_FALSE(plate.showNotice("no field here"));
+    EXPECT_FALSE(plate.showNotice("no field here"_words));
     EXPECT_EQ(plate.state().notice, std::nullopt);
     EXPECT_TRUE(plate.offer());
 }
@@ -155,7 +159,7 @@ TEST_F(ReturnOfferPlateTest, WithoutAScreenNothingStaysUp) {
     offer(first);
     EXPECT_FALSE(plate.offer());
     EXPECT_EQ(lastPlateLine(), "Return plate: closed (no screen to show it on); the text stays in the menu");
-    EXPECT_FALSE(plate.showNotice("no field here"));
+    EXPECT_FALSE(plate.showNotice("no field here"_words));
     EXPECT_EQ(plate.state().notice, std::nullopt);
 }
 

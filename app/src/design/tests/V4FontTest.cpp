@@ -28,15 +28,17 @@ protected:
 } // namespace
 
 TEST_F(V4FontTest, OneLineIsExactlyTheLineBoxAndEveryFurtherLineAdvancesByIt) {
-    EXPECT_NEAR(laidOut(V4Font::styled(ui::Text("Saved this month"), {.size = 13})).height, 18.2, 1e-9);
+    EXPECT_NEAR(laidOut(V4Font::styled(ui::Text::verbatim("Saved this month"), {.size = 13})).height, 18.2,
+                1e-9);
     V4Font::Metrics m = V4Font::metrics(13, ui::FontWeight::regular);
     EXPECT_EQ(m.ascent, std::round(m.ascent));
     EXPECT_EQ(m.descent, std::round(m.descent));
     EXPECT_LT(m.height, 18.2) << "the font's own line is shorter than the box in this test";
-    ui::Size three = laidOut(V4Font::styled(ui::Text("Saved\nthis\nmonth"), {.size = 13}));
+    ui::Size three = laidOut(V4Font::styled(ui::Text::verbatim("Saved\nthis\nmonth"), {.size = 13}));
     EXPECT_NEAR(three.height, 3 * 18.2, 2 * marlet::testing::pangoUnit)
         << "line spacing is kept in 1/1024 point";
-    EXPECT_NEAR(laidOut(V4Font::styled(ui::Text("Tight"), {.size = 20, .lineHeight = 1.0})).height, 20, 1e-9)
+    EXPECT_NEAR(laidOut(V4Font::styled(ui::Text::verbatim("Tight"), {.size = 20, .lineHeight = 1.0})).height,
+                20, 1e-9)
         << "a line box below the natural line: negative insets, the frame is the box";
 }
 
@@ -49,7 +51,8 @@ TEST_F(V4FontTest, WeightsThatShareAPlatformWeightShareTheirMeasures) {
 }
 
 TEST_F(V4FontTest, ASmallLabelStandsOnItsCompanionsLine) {
-    ui::Size small = laidOut(V4Font::styledOnCompanionLine(ui::Text("words"), 12, ui::FontWeight::semibold));
+    ui::Size small =
+        laidOut(V4Font::styledOnCompanionLine(ui::Text::verbatim("words"), 12, ui::FontWeight::semibold));
     V4Font::Metrics own = V4Font::metrics(12, ui::FontWeight::semibold);
     V4Font::Metrics companion = V4Font::metrics(13.5, ui::FontWeight::regular);
     double ownBaseline = own.ascent + (12 * 1.4 - own.ascent - own.descent) / 2;
@@ -63,7 +66,7 @@ TEST_F(V4FontTest, ASmallLabelStandsOnItsCompanionsLine) {
 TEST_F(V4FontTest, QuickPanelRowsFollowTheGeometryScale) {
     Water w = Water::current(ui::ColorScheme::dark);
     auto row = [&](double scale) {
-        return ui::View(HoverRow{w, QuickPanelMetrics::k31, [] {}, [] { return ui::Text("Row"); }})
+        return ui::View(HoverRow{w, QuickPanelMetrics::k31, [] {}, [] { return ui::Text::verbatim("Row"); }})
             .environment<QuickPanelGeometryScaleKey>(scale);
     };
     EXPECT_EQ(laidOut(row(1), 200), (ui::Size{200, 31}));
@@ -78,10 +81,12 @@ TEST_F(V4FontTest, QuickPanelRowsFollowTheGeometryScale) {
 TEST_F(V4FontTest, TheSwitchRowAndTheCaptionFollowThePanelsScales) {
     Water w = Water::current(ui::ColorScheme::dark);
     auto block = [&](double scale) {
-        ui::ViewGraph graph(ui::View(ui::VStack({Cap{"Power", w}, TogRow{"zzz", "Stay awake", "until 18:40",
-                                                                         false, w, [] {}}}))
-                                .environment<QuickPanelGeometryScaleKey>(scale)
-                                .environment<QuickPanelTypographyScaleKey>(scale));
+        ui::ViewGraph graph(
+            ui::View(ui::VStack({Cap{InterfaceText::verbatim("Power"), w},
+                                 TogRow{"zzz", InterfaceText::verbatim("Stay awake"),
+                                        InterfaceText::verbatim("until 18:40"), false, w, [] {}}}))
+                .environment<QuickPanelGeometryScaleKey>(scale)
+                .environment<QuickPanelTypographyScaleKey>(scale));
         graph.layout({300.0, std::nullopt});
         return ui::dumpTree(*graph.root());
     };
@@ -101,8 +106,8 @@ TEST_F(V4FontTest, TheSwitchRowAndTheCaptionFollowThePanelsScales) {
 TEST_F(V4FontTest, ASwitchRowsHintBesideTheNameOrWholeUnderIt) {
     Water w = Water::current(ui::ColorScheme::light);
     auto laid = [&](const std::string& hint) {
-        auto graph =
-            std::make_unique<ui::ViewGraph>(ui::View(TogRow{"zzz", "Stay awake", hint, false, w, [] {}}));
+        auto graph = std::make_unique<ui::ViewGraph>(ui::View(TogRow{
+            "zzz", InterfaceText::verbatim("Stay awake"), InterfaceText::verbatim(hint), false, w, [] {}}));
         graph->layout({300.0, std::nullopt});
         return graph;
     };

@@ -80,12 +80,13 @@ TEST_F(DictationDeliveryTest, WhereNothingMayBeTypedAnOutputIsKeptAndAFailureIsL
 TEST_F(DictationDeliveryTest, ACommandThatCouldNotRunIsToldOfOnceUntilTheCommandsChange) {
     std::vector<std::string> shown;
     bool plateFree = true;
-    platform::Platform::current().install(std::make_shared<VoiceCommandNotice>([&](const std::string& text) {
-        if (plateFree) {
-            shown.push_back(text);
-        }
-        return plateFree;
-    }));
+    platform::Platform::current().install(
+        std::make_shared<VoiceCommandNotice>([&](const InterfaceText& text) {
+            if (plateFree) {
+                shown.push_back(text.resolved());
+            }
+            return plateFree;
+        }));
     const auto dictate = [&](const VoiceCommandResult& result) {
         done.reset();
         DictationDelivery::deliverWithVoiceCommands("Заметка купить молоко", nullptr, false, true, completion(),
@@ -102,7 +103,7 @@ TEST_F(DictationDeliveryTest, ACommandThatCouldNotRunIsToldOfOnceUntilTheCommand
     EXPECT_TRUE(shown.empty()) << "a command that ran";
     dictate(notRun);
     dictate(notRun);
-    EXPECT_THAT(shown, ElementsAre(VoiceCommandNotice::text("заметка")));
+    EXPECT_THAT(shown, ElementsAre(VoiceCommandNotice::text("заметка").resolved()));
     VoiceCommands::setStoredText("заметка = recorder --tag y");
     dictate(notRun);
     EXPECT_EQ(shown.size(), 2u) << "the commands changed";

@@ -39,7 +39,7 @@ TEST_F(VoiceCommandNoticeTest, TheNoticeNamesThePhraseInEveryLanguageOnThePlate)
     for (std::string_view code : InterfaceLocalization::supportedLanguageCodes) {
         SCOPED_TRACE(code);
         useLanguage(code);
-        const std::string text = VoiceCommandNotice::text("дневник");
+        const std::string text = VoiceCommandNotice::text("дневник").resolved();
         EXPECT_THAT(text, HasSubstr("дневник"));
         texts.insert(text);
     }

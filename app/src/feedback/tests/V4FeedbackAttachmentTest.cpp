@@ -87,12 +87,12 @@ TEST_F(V4FeedbackAttachmentTest, EachChoiceIsCheckedAndARefusalKeepsTheFileChose
     };
     const Case cases[] = {
         {file("shot.jpg", 2048), "shot.jpg", "Image · 2 KB", ""},
-        {file("empty.png", 0), "shot.jpg", "Image · 2 KB",
-         "The selected file is empty. Choose another file."},
-        {video, "shot.jpg", "Image · 2 KB", "The file is larger than 26.2 MB. Trim or compress it."},
-        {file("notes.txt", 10), "shot.jpg", "Image · 2 KB", "Choose a PNG, JPEG, MOV, or MP4 file."},
+        {file("empty.png", 0), "shot.jpg", "Image · 2 KB", "The attachment is empty. Choose another one."},
+        {video, "shot.jpg", "Image · 2 KB", "The attachment is larger than 26.2 MB. Trim or compress it."},
+        {file("notes.txt", 10), "shot.jpg", "Image · 2 KB",
+         "This kind of attachment is not accepted. Choose a PNG, JPEG, MOV or MP4."},
         {home() / "gone.png", "shot.jpg", "Image · 2 KB",
-         "The file is no longer available. Choose it again."},
+         "The attachment is no longer available. Choose it again."},
         {file("clip.mov", 3000), "clip.mov", "Video · 3 KB", ""},
     };
     for (const Case& c : cases) {
@@ -102,7 +102,7 @@ TEST_F(V4FeedbackAttachmentTest, EachChoiceIsCheckedAndARefusalKeepsTheFileChose
         ASSERT_TRUE(f.attachment) << c.chosen;
         EXPECT_EQ(f.attachment->fileName(), c.fileName) << c.chosen;
         EXPECT_EQ(v4FeedbackAttachmentSummary(*f.attachment), c.summary) << c.chosen;
-        EXPECT_EQ(f.attachmentErrorText, c.errorLine) << c.chosen;
+        EXPECT_EQ(f.attachmentErrorText.resolved(), c.errorLine) << c.chosen;
         EXPECT_EQ(f.errorText.empty(), c.errorLine.empty()) << "a refusal leaves the sheet's own line";
         EXPECT_EQ(session->snapshot().draft.attachment, f.attachment) << "the draft follows a choice";
     }
@@ -187,19 +187,19 @@ TEST_F(V4FeedbackAttachmentRoadTest, TheFileAndTheReportGoAndAFileRefusedIsResen
     standIn.script({{"upload", {{{"status", 413}}, "own"}}});
     sheet->send();
     waitWhileSending(*sheet);
-    EXPECT_EQ(
-        sheet->fields().errorText.rfind("Your message was received as FB-1. The server rejected the file "
-                                        "(code 413).",
-                                        0),
-        0U)
-        << sheet->fields().errorText;
+    EXPECT_EQ(sheet->fields().errorText.resolved().rfind(
+                  "Your message was received as FB-1. The attachment was not accepted "
+                  "(code 413).",
+                  0),
+              0U)
+        << sheet->fields().errorText.resolved();
     EXPECT_TRUE(sheet->fields().retryingAttachment) << "the button reads Resend file";
     sheet->setMessage("Changed while held");
     EXPECT_EQ(sheet->fields().message, "The orb flickers on this picture") << "the fields are locked";
 
     sheet->send();
     waitWhileSending(*sheet);
-    ASSERT_EQ(sheet->fields().step.kind, Step::sent) << sheet->fields().errorText;
+    ASSERT_EQ(sheet->fields().step.kind, Step::sent) << sheet->fields().errorText.resolved();
     EXPECT_TRUE(sheet->fields().sentAttachment) << "…received your message and file";
 
     const auto journal = standIn.journal();

@@ -69,7 +69,7 @@ TEST_F(V4FeedbackSheetTest, TheFormIsCheckedBeforeAnythingGoes) {
         sheet->setContact(c.contact);
         const FeedbackFormSnapshot before = session->snapshot();
         sheet->showPreview();
-        EXPECT_EQ(sheet->fields().errorText, c.error) << c.message << "|" << c.contact;
+        EXPECT_EQ(sheet->fields().errorText.resolved(), c.error) << c.message << "|" << c.contact;
         EXPECT_EQ(sheet->fields().messageValidationFailed, c.messageMarked);
         EXPECT_EQ(sheet->fields().contactValidationFailed, c.contactMarked);
         EXPECT_EQ(sheet->fields().step.kind, c.error.empty() ? Step::preview : Step::form);
@@ -161,8 +161,8 @@ TEST_F(V4FeedbackSheetTest, AFailedSendKeepsEveryFieldAndTheRequestForTheRepeat)
     const platform::Uuid sentID = transport->sent(0).requestID;
     answer(std::unexpected(FeedbackError::server(503)));
     EXPECT_EQ(
-        sheet->fields().errorText,
-        "The server did not accept the message. Your draft is kept until you quit Marlet — try again later.");
+        sheet->fields().errorText.resolved(),
+        "Marlet did not accept the message. Your draft is kept until you quit Marlet — try again later.");
     EXPECT_EQ(sheet->fields().message, "The orb flickers");
     EXPECT_EQ(sheet->fields().contact, "anna@example.test");
     EXPECT_EQ(sheet->fields().step.kind, Step::form);
@@ -176,8 +176,8 @@ TEST_F(V4FeedbackSheetTest, AFailedSendKeepsEveryFieldAndTheRequestForTheRepeat)
     local->send();
     clock.runUntilIdle();
     ASSERT_TRUE(testing::runMainUntil([&] { return !local->fields().sending; }));
-    EXPECT_EQ(local->fields().errorText,
-              "Server delivery is not configured yet. Your draft is kept until you quit Marlet.");
+    EXPECT_EQ(local->fields().errorText.resolved(),
+              "Sending messages is not set up in this build. Your draft is kept until you quit Marlet.");
 }
 
 TEST_F(V4FeedbackSheetTest, AnAcceptedMessageWithoutItsFileIsFrozenUntilResentOrFinished) {
@@ -196,7 +196,7 @@ TEST_F(V4FeedbackSheetTest, AnAcceptedMessageWithoutItsFileIsFrozenUntilResentOr
             "FB-9", fileChanged ? Upload::of(Upload::Kind::fileChanged) : Upload::rejected(413))));
         EXPECT_EQ(sheet->fields().acceptedReferenceID, "FB-9");
         EXPECT_EQ(sheet->fields().retryingAttachment, !fileChanged) << "the button reads Resend file";
-        EXPECT_EQ(sheet->fields().errorText.rfind("Your message was received as FB-9. ", 0), 0U);
+        EXPECT_EQ(sheet->fields().errorText.resolved().rfind("Your message was received as FB-9. ", 0), 0U);
 
         sheet->setMessage("Changed while frozen");
         EXPECT_EQ(sheet->fields().message, "See the picture") << "the fields are locked";

@@ -12,7 +12,7 @@ namespace marlet {
 ui::View ShortcutRecorderButton::body(ui::Context& context) const {
     ui::State<bool> presented = context.state(false);
     ui::Shape capsule = ui::Shape::capsule();
-    ui::View label = ui::Text(Localization::string("onboard.change", "Изменить"))
+    ui::View label = ui::Text(TableText{"onboard.change", "Изменить"})
                          .font(F::system12().weighted(ui::FontWeight::semibold))
                          .foreground(accent)
                          .padding(ui::EdgeInsets::horizontal(12))

@@ -1,5 +1,6 @@
 #include "input/shortcuts/ShortcutRecorderPopover.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/Localization.hpp"
 #include "design/F.hpp"
 #include "input/shortcuts/ShortcutCaptureView.hpp"
@@ -25,7 +26,7 @@ double ShortcutRecorderLayout::messageHeight() {
 
 namespace {
 
-ui::View plainButton(const std::string& title, ui::Color color, std::function<void()> action) {
+ui::View plainButton(const InterfaceText& title, ui::Color color, std::function<void()> action) {
     return ui::Button(ui::Text(title).font(F::system12().weighted(ui::FontWeight::medium)).foreground(color),
                       std::move(action));
 }
@@ -37,18 +38,19 @@ ui::View ShortcutRecorderPopover::body(ui::Context& context) const {
     const ShortcutRecorderState& now = state.get();
     std::optional<std::string> heard = now.heardText();
     bool waiting = !heard && !binding;
-    std::string shown = heard     ? *heard
-                        : binding ? ShortcutBinding::displayLabel(binding)
-                                  : Localization::string("shortcut.recorder.waiting", "Жду нажатия…");
+    const InterfaceText shown = heard ? InterfaceText::verbatim(*heard)
+                                : binding
+                                    ? InterfaceText::verbatim(ShortcutBinding::displayLabel(binding))
+                                    : InterfaceText(TableText{"shortcut.recorder.waiting", "Жду нажатия…"});
     ui::Shape box = ui::Shape::roundedRectangle(12, ui::CornerStyle::continuous);
     std::vector<ui::View> rows{
         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 5},
-                   {ui::Text(Localization::string("shortcut.recorder.title", "Нажмите клавишу или сочетание"))
+                   {ui::Text(TableText{"shortcut.recorder.title", "Нажмите клавишу или сочетание"})
                         .font(F::system15().weighted(ui::FontWeight::semibold))
                         .foreground(foreground),
-                    ui::Text(Localization::string("shortcut.recorder.hint",
-                                                  "Одна клавиша: ⌘, ⌥, ⌃, ⇧ или Fn. Или ⌘, ⌥, ⌃ вместе с "
-                                                  "другой, например ⌃⌥ D."))
+                    ui::Text(TableText{"shortcut.recorder.hint",
+                                       "Одна клавиша: ⌘, ⌥, ⌃, ⇧ или Fn. Или ⌘, ⌥, ⌃ вместе с "
+                                       "другой, например ⌃⌥ D."})
                         .font(F::system12())
                         .foreground(foreground.opacity(0.62))
                         .fixedSize(false, true)}),
@@ -64,7 +66,7 @@ ui::View ShortcutRecorderPopover::body(ui::Context& context) const {
             .overlay(box.strokeBorder(accent.opacity(0.22), {.lineWidth = 1}))
             .accessibilityIdentifier("shortcut-recorder-heard")};
     if (now.heard) {
-        rows.push_back(ui::Text(now.message().value_or(" "))
+        rows.push_back(ui::Text(InterfaceText::written([&] { return now.message().value_or(" "); }))
                            .font(ShortcutRecorderLayout::messageFont())
                            .foreground(now.refusal ? ui::Color::systemOrange() : foreground.opacity(0.62))
                            .fixedSize(false, true)
@@ -75,12 +77,11 @@ ui::View ShortcutRecorderPopover::body(ui::Context& context) const {
     auto commit = onCommit;
     std::vector<ui::View> buttons;
     if (allowsOff) {
-        buttons.push_back(plainButton(Localization::string("shortcut.recorder.disable", "Выключить"),
+        buttons.push_back(plainButton(TableText{"shortcut.recorder.disable", "Выключить"},
                                       foreground.opacity(0.62), [commit] { commit(std::nullopt); }));
     }
     buttons.push_back(ui::Spacer());
-    buttons.push_back(
-        plainButton(Localization::string("shortcut.recorder.cancel", "Отмена"), accent, onCancel));
+    buttons.push_back(plainButton(TableText{"shortcut.recorder.cancel", "Отмена"}, accent, onCancel));
     rows.push_back(ui::HStack(buttons));
     rows.push_back(ui::View(ShortcutCaptureView{
                                 allowsOff,

@@ -24,7 +24,7 @@ using NotesKind = MeetingNotes::Kind;
 ui::View MeetingChoiceView::body(ui::Context& context) const {
     const Water water = Water::current(context.environment().colorScheme);
     const bool busy = st->busy.get();
-    auto button = [&](bool primary, const char* symbol, const std::string& title,
+    auto button = [&](bool primary, const char* symbol, const InterfaceText& title,
                       std::function<void()> action, const char* identifier) {
         return ModelPanelPlacement::button(water, primary, std::string(symbol), title, std::move(action),
                                            identifier)
@@ -36,25 +36,28 @@ ui::View MeetingChoiceView::body(ui::Context& context) const {
     const bool modelBusy = st->modelBusy.get();
     if (!modelBusy && st->modelMissing.get()) {
         actions.push_back(button(true, "arrow.down.circle",
-                                 Localization::format("meeting.panel.getModel", "Скачать модель · %1$@",
-                                                      {MeetingModelInstaller::downloadSizeText()}),
+                                 InterfaceText(TableText{"meeting.panel.getModel", "Скачать модель · %1$@"},
+                                               {MeetingModelInstaller::downloadSizeText()}),
                                  fetchModel, "meeting-choice-model"));
     } else if (!modelBusy) {
         actions.push_back(button(true, "text.alignleft",
                                  st->offersTranscript.get()
-                                     ? Localization::string("meeting.panel.transcribe", "Расшифровать")
-                                     : Localization::string("meeting.result.transcript", "Расшифровка"),
+                                     ? TableText{"meeting.panel.transcribe", "Расшифровать"}
+                                     : TableText{"meeting.result.transcript", "Расшифровка"},
                                  asking(std::nullopt), "meeting-choice-transcript"));
-        actions.push_back(button(false, "list.bullet.rectangle", MeetingNotes::title(NotesKind::notes),
+        actions.push_back(button(false, "list.bullet.rectangle",
+                                 InterfaceText::written([] { return MeetingNotes::title(NotesKind::notes); }),
                                  asking(NotesKind::notes), "meeting-choice-notes"));
-        actions.push_back(button(false, "text.quote", MeetingNotes::title(NotesKind::summary),
+        actions.push_back(button(false, "text.quote", InterfaceText::written([] {
+                                     return MeetingNotes::title(NotesKind::summary);
+                                 }),
                                  asking(NotesKind::summary), "meeting-choice-summary"));
     }
     std::vector<ui::View> hintRow;
     if (busy) {
         hintRow.push_back(ui::Spinner().frame(16, 16).accessibilityIdentifier("meeting-choice-progress"));
     }
-    hintRow.push_back(ui::Text(st->hint.get().resolved())
+    hintRow.push_back(ui::Text(st->hint.get())
                           .font(F::system11())
                           .foreground(water.ink3())
                           .fixedSize(false, true)
@@ -65,14 +68,13 @@ ui::View MeetingChoiceView::body(ui::Context& context) const {
                {ui::HStack(
                     {.spacing = 10},
                     {OrbLogo{26, true},
-                     ui::VStack(
-                         {.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
-                         {ui::Text(st->title.get().resolved()).font(F::semibold13()).foreground(water.ink()),
-                          ui::Text(st->meta.get().resolved())
-                              .font(F::system12())
-                              .foreground(water.ink3())
-                              .lineLimit(1)
-                              .accessibilityIdentifier("meeting-choice-meta")}),
+                     ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
+                                {ui::Text(st->title.get()).font(F::semibold13()).foreground(water.ink()),
+                                 ui::Text(st->meta.get())
+                                     .font(F::system12())
+                                     .foreground(water.ink3())
+                                     .lineLimit(1)
+                                     .accessibilityIdentifier("meeting-choice-meta")}),
                      ui::Spacer(8),
                      ui::Button(ui::Image::system("xmark").font(F::system11()).foreground(water.ink3()),
                                 close)

@@ -1,5 +1,6 @@
 #include "meetings/views/MeetingLiveLinesView.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/Localization.hpp"
 #include "design/F.hpp"
 #include "meetings/MeetingTranscriberText.hpp"
@@ -100,7 +101,7 @@ ui::View MeetingLiveLinesView::body(ui::Context& context) const {
 
     std::vector<ui::View> stack;
     if (lines.empty()) {
-        stack.push_back(ui::Text(Localization::string("meetings.live.empty", "Текст появится после первой фразы."))
+        stack.push_back(ui::Text(TableText{"meetings.live.empty", "Текст появится после первой фразы."})
                             .font(F::system13())
                             .foreground(w.ink3())
                             .accessibilityIdentifier("meetings-live-empty"));
@@ -131,8 +132,10 @@ ui::View MeetingLiveMark::body() const {
     platform::Date start = started;
     Water water = w;
     return ui::PeriodicTimeline(start, 30, [start, water](platform::Date tick) {
-        return ui::Text(Localization::string("meetings.live.mark", "идёт запись") + " · " +
-                        MeetingTranscriber::durationText(std::max(0.0, tick - start)))
+        return ui::Text(InterfaceText::written([&] {
+                   return TableText{"meetings.live.mark", "идёт запись"}.resolved() + " · " +
+                          MeetingTranscriber::durationText(std::max(0.0, tick - start));
+               }))
             .font(F::system11())
             .foreground(water.accent())
             .lineLimit(1)

@@ -198,13 +198,14 @@ platform::ui::View MeetingMarkdownView::body(platform::ui::Context&) const {
     std::vector<ui::View> rows;
     const auto blocks = MeetingMarkdown::parse(text);
     auto styled = [&](const std::string& piece, const ui::Font& font, const ui::Color& color) {
-        return ui::Text(MeetingMarkdown::inlineRuns(piece, font, color, highlight, w.accent())).fixedSize(false, true);
+        return ui::Text::verbatim(MeetingMarkdown::inlineRuns(piece, font, color, highlight, w.accent()))
+            .fixedSize(false, true);
     };
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const auto& block = blocks[i];
         switch (block.kind) {
         case Kind::heading:
-            rows.push_back(ui::Text(uppercasedForInterface(block.text))
+            rows.push_back(ui::Text::verbatim(uppercasedForInterface(block.text))
                                .font(F::system11())
                                .foreground(w.ink3())
                                .tracking(0.7)
@@ -214,7 +215,7 @@ platform::ui::View MeetingMarkdownView::body(platform::ui::Context&) const {
             // A task the notes hold is drawn as its box, ticked when done, never as its markdown.
             const std::optional<MeetingMarkdown::Task> task = MeetingMarkdown::task(block.text);
             ui::View mark = task ? ui::View(ui::Image::system(task->done ? "checkmark.square" : "square"))
-                                 : ui::View(ui::Text("•"));
+                                 : ui::View(ui::Text::verbatim("•"));
             rows.push_back(ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8},
                                       {mark.font(F::system13()).foreground(w.accent()),
                                        styled(task ? task->text : block.text, F::system13(), w.ink())})
@@ -229,7 +230,7 @@ platform::ui::View MeetingMarkdownView::body(platform::ui::Context&) const {
                                .padding({0, 0, 8, 0}));
             break;
         case Kind::meta:
-            rows.push_back(ui::Text(block.text)
+            rows.push_back(ui::Text::verbatim(block.text)
                                .font(F::system12().italicized())
                                .foreground(w.ink3())
                                .fixedSize(false, true)

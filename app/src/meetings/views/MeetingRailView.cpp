@@ -44,12 +44,12 @@ ui::View MeetingRailView::body(ui::Context& context) const {
                 .padding({0, 0, 8, 0})};
         if (open) {
             for (const auto& note : document.notes) {
-                notes.push_back(
-                    quote(ui::Text(MeetingMarkdown::inlineRuns(note, F::system12(), w.ink3(), {}, w.accent()))
-                              .fixedSize(false, true)
-                              .textSelection(),
-                          w)
-                        .padding({0, 0, 8, 0}));
+                notes.push_back(quote(ui::Text::verbatim(MeetingMarkdown::inlineRuns(
+                                                             note, F::system12(), w.ink3(), {}, w.accent()))
+                                          .fixedSize(false, true)
+                                          .textSelection(),
+                                      w)
+                                    .padding({0, 0, 8, 0}));
             }
         }
         rows.push_back(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(notes)));
@@ -59,14 +59,20 @@ ui::View MeetingRailView::body(ui::Context& context) const {
         const auto colour = MeetingSpeakers::color(identity.kind, w);
         std::vector<ui::View> header;
         if (identity.kind == SpeakerKind::unvoiced()) {
-            header.push_back(ui::Text(identity.name).font(F::system12().weighted(ui::FontWeight::medium)).foreground(w.ink3()));
-            if (!unvoicedNote.empty()) {
+            header.push_back(ui::Text::verbatim(identity.name)
+                                 .font(F::system12().weighted(ui::FontWeight::medium))
+                                 .foreground(w.ink3()));
+            if (!unvoicedNote.resolved().empty()) {
                 header.push_back(ui::Text(unvoicedNote).font(F::system11()).foreground(w.ink2()));
             }
         } else {
-            header.push_back(ui::Text(identity.name).font(F::system12().weighted(ui::FontWeight::semibold)).foreground(colour));
+            header.push_back(ui::Text::verbatim(identity.name)
+                                 .font(F::system12().weighted(ui::FontWeight::semibold))
+                                 .foreground(colour));
             if (identity.guessed) {
-                header.push_back(ui::Text("?").font(F::system12().weighted(ui::FontWeight::semibold)).foreground(w.warm()));
+                header.push_back(ui::Text::verbatim("?")
+                                     .font(F::system12().weighted(ui::FontWeight::semibold))
+                                     .foreground(w.warm()));
             }
         }
         std::vector<ui::View> lines;
@@ -80,12 +86,14 @@ ui::View MeetingRailView::body(ui::Context& context) const {
             }
             lines.push_back(
                 ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 0},
-                           {ui::Text(line.turn.stamp)
+                           {ui::Text::verbatim(line.turn.stamp)
                                 .font(F::system11().withMonospacedDigits())
                                 .foreground(w.ink2())
-                                .frame({.minWidth = stampWidth, .maxWidth = stampWidth, .alignment = ui::Alignment::trailing()}),
+                                .frame({.minWidth = stampWidth,
+                                        .maxWidth = stampWidth,
+                                        .alignment = ui::Alignment::trailing()}),
                             ui::Spacer(0).frame(gutter - stampWidth, 1),
-                            ui::Text(std::move(text))
+                            ui::Text::verbatim(std::move(text))
                                 .fixedSize(false, true)
                                 .textSelection()
                                 .frame({.maxWidth = infinity, .alignment = ui::Alignment::leading()})}));

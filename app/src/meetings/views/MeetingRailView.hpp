@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "meetings/views/MeetingSpeakers.hpp"
 #include "meetings/views/MeetingTranscript.hpp"
@@ -21,8 +22,8 @@ struct MeetingRailView {
     MeetingSpeakers::Roster roster;
     Water w;
     bool foldShort = true;
-    std::string notesTitle;
-    std::string unvoicedNote; // beside the far side's name where no voice was recognised; empty: none
+    InterfaceText notesTitle;
+    InterfaceText unvoicedNote; // beside the far side's name where no voice was recognised; empty: none
 
     platform::ui::View body(platform::ui::Context& context) const;
 };

@@ -149,7 +149,7 @@ MeetingTabRow MeetingDetail::tabRow() const {
     MeetingsState* state = &st;
     const MeetingsState::Row& row = meeting;
     std::vector<MeetingTabRow::Tab> tabs{
-        {"transcript", Localization::string("meeting.result.transcript", "Расшифровка"), "text.alignleft", !kind,
+        {"transcript", TableText{"meeting.result.transcript", "Расшифровка"}, "text.alignleft", !kind,
          row.hasTranscript,
          [state, act, row] {
              if (row.hasTranscript) {
@@ -158,9 +158,10 @@ MeetingTabRow MeetingDetail::tabRow() const {
                  act.transcribe(row, false);
              }
          }},
-        {"notes", Localization::string("meeting.kind.notes", "Заметки"), "list.bullet.rectangle",
-         kind == MeetingNotes::Kind::notes, row.hasNotes, [act, row] { act.makeResult(row, MeetingNotes::Kind::notes); }},
-        {"summary", Localization::string("meeting.kind.summary", "Резюме"), "text.quote",
+        {"notes", TableText{"meeting.kind.notes", "Заметки"}, "list.bullet.rectangle",
+         kind == MeetingNotes::Kind::notes, row.hasNotes,
+         [act, row] { act.makeResult(row, MeetingNotes::Kind::notes); }},
+        {"summary", TableText{"meeting.kind.summary", "Резюме"}, "text.quote",
          kind == MeetingNotes::Kind::summary, row.hasSummary,
          [act, row] { act.makeResult(row, MeetingNotes::Kind::summary); }},
     };

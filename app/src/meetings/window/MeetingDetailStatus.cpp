@@ -41,11 +41,14 @@ ui::View statusLine(const MeetingsState& st, const MeetingsState::Row& row, cons
             .fill(row.hasTranscript ? w.accent() : w.warm())
             .frame(7, 7)
             .accessibilityIdentifier("meetings-status-dot"),
-        ui::Text(subtitle(row) + " ·").font(F::system12()).foreground(w.ink3()).lineLimit(1),
+        ui::Text(InterfaceText::written([=] { return subtitle(row) + " ·"; }))
+            .font(F::system12())
+            .foreground(w.ink3())
+            .lineLimit(1),
     };
     if (const auto& busy = st.busy.get()) {
         items.push_back(ui::Spinner().scaleEffect(0.7, 0.7).frame(12, 12).foreground(w.ink3()));
-        items.push_back(ui::Text(busy->resolved())
+        items.push_back(ui::Text(*busy)
                             .font(F::system12())
                             .foreground(w.ink3())
                             .lineLimit(1)
@@ -53,9 +56,10 @@ ui::View statusLine(const MeetingsState& st, const MeetingsState::Row& row, cons
     } else {
         bool local = !st.kind.get();
         ui::Color tint = local ? w.accent() : w.warm();
-        std::string text = local ? Localization::string("meetings.origin.local", "на этом компьютере")
-                                 : Localization::format("meetings.origin.cloud", "облако · %@",
-                                                        {std::string(AppIdentity::productName)});
+        const InterfaceText text =
+            local ? InterfaceText(TableText{"meetings.origin.local", "на этом компьютере"})
+                  : InterfaceText(TableText{"meetings.origin.cloud", "облако · %@"},
+                                  {std::string(AppIdentity::productName)});
         items.push_back(
             ui::HStack({.spacing = 4},
                        {ui::Image::system(local ? "desktopcomputer" : "cloud").font(F::system11()),
@@ -68,7 +72,10 @@ ui::View statusLine(const MeetingsState& st, const MeetingsState::Row& row, cons
 
 ui::View titleLabel(const MeetingsState::Row& row, const Water& w) {
     return ui::HStack({.spacing = 8},
-                      {ui::Text(row.displayTitle()).font(F::semibold17()).foreground(w.ink()).lineLimit(1),
+                      {ui::Text(InterfaceText::written([&] { return row.displayTitle(); }))
+                           .font(F::semibold17())
+                           .foreground(w.ink())
+                           .lineLimit(1),
                        ui::Image::system("pencil").font(F::system12()).foreground(w.ink2()).opacity(0.7)})
         .contentShape(ui::Shape::rectangle());
 }
@@ -105,7 +112,7 @@ ui::View iconLabel(const std::string& symbol, const Water& w) {
     return MeetingPillShape{w, false, std::nullopt, true}.body(ui::Image::system(symbol).font(F::system12()));
 }
 
-ui::View iconTextLabel(const std::string& symbol, const std::string& text, const Water& w) {
+ui::View iconTextLabel(const std::string& symbol, const InterfaceText& text, const Water& w) {
     return MeetingPillShape{w, false}.body(ui::HStack(
         {.spacing = 5}, {ui::Image::system(symbol).font(F::system12()), ui::Text(text).font(F::system12())}));
 }

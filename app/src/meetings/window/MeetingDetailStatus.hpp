@@ -21,6 +21,6 @@ platform::ui::View moreMenu(MeetingsState& st, const MeetingsState::Row& row, co
 // A symbol in a square pill.
 platform::ui::View iconLabel(const std::string& symbol, const Water& w);
 // A symbol and a text in a pill.
-platform::ui::View iconTextLabel(const std::string& symbol, const std::string& text, const Water& w);
+platform::ui::View iconTextLabel(const std::string& symbol, const InterfaceText& text, const Water& w);
 
 } // namespace marlet::MeetingDetailStatus

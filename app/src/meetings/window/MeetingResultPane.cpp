@@ -49,17 +49,21 @@ struct GroundingCheck {
 
 } // namespace
 
-std::string MeetingResultPane::aboutLine(const MeetingsState::Row& row) {
-    std::string line = Localization::string("meetings.about", "О записи");
-    if (row.meta && row.meta->echoShare >= 0.1) {
-        line += " · " + Localization::format("meetings.echo.short", "эхо %d%%",
-                                             {static_cast<std::int64_t>(row.meta->echoShare * 100)});
-    }
-    if (row.meta && row.meta->voices.size() > 1) {
-        line += " · " + Localization::format("meetings.about.voices", "голосов: %d",
-                                             {static_cast<std::int64_t>(row.meta->voices.size())});
-    }
-    return line;
+InterfaceText MeetingResultPane::aboutLine(const MeetingStore::Meta* meta) {
+    const double echo = meta ? meta->echoShare : 0;
+    const std::size_t voices = meta ? meta->voices.size() : 0;
+    return InterfaceText::written([echo, voices] {
+        std::string line = Localization::string("meetings.about", "О записи");
+        if (echo >= 0.1) {
+            line += " · " + Localization::format("meetings.echo.short", "эхо %d%%",
+                                                 {static_cast<std::int64_t>(echo * 100)});
+        }
+        if (voices > 1) {
+            line += " · " + Localization::format("meetings.about.voices", "голосов: %d",
+                                                 {static_cast<std::int64_t>(voices)});
+        }
+        return line;
+    });
 }
 
 std::set<std::string> MeetingResultPane::ungroundedTerms(const MeetingsState::Row& row,
@@ -118,8 +122,8 @@ ui::View MeetingResultPane::body(ui::Context& context) const {
                                                   labelsInAllLanguages(TableText{"meeting.speaker.me", "Я"}),
                                                   labelsInAllLanguages(TableText{"meeting.speaker.them", "Собеседник"}));
         content = ui::View(MeetingRailView{std::move(document), std::move(roster), w, st.foldChatter().get(),
-                                           aboutLine(row),
-                                           Localization::string("meetings.voice.unknown", "голос не опознан")})
+                                           aboutLine(row.meta ? &*row.meta : nullptr),
+                                           TableText{"meetings.voice.unknown", "голос не опознан"}})
                       .id(ui::Id(row.id))
                       .padding(14);
     } else if (!text.empty()) {
@@ -135,20 +139,23 @@ ui::View MeetingResultPane::body(ui::Context& context) const {
                 joined += (joined.empty() ? "" : ", ") + term;
             }
             column.push_back(
-                ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8},
-                           {ui::Image::system("exclamationmark.triangle").font(F::system12()).foreground(w.warm()),
-                            ui::Text(Localization::format("meeting.result.ungrounded", "Нет в расшифровке: %@", {joined}))
-                                .foreground(w.ink())
-                                .fixedSize(false, true)})
+                ui::HStack(
+                    {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8},
+                    {ui::Image::system("exclamationmark.triangle").font(F::system12()).foreground(w.warm()),
+                     ui::Text(InterfaceText(TableText{"meeting.result.ungrounded", "Нет в расшифровке: %@"},
+                                            {joined}))
+                         .foreground(w.ink())
+                         .fixedSize(false, true)})
                     .padding({7, 10, 7, 10})
                     .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
-                    .background(ui::Shape::roundedRectangle(8, ui::CornerStyle::continuous).fill(w.warm().opacity(0.12)))
+                    .background(ui::Shape::roundedRectangle(8, ui::CornerStyle::continuous)
+                                    .fill(w.warm().opacity(0.12)))
                     .accessibilityIdentifier("meetings-ungrounded"));
         }
         column.push_back(ui::View(MeetingMarkdownView{shown, w, terms}));
         content = ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 14}, std::move(column)).padding(14);
     } else {
-        content = ui::Text(emptyText(row, kind))
+        content = ui::Text(InterfaceText::written([&] { return emptyText(row, kind); }))
                       .accessibilityIdentifier("meetings-empty-text")
                       .font(F::system13())
                       .foreground(w.ink3())

@@ -24,7 +24,8 @@ struct MeetingResultPane {
     platform::ui::View body(platform::ui::Context& context) const;
 
     // "О записи", the echo share from a tenth on and the number of voices from two on.
-    static std::string aboutLine(const MeetingsState::Row& row);
+    // What the rail says of the recording above its turns: its echo and how many voices it has.
+    static InterfaceText aboutLine(const MeetingStore::Meta* meta);
     // None for the transcript tab.
     static std::set<std::string> ungroundedTerms(const MeetingsState::Row& row,
                                                  std::optional<MeetingNotes::Kind> kind, std::string_view text);

@@ -27,7 +27,7 @@ using NameFocus = ui::State<std::optional<std::string>>;
 
 ui::View speakerBadge(const std::string& key, std::optional<long long> number, const Water& w) {
     ui::Color ink = SpeakerPalettes::color(number.value_or(0), w.dark);
-    return ui::Text(std::to_string(number.value_or(0) + 1))
+    return ui::Text::verbatim(std::to_string(number.value_or(0) + 1))
         .font(F::system(11, ui::FontWeight::semibold))
         .monospacedDigits()
         .foreground(ink)
@@ -126,14 +126,17 @@ ui::View MeetingSpeakersPanel::body(ui::Context& context) const {
     std::string closeText = Localization::string("quickActions.close", "Закрыть");
     ui::View header = ui::HStack(
         {.spacing = 4},
-        {ui::Text(Localization::string("meetings.speakers", "Спикеры")).foreground(w.ink3()),
-         ui::Text("· " + Localization::format("meetings.speakers.named", "с именем %1$d из %2$d",
-                                              {namedCount(row), std::max<std::int64_t>(static_cast<std::int64_t>(voices.size()), 1)}))
+        {ui::Text(TableText{"meetings.speakers", "Спикеры"}).foreground(w.ink3()),
+         (ui::Text::verbatim("· ") +
+          ui::Text(InterfaceText(
+              TableText{"meetings.speakers.named", "с именем %1$d из %2$d"},
+              {namedCount(row), std::max<std::int64_t>(static_cast<std::int64_t>(voices.size()), 1)})))
              .foreground(w.ink2())
              .lineLimit(1)
              .accessibilityIdentifier("meetings-speakers-named"),
          ui::Spacer(4),
-         ui::Button(ui::Image::system("xmark").foreground(w.ink2()).frame(16, 16), [state] { state->setSpeakersOpen(false); })
+         ui::Button(ui::Image::system("xmark").foreground(w.ink2()).frame(16, 16),
+                    [state] { state->setSpeakersOpen(false); })
              .help(closeText)
              .accessibilityLabel(closeText)
              .accessibilityIdentifier("meetings-speakers-close")});
@@ -162,14 +165,19 @@ ui::View MeetingSpeakersPanel::body(ui::Context& context) const {
             std::vector<ui::View> lines{
                 ui::HStack({.spacing = 6},
                            {speakerBadge(key, MeetingSpeakers::voiceNumber(key), w),
-                            ui::Text(key).font(F::system12()).foreground(w.ink3()).lineLimit(1), ui::Spacer(4),
-                            ui::Text(MeetingTranscriber::durationText(seconds)).font(F::system11()).foreground(w.ink2())}),
+                            ui::Text::verbatim(key).font(F::system12()).foreground(w.ink3()).lineLimit(1),
+                            ui::Spacer(4),
+                            ui::Text(InterfaceText::written(
+                                         [&] { return MeetingTranscriber::durationText(seconds); }))
+                                .font(F::system11())
+                                .foreground(w.ink2())}),
                 ui::HStack({.spacing = 4}, std::move(nameLine))};
             auto guess = row.meta->recognisedVoices.find(key);
             if (guess != row.meta->recognisedVoices.end() && voiceNameBinding(st, key).get().empty()) {
                 // On a line of its own under the name field, so that the name it offers shows whole.
                 lines.push_back(
-                    ui::Button(ui::Text(Localization::format("meetings.voices.guess", "узнан: %@", {guess->second}))
+                    ui::Button(ui::Text(InterfaceText(TableText{"meetings.voices.guess", "узнан: %@"},
+                                                      {guess->second}))
                                    .font(F::system11())
                                    .foreground(w.warm())
                                    .lineLimit(1),
@@ -177,18 +185,20 @@ ui::View MeetingSpeakersPanel::body(ui::Context& context) const {
                                    voiceNameBinding(*state, key).set(name);
                                    state->commitNames();
                                })
-                        .help(Localization::string("meetings.voices.guess.hint",
-                                                   "Узнан по голосу с прошлых встреч. Нажмите, чтобы принять имя."))
+                        .help(Localization::string(
+                            "meetings.voices.guess.hint",
+                            "Узнан по голосу с прошлых встреч. Нажмите, чтобы принять имя."))
                         .accessibilityIdentifier("meetings-guess-" + key));
             }
             entries.push_back(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 3}, std::move(lines)));
         }
     } else {
-        entries.push_back(ui::HStack(
-            {.spacing = 6},
-            {speakerBadge("", std::nullopt, w),
-             ui::Text(Localization::string("meeting.speaker.them", "Собеседник")).font(F::system12()).foreground(w.ink3()),
-             nameField(st, st.otherName.binding(), "", focus, w)}));
+        entries.push_back(
+            ui::HStack({.spacing = 6}, {speakerBadge("", std::nullopt, w),
+                                        ui::Text(TableText{"meeting.speaker.them", "Собеседник"})
+                                            .font(F::system12())
+                                            .foreground(w.ink3()),
+                                        nameField(st, st.otherName.binding(), "", focus, w)}));
     }
 
     std::vector<ui::View> column{header.font(F::system11()),
@@ -198,11 +208,11 @@ ui::View MeetingSpeakersPanel::body(ui::Context& context) const {
         auto act = actions;
         column.push_back(ui::VStack(
             {.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
-            {ui::Text(Localization::string("meetings.names.file", "В файле расшифровки имя появится после повтора"))
+            {ui::Text(TableText{"meetings.names.file", "В файле расшифровки имя появится после повтора"})
                  .font(F::system11())
                  .foreground(w.warm()),
-             ui::Button(MeetingDetailStatus::iconTextLabel("arrow.clockwise",
-                                                           Localization::string("meetings.names.apply", "Переделать"), w),
+             ui::Button(MeetingDetailStatus::iconTextLabel(
+                            "arrow.clockwise", TableText{"meetings.names.apply", "Переделать"}, w),
                         [act, row = row] { act.transcribe(row, true); })
                  .disabled(busy)
                  .accessibilityIdentifier("meetings-names-apply")}));

@@ -42,9 +42,9 @@ ui::View MeetingTabRow::Full::tabButton(const Tab& tab) const {
 ui::View MeetingTabRow::Full::speakersLabel(const Speakers& speakers) const {
     std::vector<ui::View> label{ui::Image::system("person.2").font(F::system12())};
     if (pillWord) {
-        label.push_back(ui::Text(Localization::string("meetings.speakers", "Спикеры")).font(F::system12()));
+        label.push_back(ui::Text(TableText{"meetings.speakers", "Спикеры"}).font(F::system12()));
     }
-    label.push_back(ui::Text(std::to_string(speakers.named) + "/" + std::to_string(speakers.all))
+    label.push_back(ui::Text::verbatim(std::to_string(speakers.named) + "/" + std::to_string(speakers.all))
                         .font(F::system12())
                         .monospacedDigits()
                         .foreground(speakers.open ? w.accent() : w.ink2())

@@ -28,7 +28,7 @@ struct MeetingPillShape {
 struct MeetingTabRow {
     struct Tab {
         std::string id;
-        std::string title;
+        InterfaceText title;
         std::string icon;
         bool on = false;
         bool ready = false; // false: a faint plus mark follows the title

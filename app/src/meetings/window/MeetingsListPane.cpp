@@ -45,6 +45,8 @@ struct MeetingsListPane::RowTextMemo {
         bool hasTranscript = false;
         bool hasAudio = false;
         bool making = false;
+        // The texts are made in the interface language: one of another is made anew.
+        std::string language;
 
         static Source of(const MeetingsState::Row& row, bool making) {
             return {row.meta ? row.meta->shownTitle() : std::nullopt,
@@ -53,7 +55,8 @@ struct MeetingsListPane::RowTextMemo {
                     row.seconds(),
                     row.hasTranscript,
                     row.hasAudio,
-                    making};
+                    making,
+                    StatsLocale::language()};
         }
         bool operator==(const Source&) const = default;
     };
@@ -81,8 +84,8 @@ ui::View MeetingsListPane::body(ui::Context& context) const {
 ui::View MeetingsListPane::searchRow(const Water& w) const {
     std::vector<ui::View> row{
         ui::Image::system("magnifyingglass").font(F::system12()).foreground(w.ink3()),
-        v4PlainTextField(st.query.binding(), Localization::string("meetings.search", "Поиск по записям"),
-                         w.ink3(), F::system13(), w.ink())
+        v4PlainTextField(st.query.binding(), TableText{"meetings.search", "Поиск по записям"}, w.ink3(),
+                         F::system13(), w.ink())
             .accessibilityIdentifier("meetings-search"),
     };
     if (!st.query.get().empty()) {
@@ -135,25 +138,27 @@ std::vector<ui::View> MeetingsListPane::rows(RowTextMemo& memo) const {
 
 ui::View MeetingsListRow::body(ui::Context& context) const {
     const Water w = Water::current(context.environment().colorScheme);
-    std::vector<ui::View> lines{ui::Text(title).font(F::semibold13()).foreground(w.ink()).lineLimit(1)};
+    std::vector<ui::View> lines{
+        ui::Text::verbatim(title).font(F::semibold13()).foreground(w.ink()).lineLimit(1)};
     if (recordingSince) {
         lines.push_back(ui::View(MeetingLiveMark{*recordingSince, w}));
     } else {
-        lines.push_back(ui::Text(detail).font(F::system11()).foreground(w.ink3()).lineLimit(1));
+        // Made for the interface language in force (the memo of the rows keeps it with its source).
+        lines.push_back(ui::Text::verbatim(detail).font(F::system11()).foreground(w.ink3()).lineLimit(1));
     }
     if (matchedInText) {
-        lines.push_back(ui::Text(Localization::string("meetings.found.inText", "найдено в тексте"))
+        lines.push_back(ui::Text(TableText{"meetings.found.inText", "найдено в тексте"})
                             .font(F::system11())
                             .foreground(w.accent()));
     }
     if (deleteFailed) {
-        lines.push_back(ui::Text(Localization::string(
-                                     "meetings.delete.failed",
-                                     "Не получилось удалить. Запись на месте, причину я записала в журнал."))
-                            .font(F::system11())
-                            .foreground(V4Palette(w.dark, w.material).danger())
-                            .fixedSize(false, true)
-                            .accessibilityIdentifier("meetings-delete-failed"));
+        lines.push_back(
+            ui::Text(TableText{"meetings.delete.failed",
+                               "Не получилось удалить. Запись на месте, причину я записала в журнал."})
+                .font(F::system11())
+                .foreground(V4Palette(w.dark, w.material).danger())
+                .fixedSize(false, true)
+                .accessibilityIdentifier("meetings-delete-failed"));
     }
     auto shape = ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous);
     ui::View label =
@@ -213,8 +218,9 @@ std::string MeetingsListPane::footerSummary() const {
 
 ui::View MeetingsListPane::footer(const Water& w) const {
     const std::string summary = footerSummary();
+    // The footer's counts, made in the interface language as the pane is built.
     auto line = [&](std::string text) {
-        return ui::Text(std::move(text)).font(F::system11()).foreground(w.ink3());
+        return ui::Text::verbatim(std::move(text)).font(F::system11()).foreground(w.ink3());
     };
     // A footer too narrow for its one line breaks at its last separator and leaves that out, so that
     // no line ends on a dangling "·".
@@ -228,7 +234,8 @@ ui::View MeetingsListPane::footer(const Water& w) const {
     auto hidden = static_cast<std::int64_t>(st.rows.get().size() - st.listedRows().size());
     if (hidden >= 1) {
         lines.push_back(
-            ui::Text(Localization::format("meetings.short.hidden", "короче 10 с, не в списке: %d", {hidden}))
+            ui::Text(
+                InterfaceText(TableText{"meetings.short.hidden", "короче 10 с, не в списке: %d"}, {hidden}))
                 .font(F::system11())
                 .foreground(w.ink2()));
     }

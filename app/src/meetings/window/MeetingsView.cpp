@@ -26,7 +26,7 @@ std::string MeetingsEmptyHint::text(bool enabled) {
     if (enabled) {
         return Localization::string("meetings.empty.how", "Запись начинается из меню Marlet");
     }
-    return V4Text("Meeting transcripts is off").resolvedString();
+    return V4Text("Meeting transcripts is off").resolved();
 }
 
 ui::View MeetingsView::body(ui::Context& context) const {
@@ -80,11 +80,12 @@ ui::View MeetingsView::detailColumn(const Water& w) const {
 }
 
 ui::View MeetingsView::emptyState(const Water& w) const {
-    std::string title = st.rows.get().empty()
-                            ? Localization::string("meetings.empty", "Записей пока нет")
-                            : Localization::string("meetings.nothing.found", "Ничего не нашлось");
+    const TableText title = st.rows.get().empty() ? TableText{"meetings.empty", "Записей пока нет"}
+                                                  : TableText{"meetings.nothing.found", "Ничего не нашлось"};
     return ui::VStack({.spacing = 6}, {ui::Text(title).font(F::system15()).foreground(w.ink()),
-                                       ui::Text(MeetingsEmptyHint::text(MeetingFeature::isEnabled()))
+                                       ui::Text(InterfaceText::written([&] {
+                                           return MeetingsEmptyHint::text(MeetingFeature::isEnabled());
+                                       }))
                                            .font(F::system12())
                                            .foreground(w.ink3())})
         .accessibilityIdentifier("meetings-empty");

@@ -124,7 +124,7 @@ ui::View MagicHUD::card(const Layout& frames) const {
     std::vector<ui::View> layers{ui::VisualEffect(ui::Material::hudWindow),
                                  ui::Shape::rectangle().fill(ui::Color::gray(0.055, 0.76))};
     if (!titleHidden_) {
-        layers.push_back(ui::Text(MagicCopy::title())
+        layers.push_back(ui::Text(InterfaceText::written([&] { return MagicCopy::title(); }))
                              .font(ui::Font::custom("Avenir Next", 35).weighted(ui::FontWeight::medium))
                              .foreground(ui::Color::white())
                              .multilineTextAlignment(ui::TextAlignment::center)
@@ -134,7 +134,9 @@ ui::View MagicHUD::card(const Layout& frames) const {
     }
     const auto bodyFont = compact ? ui::Font::custom("Avenir Next", 18).weighted(ui::FontWeight::medium)
                                   : ui::Font::custom("Avenir Next", 16);
-    layers.push_back(ui::Text(showsSkipWithHint_ ? MagicCopy::reduced() : MagicCopy::body())
+    layers.push_back(ui::Text(InterfaceText::written([&] {
+                         return showsSkipWithHint_ ? MagicCopy::reduced() : MagicCopy::body();
+                     }))
                          .font(bodyFont)
                          .foreground(ui::Color::gray(1, 0.78))
                          .multilineTextAlignment(ui::TextAlignment::center)
@@ -163,7 +165,7 @@ ui::View MagicHUD::skipButton(const Layout& frames) const {
     ui::View label =
         inlineSkip_
             ? ui::View(ui::Shape::rectangle().fill(ui::Color::clear()))
-            : ui::View(ui::Text(MagicCopy::skip())
+            : ui::View(ui::Text(InterfaceText::written([&] { return MagicCopy::skip(); }))
                            .font(ui::Font::system(15, ui::FontWeight::medium))
                            .foreground(ui::Color::white())
                            .frame(s.size.width, s.size.height)

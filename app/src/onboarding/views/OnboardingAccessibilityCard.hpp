@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Localization.hpp"
 #include "design/Water.hpp"
 #include "onboarding/AccessibilityHandoff.hpp"
 #include "platform/ui/Context.hpp"
@@ -29,7 +30,7 @@ struct OnboardingAccessibilityCard {
     std::function<void()> action;
 
     // "Allow" only while the system's own prompt is still to come; "Open Settings…" otherwise.
-    static std::string buttonTitle(bool requested, std::optional<AccessibilityHandoff> handoff);
+    static TableText buttonTitle(bool requested, std::optional<AccessibilityHandoff> handoff);
     ui::View body(ui::Context& context) const;
 };
 

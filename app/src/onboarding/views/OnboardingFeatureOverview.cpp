@@ -14,18 +14,17 @@ namespace marlet {
 std::vector<OnboardingFeature> OnboardingFeatureOverview::features(const Water& text) {
     return {
         {"commands", "sparkles", ui::Color::rgb(0.16, 0.64, 0.92),
-         Localization::string("prefs.keys.command", "Голосовые команды")},
+         TableText{"prefs.keys.command", "Голосовые команды"}},
         {"selection", "text.cursor", ui::Color::rgb(0.42, 0.45, 0.90),
-         Localization::string("onboard.more.selection", "Действия с выделенным текстом")},
+         TableText{"onboard.more.selection", "Действия с выделенным текстом"}},
         {"meetings", "person.2.wave.2.fill", ui::Color::rgb(0.96, 0.52, 0.20),
-         Localization::string("onboard.more.meetings", "Запись встреч")},
+         TableText{"onboard.more.meetings", "Запись встреч"}},
         {"polish", "text.badge.checkmark", ui::Color::rgb(0.22, 0.68, 0.47),
-         Localization::string("onboard.ready.polish", "Исправление ошибок")},
+         TableText{"onboard.ready.polish", "Исправление ошибок"}},
         {"layout", "keyboard", ui::Color::rgb(0.89, 0.37, 0.53),
-         Localization::string("onboard.ready.layout", "Автоисправление раскладки"),
-         TypingFixLanguages::isAvailable()},
+         TableText{"onboard.ready.layout", "Автоисправление раскладки"}, TypingFixLanguages::isAvailable()},
         {"clipboard", "doc.on.clipboard", text.accent(),
-         Localization::string("onboard.ready.clipboard", "История буфера обмена")},
+         TableText{"onboard.ready.clipboard", "История буфера обмена"}},
     };
 }
 
@@ -34,13 +33,13 @@ ui::View OnboardingFeatureOverview::body(ui::Context& context) const {
     const Water text = skin.text();
     const Water plain = skin.plain();
     ui::View header = ui::HStack(
-        {ui::Text(Localization::string("onboard.more.title", "Marlet умеет больше"))
+        {ui::Text(TableText{"onboard.more.title", "Marlet умеет больше"})
              .font(OnboardingFont::heading())
              .foreground(text.ink()),
          ui::Spacer(),
-         ui::HStack({.spacing = 6}, {ui::Image::system("gearshape.fill"),
-                                     ui::Text(Localization::string("onboard.more.settings",
-                                                                   "Всё это включается в Настройках."))})
+         ui::HStack({.spacing = 6},
+                    {ui::Image::system("gearshape.fill"),
+                     ui::Text(TableText{"onboard.more.settings", "Всё это включается в Настройках."})})
              .font(ui::Font::system(12, ui::FontWeight::medium))
              .foreground(plain.accent2())});
     std::vector<ui::View> tiles;

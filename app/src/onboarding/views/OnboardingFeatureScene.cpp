@@ -1,5 +1,6 @@
 #include "onboarding/views/OnboardingFeatureScene.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/Animation.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
@@ -50,7 +51,7 @@ struct SceneArea {
 ui::View keyRow(const V4Palette& p) {
     auto cap = [&p] {
         const ui::Shape face = ui::Shape::roundedRectangle(4, ui::CornerStyle::continuous);
-        return ui::Text("⇧")
+        return ui::Text::verbatim("⇧")
             .font(ui::Font::system(13))
             .foreground(p.ink())
             .frame(27, 24)
@@ -60,7 +61,7 @@ ui::View keyRow(const V4Palette& p) {
     };
     return ui::HStack({.spacing = 6},
                       {cap(), cap(),
-                       ui::Text(V4HomeCopy::onDemand())
+                       ui::Text(InterfaceText::written([&] { return V4HomeCopy::onDemand(); }))
                            .font(ui::Font::custom("Avenir Next", 12).weighted(ui::FontWeight::medium))
                            .foreground(p.sec())
                            .fixedSize(false, true)})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Context.hpp"
@@ -16,7 +17,7 @@ struct OnboardingFeature {
     std::string id;
     std::string symbol;
     ui::Color tint;
-    std::string title;
+    InterfaceText title;
     // Whether it can be used on this Mac; an unavailable tile is dimmed.
     bool available = true;
     bool operator==(const OnboardingFeature&) const = default;

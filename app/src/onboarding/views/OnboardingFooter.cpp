@@ -22,8 +22,8 @@ bool OnboardingFooter::showsBack() const {
 }
 
 std::optional<OnboardingFooter::Primary> OnboardingFooter::primary() const {
-    const std::string onward = in.st->permissionsOnly.get() ? Localization::string("onboard.start", "Начать")
-                                                            : Localization::string("onboard.next", "Дальше");
+    const TableText onward = in.st->permissionsOnly.get() ? TableText{"onboard.start", "Начать"}
+                                                          : TableText{"onboard.next", "Дальше"};
     switch (in.st->step.get()) {
     case OnboardingStep::welcome:
     case OnboardingStep::layout:
@@ -39,7 +39,7 @@ std::optional<OnboardingFooter::Primary> OnboardingFooter::primary() const {
     const VoiceModelPreparationPhase phase = in.model->phase();
     const bool deferred = in.st->modelDownloadDeferred.get();
     if (phase == VoiceModelPreparationPhase::failed && !deferred) {
-        return Primary{Localization::string("onboard.model.retry", "Повторить"), true};
+        return Primary{TableText{"onboard.model.retry", "Повторить"}, true};
     }
     return Primary{onward, OnboardingReadiness::canFinish(phase, in.trial->isBusy(), deferred) ||
                                phase == VoiceModelPreparationPhase::failed};
@@ -49,7 +49,7 @@ ui::View OnboardingFooter::body(ui::Context& context) const {
     const Water text = OnboardingSkin::of(context.environment()).text();
     std::vector<ui::View> row;
     if (showsBack()) {
-        row.push_back(ui::Button(ui::Text(Localization::string("onboard.back", "Назад")), in.actions.back,
+        row.push_back(ui::Button(ui::Text(TableText{"onboard.back", "Назад"}), in.actions.back,
                                  OnboardingQuietButtonStyle{text})
                           .frame(std::nullopt, 48)
                           .accessibilityIdentifier(std::string(backIdentifier)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "onboarding/views/OnboardingViewInputs.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
@@ -19,7 +20,7 @@ struct OnboardingFooter {
     static constexpr std::string_view nextIdentifier = "onboarding-next";
 
     struct Primary {
-        std::string title;
+        InterfaceText title;
         bool enabled = true;
         bool operator==(const Primary&) const = default;
     };

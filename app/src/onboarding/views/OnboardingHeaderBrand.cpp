@@ -22,7 +22,7 @@ ui::View OnboardingHeaderBrand::body(ui::Context& context) const {
     const OnboardingSkin skin = OnboardingSkin::of(context.environment());
     return ui::HStack({.spacing = 12},
                       {ui::View(OnboardingBrandMark{}).shadow(skin.plain().accent2().opacity(0.16), 9, 0, 5),
-                       ui::Text(title())
+                       ui::Text(InterfaceText::written([&] { return title(); }))
                            .font(OnboardingFont::brand())
                            .foreground(skin.text().ink())
                            .accessibilityIdentifier("onboarding-brand-title")});

@@ -45,8 +45,10 @@ struct KeyboardKey {
         const ui::Gradient face{{{lerp(Color::rgb(0.2, 0.23, 0.24), Color::rgb(0.46, 0.33, 0.14), d), 0},
                                  {lerp(Color::rgb(0.045, 0.052, 0.055), Color::rgb(0.2, 0.14, 0.06), d), 1}}};
         ui::View legend =
-            lit ? ui::Text(cap.legend).font(F::roundedSemibold20()).foreground(Color::white().opacity(0.98))
-                : ui::Text(cap.legend).font(F::medium11()).foreground(Color::white().opacity(0.5));
+            lit ? ui::Text::verbatim(cap.legend)
+                      .font(F::roundedSemibold20())
+                      .foreground(Color::white().opacity(0.98))
+                : ui::Text::verbatim(cap.legend).font(F::medium11()).foreground(Color::white().opacity(0.5));
         const Color glow = lit ? amber.opacity(0.5 + 0.35 * d) : Color::clear();
         return legend.frame(OnboardingKeyboard::keyWidth(cap.units), height)
             .background(shape.fill(ui::LinearGradient{face, ui::UnitPoint::top(), ui::UnitPoint::bottom()}))

@@ -26,10 +26,12 @@ ui::View OnboardingLanguageMenu::body(ui::Context& context) const {
             ui::MenuEntry::button("onboarding-language-" + choice.code, AppLanguage::nativeName(choice.code),
                                   [pick = in.actions.pickLanguage, code = choice.code] { pick(code); }));
     }
-    ui::View label = ui::HStack({.spacing = 7}, {ui::Image::system("globe"), ui::Text(currentName()),
-                                                 ui::Image::system("chevron.down")})
-                         .font(F::medium12())
-                         .foreground(text.ink());
+    ui::View label =
+        ui::HStack({.spacing = 7}, {ui::Image::system("globe"),
+                                    ui::Text(InterfaceText::written([&] { return currentName(); })),
+                                    ui::Image::system("chevron.down")})
+            .font(F::medium12())
+            .foreground(text.ink());
     return ui::PullDownMenu(label, std::move(entries))
         .fixedSize()
         .accessibilityIdentifier(std::string(identifier))

@@ -46,16 +46,18 @@ ui::View OnboardingLayoutStep::body(ui::Context& context) const {
                  .foreground(text.ink())
                  .fixedSize(false, true)
                  .padding({16, 0, 0, 0}),
-             OnboardingSupportingText(ui::Text(V4HomeCopy::detail(V4HomeFeature::layout, k)))
+             OnboardingSupportingText(ui::Text(InterfaceText::written(
+                                          [&] { return V4HomeCopy::detail(V4HomeFeature::layout, k); })))
                  .foreground(text.ink3())
                  .accessibilityIdentifier(std::string(descriptionIdentifier))
                  .padding({16, 0, 0, 0}),
-             ui::Text(exampleLine(k, V4HomeLayoutExample::make(false)))
+             ui::Text(
+                 InterfaceText::written([&] { return exampleLine(k, V4HomeLayoutExample::make(false)); }))
                  .font(demiBold.sized(14))
                  .foreground(text.ink())
                  .accessibilityIdentifier(std::string(exampleIdentifier))
                  .padding({22, 0, 0, 0}),
-             ui::View(V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), palette})
+             ui::View(V4Badge2{V4BadgeKind::local, V4Text("on this Mac"), palette})
                  .padding({16, 0, 0, 0})
                  .accessibilityIdentifier(std::string(badgeIdentifier))})
             .frame(textColumnWidth, std::nullopt, ui::Alignment::leading());

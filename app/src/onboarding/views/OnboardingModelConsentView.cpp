@@ -17,7 +17,7 @@
 namespace marlet {
 namespace {
 
-ui::View consentFactTile(std::size_t index, const std::string& fact, const OnboardingSkin& skin) {
+ui::View consentFactTile(std::size_t index, const InterfaceText& fact, const OnboardingSkin& skin) {
     const Water plain = skin.plain();
     const ui::Shape shape = ui::Shape::roundedRectangle(15, ui::CornerStyle::continuous);
     return ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 9},
@@ -63,10 +63,10 @@ ui::View OnboardingModelConsentView::body(ui::Context& context) const {
             .accessibilityIdentifier("onboarding-consent-download");
     ui::View column =
         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                   {ui::HStack({.spacing = 12},
-                               {ui::View(OnboardingBrandMark{}), ui::Text(AppIdentity::current().name)
-                                                                     .font(OnboardingFont::brand())
-                                                                     .foreground(text.ink())}),
+                   {ui::HStack({.spacing = 12}, {ui::View(OnboardingBrandMark{}),
+                                                 ui::Text::verbatim(AppIdentity::current().name)
+                                                     .font(OnboardingFont::brand())
+                                                     .foreground(text.ink())}),
                     ui::Text(copy.title)
                         .font(OnboardingFont::title())
                         .foreground(text.ink())

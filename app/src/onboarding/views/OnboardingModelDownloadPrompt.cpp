@@ -13,27 +13,25 @@
 
 namespace marlet::OnboardingModelDownloadPrompt {
 
-std::string downloadSize() {
-    return formatByteCount(NativePilotAssets::artifact().bytes, 3);
+InterfaceText downloadSize() {
+    return InterfaceText::written([] { return formatByteCount(NativePilotAssets::artifact().bytes, 3); });
 }
 
 Copy copy() {
     return {
-        .title =
-            Localization::string("onboard.model.consent.title", "Речь распознаётся\nпрямо на вашем Mac."),
-        .body = Localization::string("onboard.model.consent.body",
-                                     "Для этого Marlet один раз скачает модель распознавания. Пока она "
-                                     "загружается, покажем, как всё работает."),
-        .facts = {Localization::format("onboard.model.consent.fact.size", "%1$@, один раз", {downloadSize()}),
-                  Localization::string("onboard.model.consent.fact.private",
-                                       "Запись голоса никуда не отправляется"),
-                  Localization::string("onboard.model.consent.fact.tour",
-                                       "Ждать не нужно: загрузка идёт в фоне")},
-        .consequence = Localization::string("onboard.model.consent.without",
-                                            "Без модели диктовка и живой текст не работают. Скачать её позже "
-                                            "можно в Настройках → Диктовка."),
-        .download = Localization::string("onboard.model.consent.download", "Скачать и начать"),
-        .later = Localization::string("onboard.model.consent.later", "Не сейчас"),
+        .title = TableText{"onboard.model.consent.title", "Речь распознаётся\nпрямо на вашем Mac."},
+        .body =
+            TableText{"onboard.model.consent.body", "Для этого Marlet один раз скачает модель распознавания. "
+                                                    "Пока она загружается, покажем, как всё работает."},
+        .facts = {InterfaceText(TableText{"onboard.model.consent.fact.size", "%1$@, один раз"},
+                                {downloadSize()}),
+                  TableText{"onboard.model.consent.fact.private", "Запись голоса никуда не отправляется"},
+                  TableText{"onboard.model.consent.fact.tour", "Ждать не нужно: загрузка идёт в фоне"}},
+        .consequence = TableText{"onboard.model.consent.without",
+                                 "Без модели диктовка и живой текст не работают. Скачать её позже можно в "
+                                 "Настройках → Диктовка."},
+        .download = TableText{"onboard.model.consent.download", "Скачать и начать"},
+        .later = TableText{"onboard.model.consent.later", "Не сейчас"},
     };
 }
 
@@ -42,7 +40,7 @@ bool ask() {
     auto answer = std::make_shared<bool>(false);
     auto stopped = std::make_shared<bool>(false);
     Copy texts = copy();
-    std::string title = texts.title;
+    std::string title = texts.title.resolved();
     OnboardingModelConsentView card{std::move(texts), true, [answer, stopped](bool download) {
                                         if (*stopped) {
                                             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/Geometry.hpp"
 
 #include <cstdint>
@@ -19,19 +20,19 @@ inline constexpr ui::Size windowSize{640, 452};
 inline constexpr std::string_view windowIdentifier = "onboarding-model-consent";
 
 struct Copy {
-    std::string title;
-    std::string body;
-    std::vector<std::string> facts;
-    std::string consequence;
-    std::string download;
-    std::string later;
+    InterfaceText title;
+    InterfaceText body;
+    std::vector<InterfaceText> facts;
+    InterfaceText consequence;
+    InterfaceText download;
+    InterfaceText later;
 
     bool operator==(const Copy&) const = default;
 };
 
 // The streaming model's download size as the download's progress writes it, unit and rounding alike
 // ("680.9 MB", "500 KB" for a small one).
-std::string downloadSize();
+InterfaceText downloadSize();
 // The texts in the interface language, looked up at every call.
 Copy copy();
 // Shows the card modally and returns true for download now, false for later. Main thread.

@@ -93,14 +93,14 @@ ui::View OnboardingModelStatusPanel::body(ui::Context& context) const {
                                         .frame(6, 6)
                                         .shadow(dot.opacity(0.52), glow)
                                         .accessibilityIdentifier("onboarding-model-dot"),
-                                    ui::Text(headline(now))
+                                    ui::Text(InterfaceText::written([&] { return headline(now); }))
                                         .font(ui::Font::system(13, ui::FontWeight::medium))
                                         .foreground(text.ink())
                                         .lineLimit(phase == VoiceModelPreparationPhase::failed ? 2 : 1)
                                         .accessibilityIdentifier("onboarding-model-headline")});
     // The amounts keep their digits in place; a sentence reads in the system's face.
-    auto line = [&](std::string words, std::optional<int> lines, bool sentence = false) {
-        return ui::Text(std::move(words))
+    auto line = [&](const InterfaceText& words, std::optional<int> lines, bool sentence = false) {
+        return ui::Text(words)
             .font(sentence ? ui::Font::system(11) : statusLineFont(isRightToLeft(context.environment())))
             .foreground(text.ink4())
             .lineLimit(lines)
@@ -108,19 +108,19 @@ ui::View OnboardingModelStatusPanel::body(ui::Context& context) const {
     };
     std::vector<ui::View> rows{headlineRow};
     if (deferred) {
-        rows.push_back(line(
-            Localization::string("onboard.model.deferredHint", "Скачать позже: Настройки → Диктовка"), 2));
+        rows.push_back(
+            line(TableText{"onboard.model.deferredHint", "Скачать позже: Настройки → Диктовка"}, 2));
     } else if (phase == VoiceModelPreparationPhase::failed) {
         // What went wrong is read whole: it says what the person can do.
-        rows.push_back(
-            ui::HStack({.alignment = ui::VerticalAlignment::lastTextBaseline, .spacing = 10},
-                       {line(statusLine(now), std::nullopt, true), ui::Spacer(8),
-                        ui::Button(ui::Text(Localization::string("onboard.model.retry", "Повторить")),
-                                   in.actions.retryModel, OnboardingLinkButtonStyle{text.warm()})
-                            .accessibilityIdentifier(std::string(retryIdentifier))}));
+        rows.push_back(ui::HStack(
+            {.alignment = ui::VerticalAlignment::lastTextBaseline, .spacing = 10},
+            {line(InterfaceText::written([&] { return statusLine(now); }), std::nullopt, true), ui::Spacer(8),
+             ui::Button(ui::Text(TableText{"onboard.model.retry", "Повторить"}), in.actions.retryModel,
+                        OnboardingLinkButtonStyle{text.warm()})
+                 .accessibilityIdentifier(std::string(retryIdentifier))}));
     } else {
         rows.push_back(OnboardingModelProgress{phase, now.progress, text});
-        rows.push_back(line(statusLine(now), 1));
+        rows.push_back(line(InterfaceText::written([&] { return statusLine(now); }), 1));
     }
     const ui::Shape shape = ui::Shape::roundedRectangle(12, ui::CornerStyle::continuous);
     const double scale = 1 + (attentionScale - 1) * attention;

@@ -13,9 +13,9 @@
 
 namespace marlet {
 
-std::string OnboardingPermissionsStep::micButtonTitle(bool micDenied) {
-    return micDenied ? Localization::string("onboard.openSettings", "Открыть настройки…")
-                     : Localization::string("onboard.allow", "Разрешить");
+TableText OnboardingPermissionsStep::micButtonTitle(bool micDenied) {
+    return micDenied ? TableText{"onboard.openSettings", "Открыть настройки…"}
+                     : TableText{"onboard.allow", "Разрешить"};
 }
 
 ui::View OnboardingPermissionsStep::body(ui::Context& context) const {
@@ -25,29 +25,28 @@ ui::View OnboardingPermissionsStep::body(ui::Context& context) const {
     const PermissionsStatus& status = *in.permissions;
 
     ui::View column =
-        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = layout::columnSpacing},
-                   {ui::Text(Localization::string("onboard.permissions.heading",
-                                                  "Два разрешения, и\u00A0можно диктовать."))
-                        .font(OnboardingFont::title().sized(layout::headingSize))
-                        .foreground(text.ink())
-                        .fixedSize(false, true)
-                        .accessibilityIdentifier(std::string(headingIdentifier)),
-                    OnboardingPrivacyNotes{text}})
+        ui::VStack(
+            {.alignment = ui::HorizontalAlignment::leading, .spacing = layout::columnSpacing},
+            {ui::Text(TableText{"onboard.permissions.heading", "Два разрешения, и\u00A0можно диктовать."})
+                 .font(OnboardingFont::title().sized(layout::headingSize))
+                 .foreground(text.ink())
+                 .fixedSize(false, true)
+                 .accessibilityIdentifier(std::string(headingIdentifier)),
+             OnboardingPrivacyNotes{text}})
             .frame(layout::columnWidth, std::nullopt, ui::Alignment::leading());
 
     const ui::Shape block = ui::Shape::roundedRectangle(24, ui::CornerStyle::continuous);
     ui::View cards =
-        ui::VStack(
-            {.spacing = 14},
-            {ui::View(PermissionCard{"●", Localization::string("onboard.mic.title", "Микрофон"),
-                                     Localization::string(
-                                         "onboard.mic.purpose",
-                                         "Чтобы слышать вас, когда вы диктуете или записываете встречу"),
-                                     status.micGranted.get(), micButtonTitle(status.micDenied.get()), text,
-                                     in.actions.requestMic})
-                 .accessibilityIdentifier(std::string(micCardIdentifier)),
-             OnboardingAccessibilityCard{status.axGranted.get(), status.isHandoffRaised(),
-                                         status.nextHandoff(), text, in.actions.requestAX}})
+        ui::VStack({.spacing = 14},
+                   {ui::View(PermissionCard{
+                                 "●", TableText{"onboard.mic.title", "Микрофон"},
+                                 TableText{"onboard.mic.purpose",
+                                           "Чтобы слышать вас, когда вы диктуете или записываете встречу"},
+                                 status.micGranted.get(), micButtonTitle(status.micDenied.get()), text,
+                                 in.actions.requestMic})
+                        .accessibilityIdentifier(std::string(micCardIdentifier)),
+                    OnboardingAccessibilityCard{status.axGranted.get(), status.isHandoffRaised(),
+                                                status.nextHandoff(), text, in.actions.requestAX}})
             .padding(20)
             .frame(cardBlockWidth, std::nullopt)
             .background(block.fill(OnboardingSkin::cardFill(skin.dark, 0.62, 0.78)))

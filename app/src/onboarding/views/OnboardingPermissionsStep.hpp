@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Localization.hpp"
 #include "onboarding/views/OnboardingViewInputs.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
@@ -22,7 +23,7 @@ struct OnboardingPermissionsStep {
     OnboardingViewInputs in;
 
     // "Allow", or "Open Settings…" once the microphone was refused.
-    static std::string micButtonTitle(bool micDenied);
+    static TableText micButtonTitle(bool micDenied);
     ui::View body(ui::Context& context) const;
 };
 

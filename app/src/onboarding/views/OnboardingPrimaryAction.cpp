@@ -16,10 +16,9 @@ ui::View OnboardingPrimaryAction::body(ui::Context& context) const {
     const ui::Shape shape = ui::Shape::roundedRectangle(15, ui::CornerStyle::continuous);
     const ui::Color edge = MarletMaterialPalette::currentPrimaryEdge();
     ui::View label =
-        ui::HStack(
-            {.spacing = 16},
-            {ui::Text(title).lineLimit(1).minimumScaleFactor(titleShrink),
-             ui::Text(isRightToLeft(context.environment()) ? "←" : "→").font(V4Type::avenirSemibold17())})
+        ui::HStack({.spacing = 16}, {ui::Text(title).lineLimit(1).minimumScaleFactor(titleShrink),
+                                     ui::Text::verbatim(isRightToLeft(context.environment()) ? "←" : "→")
+                                         .font(V4Type::avenirSemibold17())})
             .font(F::semibold14())
             .foreground(ui::Color::white())
             .padding({.leading = margin, .trailing = margin})
@@ -33,7 +32,7 @@ ui::View OnboardingPrimaryAction::body(ui::Context& context) const {
     if (isDefaultAction) {
         button = button.keyboardShortcut(platform::KeyCode::returnKey);
     }
-    return button.opacity(enabled ? 1 : disabledOpacity).accessibilityLabel(title);
+    return button.opacity(enabled ? 1 : disabledOpacity).accessibilityLabel(title.resolved());
 }
 
 } // namespace marlet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
@@ -19,7 +20,7 @@ struct OnboardingPrimaryAction {
     static constexpr double titleShrink = 0.82;
     static constexpr double disabledOpacity = 0.42;
 
-    std::string title;
+    InterfaceText title;
     bool enabled = true;
     Water w;
     std::function<void()> action;

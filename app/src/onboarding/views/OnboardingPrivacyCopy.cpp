@@ -9,9 +9,8 @@ namespace marlet::OnboardingPrivacyCopy {
 
 std::vector<Note> notes() {
     return {{"onMac", "lock",
-             Localization::string(
-                 "onboard.privacy.onMac",
-                 "Голос остаётся на вашем Mac. В облако текст уходит только по вашей просьбе.")}};
+             TableText{"onboard.privacy.onMac",
+                       "Голос остаётся на вашем Mac. В облако текст уходит только по вашей просьбе."}}};
 }
 
 std::string moreTitle() {

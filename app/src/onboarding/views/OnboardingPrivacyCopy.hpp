@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +18,7 @@ inline constexpr std::string_view privacyPageKey = "privacyPageAddress";
 struct Note {
     std::string id;
     std::string symbol;
-    std::string text;
+    InterfaceText text;
     bool operator==(const Note&) const = default;
 };
 

@@ -25,12 +25,13 @@ ui::View OnboardingPrivacyNotes::body(ui::Context&) const {
                 .id(note.id));
     }
     if (page) {
-        items.push_back(ui::Button(
-                            ui::Text(OnboardingPrivacyCopy::moreTitle()),
-                            [address = *page] { platform::Desktop::current().workspace().openURL(address); },
-                            OnboardingLinkButtonStyle{accent})
-                            .padding({0, layout::iconWidth + layout::iconGap, 0, 0})
-                            .accessibilityIdentifier(std::string(linkIdentifier)));
+        items.push_back(
+            ui::Button(
+                ui::Text(InterfaceText::written([&] { return OnboardingPrivacyCopy::moreTitle(); })),
+                [address = *page] { platform::Desktop::current().workspace().openURL(address); },
+                OnboardingLinkButtonStyle{accent})
+                .padding({0, layout::iconWidth + layout::iconGap, 0, 0})
+                .accessibilityIdentifier(std::string(linkIdentifier)));
     }
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = layout::noteSpacing},
                       std::move(items))

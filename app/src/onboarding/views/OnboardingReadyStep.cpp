@@ -19,21 +19,19 @@ namespace marlet {
 OnboardingReadyStep::Heading OnboardingReadyStep::heading(bool downloadDeferred,
                                                           VoiceModelPreparationPhase phase) {
     if (downloadDeferred) {
-        return {
-            Localization::string("onboard.ready.deferredTitle", "Настройку можно завершить."),
-            Localization::string("onboard.ready.deferredBody",
-                                 "Чтобы пользоваться диктовкой, скачайте модель в Настройках → Диктовка.")};
+        return {TableText{"onboard.ready.deferredTitle", "Настройку можно завершить."},
+                TableText{"onboard.ready.deferredBody",
+                          "Чтобы пользоваться диктовкой, скачайте модель в Настройках → Диктовка."}};
     }
-    const std::string waitingBody = Localization::string(
-        "onboard.ready.waitingBody", "Когда голосовой ввод будет готов, можно попробовать диктовку.");
+    const TableText waitingBody{"onboard.ready.waitingBody",
+                                "Когда голосовой ввод будет готов, можно попробовать диктовку."};
     switch (phase) {
     case VoiceModelPreparationPhase::ready:
-        return {Localization::string("onboard.ready.title", "Marlet готова."), std::nullopt};
+        return {TableText{"onboard.ready.title", "Marlet готова."}, std::nullopt};
     case VoiceModelPreparationPhase::failed:
-        return {Localization::string("onboard.model.failed", "Не удалось подготовить голосовой ввод"),
-                waitingBody};
+        return {TableText{"onboard.model.failed", "Не удалось подготовить голосовой ввод"}, waitingBody};
     default:
-        return {Localization::string("onboard.ready.waitingTitle", "Готовим голосовой ввод."), waitingBody};
+        return {TableText{"onboard.ready.waitingTitle", "Готовим голосовой ввод."}, waitingBody};
     }
 }
 
@@ -76,11 +74,11 @@ ui::View OnboardingPresenceCard::body(ui::Context& context) const {
                            .accessibilityIdentifier(std::string(pictureIdentifier))
                            .frame(slot.width, slot.height),
                        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 3},
-                                  {ui::Text(label(presence))
+                                  {ui::Text(InterfaceText::written([&] { return label(presence); }))
                                        .font(ui::Font::system(14, ui::FontWeight::semibold))
                                        .foreground(text.ink()),
-                                   ui::Text(Localization::string("onboard.ready.presence.detail",
-                                                                 "Наведите на свет — откроется панель."))
+                                   ui::Text(TableText{"onboard.ready.presence.detail",
+                                                      "Наведите на свет — откроется панель."})
                                        .font(ui::Font::system(11, ui::FontWeight::medium))
                                        .foreground(text.ink3())
                                        .fixedSize(false, true)}),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "onboarding/FirstRunVoiceModel.hpp"
 #include "onboarding/views/OnboardingViewInputs.hpp"
 #include "platform/ui/Context.hpp"
@@ -23,8 +24,8 @@ struct OnboardingReadyStep {
     static constexpr std::string_view tryOutIdentifier = "onboarding-ready-tryout";
 
     struct Heading {
-        std::string title;
-        std::optional<std::string> body;
+        InterfaceText title;
+        std::optional<InterfaceText> body;
         bool operator==(const Heading&) const = default;
     };
 

@@ -62,9 +62,9 @@ ui::View OnboardingTryOutKeycap::body(ui::Context& context) const {
     const ui::Font wordFont = rightToLeft ? ui::Font::system(11).withMonospacedDigits()
                                           : ui::Font::system(11, std::nullopt, ui::FontDesign::monospaced);
     std::vector<ui::View> legend{
-        ui::Text(cap.glyph).font(glyphFont).foreground(Color::white().opacity(0.97))};
+        ui::Text::verbatim(cap.glyph).font(glyphFont).foreground(Color::white().opacity(0.97))};
     if (!cap.word.empty()) {
-        legend.push_back(ui::Text(cap.word).font(wordFont).foreground(Color::white().opacity(0.6)));
+        legend.push_back(ui::Text::verbatim(cap.word).font(wordFont).foreground(Color::white().opacity(0.6)));
     }
     const ui::Shape shape = ui::Shape::roundedRectangle(18, ui::CornerStyle::continuous);
     const Color amber = OnboardingColor::amber();
@@ -106,7 +106,7 @@ ui::View OnboardingTryOutColumn::body(ui::Context& context) const {
     OnboardingDictationTrial& trial = *in.trial;
     const bool seen = in.st->tapLive.get() || in.st->tapSilent.get();
 
-    std::vector<ui::View> promptLayers{ui::Text(prompt())
+    std::vector<ui::View> promptLayers{ui::Text(InterfaceText::written([&] { return prompt(); }))
                                            .font(OnboardingFont::heading())
                                            .foreground(text.ink())
                                            .fixedSize(false, true)
@@ -122,13 +122,12 @@ ui::View OnboardingTryOutColumn::body(ui::Context& context) const {
     }
     std::vector<ui::View> transcript{OnboardingTrialEditor{trial.textBinding(), !trial.isBusy(), skin.dark}};
     if (trial.text().empty()) {
-        transcript.push_back(
-            ui::Text(Localization::string("onboard.trial.placeholder", "Ваши слова появятся здесь."))
-                .font(ui::Font::system(18, ui::FontWeight::regular))
-                .foreground(text.ink3().opacity(0.75))
-                .padding(12)
-                .allowsHitTesting(false)
-                .accessibilityIdentifier(std::string(placeholderIdentifier)));
+        transcript.push_back(ui::Text(TableText{"onboard.trial.placeholder", "Ваши слова появятся здесь."})
+                                 .font(ui::Font::system(18, ui::FontWeight::regular))
+                                 .foreground(text.ink3().opacity(0.75))
+                                 .padding(12)
+                                 .allowsHitTesting(false)
+                                 .accessibilityIdentifier(std::string(placeholderIdentifier)));
     }
     const ui::Shape box = ui::Shape::roundedRectangle(14, ui::CornerStyle::continuous);
     return ui::VStack(
@@ -142,7 +141,7 @@ ui::View OnboardingTryOutColumn::body(ui::Context& context) const {
              .background(box.fill(OnboardingSkin::cardFill(skin.dark, 0.86, 0.82)).opacity(0.65))
              .overlay(
                  box.stroke(plain.materialWarm().opacity(0.5), {.lineWidth = 1}).allowsHitTesting(false)),
-         ui::Text(trial.statusText().value_or(""))
+         ui::Text(InterfaceText::written([&] { return trial.statusText().value_or(""); }))
              .font(ui::Font::system(11, ui::FontWeight::medium))
              .foreground(text.ink3())
              .frame({.maxWidth = ui::infinity,

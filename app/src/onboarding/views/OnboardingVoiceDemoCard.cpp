@@ -40,16 +40,16 @@ ui::View OnboardingVoiceDemoCard::body(ui::Context& context) const {
     const ui::Color accent = complete ? plain.accent2() : plain.materialWarm();
 
     ui::View contextRow =
-        ui::HStack({.spacing = 7}, {ui::Image::system("sparkles"),
-                                    ui::Text(Localization::string("onboard.demo.voice.context",
-                                                                  "Пример: диктовка в заметку")),
-                                    ui::Spacer(0)})
+        ui::HStack({.spacing = 7},
+                   {ui::Image::system("sparkles"),
+                    ui::Text(TableText{"onboard.demo.voice.context", "Пример: диктовка в заметку"}),
+                    ui::Spacer(0)})
             .font(ui::Font::system(11, ui::FontWeight::medium))
             .foreground(text.ink4())
             .accessibilityElement(ui::AccessibilityChildren::combine)
             .accessibilityIdentifier("onboarding-demo-context");
     ui::View dictated =
-        ui::Text(shownText())
+        ui::Text(InterfaceText::written([&] { return shownText(); }))
             .font(ui::Font::system(18, ui::FontWeight::regular))
             .foreground(text.ink())
             .lineSpacing(6)
@@ -57,7 +57,7 @@ ui::View OnboardingVoiceDemoCard::body(ui::Context& context) const {
             .accessibilityIdentifier("onboarding-demo-text");
     ui::View strip = ui::HStack({.spacing = 10},
                                 {ui::Shape::circle().fill(accent).frame(7, 7).shadow(accent.opacity(0.48), 5),
-                                 ui::Text(statusText())
+                                 ui::Text(InterfaceText::written([&] { return statusText(); }))
                                      .font(ui::Font::system(12, ui::FontWeight::medium))
                                      .foreground(accent)
                                      .accessibilityIdentifier("onboarding-demo-status"),

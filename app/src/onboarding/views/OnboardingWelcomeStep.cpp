@@ -34,19 +34,18 @@ ui::View OnboardingWelcomeStep::body(ui::Context& context) const {
 
     ui::View column = ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {ui::Text(Localization::string("onboard.key.title", "Держите клавишу\nи говорите."))
+        {ui::Text(TableText{"onboard.key.title", "Держите клавишу\nи говорите."})
              .font(OnboardingFont::hero())
              .foreground(text.ink())
              .fixedSize(false, true)
              .padding(ui::EdgeInsets{18, 0, 0, 0})
              .accessibilityIdentifier("onboarding-welcome-title"),
          OnboardingSupportingText(
-             ui::Text(
-                 Localization::string("onboard.voice.lead",
-                                      "Текст появится там, где стоит курсор — в письме, заметках или чате.") +
-                 " " +
-                 Localization::string("onboard.voice.privacy",
-                                      "Речь распознаётся на компьютере — без отправки записи.")))
+             (ui::Text(TableText{"onboard.voice.lead",
+                                 "Текст появится там, где стоит курсор — в письме, заметках или чате."}) +
+              ui::Text::verbatim(" ") +
+              ui::Text(TableText{"onboard.voice.privacy",
+                                 "Речь распознаётся на компьютере — без отправки записи."})))
              .foreground(text.ink3())
              .padding(ui::EdgeInsets{14, 0, 0, 0})});
     auto pick = in.actions.pickDictationKey;
@@ -61,13 +60,13 @@ ui::View OnboardingWelcomeStep::body(ui::Context& context) const {
                          }
                      }})
             .fixedSize();
-    ui::View keyRow =
-        ui::HStack({.spacing = 12}, {ui::Text(Localization::format("onboard.key.caption", "Диктовка — %1$@",
-                                                                   {ShortcutBinding::displayLabel(key)}))
-                                         .font(ui::Font::system(14, ui::FontWeight::semibold))
-                                         .foreground(text.ink())
-                                         .accessibilityIdentifier("onboarding-key-caption"),
-                                     recorder});
+    ui::View keyRow = ui::HStack({.spacing = 12},
+                                 {ui::Text(InterfaceText(TableText{"onboard.key.caption", "Диктовка — %1$@"},
+                                                         {ShortcutBinding::displayLabel(key)}))
+                                      .font(ui::Font::system(14, ui::FontWeight::semibold))
+                                      .foreground(text.ink())
+                                      .accessibilityIdentifier("onboarding-key-caption"),
+                                  recorder});
     return ui::VStack(
                {.spacing = 0},
                {ui::HStack(

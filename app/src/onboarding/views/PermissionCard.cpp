@@ -26,17 +26,17 @@ ui::View PermissionCard::chrome(ui::View content, const Water& w, ui::Alignment 
 
 ui::View PermissionCard::badge(std::string glyph, const Water& w) {
     const ui::Color accent = plainOf(w).accent2();
-    return ui::Text(std::move(glyph))
+    return ui::Text::verbatim(std::move(glyph))
         .font(ui::Font::system(14, ui::FontWeight::semibold))
         .foreground(accent)
         .frame(44, 44)
         .background(ui::Shape::roundedRectangle(12, ui::CornerStyle::continuous).fill(accent.opacity(0.1)));
 }
 
-ui::View PermissionCard::actionButton(std::string title, const Water& w, std::function<void()> action,
-                                      std::optional<double> minWidth) {
+ui::View PermissionCard::actionButton(const InterfaceText& title, const Water& w,
+                                      std::function<void()> action, std::optional<double> minWidth) {
     ui::View label =
-        ui::Text(std::move(title))
+        ui::Text(title)
             .font(ui::Font::system(12, ui::FontWeight::medium))
             .foreground(ui::Color::white())
             .padding({0, 14, 0, 14})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
@@ -19,10 +20,10 @@ struct PermissionCard {
     static constexpr std::string_view buttonIdentifier = "onboarding-permission-button";
 
     std::string icon;
-    std::string title;
-    std::string detail;
+    InterfaceText title;
+    InterfaceText detail;
     bool granted = false;
-    std::string button;
+    InterfaceText button;
     Water w;
     std::function<void()> action;
 
@@ -33,7 +34,7 @@ struct PermissionCard {
     static ui::View chrome(ui::View content, const Water& w, ui::Alignment alignment);
     static ui::View badge(std::string glyph, const Water& w);
     // `minWidth` holds the surface, side insets included, at least that wide.
-    static ui::View actionButton(std::string title, const Water& w, std::function<void()> action,
+    static ui::View actionButton(const InterfaceText& title, const Water& w, std::function<void()> action,
                                  std::optional<double> minWidth = std::nullopt);
 };
 

@@ -77,11 +77,12 @@ TEST_F(CompactActionDetailsTest, PiecesScaleTheirSpaceButNotTheHairlineAndAGiven
     const auto pieces = [&](bool dark) {
         const CompactActionDetails::Pieces p{Water(dark, MarletMaterialPalette::current(), false), layout};
         return platform::ui::VStack(
-            {p.makeTitle("plain").accessibilityIdentifier("title"),
-             p.makeTitle("red", platform::ui::Color::rgb(1, 0, 0)).accessibilityIdentifier("coloured"),
+            {p.makeTitle(InterfaceText::verbatim("plain")).accessibilityIdentifier("title"),
+             p.makeTitle(InterfaceText::verbatim("red"), platform::ui::Color::rgb(1, 0, 0))
+                 .accessibilityIdentifier("coloured"),
              p.makeDivider().accessibilityIdentifier("divider"),
-             p.makeCaption("a caption").accessibilityIdentifier("caption"),
-             p.makeTitle("two\nlines").accessibilityIdentifier("twoLines")});
+             p.makeCaption(InterfaceText::verbatim("a caption")).accessibilityIdentifier("caption"),
+             p.makeTitle(InterfaceText::verbatim("two\nlines")).accessibilityIdentifier("twoLines")});
     };
     auto light = show(pieces(false), {{100, 100}, {300, 200}});
     auto dark = show(pieces(true), {{100, 100}, {300, 200}});
@@ -324,7 +325,7 @@ TEST_F(CompactActionDetailsTest, LaterStepsShowTheReviewTheSendingStateAndTheRef
     EXPECT_TRUE(disabled("quick-feedback-send-as-is"));
     EXPECT_NE(host.findText(V4Text("Sending…").resolvedWithContext("quick feedback")), nullptr);
 
-    state().feedbackStep.set(DetailsStep::failed("Сервер недоступен"));
+    state().feedbackStep.set(DetailsStep::failed(InterfaceText::verbatim("Сервер недоступен")));
     settle();
     EXPECT_FALSE(disabled("quick-feedback-send-as-is"));
     EXPECT_NE(host.findText("Сервер недоступен"), nullptr);
@@ -346,9 +347,8 @@ TEST_F(CompactActionDetailsTest, ADraftWithAFileIsSentOnlyFromTheFullForm) {
     auto& host = showFlyout(DetailsKind::feedback);
     state().feedbackStep.set({DetailsStep::Case::confirm, {}});
     settle();
-    EXPECT_NE(
-        host.findText(V4Text("The form's draft has a file — send it from the full form.").resolvedString()),
-        nullptr);
+    EXPECT_NE(host.findText(V4Text("The form's draft has a file — send it from the full form.").resolved()),
+              nullptr);
     EXPECT_EQ(host.find("quick-feedback-diagnostics"), nullptr);
     EXPECT_EQ(host.find("quick-feedback-send-as-is"), nullptr);
     ASSERT_NE(host.find("quick-feedback-full-form"), nullptr);

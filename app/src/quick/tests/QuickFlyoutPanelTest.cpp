@@ -11,7 +11,7 @@ namespace {
 
 class QuickFlyoutPanelTest : public testing::AppTest {
 protected:
-    QuickFlyoutPanel panel{platform::ui::Text("Flyout")};
+    QuickFlyoutPanel panel{platform::ui::Text::verbatim("Flyout")};
     platform::Window& window = panel.window();
 };
 

@@ -85,14 +85,15 @@ TEST_F(QuickMeetingRowLabelTest, AnEmptyProgressLeavesTwoLinesAndTheTitleSpeaksW
 
 TEST_F(QuickMeetingRowLabelTest, AHoverButtonBuildsItsLabelWithTheHoverAndActsOnAClick) {
     int runs = 0;
-    auto host = show(ui::View(CompactHoverButton{[&] { ++runs; },
-                                                 [](bool hovered) {
-                                                     return ui::View(ui::Text(hovered ? "over" : "away"))
-                                                         .frame(80, 30)
-                                                         .contentShape(ui::Shape::rectangle());
-                                                 }})
-                         .frame(200, 100),
-                     {{0, 0}, {200, 100}});
+    auto host =
+        show(ui::View(CompactHoverButton{[&] { ++runs; },
+                                         [](bool hovered) {
+                                             return ui::View(ui::Text::verbatim(hovered ? "over" : "away"))
+                                                 .frame(80, 30)
+                                                 .contentShape(ui::Shape::rectangle());
+                                         }})
+                 .frame(200, 100),
+             {{0, 0}, {200, 100}});
     EXPECT_NE(host->findText("away"), nullptr);
     moveMouse(host->screenPoint({100, 50}));
     EXPECT_NE(host->findText("over"), nullptr) << host->dump();

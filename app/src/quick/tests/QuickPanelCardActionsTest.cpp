@@ -220,7 +220,7 @@ TEST_F(QuickPanelCardTest, TheAccentOfFootButtonsFollowsTheAppearanceAndPlainOne
     const Water unifiedDark(true, unifiedPalette, false);
     const auto layout = QuickPanelScreenLayout::standard();
     const auto tone = [&](bool accent, const Water& w) {
-        return QuickFootButton{"", "power", accent, w, layout, {}}.tone();
+        return QuickFootButton{InterfaceText(), "power", accent, w, layout, {}}.tone();
     };
     EXPECT_EQ(tone(true, light), light.accent());
     EXPECT_EQ(tone(true, dark), quickPanelDarkAccent);

@@ -373,7 +373,7 @@ TEST_F(QuickPanelCardTest, CompactSectionsKeepTheirFixedOrderWhateverTheOrderGiv
     EXPECT_EQ(sections[0].kind, CardFlyoutKind::history);
     EXPECT_EQ(sections[0].icon, "mic");
     EXPECT_EQ(sections[1].kind, CardFlyoutKind::clips);
-    EXPECT_EQ(sections[1].title, "Буфер обмена");
+    EXPECT_EQ(sections[1].title.resolved(), "Буфер обмена");
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "tests/support/AppTest.hpp"
 #include "tests/support/HeldFeedbackTransport.hpp"
 #include "tests/support/RunMainUntil.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <fstream>
 #include <gmock/gmock.h>
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 using FeedbackKind = QuickPanelState::FlyoutKind;
 using FeedbackStep = QuickPanelState::FeedbackCardStep;
@@ -62,7 +65,7 @@ TEST_F(QuickPanelFeedbackTest, OpeningTheFlyoutStartsANewComposeUnlessASendRuns)
     };
     for (const auto& c :
          std::vector<Case>{{FeedbackStep::sent("R-1"), {}},
-                           {FeedbackStep::failed("offline"), {}},
+                           {FeedbackStep::failed("offline"_words), {}},
                            {{FeedbackStep::Case::confirm, {}}, {}},
                            {{FeedbackStep::Case::sending, {}}, {FeedbackStep::Case::sending, {}}}}) {
         state->closeFlyout();
@@ -98,17 +101,18 @@ TEST_F(QuickPanelFeedbackTest, AFailedSendKeepsTheDraftAndSaysWhy) {
     state->sendFeedback(service);
     waitForSends(1);
     answer(std::unexpected(FeedbackError::server(503)));
-    EXPECT_EQ(*state->feedbackStep, FeedbackStep::failed("The server did not accept the message. Your draft "
-                                                         "is kept until you quit Marlet — try again later."));
+    EXPECT_EQ(state->feedbackStep->step, FeedbackStep::Case::failed);
+    EXPECT_EQ(
+        state->feedbackStep->text.resolved(),
+        "Marlet did not accept the message. Your draft is kept until you quit Marlet — try again later.");
     EXPECT_EQ(session.snapshot().draft.message, "Lost words");
     EXPECT_EQ(session.snapshot().requestID, request) << "a repeat goes under the same request";
 
     state->sendFeedback(std::make_shared<FeedbackService>(nullptr));
     ASSERT_TRUE(
         testing::runMainUntil([&] { return state->feedbackStep->step != FeedbackStep::Case::sending; }));
-    EXPECT_EQ(*state->feedbackStep,
-              FeedbackStep::failed(
-                  "Server delivery is not configured yet. Your draft is kept until you quit Marlet."));
+    EXPECT_EQ(state->feedbackStep->text.resolved(),
+              "Sending messages is not set up in this build. Your draft is kept until you quit Marlet.");
 }
 
 TEST_F(QuickPanelFeedbackTest, ADraftEditedDuringTheSendStaysInTheSession) {
@@ -136,7 +140,7 @@ TEST_F(QuickPanelFeedbackTest, ADraftWithAnAttachmentGoesToTheWindowOnly) {
     int handedOff = 0;
     state->openFlyout(FeedbackKind::feedback);
     state->pinFeedbackFlyout();
-    state->feedbackStep.set(FeedbackStep::failed("x"));
+    state->feedbackStep.set(FeedbackStep::failed("x"_words));
     state->handOffFeedback([&] { ++handedOff; });
     EXPECT_EQ(handedOff, 1);
     EXPECT_FALSE(state->feedbackPinned.get());

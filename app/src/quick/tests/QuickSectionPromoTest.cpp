@@ -32,18 +32,19 @@ TEST_F(QuickSectionPromoTest, EachSectionGetsItsKeysLinkAndFlags) {
         std::optional<std::vector<std::string>> keys;
         std::string keyName;
         std::string keyCaption;
-        std::optional<Promo::Link> link;
+        std::optional<std::pair<std::string, Page>> link; // the link's words and page
         bool startsRecording;
         bool removable;
     };
-    const Promo::Link change{"Изменить", Page::keys};
+    const std::pair<std::string, Page> change{"Изменить", Page::keys};
     const std::vector<Case> cases{
         {"history, held", PromoKind::history, [](auto&) {}, std::vector<std::string>{"fn"}, "правый fn",
          "удерживайте и говорите", change, false, false},
         {"history, pressed twice", PromoKind::history, [](auto& c) { c.dictationHolds = false; },
-         std::vector<std::string>{"fn"}, "правый fn", "нажмите, скажите, нажмите ещё раз", change, false, false},
+         std::vector<std::string>{"fn"}, "правый fn", "нажмите, скажите, нажмите ещё раз", change, false,
+         false},
         {"history off", PromoKind::history, [](auto& c) { c.historySaving = false; }, std::nullopt, "", "",
-         Promo::Link{"Включить", Page::privacy}, false, false},
+         std::pair<std::string, Page>{"Включить", Page::privacy}, false, false},
         {"cloud with a command key", PromoKind::cloudActions, [](auto&) {}, std::vector<std::string>{"⌥"},
          "правый ⌥", "удерживайте и скажите команду", change, false, true},
         {"cloud, glyph without a name", PromoKind::cloudActions, [](auto& c) { c.commandName.reset(); },
@@ -52,19 +53,22 @@ TEST_F(QuickSectionPromoTest, EachSectionGetsItsKeysLinkAndFlags) {
          std::nullopt, "", "", change, false, true},
         {"clips", PromoKind::clips, [](auto&) {}, std::vector<std::string>{"⌘", "C"}, "Копируйте как обычно",
          "больше ничего нажимать не нужно", std::nullopt, false, true},
-        {"meetings that can start", PromoKind::meetings, [](auto&) {}, std::nullopt, "", "", std::nullopt, true,
-         true},
-        {"meetings that cannot", PromoKind::meetings, [](auto& c) { c.canStartRecording = false; }, std::nullopt,
-         "", "", std::nullopt, false, true},
+        {"meetings that can start", PromoKind::meetings, [](auto&) {}, std::nullopt, "", "", std::nullopt,
+         true, true},
+        {"meetings that cannot", PromoKind::meetings, [](auto& c) { c.canStartRecording = false; },
+         std::nullopt, "", "", std::nullopt, false, true},
     };
     for (const Case& c : cases) {
         auto facts = context();
         c.change(facts);
         const Promo promo = Promo::forSection(c.kind, facts);
         EXPECT_EQ(promo.keys ? std::optional(promo.keys->glyphs) : std::nullopt, c.keys) << c.what;
-        EXPECT_EQ(promo.keyName, c.keyName) << c.what;
-        EXPECT_EQ(promo.keyCaption, c.keyCaption) << c.what;
-        EXPECT_EQ(promo.link, c.link) << c.what;
+        EXPECT_EQ(promo.keyName.resolved(), c.keyName) << c.what;
+        EXPECT_EQ(promo.keyCaption.resolved(), c.keyCaption) << c.what;
+        EXPECT_EQ(promo.link ? std::optional(std::pair(promo.link->title.resolved(), promo.link->page))
+                             : std::nullopt,
+                  c.link)
+            << c.what;
         EXPECT_EQ(promo.startsRecording, c.startsRecording) << c.what;
         EXPECT_EQ(promo.removable, c.removable) << c.what;
         EXPECT_FALSE(promo.title.empty()) << c.what;
@@ -73,16 +77,16 @@ TEST_F(QuickSectionPromoTest, EachSectionGetsItsKeysLinkAndFlags) {
 
 TEST_F(QuickSectionPromoTest, TheTextsFollowTheSettingsAndTheClipLimit) {
     auto facts = context();
-    EXPECT_EQ(Promo::forSection(PromoKind::history, facts).title, "Говорите вместо печати");
+    EXPECT_EQ(Promo::forSection(PromoKind::history, facts).title.resolved(), "Говорите вместо печати");
     facts.historySaving = false;
-    EXPECT_EQ(Promo::forSection(PromoKind::history, facts).title, "История надиктовок выключена");
+    EXPECT_EQ(Promo::forSection(PromoKind::history, facts).title.resolved(), "История надиктовок выключена");
     const auto withKey = Promo::forSection(PromoKind::cloudActions, context());
-    EXPECT_THAT(withKey.body, ::testing::StartsWith("«Ответь коротко»"));
+    EXPECT_THAT(withKey.body.resolved(), ::testing::StartsWith("«Ответь коротко»"));
     facts = context();
     facts.commandGlyph.reset();
-    EXPECT_THAT(Promo::forSection(PromoKind::cloudActions, facts).body,
+    EXPECT_THAT(Promo::forSection(PromoKind::cloudActions, facts).body.resolved(),
                 ::testing::StartsWith("Выделите текст и выберите действие"));
-    EXPECT_EQ(Promo::forSection(PromoKind::clips, context()).body,
+    EXPECT_EQ(Promo::forSection(PromoKind::clips, context()).body.resolved(),
               "Marlet запомнит последние " + std::to_string(ClipboardManager::max) +
                   " скопированных записей. Клик по записи вставит её в активное поле.");
     EXPECT_EQ(ClipboardManager::max, 50U);

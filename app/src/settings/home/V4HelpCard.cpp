@@ -32,7 +32,7 @@ std::string plainNumber(double value) {
     return std::to_string(static_cast<long long>(value));
 }
 
-ui::View styled(const std::string& text, V4Font::Style style, ui::Color color) {
+ui::View styled(const InterfaceText& text, V4Font::Style style, ui::Color color) {
     return V4Font::styled(ui::Text(text), style).foreground(color);
 }
 
@@ -86,7 +86,7 @@ double V4HelpCard::potentialSeconds(const MonthlyStatsMonth& record, double cpm,
     return saving * (share * typed / 100) / static_cast<double>(days(record)) * 30;
 }
 
-ui::View V4HelpCard::header(const std::string& title, const std::string& subtitle) const {
+ui::View V4HelpCard::header(const InterfaceText& title, const InterfaceText& subtitle) const {
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
         {styled(title, {.size = 14.5, .weight = ui::FontWeight::bold, .lineHeight = 1.45}, p.ink())
@@ -96,7 +96,7 @@ ui::View V4HelpCard::header(const std::string& title, const std::string& subtitl
              .padding({.bottom = 10})});
 }
 
-ui::View V4HelpCard::row(const std::string& label, const std::string& detail, const std::string& value,
+ui::View V4HelpCard::row(const InterfaceText& label, const InterfaceText& detail, const InterfaceText& value,
                          bool total) const {
     ui::Color ink = total ? p.acc() : p.ink();
     std::vector<ui::View> left = {styled(
@@ -120,14 +120,14 @@ ui::View V4HelpCard::row(const std::string& label, const std::string& detail, co
         .overlay(ui::Shape::rectangle().fill(p.line()).frame(std::nullopt, 1), ui::Alignment::top());
 }
 
-ui::View V4HelpCard::panelTitle(const std::string& lead, const std::string& figure) const {
-    return V4Font::styled(ui::Text({{.text = lead, .color = p.sec()},
-                                    {.text = figure, .weight = ui::FontWeight::bold, .color = p.ink()}}),
+ui::View V4HelpCard::panelTitle(const InterfaceText& lead, const InterfaceText& figure) const {
+    return V4Font::styled(ui::Text(lead).color(p.sec()) +
+                              ui::Text(figure).weight(ui::FontWeight::bold).color(p.ink()),
                           {.size = 12, .lineHeight = 1.45});
 }
 
-ui::View V4HelpCard::sliderPanel(ui::View title, ui::View slider, const std::string& result,
-                                 const std::string& caption) const {
+ui::View V4HelpCard::sliderPanel(ui::View title, ui::View slider, const InterfaceText& result,
+                                 const InterfaceText& caption) const {
     ui::View figures = ui::HStack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 8},
         {styled(result, {.size = 22, .weight = ui::FontWeight::bold, .lineHeight = 1.45, .tracking = -0.02},
@@ -143,39 +143,50 @@ ui::View V4HelpCard::sliderPanel(ui::View title, ui::View slider, const std::str
         .padding({.top = 10, .bottom = 10});
 }
 
-ui::View V4HelpCard::footnote(const std::string& text) const {
+ui::View V4HelpCard::footnote(const InterfaceText& text) const {
     return styled(text, {.size = 12, .lineHeight = 1.45}, p.ter()).fixedSize(false, true).padding({.top = 8});
 }
 
 ui::View V4HelpCard::howcount(double cpm, ui::State<double> speed) const {
     const MonthlyStatsMonth& record = model.record;
     V4HowWeCount saved(record);
-    std::string times = " × 3 " + V4Text::localized("s");
     const V4Text total = V4Text("Total for %@").filled({StatsFormat::monthName(model.month)});
     std::optional<double> factor = record.voiceSpeedup(std::llround(cpm));
-    std::string factorText =
-        factor && std::isfinite(*factor) ? V4StatsModel::decimalText(*factor, 1) + "×" : "—";
+    const InterfaceText factorText = factor && std::isfinite(*factor)
+                                         ? InterfaceText::written([speedup = *factor] {
+                                               return V4StatsModel::decimalText(speedup, 1) + "×";
+                                           })
+                                         : InterfaceText::verbatim("—");
+    // Texts written out as the card is drawn, each number in the interface language's way.
+    auto written = [](std::function<std::string()> write) {
+        return InterfaceText::written(std::move(write));
+    };
+    auto times = [] { return " × 3 " + V4Text::localized("s"); };
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {header(V4Text::localized("How we count the time saved"),
-                V4Text::localized("Typing time minus speaking and processing time")),
-         row(V4Text::localized("By voice"), saved.voiceLine(), V4StatsModel::durationText(saved.voice)),
-         row(V4Text::localized("Text edits"), V4StatsModel::numberText(record.correctionCount()) + times,
-             V4StatsModel::durationText(saved.edits)),
-         row(V4Text::localized("Layout auto-fix"), V4StatsModel::numberText(record.layoutCorrections) + times,
-             V4StatsModel::durationText(saved.layout)),
-         row(total.resolvedString(), "", V4StatsModel::durationText(saved.total), true),
-         sliderPanel(panelTitle(V4Text::localized("If you typed at "),
-                                plainNumber(cpm) + " " + V4Text::localized("characters/min")),
+        {header(V4Text("How we count the time saved"),
+                V4Text("Typing time minus speaking and processing time")),
+         row(V4Text("By voice"), written([&] { return saved.voiceLine(); }),
+             written([&] { return V4StatsModel::durationText(saved.voice); })),
+         row(V4Text("Text edits"),
+             written([&] { return V4StatsModel::numberText(record.correctionCount()) + times(); }),
+             written([&] { return V4StatsModel::durationText(saved.edits); })),
+         row(V4Text("Layout auto-fix"),
+             written([&] { return V4StatsModel::numberText(record.layoutCorrections) + times(); }),
+             written([&] { return V4StatsModel::durationText(saved.layout); })),
+         row(total, InterfaceText(), written([&] { return V4StatsModel::durationText(saved.total); }), true),
+         sliderPanel(panelTitle(V4Text("If you typed at "), written([cpm] {
+                                    return plainNumber(cpm) + " " + V4Text::localized("characters/min");
+                                })),
                      ui::Slider(speed.binding(), lowestSpeed(record), maxSpeed, speedStep, p.acc())
                          .accessibilityIdentifier("help-speed"),
-                     factorText, V4Text::localized("faster by voice than by hand")),
-         footnote(V4Text::localized(
-             "Marlet measures your typing speed on this Mac. A pause of 5\u00A0s or longer is left "
-             "out: in typing the count starts again after it; a dictation is counted from its "
-             "first word to its last, without silence of 5\u00A0s or longer. The Speed tab shows "
-             "pace without pauses over 1\u00A0s. Each dictation is counted at the pace measured by "
-             "that day; what is counted does not change later. Everything is computed locally."))});
+                     factorText, V4Text("faster by voice than by hand")),
+         footnote(
+             V4Text("Marlet measures your typing speed on this Mac. A pause of 5\u00A0s or longer is left "
+                    "out: in typing the count starts again after it; a dictation is counted from its "
+                    "first word to its last, without silence of 5\u00A0s or longer. The Speed tab shows "
+                    "pace without pauses over 1\u00A0s. Each dictation is counted at the pace measured by "
+                    "that day; what is counted does not change later. Everything is computed locally."))});
 }
 
 ui::View V4HelpCard::potential(double cpm, double share, ui::State<double> shareState) const {
@@ -188,26 +199,31 @@ ui::View V4HelpCard::potential(double cpm, double share, ui::State<double> share
     const V4Text over =
         V4Text("over %@ %@").filled({std::to_string(dayCount), V4Text::plural(dayCount, "day", "days")});
     const V4Text chars = V4Text("%@").filled({V4Text::plural(typed, "char", "chars")});
-    std::string unit = " " + V4Text::localized("s");
+    // Texts written out as the card is drawn, each number in the interface language's way.
+    auto written = [](std::function<std::string()> write) {
+        return InterfaceText::written(std::move(write));
+    };
+    auto unit = [] { return " " + V4Text::localized("s"); };
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {header(V4Text::localized("How much more you could save"),
-                V4Text::localized("If you dictated some of what you now type")),
+        {header(V4Text("How much more you could save"), V4Text("If you dictated some of what you now type")),
          sliderPanel(
-             panelTitle(V4Text::localized("Dictate "), V4StatsModel::percentText(std::floor(share) / 100)),
+             panelTitle(V4Text("Dictate "),
+                        written([share] { return V4StatsModel::percentText(std::floor(share) / 100); })),
              ui::Slider(shareState.binding(), 0, 100, shareStep, p.acc())
                  .accessibilityIdentifier("help-share"),
-             "+" + V4StatsModel::durationText(potentialSeconds(record, cpm, share)),
-             caption.resolvedString()),
-         row(V4Text::localized("You type by hand"), over.resolvedString(),
-             V4StatsModel::numberText(typed) + " " + chars.resolvedString()),
-         row(V4Text::localized("By hand"),
-             V4Text::localized("1 char") + " · " + plainNumber(cpm) + " " +
-                 V4Text::localized("characters/min"),
-             V4StatsModel::decimalText(60 / std::max(cpm, 1.0), 3) + unit),
-         row(V4Text::localized("By voice"), V4Text::localized("1 char incl. processing"),
-             V4StatsModel::decimalText(voicePerCharacter(record), 3) + unit),
-         footnote(V4Text::localized("Saving per char × chars moved to voice, scaled to 30 days."))});
+             written([&] { return "+" + V4StatsModel::durationText(potentialSeconds(record, cpm, share)); }),
+             caption),
+         row(V4Text("You type by hand"), over,
+             written([&] { return V4StatsModel::numberText(typed) + " " + chars.resolved(); })),
+         row(V4Text("By hand"), written([cpm] {
+                 return V4Text::localized("1 char") + " · " + plainNumber(cpm) + " " +
+                        V4Text::localized("characters/min");
+             }),
+             written([&] { return V4StatsModel::decimalText(60 / std::max(cpm, 1.0), 3) + unit(); })),
+         row(V4Text("By voice"), V4Text("1 char incl. processing"),
+             written([&] { return V4StatsModel::decimalText(voicePerCharacter(record), 3) + unit(); })),
+         footnote(V4Text("Saving per char × chars moved to voice, scaled to 30 days."))});
 }
 
 ui::View V4HelpCard::frame(ui::View content) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
@@ -45,13 +46,13 @@ struct V4HelpCard {
 private:
     ui::View howcount(double cpm, ui::State<double> speed) const;
     ui::View potential(double cpm, double share, ui::State<double> shareState) const;
-    ui::View header(const std::string& title, const std::string& subtitle) const;
-    ui::View row(const std::string& label, const std::string& detail, const std::string& value,
+    ui::View header(const InterfaceText& title, const InterfaceText& subtitle) const;
+    ui::View row(const InterfaceText& label, const InterfaceText& detail, const InterfaceText& value,
                  bool total = false) const;
-    ui::View sliderPanel(ui::View title, ui::View slider, const std::string& result,
-                         const std::string& caption) const;
-    ui::View panelTitle(const std::string& lead, const std::string& figure) const;
-    ui::View footnote(const std::string& text) const;
+    ui::View sliderPanel(ui::View title, ui::View slider, const InterfaceText& result,
+                         const InterfaceText& caption) const;
+    ui::View panelTitle(const InterfaceText& lead, const InterfaceText& figure) const;
+    ui::View footnote(const InterfaceText& text) const;
     ui::View frame(ui::View content) const;
 };
 

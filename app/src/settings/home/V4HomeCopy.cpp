@@ -17,11 +17,11 @@ constexpr std::int64_t rightShiftKeyCode = 60;
 
 // The text keeps its "%@": the row puts the key's cap in its place.
 V4HomeLine line(const V4Text& text, const std::optional<ShortcutBinding>& key) {
-    return {text.resolvedString(), key ? std::optional(keyLabel(*key)) : std::nullopt};
+    return {text.resolved(), key ? std::optional(keyLabel(*key)) : std::nullopt};
 }
 
 std::string inMyMenu(const std::string& menu) {
-    return V4Text("In my menu: %@").filled({menu}).resolvedString();
+    return V4Text("In my menu: %@").filled({menu}).resolved();
 }
 
 V4HomeLine layoutHint(const V4HomeKeys& keys, bool layoutOn,
@@ -41,7 +41,7 @@ std::string layoutDetail(const V4HomeKeys& keys) {
         return detail;
     }
     return detail + " " +
-           V4Text("Missed one? Press %@ twice.").filled({V4HomeKeys::flipKey().label()}).resolvedString();
+           V4Text("Missed one? Press %@ twice.").filled({V4HomeKeys::flipKey().label()}).resolved();
 }
 
 } // namespace
@@ -50,8 +50,8 @@ std::string features() {
     return V4Text::localized("Features");
 }
 
-std::string typeWithoutCheckingLayout() {
-    return V4Text::localized("Type without checking the layout");
+V4Text typeWithoutCheckingLayout() {
+    return V4Text("Type without checking the layout");
 }
 
 std::string settingsLink(V4HomeFeature feature) {
@@ -128,11 +128,11 @@ std::string onDemand() {
     // The key comes first in English, later in other word orders: the sentence is capitalised, not
     // the key.
     return capitalizedFirst(
-        V4Text("%@ twice fixes a word on demand").filled({V4HomeKeys::flipKey().label()}).resolvedString());
+        V4Text("%@ twice fixes a word on demand").filled({V4HomeKeys::flipKey().label()}).resolved());
 }
 
 std::string show(std::int64_t count) {
-    return V4Text("Show · %@").filled({V4Text::number(count)}).resolvedString();
+    return V4Text("Show · %@").filled({V4Text::number(count)}).resolved();
 }
 
 std::string howAreYou() {

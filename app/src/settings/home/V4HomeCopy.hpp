@@ -18,7 +18,7 @@ namespace marlet {
 namespace V4HomeCopy {
 
 std::string features();
-std::string typeWithoutCheckingLayout();
+V4Text typeWithoutCheckingLayout();
 std::string settingsLink(V4HomeFeature feature);
 // The row's hint; `layoutOn` is whether layout correction runs, `example` the layout example if any.
 V4HomeLine hint(V4HomeFeature feature, const V4HomeKeys& keys, bool layoutOn,

@@ -44,24 +44,24 @@ std::string_view symbolName(V4HomeFeature feature) {
     return factsOf(feature).symbol;
 }
 
-std::string title(V4HomeFeature feature) {
+V4Text title(V4HomeFeature feature) {
     switch (feature) {
     case V4HomeFeature::dictation:
-        return V4Text("Dictation").resolvedString();
+        return V4Text("Dictation");
     case V4HomeFeature::polish:
-        return V4Text("Proofreading").resolvedString();
+        return V4Text("Proofreading");
     case V4HomeFeature::commands:
-        return V4Text("Voice commands").resolvedString();
+        return V4Text("Voice commands");
     case V4HomeFeature::selection:
-        return V4Text("Actions for selected text").resolvedString();
+        return V4Text("Actions for selected text");
     case V4HomeFeature::meetings:
-        return V4Text("Meeting transcripts").resolvedString();
+        return V4Text("Meeting transcripts");
     case V4HomeFeature::layout:
-        return V4Text("Auto-fix layout").resolvedString();
+        return V4Text("Auto-fix layout");
     case V4HomeFeature::clipboard:
         break;
     }
-    return V4Text("Clipboard history").resolvedString();
+    return V4Text("Clipboard history");
 }
 
 std::optional<V4Rgb> rgb(V4HomeFeature feature) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/V4Text.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/foundation/RawValues.hpp"
 #include "settings/V4Page.hpp"
@@ -52,7 +53,7 @@ struct V4Rgb {
 // The system symbol of the feature's icon.
 std::string_view symbolName(V4HomeFeature feature);
 // The feature's title in the interface language.
-std::string title(V4HomeFeature feature);
+V4Text title(V4HomeFeature feature);
 // None for the clipboard, which takes the palette's accent.
 std::optional<V4Rgb> rgb(V4HomeFeature feature);
 // The base colour with a quarter of its saturation taken away, at its lightness; the clipboard's

@@ -34,7 +34,7 @@ ui::View V4HomeFeatureRow::body(ui::Context& context) const {
     const double chosen = context.animated(selected ? 1.0 : 0.0, ui::Animation::easeOut(0.2));
     const double lift = context.animated(hover.get() && !selected ? -1.0 : 0.0, ui::Animation::easeOut(0.16));
     const ui::Color tint = marlet::tint(state.feature, p);
-    const std::string name = title(state.feature);
+    const V4Text name = title(state.feature);
     const std::string raw(rawValue(state.feature));
 
     ui::View titleLine = ui::HStack(
@@ -77,7 +77,7 @@ ui::View V4HomeFeatureRow::body(ui::Context& context) const {
         };
         return ui::View(V4Switch{state.on, state.switchDisabled, p, act})
             .frame(slotWidth, slotHeight)
-            .accessibilityLabel(name)
+            .accessibilityLabel(name.resolved())
             .accessibilityValue(state.on ? V4Text::localized("On") : V4Text::localized("Off"))
             .accessibilityIdentifier("settings-home-switch-" + raw)
             .offset(slot->minX() + (slot->size.width - slotWidth) / 2,
@@ -90,7 +90,7 @@ ui::View V4HomeFeatureRow::body(ui::Context& context) const {
     ui::View glowing = glow(tint, chosen, p.dark);
     const MarletSettingsPalette& look = p.settings();
     return ui::Button(std::move(label), select)
-        .accessibilityLabel(name)
+        .accessibilityLabel(name.resolved())
         .accessibilityValue(line.filled())
         .accessibilitySelected(selected)
         .accessibilityIdentifier("settings-home-feature-" + raw)

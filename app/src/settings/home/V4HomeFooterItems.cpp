@@ -10,7 +10,7 @@
 
 namespace marlet::V4HomeFooterItems {
 
-ui::View link(const std::string& title, std::function<void()> action, const V4Palette& p) {
+ui::View link(const InterfaceText& title, std::function<void()> action, const V4Palette& p) {
     ui::View label = V4Font::styled(ui::Text(title), {.size = 11.5, .weight = ui::FontWeight::semibold})
                          .foreground(p.accentColor())
                          .lineLimit(1)
@@ -29,7 +29,7 @@ ui::View flipKeycap(const V4Palette& p) {
             .overlay(shape.strokeBorder(p.dark ? ui::Color::white().opacity(0.07) : edge.opacity(0.16),
                                         {.lineWidth = 0.5}))
             .shadow(p.dark ? ui::Color::hex(0x04080B) : edge.opacity(0.14), 0, 0, 1);
-    return V4Font::styled(ui::Text(V4HomeKeys::flipKey().symbol),
+    return V4Font::styled(ui::Text::verbatim(V4HomeKeys::flipKey().symbol),
                           {.size = 10.5, .weight = ui::FontWeight::medium, .lineHeight = 1.0})
         .foreground(p.dark ? ui::Color::hex(0xE9EFF1) : ui::Color::hex(0x1D2B31))
         .frame(20, 17)
@@ -37,11 +37,14 @@ ui::View flipKeycap(const V4Palette& p) {
 }
 
 ui::View onDemand(const V4Palette& p) {
-    return ui::HStack({.spacing = 3}, {flipKeycap(p), flipKeycap(p),
-                                       V4Font::styled(ui::Text(V4HomeCopy::onDemand()), {.size = 11.5})
-                                           .foreground(p.sec())
-                                           .lineLimit(1)
-                                           .padding({.leading = 4})})
+    return ui::HStack(
+               {.spacing = 3},
+               {flipKeycap(p), flipKeycap(p),
+                V4Font::styled(ui::Text(InterfaceText::written([&] { return V4HomeCopy::onDemand(); })),
+                               {.size = 11.5})
+                    .foreground(p.sec())
+                    .lineLimit(1)
+                    .padding({.leading = 4})})
         .accessibilityElement(ui::AccessibilityChildren::combine);
 }
 

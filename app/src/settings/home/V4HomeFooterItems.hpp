@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/View.hpp"
 
@@ -14,7 +15,7 @@ namespace ui = platform::ui;
 namespace V4HomeFooterItems {
 
 // A plain one-line text button in the accent, as the settings link and the clipboard button are.
-ui::View link(const std::string& title, std::function<void()> action, const V4Palette& p);
+ui::View link(const InterfaceText& title, std::function<void()> action, const V4Palette& p);
 // Two right-Shift caps and the line saying that pressing it twice fixes a word on demand.
 ui::View onDemand(const V4Palette& p);
 // The small cap of the right Shift drawn in that line.

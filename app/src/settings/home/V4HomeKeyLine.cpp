@@ -15,7 +15,7 @@
 namespace marlet {
 namespace {
 
-ui::View word(const std::string& text, ui::FontWeight weight, ui::Color color, int lines = 1) {
+ui::View word(const InterfaceText& text, ui::FontWeight weight, ui::Color color, int lines = 1) {
     return V4Font::styled(ui::Text(text), {.size = 11.5, .weight = weight})
         .foreground(color)
         .lineLimit(lines);
@@ -31,20 +31,21 @@ ui::View V4HomeKeyLine::body(ui::Context& context) const {
     V4ShortcutRecorderFocus& focus = V4ShortcutRecorderFocus::shared();
     const bool recording = focus.owner() == identity.get();
 
-    std::string message;
+    // A refusal and a held chord are shown as the recorder wrote them while it records.
+    InterfaceText message;
     ui::FontWeight weight = ui::FontWeight::regular;
     ui::Color color = p.sec();
-    std::string action;
+    InterfaceText action;
     if (recording) {
-        message = problem.get() ? *problem.get()
-                  : held.get()  ? *held.get()
-                                : V4Text::localized("Press a key…");
+        message = problem.get() ? InterfaceText::verbatim(*problem.get())
+                  : held.get()  ? InterfaceText::verbatim(*held.get())
+                                : InterfaceText(V4Text("Press a key…"));
         weight = ui::FontWeight::medium;
         color = problem.get() ? p.warn() : p.ink();
-        action = V4Text::localized("Esc to cancel");
+        action = V4Text("Esc to cancel");
     } else {
-        message = key ? key->label() : V4Text::localized("Not assigned");
-        action = key ? V4Text::localized("Change") : V4Text::localized("Assign");
+        message = key ? InterfaceText::verbatim(key->label()) : InterfaceText(V4Text("Not assigned"));
+        action = key ? V4Text("Change") : V4Text("Assign");
     }
     // A refusal says what the chord does, and on which layout: it may take up to three lines rather
     // than lose its end.
@@ -53,10 +54,11 @@ ui::View V4HomeKeyLine::body(ui::Context& context) const {
     if (refused) {
         text = text.fixedSize(false, true);
     }
-    ui::View label = ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 4},
-                                {std::move(text), word("·", ui::FontWeight::regular, p.sec()),
-                                 word(action, ui::FontWeight::semibold, p.acc())})
-                         .contentShape(ui::Shape::rectangle());
+    ui::View label =
+        ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 4},
+                   {std::move(text), word(InterfaceText::verbatim("·"), ui::FontWeight::regular, p.sec()),
+                    word(action, ui::FontWeight::semibold, p.acc())})
+            .contentShape(ui::Shape::rectangle());
 
     auto start = [canRecord = canRecord, identity, problem, held] {
         V4ShortcutRecorderFocus::shared().claim(identity.get(),

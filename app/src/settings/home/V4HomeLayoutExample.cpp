@@ -28,7 +28,7 @@ std::optional<V4HomeLayoutExample> V4HomeLayoutExample::make(bool capitalized) {
 
 std::optional<V4HomeLayoutExample> V4HomeLayoutExample::make(bool capitalized,
                                                              std::span<const std::string_view> pair) {
-    std::string word = V4Text("hello").resolvedString();
+    std::string word = V4Text("hello").resolved();
     if (capitalized) {
         word = V4HomeCopy::capitalizedFirst(word);
     }

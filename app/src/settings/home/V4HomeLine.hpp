@@ -8,7 +8,8 @@
 
 namespace marlet {
 
-// A feature row's line: its text, which may hold one "%@" where the key goes, and the key's label.
+// A feature row's line, made in the interface language as the page is built: its text, which may
+// hold one "%@" where the key goes, and the key's label.
 struct V4HomeLine {
     std::string text;
     std::optional<std::string> key;

@@ -1,5 +1,6 @@
 #include "settings/home/V4HomeStage.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
@@ -58,7 +59,7 @@ ui::View sceneArea(ui::View clock) {
 struct SceneCard {
     std::shared_ptr<Player> player;
     V4HomeScene scene;
-    std::string what;
+    InterfaceText what;
     ui::Color tint;
     V4Palette p;
     bool playing = false;
@@ -91,7 +92,7 @@ struct SceneCard {
             .overlay(stageRounded(12).strokeBorder(p.line(), {.lineWidth = 0.5}).allowsHitTesting(false))
             .contentShape(ui::Shape::rectangle())
             .onTap(click)
-            .accessibilityLabel(what);
+            .accessibilityLabel(what.resolved());
     }
 };
 

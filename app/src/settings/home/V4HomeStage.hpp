@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
@@ -17,7 +18,7 @@ namespace marlet {
 // copy (`sizing`) holds the finished scene, watches nothing and draws nothing around it.
 struct V4HomeStage {
     V4HomeFeatureState state;
-    std::string what; // the line under the title, and the scene card's spoken label
+    InterfaceText what; // the line under the title, and the scene card's spoken label
     V4HomeScene scene;
     ui::View footer;
     V4Palette p;

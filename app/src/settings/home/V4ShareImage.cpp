@@ -1,5 +1,6 @@
 #include "settings/home/V4ShareImage.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Shape.hpp"
@@ -60,7 +61,7 @@ V4ShareImage::Colors V4ShareImage::colors(bool night) {
             ui::Color::hex(0xFF9433, 0.2), ui::Color::hex(0x7A9CCA, 0.3), ui::Color::white().opacity(0.7)};
 }
 
-ui::View V4ShareImage::placedText(const std::string& text, double size, ui::FontWeight weight,
+ui::View V4ShareImage::placedText(const InterfaceText& text, double size, ui::FontWeight weight,
                                   ui::Color color, Placement placement, double inset, double baseline,
                                   double bandWidth) {
     ui::Alignment alignment = placement == Placement::centred   ? ui::Alignment::center()
@@ -84,12 +85,14 @@ ui::View V4ShareImage::factRow(std::size_t index, const std::string& value, cons
                         .frame(g.width - 2 * sideInset, g.rowHeight)
                         .offset(sideInset, top);
     double textInset = sideInset + 0.045 * g.u;
-    return ui::ZStack(ui::Alignment::topLeading(),
-                      {band,
-                       placedText(value, 0.05 * g.u, ui::FontWeight::bold, c.primaryInk, Placement::leading,
-                                  textInset, top + 0.63 * g.rowHeight, g.width),
-                       placedText(label, 0.033 * g.u, ui::FontWeight::medium, c.secondaryInk,
-                                  Placement::trailing, textInset, top + 0.6 * g.rowHeight, g.width)})
+    // The card's figures and facts are written in the interface language as the sheet makes the card.
+    return ui::ZStack(
+               ui::Alignment::topLeading(),
+               {band,
+                placedText(InterfaceText::verbatim(value), 0.05 * g.u, ui::FontWeight::bold, c.primaryInk,
+                           Placement::leading, textInset, top + 0.63 * g.rowHeight, g.width),
+                placedText(InterfaceText::verbatim(label), 0.033 * g.u, ui::FontWeight::medium,
+                           c.secondaryInk, Placement::trailing, textInset, top + 0.6 * g.rowHeight, g.width)})
         .id(ui::Id(index));
 }
 
@@ -107,18 +110,18 @@ ui::View V4ShareImage::body() const {
         glow(c.glowB, {0.92 * g.width, 1.0 * g.height}, 756),
         glow(ui::Color::hex(0xFFAA50, 0.28), {0.5 * g.width, g.top + r}, 2.2 * r),
         V4Orb::litDisc(orbStops, {0.35, 0.325}).frame(2 * r, 2 * r).offset(g.width / 2 - r, g.top),
-        placedText(V4Text("Marlet saved me").resolvedString(), 0.042 * g.u, ui::FontWeight::medium,
-                   c.secondaryInk, Placement::centred, 0, g.headlineBaseline, g.width),
-        placedText(saved, 0.15 * g.u, ui::FontWeight::bold, c.primaryInk, Placement::centred, 0,
-                   g.savedBaseline, g.width),
-        placedText(month, 0.04 * g.u, ui::FontWeight::semibold, c.accent, Placement::centred, 0,
-                   g.monthBaseline, g.width),
+        placedText(V4Text("Marlet saved me"), 0.042 * g.u, ui::FontWeight::medium, c.secondaryInk,
+                   Placement::centred, 0, g.headlineBaseline, g.width),
+        placedText(InterfaceText::verbatim(saved), 0.15 * g.u, ui::FontWeight::bold, c.primaryInk,
+                   Placement::centred, 0, g.savedBaseline, g.width),
+        placedText(InterfaceText::verbatim(month), 0.04 * g.u, ui::FontWeight::semibold, c.accent,
+                   Placement::centred, 0, g.monthBaseline, g.width),
     };
     for (std::size_t i = 0; i < facts.size(); ++i) {
         layers.push_back(factRow(i, facts[i].first, facts[i].second, g, c));
     }
-    layers.push_back(placedText(V4Text("%@ · voice typing for Mac").filled({webAddress}).resolvedString(),
-                                0.032 * g.u, ui::FontWeight::semibold, c.secondaryInk, Placement::centred, 0,
+    layers.push_back(placedText(V4Text("%@ · voice typing for Mac").filled({webAddress}), 0.032 * g.u,
+                                ui::FontWeight::semibold, c.secondaryInk, Placement::centred, 0,
                                 g.footerBaseline, g.width));
     return ui::ZStack(ui::Alignment::topLeading(), std::move(layers))
         .frame(g.width, g.height, ui::Alignment::topLeading())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "platform/ui/Color.hpp"
 #include "platform/ui/Font.hpp"
 #include "platform/ui/View.hpp"
@@ -54,7 +55,7 @@ struct V4ShareImage {
     // One line at its natural size whose baseline falls on `baseline`, in a band across the card:
     // centred in the whole width, or starting or ending `inset` from its edge. It never wraps or
     // shortens, so a long text runs past its band.
-    static ui::View placedText(const std::string& text, double size, ui::FontWeight weight, ui::Color color,
+    static ui::View placedText(const InterfaceText& text, double size, ui::FontWeight weight, ui::Color color,
                                Placement placement, double inset, double baseline, double bandWidth);
     static ui::View factRow(std::size_t index, const std::string& value, const std::string& label,
                             const Geometry& geometry, const Colors& colors);

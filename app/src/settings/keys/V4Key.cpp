@@ -37,10 +37,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 4> modifierW
 
 std::string sideWord(std::string_view side) {
     if (side == "r") {
-        return V4Text("right").resolvedString();
+        return V4Text("right").resolved();
     }
     if (side == "l") {
-        return V4Text("left").resolvedString();
+        return V4Text("left").resolved();
     }
     return {};
 }
@@ -67,9 +67,9 @@ std::string V4Key::qualifier() const {
         return word;
     }
     if (word.empty()) {
-        return V4Text("double").resolvedString();
+        return V4Text("double").resolved();
     }
-    return V4Text("double %@").filled({word}).resolvedString();
+    return V4Text("double %@").filled({word}).resolved();
 }
 
 std::string V4Key::label() const {

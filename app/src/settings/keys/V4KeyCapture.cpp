@@ -88,7 +88,7 @@ std::string takenMessage(const ShortcutChordUse& use) {
     if (!use.layoutName.empty()) {
         reason = V4Text("%@ (on the %@ layout)").filled({reason, use.layoutName});
     }
-    return reason.resolvedString();
+    return reason.resolved();
 }
 
 } // namespace
@@ -114,9 +114,9 @@ std::string V4KeyCapture::refusalMessage(const ShortcutRecorderRefusal& refusal)
     using Kind = ShortcutRecorderRefusal::Kind;
     switch (refusal.kind) {
     case Kind::modifiersOnly:
-        return V4Text("Add a letter, or press just one key").resolvedString();
+        return V4Text("Add a letter, or press just one key").resolved();
     case Kind::needsModifier:
-        return V4Text("Hold ⌘, ⌥ or ⌃ first, then the key").resolvedString();
+        return V4Text("Hold ⌘, ⌥ or ⌃ first, then the key").resolved();
     case Kind::reserved:
     case Kind::editing:
     case Kind::menu:
@@ -124,7 +124,7 @@ std::string V4KeyCapture::refusalMessage(const ShortcutRecorderRefusal& refusal)
     case Kind::conflict:
         break;
     }
-    return V4Text("Already used by %@").filled({refusal.conflictName}).resolvedString();
+    return V4Text("Already used by %@").filled({refusal.conflictName}).resolved();
 }
 
 void V4KeyCapture::apply(const ShortcutCaptureEvent& event) const {

@@ -16,12 +16,12 @@ ui::Alignment sideAlignment(const std::string& side) {
 ui::View modifierContent(const V4Key& key, const std::string& word, bool dark) {
     const ui::Alignment along = sideAlignment(key.side);
     return ui::VStack({.spacing = 0},
-                      {V4Font::styled(ui::Text(key.symbol),
+                      {V4Font::styled(ui::Text::verbatim(key.symbol),
                                       {.size = 14, .weight = ui::FontWeight::medium, .lineHeight = 1})
                            .frame({.maxWidth = ui::infinity, .alignment = along}),
                        ui::Spacer(0),
                        V4Font::styled(
-                           ui::Text(word),
+                           ui::Text::verbatim(word), // as printed on the key
                            {.size = 12, .weight = ui::FontWeight::medium, .lineHeight = 1, .tracking = 0.01})
                            .foreground(dark ? ui::Color::hex(0x8D9DA3) : ui::Color::hex(0x6B7A80))
                            .frame({.maxWidth = ui::infinity, .alignment = along})})
@@ -29,7 +29,7 @@ ui::View modifierContent(const V4Key& key, const std::string& word, bool dark) {
 }
 
 ui::View plainContent(const V4Key& key) {
-    return V4Font::styled(ui::Text(key.symbol), {.size = 14, .weight = ui::FontWeight::medium})
+    return V4Font::styled(ui::Text::verbatim(key.symbol), {.size = 14, .weight = ui::FontWeight::medium})
         .lineLimit(1)
         .fixedSize(true, false)
         .padding(ui::EdgeInsets::horizontal(10));

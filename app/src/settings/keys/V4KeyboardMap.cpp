@@ -51,14 +51,14 @@ std::string tooltip(const std::vector<const V4KeyboardMap::Entry*>& matches) {
         }
         text += entry->name;
         if (entry->key.doublePress) {
-            text += V4Text(" — twice").resolvedString();
+            text += V4Text(" — twice").resolved();
         }
     }
     return text;
 }
 
 ui::View label(std::string_view text, V4Font::Style style, ui::Color color) {
-    return V4Font::styled(ui::Text(std::string(text)), style).foreground(color);
+    return V4Font::styled(ui::Text::verbatim(std::string(text)), style).foreground(color); // a key's glyph
 }
 
 class Board {

@@ -1,5 +1,6 @@
 #include "settings/keys/V4Keycap.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "platform/foundation/Crypto.hpp"
@@ -19,7 +20,7 @@ namespace {
 
 using Texts = ui::State<std::optional<std::string>>;
 
-ui::View line(const std::string& text, double size, ui::FontWeight weight, ui::Color color) {
+ui::View line(const InterfaceText& text, double size, ui::FontWeight weight, ui::Color color) {
     return V4Font::styled(ui::Text(text), {.size = size, .weight = weight}).foreground(color);
 }
 
@@ -54,24 +55,24 @@ public:
         if (isRecording()) {
             const std::optional<std::string>& problem = problem_.get();
             const std::optional<std::string>& held = held_.get();
-            lines.push_back(line(problem ? *problem
-                                 : held  ? *held
-                                         : V4Text::localized("Press a key…"),
+            // A refusal and a held chord are shown as the recorder wrote them while it records.
+            lines.push_back(line(problem ? InterfaceText::verbatim(*problem)
+                                 : held  ? InterfaceText::verbatim(*held)
+                                         : InterfaceText(V4Text("Press a key…")),
                                  12.5, ui::FontWeight::medium, problem ? p.warn() : p.ink())
                                 .multilineTextAlignment(ui::TextAlignment::trailing)
                                 .fixedSize(false, true));
-            lines.push_back(
-                line(V4Text::localized("Esc to cancel"), 10.5, ui::FontWeight::semibold, p.accentColor()));
+            lines.push_back(line(V4Text("Esc to cancel"), 10.5, ui::FontWeight::semibold, p.accentColor()));
         } else {
-            std::string first =
-                keycap_.unassigned ? V4Text::localized("Not assigned") : keycap_.key.qualifier();
-            if (!first.empty()) {
+            const InterfaceText first =
+                keycap_.unassigned ? InterfaceText(V4Text("Not assigned"))
+                                   : InterfaceText::written([key = keycap_.key] { return key.qualifier(); });
+            if (!first.resolved().empty()) {
                 lines.push_back(line(first, 12.5, ui::FontWeight::medium, p.sec()).lineLimit(1));
             }
             if (keycap_.recorder) {
-                lines.push_back(
-                    line(keycap_.unassigned ? V4Text::localized("Assign") : V4Text::localized("Change"), 10.5,
-                         ui::FontWeight::semibold, p.accentColor()));
+                lines.push_back(line(keycap_.unassigned ? V4Text("Assign") : V4Text("Change"), 10.5,
+                                     ui::FontWeight::semibold, p.accentColor()));
             }
         }
         return ui::VStack({.alignment = ui::HorizontalAlignment::trailing, .spacing = 1}, std::move(lines))
@@ -86,13 +87,13 @@ public:
             return shape.fill(p.sel())
                 .overlay(shape.strokeBorder(p.accentColor(), {.lineWidth = 2}))
                 .frame(V4Keycap::capWidth, 40)
-                .overlay(line("…", 14, ui::FontWeight::medium, p.accentColor()))
+                .overlay(line(InterfaceText::verbatim("…"), 14, ui::FontWeight::medium, p.accentColor()))
                 .shadow(p.accentColor().opacity(0.35), 6);
         }
         if (keycap_.unassigned) {
             return shape.strokeBorder(p.ctlLine(), {.lineWidth = 1, .dash = {4, 3}})
                 .frame(84, 40)
-                .overlay(line("—", 14, ui::FontWeight::medium, p.ter()));
+                .overlay(line(InterfaceText::verbatim("—"), 14, ui::FontWeight::medium, p.ter()));
         }
         return faces().opacity(keycap_.dimmed ? 0.45 : 1);
     }

@@ -24,7 +24,7 @@ ui::View V4PlainButtonStyle::operator()(const ui::View& label, bool pressed) con
         .opacity(pressed ? 0.7 : 1);
 }
 
-ui::View v4CaptionText(const std::string& text, bool strong) {
+ui::View v4CaptionText(const InterfaceText& text, bool strong) {
     return V4Font::styled(
                ui::Text(text),
                {.size = 12.5, .weight = strong ? ui::FontWeight::semibold : ui::FontWeight::regular})

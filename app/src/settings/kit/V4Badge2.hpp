@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/View.hpp"
 
@@ -12,7 +13,7 @@ enum class V4BadgeKind { local, cloud, beta };
 // A small word on a tinted rounded box: where a model runs, or that a feature is a beta.
 struct V4Badge2 {
     V4BadgeKind kind;
-    std::string text; // resolved by the caller
+    InterfaceText text;
     V4Palette p;
 
     ui::View body() const;
@@ -26,6 +27,6 @@ struct V4PlainButtonStyle {
 };
 
 // A caption that keeps its ideal size on one line; it takes the colour around it.
-ui::View v4CaptionText(const std::string& text, bool strong = false);
+ui::View v4CaptionText(const InterfaceText& text, bool strong = false);
 
 } // namespace marlet

@@ -14,14 +14,15 @@
 namespace marlet {
 namespace {
 
+// A word the person keeps, shown as they wrote it.
 ui::View chip(const std::string& word, bool dot, const V4Palette& p, std::function<void()> remove) {
     std::vector<ui::View> parts;
     if (dot) {
         parts.push_back(ui::Shape::circle().fill(p.acc()).frame(5, 5).padding({.trailing = 3}));
     }
-    parts.push_back(V4Font::styled(ui::Text(word), {.size = 12.5}).lineLimit(1));
+    parts.push_back(V4Font::styled(ui::Text::verbatim(word), {.size = 12.5}).lineLimit(1));
     parts.push_back(ui::Button(MarletCloseIcon{16, p.ter()}, std::move(remove))
-                        .accessibilityLabel(V4Text("Remove").resolvedString()));
+                        .accessibilityLabel(V4Text("Remove").resolved()));
     return ui::HStack({.spacing = 3}, parts)
         .padding({.leading = 12, .trailing = 3})
         .frame(std::nullopt, 28)
@@ -30,7 +31,7 @@ ui::View chip(const std::string& word, bool dot, const V4Palette& p, std::functi
 
 // The draft lives in a view of its own, so a keystroke rebuilds the field and not every chip.
 struct ChipsDraftField {
-    std::string placeholder;
+    InterfaceText placeholder;
     V4Palette p;
     std::function<void(const std::string&)> add;
 
@@ -43,8 +44,10 @@ struct ChipsDraftField {
             }
             draft.set("");
         };
-        return v4PlainTextField(draft.binding(), "+ " + placeholder, p.ter(), F::system(12.5), std::nullopt,
-                                submit);
+        return v4PlainTextField(draft.binding(), InterfaceText::written([placeholder = placeholder] {
+                                    return "+ " + placeholder.resolved();
+                                }),
+                                p.ter(), F::system(12.5), std::nullopt, submit);
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
@@ -15,7 +16,7 @@ namespace marlet {
 // typed in it on Return. It changes no list itself: the caller's `remove` and `add` do.
 struct V4Chips {
     std::vector<std::pair<std::string, bool>> words; // the word, and whether a dot marks it
-    std::string placeholder;                         // what is added, resolved by the caller
+    InterfaceText placeholder;                       // what is added
     V4Palette p;
     std::function<void(int)> remove;
     std::function<void(const std::string&)> add;

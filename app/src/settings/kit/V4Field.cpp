@@ -7,11 +7,11 @@
 
 namespace marlet {
 
-ui::View v4PlainTextField(ui::Binding<std::string> text, std::string prompt, ui::Color promptColor,
+ui::View v4PlainTextField(ui::Binding<std::string> text, InterfaceText prompt, ui::Color promptColor,
                           ui::Font font, std::optional<ui::Color> ink, std::function<void()> submit,
                           std::optional<ui::Binding<bool>> focused) {
     auto update = [=](ui::TextFieldControl& field) {
-        field.placeholder = prompt;
+        field.placeholder = prompt.resolved();
         field.placeholderColor = promptColor;
         field.font = font;
         field.textColor = ink;

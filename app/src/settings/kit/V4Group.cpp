@@ -11,7 +11,7 @@ ui::View V4Group::body() const {
     std::vector<ui::View> parts;
     if (title) {
         std::vector<ui::View> heading{
-            V4Font::styled(ui::Text(uppercasedForInterface(*title)),
+            V4Font::styled(ui::Text(title->uppercased()),
                            {.size = 12, .weight = ui::FontWeight::semibold, .tracking = 0.06})
                 .foreground(p.ter())};
         if (titleBadge) {

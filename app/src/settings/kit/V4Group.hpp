@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -15,7 +16,7 @@ struct V4Group {
     // The space below each group, which keeps the page's column apart.
     static constexpr double spacing = 22;
 
-    std::optional<std::string> title;   // resolved by the caller; shown upper-cased
+    std::optional<InterfaceText> title; // shown upper-cased
     std::optional<ui::View> titleBadge; // shown only with a title
     std::optional<ui::Text> foot;
     V4Palette p;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/View.hpp"
 #include "settings/kit/V4Icon.hpp"
@@ -12,8 +13,8 @@ namespace marlet {
 // extras (the caller's buttons), on the card chrome with a group's gap below it.
 struct V4Hero {
     V4Icon icon;
-    std::string title; // resolved by the caller
-    std::string text;
+    InterfaceText title;
+    InterfaceText text;
     V4Palette p;
     ui::View actions;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
@@ -14,9 +15,9 @@ namespace marlet {
 // A whole-row button on a settings row: the current value and a chevron at the trailing end, the row
 // highlighted while the pointer is over it.
 struct V4LinkRow {
-    std::string label;
-    std::optional<std::string> hint;
-    std::optional<std::string> value;
+    InterfaceText label;
+    std::optional<InterfaceText> hint;
+    std::optional<InterfaceText> value;
     V4Icon chevron = V4Icon::chev;
     V4Palette p;
     std::function<void()> action;

@@ -63,25 +63,24 @@ struct MicRowsDevices {
         auto inUse = std::ranges::find_if(microphones, [&](const auto& mic) { return stored == mic.uid; });
         assign(bluetooth,
                inUse != microphones.end() ? inUse->isBluetooth() : automatic && automatic->isBluetooth());
-        assign(automaticName, automatic ? automatic->name : V4Text("no microphone").resolvedString());
+        assign(automaticName, automatic ? automatic->name : V4Text("no microphone").resolved());
         assign(inputs, std::move(microphones));
     }
 };
 
-std::optional<std::string> hint(V4MicTest::Phase phase, bool bluetooth) {
+std::optional<V4Text> hint(V4MicTest::Phase phase, bool bluetooth) {
     using Phase = V4MicTest::Phase;
     if (bluetooth) {
         return V4Text("Live level; no audio is saved. A Bluetooth microphone may change headphone audio "
-                      "quality.")
-            .resolvedString();
+                      "quality.");
     }
     switch (phase) {
     case Phase::busy:
-        return V4Text("Meter paused during recording").resolvedString();
+        return V4Text("Meter paused during recording");
     case Phase::denied:
-        return V4Text("No microphone access").resolvedString();
+        return V4Text("No microphone access");
     case Phase::failed:
-        return V4Text("Couldn’t open the microphone").resolvedString();
+        return V4Text("Couldn’t open the microphone");
     case Phase::idle:
     case Phase::listening:
         break;
@@ -96,7 +95,7 @@ ui::View meter(const V4Palette& p, float level, double barWidth) {
                {ui::Shape::capsule(ui::CornerStyle::continuous).fill(p.fill()),
                 ui::Shape::capsule(ui::CornerStyle::continuous).fill(p.accentColor()).frame(barWidth, 6)})
         .frame(V4MicRows::meterWidth, 6)
-        .accessibilityLabel(V4Text("Microphone level").resolvedString())
+        .accessibilityLabel(V4Text("Microphone level").resolved())
         .accessibilityValue(V4StatsModel::percentText(whole));
 }
 
@@ -113,13 +112,13 @@ void resolveAccess(const V4MicTest::Probes& probes, V4MicTest& test) {
 ui::View picker(const MicRowsDevices& devices, DictationMicrophones& microphones) {
     const std::string stored = microphones.selectedUID().value_or("");
     std::vector<std::pair<std::string, std::string>> entries{
-        {"", V4Text("Automatic · %@").filled({devices.automaticName.get()}).resolvedString()}};
+        {"", V4Text("Automatic · %@").filled({devices.automaticName.get()}).resolved()}};
     for (const auto& input : devices.inputs.get()) {
         entries.emplace_back(input.uid, input.name);
     }
     if (!stored.empty() &&
         std::ranges::none_of(devices.inputs.get(), [&](const auto& i) { return i.uid == stored; })) {
-        entries.emplace_back(stored, V4Text("Selected microphone unavailable").resolvedString());
+        entries.emplace_back(stored, V4Text("Selected microphone unavailable").resolved());
     }
     auto current = std::ranges::find_if(entries, [&](const auto& entry) { return entry.first == stored; });
     const int selected = static_cast<int>(current - entries.begin());
@@ -185,12 +184,11 @@ ui::View V4MicRows::body(ui::Context& context) const {
     ui::View status =
         broken
             ? ui::Button(
-                  v4CaptionText((phase == V4MicTest::Phase::denied ? V4Text("Check access") : V4Text("Retry"))
-                                    .resolvedString()),
+                  v4CaptionText(phase == V4MicTest::Phase::denied ? V4Text("Check access") : V4Text("Retry")),
                   [probes = probes, test = session->test] { resolveAccess(probes, *test); },
                   V4ButtonStyle{p, false})
             : meter(p, level, barWidth);
-    return ui::View(V4Row{.label = V4Text("Microphone").resolvedString(),
+    return ui::View(V4Row{.label = V4Text("Microphone"),
                           .lead = std::nullopt,
                           .labelExtra = std::nullopt,
                           .hint = hint(phase, devices.bluetooth.get()),

@@ -12,22 +12,23 @@
 namespace marlet {
 namespace {
 
-ui::View label(std::string text, ui::Color color) {
-    return V4Font::styled(ui::Text(std::move(text)), {.size = 11.5, .weight = ui::FontWeight::medium})
-        .foreground(color);
+ui::View label(const InterfaceText& text, ui::Color color) {
+    return V4Font::styled(ui::Text(text), {.size = 11.5, .weight = ui::FontWeight::medium}).foreground(color);
 }
 
 } // namespace
 
 ui::View V4MonthSavedLink::body() const {
-    std::string amount = month.seconds >= 30 ? V4StatsModel::durationText(month.seconds)
-                                             : V4Text("still measuring").resolvedString();
-    ui::View text = ui::HStack({.spacing = 5}, {label(V4Text("Saved this month").resolvedString(), p.sec()),
-                                                label(std::move(amount), p.ink()),
-                                                label(RTL::isActive() ? "←" : "→", p.acc())})
-                        .fixedSize()
-                        // The gaps between the words take the click too.
-                        .contentShape(ui::Shape::rectangle());
+    const InterfaceText amount = month.seconds >= 30 ? InterfaceText::written([seconds = month.seconds] {
+        return V4StatsModel::durationText(seconds);
+    })
+                                                     : InterfaceText(V4Text("still measuring"));
+    ui::View text =
+        ui::HStack({.spacing = 5}, {label(V4Text("Saved this month"), p.sec()), label(amount, p.ink()),
+                                    label(InterfaceText::verbatim(RTL::isActive() ? "←" : "→"), p.acc())})
+            .fixedSize()
+            // The gaps between the words take the click too.
+            .contentShape(ui::Shape::rectangle());
     return ui::Button(text,
                       [state = month.opens] {
                           if (state) {

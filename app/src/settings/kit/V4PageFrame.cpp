@@ -12,7 +12,7 @@ ui::EdgeInsets V4PageFrame::margins(bool compact) {
             .trailing = compact ? 28.0 : 40.0};
 }
 
-ui::View V4PageFrame::heading(const std::string& title, std::optional<V4MonthSaved> month,
+ui::View V4PageFrame::heading(const InterfaceText& title, std::optional<V4MonthSaved> month,
                               const V4Palette& p) {
     std::vector<ui::View> header{
         V4Font::styled(ui::Text(title), {.size = 26, .weight = ui::FontWeight::bold, .tracking = -0.025}),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/Geometry.hpp"
@@ -15,7 +16,7 @@ namespace marlet {
 // environment holds a month value), the content below, all inside the page's outer margins, which
 // shrink in the compact window.
 struct V4PageFrame {
-    std::string title; // resolved by the caller
+    InterfaceText title;
     V4Palette p;
     bool compact = false;
     ui::View content;
@@ -25,7 +26,8 @@ struct V4PageFrame {
     // The page's margins and its title line, which every page of the window shares so that the title
     // stays in place when the person switches pages.
     static ui::EdgeInsets margins(bool compact);
-    static ui::View heading(const std::string& title, std::optional<V4MonthSaved> month, const V4Palette& p);
+    static ui::View heading(const InterfaceText& title, std::optional<V4MonthSaved> month,
+                            const V4Palette& p);
 };
 
 } // namespace marlet

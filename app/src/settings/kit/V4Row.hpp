@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/View.hpp"
 
@@ -13,10 +14,10 @@ namespace marlet {
 // control that gives way, at what the label leaves free); at least 52 points high. A warning row
 // colours its label and tints its background.
 struct V4Row {
-    std::string label; // resolved by the caller
+    InterfaceText label;
     std::optional<ui::View> lead;
     std::optional<ui::View> labelExtra;
-    std::optional<std::string> hint;
+    std::optional<InterfaceText> hint;
     bool warn = false;
     V4Palette p;
     ui::View control;             // empty: no control, no spacing for it

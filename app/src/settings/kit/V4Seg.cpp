@@ -7,7 +7,8 @@
 
 namespace marlet {
 
-ui::View v4Segment(const std::string& label, bool selected, const V4Palette& p, std::function<void()> pick) {
+ui::View v4Segment(const InterfaceText& label, bool selected, const V4Palette& p,
+                   std::function<void()> pick) {
     ui::Shape face = ui::Shape::roundedRectangle(8, ui::CornerStyle::continuous);
     ui::View text =
         V4Font::styled(ui::Text(label),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/View.hpp"
 
@@ -11,14 +12,14 @@
 namespace marlet {
 
 // One segment of a segmented control: its label on a raised face when selected.
-ui::View v4Segment(const std::string& label, bool selected, const V4Palette& p, std::function<void()> pick);
+ui::View v4Segment(const InterfaceText& label, bool selected, const V4Palette& p, std::function<void()> pick);
 // The segments side by side on the control's rounded well.
 ui::View v4SegmentWell(std::vector<ui::View> segments, const V4Palette& p);
 
 // A few labelled choices side by side, the current one raised. A click reports the segment's choice,
 // the current one included; the caller changes the value.
 template <class Value> struct V4Seg {
-    std::vector<std::pair<Value, std::string>> options;
+    std::vector<std::pair<Value, InterfaceText>> options;
     Value value;
     V4Palette p;
     std::function<void(const Value&)> pick;

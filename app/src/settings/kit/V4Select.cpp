@@ -34,7 +34,7 @@ double naturalWidth(const std::string& title) {
 
 } // namespace
 
-ui::View v4SelectField(const std::string& title, std::optional<double> fixedWidth, const V4Palette& p,
+ui::View v4SelectField(const InterfaceText& title, std::optional<double> fixedWidth, const V4Palette& p,
                        V4PopUp popUp) {
     ui::Shape face = ui::Shape::roundedRectangle(10);
     ui::View field = V4Font::styled(ui::Text(title), {.size = titleSize})
@@ -47,7 +47,7 @@ ui::View v4SelectField(const std::string& title, std::optional<double> fixedWidt
     } else {
         // As wide as its title where the row has the room, cut at its end where it has not, but never
         // narrower than the cap.
-        field = field.frame({.minWidth = std::min(naturalWidth(title), v4SelectWidthCap),
+        field = field.frame({.minWidth = std::min(naturalWidth(title.resolved()), v4SelectWidthCap),
                              .alignment = ui::Alignment::leading()});
     }
     return field.background(face.fill(p.ctl()))

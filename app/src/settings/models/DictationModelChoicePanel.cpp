@@ -97,30 +97,31 @@ void DictationModelChoicePanel::showDialog(std::int64_t number, const InterfaceT
 
 ui::View DictationModelChoiceView::body(ui::Context& context) const {
     Water water = Water::current(context.environment().colorScheme);
-    std::string text;
-    for (const InterfaceText& line : lines) {
-        const std::string words = line.resolved();
-        if (!words.empty()) {
-            text += (text.empty() ? "" : " ") + words;
+    const InterfaceText text = InterfaceText::written([lines = lines] {
+        std::string joined;
+        for (const InterfaceText& line : lines) {
+            const std::string words = line.resolved();
+            if (!words.empty()) {
+                joined += (joined.empty() ? "" : " ") + words;
+            }
         }
-    }
+        return joined;
+    });
     auto card = ui::Shape::roundedRectangle(16, ui::CornerStyle::continuous);
     return ui::VStack(
                {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
-               {ui::HStack(
-                    {.alignment = ui::VerticalAlignment::top, .spacing = 10},
-                    {OrbLogo{26, true},
-                     ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
-                                {ui::Text(title.resolved()).font(F::semibold13()).foreground(water.ink()),
-                                 ui::Text(text)
-                                     .font(F::system12())
-                                     .foreground(water.ink3())
-                                     .fixedSize(false, true)})}),
-                ui::HStack({.spacing = 8},
-                           {ModelPanelPlacement::button(water, true, std::nullopt, primary.resolved(), accept,
-                                                        "plate-accept"),
-                            ModelPanelPlacement::button(water, false, std::nullopt, secondary.resolved(),
-                                                        decline, "plate-decline")})})
+               {ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 10},
+                           {OrbLogo{26, true},
+                            ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
+                                       {ui::Text(title).font(F::semibold13()).foreground(water.ink()),
+                                        ui::Text(text)
+                                            .font(F::system12())
+                                            .foreground(water.ink3())
+                                            .fixedSize(false, true)})}),
+                ui::HStack({.spacing = 8}, {ModelPanelPlacement::button(water, true, std::nullopt, primary,
+                                                                        accept, "plate-accept"),
+                                            ModelPanelPlacement::button(water, false, std::nullopt, secondary,
+                                                                        decline, "plate-decline")})})
         .padding({12, 14, 12, 14})
         .frame({.minWidth = DictationModelChoicePanel::plateWidth,
                 .maxWidth = DictationModelChoicePanel::plateWidth,

@@ -52,7 +52,7 @@ std::string statusLine(const MeetingModelWindowState& st) {
         return Localization::string("prefs.model.verifying", "Проверяем загруженный файл…");
     case PhaseKind::ready:
         return st.dictationLanguage.get()
-                   ? V4Text("The model is in place — dictation in this language works.").resolvedString()
+                   ? V4Text("The model is in place — dictation in this language works.").resolved()
                    : Localization::string("meeting.model.ready",
                                           "Модель на месте — расшифровка встреч работает.");
     case PhaseKind::failed:
@@ -66,29 +66,28 @@ std::string statusLine(const MeetingModelWindowState& st) {
     return st.reason.get().resolved();
 }
 
-std::optional<std::string> detailLine(const MeetingModelWindowState& st) {
+std::optional<InterfaceText> detailLine(const MeetingModelWindowState& st) {
     const auto& phase = st.phase.get();
     bool dictation = st.dictationLanguage.get().has_value();
     if (isOffer(phase)) {
         if (dictation) {
-            return V4Text("Until then, dictation keeps the current model.").resolvedString();
+            return V4Text("Until then, dictation keeps the current model.");
         }
         if (st.waiting.get() >= 1) {
-            return Localization::format(
-                "meeting.model.waitingRecordings",
-                "Записей без текста: %1$d. Текст появится сам, как только модель встанет.",
+            return InterfaceText(
+                TableText{"meeting.model.waitingRecordings",
+                          "Записей без текста: %1$d. Текст появится сам, как только модель встанет."},
                 {st.waiting.get()});
         }
-        return Localization::string(
-            "meeting.model.offer.detail",
-            "Запись встречи идёт и без модели — расшифровка появится, когда модель встанет.");
+        return TableText{"meeting.model.offer.detail",
+                         "Запись встречи идёт и без модели — расшифровка появится, когда модель встанет."};
     }
     if (phase->kind == PhaseKind::downloading || phase->kind == PhaseKind::verifying) {
         if (dictation) {
-            return V4Text("You can close this window — the download continues.").resolvedString();
+            return V4Text("You can close this window — the download continues.");
         }
-        return Localization::string("meeting.model.busy.detail",
-                                    "Можно закрыть это окно — загрузка продолжится. Запись встреч работает.");
+        return TableText{"meeting.model.busy.detail",
+                         "Можно закрыть это окно — загрузка продолжится. Запись встреч работает."};
     }
     return std::nullopt;
 }
@@ -129,7 +128,7 @@ MeetingModelWindow& MeetingModelWindow::shared() {
 InterfaceText MeetingModelWindow::dictationReason(const InterfaceText& question) {
     return InterfaceText::written([question] {
         return question.resolved() + " " +
-               V4Text("This language needs a Whisper model. Marlet downloads it once.").resolvedString();
+               V4Text("This language needs a Whisper model. Marlet downloads it once.").resolved();
     });
 }
 
@@ -284,38 +283,37 @@ ui::View MeetingModelView::body(ui::Context& context) const {
     const auto& phase = st->phase.get();
     std::vector<ui::View> buttons;
     auto later = [&] {
-        return ModelPanelPlacement::button(water, false, "clock",
-                                           Localization::string("meeting.model.offer.later", "Не сейчас"),
-                                           close, "later");
+        return ModelPanelPlacement::button(
+            water, false, "clock", TableText{"meeting.model.offer.later", "Не сейчас"}, close, "later");
     };
     if (isOffer(phase)) {
-        buttons.push_back(
-            ModelPanelPlacement::button(water, true, "arrow.down.circle",
-                                        Localization::format("meeting.model.offer.accept", "Скачать · %1$@",
-                                                             {MeetingModelInstaller::downloadSizeText()}),
-                                        accept, "accept"));
+        buttons.push_back(ModelPanelPlacement::button(
+            water, true, "arrow.down.circle",
+            InterfaceText(TableText{"meeting.model.offer.accept", "Скачать · %1$@"},
+                          {MeetingModelInstaller::downloadSizeText()}),
+            accept, "accept"));
         buttons.push_back(later());
     } else if (phase->kind == PhaseKind::downloading || phase->kind == PhaseKind::verifying) {
-        buttons.push_back(ModelPanelPlacement::button(
-            water, false, "stop.circle", Localization::string("meeting.model.stop", "Остановить"),
-            cancelTransfer, "stop"));
+        buttons.push_back(ModelPanelPlacement::button(water, false, "stop.circle",
+                                                      TableText{"meeting.model.stop", "Остановить"},
+                                                      cancelTransfer, "stop"));
     } else if (phase->kind == PhaseKind::ready) {
-        buttons.push_back(ModelPanelPlacement::button(
-            water, true, "checkmark", Localization::string("common.ok", "Понятно"), close, "ok"));
+        buttons.push_back(ModelPanelPlacement::button(water, true, "checkmark",
+                                                      TableText{"common.ok", "Понятно"}, close, "ok"));
     } else {
-        buttons.push_back(ModelPanelPlacement::button(
-            water, true, "arrow.clockwise", Localization::string("meeting.model.retry", "Попробовать снова"),
-            accept, "retry"));
+        buttons.push_back(ModelPanelPlacement::button(water, true, "arrow.clockwise",
+                                                      TableText{"meeting.model.retry", "Попробовать снова"},
+                                                      accept, "retry"));
         buttons.push_back(later());
     }
     std::vector<ui::View> content = {
         ui::HStack({.spacing = 10},
                    {OrbLogo{26, true},
                     ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
-                               {ui::Text(windowTitle(*st))
+                               {ui::Text(InterfaceText::written([&] { return windowTitle(*st); }))
                                     .font(wide ? F::semibold17() : F::semibold13())
                                     .foreground(water.ink()),
-                                ui::Text(statusLine(*st))
+                                ui::Text(InterfaceText::written([&] { return statusLine(*st); }))
                                     .font(F::system12())
                                     .foreground(water.ink3())
                                     .accessibilityIdentifier("status")

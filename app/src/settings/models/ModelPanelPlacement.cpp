@@ -47,7 +47,7 @@ bool isShown(const std::shared_ptr<platform::Window>& window) {
 }
 
 platform::ui::View button(const Water& water, bool prominent, std::optional<std::string> symbol,
-                          const std::string& title, std::function<void()> action, std::string identifier) {
+                          const InterfaceText& title, std::function<void()> action, std::string identifier) {
     namespace ui = platform::ui;
     auto face = ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous);
     std::vector<ui::View> label;

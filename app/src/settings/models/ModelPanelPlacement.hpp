@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "platform/desktop/Window.hpp"
 #include "platform/ui/HostingWindow.hpp"
@@ -24,6 +25,6 @@ bool isShown(const std::shared_ptr<platform::Window>& window);
 // A button of these panels: an optional symbol and the title, accent-tinted when `prominent`; the
 // whole rounded face takes the clicks.
 platform::ui::View button(const Water& water, bool prominent, std::optional<std::string> symbol,
-                          const std::string& title, std::function<void()> action, std::string identifier);
+                          const InterfaceText& title, std::function<void()> action, std::string identifier);
 
 } // namespace marlet::ModelPanelPlacement

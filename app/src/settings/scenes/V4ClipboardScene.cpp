@@ -21,7 +21,7 @@ std::string downloadLink() {
     return link;
 }
 
-ui::View clipRow(const V4SceneKit& kit, const std::string& clip, double visible, double highlight) {
+ui::View clipRow(const V4SceneKit& kit, const InterfaceText& clip, double visible, double highlight) {
     const ui::Shape shape = ui::Shape::roundedRectangle(8, ui::CornerStyle::continuous);
     ui::View row =
         ui::HStack({.spacing = 7}, {ui::Image::system(std::string(symbolName(V4HomeFeature::clipboard)))
@@ -44,13 +44,15 @@ V4HomeScene V4SceneScripts::clipboard(const V4SceneKit& kit) {
     return {5, [kit](const V4SceneFrame& f) {
                 ui::View clips = ui::VStack(
                     {.spacing = 5},
-                    {clipRow(kit, downloadLink(), f.shown({3, 4}, 0.25), 0),
-                     clipRow(kit, V4Text::localized("Room 4B, Thursday 15:00"), f.shown({2, 3, 4}, 0.25), 0),
-                     clipRow(kit, std::string(sampleIban), f.shown({1, 2, 3, 4}, 0.25), f.shown({4}, 0.2))});
+                    {clipRow(kit, InterfaceText::verbatim(downloadLink()), f.shown({3, 4}, 0.25), 0),
+                     clipRow(kit, V4Text("Room 4B, Thursday 15:00"), f.shown({2, 3, 4}, 0.25), 0),
+                     clipRow(kit, InterfaceText::verbatim(std::string(sampleIban)),
+                             f.shown({1, 2, 3, 4}, 0.25), f.shown({4}, 0.2))});
                 const double copy = f.tap({1, 2, 3});
                 return V4SceneKit::sceneStack(
-                    kit.window(V4Text::localized("Clipboard history"), {}, std::move(clips)),
-                    V4SceneKit::actionRow(true, {kit.keyFace("⌘", copy), kit.keyFace("C", copy)}));
+                    kit.window(V4Text("Clipboard history"), {}, std::move(clips)),
+                    V4SceneKit::actionRow(true, {kit.keyFace(InterfaceText::verbatim("⌘"), copy),
+                                                 kit.keyFace(InterfaceText::verbatim("C"), copy)}));
             }};
 }
 

@@ -36,13 +36,13 @@ V4HomeScene layoutScene(const V4SceneKit& kit) {
 V4HomeScene V4HomeScenes::make(V4HomeFeature feature, const V4SceneKit& kit) {
     switch (feature) {
     case V4HomeFeature::dictation:
-        return V4SceneScripts::dictation(kit, dictatedMessage.resolvedString());
+        return V4SceneScripts::dictation(kit, dictatedMessage.resolved());
     case V4HomeFeature::polish:
-        return V4SceneScripts::polish(kit, polishDraft.resolvedString(), polishCorrected.resolvedString());
+        return V4SceneScripts::polish(kit, polishDraft.resolved(), polishCorrected.resolved());
     case V4HomeFeature::commands:
-        return V4SceneScripts::commands(kit, commandReply.resolvedString(), spokenCommand.resolvedString());
+        return V4SceneScripts::commands(kit, commandReply.resolved(), spokenCommand.resolved());
     case V4HomeFeature::selection:
-        return V4SceneScripts::selection(kit, longNote.resolvedString(), shortNote.resolvedString());
+        return V4SceneScripts::selection(kit, longNote.resolved(), shortNote.resolved());
     case V4HomeFeature::meetings:
         return V4SceneScripts::meetings(kit);
     case V4HomeFeature::layout:

@@ -20,7 +20,7 @@ V4HomeScene V4SceneScripts::polish(const V4SceneKit& kit, std::string draft, std
                                        runs.appendFixed(fix, after, since);
                                    });
                 return V4SceneKit::sceneStack(
-                    kit.window(V4Text::localized("Mail · New message"), {}, twoLayers(kit, mistakes, fixed)),
+                    kit.window(V4Text("Mail · New message"), {}, twoLayers(kit, mistakes, fixed)),
                     V4SceneKit::actionRow(true, {kit.keycap(kit.keys.polish, f.tap({1}))}));
             }};
 }
@@ -42,16 +42,18 @@ V4HomeScene V4SceneScripts::commands(const V4SceneKit& kit, std::string reply, s
             ui::View body = ui::VStack(
                 {.alignment = ui::HorizontalAlignment::leading, .spacing = 8},
                 {kit.mailBlock(
-                     V4Text::localized("Teodor Lune"),
-                     V4Text::localized(
-                         "We can do 40 seats at $9, but only on an annual plan paid upfront. Can you "
-                         "confirm by Friday?")),
+                     V4Text("Teodor Lune"),
+                     V4Text("We can do 40 seats at $9, but only on an annual plan paid upfront. Can you "
+                            "confirm by Friday?")),
                  std::move(area)});
             return V4SceneKit::sceneStack(
-                kit.window(V4Text::localized("Mail · Teodor Lune"), {}, std::move(body)),
-                V4SceneKit::actionRow(false, {kit.keycap(kit.keys.commands, f.shown({1}, 0.1)),
-                                              sceneRise(kit.voiceBubble(command, f.step == 1, f.elapsed()),
-                                                        f.shown({1, 2, 3, 4}, 0.25))}));
+                kit.window(V4Text("Mail · Teodor Lune"), {}, std::move(body)),
+                V4SceneKit::actionRow(
+                    false,
+                    {kit.keycap(kit.keys.commands, f.shown({1}, 0.1)),
+                     // The command is made in the interface language as the page builds its scene.
+                     sceneRise(kit.voiceBubble(InterfaceText::verbatim(command), f.step == 1, f.elapsed()),
+                               f.shown({1, 2, 3, 4}, 0.25))}));
         }};
 }
 

@@ -38,7 +38,8 @@ constexpr ui::Color recordingRed = ui::Color::hex(0xE2625E);
 
 ui::View recordingTimer(const V4SceneFrame& f) {
     auto reading = [](std::string_view time, double opacity) {
-        return V4Font::styled(ui::Text(std::string(time)), {.size = 10.5, .weight = ui::FontWeight::semibold})
+        return V4Font::styled(ui::Text::verbatim(std::string(time)),
+                              {.size = 10.5, .weight = ui::FontWeight::semibold})
             .foreground(recordingRed.opacity(opacity));
     };
     // The later reading takes the earlier one's place at once, as a clock's digits do: the two never
@@ -50,12 +51,11 @@ ui::View recordingTimer(const V4SceneFrame& f) {
 ui::View transcriptLine(const V4SceneKit& kit, const TranscriptLine& line, const V4SceneFrame& f) {
     ui::View row =
         ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 7},
-                   {V4Font::styled(ui::Text(line.speaker.resolvedString()),
-                                   {.size = 11, .weight = ui::FontWeight::semibold})
+                   {V4Font::styled(ui::Text(line.speaker), {.size = 11, .weight = ui::FontWeight::semibold})
                         .foreground(line.person ? kit.accent() : kit.tint)
                         .lineLimit(1)
                         .frame({.minWidth = 36, .maxWidth = 36, .alignment = ui::Alignment::leading()}),
-                    V4Font::styled(ui::Text(line.said.resolvedString()), {.size = 11.5, .lineHeight = 1.45})
+                    V4Font::styled(ui::Text(line.said), {.size = 11.5, .lineHeight = 1.45})
                         .foreground(kit.p.ink())
                         .fixedSize(false, true)})
             .padding({.bottom = 3})
@@ -64,15 +64,14 @@ ui::View transcriptLine(const V4SceneKit& kit, const TranscriptLine& line, const
 }
 
 ui::View notesRow(const V4SceneKit& kit, const V4SceneFrame& f) {
-    ui::View cloud = V4Font::styled(ui::Text(V4Text::localized("cloud")),
-                                    {.size = 10.5, .weight = ui::FontWeight::semibold})
-                         .foreground(kit.warn())
-                         .padding(ui::EdgeInsets::horizontal(5))
-                         .background(V4SceneKit::rounded(5).fill(kit.warn().opacity(0.14)));
-    ui::View row =
-        ui::HStack({.spacing = 7}, {kit.chip(V4Text::localized("Create notes"), f.shown({4}, 0.2), 11, 2, 9),
-                                    std::move(cloud)})
-            .padding({.top = 3});
+    ui::View cloud =
+        V4Font::styled(ui::Text(V4Text("cloud")), {.size = 10.5, .weight = ui::FontWeight::semibold})
+            .foreground(kit.warn())
+            .padding(ui::EdgeInsets::horizontal(5))
+            .background(V4SceneKit::rounded(5).fill(kit.warn().opacity(0.14)));
+    ui::View row = ui::HStack({.spacing = 7}, {kit.chip(V4Text("Create notes"), f.shown({4}, 0.2), 11, 2, 9),
+                                               std::move(cloud)})
+                       .padding({.top = 3});
     return sceneRise(std::move(row), f.shown({4, 5}, 0.25));
 }
 
@@ -80,11 +79,11 @@ ui::View actionItemsBox(const V4SceneKit& kit, const V4SceneFrame& f) {
     std::vector<ui::View> items;
     for (const auto& [item, owner] : meetingActionItems) {
         const V4Font::Style line{.size = 11.5, .lineHeight = 1.45};
-        items.push_back(ui::HStack(
-            {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 6},
-            {V4SceneKit::rounded(2.5).strokeBorder(kit.p.sec(), {.lineWidth = 1.2}).frame(8, 8),
-             V4Font::styled(ui::Text(item.resolvedString()), line).foreground(kit.p.ink()).lineLimit(1),
-             ui::Spacer(6), V4Font::styled(ui::Text(owner.resolvedString()), line).foreground(kit.p.sec())}));
+        items.push_back(
+            ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 6},
+                       {V4SceneKit::rounded(2.5).strokeBorder(kit.p.sec(), {.lineWidth = 1.2}).frame(8, 8),
+                        V4Font::styled(ui::Text(item), line).foreground(kit.p.ink()).lineLimit(1),
+                        ui::Spacer(6), V4Font::styled(ui::Text(owner), line).foreground(kit.p.sec())}));
     }
     ui::View box = ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(items))
                        .padding({6, 9, 6, 9})
@@ -114,12 +113,11 @@ V4HomeScene V4SceneScripts::meetings(const V4SceneKit& kit) {
                                {sceneRise(std::move(symbol), f.shown({0, 1}, 0.25)),
                                 ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                                            std::move(column))});
-                const std::vector<V4SceneKit::MenuItem> menu{
-                    {V4Text::localized("Show meetings"), 0},
-                    {V4Text::localized("Start recording"), f.shown({1}, 0.2)}};
-                return V4SceneKit::sceneStack(kit.window(V4Text::localized("Meeting · Launch sync"),
-                                                         recordingTimer(f), std::move(body)),
-                                              V4SceneKit::actionRow(true, {kit.buttonMenu(menu)}));
+                const std::vector<V4SceneKit::MenuItem> menu{{V4Text("Show meetings"), 0},
+                                                             {V4Text("Start recording"), f.shown({1}, 0.2)}};
+                return V4SceneKit::sceneStack(
+                    kit.window(V4Text("Meeting · Launch sync"), recordingTimer(f), std::move(body)),
+                    V4SceneKit::actionRow(true, {kit.buttonMenu(menu)}));
             }};
 }
 

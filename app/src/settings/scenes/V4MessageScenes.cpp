@@ -19,17 +19,16 @@ V4HomeScene V4SceneScripts::dictation(const V4SceneKit& kit, std::string message
                 // Held from the press until the release; in toggle mode two separate taps.
                 const double press =
                     kit.keys.toggleMode ? std::max(f.tap({1}), f.tap({3})) : f.shown({1, 2}, 0.1);
-                ui::View placeholder =
-                    V4Font::styled(ui::Text(V4Text::localized("What you say shows up here.")),
-                                   {.size = 11.5, .lineHeight = 1.45})
-                        .foreground(kit.p.ter());
+                ui::View placeholder = V4Font::styled(ui::Text(V4Text("What you say shows up here.")),
+                                                      {.size = 11.5, .lineHeight = 1.45})
+                                           .foreground(kit.p.ter());
                 // As in a real field, the placeholder goes once the first word shows, not under it.
                 const double placeholderShown = f.since(3) > 0 ? 0 : f.shown({0, 1, 2}, 0.25);
                 ui::View body = ui::ZStack(
                     ui::Alignment::topLeading(),
                     {sceneRise(std::move(placeholder), placeholderShown), kit.runText(transcript)});
                 return V4SceneKit::sceneStack(
-                    kit.window(V4Text::localized("Messages · Ilka"), {}, std::move(body)),
+                    kit.window(V4Text("Messages · Ilka"), {}, std::move(body)),
                     V4SceneKit::actionRow(
                         false, {kit.keycap(kit.keys.dictation, press),
                                 sceneRise(kit.waveform(true, false, f.elapsed()), f.shown({1, 2}, 0.25))}));
@@ -55,9 +54,8 @@ V4HomeScene V4SceneScripts::layout(const V4SceneKit& kit, std::optional<V4HomeLa
                         ui::HStack({.spacing = 6}, {kit.layoutChip(example->from, f.shown({0, 1}, 0.2)),
                                                     kit.layoutChip(example->to, f.shown({2, 3}, 0.2))}));
                 }
-                return V4SceneKit::sceneStack(
-                    kit.window(V4Text::localized("Messages · Lev"), {}, std::move(body)),
-                    V4SceneKit::actionRow(true, std::move(chips)));
+                return V4SceneKit::sceneStack(kit.window(V4Text("Messages · Lev"), {}, std::move(body)),
+                                              V4SceneKit::actionRow(true, std::move(chips)));
             }};
 }
 

@@ -14,12 +14,12 @@ V4HomeScene V4SceneScripts::selection(const V4SceneKit& kit, std::string longNot
                 V4SceneKit::Runs shortened = kit.runs();
                 shortened.appendFixed(shortNote, f.shown({4}, 0.25), f.since(4));
                 const double bar = f.shown({2, 3, 4}, 0.25);
-                ui::View chips = ui::HStack(
-                    {.spacing = 5}, {kit.chip(V4Text::localized("Improve"), 0, 11, 3, 7),
-                                     kit.chip(V4Text::localized("Translate"), 0, 11, 3, 7),
-                                     kit.chip(V4Text::localized("Shorten"), f.shown({3, 4}, 0.2), 11, 3, 7)});
+                ui::View chips =
+                    ui::HStack({.spacing = 5}, {kit.chip(V4Text("Improve"), 0, 11, 3, 7),
+                                                kit.chip(V4Text("Translate"), 0, 11, 3, 7),
+                                                kit.chip(V4Text("Shorten"), f.shown({3, 4}, 0.2), 11, 3, 7)});
                 return V4SceneKit::sceneStack(
-                    kit.window(V4Text::localized("Notes"), {}, twoLayers(kit, wordy, shortened)),
+                    kit.window(V4Text("Notes"), {}, twoLayers(kit, wordy, shortened)),
                     V4SceneKit::actionRow(
                         false, {sceneRise(kit.sparklesBadge(), bar), sceneRise(std::move(chips), bar)}));
             }};

@@ -10,7 +10,7 @@
 
 namespace marlet {
 
-ui::View V4SceneKit::chip(const std::string& label, double highlight, double size, double vertical,
+ui::View V4SceneKit::chip(const InterfaceText& label, double highlight, double size, double vertical,
                           double horizontal) const {
     return V4Font::styled(ui::Text(label), {.size = size, .weight = ui::FontWeight::semibold})
         .foreground(highlight > 0.5 ? ui::Color::white() : p.ink())
@@ -35,10 +35,13 @@ ui::View V4SceneKit::sparklesBadge() const {
 }
 
 ui::View V4SceneKit::layoutChip(const std::string& code, double highlight) const {
-    return ui::HStack({.spacing = 5}, {V4Font::styled(ui::Text(V4HomeCopy::languageBadge(code)),
-                                                      {.size = 11, .weight = ui::FontWeight::bold}),
-                                       V4Font::styled(ui::Text(V4HomeCopy::languageName(code)),
-                                                      {.size = 11, .weight = ui::FontWeight::semibold})})
+    return ui::HStack({.spacing = 5},
+                      {V4Font::styled(
+                           ui::Text(InterfaceText::written([&] { return V4HomeCopy::languageBadge(code); })),
+                           {.size = 11, .weight = ui::FontWeight::bold}),
+                       V4Font::styled(
+                           ui::Text(InterfaceText::written([&] { return V4HomeCopy::languageName(code); })),
+                           {.size = 11, .weight = ui::FontWeight::semibold})})
         .lineLimit(1)
         .foreground(highlight > 0.5 ? p.ink() : p.ter())
         .padding({5, 9, 5, 9})
@@ -70,7 +73,7 @@ ui::View V4SceneKit::buttonMenu(const std::vector<MenuItem>& items) const {
         .shadow(ui::Color::black().opacity(0.2), 9, 0, 8);
 }
 
-ui::View V4SceneKit::mailBlock(const std::string& from, const std::string& body) const {
+ui::View V4SceneKit::mailBlock(const InterfaceText& from, const InterfaceText& body) const {
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 1},
                       {V4Font::styled(ui::Text(from), {.size = 10.5, .weight = ui::FontWeight::semibold})
                            .foreground(p.ter()),

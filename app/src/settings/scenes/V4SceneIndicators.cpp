@@ -46,7 +46,7 @@ ui::View V4SceneKit::waveform(bool listening, bool compact, double time) const {
         .accessibilityHidden();
 }
 
-ui::View V4SceneKit::voiceBubble(const std::string& text, bool listening, double time) const {
+ui::View V4SceneKit::voiceBubble(const InterfaceText& text, bool listening, double time) const {
     const ui::Shape shape = speechBubble();
     return ui::HStack(
                {.alignment = ui::VerticalAlignment::top, .spacing = 6},

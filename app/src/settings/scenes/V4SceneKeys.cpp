@@ -12,11 +12,11 @@ namespace {
 
 // Where a feature has no key: a dashed outline of a modifier key's size.
 ui::View missingKeyFace(const V4Palette& p) {
-    return ui::ZStack({ui::Shape::roundedRectangle(8, ui::CornerStyle::continuous)
-                           .strokeBorder(p.ctlLine(), {.lineWidth = 1, .dash = {4, 3}}),
-                       V4Font::styled(ui::Text(Localization::string("—", "—")),
-                                      {.size = 14, .weight = ui::FontWeight::medium})
-                           .foreground(p.ter())})
+    return ui::ZStack(
+               {ui::Shape::roundedRectangle(8, ui::CornerStyle::continuous)
+                    .strokeBorder(p.ctlLine(), {.lineWidth = 1, .dash = {4, 3}}),
+                V4Font::styled(ui::Text(TableText{"—", "—"}), {.size = 14, .weight = ui::FontWeight::medium})
+                    .foreground(p.ter())})
         .frame(V4KeyFace::modifierWidth, V4KeyFace::height);
 }
 
@@ -37,7 +37,7 @@ ui::View V4SceneKit::keycap(const std::optional<ShortcutBinding>& binding, doubl
     return Pressed{pressed, tint, 8}.apply(std::move(face));
 }
 
-ui::View V4SceneKit::keyFace(const std::string& label, double pressed) const {
+ui::View V4SceneKit::keyFace(const InterfaceText& label, double pressed) const {
     ui::View face =
         V4Font::styled(ui::Text(label), {.size = 14, .weight = ui::FontWeight::medium, .lineHeight = 1})
             .foreground(p.dark ? ui::Color::hex(0xE9EFF1) : ui::Color::hex(0x1D2B31))

@@ -17,7 +17,7 @@ V4SceneKit::Runs V4SceneKit::runs() const {
 }
 
 ui::View V4SceneKit::runText(const Runs& runs) const {
-    return V4Font::styled(ui::Text(runs.text), {.size = 11.5, .lineHeight = 1.45})
+    return V4Font::styled(ui::Text::verbatim(runs.text), {.size = 11.5, .lineHeight = 1.45})
         .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
         .fixedSize(false, true);
 }

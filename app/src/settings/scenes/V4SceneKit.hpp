@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "input/shortcuts/ShortcutBinding.hpp"
 #include "platform/ui/Shape.hpp"
@@ -39,8 +40,8 @@ struct V4SceneKit {
     ui::View runText(const Runs& runs) const;
 
     // The imitated window: three dots and the title over a line, then the body.
-    ui::View window(const std::string& title, ui::View accessory, ui::View body) const;
-    ui::View titleBar(const std::string& title, ui::View accessory) const;
+    ui::View window(const InterfaceText& title, ui::View accessory, ui::View body) const;
+    ui::View titleBar(const InterfaceText& title, ui::View accessory) const;
     // The window over the row that shows what the person does.
     static ui::View sceneStack(ui::View window, ui::View actionRow);
     // At least 42 points high even when empty, so the window keeps its place.
@@ -57,30 +58,30 @@ struct V4SceneKit {
     // The binding's key face, or a dashed placeholder without one, pressed by `pressed`.
     ui::View keycap(const std::optional<ShortcutBinding>& binding, double pressed) const;
     // A small key with a fixed label.
-    ui::View keyFace(const std::string& label, double pressed) const;
+    ui::View keyFace(const InterfaceText& label, double pressed) const;
 
     // Five bars in the tint that breathe while listening and stand still otherwise.
     ui::View waveform(bool listening, bool compact, double time) const;
     // A speech bubble with a small waveform and the spoken text.
-    ui::View voiceBubble(const std::string& text, bool listening, double time) const;
+    ui::View voiceBubble(const InterfaceText& text, bool listening, double time) const;
     // Three dots rising and fading in turn, once a second.
     ui::View typingDots(double time) const;
 
     // A button; white text on the tint once lit past half.
-    ui::View chip(const std::string& label, double highlight, double size, double vertical,
+    ui::View chip(const InterfaceText& label, double highlight, double size, double vertical,
                   double horizontal) const;
     // The round badge of the quick-actions bar.
     ui::View sparklesBadge() const;
     // A keyboard layout's code and name.
     ui::View layoutChip(const std::string& code, double highlight) const;
     struct MenuItem {
-        std::string title;
+        InterfaceText title;
         double lit = 0;
     };
     // A small pop-up menu, 170 points wide.
     ui::View buttonMenu(const std::vector<MenuItem>& items) const;
     // The sender and text of a received mail.
-    ui::View mailBlock(const std::string& from, const std::string& body) const;
+    ui::View mailBlock(const InterfaceText& from, const InterfaceText& body) const;
 };
 
 // A scene piece at opacity `v`, 3 points low when hidden: it rises as it appears.

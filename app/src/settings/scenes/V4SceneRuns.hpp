@@ -12,9 +12,10 @@ namespace marlet {
 
 namespace ui = platform::ui;
 
-// The styled text of a scene's window, built afresh for every frame: plain text, words marked as
-// wrong, fixes that flash and settle, selected text and text typed in word by word. Every opacity
-// goes on a run's colours, never on the view, so a text keeps its lines while it fades or types in.
+// The styled text of a scene's window, built afresh for every frame in the interface language of that
+// frame, so it is shown as it stands: plain text, words marked as wrong, fixes that flash and settle,
+// selected text and text typed in word by word. Every opacity goes on a run's colours, never on the view, so
+// a text keeps its lines while it fades or types in.
 struct V4SceneRuns {
     std::vector<ui::TextRun> text;
     ui::Color ink;   // ordinary text

@@ -6,7 +6,7 @@
 
 namespace marlet {
 
-ui::View V4SceneKit::titleBar(const std::string& title, ui::View accessory) const {
+ui::View V4SceneKit::titleBar(const InterfaceText& title, ui::View accessory) const {
     std::vector<ui::View> row;
     for (int dot = 0; dot < 3; ++dot) {
         row.push_back(ui::Shape::circle().fill(p.ctlLine()).frame(6, 6));
@@ -22,7 +22,7 @@ ui::View V4SceneKit::titleBar(const std::string& title, ui::View accessory) cons
     return ui::HStack({.spacing = 5}, std::move(row)).padding({7, 10, 6, 10});
 }
 
-ui::View V4SceneKit::window(const std::string& title, ui::View accessory, ui::View body) const {
+ui::View V4SceneKit::window(const InterfaceText& title, ui::View accessory, ui::View body) const {
     const ui::Shape frame = ui::Shape::roundedRectangle(12, ui::CornerStyle::continuous);
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                       {titleBar(title, std::move(accessory)),

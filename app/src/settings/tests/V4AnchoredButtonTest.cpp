@@ -16,7 +16,8 @@ using V4AnchoredButtonTest = testing::AppUiTest;
 TEST_F(V4AnchoredButtonTest, APressHandsTheButtonsFrameInTheWindowSpace) {
     V4State v4;
     std::optional<ui::Rect> pressed;
-    V4AnchoredButton button{&v4, [&](const ui::Rect& r) { pressed = r; }, ui::Text("How we count"), nullptr};
+    V4AnchoredButton button{&v4, [&](const ui::Rect& r) { pressed = r; }, ui::Text::verbatim("How we count"),
+                            nullptr};
     auto host = show(ui::VStack({ui::Spacer(40), ui::HStack({ui::Spacer(70), button})})
                          .padding(10)
                          .coordinateSpace(V4AnchoredButton::windowSpace),

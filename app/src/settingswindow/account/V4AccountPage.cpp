@@ -17,7 +17,7 @@ namespace {
 
 constexpr double avatarSide = 34;
 
-ui::View accountText(const std::string& text, V4Font::Style style) {
+ui::View accountText(const InterfaceText& text, V4Font::Style style) {
     return V4Font::styled(ui::Text(text), style);
 }
 
@@ -34,15 +34,15 @@ ui::View V4AccountPage::body() const {
     }
     ui::View content =
         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(rows));
-    return ui::View(V4PageFrame{V4Text("Account").resolvedString(), p, v4->compact, content})
+    return ui::View(V4PageFrame{V4Text("Account"), p, v4->compact, content})
         .accessibilityIdentifier("account-overview");
 }
 
 ui::View V4AccountPage::signInButton() const {
     V4State* state = v4;
     return ui::Button(
-               v4CaptionText(V4Text("Sign in").resolvedString(), true),
-               [state] { state->setOverlay(V4Overlay::signin()); }, V4ButtonStyle{p, true})
+               v4CaptionText(V4Text("Sign in"), true), [state] { state->setOverlay(V4Overlay::signin()); },
+               V4ButtonStyle{p, true})
         .accessibilityIdentifier("account-sign-in");
 }
 
@@ -55,7 +55,8 @@ ui::View V4AccountPage::avatar(const V4AccountInfo& info) const {
     return ui::ZStack(ui::Alignment::center(),
                       {ui::Shape::circle().fill(light),
                        ui::Shape::circle().strokeBorder(ui::Color::white().opacity(0.25), {.lineWidth = 0.5}),
-                       accountText(info.initial(), {.size = 14, .weight = ui::FontWeight::semibold})
+                       accountText(InterfaceText::verbatim(info.initial()),
+                                   {.size = 14, .weight = ui::FontWeight::semibold})
                            .foreground(ui::Color::white())})
         .frame(avatarSide, avatarSide)
         .accessibilityHidden();
@@ -63,11 +64,12 @@ ui::View V4AccountPage::avatar(const V4AccountInfo& info) const {
 
 ui::View V4AccountPage::identityCard(const V4AccountInfo& info) const {
     std::vector<ui::View> names{
-        accountText(info.displayName(), {.size = 13.5, .weight = ui::FontWeight::medium, .lineHeight = 1.3})
+        accountText(InterfaceText::verbatim(info.displayName()),
+                    {.size = 13.5, .weight = ui::FontWeight::medium, .lineHeight = 1.3})
             .foreground(p.ink())
             .lineLimit(1)};
     if (!info.email.empty()) {
-        names.push_back(accountText(info.email, {.size = 12})
+        names.push_back(accountText(InterfaceText::verbatim(info.email), {.size = 12})
                             .foreground(p.sec())
                             .lineLimit(1)
                             .truncationMode(ui::TruncationMode::tail)
@@ -78,17 +80,16 @@ ui::View V4AccountPage::identityCard(const V4AccountInfo& info) const {
     ui::View nameBlock =
         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 1}, std::move(names))
             .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
-    const std::string opensInBrowser = V4Text("Opens in your browser").resolvedString();
-    ui::View manage = ui::Button(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 5},
-                                            {v4CaptionText(V4Text("Manage account").resolvedString()),
-                                             V4IconView{V4Icon::out, 13, 1.6}}),
-                                 manageAccount, V4PlainButtonStyle{p})
-                          .help(opensInBrowser)
-                          .accessibilityHint(opensInBrowser)
-                          .accessibilityIdentifier("account-manage-on-website");
-    ui::View signOutButton =
-        ui::Button(v4CaptionText(V4Text("Sign out").resolvedString()), signOut, V4ButtonStyle{p, false})
-            .accessibilityIdentifier("account-sign-out");
+    const InterfaceText opensInBrowser = V4Text("Opens in your browser");
+    ui::View manage =
+        ui::Button(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 5},
+                              {v4CaptionText(V4Text("Manage account")), V4IconView{V4Icon::out, 13, 1.6}}),
+                   manageAccount, V4PlainButtonStyle{p})
+            .help(opensInBrowser.resolved())
+            .accessibilityHint(opensInBrowser.resolved())
+            .accessibilityIdentifier("account-manage-on-website");
+    ui::View signOutButton = ui::Button(v4CaptionText(V4Text("Sign out")), signOut, V4ButtonStyle{p, false})
+                                 .accessibilityIdentifier("account-sign-out");
     return v4RoundedChrome(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 12},
                                       {avatar(info), nameBlock, manage, signOutButton})
                                .padding({.top = 12, .leading = 18, .bottom = 12, .trailing = 18}),
@@ -97,8 +98,8 @@ ui::View V4AccountPage::identityCard(const V4AccountInfo& info) const {
 }
 
 ui::View V4AccountPage::deleteButton() const {
-    return ui::Button(v4CaptionText(V4Text("Delete account").resolvedString()).foreground(p.warn()),
-                      deleteAccount, V4PlainButtonStyle{p})
+    return ui::Button(v4CaptionText(V4Text("Delete account")).foreground(p.warn()), deleteAccount,
+                      V4PlainButtonStyle{p})
         .padding({.top = 10, .leading = 10, .trailing = 10})
         .accessibilityIdentifier("account-delete");
 }

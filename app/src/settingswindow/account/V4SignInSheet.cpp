@@ -18,7 +18,7 @@ ui::Shape signInCorners(double radius) {
     return ui::Shape::roundedRectangle(radius, ui::CornerStyle::continuous);
 }
 
-ui::View signInText(const std::string& text, double size, ui::FontWeight weight) {
+ui::View signInText(const InterfaceText& text, double size, ui::FontWeight weight) {
     return V4Font::styled(ui::Text(text), {.size = size, .weight = weight});
 }
 
@@ -54,33 +54,31 @@ ui::View V4SignInSheet::body(ui::Context& context) const {
 }
 
 ui::View V4SignInSheet::choice(ui::State<Opening> opening) const {
-    return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 0},
-                      {ui::View(V4Orb{44}).padding({.bottom = 12}),
-                       signInText(V4Text("Sign in to Marlet").resolvedString(), 16, ui::FontWeight::bold),
-                       providerButton(V4Provider::google, opening).padding({.top = 14, .bottom = 8}),
-                       comingSoon(V4Text("Apple — coming soon").resolvedString()),
-                       comingSoon(V4Text("Email — coming soon").resolvedString()),
-                       signInText(V4Text("Speech is still recognized on this Mac.").resolvedString(), 12,
-                                  ui::FontWeight::regular)
-                           .foreground(p.ter())
-                           .padding({.top = 6})});
+    return ui::VStack(
+        {.alignment = ui::HorizontalAlignment::center, .spacing = 0},
+        {ui::View(V4Orb{44}).padding({.bottom = 12}),
+         signInText(V4Text("Sign in to Marlet"), 16, ui::FontWeight::bold),
+         providerButton(V4Provider::google, opening).padding({.top = 14, .bottom = 8}),
+         comingSoon(V4Text("Apple — coming soon")), comingSoon(V4Text("Email — coming soon")),
+         signInText(V4Text("Speech is still recognized on this Mac."), 12, ui::FontWeight::regular)
+             .foreground(p.ter())
+             .padding({.top = 6})});
 }
 
 ui::View V4SignInSheet::waiting(const std::string& provider) const {
     const V4Text line = V4Text("Opening %@…").filled({provider});
-    return ui::VStack(
-        {.alignment = ui::HorizontalAlignment::center, .spacing = 0},
-        {ui::Spinner()
-             .frame(16, 16)
-             .padding({.top = 20, .bottom = 10})
-             .accessibilityIdentifier("signin-progress"),
-         signInText(line.resolvedString(), 12.5, ui::FontWeight::regular).foreground(p.sec()),
-         signInText(V4Text("Continue in your browser").resolvedString(), 12, ui::FontWeight::regular)
-             .foreground(p.ter())
-             .padding({.bottom = 14})});
+    return ui::VStack({.alignment = ui::HorizontalAlignment::center, .spacing = 0},
+                      {ui::Spinner()
+                           .frame(16, 16)
+                           .padding({.top = 20, .bottom = 10})
+                           .accessibilityIdentifier("signin-progress"),
+                       signInText(line, 12.5, ui::FontWeight::regular).foreground(p.sec()),
+                       signInText(V4Text("Continue in your browser"), 12, ui::FontWeight::regular)
+                           .foreground(p.ter())
+                           .padding({.bottom = 14})});
 }
 
-ui::View V4SignInSheet::comingSoon(const std::string& text) const {
+ui::View V4SignInSheet::comingSoon(const V4Text& text) const {
     return signInText(text, 13, ui::FontWeight::medium)
         .foreground(p.ter())
         .frame(ui::FlexibleFrame{.maxWidth = ui::infinity, .minHeight = 32, .maxHeight = 32})
@@ -93,8 +91,7 @@ ui::View V4SignInSheet::providerButton(V4Provider provider, ui::State<Opening> o
     const ui::Color fill = apple && !p.dark ? ui::Color::black() : ui::Color::white();
     const ui::Color ink =
         apple ? (p.dark ? ui::Color::black() : ui::Color::white()) : ui::Color::hex(0x1F1F1F);
-    const std::string title =
-        (apple ? V4Text("Continue with Apple") : V4Text("Continue with Google")).resolvedString();
+    const V4Text title = apple ? V4Text("Continue with Apple") : V4Text("Continue with Google");
     ui::View label =
         ui::HStack(
             {.alignment = ui::VerticalAlignment::center, .spacing = 8},
@@ -120,7 +117,7 @@ ui::View V4SignInSheet::providerButton(V4Provider provider, ui::State<Opening> o
 ui::View V4SignInSheet::closeButton() const {
     V4State* state = v4;
     return ui::Button(MarletCloseIcon{16, p.ter()}, [state] { state->setOverlay(std::nullopt); })
-        .accessibilityLabel(V4Text("Close").resolvedString())
+        .accessibilityLabel(V4Text("Close").resolved())
         .accessibilityIdentifier("signin-close");
 }
 

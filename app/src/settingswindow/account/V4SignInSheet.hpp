@@ -35,7 +35,7 @@ struct V4SignInSheet {
 private:
     ui::View choice(ui::State<Opening> opening) const;
     ui::View waiting(const std::string& provider) const;
-    ui::View comingSoon(const std::string& text) const;
+    ui::View comingSoon(const V4Text& text) const;
     ui::View closeButton() const;
 };
 

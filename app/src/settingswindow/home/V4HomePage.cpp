@@ -90,7 +90,7 @@ void V4HomePage::toggle(V4HomeFeature feature, const PrefsState& st, V4HomeContr
 
 // The title line every page has, so that the header stays where it is on a switch to or from Home.
 ui::View V4HomePage::heading() const {
-    return V4PageFrame::heading(V4Text("Home").resolvedString(), V4MonthSaved{stats.savedSeconds(), v4}, p);
+    return V4PageFrame::heading(V4Text("Home"), V4MonthSaved{stats.savedSeconds(), v4}, p);
 }
 
 ui::View V4HomePage::list(V4HomeFeature selected) const {
@@ -136,10 +136,12 @@ ui::View V4HomePage::stageColumn(V4HomeFeature selected) const {
 ui::View V4HomePage::body() const {
     const bool compact = v4->compact;
     const V4HomeFeature selected = selectedFeature();
-    ui::View label = V4Font::styled(ui::Text(uppercasedForInterface(V4HomeCopy::features())),
-                                    {.size = 10.5, .weight = ui::FontWeight::semibold, .tracking = 0.06})
-                         .foreground(p.ter())
-                         .padding({.top = compact ? 4.0 : 13.0, .leading = 2, .bottom = 7});
+    ui::View label =
+        V4Font::styled(
+            ui::Text(InterfaceText::written([&] { return uppercasedForInterface(V4HomeCopy::features()); })),
+            {.size = 10.5, .weight = ui::FontWeight::semibold, .tracking = 0.06})
+            .foreground(p.ter())
+            .padding({.top = compact ? 4.0 : 13.0, .leading = 2, .bottom = 7});
     ui::View features = ui::CustomLayout(V4HomeSideBySide{12}, {list(selected), stageColumn(selected)})
                             .fixedSize(false, true);
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},

@@ -24,7 +24,7 @@ conflicts(std::initializer_list<std::pair<V4Text, std::optional<ShortcutBinding>
     std::vector<ShortcutConflict> found;
     for (const auto& [title, binding] : others) {
         if (binding) {
-            found.push_back({*binding, title.resolvedString()});
+            found.push_back({*binding, title.resolved()});
         }
     }
     return found;
@@ -34,12 +34,13 @@ conflicts(std::initializer_list<std::pair<V4Text, std::optional<ShortcutBinding>
 
 ui::View V4HomePage::stage(V4HomeFeature feature, bool sizing) const {
     const V4HomeKeys keySet = keys();
-    return V4HomeStage{V4HomeFeatureState::make(feature, settings()),
-                       V4HomeCopy::detail(feature, keySet),
-                       V4HomeScenes::make(feature, V4SceneKit{p, tint(feature, p), keySet}),
-                       stageFooter(feature),
-                       p,
-                       sizing};
+    return V4HomeStage{
+        V4HomeFeatureState::make(feature, settings()),
+        InterfaceText::written([feature, keySet] { return V4HomeCopy::detail(feature, keySet); }),
+        V4HomeScenes::make(feature, V4SceneKit{p, tint(feature, p), keySet}),
+        stageFooter(feature),
+        p,
+        sizing};
 }
 
 ui::View V4HomePage::keyLine(V4HomeFeature feature) const {
@@ -102,7 +103,10 @@ std::optional<ui::View> V4HomePage::control(V4HomeFeature feature) const {
         if (st->clipOn.get()) {
             V4State* state = v4;
             return homeProbe(V4HomeFooterItems::link(
-                                 V4HomeCopy::show(static_cast<std::int64_t>(st->clipboardItems.get().size())),
+                                 InterfaceText::written(
+                                     [count = static_cast<std::int64_t>(st->clipboardItems.get().size())] {
+                                         return V4HomeCopy::show(count);
+                                     }),
                                  [state] {
                                      state->historyTab.set("clipboard");
                                      state->setPage(V4Page::history);
@@ -120,11 +124,12 @@ std::optional<ui::View> V4HomePage::control(V4HomeFeature feature) const {
 
 ui::View V4HomePage::stageFooter(V4HomeFeature feature) const {
     V4State* state = v4;
-    ui::View link = homeProbe(
-        V4HomeFooterItems::link(
-            V4HomeCopy::settingsLink(feature), [state, feature] { state->setPage(page(feature)); }, p)
-            .accessibilityIdentifier("settings-home-all-settings"),
-        "stage-all");
+    ui::View link =
+        homeProbe(V4HomeFooterItems::link(
+                      InterfaceText::written([feature] { return V4HomeCopy::settingsLink(feature); }),
+                      [state, feature] { state->setPage(page(feature)); }, p)
+                      .accessibilityIdentifier("settings-home-all-settings"),
+                  "stage-all");
     ui::View none = ui::Shape::rectangle().fill(ui::Color::clear()).frame(0, 0);
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 8},

@@ -43,47 +43,42 @@ V4ShareSheet::imageFacts(const std::set<std::string>& show) const {
             V4StatsModel::numberText(record.dictatedWords),
             V4Text("%@")
                 .filled({V4Text::plural(record.dictatedWords, "word by voice", "words by voice")})
-                .resolvedString());
+                .resolved());
     }
     if (show.contains("pace") && offersPace(model)) {
-        facts.emplace_back(paceValue(*model.voiceSpeedup()), V4Text("faster than by hand").resolvedString());
+        facts.emplace_back(paceValue(*model.voiceSpeedup()), V4Text("faster than by hand").resolved());
     }
     if (show.contains("meet")) {
         facts.emplace_back(V4StatsModel::durationText(record.meetingSeconds),
-                           V4Text("of meetings transcribed").resolvedString());
+                           V4Text("of meetings transcribed").resolved());
     }
     if (show.contains("layout")) {
         facts.emplace_back(
             std::to_string(record.layoutCorrections),
             V4Text("%@")
                 .filled({V4Text::plural(record.layoutCorrections, "layout fix", "layout fixes")})
-                .resolvedString());
+                .resolved());
     }
     return facts;
 }
 
-std::string V4ShareSheet::toggleText(const std::string& key, const V4StatsModel& model) const {
+V4Text V4ShareSheet::toggleText(const std::string& key, const V4StatsModel& model) const {
     const MonthlyStatsMonth& record = model.record;
     if (key == "words") {
         return V4Text("%@ %@ by voice")
             .filled({V4StatsModel::numberText(record.dictatedWords),
-                     V4Text::plural(record.dictatedWords, "word", "words")})
-            .resolvedString();
+                     V4Text::plural(record.dictatedWords, "word", "words")});
     }
     if (key == "pace") {
         return V4Text("%@× faster than by hand")
-            .filled({V4StatsModel::decimalText(model.voiceSpeedup().value_or(0), 1)})
-            .resolvedString();
+            .filled({V4StatsModel::decimalText(model.voiceSpeedup().value_or(0), 1)});
     }
     if (key == "meet") {
         return V4Text("%@ of meetings transcribed")
-            .filled({V4StatsModel::durationText(record.meetingSeconds)})
-            .resolvedString();
+            .filled({V4StatsModel::durationText(record.meetingSeconds)});
     }
-    return V4Text("%@ %@")
-        .filled({std::to_string(record.layoutCorrections),
-                 V4Text::plural(record.layoutCorrections, "layout fix", "layout fixes")})
-        .resolvedString();
+    return V4Text("%@ %@").filled({std::to_string(record.layoutCorrections),
+                                   V4Text::plural(record.layoutCorrections, "layout fix", "layout fixes")});
 }
 
 V4ShareImage V4ShareSheet::shareImage(const Choices& choices) const {
@@ -115,7 +110,7 @@ std::string V4ShareSheet::suggestedName(platform::Date month) {
     return "marlet-" + std::to_string(parts.year) + "-" + number + ".png";
 }
 
-void V4ShareSheet::copyImage(const Choices& choices, std::function<void(std::string)> done) const {
+void V4ShareSheet::copyImage(const Choices& choices, std::function<void(InterfaceText)> done) const {
     std::optional<std::string> bytes = pngData(choices);
     if (!bytes) {
         return;
@@ -125,10 +120,10 @@ void V4ShareSheet::copyImage(const Choices& choices, std::function<void(std::str
     auto item = platform::PasteboardItem::make();
     item->setData(std::string(platform::Pasteboard::pngType), std::move(*bytes));
     pasteboard.writeObjects({item});
-    done(V4Text("Image copied — paste it into a post or chat").resolvedString());
+    done(V4Text("Image copied — paste it into a post or chat"));
 }
 
-void V4ShareSheet::saveImage(const Choices& choices, std::function<void(std::string)> done) const {
+void V4ShareSheet::saveImage(const Choices& choices, std::function<void(InterfaceText)> done) const {
     std::optional<std::string> bytes = pngData(choices);
     if (!bytes) {
         return;
@@ -146,7 +141,7 @@ void V4ShareSheet::saveImage(const Choices& choices, std::function<void(std::str
 }
 
 void V4ShareSheet::finishSave(const std::string& bytes, std::optional<std::filesystem::path> file,
-                              const std::function<void(std::string)>& done) {
+                              const std::function<void(InterfaceText)>& done) {
     if (!file) {
         return;
     }
@@ -158,7 +153,7 @@ void V4ShareSheet::finishSave(const std::string& bytes, std::optional<std::files
         Log::write("settings: share image not saved - " + written.error().operation + " errno " +
                    std::to_string(written.error().code));
     }
-    done(status.resolvedString());
+    done(status);
 }
 
 } // namespace marlet

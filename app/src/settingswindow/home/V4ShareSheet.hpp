@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/Bitmap.hpp"
 #include "platform/ui/Context.hpp"
@@ -27,7 +28,7 @@ struct V4ShareSheet {
         V4ShareFormat format = V4ShareFormat::post;
         std::optional<bool> night; // none follows the palette
         std::set<std::string> show{"words", "pace", "meet"};
-        std::string done; // the status line under the buttons
+        InterfaceText done; // the status line under the buttons
     };
     struct Effects {
         // Draws the card into its bitmap; none when no image comes out.
@@ -51,22 +52,22 @@ struct V4ShareSheet {
     static std::optional<ui::Bitmap> renderCard(const V4ShareImage& image);
 
     // The export actions; each reports the status line it leaves through `done`.
-    void copyImage(const Choices& choices, std::function<void(std::string)> done) const;
-    void saveImage(const Choices& choices, std::function<void(std::string)> done) const;
+    void copyImage(const Choices& choices, std::function<void(InterfaceText)> done) const;
+    void saveImage(const Choices& choices, std::function<void(InterfaceText)> done) const;
     static void finishSave(const std::string& bytes, std::optional<std::filesystem::path> file,
-                           const std::function<void(std::string)>& done);
+                           const std::function<void(InterfaceText)>& done);
 
     ui::View body(ui::Context& context) const;
 
 private:
     bool offersPace(const V4StatsModel& model) const;
-    std::string toggleText(const std::string& key, const V4StatsModel& model) const;
+    V4Text toggleText(const std::string& key, const V4StatsModel& model) const;
     ui::View preview(const Choices& choices) const;
     ui::View controls(const Choices& choices, ui::State<Choices> state) const;
     ui::View sectionTitle(const V4Text& title) const;
-    ui::View factToggle(const std::string& key, const std::string& text, bool on,
+    ui::View factToggle(const std::string& key, const InterfaceText& text, bool on,
                         ui::State<Choices> state) const;
-    ui::View factToggleRow(const std::string& text, bool on) const;
+    ui::View factToggleRow(const InterfaceText& text, bool on) const;
     ui::View checkBox(bool on) const;
     ui::View actionButtons(const Choices& choices, ui::State<Choices> state) const;
     ui::View closeButton() const;

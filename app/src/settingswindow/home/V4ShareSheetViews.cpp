@@ -15,7 +15,7 @@
 namespace marlet {
 namespace {
 
-ui::View styledText(const std::string& text, V4Font::Style style) {
+ui::View styledText(const InterfaceText& text, V4Font::Style style) {
     return V4Font::styled(ui::Text(text), style);
 }
 
@@ -81,24 +81,23 @@ ui::View V4ShareSheet::controls(const Choices& choices, ui::State<Choices> state
     V4StatsModel model = statsModel();
     bool night = choices.night.value_or(p.dark);
     std::vector<ui::View> column = {
-        styledText(V4Text("Share your results").resolvedString(),
+        styledText(V4Text("Share your results"),
                    {.size = 17, .weight = ui::FontWeight::bold, .lineHeight = 1.4})
             .padding({.bottom = 3}),
-        styledText(V4Text("The image is made on this Mac and shows only what you select").resolvedString(),
-                   {.size = 12})
+        styledText(V4Text("The image is made on this Mac and shows only what you select"), {.size = 12})
             .foreground(p.sec())
             .fixedSize(false, true),
         sectionTitle(V4Text("Format")),
-        V4Seg<V4ShareFormat>{{{V4ShareFormat::post, V4Text("Post 4:5").resolvedString()},
-                              {V4ShareFormat::square, V4Text("Square").resolvedString()},
-                              {V4ShareFormat::story, V4Text("Story 9:16").resolvedString()}},
+        V4Seg<V4ShareFormat>{{{V4ShareFormat::post, V4Text("Post 4:5")},
+                              {V4ShareFormat::square, V4Text("Square")},
+                              {V4ShareFormat::story, V4Text("Story 9:16")}},
                              choices.format,
                              p,
                              choose<V4ShareFormat, V4ShareFormat>(state, &Choices::format)}
             .body()
             .accessibilityIdentifier("share-format"),
         sectionTitle(V4Text("Background")),
-        V4Seg<bool>{{{true, V4Text("Night").resolvedString()}, {false, V4Text("Day").resolvedString()}},
+        V4Seg<bool>{{{true, V4Text("Night")}, {false, V4Text("Day")}},
                     night,
                     p,
                     choose<std::optional<bool>, bool>(state, &Choices::night)}
@@ -123,13 +122,13 @@ ui::View V4ShareSheet::controls(const Choices& choices, ui::State<Choices> state
 }
 
 ui::View V4ShareSheet::sectionTitle(const V4Text& title) const {
-    return styledText(uppercasedForInterface(title.resolvedString()),
+    return styledText(InterfaceText(title).uppercased(),
                       {.size = 12, .weight = ui::FontWeight::semibold, .lineHeight = 1.4, .tracking = 0.09})
         .foreground(p.ter())
         .padding({.top = 16, .bottom = 6});
 }
 
-ui::View V4ShareSheet::factToggle(const std::string& key, const std::string& text, bool on,
+ui::View V4ShareSheet::factToggle(const std::string& key, const InterfaceText& text, bool on,
                                   ui::State<Choices> state) const {
     return ui::Button(factToggleRow(text, on).contentShape(ui::Shape::rectangle()),
                       [state, key] {
@@ -142,7 +141,7 @@ ui::View V4ShareSheet::factToggle(const std::string& key, const std::string& tex
         .accessibilityIdentifier("share-fact-" + key);
 }
 
-ui::View V4ShareSheet::factToggleRow(const std::string& text, bool on) const {
+ui::View V4ShareSheet::factToggleRow(const InterfaceText& text, bool on) const {
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
                       {checkBox(on), styledText(text, {.size = 12.5, .lineHeight = 1.4})})
         .padding({.top = 4, .bottom = 4});
@@ -154,7 +153,8 @@ ui::View V4ShareSheet::checkBox(bool on) const {
         rounded(5).strokeBorder(on ? ui::Color::clear() : p.ctlLine(), {.lineWidth = 1.5}),
     };
     if (on) {
-        layers.push_back(styledText("✓", {.size = 12, .weight = ui::FontWeight::bold, .lineHeight = 1.0})
+        layers.push_back(styledText(InterfaceText::verbatim("✓"),
+                                    {.size = 12, .weight = ui::FontWeight::bold, .lineHeight = 1.0})
                              .foreground(ui::Color::white()));
     }
     return ui::ZStack(ui::Alignment::center(), std::move(layers)).frame(16, 16);
@@ -162,7 +162,7 @@ ui::View V4ShareSheet::checkBox(bool on) const {
 
 ui::View V4ShareSheet::actionButtons(const Choices& choices, ui::State<Choices> state) const {
     V4ShareSheet sheet = *this;
-    auto report = [state](std::string message) {
+    auto report = [state](InterfaceText message) {
         Choices next = state.get();
         next.done = std::move(message);
         state.set(next);
@@ -170,11 +170,11 @@ ui::View V4ShareSheet::actionButtons(const Choices& choices, ui::State<Choices> 
     return ui::HStack(
         {.alignment = ui::VerticalAlignment::center, .spacing = 8},
         {ui::Button(
-             v4CaptionText(V4Text("Copy").resolvedString(), true),
+             v4CaptionText(V4Text("Copy"), true),
              [sheet, choices, report] { sheet.copyImage(choices, report); }, V4ButtonStyle{p, true})
              .accessibilityIdentifier("share-copy"),
          ui::Button(
-             v4CaptionText(V4Text("Save PNG").resolvedString(), false),
+             v4CaptionText(V4Text("Save PNG"), false),
              [sheet, choices, report] { sheet.saveImage(choices, report); }, V4ButtonStyle{p, false})
              .accessibilityIdentifier("share-save")});
 }
@@ -182,7 +182,7 @@ ui::View V4ShareSheet::actionButtons(const Choices& choices, ui::State<Choices> 
 ui::View V4ShareSheet::closeButton() const {
     V4State* state = v4;
     return ui::Button(MarletCloseIcon{16, p.ter()}, [state] { state->setOverlay(std::nullopt); })
-        .accessibilityLabel(V4Text("Close").resolvedString())
+        .accessibilityLabel(V4Text("Close").resolved())
         .accessibilityIdentifier("share-close");
 }
 

@@ -28,7 +28,7 @@ ui::View V4AppIcon::body() const {
     ui::View face =
         picture ? ui::View(ui::Image::bitmap(picture, *icon, 1).resizable())
                 : ui::View(square.fill(ui::Color::hex(0x6B7280)))
-                      .overlay(V4Font::styled(ui::Text(initials(name)),
+                      .overlay(V4Font::styled(ui::Text::verbatim(initials(name)),
                                               {.size = 12, .weight = ui::FontWeight::bold, .lineHeight = 1})
                                    .foreground(ui::Color::white()));
     return face.frame(side, side).clipShape(square);

@@ -30,9 +30,9 @@ void kernLastCharacter(std::vector<ui::TextRun>& runs) {
     runs.push_back(std::move(tail));
 }
 
-} // namespace
-
-V4BeforeAfter V4BeforeAfter::markedText(std::string label, std::string_view sample, const V4Palette& p) {
+// The sample's runs: its bracketed parts highlighted, brackets left out.
+std::vector<ui::TextRun> marked(std::string_view sample, const V4Palette& p) {
+    constexpr double kerning = V4BeforeAfter::kerning;
     std::vector<ui::TextRun> runs;
     std::string_view rest = sample;
     while (true) {
@@ -56,19 +56,27 @@ V4BeforeAfter V4BeforeAfter::markedText(std::string label, std::string_view samp
         if (close > open + 1) {
             // Spaced out letter by letter, which also holds it apart from what follows.
             runs.push_back({.text = std::string(rest.substr(open + 1, close - open - 1)),
-                            .font = ui::Font::system(textSize, ui::FontWeight::bold),
+                            .font = ui::Font::system(V4BeforeAfter::textSize, ui::FontWeight::bold),
                             .color = p.acc(),
                             .background = p.sel(),
                             .kerning = kerning});
         }
         rest = rest.substr(close + 1);
     }
-    return {std::move(label), ui::Text(std::move(runs)), false, p};
+    return runs;
+}
+
+} // namespace
+
+V4BeforeAfter V4BeforeAfter::markedText(InterfaceText label, const InterfaceText& sample,
+                                        const V4Palette& p) {
+    return {std::move(label),
+            ui::Text::inRuns(sample, [&p](const std::string& words) { return marked(words, p); }), false, p};
 }
 
 ui::View V4BeforeAfter::body() const {
     return ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 12},
-                      {V4Font::styled(ui::Text(uppercasedForInterface(label)),
+                      {V4Font::styled(ui::Text(label.uppercased()),
                                       {.size = 12, .weight = ui::FontWeight::semibold, .tracking = 0.04})
                            .foreground(first ? p.ter() : p.acc())
                            // A label longer than its column runs into the gap rather than breaking.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -15,7 +16,7 @@ struct V4BeforeAfter {
     static constexpr double kerning = 2;
     static constexpr double textSize = 13.5;
 
-    std::string label; // resolved by the caller
+    InterfaceText label;
     ui::Text text;
     bool first = false;
     V4Palette p;
@@ -24,7 +25,7 @@ struct V4BeforeAfter {
     // out by a little kerning on every one of its characters and held apart from the text before it by
     // the same kerning on that text's last character; one at the very start leans on a zero-width
     // space that carries the highlight's background.
-    static V4BeforeAfter markedText(std::string label, std::string_view sample, const V4Palette& p);
+    static V4BeforeAfter markedText(InterfaceText label, const InterfaceText& sample, const V4Palette& p);
 
     ui::View body() const;
 };

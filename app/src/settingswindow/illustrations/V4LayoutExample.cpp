@@ -8,7 +8,7 @@
 namespace marlet {
 namespace {
 
-ui::View layoutChip(const std::string& text, ui::Color ink, ui::Color fill) {
+ui::View layoutChip(const InterfaceText& text, ui::Color ink, ui::Color fill) {
     return ui::Text(text)
         .font(ui::Font::system(12.5, ui::FontWeight::semibold, ui::FontDesign::monospaced))
         .lineLimit(1)
@@ -23,9 +23,9 @@ ui::View layoutChip(const std::string& text, ui::Color ink, ui::Color fill) {
 
 ui::View V4LayoutExample::body() const {
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
-                      {layoutChip(V4Text::localized("руддщ"), p.sec(), p.fill()),
-                       V4Font::styled(ui::Text("→"), {.size = 12.5}).foreground(p.ter()),
-                       layoutChip(V4Text::localized("hello"), p.acc(), p.sel())});
+                      {layoutChip(V4Text("руддщ"), p.sec(), p.fill()),
+                       V4Font::styled(ui::Text::verbatim("→"), {.size = 12.5}).foreground(p.ter()),
+                       layoutChip(V4Text("hello"), p.acc(), p.sel())});
 }
 
 } // namespace marlet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/V4Palette.hpp"
 #include "platform/ui/View.hpp"
 
@@ -12,7 +13,7 @@ namespace ui = platform::ui;
 
 // A small outlined capsule button for quick picks in a row.
 struct V4QuickButton {
-    std::string title; // resolved by the caller
+    InterfaceText title;
     V4Palette p;
     std::function<void()> action;
 

@@ -14,7 +14,7 @@ namespace marlet {
 namespace {
 
 ui::View text(std::string value, const ui::Font& font, ui::Color color) {
-    return ui::Text(std::move(value)).font(font).foreground(color).fixedSize(false, true);
+    return ui::Text::verbatim(std::move(value)).font(font).foreground(color).fixedSize(false, true);
 }
 
 } // namespace
@@ -80,7 +80,7 @@ ui::View ThirdPartyNoticesView::card(const ThirdPartyNotice& notice) const {
                    {text(notice.name, F::semibold13(), w.ink()), text(notice.author, F::system12(), w.ink3()),
                     text(ThirdPartyNotice::localizedPurpose(notice.purpose), F::system11(), w.ink2())})
             .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
-    ui::View license = ui::Text(notice.license)
+    ui::View license = ui::Text::verbatim(notice.license)
                            .font(F::system(13, ui::FontWeight::semibold))
                            .foreground(w.accent())
                            .fixedSize();

@@ -16,10 +16,10 @@ namespace {
 
 ui::View dictationFormatRow(const V4Palette& p, const V4Text& label, const V4Text& hint, std::string_view key,
                             const ui::State<bool>& on) {
-    return V4Row{.label = label.resolvedString(),
+    return V4Row{.label = label,
                  .lead = std::nullopt,
                  .labelExtra = std::nullopt,
-                 .hint = hint.resolvedString(),
+                 .hint = hint,
                  .warn = false,
                  .p = p,
                  .control = ui::View(V4Switch{.on = on.get(),

@@ -8,10 +8,10 @@
 namespace marlet::V4MeetingAudioRetention {
 
 std::vector<Option> options() {
-    return {{0, V4Text::localized("after transcription")},
-            {7, V4Text::localized("after 7 days")},
-            {30, V4Text::localized("after 30 days")},
-            {-1, V4Text::localized("never")}};
+    return {{0, V4Text("after transcription")},
+            {7, V4Text("after 7 days")},
+            {30, V4Text("after 30 days")},
+            {-1, V4Text("never")}};
 }
 
 std::int64_t shownValue(std::int64_t stored) {

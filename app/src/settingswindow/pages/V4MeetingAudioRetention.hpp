@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -10,7 +12,7 @@ namespace marlet {
 // How long meeting audio stays on disk: (days, title) in the interface language, -1 for never.
 namespace V4MeetingAudioRetention {
 
-using Option = std::pair<std::int64_t, std::string>;
+using Option = std::pair<std::int64_t, InterfaceText>;
 
 // The four choices, in their order.
 std::vector<Option> options();

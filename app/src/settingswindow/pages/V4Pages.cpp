@@ -17,7 +17,7 @@ namespace marlet {
 
 ui::View V4Pages::frame(const V4Text& title, std::vector<ui::View> groups) const {
     return V4PageFrame{
-        title.resolvedString(), p, v4->compact,
+        title, p, v4->compact,
         ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(groups))};
 }
 
@@ -29,7 +29,7 @@ std::function<void()> V4Pages::act(void (PrefsWindow::*action)()) const {
     };
 }
 
-ui::View V4Pages::row(std::string label, std::optional<std::string> hint, ui::View control,
+ui::View V4Pages::row(InterfaceText label, std::optional<InterfaceText> hint, ui::View control,
                       std::optional<ui::View> lead, bool warn) const {
     return V4Row{.label = std::move(label),
                  .lead = std::move(lead),
@@ -40,7 +40,7 @@ ui::View V4Pages::row(std::string label, std::optional<std::string> hint, ui::Vi
                  .control = std::move(control)};
 }
 
-ui::View V4Pages::selectRow(std::string label, std::optional<std::string> hint, ui::View select,
+ui::View V4Pages::selectRow(InterfaceText label, std::optional<InterfaceText> hint, ui::View select,
                             std::optional<ui::View> lead) const {
     return V4Row{.label = std::move(label),
                  .lead = std::move(lead),
@@ -53,31 +53,35 @@ ui::View V4Pages::selectRow(std::string label, std::optional<std::string> hint, 
 }
 
 ui::View V4Pages::group(std::optional<V4Text> title, std::vector<ui::View> rows,
-                        std::optional<std::string> foot) const {
+                        std::optional<InterfaceText> foot) const {
     std::optional<ui::Text> footText;
     if (foot) {
         footText = ui::Text(*foot);
     }
-    return V4Group{.title = title ? std::optional(title->resolvedString()) : std::nullopt,
+    return V4Group{.title = title ? std::optional(*title) : std::nullopt,
                    .titleBadge = std::nullopt,
                    .foot = std::move(footText),
                    .p = p,
                    .rows = std::move(rows)};
 }
 
-ui::View V4Pages::button(std::string label, std::function<void()> action, ButtonKind kind) const {
-    ui::View text = ui::Text(std::move(label)).font(ui::Font::system(13));
+ui::View V4Pages::button(const InterfaceText& label, std::function<void()> action, ButtonKind kind) const {
+    ui::View text = ui::Text(label).font(ui::Font::system(13));
     if (kind == ButtonKind::small) {
         return ui::Button(std::move(text), std::move(action), V4TextButtonStyle{p});
     }
     return ui::Button(std::move(text), std::move(action), V4ButtonStyle{p, kind == ButtonKind::primary});
 }
 
-std::string V4Pages::argumentText(const V4Text& format, std::string value) {
-    return format.filled({std::move(value)}).resolvedString();
+InterfaceText V4Pages::argumentText(const V4Text& format, std::string value) {
+    return format.filled({std::move(value)});
 }
 
-ui::View V4Pages::featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const {
+InterfaceText V4Pages::reloadedText(const std::string& text) {
+    return InterfaceText::verbatim(text);
+}
+
+ui::View V4Pages::featureHero(V4Icon icon, InterfaceText title, InterfaceText text, ui::View actions) const {
     return V4Hero{icon, std::move(title), std::move(text), p, std::move(actions)};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Palette.hpp"
 #include "dictation/LearnedDictationReplacement.hpp"
@@ -85,12 +86,12 @@ struct V4Pages {
     ui::View frame(const V4Text& title, std::vector<ui::View> groups) const;
     // The rows and groups every page builds from. An action of the controller does nothing without one.
     std::function<void()> act(void (PrefsWindow::*action)()) const;
-    ui::View row(std::string label, std::optional<std::string> hint, ui::View control,
+    ui::View row(InterfaceText label, std::optional<InterfaceText> hint, ui::View control,
                  std::optional<ui::View> lead = std::nullopt, bool warn = false) const;
     // A row whose select cuts its own title before the row's label.
-    ui::View selectRow(std::string label, std::optional<std::string> hint, ui::View select,
+    ui::View selectRow(InterfaceText label, std::optional<InterfaceText> hint, ui::View select,
                        std::optional<ui::View> lead = std::nullopt) const;
-    ui::View switchRow(std::string label, std::optional<std::string> hint, bool on,
+    ui::View switchRow(InterfaceText label, std::optional<InterfaceText> hint, bool on,
                        void (PrefsWindow::*action)(), bool disabled = false) const;
     // The switch alone, showing `on` and running the controller's `action` once per flip.
     ui::View switchControl(bool on, void (PrefsWindow::*action)(), bool disabled = false) const;
@@ -101,19 +102,19 @@ struct V4Pages {
     // A row's accessories side by side, centred on one line.
     ui::View centeredAccessory(const std::function<std::vector<ui::View>(const V4Pages&)>& content) const;
     // The caption of a row button.
-    static ui::View captionLabel(const std::string& text);
+    static ui::View captionLabel(const InterfaceText& text);
     ui::View group(std::optional<V4Text> title, std::vector<ui::View> rows,
-                   std::optional<std::string> foot = std::nullopt) const;
+                   std::optional<InterfaceText> foot = std::nullopt) const;
     // A button of the pages: primary, secondary or the small plain one.
     enum class ButtonKind { primary, secondary, small };
-    ui::View button(std::string label, std::function<void()> action, ButtonKind kind) const;
+    ui::View button(const InterfaceText& label, std::function<void()> action, ButtonKind kind) const;
 
     // A group whose foot has runs of its own.
     ui::View group(std::optional<V4Text> title, std::vector<ui::View> rows, ui::Text foot) const;
     // A one-line list row of the Dictionary and Layout exceptions pages, and the "×" that removes it.
     ui::View listRow(std::vector<ui::View> parts) const;
     ui::View listRow(ui::View content) const;
-    ui::View removeMark(std::string tooltip, std::function<void()> action) const;
+    ui::View removeMark(const InterfaceText& tooltip, std::function<void()> action) const;
     // The replacement editor's Add or Save: the edited rule written, saved and the editor emptied; a
     // source its stored line could not hold is refused with the reason under the editor.
     void commitReplacement() const;
@@ -134,7 +135,7 @@ struct V4Pages {
     // The badge of the heroes of features that run on this Mac.
     ui::View localHeroBadge() const;
     // The hero at the top of a feature page, the page's badge, picture or buttons in its actions.
-    ui::View featureHero(V4Icon icon, std::string title, std::string text, ui::View actions) const;
+    ui::View featureHero(V4Icon icon, InterfaceText title, InterfaceText text, ui::View actions) const;
 
     // The Dictation page's Mode group: the mode pick, the live-typing switch, the streaming model's
     // Download button (nothing while it downloads) and the live-typing model's caption.
@@ -147,7 +148,7 @@ struct V4Pages {
     // model download's bar.
     ui::View speechLanguageChoice() const;
     ui::View modelChoice() const;
-    ui::View speedEstimateCaption(const std::string& estimate) const;
+    ui::View speedEstimateCaption(const InterfaceText& estimate) const;
     ui::View manageModelsButton() const;
     ui::View modelDownloadProgress() const;
     // Its microphone, History and Storage groups: the input level's switch (disabled for a microphone
@@ -206,8 +207,11 @@ struct V4Pages {
     // What a shortcut's recorder must refuse: the other shortcuts in force, with the names it shows.
     std::vector<ShortcutConflict> keyConflicts(Shortcut shortcut) const;
 
-    // An interface text whose format has one "%@", filled with `value` and resolved.
-    static std::string argumentText(const V4Text& format, std::string value);
+    // An interface text whose format has one "%@", filled with `value`.
+    static InterfaceText argumentText(const V4Text& format, std::string value);
+    // A text the window's reload writes into its state again at each change of language (a status, a
+    // count), so the page shows it as it stands.
+    static InterfaceText reloadedText(const std::string& text);
     // When a history item was made: "today, " and the time, else the day, month and time, in the
     // interface language's arrangement.
     static std::string historyTime(platform::Date date);

@@ -57,7 +57,7 @@ ui::View appearanceChoiceFace(ui::View content, bool selected, double radius, co
 
 ui::View appearanceSectionHeader(const V4Text& title, const V4Palette& p) {
     return V4Font::styled(
-               ui::Text(uppercasedForInterface(title.resolvedString())),
+               ui::Text(InterfaceText(title).uppercased()),
                {.size = 12, .weight = ui::FontWeight::semibold, .lineHeight = 1.4, .tracking = 0.06})
         .foreground(p.ter())
         .padding({2, 2, 2, 0});
@@ -82,10 +82,9 @@ ui::View styleCard(const StyleCardChoice& choice, const V4Pages& pages) {
     const bool selected = pages.st->orbStyle.get() == choice.style;
     ui::View texts = ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {V4Font::styled(ui::Text(choice.title.resolvedString()), {.size = 13, .weight = ui::FontWeight::bold})
+        {V4Font::styled(ui::Text(choice.title), {.size = 13, .weight = ui::FontWeight::bold})
              .foreground(selected ? p.acc() : p.ink()),
-         V4Font::styled(ui::Text(choice.subtitle.resolvedString()), {.size = 12, .lineHeight = 1.3})
-             .foreground(p.sec())});
+         V4Font::styled(ui::Text(choice.subtitle), {.size = 12, .lineHeight = 1.3}).foreground(p.sec())});
     ui::View card = ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
                                {styleThumbnail(choice.thumbnail), texts, ui::Spacer(0)})
                         .padding(6);
@@ -103,7 +102,7 @@ ui::View positionChip(PresenceStyle placement, const V4Text& title, const V4Page
     const V4Palette& p = pages.p;
     const bool selected = pages.st->presence.get() == placement;
     ui::View label =
-        V4Font::styled(ui::Text(title.resolvedString()),
+        V4Font::styled(ui::Text(title),
                        {.size = 12, .weight = selected ? ui::FontWeight::semibold : ui::FontWeight::regular})
             .foreground(selected ? p.acc() : p.sec())
             .frame({.minWidth = 10, .maxWidth = ui::infinity, .minHeight = 40, .maxHeight = 40});
@@ -140,7 +139,7 @@ ui::View onScreenGroupContent(const V4Pages& pages) {
 }
 
 template <class Value>
-ui::View appearanceSegments(std::vector<std::pair<Value, std::string>> options, Value value,
+ui::View appearanceSegments(std::vector<std::pair<Value, InterfaceText>> options, Value value,
                             const V4Pages& pages, void (PrefsWindow::*set)(Value)) {
     return V4Seg<Value>{.options = std::move(options),
                         .value = value,
@@ -164,17 +163,17 @@ ui::View V4Pages::cursorOrbSwitch() const {
 
 ui::View V4Pages::windowThemeChoice() const {
     // The windows drawn ahead in the other scheme while it shows, for the change it offers.
-    return appearanceSegments<AppAppearance>({{AppAppearance::system, V4Text::localized("Same as macOS")},
-                                              {AppAppearance::light, V4Text::localized("Light")},
-                                              {AppAppearance::dark, V4Text::localized("Dark")}},
+    return appearanceSegments<AppAppearance>({{AppAppearance::system, V4Text("Same as macOS")},
+                                              {AppAppearance::light, V4Text("Light")},
+                                              {AppAppearance::dark, V4Text("Dark")}},
                                              st->appearance.get(), *this, &PrefsWindow::setAppearance)
         .preference<ui::DrawAhead::OffersAppearanceChoice>(true);
 }
 
 ui::View V4Pages::hoverMenuStyleChoice() const {
-    return appearanceSegments<QuickMenuStyle>({{QuickMenuStyle::full, V4Text::localized("Full")},
-                                               {QuickMenuStyle::strip, V4Text::localized("Strip")},
-                                               {QuickMenuStyle::wings, V4Text::localized("Brow wings")}},
+    return appearanceSegments<QuickMenuStyle>({{QuickMenuStyle::full, V4Text("Full")},
+                                               {QuickMenuStyle::strip, V4Text("Strip")},
+                                               {QuickMenuStyle::wings, V4Text("Brow wings")}},
                                               st->quickMenuStyle.get(), *this,
                                               &PrefsWindow::setQuickMenuStyle);
 }
@@ -199,32 +198,30 @@ ui::View V4Pages::appearance() const {
     const QuickMenuStyle menuStyle = st->quickMenuStyle.get();
     std::vector<ui::View> groups;
     groups.push_back(V4Group{
-        .title = V4Text::localized("Marlet on screen"),
+        .title = V4Text("Marlet on screen"),
         .titleBadge = std::nullopt,
-        .foot = ui::Text(
-            presence == PresenceStyle::barIcon
-                ? V4Text::localized("In the menu bar Marlet shows just an icon that comes alive while "
-                                    "recording.")
-                : V4Text::localized("This is how Marlet looks while you dictate, at actual size.")),
+        .foot = ui::Text(presence == PresenceStyle::barIcon
+                             ? V4Text("In the menu bar Marlet shows just an icon that comes alive while "
+                                      "recording.")
+                             : V4Text("This is how Marlet looks while you dictate, at actual size.")),
         .p = p,
         .rows = {onScreenGroupContent(*this)}});
     groups.push_back(
         group(std::nullopt,
-              {row(V4Text::localized("Cursor orb"),
-                   V4Text::localized("Reacts to your voice: yellow for dictation, blue for voice commands"),
+              {row(V4Text("Cursor orb"),
+                   V4Text("Reacts to your voice: yellow for dictation, blue for voice commands"),
                    cursorOrbSwitch()),
-               row(V4Text::localized("Window theme"), V4Text::localized("Changes all windows at once"),
-                   windowThemeChoice()),
-               row(V4Text::localized("Hover menu"),
+               row(V4Text("Window theme"), V4Text("Changes all windows at once"), windowThemeChoice()),
+               row(V4Text("Hover menu"),
                    menuStyle == QuickMenuStyle::wings && bottom
-                       ? V4Text::localized("A bottom corner has no brow, so the strip opens there")
-                       : V4Text::localized("What opens when you point at Marlet"),
+                       ? V4Text("A bottom corner has no brow, so the strip opens there")
+                       : V4Text("What opens when you point at Marlet"),
                    hoverMenuStyleChoice()),
-               row(V4Text::localized("AI replies in the menu"), std::nullopt,
+               row(V4Text("AI replies in the menu"), std::nullopt,
                    hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::cloudActions)),
-               row(V4Text::localized("Clipboard in the menu"), std::nullopt,
+               row(V4Text("Clipboard in the menu"), std::nullopt,
                    hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::clips)),
-               row(V4Text::localized("Meetings in the menu"), std::nullopt,
+               row(V4Text("Meetings in the menu"), std::nullopt,
                    hoverMenuSectionSwitch(QuickPanelState::FlyoutKind::meetings))}));
     return frame(V4Text("Appearance"), std::move(groups));
 }

@@ -26,19 +26,20 @@ ui::View V4Pages::awakeStatusRow() const {
     ui::View control;
     if (st->stayAwakeOrphan.get()) {
         control = ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
-                             {button(Localization::string("prefs.stayAwake.keep", "Оставить запрет"),
+                             {button(TableText{"prefs.stayAwake.keep", "Оставить запрет"},
                                      act(&PrefsWindow::rearmStayAwake), ButtonKind::small),
-                              button(Localization::string("prefs.stayAwake.fix", "Снять запрет"),
+                              button(TableText{"prefs.stayAwake.fix", "Снять запрет"},
                                      act(&PrefsWindow::releaseOrphanedStayAwake), ButtonKind::primary)});
     }
-    return row(st->stayAwakeStatus.get(), std::nullopt, std::move(control), std::nullopt, true);
+    return row(reloadedText(st->stayAwakeStatus.get()), std::nullopt, std::move(control), std::nullopt, true);
 }
 
 ui::View V4Pages::awakeDurationChoice() const {
-    std::vector<std::pair<std::int64_t, std::string>> durations;
+    std::vector<std::pair<std::int64_t, InterfaceText>> durations;
     for (const int hours : StayAwake::hourChoices) {
-        durations.emplace_back(hours, hours == 0 ? V4Text("Never").resolvedWithContext("awake duration")
-                                                 : argumentText(V4Text("%@ h"), std::to_string(hours)));
+        durations.emplace_back(hours, hours == 0
+                                          ? InterfaceText(V4Text("Never").withContext("awake duration"))
+                                          : argumentText(V4Text("%@ h"), std::to_string(hours)));
     }
     return V4Seg<std::int64_t>{.options = std::move(durations),
                                .value = st->stayAwakeHours.get(),
@@ -51,15 +52,14 @@ ui::View V4Pages::awakeDurationChoice() const {
 }
 
 ui::View V4Pages::awakeDisplayChoice() const {
-    return V4Seg<bool>{
-        .options = {{true, V4Text::localized("Keep on")}, {false, V4Text::localized("Let it sleep")}},
-        .value = st->stayAwakeKeepDisplay.get(),
-        .p = p,
-        .pick = [c = ctl](const bool& keep) {
-            if (c) {
-                c->setStayAwakeKeepDisplay(keep);
-            }
-        }};
+    return V4Seg<bool>{.options = {{true, V4Text("Keep on")}, {false, V4Text("Let it sleep")}},
+                       .value = st->stayAwakeKeepDisplay.get(),
+                       .p = p,
+                       .pick = [c = ctl](const bool& keep) {
+                           if (c) {
+                               c->setStayAwakeKeepDisplay(keep);
+                           }
+                       }};
 }
 
 // Switching the floor back on offers the usual floor, not the one used before.
@@ -78,9 +78,9 @@ ui::View V4Pages::awakeBatterySwitch() const {
 }
 
 ui::View V4Pages::awakeMenuRow() const {
-    return switchRow(V4Text::localized("Show in the Marlet menu"),
-                     V4Text::localized("Turn it on and off right from the Marlet menu"),
-                     st->stayAwakeMenuButton.get(), &PrefsWindow::toggleStayAwakeMenuButton);
+    return switchRow(V4Text("Show in the Marlet menu"),
+                     V4Text("Turn it on and off right from the Marlet menu"), st->stayAwakeMenuButton.get(),
+                     &PrefsWindow::toggleStayAwakeMenuButton);
 }
 
 ui::View V4Pages::awake() const {
@@ -89,19 +89,19 @@ ui::View V4Pages::awake() const {
     const bool usable = st->stayAwakeUsable.get();
     std::vector<ui::View> groups;
 
-    std::string title = V4Text::localized("Your Mac stays awake while you work");
+    InterfaceText title = V4Text("Your Mac stays awake while you work");
     if (on) {
         title = st->stayAwakeUntil.get() > 0
                     ? argumentText(V4Text("Your Mac stays awake until %@"),
                                    TimeOfDay::text(platform::Date::fromUnix(st->stayAwakeUntil.get())))
-                    : V4Text::localized("Your Mac stays awake");
+                    : InterfaceText(V4Text("Your Mac stays awake"));
     }
     std::vector<ui::View> actions;
     if (on) {
         actions.push_back(
-            button(V4Text::localized("Turn off"), act(&PrefsWindow::toggleStayAwake), ButtonKind::secondary));
+            button(V4Text("Turn off"), act(&PrefsWindow::toggleStayAwake), ButtonKind::secondary));
         actions.push_back(button(
-            V4Text::localized("+1 hour"),
+            V4Text("+1 hour"),
             [c] {
                 if (c) {
                     c->setStayAwakeHours(1);
@@ -109,25 +109,24 @@ ui::View V4Pages::awake() const {
             },
             ButtonKind::small));
     } else {
-        actions.push_back(button(V4Text::localized("Turn on now"), act(&PrefsWindow::toggleStayAwake),
-                                 ButtonKind::primary));
+        actions.push_back(
+            button(V4Text("Turn on now"), act(&PrefsWindow::toggleStayAwake), ButtonKind::primary));
         if (st->stayAwakeMenuButton.get()) {
-            actions.push_back(
-                V4Font::styled(ui::Text(V4Text::localized("or from the Marlet menu")), {.size = 12})
-                    .foreground(p.sec()));
+            actions.push_back(V4Font::styled(ui::Text(V4Text("or from the Marlet menu")), {.size = 12})
+                                  .foreground(p.sec()));
         }
     }
     groups.push_back(featureHero(
         V4Icon::cup, std::move(title),
-        V4Text::localized("Long download, build, presentation or call? Your Mac stays "
-                          "awake for as long as you choose."),
+        V4Text("Long download, build, presentation or call? Your Mac stays "
+               "awake for as long as you choose."),
         ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(actions))
             .disabled(!usable)
             .opacity(usable ? 1 : 0.45)));
 
     if (!st->stayAwakeError.get().empty()) {
         // Kept apart from the card below it as the page's groups keep apart from each other.
-        groups.push_back(V4Font::styled(ui::Text(st->stayAwakeError.get().resolved()), {.size = 12.5})
+        groups.push_back(V4Font::styled(ui::Text(st->stayAwakeError.get()), {.size = 12.5})
                              .foreground(p.danger())
                              .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
                              .accessibilityIdentifier("prefs-stay-awake-error")
@@ -140,22 +139,19 @@ ui::View V4Pages::awake() const {
     const bool keepDisplay = st->stayAwakeKeepDisplay.get();
     groups.push_back(
         group(V4Text("How long"),
-              {row(V4Text::localized("Turn off after"), std::nullopt, awakeDurationChoice()),
-               row(V4Text::localized("Display"),
-                   keepDisplay
-                       ? V4Text::localized("The display stays on — for presentations and reading")
-                       : V4Text::localized("The display sleeps while your Mac keeps working on downloads and "
-                                           "builds"),
+              {row(V4Text("Turn off after"), std::nullopt, awakeDurationChoice()),
+               row(V4Text("Display"),
+                   keepDisplay ? V4Text("The display stays on — for presentations and reading")
+                               : V4Text("The display sleeps while your Mac keeps working on downloads and "
+                                        "builds"),
                    awakeDisplayChoice())},
-              V4Text::localized(
-                  "Your Mac stays awake while the lid is open. With the lid closed, only on power with an "
-                  "external display.")));
+              V4Text("Your Mac stays awake while the lid is open. With the lid closed, only on power with an "
+                     "external display.")));
     const std::int64_t floor = st->stayAwakeFloor.get();
-    groups.push_back(
-        group(V4Text("Battery"),
-              {row(argumentText(V4Text("Let Mac sleep below %@%% battery"),
-                                std::to_string(floor >= 1 ? floor : offeredBatteryFloor)),
-                   V4Text::localized("So the battery doesn’t die in your bag"), awakeBatterySwitch())}));
+    groups.push_back(group(V4Text("Battery"),
+                           {row(argumentText(V4Text("Let Mac sleep below %@%% battery"),
+                                             std::to_string(floor >= 1 ? floor : offeredBatteryFloor)),
+                                V4Text("So the battery doesn’t die in your bag"), awakeBatterySwitch())}));
     groups.push_back(group(std::nullopt, {awakeMenuRow()}));
     return frame(V4Text("Keep Mac awake"), std::move(groups));
 }

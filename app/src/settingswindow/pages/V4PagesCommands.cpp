@@ -53,11 +53,10 @@ SignInRow signInRow(CodexLoginState state) {
 }
 
 // The key the voice commands are held with, by name in the text's language.
-std::string commandsHeroText(const PrefsState& st) {
+V4Text commandsHeroText(const PrefsState& st) {
     const std::optional<V4Key> key = V4Key::make(st.commandKey.get());
     return V4Text("Hold %@ and say: “reply briefly”, “translate to English”, “make it polite”.")
-        .filled({key ? V4Text::Fill(key->label()) : V4Text::Fill(V4Text("right Option"))})
-        .resolvedString();
+        .filled({key ? V4Text::Fill(key->label()) : V4Text::Fill(V4Text("right Option"))});
 }
 
 // Turning on waits for the microphone and Accessibility: the switch stays off until both are there.
@@ -75,7 +74,7 @@ ui::View V4Pages::codexSignInRow(CodexLoginState state) const {
     ui::View control;
     if (shown.button) {
         control = button(
-            shown.button->resolvedString(),
+            *shown.button,
             [c = ctl, action = shown.action] {
                 if (c) {
                     action(*c);
@@ -83,16 +82,15 @@ ui::View V4Pages::codexSignInRow(CodexLoginState state) const {
             },
             shown.primary ? ButtonKind::primary : ButtonKind::secondary);
     }
-    return row("ChatGPT", shown.hint.resolvedString(), std::move(control), std::nullopt,
+    return row(InterfaceText::verbatim("ChatGPT"), shown.hint, std::move(control), std::nullopt,
                state == CodexLoginState::failed);
 }
 
 std::vector<ui::View> V4Pages::commandsSwitches() const {
-    return {row(V4Text::localized("Voice commands"), std::nullopt,
+    return {row(V4Text("Voice commands"), std::nullopt,
                 switchControl([](const PrefsState& state) { return state.commandKey.get().has_value(); },
                               flipVoiceCommands)),
-            row(V4Text::localized("Actions for selected text"),
-                V4Text::localized("Select text to see a button with actions"),
+            row(V4Text("Actions for selected text"), V4Text("Select text to see a button with actions"),
                 switchControl([](const PrefsState& state) { return state.selectionActionsEnabled.get(); },
                               [](const V4Pages& page) {
                                   if (page.ctl) {
@@ -103,8 +101,8 @@ std::vector<ui::View> V4Pages::commandsSwitches() const {
 
 ui::View V4Pages::commandRouteChoice() const {
     return V4Seg<ScreenCommandRoute>{
-        .options = {{ScreenCommandRoute::currentCloud, "Marlet"},
-                    {ScreenCommandRoute::personalCodex, V4Text::localized("My ChatGPT")}},
+        .options = {{ScreenCommandRoute::currentCloud, InterfaceText::verbatim("Marlet")},
+                    {ScreenCommandRoute::personalCodex, V4Text("My ChatGPT")}},
         .value = st->commandRoute.get(),
         .p = p,
         .pick = [c = ctl](const ScreenCommandRoute& picked) {
@@ -148,34 +146,30 @@ ui::Binding<std::string> V4Pages::signatureBinding() const {
 
 ui::View V4Pages::commands() const {
     std::vector<ui::View> groups;
-    groups.push_back(featureHero(V4Icon::bubble, V4Text::localized("Say what to do with text"),
-                                 commandsHeroText(*st), heroBadge(V4Text("cloud"), V4BadgeKind::cloud)));
+    groups.push_back(featureHero(V4Icon::bubble, V4Text("Say what to do with text"), commandsHeroText(*st),
+                                 heroBadge(V4Text("cloud"), V4BadgeKind::cloud)));
     groups.push_back(group(std::nullopt, commandsSwitches()));
 
-    std::vector<ui::View> route{row(V4Text::localized("Service"), std::nullopt, commandRouteChoice())};
+    std::vector<ui::View> route{row(V4Text("Service"), std::nullopt, commandRouteChoice())};
     if (st->commandRoute.get() == ScreenCommandRoute::personalCodex) {
         route.push_back(codexSignInRow(st->codexLoginState.get()));
     }
-    groups.push_back(
-        group(V4Text("Where to send"), std::move(route),
-              V4Text::localized("Applies to commands, actions for selected text and meeting notes. "
-                                "Only what the action needs is sent: the command, the selected or "
-                                "window text, the meeting transcript. Marlet asks permission once.")));
+    groups.push_back(group(V4Text("Where to send"), std::move(route),
+                           V4Text("Applies to commands, actions for selected text and meeting notes. "
+                                  "Only what the action needs is sent: the command, the selected or "
+                                  "window text, the meeting transcript. Marlet asks permission once.")));
 
     std::vector<ui::View> replies{
-        row(V4Text::localized("Insert the reply right away"), V4Text::localized("⌘Z undoes it"),
-            replyAutoInsertSwitch()),
-        row(V4Text::localized("Email signature"),
-            V4Text::localized("Append to email replies; the text is kept when turned off"),
+        row(V4Text("Insert the reply right away"), V4Text("⌘Z undoes it"), replyAutoInsertSwitch()),
+        row(V4Text("Email signature"), V4Text("Append to email replies; the text is kept when turned off"),
             signatureSwitch())};
     if (st->globalSignatureEnabled.get()) {
-        replies.push_back(
-            ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 7},
-                       {V4SignatureEditor{signatureBinding(), p},
-                        V4Font::styled(ui::Text(V4Text::localized("Return adds a new line")), {.size = 11})
-                            .foreground(p.sec())})
-                .padding({0, 18, 16, 18})
-                .accessibilityIdentifier("prefs-signature-editor"));
+        replies.push_back(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 7},
+                                     {V4SignatureEditor{signatureBinding(), p},
+                                      V4Font::styled(ui::Text(V4Text("Return adds a new line")), {.size = 11})
+                                          .foreground(p.sec())})
+                              .padding({0, 18, 16, 18})
+                              .accessibilityIdentifier("prefs-signature-editor"));
     }
     groups.push_back(group(V4Text("Replies"), std::move(replies)));
     return frame(V4Text("Voice commands"), std::move(groups));

@@ -51,13 +51,13 @@ ui::View V4Pages::openAtLoginSwitch() const {
 }
 
 ui::View V4Pages::updateDownloadButton() const {
-    return button(Localization::string("update.download", "Скачать"), act(&PrefsWindow::downloadUpdate),
+    return button(TableText{"update.download", "Скачать"}, act(&PrefsWindow::downloadUpdate),
                   ButtonKind::primary);
 }
 
 ui::View V4Pages::updateCheckAccessory() const {
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
-                      {button(Localization::string("update.checkNow", "Проверить сейчас"),
+                      {button(TableText{"update.checkNow", "Проверить сейчас"},
                               act(&PrefsWindow::checkForUpdates), ButtonKind::small),
                        V4Switch{.on = st->updateCheckAutomatic.get(),
                                 .disabled = false,
@@ -67,13 +67,13 @@ ui::View V4Pages::updateCheckAccessory() const {
 
 ui::View V4Pages::licensesButton() const {
     return button(
-        V4Text::localized("Licenses"), [state = v4] { state->licenses.set(true); }, ButtonKind::secondary);
+        V4Text("Licenses"), [state = v4] { state->licenses.set(true); }, ButtonKind::secondary);
 }
 
 // Feedback has its own window; it needs no settings window behind it.
 ui::View V4Pages::feedbackButton() const {
     return button(
-        V4Text::localized("Open…"), [] { FeedbackWindowController::shared().show(); }, ButtonKind::primary);
+        V4Text("Open…"), [] { FeedbackWindowController::shared().show(); }, ButtonKind::primary);
 }
 
 std::function<void()> V4Pages::whatsNewToggle() const {
@@ -81,26 +81,28 @@ std::function<void()> V4Pages::whatsNewToggle() const {
 }
 
 ui::View V4Pages::whatsNewItem(std::size_t position, const std::string& text) const {
-    return row(text, std::nullopt, ui::View()).id(ui::Id(position));
+    // The notes are read in the interface language as the page is built.
+    return row(InterfaceText::verbatim(text), std::nullopt, ui::View()).id(ui::Id(position));
 }
 
 ui::View V4Pages::general() const {
     std::vector<ui::View> groups;
     groups.push_back(group(
         V4Text("Language and startup"),
-        {selectRow(V4Text::localized("App language"), std::nullopt,
-                   ui::View(V4Select<std::string>{.options = {{std::string(AppLanguage::systemCode),
-                                                               V4Text::localized("Same as macOS")},
-                                                              {"ru", "Русский"},
-                                                              {"en", "English"}},
-                                                  .value = st->appLanguage.get(),
-                                                  .p = p,
-                                                  .fixedWidth = std::nullopt,
-                                                  .pick = appLanguagePick()})
+        {selectRow(V4Text("App language"), std::nullopt,
+                   ui::View(V4Select<std::string>{
+                                .options = {{std::string(AppLanguage::systemCode), V4Text("Same as macOS")},
+                                            // Each language in its own words.
+                                            {"ru", InterfaceText::verbatim("Русский")},
+                                            {"en", InterfaceText::verbatim("English")}},
+                                .value = st->appLanguage.get(),
+                                .p = p,
+                                .fixedWidth = std::nullopt,
+                                .pick = appLanguagePick()})
                        .accessibilityIdentifier("prefs-app-language"),
                    ui::View(V4IconView{V4Icon::gear, 15, 1.6}).foreground(p.acc()).frame(20, 20)),
-         row(V4Text::localized("Open at login"),
-             AppIdentity::isLocal() ? std::optional(V4Text::localized("Unavailable in Local test builds"))
+         row(V4Text("Open at login"),
+             AppIdentity::isLocal() ? std::optional(V4Text("Unavailable in Local test builds"))
                                     : std::nullopt,
              openAtLoginSwitch())}));
 
@@ -108,50 +110,48 @@ ui::View V4Pages::general() const {
         std::vector<ui::View> rows;
         const bool updater = st->updaterAvailable.get();
         if (const std::optional<std::string> version = st->updateVersion.get()) {
-            rows.push_back(row(Localization::format("update.available", "Доступна Marlet %1$@", {*version}),
-                               updater ? V4Text::localized("Opens the update window with the release notes")
-                                       : Localization::string("update.available.hint",
-                                                              "Откроется страница загрузки на сайте Marlet"),
-                               updateDownloadButton()));
+            rows.push_back(row(
+                InterfaceText(TableText{"update.available", "Доступна Marlet %1$@"}, {*version}),
+                updater ? InterfaceText(V4Text("Opens the update window with the release notes"))
+                        : TableText{"update.available.hint", "Откроется страница загрузки на сайте Marlet"},
+                updateDownloadButton()));
         }
-        rows.push_back(
-            row(Localization::string("update.automatic", "Проверять обновления автоматически"),
-                st->updateStatus.get()
-                    .value_or(TableText{"update.automatic.hint",
-                                        "Раз в день Marlet спрашивает у сайта Marlet номер последней версии"})
-                    .resolved(),
-                updateCheckAccessory()));
+        rows.push_back(row(TableText{"update.automatic", "Проверять обновления автоматически"},
+                           st->updateStatus.get().value_or(TableText{
+                               "update.automatic.hint",
+                               "Раз в день Marlet спрашивает у сайта Marlet номер последней версии"}),
+                           updateCheckAccessory()));
         if (updater) {
-            rows.push_back(switchRow(
-                V4Text::localized("Beta versions"),
-                V4Text::localized("New versions before everyone else. If you turn this off, you keep the "
-                                  "current version until the next stable release"),
-                st->updateBeta.get(), &PrefsWindow::toggleUpdateChannel));
+            rows.push_back(
+                switchRow(V4Text("Beta versions"),
+                          V4Text("New versions before everyone else. If you turn this off, you keep the "
+                                 "current version until the next stable release"),
+                          st->updateBeta.get(), &PrefsWindow::toggleUpdateChannel));
         }
         groups.push_back(group(V4Text("Updates"), std::move(rows)));
     }
 
     std::vector<ui::View> about;
-    about.push_back(row("Marlet " + V4Version::text(), std::string(makerName), licensesButton()));
+    about.push_back(row(InterfaceText::verbatim("Marlet " + V4Version::text()),
+                        InterfaceText::verbatim(std::string(makerName)), licensesButton()));
     if (FeedbackAvailability::isAvailable()) {
-        about.push_back(row(V4Text::localized("Send feedback"),
-                            V4Text::localized("A problem, idea, or question — no dictation text or audio"),
+        about.push_back(row(V4Text("Send feedback"),
+                            V4Text("A problem, idea, or question — no dictation text or audio"),
                             feedbackButton()));
     }
     const std::vector<std::string> items = news();
     if (!items.empty()) {
-        std::string hint = items.front();
+        InterfaceText hint = InterfaceText::verbatim(items.front());
         if (items.size() > 1) {
             // The first point's own full stop would stand before the dash: the sentence goes on.
             std::string first = items.front();
             if (first.ends_with('.') && !first.ends_with("..")) {
                 first.pop_back();
             }
-            hint =
-                V4Text("%@ — and %@ more").filled({first, std::to_string(items.size() - 1)}).resolvedString();
+            hint = V4Text("%@ — and %@ more").filled({first, std::to_string(items.size() - 1)});
         }
         const bool open = local->news.get();
-        about.push_back(V4LinkRow{.label = V4Text::localized("What’s new"),
+        about.push_back(V4LinkRow{.label = V4Text("What’s new"),
                                   .hint = hint,
                                   .value = std::nullopt,
                                   .chevron = open ? V4Icon::down : V4Icon::chev,

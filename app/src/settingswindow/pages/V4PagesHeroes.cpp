@@ -6,7 +6,7 @@ namespace marlet {
 
 // Resolved at each build, so a language change shows at the next one.
 ui::View V4Pages::heroBadge(const V4Text& text, V4BadgeKind kind) const {
-    return V4Badge2{kind, text.resolvedString(), p};
+    return V4Badge2{kind, text, p};
 }
 
 ui::View V4Pages::localHeroBadge() const {

@@ -30,7 +30,7 @@ struct HistoryEntry {
     std::string caption;
 };
 
-std::string historyWithCount(const V4Text& format, std::size_t count) {
+InterfaceText historyWithCount(const V4Text& format, std::size_t count) {
     return V4Pages::argumentText(format, std::to_string(count));
 }
 
@@ -42,12 +42,13 @@ void copyHistoryText(const std::string& text) {
 }
 
 ui::View historyTexts(const HistoryEntry& entry, const V4Palette& p) {
-    std::vector<ui::View> lines{V4Font::styled(ui::Text(entry.text), {.size = 13.5})
+    std::vector<ui::View> lines{V4Font::styled(ui::Text::verbatim(entry.text), {.size = 13.5})
                                     .foreground(p.ink())
                                     .lineLimit(3)
                                     .fixedSize(false, true)};
     if (!entry.caption.empty()) {
-        lines.push_back(V4Font::styled(ui::Text(entry.caption), {.size = 11.5}).foreground(p.ter()));
+        lines.push_back(
+            V4Font::styled(ui::Text::verbatim(entry.caption), {.size = 11.5}).foreground(p.ter()));
     }
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2}, std::move(lines))
         .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()});
@@ -120,10 +121,10 @@ std::vector<ui::View> clipboardHistoryRows(const V4Pages& pages) {
                                  "history-delete-" + item.id)})})
                 .id(ui::Id(item.id)));
     }
-    rows.push_back(pages.row(anyPinned ? V4Text::localized("Pinned items stay") : std::string(), std::nullopt,
-                             pages.button(Localization::string("prefs.clipboard.clear", "Очистить"),
-                                          pages.act(&PrefsWindow::clearClipboardHistory),
-                                          V4Pages::ButtonKind::secondary)));
+    rows.push_back(pages.row(
+        anyPinned ? InterfaceText(V4Text("Pinned items stay")) : InterfaceText(), std::nullopt,
+        pages.button(TableText{"prefs.clipboard.clear", "Очистить"},
+                     pages.act(&PrefsWindow::clearClipboardHistory), V4Pages::ButtonKind::secondary)));
     return rows;
 }
 
@@ -163,11 +164,10 @@ ui::View V4Pages::history() const {
                              ClipboardManager::max));
         rows.push_back(ClipboardMenuShortcutSetting{p});
         if (clips.empty()) {
-            rows.push_back(
-                row((st->clipOn.get() ? V4Text::localized("The clipboard history is empty")
-                                      : V4Text::localized("Clipboard history is off — turn it on under "
+            rows.push_back(row((st->clipOn.get() ? V4Text("The clipboard history is empty")
+                                                 : V4Text("Clipboard history is off — turn it on under "
                                                           "Privacy")),
-                    std::nullopt, ui::View()));
+                               std::nullopt, ui::View()));
         }
         for (ui::View& clip : clips.empty() ? std::vector<ui::View>() : clipboardHistoryRows(*this)) {
             rows.push_back(std::move(clip));
@@ -191,13 +191,13 @@ ui::View V4Pages::history() const {
                         : V4Text("Dictation history is off — turn it on under Privacy");
         }
         if (entries.empty()) {
-            rows.push_back(row(empty.resolvedString(), std::nullopt, ui::View()));
+            rows.push_back(row(empty, std::nullopt, ui::View()));
         }
         for (std::size_t i = 0; i < entries.size(); ++i) {
             rows.push_back(
                 historyRow({historyTexts(entries[i], p),
                             ui::Button(
-                                ui::Text(V4Text::localized("Copy")).font(ui::Font::system(12.5)),
+                                ui::Text(V4Text("Copy")).font(ui::Font::system(12.5)),
                                 [text = entries[i].text] { copyHistoryText(text); }, V4PlainButtonStyle{p})})
                     .id(ui::Id(i)));
         }

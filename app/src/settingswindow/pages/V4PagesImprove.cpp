@@ -9,45 +9,43 @@ namespace marlet {
 namespace {
 
 // The polish key by name; the right Shift it comes with when none is set or proofreading is not here.
-std::string improveHeroText(const PrefsState& st) {
+V4Text improveHeroText(const PrefsState& st) {
     const std::optional<V4Key> key =
         st.punctuationAvailable.get() ? V4Key::make(st.punctuationKey.get()) : std::nullopt;
     return V4Text("Press %@ — Marlet fixes typos, punctuation and capitals in the current paragraph or the "
                   "selection.")
-        .filled({key ? V4Text::Fill(key->label()) : V4Text::Fill(V4Text("right ⇧"))})
-        .resolvedString();
+        .filled({key ? V4Text::Fill(key->label()) : V4Text::Fill(V4Text("right ⇧"))});
 }
 
 } // namespace
 
 std::vector<ui::View> V4Pages::improveExample() const {
     return {
-        V4BeforeAfter{V4Text::localized("Before"),
-                      ui::Text(V4Text::localized(
-                          "lets talk tomorow if that works for you ill send the link and the presentaion")),
-                      true, p},
-        V4BeforeAfter::markedText(V4Text::localized("After"),
+        V4BeforeAfter{
+            V4Text("Before"),
+            ui::Text(V4Text("lets talk tomorow if that works for you ill send the link and the presentaion")),
+            true, p},
+        V4BeforeAfter::markedText(V4Text("After"),
                                   // Each fix marks its whole word, its punctuation with it.
-                                  V4Text::localized("[Let’s] talk [tomorrow,] if that works for [you.] "
-                                                    "[I’ll] send the link and the [presentation.]"),
+                                  V4Text("[Let’s] talk [tomorrow,] if that works for [you.] "
+                                         "[I’ll] send the link and the [presentation.]"),
                                   p)};
 }
 
 std::vector<ui::View> V4Pages::improveSwitches() const {
-    return {switchRow(V4Text::localized("Proofreading"),
-                      V4Text::localized("Typos, punctuation and capitals in one keystroke"),
+    return {switchRow(V4Text("Proofreading"), V4Text("Typos, punctuation and capitals in one keystroke"),
                       st->punctuationEnabled.get(), &PrefsWindow::togglePolish),
-            switchRow(V4Text::localized("Capital at the start of a sentence"),
-                      V4Text::localized("Turn off if you write in lowercase — Marlet still fixes mistakes"),
+            switchRow(V4Text("Capital at the start of a sentence"),
+                      V4Text("Turn off if you write in lowercase — Marlet still fixes mistakes"),
                       st->polishSentenceCapitalsOn.get(), &PrefsWindow::togglePolishSentenceCapitals)};
 }
 
 ui::View V4Pages::improve() const {
     std::vector<ui::View> groups;
-    groups.push_back(featureHero(V4Icon::wand, V4Text::localized("Fixes mistakes in one keystroke"),
+    groups.push_back(featureHero(V4Icon::wand, V4Text("Fixes mistakes in one keystroke"),
                                  improveHeroText(*st), localHeroBadge()));
     groups.push_back(group(V4Text("What it looks like"), improveExample(),
-                           V4Text::localized("Marlet’s fixes are highlighted. ⌘Z undoes them.")));
+                           V4Text("Marlet’s fixes are highlighted. ⌘Z undoes them.")));
     groups.push_back(group(std::nullopt, improveSwitches()));
     return frame(V4Text("Proofreading"), std::move(groups));
 }

@@ -121,7 +121,7 @@ std::vector<ui::View> V4Pages::assignedKeys(bool toggle) const {
     std::vector<ui::View> rows;
     auto add = [&](const V4Text& label, const V4Text& hint, V4Keycap keycap, std::string_view identifier,
                    std::optional<Shortcut> shortcut) {
-        rows.push_back(row(label.resolvedString(), hint.resolvedString(),
+        rows.push_back(row(label, hint,
                            ui::View(std::move(keycap)).accessibilityIdentifier(std::string(identifier)),
                            shortcut ? std::optional(dot(keyColors(*shortcut).color)) : std::nullopt));
     };
@@ -149,7 +149,7 @@ ui::View V4Pages::keys() const {
     std::vector<V4KeyboardMap::Entry> hot;
     auto light = [&](const std::optional<V4Key>& key, Shortcut shortcut) {
         if (key) {
-            hot.push_back({*key, keyColors(shortcut).color, keyColors(shortcut).caption.resolvedString()});
+            hot.push_back({*key, keyColors(shortcut).color, keyColors(shortcut).caption.resolved()});
         }
     };
     light(V4Key::make(st->dictationKey.get()).value_or(defaultDictationKey), Shortcut::dictation);
@@ -160,9 +160,8 @@ ui::View V4Pages::keys() const {
         V4Text("Keyboard shortcuts"),
         {group(V4Text("What each key does"), {keysMap(std::move(hot), p)}),
          group(V4Text("Assigned keys"), assignedKeys(local->mode() == DictationInputMode::toggle),
-               V4Text::localized(
-                   "Click a key on the right, then press the new one: ⌘, ⌥, ⌃, ⇧ or Fn alone, or ⌘, ⌥, ⌃ "
-                   "with another key. Esc cancels."))});
+               V4Text("Click a key on the right, then press the new one: ⌘, ⌥, ⌃, ⇧ or Fn alone, or ⌘, ⌥, ⌃ "
+                      "with another key. Esc cancels."))});
 }
 
 } // namespace marlet

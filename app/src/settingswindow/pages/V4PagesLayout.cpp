@@ -13,10 +13,11 @@ ui::View V4Pages::layoutHeroExample() const {
 
 ui::View V4Pages::layoutExceptionsLink() const {
     // Plain counts: a number and a dot read the same in every language.
-    return V4LinkRow{.label = V4Text::localized("Layout exceptions"),
-                     .hint = V4Text::localized("Apps and words where Marlet leaves the layout alone"),
-                     .value = std::to_string(st->layoutExcludedApps.get().size()) + " · " +
-                              std::to_string(st->layoutWordExclusions.get().size()),
+    return V4LinkRow{.label = V4Text("Layout exceptions"),
+                     .hint = V4Text("Apps and words where Marlet leaves the layout alone"),
+                     .value =
+                         InterfaceText::verbatim(std::to_string(st->layoutExcludedApps.get().size()) + " · " +
+                                                 std::to_string(st->layoutWordExclusions.get().size())),
                      .chevron = V4Icon::chev,
                      .p = p,
                      .action = [state = v4] { state->setPage(V4Page::exclusions); }};
@@ -24,23 +25,22 @@ ui::View V4Pages::layoutExceptionsLink() const {
 
 ui::View V4Pages::layout() const {
     std::vector<ui::View> groups;
-    groups.push_back(
-        featureHero(V4Icon::abc, V4HomeCopy::typeWithoutCheckingLayout(),
-                    V4Text::localized(
-                        "If you type in the wrong layout, Marlet fixes the word and switches your keyboard."),
-                    layoutHeroExample()));
+    groups.push_back(featureHero(
+        V4Icon::abc, V4HomeCopy::typeWithoutCheckingLayout(),
+        V4Text("If you type in the wrong layout, Marlet fixes the word and switches your keyboard."),
+        layoutHeroExample()));
     groups.push_back(group(
-        std::nullopt, {row(V4Text::localized("Fix the layout automatically"), std::nullopt,
-                           switchControl([](const PrefsState& state) { return state.layoutEnabled.get(); },
-                                         [](const V4Pages& page) {
-                                             if (page.ctl) {
-                                                 page.ctl->toggleLayoutSwitcher();
-                                             }
-                                         })
-                               .accessibilityIdentifier("prefs-layout-enabled")),
-                       row(V4Text::localized("Convert the layout manually"),
-                           V4Text::localized("The selection or the word before the cursor. ⌘Z undoes it."),
-                           convertWordKeycap())}));
+        std::nullopt,
+        {row(V4Text("Fix the layout automatically"), std::nullopt,
+             switchControl([](const PrefsState& state) { return state.layoutEnabled.get(); },
+                           [](const V4Pages& page) {
+                               if (page.ctl) {
+                                   page.ctl->toggleLayoutSwitcher();
+                               }
+                           })
+                 .accessibilityIdentifier("prefs-layout-enabled")),
+         row(V4Text("Convert the layout manually"),
+             V4Text("The selection or the word before the cursor. ⌘Z undoes it."), convertWordKeycap())}));
     groups.push_back(group(std::nullopt, {layoutExceptionsLink()}));
     return frame(V4Text("Layout auto-fix"), std::move(groups));
 }

@@ -10,7 +10,7 @@
 namespace marlet {
 
 ui::View V4Pages::group(std::optional<V4Text> title, std::vector<ui::View> rows, ui::Text foot) const {
-    return V4Group{.title = title ? std::optional(title->resolvedString()) : std::nullopt,
+    return V4Group{.title = title ? std::optional(*title) : std::nullopt,
                    .titleBadge = std::nullopt,
                    .foot = std::move(foot),
                    .p = p,
@@ -26,10 +26,10 @@ ui::View V4Pages::listRow(std::vector<ui::View> parts) const {
     return listRow(ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(parts)));
 }
 
-ui::View V4Pages::removeMark(std::string tooltip, std::function<void()> action) const {
-    return ui::Button(V4Font::styled(ui::Text("×"), {.size = 16}).foreground(p.ter()), std::move(action),
-                      V4PlainButtonStyle{p})
-        .help(std::move(tooltip));
+ui::View V4Pages::removeMark(const InterfaceText& tooltip, std::function<void()> action) const {
+    return ui::Button(V4Font::styled(ui::Text::verbatim("×"), {.size = 16}).foreground(p.ter()),
+                      std::move(action), V4PlainButtonStyle{p})
+        .help(tooltip.resolved());
 }
 
 } // namespace marlet

@@ -26,8 +26,7 @@ bool screenRecordingAllowed() {
 } // namespace
 
 ui::View V4Pages::meetingNotesRow() const {
-    return switchRow(V4Text::localized("Meeting notes"),
-                     V4Text::localized("Text goes to the cloud only when you click the button"),
+    return switchRow(V4Text("Meeting notes"), V4Text("Text goes to the cloud only when you click the button"),
                      st->meetingNotesCloudOn.get(), &PrefsWindow::toggleMeetingNotesCloud);
 }
 
@@ -35,8 +34,8 @@ ui::View V4Pages::meetingNotesRow() const {
 // choice offers joins them, so the field names what the store keeps.
 ui::View V4Pages::meetingStorageRow() const {
     const std::int64_t days = st->meetingAudioDays.get();
-    return selectRow(V4Text::localized("Delete audio"),
-                     V4Text::localized("An hour of audio is about 230 MB. The transcript is kept"),
+    return selectRow(V4Text("Delete audio"),
+                     V4Text("An hour of audio is about 230 MB. The transcript is kept"),
                      ui::View(V4Select<std::int64_t>{.options = V4MeetingAudioRetention::options(days),
                                                      .value = V4MeetingAudioRetention::shownValue(days),
                                                      .p = p,
@@ -53,55 +52,54 @@ ui::View V4Pages::meetingStorageRow() const {
 ui::View V4Pages::meetings() const {
     PrefsWindow* const c = ctl;
     const bool recording = c && c->isMeetingRecording();
-    std::vector<ui::View> actions{button(V4Text::localized("Show meetings"),
-                                         act(&PrefsWindow::openMeetingsWindow), ButtonKind::primary)};
+    std::vector<ui::View> actions{
+        button(V4Text("Show meetings"), act(&PrefsWindow::openMeetingsWindow), ButtonKind::primary)};
     if (st->meetingsEnabled.get() || recording) {
-        actions.push_back(
-            button(recording ? V4Text::localized("Stop recording") : V4Text::localized("Start recording"),
-                   act(&PrefsWindow::toggleMeetingRecording), ButtonKind::secondary));
+        actions.push_back(button(recording ? V4Text("Stop recording") : V4Text("Start recording"),
+                                 act(&PrefsWindow::toggleMeetingRecording), ButtonKind::secondary));
     }
     std::vector<ui::View> groups;
     groups.push_back(featureHero(
-        V4Icon::video, V4Text::localized("Record a call — get the text and a to-do list"),
-        V4Text::localized("Marlet records calls in any app and transcribes them on this Mac. Click Notes for "
-                          "decisions and tasks."),
+        V4Icon::video, V4Text("Record a call — get the text and a to-do list"),
+        V4Text("Marlet records calls in any app and transcribes them on this Mac. Click Notes for "
+               "decisions and tasks."),
         ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(actions))));
 
     const bool allowed = screenRecordingAllowed();
     ui::View voices =
-        allowed ? V4Font::styled(ui::Text(V4Text::localized("Allowed")), {.size = 13.5}).foreground(p.acc())
-                : button(
-                      V4Text::localized("Allow"),
-                      [] { PrivacyPermission(PrivacyPermission::screenRecording).request(); },
-                      ButtonKind::secondary);
-    groups.push_back(V4Group{
-        .title = V4Text::localized("Recording"),
-        .titleBadge = std::nullopt,
-        .foot = std::nullopt,
-        .p = p,
-        .rows = {switchRow(V4Text::localized("Meeting transcripts"), std::nullopt, st->meetingsEnabled.get(),
-                           &PrefsWindow::toggleMeetings),
-                 row(V4Text::localized("Other people’s voices in the recording"),
-                     allowed ? V4Text::localized("Both you and the people on the call are recorded")
-                             : V4Text::localized("Only your mic is recorded. Allow Screen Recording in macOS "
-                                                 "to capture others."),
-                     std::move(voices)),
-                 V4Row{.label = V4Text::localized("Improve the transcript"),
-                       .lead = std::nullopt,
-                       .labelExtra = V4Badge2{V4BadgeKind::local, V4Text::localized("on this Mac"), p},
-                       .hint = V4Text::localized("Punctuation and capitals in Russian speech"),
-                       .warn = false,
-                       .p = p,
-                       .control = V4Switch{.on = st->meetingPolishOn.get(),
-                                           .disabled = false,
-                                           .p = p,
-                                           .action = act(&PrefsWindow::toggleMeetingPolish)}}}});
-    groups.push_back(V4Group{.title = V4Text::localized("Notes"),
-                             .titleBadge = V4Badge2{V4BadgeKind::cloud, V4Text::localized("cloud"), p},
+        allowed
+            ? V4Font::styled(ui::Text(V4Text("Allowed")), {.size = 13.5}).foreground(p.acc())
+            : button(
+                  V4Text("Allow"), [] { PrivacyPermission(PrivacyPermission::screenRecording).request(); },
+                  ButtonKind::secondary);
+    groups.push_back(
+        V4Group{.title = V4Text("Recording"),
+                .titleBadge = std::nullopt,
+                .foot = std::nullopt,
+                .p = p,
+                .rows = {switchRow(V4Text("Meeting transcripts"), std::nullopt, st->meetingsEnabled.get(),
+                                   &PrefsWindow::toggleMeetings),
+                         row(V4Text("Other people’s voices in the recording"),
+                             allowed ? V4Text("Both you and the people on the call are recorded")
+                                     : V4Text("Only your mic is recorded. Allow Screen Recording in macOS "
+                                              "to capture others."),
+                             std::move(voices)),
+                         V4Row{.label = V4Text("Improve the transcript"),
+                               .lead = std::nullopt,
+                               .labelExtra = V4Badge2{V4BadgeKind::local, V4Text("on this Mac"), p},
+                               .hint = V4Text("Punctuation and capitals in Russian speech"),
+                               .warn = false,
+                               .p = p,
+                               .control = V4Switch{.on = st->meetingPolishOn.get(),
+                                                   .disabled = false,
+                                                   .p = p,
+                                                   .action = act(&PrefsWindow::toggleMeetingPolish)}}}});
+    groups.push_back(V4Group{.title = V4Text("Notes"),
+                             .titleBadge = V4Badge2{V4BadgeKind::cloud, V4Text("cloud"), p},
                              .foot = std::nullopt,
                              .p = p,
                              .rows = {meetingNotesRow()}});
-    groups.push_back(V4Group{.title = V4Text("Storage").resolvedWithContext("meeting audio"),
+    groups.push_back(V4Group{.title = V4Text("Storage").withContext("meeting audio"),
                              .titleBadge = std::nullopt,
                              .foot = std::nullopt,
                              .p = p,

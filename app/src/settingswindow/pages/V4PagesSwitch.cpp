@@ -25,7 +25,7 @@ ui::View V4Pages::switchControl(bool on, void (PrefsWindow::*action)(), bool dis
     return trailingSwitch({.on = on, .disabled = disabled, .p = p, .action = act(action)});
 }
 
-ui::View V4Pages::switchRow(std::string label, std::optional<std::string> hint, bool on,
+ui::View V4Pages::switchRow(InterfaceText label, std::optional<InterfaceText> hint, bool on,
                             void (PrefsWindow::*action)(), bool disabled) const {
     return row(std::move(label), std::move(hint), switchControl(on, action, disabled));
 }
@@ -35,7 +35,7 @@ V4Pages::centeredAccessory(const std::function<std::vector<ui::View>(const V4Pag
     return ui::HStack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, content(*this));
 }
 
-ui::View V4Pages::captionLabel(const std::string& text) {
+ui::View V4Pages::captionLabel(const InterfaceText& text) {
     return v4CaptionText(text);
 }
 

@@ -30,14 +30,15 @@ ui::View wordChips(const V4Pages& pages, platform::ui::Published<std::string>& t
     }
     return V4Chips{
         .words = std::move(chips),
-        .placeholder = V4Text::localized("word"),
+        .placeholder = V4Text("word"),
         .p = pages.p,
         .remove = [pages, &text, save](int index) { pages.removeListEntry(text, save, index); },
         .add = [pages, &text, save](const std::string& word) { pages.appendListEntry(text, save, word); }};
 }
 
 ui::Text arrowed(const std::string& from, const std::string& to, const V4Palette& p) {
-    return ui::Text(from + " ") + ui::Text("→").color(p.ter()) + ui::Text(" " + to);
+    return ui::Text::verbatim(from + " ") + ui::Text::verbatim("→").color(p.ter()) +
+           ui::Text::verbatim(" " + to);
 }
 
 std::vector<ui::View> replacementRows(const V4Pages& pages) {
@@ -60,7 +61,7 @@ std::vector<ui::View> replacementRows(const V4Pages& pages) {
                                     local->replaceTo.set(rule.target);
                                 })
                          .help(V4Text::localized("Edit")),
-                     pages.removeMark(V4Text::localized("Remove replacement"),
+                     pages.removeMark(V4Text("Remove replacement"),
                                       [st, saved, line = rule.line] {
                                           st->replacementsText.set(
                                               V4WordList::removingLine(line, st->replacementsText.get()));
@@ -73,26 +74,25 @@ std::vector<ui::View> replacementRows(const V4Pages& pages) {
         return platform::Text::lowercased(rule.source) == folded;
     });
     const V4Pages pagesCopy = pages;
-    rows.push_back(pages.listRow(
-        {V4Field{V4Text::localized("you say"), local->replaceFrom.binding(), 150, pages.p},
-         V4Font::styled(ui::Text("→"), {.size = 13}).foreground(pages.p.ter()),
-         V4Field{V4Text::localized("gets typed"), local->replaceTo.binding(), 170, pages.p}, ui::Spacer(0),
-         pages.button(
-             existing ? V4Text::localized("Save") : V4Text::localized("Add"),
-             [pagesCopy] { pagesCopy.commitReplacement(); }, V4Pages::ButtonKind::secondary)}));
-    if (const std::string& refusal = local->replaceRefusal.get(); !refusal.empty()) {
+    rows.push_back(
+        pages.listRow({V4Field{V4Text("you say"), local->replaceFrom.binding(), 150, pages.p},
+                       V4Font::styled(ui::Text::verbatim("→"), {.size = 13}).foreground(pages.p.ter()),
+                       V4Field{V4Text("gets typed"), local->replaceTo.binding(), 170, pages.p}, ui::Spacer(0),
+                       pages.button(
+                           existing ? V4Text("Save") : V4Text("Add"),
+                           [pagesCopy] { pagesCopy.commitReplacement(); }, V4Pages::ButtonKind::secondary)}));
+    if (const InterfaceText& refusal = local->replaceRefusal.get(); !refusal.empty()) {
         rows.push_back(pages.row(refusal, std::nullopt, ui::View(), std::nullopt, true));
     }
     return rows;
 }
 
-std::string scopeHint(const LearnedDictationReplacement& rule) {
+V4Text scopeHint(const LearnedDictationReplacement& rule) {
     if (rule.scope == DictationLearningScope::global) {
-        return V4Text::localized("in all apps");
+        return V4Text("in all apps");
     }
     return V4Text("only in %@")
-        .filled({rule.appName ? V4Text::Fill(*rule.appName) : V4Text::Fill(V4Text("one app"))})
-        .resolvedString();
+        .filled({rule.appName ? V4Text::Fill(*rule.appName) : V4Text::Fill(V4Text("one app"))});
 }
 
 std::vector<ui::View> correctionRows(const V4Pages& pages,
@@ -102,23 +102,24 @@ std::vector<ui::View> correctionRows(const V4Pages& pages,
     for (const LearnedDictationReplacement& rule : rules) {
         const V4Text forget = V4Text("Forget “%@”").filled({rule.source});
         rows.push_back(pages
-                           .row("“" + rule.source + "” → “" + rule.replacement + "”", scopeHint(rule),
+                           .row(InterfaceText::verbatim("“" + rule.source + "” → “" + rule.replacement + "”"),
+                                scopeHint(rule),
                                 ui::Button(MarletCloseIcon{.diameter = 24, .ink = pages.p.ter()},
                                            [local, rule] {
                                                V4Pages::forgetLearnedRule(rule);
                                                local->learnedRevision.set(local->learnedRevision.get() + 1);
                                            })
                                     .help(V4Text::localized("Forget"))
-                                    .accessibilityLabel(forget.resolvedString())
+                                    .accessibilityLabel(forget.resolved())
                                     .accessibilityIdentifier("prefs-learned-forget"))
                            .id(ui::Id(rule.id)));
     }
     if (rules.empty()) {
-        rows.push_back(pages.row(V4Text::localized("Nothing learned yet"), std::nullopt, ui::View()));
+        rows.push_back(pages.row(V4Text("Nothing learned yet"), std::nullopt, ui::View()));
     } else {
-        rows.push_back(pages.row(V4Text::localized("Dictated text is not stored here"), std::nullopt,
+        rows.push_back(pages.row(V4Text("Dictated text is not stored here"), std::nullopt,
                                  ui::Button(
-                                     v4CaptionText(V4Text::localized("Forget all…")),
+                                     v4CaptionText(V4Text("Forget all…")),
                                      [c = pages.ctl, local] {
                                          if (c) {
                                              c->forgetAllLearnedRules();
@@ -145,10 +146,10 @@ void V4Pages::commitReplacement() const {
     }
     // The stored line is "source = target": such a source would read back as another rule or a comment.
     if (source.find('=') != std::string::npos || source.starts_with('#')) {
-        local->replaceRefusal.set(V4Text::localized("What you say cannot contain “=” or start with “#”."));
+        local->replaceRefusal.set(V4Text("What you say cannot contain “=” or start with “#”."));
         return;
     }
-    local->replaceRefusal.set(std::string());
+    local->replaceRefusal.set(InterfaceText());
     st->replacementsText.set(V4WordList::settingReplacement(source, target, st->replacementsText.get()));
     act (&PrefsWindow::saveReplacements)();
     local->replaceFrom.set(std::string());
@@ -179,21 +180,19 @@ ui::View V4Pages::words() const {
     (void)local->learnedRevision.get(); // a forgotten rule rebuilds the page
     const std::vector<LearnedDictationReplacement> learned = DictationLearningStore::shared().loadRules();
     std::vector<ui::View> groups;
+    groups.push_back(group(V4Text("Words for speech recognition"), {vocabularyChips()},
+                           V4Text("Names, brands and terms Marlet should hear correctly. For dictation "
+                                  "only — does not change keyboard typing.")));
     groups.push_back(
-        group(V4Text("Words for speech recognition"), {vocabularyChips()},
-              V4Text::localized("Names, brands and terms Marlet should hear correctly. For dictation "
-                                "only — does not change keyboard typing.")));
-    groups.push_back(group(
-        V4Text("Replacements"), replacementRows(*this),
-        V4Text::localized("Short phrase in, full text out. For addresses, signatures, abbreviations.")));
+        group(V4Text("Replacements"), replacementRows(*this),
+              V4Text("Short phrase in, full text out. For addresses, signatures, abbreviations.")));
     if (!learned.empty() || v4->revealCorrections.get()) {
-        groups.push_back(
-            group(V4Text("Corrections"), correctionRows(*this, learned),
-                  V4Text::localized("Wrong word? Marlet menu → “Correct the last dictation”, fix it, and "
-                                    "Marlet offers to remember it.")));
+        groups.push_back(group(V4Text("Corrections"), correctionRows(*this, learned),
+                               V4Text("Wrong word? Marlet menu → “Correct the last dictation”, fix it, and "
+                                      "Marlet offers to remember it.")));
     }
     groups.push_back(
-        group(V4Text("My words"), {myWordsChips()}, V4Text::localized("Marlet never corrects these words.")));
+        group(V4Text("My words"), {myWordsChips()}, V4Text("Marlet never corrects these words.")));
     return frame(V4Text("Dictation dictionary"), std::move(groups));
 }
 

@@ -41,7 +41,7 @@ ui::View V4SignatureEditor::body(ui::Context& context) const {
     const ui::State<bool> focused = context.state(false);
     std::vector<ui::View> layers;
     if (text.get().empty()) {
-        layers.push_back(V4Font::styled(ui::Text(V4Text::localized("For example:\nName, role\nCompany")),
+        layers.push_back(V4Font::styled(ui::Text(V4Text("For example:\nName, role\nCompany")),
                                         {.size = 12.5, .lineHeight = 1.4})
                              .foreground(p.ter())
                              .padding({11, 13, 11, 13})

@@ -14,7 +14,7 @@ bool V4NavRow::selected() const {
 }
 
 ui::View V4NavRow::title(bool selected) const {
-    const std::string text = item.en.resolvedString();
+    const V4Text& text = item.en;
     const ui::FontWeight weight = selected ? ui::FontWeight::semibold : ui::FontWeight::medium;
     auto styled = [&](double size) {
         return V4Font::styled(ui::Text(text), {.size = size, .weight = weight, .lineHeight = 1.4})

@@ -134,7 +134,7 @@ std::vector<ui::View> V4Rail::sections() const {
         }
         any = true;
         if (section.title) {
-            shown.push_back(V4Font::styled(ui::Text(uppercasedForInterface(section.title->resolvedString())),
+            shown.push_back(V4Font::styled(ui::Text(InterfaceText(*section.title).uppercased()),
                                            {.size = 12, .weight = ui::FontWeight::semibold, .tracking = 0.06})
                                 .foreground(p.ter())
                                 .padding({10, 12, 4, 12}));
@@ -145,26 +145,24 @@ std::vector<ui::View> V4Rail::sections() const {
         }
     }
     if (!any && !V4Search::homeMatches(v4->query())) {
-        shown.push_back(
-            V4Font::styled(ui::Text(V4Text::localized("No results")), {.size = 12, .lineHeight = 1.45})
-                .foreground(p.sec())
-                .padding({12, 8, 12, 8})
-                .accessibilityIdentifier("settings-search-empty"));
+        shown.push_back(V4Font::styled(ui::Text(V4Text("No results")), {.size = 12, .lineHeight = 1.45})
+                            .foreground(p.sec())
+                            .padding({12, 8, 12, 8})
+                            .accessibilityIdentifier("settings-search-empty"));
     }
     return shown;
 }
 
 ui::View V4Rail::allSettings(ui::State<bool> inviteHover) const {
     const bool hovered = inviteHover.get();
-    ui::View label =
-        V4Font::styled(ui::Text(V4Text::localized("All settings")), {.size = 12, .lineHeight = 1.5})
-            .foreground(hovered ? p.acc() : p.sec())
-            .padding({0, 36, 0, 8})
-            .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
-            .frame(std::nullopt, 26)
-            .background(ui::Shape::roundedRectangle(6, ui::CornerStyle::continuous)
-                            .fill(hovered ? p.hover() : ui::Color::clear()))
-            .contentShape(ui::Shape::rectangle());
+    ui::View label = V4Font::styled(ui::Text(V4Text("All settings")), {.size = 12, .lineHeight = 1.5})
+                         .foreground(hovered ? p.acc() : p.sec())
+                         .padding({0, 36, 0, 8})
+                         .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+                         .frame(std::nullopt, 26)
+                         .background(ui::Shape::roundedRectangle(6, ui::CornerStyle::continuous)
+                                         .fill(hovered ? p.hover() : ui::Color::clear()))
+                         .contentShape(ui::Shape::rectangle());
     V4State* state = v4;
     return ui::Button(std::move(label), [state] { state->revealDisclosure(); })
         .onHover([inviteHover](bool inside) { inviteHover.set(inside); })
@@ -176,8 +174,8 @@ ui::View V4Rail::searchField(ui::State<std::optional<Focus>> focus) const {
     V4State* state = v4;
     const bool focused = focus.get() == Focus::search;
     const ui::Shape box = ui::Shape::roundedRectangle(7, ui::CornerStyle::continuous);
-    ui::View field = v4PlainTextField(v4->queryBinding(), V4Text::localized("Search"), p.ter(), F::system(12),
-                                      p.ink(), nullptr, focusBinding(focus, Focus::search))
+    ui::View field = v4PlainTextField(v4->queryBinding(), V4Text("Search"), p.ter(), F::system(12), p.ink(),
+                                      nullptr, focusBinding(focus, Focus::search))
                          .accessibilityLabel(V4Text::localized("Search settings"))
                          .accessibilityIdentifier("settings-search")
                          .onKeyPress([state](const ui::KeyPress& key) {

@@ -67,23 +67,29 @@ ui::View V4Badge::body() const {
     }
     std::vector<ui::View> column;
     column.push_back(ui::ZStack(std::move(layers)).frame(medal, medal).padding({0, 0, k.badgeGap(), 0}));
-    column.push_back(V4Font::styled(ui::Text(achievement.title().text()),
-                                    {.size = 12, .weight = ui::FontWeight::semibold, .lineHeight = 1.25})
-                         .multilineTextAlignment(ui::TextAlignment::center)
-                         .fixedSize(false, true)
-                         .frame({.minHeight = 30, .alignment = ui::Alignment::top()}));
+    column.push_back(
+        V4Font::styled(ui::Text(InterfaceText::written([&] { return achievement.title().text(); })),
+                       {.size = 12, .weight = ui::FontWeight::semibold, .lineHeight = 1.25})
+            .multilineTextAlignment(ui::TextAlignment::center)
+            .fixedSize(false, true)
+            .frame({.minHeight = 30, .alignment = ui::Alignment::top()}));
     if (achievement.reached) {
-        column.push_back(V4Font::styledOnCompanionLine(
-            ui::Text(StatsFormat::monthName(*achievement.reached)).color(p.ter()), 12,
-            ui::FontWeight::medium));
-        column.push_back(V4Font::styled(ui::Text(achievement.progressLine().text()).color(p.sec()),
+        column.push_back(V4Font::styledOnCompanionLine(ui::Text(InterfaceText::written([&] {
+                                                           return StatsFormat::monthName(
+                                                               *achievement.reached);
+                                                       })).color(p.ter()),
+                                                       12, ui::FontWeight::medium));
+        column.push_back(V4Font::styled(ui::Text(InterfaceText::written([&] {
+                                            return achievement.progressLine().text();
+                                        })).color(p.sec()),
                                         {.size = 12, .lineHeight = 1.3})
                              .multilineTextAlignment(ui::TextAlignment::center)
                              .fixedSize(false, true)
                              .padding({3, 0, 0, 0}));
     } else {
-        column.push_back(
-            V4Font::styledOnCompanionLine(ui::Text(percent()).color(p.acc()), 12, ui::FontWeight::semibold));
+        column.push_back(V4Font::styledOnCompanionLine(
+            ui::Text(InterfaceText::written([&] { return percent(); })).color(p.acc()), 12,
+            ui::FontWeight::semibold));
     }
     column.push_back(ui::Spacer(0));
     ui::View tile = ui::VStack({.spacing = 0}, std::move(column))

@@ -42,7 +42,7 @@ ui::View placed(ui::View view, double width, double height, double x, double y,
 
 constexpr double labelSize = 12;
 
-ui::View chartLabel(const std::string& text, ui::FontWeight weight, ui::Color color) {
+ui::View chartLabel(const InterfaceText& text, ui::FontWeight weight, ui::Color color) {
     return V4Font::styled(ui::Text(text).color(color),
                           {.size = labelSize, .weight = weight, .lineHeight = 1.0})
         .fixedSize();
@@ -195,8 +195,10 @@ ui::View V4BarChart::body() const {
             line.moveTo({axisWidth, g.y(v)});
             line.lineTo({w, g.y(v)});
             layers.push_back(ui::Shape::path(line).stroke(chart.p.line()).frame(w, h));
-            layers.push_back(placed(chartLabel(valueText(v), ui::FontWeight::regular, chart.p.ter()), 80,
-                                    labelHeight, axisWidth - 6 - 40, g.y(v) - 1, ui::Alignment::trailing()));
+            layers.push_back(placed(chartLabel(InterfaceText::written([&] { return valueText(v); }),
+                                               ui::FontWeight::regular, chart.p.ter()),
+                                    80, labelHeight, axisWidth - 6 - 40, g.y(v) - 1,
+                                    ui::Alignment::trailing()));
         }
         const std::vector<std::size_t> shown = chart.shownLabels(w);
         for (std::size_t i = 0; i < chart.values.size(); ++i) {
@@ -208,14 +210,17 @@ ui::View V4BarChart::body() const {
                                     barHeight, x, (g.y(v) + topInset + g.plotHeight) / 2));
             if (last) {
                 const ui::Point at = chart.valueLabelCentre(w, h);
-                layers.push_back(placed(chartLabel(valueText(v), ui::FontWeight::semibold, chart.p.ink()),
+                layers.push_back(placed(chartLabel(InterfaceText::written([&] { return valueText(v); }),
+                                                   ui::FontWeight::semibold, chart.p.ink()),
                                         std::max(g.slot, 80.0), labelHeight, at.x, at.y));
             }
         }
         for (std::size_t i : shown) {
+            // The labels are written in the interface language as the page builds the chart.
             std::string label = i < chart.labels.size() ? chart.labels[i] : std::string();
-            layers.push_back(placed(chartLabel(label, ui::FontWeight::regular, chart.p.ter()),
-                                    std::max(g.slot, 40.0), labelHeight, g.x(i), h - 7.5));
+            layers.push_back(
+                placed(chartLabel(InterfaceText::verbatim(label), ui::FontWeight::regular, chart.p.ter()),
+                       std::max(g.slot, 40.0), labelHeight, g.x(i), h - 7.5));
         }
         return ui::ZStack(ui::Alignment::topLeading(), std::move(layers));
     });

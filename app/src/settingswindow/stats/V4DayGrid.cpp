@@ -65,7 +65,8 @@ ui::View V4DayGrid::body() const {
     std::vector<ui::View> rows;
     std::vector<ui::View> header;
     for (const std::string& symbol : weekdaySymbols()) {
-        header.push_back(V4Font::styled(ui::Text(symbol).color(p.ter()), {.size = 12})
+        // The weekday names are read in the interface language as the grid is built.
+        header.push_back(V4Font::styled(ui::Text::verbatim(symbol).color(p.ter()), {.size = 12})
                              .frame(tile, 13, ui::Alignment::top()));
     }
     rows.push_back(ui::HStack({.spacing = gap}, std::move(header)));

@@ -25,8 +25,8 @@ namespace {
 constexpr double compactColumnWidth = 680;
 constexpr std::uint32_t medallionInk = 0x5A2A05;
 
-ui::View pageStyled(std::string text, V4Font::Style style) {
-    return V4Font::styled(ui::Text(std::move(text)), style);
+ui::View pageStyled(const InterfaceText& text, V4Font::Style style) {
+    return V4Font::styled(ui::Text(text), style);
 }
 
 } // namespace
@@ -92,16 +92,15 @@ ui::View V4StatsPage::content(const V4StatsModel& model, ui::State<std::string> 
 
 std::vector<ui::View> V4StatsPage::header(const V4StatsModel& model) const {
     std::vector<ui::View> children;
-    children.push_back(pageStyled(V4Text("Statistics").resolvedString(),
-                                  {.size = 26, .weight = ui::FontWeight::bold, .tracking = -0.025})
-                           .frame({.maxWidth = INFINITY, .alignment = ui::Alignment::leading()}));
+    children.push_back(
+        pageStyled(V4Text("Statistics"), {.size = 26, .weight = ui::FontWeight::bold, .tracking = -0.025})
+            .frame({.maxWidth = INFINITY, .alignment = ui::Alignment::leading()}));
     children.push_back(ui::HStack({.spacing = 2}, monthNavigation(model)).padding({0, 0, 0, 6}));
     V4State* state = v4;
     children.push_back(V4AnchoredButton{
         state,
         [state](const ui::Rect& frame) { state->setOverlay(V4Overlay::help(V4Help::howcount, frame)); },
-        ui::Text(V4Text("How we count").resolvedString()).font(ui::Font::system(12.5)),
-        V4ButtonStyle{p, false}});
+        ui::Text(V4Text("How we count")).font(ui::Font::system(12.5)), V4ButtonStyle{p, false}});
     children.push_back(ui::Button(
         shareLabel(), [state] { state->setOverlay(V4Overlay::share()); }, V4ButtonStyle{p, true}));
     return children;
@@ -117,7 +116,8 @@ std::vector<ui::View> V4StatsPage::monthNavigation(const V4StatsModel& model) co
             .accessibilityIdentifier(back ? "stats-month-back" : "stats-month-forward");
     };
     return {arrow(true, model.canGoBack),
-            pageStyled(StatsLocale::monthTitle(model.month), {.size = 13, .weight = ui::FontWeight::semibold})
+            pageStyled(InterfaceText::written([&] { return StatsLocale::monthTitle(model.month); }),
+                       {.size = 13, .weight = ui::FontWeight::semibold})
                 .foreground(p.sec()),
             arrow(false, model.canGoForward)};
 }
@@ -141,10 +141,9 @@ void V4StatsPage::stepMonth(bool back, bool allowed, platform::Date month) const
 }
 
 ui::View V4StatsPage::shareLabel() const {
-    return ui::HStack(
-        {.spacing = 5},
-        {V4IconView{V4Icon::share, 13, 1.6},
-         ui::Text(V4Text("Share").resolvedString()).font(ui::Font::system(12.5, ui::FontWeight::semibold))});
+    return ui::HStack({.spacing = 5},
+                      {V4IconView{V4Icon::share, 13, 1.6},
+                       ui::Text(V4Text("Share")).font(ui::Font::system(12.5, ui::FontWeight::semibold))});
 }
 
 std::optional<StatsAchievement> V4StatsPage::checkAchievements() const {
@@ -193,11 +192,11 @@ ui::View V4StatsPage::congratsContent(const StatsAchievement& achievement) const
 
 ui::View V4StatsPage::congratsTexts(const StatsAchievement& achievement) const {
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 1},
-                      {pageStyled(uppercasedForInterface(StatsAchievements::newAchievementText().text()),
+                      {pageStyled(InterfaceText(StatsAchievements::newAchievementText().enText).uppercased(),
                                   {.size = 12, .weight = ui::FontWeight::semibold, .tracking = 0.05})
                            .foreground(p.ter()),
-                       pageStyled(achievement.title().text(), {.size = 14, .weight = ui::FontWeight::bold}),
-                       pageStyled(achievement.line().text(), {.size = 13})
+                       pageStyled(achievement.title().enText, {.size = 14, .weight = ui::FontWeight::bold}),
+                       pageStyled(achievement.line().enText, {.size = 13})
                            .foreground(p.sec())
                            .fixedSize(false, true)})
         .frame({.maxWidth = INFINITY, .alignment = ui::Alignment::leading()});

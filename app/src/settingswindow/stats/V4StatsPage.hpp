@@ -92,7 +92,7 @@ private:
     ui::View savedRing(const std::vector<RingSegment>& segments, std::int64_t hours, std::int64_t minutes,
                        const V4StatsModel& model, double scale) const;
     ui::View timeSavedDetails(const V4StatsModel& model) const;
-    ui::View benefitRow(ui::Color color, const std::string& label, const std::string& value,
+    ui::View benefitRow(ui::Color color, const InterfaceText& label, const InterfaceText& value,
                         double seconds) const;
     ui::View speedColumn(double speedup) const;
 
@@ -101,12 +101,14 @@ private:
     ui::View dayColumn(const V4StatsModel& model) const;
     ui::View dayLegend() const;
     std::vector<ui::View> dayTiles(const V4StatsModel& model) const;
-    ui::View dayTile(const std::string& title, const std::string& value, const std::string& detail) const;
+    ui::View dayTile(const InterfaceText& title, const InterfaceText& value,
+                     const InterfaceText& detail) const;
     ui::View monthCard(const V4StatsModel& model, ui::State<std::string> metric) const;
     ui::View monthChart(bool isSpeed, bool isWords, ui::Text summary, std::vector<double> values,
                         const V4StatsModel& model, ui::State<std::string> metric) const;
     ui::View metricTabs(ui::State<std::string> metric) const;
-    ui::View metricTab(const std::string& title, const std::string& key, ui::State<std::string> metric) const;
+    ui::View metricTab(const InterfaceText& title, const std::string& key,
+                       ui::State<std::string> metric) const;
 
     ui::View shareCard(const V4StatsModel& model, double projection) const;
     std::vector<ui::View> shareNudge(std::int64_t percentage, double projection) const;

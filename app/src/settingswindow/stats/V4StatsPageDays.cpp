@@ -35,8 +35,8 @@ const std::array<ChartMetric, 3>& chartMetrics() {
     return metrics;
 }
 
-ui::View daysStyled(std::string text, V4Font::Style style) {
-    return V4Font::styled(ui::Text(std::move(text)), style);
+ui::View daysStyled(const InterfaceText& text, V4Font::Style style) {
+    return V4Font::styled(ui::Text(text), style);
 }
 
 std::string daysTitleCase(const std::string& text) {
@@ -48,7 +48,7 @@ std::string daysTitleCase(const std::string& text) {
 
 // The format's one place is the speed.
 std::string daysCharactersPerMinute(const V4Text& format, std::int64_t speed) {
-    return format.filled({V4StatsModel::numberText(speed)}).resolvedString();
+    return format.filled({V4StatsModel::numberText(speed)}).resolved();
 }
 
 } // namespace
@@ -70,44 +70,47 @@ std::vector<ui::View> V4StatsPage::dayCardContent(const V4StatsModel& model) con
 ui::View V4StatsPage::dayColumn(const V4StatsModel& model) const {
     V4StatsMetrics k = metrics();
     const V4Text header = V4Text("%@ by day").filled({daysTitleCase(StatsFormat::monthName(model.month))});
-    return ui::VStack(
-        {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {daysStyled(header.resolvedString(), {.size = 13.5, .weight = ui::FontWeight::semibold}),
-         ui::View(V4DayGrid{model.days, model.month, p, k.dayTile(), k.dayGap(), k.dayRadius()})
-             .padding({k.innerGap(), 0, 0, 0}),
-         dayLegend()});
+    return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                      {daysStyled(header, {.size = 13.5, .weight = ui::FontWeight::semibold}),
+                       ui::View(V4DayGrid{model.days, model.month, p, k.dayTile(), k.dayGap(), k.dayRadius()})
+                           .padding({k.innerGap(), 0, 0, 0}),
+                       dayLegend()});
 }
 
 ui::View V4StatsPage::dayLegend() const {
     std::vector<ui::View> children;
-    children.push_back(daysStyled(V4Text("less").resolvedString(), {.size = 12}).foreground(p.ter()));
+    children.push_back(daysStyled(V4Text("less"), {.size = 12}).foreground(p.ter()));
     for (double step : dayLegendSteps) {
         children.push_back(ui::Shape::roundedRectangle(3, ui::CornerStyle::continuous)
                                .fill(p.acc2().opacity(step))
                                .frame(10, 10)
                                .accessibilityIdentifier("stats-legend-step"));
     }
-    children.push_back(daysStyled(V4Text("more").resolvedString(), {.size = 12}).foreground(p.ter()));
+    children.push_back(daysStyled(V4Text("more"), {.size = 12}).foreground(p.ter()));
     return ui::HStack({.spacing = 3}, std::move(children)).padding({8, 0, 0, 0});
 }
 
 std::vector<ui::View> V4StatsPage::dayTiles(const V4StatsModel& model) const {
     std::vector<ui::View> tiles;
     if (model.days.best) {
-        tiles.push_back(dayTile(V4Text("Chattiest day").resolvedString(),
-                                StatsLocale::dayMonth(model.days.best->day, model.month),
-                                StatsCaptions::bestDay(model.days.best->seconds)));
+        tiles.push_back(dayTile(V4Text("Chattiest day"),
+                                InterfaceText::written([day = model.days.best->day, month = model.month] {
+                                    return StatsLocale::dayMonth(day, month);
+                                }),
+                                InterfaceText::written([seconds = model.days.best->seconds] {
+                                    return StatsCaptions::bestDay(seconds);
+                                })));
     }
     const V4Text onAir =
         V4Text("%@ of %@")
             .filled({std::to_string(model.days.activeDays), std::to_string(model.days.countedDays())});
-    tiles.push_back(dayTile(V4Text("Days on air").resolvedString(), onAir.resolvedString(),
-                            StatsCaptions::quiet(model.days, model.isCurrentMonth).resolvedString()));
+    tiles.push_back(
+        dayTile(V4Text("Days on air"), onAir, StatsCaptions::quiet(model.days, model.isCurrentMonth)));
     return tiles;
 }
 
-ui::View V4StatsPage::dayTile(const std::string& title, const std::string& value,
-                              const std::string& detail) const {
+ui::View V4StatsPage::dayTile(const InterfaceText& title, const InterfaceText& value,
+                              const InterfaceText& detail) const {
     V4StatsMetrics k = metrics();
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                       {daysStyled(title, {.size = 12}).foreground(p.ter()),
@@ -156,11 +159,11 @@ std::string V4StatsPage::monthComparison(std::optional<double> previous,
     if (*previous < current) {
         return V4Text(", already more than all of %@ (%@)")
             .filled({StatsFormat::monthName(*previousMonth), grouped})
-            .resolvedString();
+            .resolved();
     }
     return V4Text(", %@: %@")
         .filled({V4Text::monthIn(*previousMonth, StatsLocale::englishMonthName(*previousMonth)), grouped})
-        .resolvedString();
+        .resolved();
 }
 
 ui::Text V4StatsPage::summaryLine(const V4StatsModel& model, std::string_view metric) const {
@@ -168,20 +171,23 @@ ui::Text V4StatsPage::summaryLine(const V4StatsModel& model, std::string_view me
     // A count from a damaged file reads as none rather than as a negative number.
     double w = values.empty() ? 0 : std::max(0.0, values.back());
     std::int64_t current = StatsNumbers::truncated(w);
-    auto emphasised = [&](std::string text) {
-        return ui::Text(std::move(text)).color(p.acc()).weight(ui::FontWeight::semibold);
+    auto emphasised = [&](const InterfaceText& text) {
+        return ui::Text(text).color(p.acc()).weight(ui::FontWeight::semibold);
     };
     const MonthlyStatsMonth& record = model.record;
     if (metric == "speed") {
-        ui::Text line = ui::Text(std::vector<ui::TextRun>{});
+        ui::Text line = ui::Text::verbatim(std::vector<ui::TextRun>{});
         if (std::optional<std::int64_t> speed = record.shownTypingSpeed()) {
-            line = ui::Text(V4Text("By hand: ").resolvedString()) +
-                   emphasised(daysCharactersPerMinute(V4Text("%@ characters/min"), *speed));
+            line = ui::Text(V4Text("By hand: ")) + emphasised(InterfaceText::written([speed = *speed] {
+                       return daysCharactersPerMinute(V4Text("%@ characters/min"), speed);
+                   }));
         } else {
-            line = ui::Text(V4Text("Speed appears once you\u2019ve typed a bit").resolvedString());
+            line = ui::Text(V4Text("Speed appears once you\u2019ve typed a bit"));
         }
         if (std::optional<std::int64_t> voice = record.voiceCharactersPerMinute()) {
-            line = line + ui::Text(daysCharactersPerMinute(V4Text(", by voice: %@ characters/min"), *voice));
+            line = line + ui::Text(InterfaceText::written([voice = *voice] {
+                       return daysCharactersPerMinute(V4Text(", by voice: %@ characters/min"), voice);
+                   }));
         }
         return line;
     }
@@ -197,14 +203,17 @@ ui::Text V4StatsPage::summaryLine(const V4StatsModel& model, std::string_view me
         }
         const V4Text days =
             V4Text("%@ %@ \u2014 ").filled({std::to_string(elapsed), V4Text::plural(elapsed, "day", "days")});
-        return ui::Text(days.resolvedString()) + emphasised(V4StatsModel::numberText(current)) +
-               ui::Text(monthComparison(previous, previousMonth, w));
+        const InterfaceText count =
+            InterfaceText::written([current] { return V4StatsModel::numberText(current); });
+        return ui::Text(days) + emphasised(count) +
+               ui::Text(InterfaceText::written([&] { return monthComparison(previous, previousMonth, w); }));
     }
     double divisor = elapsed >= 2 ? static_cast<double>(elapsed) : 1.0;
     const V4Text average = V4Text(" %@ \u00B7 %@ a day on average")
                                .filled({V4Text::plural(current, "dictation", "dictations"),
                                         std::to_string(StatsNumbers::rounded(w / divisor))});
-    return emphasised(V4StatsModel::numberText(current)) + ui::Text(average.resolvedString());
+    return emphasised(InterfaceText::written([current] { return V4StatsModel::numberText(current); })) +
+           ui::Text(average);
 }
 
 ui::View V4StatsPage::monthCard(const V4StatsModel& model, ui::State<std::string> metric) const {
@@ -224,8 +233,7 @@ ui::View V4StatsPage::monthChart(bool isSpeed, bool isWords, ui::Text summary, s
                          : isWords ? V4Text("Dictated words by month")
                                    : V4Text("Dictations by month");
     std::vector<ui::View> children;
-    children.push_back(
-        daysStyled(title.resolvedString(), {.size = 13.5, .weight = ui::FontWeight::semibold}));
+    children.push_back(daysStyled(title, {.size = 13.5, .weight = ui::FontWeight::semibold}));
     children.push_back(V4Font::styled(summary, {.size = 12})
                            .foreground(p.sec())
                            .padding({1, 0, 0, 0})
@@ -233,8 +241,7 @@ ui::View V4StatsPage::monthChart(bool isSpeed, bool isWords, ui::Text summary, s
     if (isSpeed) {
         children.push_back(
             daysStyled(V4Text("Pauses over 1 s don\u2019t count here; in \u201CHow we count\u201D, "
-                              "pauses of 5 s or longer")
-                           .resolvedString(),
+                              "pauses of 5 s or longer"),
                        {.size = 12})
                 .foreground(p.ter()));
     }
@@ -248,7 +255,7 @@ ui::View V4StatsPage::monthChart(bool isSpeed, bool isWords, ui::Text summary, s
 ui::View V4StatsPage::metricTabs(ui::State<std::string> metric) const {
     std::vector<ui::View> tabs;
     for (const ChartMetric& each : chartMetrics()) {
-        tabs.push_back(metricTab(each.tab.resolvedString(), each.key, metric));
+        tabs.push_back(metricTab(each.tab, each.key, metric));
     }
     tabs.push_back(ui::Spacer(0));
     return ui::ZStack(ui::Alignment::bottom(), {ui::Shape::rectangle().fill(p.line()).frame(std::nullopt, 1),
@@ -256,7 +263,7 @@ ui::View V4StatsPage::metricTabs(ui::State<std::string> metric) const {
         .padding({10, 0, 4, 0});
 }
 
-ui::View V4StatsPage::metricTab(const std::string& title, const std::string& key,
+ui::View V4StatsPage::metricTab(const InterfaceText& title, const std::string& key,
                                 ui::State<std::string> metric) const {
     bool selected = metric.get() == key;
     ui::View label =

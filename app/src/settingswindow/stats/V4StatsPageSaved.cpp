@@ -22,8 +22,13 @@ constexpr double savedRingCap = 11; // the round ends add half the stroke at eac
 constexpr double savedRingAcross = 132;
 constexpr double savedRingBase = 160; // the ring frame this scale is drawn for
 
-ui::View savedStyled(std::string text, V4Font::Style style) {
-    return V4Font::styled(ui::Text(std::move(text)), style);
+ui::View savedStyled(const InterfaceText& text, V4Font::Style style) {
+    return V4Font::styled(ui::Text(text), style);
+}
+
+// A count with the interface language's grouping.
+InterfaceText statsNumber(std::int64_t value) {
+    return InterfaceText::written([value] { return V4StatsModel::numberText(value); });
 }
 
 // A stored saving from a damaged file draws as none rather than as a backwards arc.
@@ -120,20 +125,21 @@ ui::View V4StatsPage::savedRing(const std::vector<RingSegment>& segments, std::i
         .size = digits, .weight = ui::FontWeight::bold, .lineHeight = 1, .tracking = -0.04};
     V4Font::Style unitStyle{.size = k.ringUnit(), .weight = ui::FontWeight::semibold, .lineHeight = 1};
     auto unit = [&](const V4Text& text) {
-        return savedStyled(text.resolvedString(), unitStyle).foreground(p.sec()).padding({0, 1, 0, 1});
+        return savedStyled(text, unitStyle).foreground(p.sec()).padding({0, 1, 0, 1});
     };
     ui::View time = ui::HStack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 0},
-        {savedStyled(std::to_string(hours), digitStyle).accessibilityIdentifier("stats-ring-hours"),
-         unit(V4Text("h")), savedStyled(" " + std::to_string(minutes), digitStyle), unit(V4Text("m"))});
+        {savedStyled(InterfaceText::verbatim(std::to_string(hours)), digitStyle)
+             .accessibilityIdentifier("stats-ring-hours"),
+         unit(V4Text("h")), savedStyled(InterfaceText::verbatim(" " + std::to_string(minutes)), digitStyle),
+         unit(V4Text("m"))});
     std::int64_t elapsed = model.days.countedDays();
     const V4Text dayLine =
         V4Text("in %@ %@").filled({std::to_string(elapsed), V4Text::plural(elapsed, "day", "days")});
-    layers.push_back(ui::VStack({.spacing = 5},
-                                {time, savedStyled(dayLine.resolvedString(), {.size = 12, .lineHeight = 1.3})
-                                           .foreground(p.sec())
-                                           .multilineTextAlignment(ui::TextAlignment::center)
-                                           .frame({.maxWidth = k.dayLineWidth()})}));
+    layers.push_back(ui::VStack({.spacing = 5}, {time, savedStyled(dayLine, {.size = 12, .lineHeight = 1.3})
+                                                           .foreground(p.sec())
+                                                           .multilineTextAlignment(ui::TextAlignment::center)
+                                                           .frame({.maxWidth = k.dayLineWidth()})}));
     return ui::ZStack(std::move(layers));
 }
 
@@ -142,32 +148,28 @@ ui::View V4StatsPage::timeSavedDetails(const V4StatsModel& model) const {
     const MonthlyStatsMonth& record = model.record;
     std::vector<ui::View> children;
     children.push_back(
-        savedStyled(V4Text("Estimated time saved").resolvedString(),
+        savedStyled(V4Text("Estimated time saved"),
                     {.size = k.heroTitle(), .weight = ui::FontWeight::bold, .tracking = -0.02}));
     if (std::optional<StatsCaptions::Measure> measure =
             StatsCaptions::Measure::forSeconds(model.savedSeconds())) {
-        children.push_back(savedStyled(measure->text().resolvedString(), {.size = 13})
-                               .foreground(p.sec())
-                               .padding({2, 0, 0, 0}));
+        children.push_back(
+            savedStyled(measure->text(), {.size = 13}).foreground(p.sec()).padding({2, 0, 0, 0}));
     }
     const V4Text words = V4Text("%@ %@").filled({V4StatsModel::numberText(record.dictatedWords),
                                                  V4Text::plural(record.dictatedWords, "word", "words")});
     children.push_back(
-        ui::VStack(
-            {.alignment = ui::HorizontalAlignment::leading, .spacing = k.benefitSpacing()},
-            {benefitRow(p.acc(), V4Text("By voice").resolvedString(), words.resolvedString(),
-                        record.voiceSavedSeconds().value_or(0)),
-             benefitRow(p.edits(), V4Text("Text edits").resolvedString(),
-                        V4StatsModel::numberText(record.correctionCount()), record.correctionSavedSeconds()),
-             benefitRow(p.layout(), V4Text("Layout auto-fix").resolvedString(),
-                        V4StatsModel::numberText(record.layoutCorrections), record.layoutSavedSeconds())})
+        ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = k.benefitSpacing()},
+                   {benefitRow(p.acc(), V4Text("By voice"), words, record.voiceSavedSeconds().value_or(0)),
+                    benefitRow(p.edits(), V4Text("Text edits"), statsNumber(record.correctionCount()),
+                               record.correctionSavedSeconds()),
+                    benefitRow(p.layout(), V4Text("Layout auto-fix"), statsNumber(record.layoutCorrections),
+                               record.layoutSavedSeconds())})
             .padding({k.benefitPadV(), 0, k.benefitPadV(), 0}));
     if (std::optional<V4Text> extra = extraLine(record.meetingSeconds, model.draftCount())) {
         children.push_back(
-            ui::HStack({.spacing = 7}, {ui::View(V4IconView{V4Icon::video, 13, 1.6}).foreground(p.ter()),
-                                        savedStyled(extra->resolvedString(), {.size = 12})
-                                            .foreground(p.sec())
-                                            .fixedSize(false, true)})
+            ui::HStack({.spacing = 7},
+                       {ui::View(V4IconView{V4Icon::video, 13, 1.6}).foreground(p.ter()),
+                        savedStyled(*extra, {.size = 12}).foreground(p.sec()).fixedSize(false, true)})
                 .padding({11, 0, 0, 0})
                 .frame({.maxWidth = INFINITY, .alignment = ui::Alignment::leading()})
                 .overlay(ui::Shape::rectangle().fill(p.line()).frame(std::nullopt, 1), ui::Alignment::top()));
@@ -175,35 +177,34 @@ ui::View V4StatsPage::timeSavedDetails(const V4StatsModel& model) const {
     return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(children));
 }
 
-ui::View V4StatsPage::benefitRow(ui::Color color, const std::string& label, const std::string& value,
+ui::View V4StatsPage::benefitRow(ui::Color color, const InterfaceText& label, const InterfaceText& value,
                                  double seconds) const {
     return ui::HStack(
         {.spacing = 8},
         {ui::Shape::circle().fill(color).frame(8, 8), savedStyled(label, {.size = 13}).foreground(p.sec()),
          savedStyled(value, {.size = 12}).foreground(p.ter()).padding({0, 6, 0, 0}), ui::Spacer(0),
-         savedStyled(V4StatsModel::durationText(seconds),
+         savedStyled(InterfaceText::written([&] { return V4StatsModel::durationText(seconds); }),
                      {.size = 13, .weight = ui::FontWeight::bold, .monospacedDigits = true})
              .foreground(p.ink())});
 }
 
 ui::View V4StatsPage::speedColumn(double speedup) const {
     V4StatsMetrics k = metrics();
-    std::string factor = V4StatsModel::decimalText(speedup, 1) + "\u00D7";
     ui::View figure =
         savedStyled(
-            factor,
+            InterfaceText::written([speedup] { return V4StatsModel::decimalText(speedup, 1) + "\u00D7"; }),
             {.size = k.speedFigure(), .weight = ui::FontWeight::bold, .lineHeight = 1, .tracking = -0.05})
             .foreground(p.acc())
             .shadow(p.dark ? p.acc().opacity(0.45) : ui::Color::clear(), 12)
             .accessibilityIdentifier("stats-speed-factor");
     V4Font::Style caption{.size = 12, .lineHeight = 1.35};
     ui::View captions =
-        ui::VStack({.spacing = 0},
-                   {savedStyled(V4Text("faster by voice").resolvedString(), caption),
-                    ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 3},
-                               {savedStyled(V4Text("than by hand").resolvedString(), caption),
-                                V4HelpButton{V4Help::howcount, v4, p}})
-                        .padding({0.9, 0, 0, 0})})
+        ui::VStack(
+            {.spacing = 0},
+            {savedStyled(V4Text("faster by voice"), caption),
+             ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 3},
+                        {savedStyled(V4Text("than by hand"), caption), V4HelpButton{V4Help::howcount, v4, p}})
+                 .padding({0.9, 0, 0, 0})})
             .foreground(p.sec());
     return ui::VStack({.spacing = 6}, {figure, captions})
         .fixedSize()

@@ -39,14 +39,14 @@ ui::View V4StatsPage::shareCard(const V4StatsModel& model, double projection) co
 
 std::vector<ui::View> V4StatsPage::shareNudge(std::int64_t percentage, double projection) const {
     ui::Text nudge =
-        ui::Text(V4Text("%@%% of your text is already dictated.")
-                     .filled({std::to_string(percentage)})
-                     .resolvedString())
+        ui::Text(V4Text("%@%% of your text is already dictated.").filled({std::to_string(percentage)}))
             .color(p.ink())
             .weight(ui::FontWeight::semibold) +
-        ui::Text(V4Text(" Dictate a quarter of what you now type: about ").resolvedString()) +
-        ui::Text(V4StatsModel::durationText(projection)).color(p.acc()).weight(ui::FontWeight::semibold) +
-        ui::Text(V4Text(" more saved each month.").resolvedString());
+        ui::Text(V4Text(" Dictate a quarter of what you now type: about ")) +
+        ui::Text(InterfaceText::written([&] { return V4StatsModel::durationText(projection); }))
+            .color(p.acc())
+            .weight(ui::FontWeight::semibold) +
+        ui::Text(V4Text(" more saved each month."));
     ui::View row = ui::HStack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 3},
                               {V4Font::styled(nudge, {.size = 12.5})
                                    .foreground(p.sec())
@@ -87,11 +87,14 @@ ui::View V4StatsPage::achievementsSection(const std::vector<std::vector<StatsAch
     std::int64_t reached = static_cast<std::int64_t>(model.achievements.reached.size());
     return ui::VStack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-        {V4Font::styled(ui::Text(uppercasedForInterface(StatsAchievements::headerText(reached).text())),
+        {V4Font::styled(ui::Text(InterfaceText::written([&] {
+                            return uppercasedForInterface(StatsAchievements::headerText(reached).text());
+                        })),
                         {.size = 12, .weight = ui::FontWeight::semibold, .tracking = 0.06})
              .foreground(p.ter())
              .padding({0, 16, 0, 0}),
-         V4Font::styled(ui::Text(model.achievementsNote().text()), {.size = 13})
+         V4Font::styled(ui::Text(InterfaceText::written([&] { return model.achievementsNote().text(); })),
+                        {.size = 13})
              .foreground(p.sec())
              .fixedSize(false, true)
              .padding({3, 16, k.pick(10, 12), 0}),

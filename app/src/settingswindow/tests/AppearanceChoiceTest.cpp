@@ -23,8 +23,10 @@ protected:
 
 TEST_F(AppearanceChoiceTest, AForcedAppearanceTurnsEveryOpenWindowAtOnceAndSystemFollowsMacOS) {
     ui::Hosting::current().setSystemColorScheme(ui::ColorScheme::dark);
-    auto first = ui::HostingWindow::make({}, ui::View(ui::Text("Marlet")).accessibilityIdentifier("label"));
-    auto second = ui::HostingWindow::make({}, ui::View(ui::Text("Marlet")).accessibilityIdentifier("label"));
+    auto first =
+        ui::HostingWindow::make({}, ui::View(ui::Text::verbatim("Marlet")).accessibilityIdentifier("label"));
+    auto second =
+        ui::HostingWindow::make({}, ui::View(ui::Text::verbatim("Marlet")).accessibilityIdentifier("label"));
     ASSERT_EQ(schemeOf(*first), ui::ColorScheme::dark);
     Appearance::select(AppAppearance::light);
     EXPECT_EQ(schemeOf(*first), ui::ColorScheme::light);

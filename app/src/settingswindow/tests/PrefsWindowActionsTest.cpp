@@ -318,14 +318,14 @@ TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndLogsItsChange) {
     ctl().setInterfaceLanguage("ru");
     EXPECT_EQ(model().appLanguage.get(), "ru");
     EXPECT_EQ(platform::ui::Hosting::current().interfaceLanguage(), "ru") << "every window is told";
-    EXPECT_EQ(V4Text("General").resolvedString(), "Основные");
+    EXPECT_EQ(V4Text("General").resolved(), "Основные");
     EXPECT_EQ(logLines().back(), "interface language: ru, every open window drawn in it");
 
     platform::Environment::current().set("LANGUAGE", "xx_YY:zz");
     ctl().setInterfaceLanguage("system");
     EXPECT_EQ(model().appLanguage.get(), "system");
     EXPECT_EQ(logLines().back(), "interface language: as in macOS, every open window drawn in it");
-    EXPECT_EQ(V4Text("General").resolvedString(), "General") << "English at once";
+    EXPECT_EQ(V4Text("General").resolved(), "General") << "English at once";
 
     ctl().setInterfaceLanguage(launch);
     EXPECT_EQ(platform::ui::Hosting::current().interfaceLanguage(), "en");
@@ -333,7 +333,7 @@ TEST_F(PrefsWindowActionsTest, InterfaceLanguageAppliesAtOnceAndLogsItsChange) {
 
     platform::Environment::current().set("LANGUAGE", "xx_YY:ru_RU");
     ctl().setInterfaceLanguage("system");
-    EXPECT_EQ(V4Text("General").resolvedString(), "Основные") << "the first supported preferred language";
+    EXPECT_EQ(V4Text("General").resolved(), "Основные") << "the first supported preferred language";
 }
 
 // After a change of language no text the model holds stays in the one before: what stands is made

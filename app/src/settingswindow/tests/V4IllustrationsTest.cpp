@@ -27,7 +27,8 @@ struct Shown {
 class V4IllustrationsTest : public testing::SettingsWindowTest {
 protected:
     std::vector<Shown> marked(std::string_view sample) {
-        const V4BeforeAfter row = V4BeforeAfter::markedText("After", sample, light);
+        const V4BeforeAfter row =
+            V4BeforeAfter::markedText(V4Text("After"), InterfaceText::verbatim(std::string(sample)), light);
         EXPECT_FALSE(row.first);
         std::vector<Shown> shown;
         for (const ui::TextRun& run : row.text.runs()) {
@@ -71,7 +72,8 @@ TEST_F(V4IllustrationsTest, MarkedTextHighlightsTheBracketedPartsKernedThroughou
         EXPECT_EQ(marked(c.sample), c.runs) << c.sample;
     }
     // The zero-width space at the start carries the highlight's background alone.
-    const V4BeforeAfter row = V4BeforeAfter::markedText("After", "[x]", light);
+    const V4BeforeAfter row =
+        V4BeforeAfter::markedText(V4Text("After"), InterfaceText::verbatim("[x]"), light);
     EXPECT_EQ(row.text.runs().front().background, light.sel());
 }
 

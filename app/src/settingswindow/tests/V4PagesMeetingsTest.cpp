@@ -59,7 +59,13 @@ TEST_F(V4PagesMeetingsTest, TheOtherVoicesRowShowsTheGrantAtTheNextBuildAndNever
 }
 
 TEST_F(V4PagesMeetingsTest, ARetentionNoChoiceOffersJoinsTheChoicesAndIsShownWithoutAWrite) {
-    using V4MeetingAudioRetention::options;
+    const auto options = [](std::int64_t stored) {
+        std::vector<std::pair<std::int64_t, std::string>> shown;
+        for (const auto& [days, text] : V4MeetingAudioRetention::options(stored)) {
+            shown.emplace_back(days, text.resolved());
+        }
+        return shown;
+    };
     EXPECT_THAT(options(30), ElementsAre(Pair(0, "after transcription"), Pair(7, "after 7 days"),
                                          Pair(30, "after 30 days"), Pair(-1, "never")));
     EXPECT_THAT(options(12),

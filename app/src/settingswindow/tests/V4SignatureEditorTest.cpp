@@ -29,7 +29,8 @@ protected:
             ui::VStack(
                 {.spacing = 10},
                 {ui::View(V4SignatureEditor{signature.binding(), palette}).accessibilityIdentifier("editor"),
-                 ui::View(V4Field{"Other", other.binding(), 200, palette}).accessibilityIdentifier("other")}),
+                 ui::View(V4Field{InterfaceText::verbatim("Other"), other.binding(), 200, palette})
+                     .accessibilityIdentifier("other")}),
             {{0, 0}, {400, 160}});
     }
     static ui::TextFieldControl& textView(ui::HostingWindow& host) {

@@ -70,11 +70,11 @@ TEST_F(StatsCaptionsTest, QuietDaysTakeTheFirstRuleThatHolds) {
         std::int64_t counted = c.elapsed - c.first + 1;
         EXPECT_EQ(quietFor(counted - c.active, c.active, c.elapsed, c.current), c.caption)
             << c.elapsed << "/" << c.active;
-        EXPECT_EQ(quiet(days, c.current).resolvedString(), c.english) << c.elapsed << "/" << c.active;
+        EXPECT_EQ(quiet(days, c.current).resolved(), c.english) << c.elapsed << "/" << c.active;
     }
     useLanguage("ru");
-    EXPECT_EQ(quiet(Quiet::silence, 5).resolvedString(), "и 5 дней золотой тишины");
-    EXPECT_EQ(quiet(Quiet::rest, 2).resolvedString(), "и 2 дня заслуженного отдыха");
+    EXPECT_EQ(quiet(Quiet::silence, 5).resolved(), "и 5 дней золотой тишины");
+    EXPECT_EQ(quiet(Quiet::rest, 2).resolved(), "и 2 дня заслуженного отдыха");
     EXPECT_EQ(quiet("mutePast"), Quiet::mutePast);
     EXPECT_EQ(quiet("quiet"), std::nullopt);
     EXPECT_EQ(quiet(""), std::nullopt);
@@ -107,12 +107,12 @@ TEST_F(StatsCaptionsTest, TheEverydayComparisonHasHalfOpenBands) {
          }) {
         EXPECT_EQ(Measure::forSeconds(c.seconds), c.measure) << c.seconds;
         if (c.measure) {
-            EXPECT_EQ(c.measure->text().resolvedString(), c.english) << c.seconds;
+            EXPECT_EQ(c.measure->text().resolved(), c.english) << c.seconds;
         }
     }
     useLanguage("ru");
-    EXPECT_EQ((Measure{Measure::Kind::workweeks, 5}).text().resolvedString(), "\u2248 5 рабочих недель");
-    EXPECT_EQ((Measure{Measure::Kind::workdays, 2}).text().resolvedString(), "\u2248 2 рабочих дня");
+    EXPECT_EQ((Measure{Measure::Kind::workweeks, 5}).text().resolved(), "\u2248 5 рабочих недель");
+    EXPECT_EQ((Measure{Measure::Kind::workdays, 2}).text().resolved(), "\u2248 2 рабочих дня");
 }
 
 } // namespace

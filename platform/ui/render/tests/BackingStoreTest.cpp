@@ -88,16 +88,16 @@ struct DamageScene {
             Alignment::topLeading(),
             {Shape::rectangle().fill(LinearGradient{Gradient::colors({Color::hex(0xEEF2FF), l.gradientEnd}),
                                                     UnitPoint::top(), UnitPoint::bottom()}),
-             Text(l.title).font(Font::system(13)).foreground(l.titleColor).offset(10, 8),
+             Text::verbatim(l.title).font(Font::system(13)).foreground(l.titleColor).offset(10, 8),
              Shape::rectangle().fill(l.boxColor).frame(20, 12).offset(l.boxX, 32), overlapping(l), groups(l),
              clipped(l),
-             Text(l.cardText)
+             Text::verbatim(l.cardText)
                  .font(Font::system(11))
                  .padding(6)
                  .background(Shape::roundedRectangle(6).fill(Color::white()))
                  .shadow(l.shadow, 6, 0, 3)
                  .offset(150, 110),
-             Text(l.layerText).font(Font::system(12)).blur(0).offset(10, 130),
+             Text::verbatim(l.layerText).font(Font::system(12)).blur(0).offset(10, 130),
              Shape::capsule().fill(Color::hex(0xCC0033)).frame(24, 10).hidden(l.badgeHidden).offset(200, 10),
              Shape::roundedRectangle(5)
                  .stroke(Color::hex(0x112233), StrokeStyle{.lineWidth = l.strokeWidth})
@@ -306,7 +306,7 @@ struct StageScene {
     View body() const {
         return VStack(
             {.alignment = HorizontalAlignment::leading, .spacing = 10},
-            {stage(look->get()), Text("Weeks")
+            {stage(look->get()), Text::verbatim("Weeks")
                                      .font(Font::system(11))
                                      .padding(6)
                                      .background(Shape::roundedRectangle(6).fill(Color::white().opacity(0.6)))
@@ -314,7 +314,7 @@ struct StageScene {
                                      .padding({.leading = 20})});
     }
     static View stage(const StageLook& l) {
-        return VStack({.spacing = 0}, {Text("Dictation").font(Font::system(12)).frame(200, 30),
+        return VStack({.spacing = 0}, {Text::verbatim("Dictation").font(Font::system(12)).frame(200, 30),
                                        Shape::rectangle()
                                            .fill(Color::clear())
                                            .frame(200, 150)

@@ -46,7 +46,7 @@ struct KeptCards {
     static View card(std::string text, std::string identifier) {
         return VStack(
                    {.spacing = 6},
-                   {Text(std::move(text)).font(Font::system(13)),
+                   {Text::verbatim(std::move(text)).font(Font::system(13)),
                     Shape::roundedRectangle(6)
                         .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), Color::hex(0xCC6633)}),
                                              UnitPoint::leading(), UnitPoint::trailing()})
@@ -168,7 +168,7 @@ struct MovingCard {
                         .shadow(l.badgeShadow, 4, 0, 2)
                         .offset(20, 20),
                     Shape::circle().fill(Color::hex(0xCC6633)).frame(l.dot, l.dot).offset(70, l.dotY),
-                    Text(l.plateText)
+                    Text::verbatim(l.plateText)
                         .font(Font::system(11))
                         .frame(120, 18, Alignment::leading())
                         .background(Shape::rectangle().fill(Color::white()))
@@ -457,7 +457,7 @@ struct KeptLookCard {
                     Shape::roundedRectangle(8).stroke(Color::hex(0x224466),
                                                       StrokeStyle{.lineWidth = l.lineWidth, .dash = l.dash}),
                     VStack({.spacing = 6},
-                           {Text(l.text).font(Font::system(13)),
+                           {Text::verbatim(l.text).font(Font::system(13)),
                             Shape::rectangle()
                                 .fill(LinearGradient{Gradient::colors({Color::hex(0x3366CC), l.gradientEnd}),
                                                      UnitPoint::leading(), UnitPoint::trailing()})
@@ -578,7 +578,7 @@ struct ScrolledRows {
     View body() const {
         std::vector<View> list;
         for (int i = 0; i < rows->get(); ++i) {
-            list.push_back(Text(std::to_string(i + 1) + " of " + std::to_string(rows->get()))
+            list.push_back(Text::verbatim(std::to_string(i + 1) + " of " + std::to_string(rows->get()))
                                .font(Font::system(12))
                                .frame(120, 24));
         }
@@ -677,11 +677,12 @@ struct ClippedScreen {
         if (kept == Kept::byScreenBlur) {
             screen = screen.blur(0).accessibilityIdentifier("kept");
         }
-        View card = VStack({.spacing = 6}, {Text("Position").font(Font::system(12)), screen.padding(6)})
-                        .padding(10)
-                        .background(Shape::roundedRectangle(12).fill(Color::white()))
-                        .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
-                                 Alignment::topTrailing());
+        View card =
+            VStack({.spacing = 6}, {Text::verbatim("Position").font(Font::system(12)), screen.padding(6)})
+                .padding(10)
+                .background(Shape::roundedRectangle(12).fill(Color::white()))
+                .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
+                         Alignment::topTrailing());
         if (kept == Kept::byCardShadow) {
             card = card.shadow(Color::black().opacity(0.2), 12, 0, 6).accessibilityIdentifier("kept");
         } else if (kept == Kept::byCardBlur) {
@@ -777,7 +778,7 @@ TEST_F(KeptLayerTest, ALayerHoldsWhatTheEffectsInsideItDrawPastTheirFrames) {
 // a card's layer takes as many pixels with its text one stack deep as six.
 TEST_F(KeptLayerTest, ALayersRoomForGlyphsIsTheSameHoweverDeepTheTextLies) {
     auto cardBytes = [](int depth) {
-        View content = Text("Words").font(Font::system(13));
+        View content = Text::verbatim("Words").font(Font::system(13));
         for (int i = 0; i < depth; ++i) {
             content = VStack({content});
         }
@@ -805,7 +806,8 @@ struct SometimesKept {
     Published<bool>* kept;
     bool operator==(const SometimesKept&) const = default;
     View body() const {
-        View card = Text("Words").padding(10).background(Shape::roundedRectangle(8).fill(Color::white()));
+        View card =
+            Text::verbatim("Words").padding(10).background(Shape::roundedRectangle(8).fill(Color::white()));
         return (kept->get() ? card.blur(0) : card).accessibilityIdentifier("card").padding(10);
     }
 };

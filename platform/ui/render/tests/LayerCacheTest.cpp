@@ -35,7 +35,7 @@ struct CachedCard {
     Color shadow = Color::black().opacity(0.25);
 
     View view() const {
-        return Text(text)
+        return Text::verbatim(text)
             .font(Font::system(13))
             .foreground(textColor)
             .frame(width, 50)
@@ -95,7 +95,8 @@ TEST_F(LayerCacheTest, ALayerDrawnBeforeIsTakenOnlyForTheSameDrawing) {
 // the next view to take the original still finds it, with the original's pixels.
 TEST_F(LayerCacheTest, ALayerTakenAndDrawnIntoLeavesTheKeptOneAsItWas) {
     auto layered = [](const std::string& a, const std::string& b) {
-        return VStack({.spacing = 8}, {Text(a).font(Font::system(13)), Text(b).font(Font::system(13))})
+        return VStack({.spacing = 8},
+                      {Text::verbatim(a).font(Font::system(13)), Text::verbatim(b).font(Font::system(13))})
             .frame(120, 60)
             .padding(10)
             .blur(0)
@@ -141,8 +142,9 @@ TEST_F(LayerCacheTest, ALayerDrawnIntoGoesToTheCacheWithItsView) {
         Published<int>* count;
         bool operator==(const Counting&) const = default;
         View body() const {
-            return VStack({.spacing = 8}, {Text("Words").font(Font::system(13)),
-                                           Text(std::to_string(count->get())).font(Font::system(13))})
+            return VStack({.spacing = 8},
+                          {Text::verbatim("Words").font(Font::system(13)),
+                           Text::verbatim(std::to_string(count->get())).font(Font::system(13))})
                 .frame(120, 60)
                 .blur(0)
                 .accessibilityIdentifier("layer");
@@ -180,7 +182,7 @@ TEST_F(LayerCacheTest, ALayerDrawnAnewEachFrameLeavesTheCacheToTheLayersShownAga
         Published<int>* moment;
         bool operator==(const Playing&) const = default;
         View body() const {
-            return Text("Step")
+            return Text::verbatim("Step")
                 .font(Font::system(13))
                 .offset(10.0 * moment->get(), 0)
                 .frame(560, 560, Alignment::topLeading())
@@ -212,8 +214,8 @@ TEST_F(LayerCacheTest, ALayerGivenWayToAnotherDrawingIsFoundWhenItsDrawingComesB
         Published<std::string>* page;
         bool operator==(const Paged&) const = default;
         View body() const {
-            return VStack({.spacing = 8},
-                          {Text(page->get()).font(Font::system(13)), Text("Days").font(Font::system(13))})
+            return VStack({.spacing = 8}, {Text::verbatim(page->get()).font(Font::system(13)),
+                                           Text::verbatim("Days").font(Font::system(13))})
                 .frame(120, 60)
                 .blur(0)
                 .padding(20);

@@ -71,7 +71,7 @@ struct TallCard {
         std::vector<View> lines;
         for (std::size_t i = 0; i < l.rows.size(); ++i) {
             View line =
-                Text(l.rows[i])
+                Text::verbatim(l.rows[i])
                     .font(Font::system(12))
                     .foreground(i == l.markedRow ? l.mark : Color::black())
                     .frame({.maxWidth = infinity, .minHeight = 30, .alignment = Alignment::leading()});

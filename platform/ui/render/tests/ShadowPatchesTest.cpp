@@ -107,13 +107,14 @@ struct StagedCards {
     View body() const {
         const int at = moment->get();
         View stage =
-            VStack({.spacing = 6}, {Text("Step " + std::to_string(at)).font(Font::system(13)),
+            VStack({.spacing = 6}, {Text::verbatim("Step " + std::to_string(at)).font(Font::system(13)),
                                     Shape::capsule().fill(Color::hex(0x3366CC)).frame(20.0 + 10 * at, 8)})
                 .frame(150, 60, Alignment::topLeading());
         return VStack({.spacing = 16},
-                      {card(Text("Words").font(Font::system(13)).frame(width->get(), 30), shadow->get()),
+                      {card(Text::verbatim("Words").font(Font::system(13)).frame(width->get(), 30),
+                            shadow->get()),
                        card(stage, shadow->get()),
-                       card(Text("Days").font(Font::system(13)).frame(150, 30), shadow->get())})
+                       card(Text::verbatim("Days").font(Font::system(13)).frame(150, 30), shadow->get())})
             .padding(20);
     }
 };

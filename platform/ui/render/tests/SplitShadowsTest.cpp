@@ -58,7 +58,7 @@ struct Card {
             l.dense ? "Hold right Command and talk, the text lands where you type" : "Dictation";
         View content =
             ZStack(Alignment::topLeading(), {Shape::rectangle().fill(Color::clear()).frame(260, 180),
-                                             Text(text)
+                                             Text::verbatim(text)
                                                  .font(Font::system(12))
                                                  .frame(l.dense ? 240 : 90, 40, Alignment::topLeading())
                                                  .offset(12, 10),
@@ -88,12 +88,13 @@ struct Card {
         if (l.clipped) {
             card = card.frame(320, 200, Alignment::topLeading()).clipShape(Shape::rectangle());
         }
-        return ZStack(Alignment::topLeading(),
-                      {Shape::rectangle().fill(
-                           LinearGradient{Gradient::colors({Color::hex(0xDDE8EE), Color::hex(0xF4E9DA)}),
-                                          UnitPoint::topLeading(), UnitPoint::bottomTrailing()}),
-                       VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
-                              {card, Text(l.side).font(Font::system(11)).padding({.leading = 40})})})
+        return ZStack(
+                   Alignment::topLeading(),
+                   {Shape::rectangle().fill(
+                        LinearGradient{Gradient::colors({Color::hex(0xDDE8EE), Color::hex(0xF4E9DA)}),
+                                       UnitPoint::topLeading(), UnitPoint::bottomTrailing()}),
+                    VStack({.alignment = HorizontalAlignment::leading, .spacing = 0},
+                           {card, Text::verbatim(l.side).font(Font::system(11)).padding({.leading = 40})})})
             .frame(340, 280, Alignment::topLeading());
     }
 };

@@ -44,7 +44,8 @@ protected:
         auto window = ui::HostingWindow::make(
             {.frame = {{0, 0}, {520, 600}}},
             ui::View(MeetingRailView{document, roster, Water(dark, MarletMaterialPalette::current(), false),
-                                     foldShort, "Запись 4 марта · 45 мин", std::move(unvoicedNote)}),
+                                     foldShort, InterfaceText::verbatim("Запись 4 марта · 45 мин"),
+                                     InterfaceText::verbatim(unvoicedNote)}),
             {.acceptsFirstMouse = true});
         window->window().orderFrontRegardless();
         window->layoutIfNeeded();

@@ -142,10 +142,11 @@ TEST_F(MeetingReadingAreaTest, TheAboutLineCountsEchoFromATenthAndVoicesFromTwo)
     state().reload();
     auto row = *state().selectedRow();
     row.meta->echoShare = 0.099;
-    EXPECT_EQ(MeetingResultPane::aboutLine(row), "О записи");
+    EXPECT_EQ(MeetingResultPane::aboutLine(row.meta ? &*row.meta : nullptr).resolved(), "О записи");
     row.meta->echoShare = 0.1;
     row.meta->voices = {{"voice 1", 3}, {"voice 2", 2}, {"voice 3", 1}};
-    EXPECT_EQ(MeetingResultPane::aboutLine(row), "О записи · эхо 10% · голосов: 3");
+    EXPECT_EQ(MeetingResultPane::aboutLine(row.meta ? &*row.meta : nullptr).resolved(),
+              "О записи · эхо 10% · голосов: 3");
 }
 
 class MeetingSpeakersPanelTest : public MeetingReadingAreaTest {};

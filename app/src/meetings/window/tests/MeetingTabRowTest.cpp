@@ -3,11 +3,14 @@
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/Image.hpp"
 #include "tests/support/AppUiTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gmock/gmock.h>
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 namespace ui = platform::ui;
 using ::testing::HasSubstr;
@@ -21,9 +24,9 @@ protected:
 
     MeetingTabRow row(bool disabled, bool withSpeakers, bool waiting = false) {
         std::vector<MeetingTabRow::Tab> tabs{
-            {"transcript", "Расшифровка", "text.alignleft", true, true, [this] { ++clicked; }},
-            {"notes", "Заметки", "list.bullet", false, true, [this] { ++clicked; }},
-            {"summary", "Выжимка", "doc.text", false, false, [this] { ++clicked; }},
+            {"transcript", "Расшифровка"_words, "text.alignleft", true, true, [this] { ++clicked; }},
+            {"notes", "Заметки"_words, "list.bullet", false, true, [this] { ++clicked; }},
+            {"summary", "Выжимка"_words, "doc.text", false, false, [this] { ++clicked; }},
         };
         std::optional<MeetingTabRow::Speakers> speakers;
         if (withSpeakers) {

@@ -9,11 +9,14 @@
 #include "platform/ui/Hosting.hpp"
 #include "tests/support/AppStrings.hpp"
 #include "tests/support/FixtureBundle.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 namespace ui = platform::ui;
 namespace Prompt = OnboardingModelDownloadPrompt;
@@ -43,10 +46,10 @@ protected:
 TEST_F(OnboardingConsentTest, TheSizeFactWritesTheDownloadAsItsProgressDoes) {
     const Prompt::Copy copy = Prompt::copy();
     ASSERT_EQ(copy.facts.size(), 3u);
-    EXPECT_EQ(copy.facts[0], formatByteCount(713975456, 3) + ", один раз");
-    EXPECT_EQ(copy.title, "Речь распознаётся\nпрямо на вашем Mac.");
-    EXPECT_EQ(copy.later, "Не сейчас");
-    EXPECT_EQ(copy.download, "Скачать и начать");
+    EXPECT_EQ(copy.facts[0].resolved(), formatByteCount(713975456, 3) + ", один раз");
+    EXPECT_EQ(copy.title.resolved(), "Речь распознаётся\nпрямо на вашем Mac.");
+    EXPECT_EQ(copy.later.resolved(), "Не сейчас");
+    EXPECT_EQ(copy.download.resolved(), "Скачать и начать");
 
     testing::FixtureBundle bundle(home() / "Applications");
     testing::installAppStrings(bundle, {"en", "ru"});
@@ -62,7 +65,7 @@ TEST_F(OnboardingConsentTest, TheSizeFactWritesTheDownloadAsItsProgressDoes) {
     for (const auto& c : cases) {
         (void)AppLanguage::select(c.language, platform::Defaults::standard());
         NativePilotAssets::useArtifactForTesting({"/model", "", c.bytes, 1});
-        EXPECT_EQ(Prompt::copy().facts[0], c.fact) << c.language << ", " << c.bytes << " bytes";
+        EXPECT_EQ(Prompt::copy().facts[0].resolved(), c.fact) << c.language << ", " << c.bytes << " bytes";
     }
 }
 
@@ -90,7 +93,7 @@ TEST_F(OnboardingConsentTest, AFourthFactTakesTheFirstSymbolAgain) {
     EXPECT_EQ(OnboardingModelConsentView::factSymbol(1), "lock.fill");
     EXPECT_EQ(OnboardingModelConsentView::factSymbol(2), "sparkles");
     Prompt::Copy copy = Prompt::copy();
-    copy.facts.push_back("A fourth fact");
+    copy.facts.push_back("A fourth fact"_words);
     auto host = showView(OnboardingModelConsentView{copy, false, [](bool) {}}, Prompt::windowSize);
     const std::string fourth = ui::dumpTree(node(*host, "onboarding-consent-fact-3"));
     EXPECT_NE(fourth.find("arrow.down.circle.fill"), std::string::npos) << fourth;

@@ -8,12 +8,15 @@
 #include "platform/ui/Hosted.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/WindowButtonControl.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 namespace ui = platform::ui;
 using Phase = VoiceModelPreparationPhase;
@@ -124,8 +127,8 @@ TEST_F(OnboardingControlsTest, ThePrimaryActionActsOnlyWhileEnabledAndPointsOnIn
         int* clicks;
         Water w;
         ui::View body() const {
-            return ui::View(
-                       OnboardingPrimaryAction{"Next", enabled->get(), w, [clicks = clicks] { ++*clicks; }})
+            return ui::View(OnboardingPrimaryAction{"Next"_words, enabled->get(), w,
+                                                    [clicks = clicks] { ++*clicks; }})
                 .accessibilityIdentifier("primary");
         }
     };
@@ -154,7 +157,7 @@ TEST_F(OnboardingControlsTest, ThePrimaryActionsTitleKeepsItsMarginsOnBothSides)
         std::string title;
         Water w;
         ui::View body() const {
-            return ui::View(OnboardingPrimaryAction{title, true, w, [] {}})
+            return ui::View(OnboardingPrimaryAction{InterfaceText::verbatim(title), true, w, [] {}})
                 .accessibilityIdentifier("primary");
         }
     };

@@ -25,8 +25,9 @@ TEST_F(OnboardingDissolveEffectTest, ThePageFadesWithTheProgressAndTakesClicksOn
         for (const Case& c : {Case{-1, 1, true}, Case{0, 1, true}, Case{0.0009, 0.9991, true},
                               Case{0.001, 0.999, false}, Case{0.5, 0.5, false}, Case{2, 0, false}}) {
             int pressed = 0;
-            ui::View button =
-                ui::Button(ui::Text("Next"), [&pressed] { ++pressed; }).accessibilityIdentifier("next");
+            ui::View button = ui::Button(ui::Text::verbatim("Next"), [&pressed] {
+                                  ++pressed;
+                              }).accessibilityIdentifier("next");
             auto host = show(OnboardingDissolveEffect{c.progress, reduceMotion}.apply(std::move(button)));
             const std::string dump = host->dump();
             const std::string trace = std::to_string(c.progress) + (reduceMotion ? " reduced" : "");

@@ -53,7 +53,7 @@ TEST_F(OnboardingLookKitTest, TheCardFillFollowsTheSchemeAndTheAppearance) {
 TEST_F(OnboardingLookKitTest, AQuietButtonDeepensUnderThePointerAndFadesWhilePressed) {
     const Water w(true, MarletMaterialPalette::current(), true);
     auto host = showView(ui::Button(
-                             ui::Text("Later"), [] {}, OnboardingQuietButtonStyle{w})
+                             ui::Text::verbatim("Later"), [] {}, OnboardingQuietButtonStyle{w})
                              .accessibilityIdentifier("quiet")
                              .padding(20),
                          {200, 90}, ui::ColorScheme::dark);
@@ -78,7 +78,7 @@ TEST_F(OnboardingLookKitTest, AQuietButtonDeepensUnderThePointerAndFadesWhilePre
 TEST_F(OnboardingLookKitTest, ALinkUnderlinesItsLabelMoreFirmlyUnderThePointer) {
     const ui::Color tone = ui::Color::rgb(0.72, 0.34, 0.05);
     auto host = showView(ui::Button(
-                             ui::Text("Retry"), [] {}, OnboardingLinkButtonStyle{tone})
+                             ui::Text::verbatim("Retry"), [] {}, OnboardingLinkButtonStyle{tone})
                              .accessibilityIdentifier("link")
                              .padding(20),
                          {120, 60});
@@ -96,12 +96,12 @@ TEST_F(OnboardingLookKitTest, ALinkUnderlinesItsLabelMoreFirmlyUnderThePointer) 
 
 // A supporting paragraph shows all its lines whatever height it is offered.
 TEST_F(OnboardingLookKitTest, SupportingTextKeepsEveryLineAndItsAir) {
-    auto host =
-        showView(OnboardingSupportingText(ui::Text("The text appears where the cursor is, in an email, your "
-                                                   "notes or a chat, and nowhere else."))
-                     .frame(200, 30, ui::Alignment::top())
-                     .accessibilityIdentifier("paragraph"),
-                 {200, 30});
+    auto host = showView(
+        OnboardingSupportingText(ui::Text::verbatim("The text appears where the cursor is, in an email, your "
+                                                    "notes or a chat, and nowhere else."))
+            .frame(200, 30, ui::Alignment::top())
+            .accessibilityIdentifier("paragraph"),
+        {200, 30});
     ui::Node* text = host->findText(
         "The text appears where the cursor is, in an email, your notes or a chat, and nowhere else.");
     ASSERT_NE(text, nullptr);

@@ -197,7 +197,7 @@ TEST_F(OnboardingPermissionsTest, TheHeadingWrapsWithinItsColumn) {
 TEST_F(OnboardingPermissionsTest, ThePrivacyLinkLinesUpWithTheNotesAndOpensTheBuildsPage) {
     auto host = showView(OnboardingPrivacyNotes{OnboardingSkin{false}.text(), "https://example.test/privacy"},
                          {354, 120});
-    ui::Node& note = node(*host, OnboardingPrivacyCopy::notes().front().text);
+    ui::Node& note = node(*host, OnboardingPrivacyCopy::notes().front().text.resolved());
     ui::Node& link = node(*host, OnboardingPrivacyCopy::moreTitle());
     EXPECT_EQ(link.frame().minX(), note.frame().minX()) << "under the text, not the lock";
     EXPECT_EQ(link.frame().minX() - host->graph().root()->frame().minX(),
@@ -208,7 +208,7 @@ TEST_F(OnboardingPermissionsTest, ThePrivacyLinkLinesUpWithTheNotesAndOpensTheBu
 
     auto without = showView(OnboardingPrivacyNotes{OnboardingSkin{false}.text(), std::nullopt}, {354, 120});
     EXPECT_EQ(without->find(OnboardingPrivacyNotes::linkIdentifier), nullptr);
-    EXPECT_NE(without->findText(OnboardingPrivacyCopy::notes().front().text), nullptr);
+    EXPECT_NE(without->findText(OnboardingPrivacyCopy::notes().front().text.resolved()), nullptr);
 }
 
 // Only an https address with a host serves as the privacy page; anything else is said once.
@@ -236,13 +236,13 @@ TEST_F(OnboardingPrivacyCopyTest, TheNotesFollowTheInterfaceLanguage) {
     EXPECT_EQ(first, OnboardingPrivacyCopy::notes());
     EXPECT_EQ(first.front().id, "onMac");
     EXPECT_EQ(first.front().symbol, "lock");
-    EXPECT_EQ(first.front().text,
+    EXPECT_EQ(first.front().text.resolved(),
               "Голос остаётся на вашем Mac. В облако текст уходит только по вашей просьбе.");
     EXPECT_EQ(OnboardingPrivacyCopy::moreTitle(), "Подробнее о приватности");
 
     testing::installAppStrings(bundle, {"en", "ru"});
     ASSERT_TRUE(AppLanguage::select("en", platform::Defaults::standard()));
-    EXPECT_EQ(OnboardingPrivacyCopy::notes().front().text,
+    EXPECT_EQ(OnboardingPrivacyCopy::notes().front().text.resolved(),
               "Your voice stays on your Mac. Text goes to the cloud only when you ask.");
     EXPECT_EQ(OnboardingPrivacyCopy::moreTitle(), "More about privacy");
     ASSERT_TRUE(AppLanguage::select("ru", platform::Defaults::standard()));

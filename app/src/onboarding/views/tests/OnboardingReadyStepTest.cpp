@@ -12,6 +12,7 @@
 #include "presence/MarletPreviewArtwork.hpp"
 #include "tests/support/AppStrings.hpp"
 #include "tests/support/FixtureBundle.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -20,6 +21,8 @@
 
 namespace marlet {
 namespace {
+
+using marlet::testing::operator""_words;
 
 namespace ui = platform::ui;
 using Phase = VoiceModelPreparationPhase;
@@ -50,22 +53,28 @@ protected:
 
 // The heading follows the model, and a download put off wins over every phase.
 TEST_F(OnboardingReadyStepTest, TheHeadingFollowsTheModelUnlessTheDownloadWasPutOff) {
-    const Heading waiting{"Готовим голосовой ввод.",
-                          "Когда голосовой ввод будет готов, можно попробовать диктовку."};
-    const Heading deferred{"Настройку можно завершить.",
-                           "Чтобы пользоваться диктовкой, скачайте модель в Настройках → Диктовка."};
+    using Shown = std::pair<std::string, std::optional<std::string>>;
+    const auto shown = [](const Heading& heading) {
+        return Shown{heading.title.resolved(),
+                     heading.body ? std::optional(heading.body->resolved()) : std::nullopt};
+    };
+    const Shown waiting{"Готовим голосовой ввод.",
+                        "Когда голосовой ввод будет готов, можно попробовать диктовку."};
+    const Shown deferred{"Настройку можно завершить.",
+                         "Чтобы пользоваться диктовкой, скачайте модель в Настройках → Диктовка."};
     for (Phase phase : {Phase::idle, Phase::downloading, Phase::verifying, Phase::loading}) {
-        EXPECT_EQ(OnboardingReadyStep::heading(false, phase), waiting);
+        EXPECT_EQ(shown(OnboardingReadyStep::heading(false, phase)), waiting);
     }
-    EXPECT_EQ(OnboardingReadyStep::heading(false, Phase::ready), (Heading{"Marlet готова.", std::nullopt}));
-    EXPECT_EQ(OnboardingReadyStep::heading(false, Phase::failed),
-              (Heading{"Не удалось подготовить голосовой ввод", waiting.body}));
+    EXPECT_EQ(shown(OnboardingReadyStep::heading(false, Phase::ready)),
+              (Shown{"Marlet готова.", std::nullopt}));
+    EXPECT_EQ(shown(OnboardingReadyStep::heading(false, Phase::failed)),
+              (Shown{"Не удалось подготовить голосовой ввод", waiting.second}));
     for (Phase phase : {Phase::idle, Phase::ready, Phase::failed}) {
-        EXPECT_EQ(OnboardingReadyStep::heading(true, phase), deferred);
+        EXPECT_EQ(shown(OnboardingReadyStep::heading(true, phase)), deferred);
     }
 
     auto host = showStep();
-    EXPECT_NE(host->findText(waiting.title), nullptr);
+    EXPECT_NE(host->findText(waiting.first), nullptr);
     EXPECT_NE(host->find(OnboardingReadyStep::bodyIdentifier), nullptr);
     ready();
     EXPECT_NE(host->findText("Marlet готова."), nullptr) << "the heading moves with the model by itself";
@@ -135,11 +144,11 @@ TEST_F(OnboardingReadyStepTest, TheOverviewNamesEachFeatureAsSettingsDoes) {
         ASSERT_TRUE(AppLanguage::select(language, defaults));
         for (const OnboardingFeature& f : OnboardingFeatureOverview::features(OnboardingSkin{false}.text())) {
             if (auto name = settingsNames.find(f.id); name != settingsNames.end()) {
-                EXPECT_EQ(f.title, name->second.resolvedString()) << language << " " << f.id;
+                EXPECT_EQ(f.title.resolved(), name->second.resolved()) << language << " " << f.id;
             }
         }
         EXPECT_EQ(Localization::string("prefs.home.correction", "Исправление ошибок"),
-                  V4Text("Proofreading").resolvedString())
+                  V4Text("Proofreading").resolved())
             << language << ": the key recorder names the proofreading key's feature";
     }
 }

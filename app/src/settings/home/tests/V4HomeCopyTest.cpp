@@ -80,14 +80,16 @@ TEST_F(V4HomeCopyTest, ALineSetsOffOnlyItsFirstPlaceButFillsEveryOne) {
     auto runs = V4HomeLine{"Hold %@ and %@", "fn"}.styledText(ink).runs();
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, "Hold ");
-    EXPECT_EQ(runs[1], (ui::TextRun{.text = "fn", .weight = ui::FontWeight::semibold, .color = ink}));
+    EXPECT_EQ(
+        runs[1],
+        (ui::TextRun{.text = "fn", .weight = ui::FontWeight::semibold, .color = ink, .asItStands = true}));
     EXPECT_EQ(runs[2].text, " and %@");
     EXPECT_EQ((V4HomeLine{"Hold %@ and %@", "fn"}.filled()), "Hold fn and fn");
     EXPECT_EQ((V4HomeLine{"Hold %@", std::nullopt}.filled()), "Hold %@");
     for (const V4HomeLine& plain : {V4HomeLine{"No place", "fn"}, V4HomeLine{"Hold %@", std::nullopt}}) {
         auto one = plain.styledText(ink).runs();
         ASSERT_EQ(one.size(), 1u);
-        EXPECT_EQ(one[0], ui::TextRun{.text = plain.text});
+        EXPECT_EQ(one[0], (ui::TextRun{.text = plain.text, .asItStands = true}));
     }
 }
 
@@ -103,7 +105,7 @@ TEST_F(V4HomeCopyTest, CountsLinksAndLanguageNamesReadInTheInterfaceLanguage) {
     EXPECT_EQ(V4HomeCopy::show(12), "Показать · 12");
     EXPECT_EQ(V4HomeCopy::languageName("ru"), "Русский");
     EXPECT_EQ(V4HomeCopy::languageName("en"), "Английский");
-    EXPECT_EQ(V4HomeCopy::typeWithoutCheckingLayout(), "Печатайте, не глядя на раскладку");
+    EXPECT_EQ(V4HomeCopy::typeWithoutCheckingLayout().resolved(), "Печатайте, не глядя на раскладку");
     EXPECT_EQ(V4HomeCopy::howAreYou(), ", как дела?");
 }
 

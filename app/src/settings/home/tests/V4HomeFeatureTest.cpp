@@ -54,12 +54,12 @@ TEST_F(V4HomeFeatureTest, TheSevenFeaturesKeepTheirOrderIdentifiersAndFacts) {
         EXPECT_EQ(rawValue(all[i]), rows[i].raw);
         EXPECT_EQ(v4HomeFeature(rawValue(all[i])), all[i]);
         EXPECT_EQ(symbolName(all[i]), rows[i].symbol);
-        EXPECT_EQ(title(all[i]), rows[i].title);
+        EXPECT_EQ(title(all[i]).resolved(), rows[i].title);
         EXPECT_EQ(rgb(all[i]), rows[i].rgb) << rows[i].raw;
         EXPECT_EQ(page(all[i]), rows[i].page);
     }
     useLanguage("ru");
-    EXPECT_EQ(title(F::polish), "Исправление ошибок");
+    EXPECT_EQ(title(F::polish).resolved(), "Исправление ошибок");
 }
 
 TEST_F(V4HomeFeatureTest, TintsLoseAQuarterOfTheirSaturationAndOnlyTheClipboardFollowsTheColourWay) {

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(V4HomeProbeTest, OffAStandNothingIsMarkedAndTheStepIsNeverRead) {
     environment.set("MARLET_STAND_HOME_STEP", "2");
-    auto host = show(homeProbe(ui::Text("heading"), "probe-off-heading"));
+    auto host = show(homeProbe(ui::Text::verbatim("heading"), "probe-off-heading"));
     EXPECT_FALSE(recorded("probe-off-heading"));
     EXPECT_FALSE(V4HomeProbe::owners().contains("probe-off-heading"));
     EXPECT_EQ(V4StandOverrides::homeStep(), std::nullopt);
@@ -62,11 +62,11 @@ TEST_F(V4HomeProbeTest, AMarkRecordsItsFrameAsItMovesAndOnlyItsOwnerTakesTheReco
     struct Page {
         ui::Published<bool>* older;
         ui::View body() const {
-            std::vector<ui::View> rows{ui::Text("top").frame(std::nullopt, 30)};
+            std::vector<ui::View> rows{ui::Text::verbatim("top").frame(std::nullopt, 30)};
             if (older->get()) {
-                rows.push_back(homeProbe(ui::Text("first"), "probe-row"));
+                rows.push_back(homeProbe(ui::Text::verbatim("first"), "probe-row"));
             }
-            rows.push_back(homeProbe(ui::Text("second"), "probe-row"));
+            rows.push_back(homeProbe(ui::Text::verbatim("second"), "probe-row"));
             return ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(rows))
                 .frame({.maxWidth = ui::infinity,
                         .maxHeight = ui::infinity,
@@ -95,8 +95,8 @@ TEST_F(V4HomeProbeTest, AMarkRecordsItsFrameAsItMovesAndOnlyItsOwnerTakesTheReco
 
 TEST_F(V4HomeProbeTest, AMeasuringCopyRecordsNothingButItsOwnMarkRecordsIt) {
     environment.set("MARLET_STAND_MIC", "");
-    ui::View copy =
-        ui::View(homeProbe(ui::Text("inside"), "probe-stage-key")).environment<V4HomeSizingKey>(true);
+    ui::View copy = ui::View(homeProbe(ui::Text::verbatim("inside"), "probe-stage-key"))
+                        .environment<V4HomeSizingKey>(true);
     auto host = show(homeProbe(copy.frame({.maxWidth = ui::infinity}), "probe-own-dict"));
     EXPECT_FALSE(recorded("probe-stage-key"));
     ASSERT_TRUE(recorded("probe-own-dict"));

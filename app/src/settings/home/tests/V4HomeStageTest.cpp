@@ -24,15 +24,15 @@ protected:
     // A scene that names the step it shows.
     static V4HomeScene namingScene(int count) {
         return {count, [](const V4SceneFrame& f) {
-                    return ui::View(ui::Text("step " + std::to_string(f.step)))
+                    return ui::View(ui::Text::verbatim("step " + std::to_string(f.step)))
                         .accessibilityIdentifier("shown-step");
                 }};
     }
     std::shared_ptr<ui::HostingWindow> stage(bool sizing = false, int count = 4) {
         return show(V4HomeStage{{V4HomeFeature::polish, true, true, false},
-                                "Fixes what you wrote.",
+                                InterfaceText::verbatim("Fixes what you wrote."),
                                 namingScene(count),
-                                ui::Text("footer"),
+                                ui::Text::verbatim("footer"),
                                 light,
                                 sizing},
                     {{100, 100}, {416, 420}});
@@ -124,15 +124,15 @@ TEST_F(V4HomeStageTest, AMeasuringCopyIsAsLargeAsTheStageHoldingItsFinishedScene
     const V4HomeScene growing{3, [](const V4SceneFrame& f) {
                                   std::vector<ui::View> lines;
                                   for (int line = 0; line <= f.step; ++line) {
-                                      lines.push_back(ui::Text("line " + std::to_string(line)));
+                                      lines.push_back(ui::Text::verbatim("line " + std::to_string(line)));
                                   }
                                   return ui::View(ui::VStack({}, std::move(lines)));
                               }};
     auto stageOf = [&](bool sizing, const char* name) {
         return ui::View(V4HomeStage{{V4HomeFeature::polish, true, true, false},
-                                    "Fixes what you wrote.",
+                                    InterfaceText::verbatim("Fixes what you wrote."),
                                     growing,
-                                    ui::Text("footer"),
+                                    ui::Text::verbatim("footer"),
                                     light,
                                     sizing})
             .fixedSize(false, true)
@@ -156,9 +156,9 @@ TEST_F(V4HomeStageTest, OnAStandOnlyTheStageOnShowRecordsWhereItsFooterIs) {
     V4HomeProbe::setFrames({});
     for (const bool sizing : {true, false}) {
         auto host = show(V4HomeStage{{V4HomeFeature::polish, true, true, false},
-                                     "Fixes what you wrote.",
+                                     InterfaceText::verbatim("Fixes what you wrote."),
                                      namingScene(2),
-                                     homeProbe(ui::Text("footer"), "probe-footer"),
+                                     homeProbe(ui::Text::verbatim("footer"), "probe-footer"),
                                      light,
                                      sizing},
                          {{100, 100}, {416, 420}});
@@ -195,10 +195,13 @@ TEST_F(V4HomeStageTest, ARestTickOnTheFinishedSceneDrawsNothingAgain) {
                             ++*draws;
                             return draw(f);
                         }};
-    auto host = show(
-        V4HomeStage{
-            {V4HomeFeature::polish, true, true, false}, "", counted, ui::Text("footer"), light, false},
-        {{100, 100}, {416, 420}});
+    auto host = show(V4HomeStage{{V4HomeFeature::polish, true, true, false},
+                                 InterfaceText(),
+                                 counted,
+                                 ui::Text::verbatim("footer"),
+                                 light,
+                                 false},
+                     {{100, 100}, {416, 420}});
     clock.advance(3.1); // the last step came at 1.5 and its animation ended with the first rest tick
     host->layoutIfNeeded();
     *draws = 0;
@@ -213,8 +216,12 @@ TEST_F(V4HomeStageTest, ARestTickOnTheFinishedSceneDrawsNothingAgain) {
 
 TEST_F(V4HomeStageTest, TheCardsTopEdgeIsABandOfTheFeaturesTint) {
     const ui::Rgba tint = marlet::tint(V4HomeFeature::polish, light).resolve(ui::ColorScheme::light, {});
-    ui::ImageRenderer renderer(V4HomeStage{
-        {V4HomeFeature::polish, true, true, false}, "", namingScene(2), ui::Text("footer"), light, false});
+    ui::ImageRenderer renderer(V4HomeStage{{V4HomeFeature::polish, true, true, false},
+                                           InterfaceText(),
+                                           namingScene(2),
+                                           ui::Text::verbatim("footer"),
+                                           light,
+                                           false});
     const ui::Bitmap card = renderer.render({416, 420}, 2, ui::Color::white());
     auto near = [&tint](const ui::Rgba& pixel) {
         return std::abs(pixel.r - tint.r) + std::abs(pixel.g - tint.g) + std::abs(pixel.b - tint.b) < 0.1;

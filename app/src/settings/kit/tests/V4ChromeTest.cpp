@@ -62,10 +62,10 @@ TEST_F(V4ChromeTest, GlowLayersStackWithTheFirstInFront) {
 TEST_F(V4ChromeTest, ButtonStyleIsThirtyHighAndFadesWhilePressed) {
     V4Palette p = V4Palette::current(ui::ColorScheme::light);
     auto host = show(ui::HStack({ui::Button(
-                                     ui::Text("Save"), [] {}, V4ButtonStyle{p, true})
+                                     ui::Text::verbatim("Save"), [] {}, V4ButtonStyle{p, true})
                                      .accessibilityIdentifier("save"),
                                  ui::Button(
-                                     ui::Text("Cancel"), [] {}, V4ButtonStyle{p})
+                                     ui::Text::verbatim("Cancel"), [] {}, V4ButtonStyle{p})
                                      .accessibilityIdentifier("cancel")}),
                      {{0, 0}, {300, 60}});
     EXPECT_EQ(node(*host, "save").frame().size.height, 30);

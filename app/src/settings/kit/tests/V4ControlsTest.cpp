@@ -5,10 +5,12 @@
 #include "settings/kit/V4Seg.hpp"
 #include "settings/kit/V4Switch.hpp"
 #include "settings/kit/tests/V4KitTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using marlet::testing::operator""_words;
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST_F(V4ControlsTest, ASwitchReportsAClickAndSlidesWhenItsOwnerChangesTheValue)
 TEST_F(V4ControlsTest, ASegmentedControlRaisesEveryMatchingChoiceAndReportsEveryClick) {
     std::vector<int> picked;
     auto seg = [&](int value) {
-        return V4Seg<int>{{{1, "Off"}, {2, "On"}, {3, "A much longer choice"}},
+        return V4Seg<int>{{{1, "Off"_words}, {2, "On"_words}, {3, "A much longer choice"_words}},
                           value,
                           light,
                           [&](const int& v) { picked.push_back(v); }};

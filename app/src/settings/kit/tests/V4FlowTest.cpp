@@ -11,10 +11,12 @@
 #include "settings/kit/V4Chips.hpp"
 #include "settings/kit/V4Field.hpp"
 #include "tests/support/AppUiTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using marlet::testing::operator""_words;
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(V4FlowTest, ChildrenWrapAtTheRightEdgeAndCentreOnTheirLine) {
 TEST_F(V4FlowTest, ChipsAddTheTrimmedDraftOnReturnAndReportRemovals) {
     std::vector<std::string> log;
     auto host = show(V4Chips{{{"Marlet", true}, {"Whisper", false}},
-                             "word",
+                             InterfaceText::verbatim("word"),
                              p,
                              [&](int i) { log.push_back("remove " + std::to_string(i)); },
                              [&](const std::string& w) { log.push_back("add " + w); }},
@@ -85,7 +87,7 @@ TEST_F(V4FlowTest, ChipsAddTheTrimmedDraftOnReturnAndReportRemovals) {
 
 TEST_F(V4FlowTest, AFieldWritesEveryEditToItsOwner) {
     ui::Published<std::string> name("");
-    auto host = show(V4Field{"Name", name.binding(), 160, p}, {{100, 100}, {200, 40}});
+    auto host = show(V4Field{"Name"_words, name.binding(), 160, p}, {{100, 100}, {200, 40}});
     auto field =
         ui::findAll(*host->graph().root(), [](const ui::Node& n) { return ui::hostedControl(n) != nullptr; });
     ASSERT_EQ(field.size(), 1u);

@@ -6,10 +6,12 @@
 #include "platform/ui/Node.hpp"
 #include "platform/ui/Text.hpp"
 #include "tests/support/AppUiTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using marlet::testing::operator""_words;
 
 namespace {
 class V4HeroTest : public marlet::testing::AppUiTest {};
@@ -17,9 +19,10 @@ class V4HeroTest : public marlet::testing::AppUiTest {};
 
 TEST_F(V4HeroTest, TheTileTitleAndExtrasSitWhereTheCardPlacesThem) {
     V4Palette p = V4Palette::current(ui::ColorScheme::light);
-    auto host = show(
-        V4Hero{V4Icon::wave, "Dictation", "Speak and the words appear where you type.", p, ui::Text("extra")},
-        {{0, 0}, {500, 300}});
+    auto host =
+        show(V4Hero{V4Icon::wave, "Dictation"_words, "Speak and the words appear where you type."_words, p,
+                    ui::Text::verbatim("extra")},
+             {{0, 0}, {500, 300}});
     auto icons = ui::findAll(*host->graph().root(),
                              [](const ui::Node& n) { return n.blueprint().kind() == "V4IconView"; });
     ASSERT_EQ(icons.size(), 1u);

@@ -9,17 +9,24 @@
 #include "settings/kit/V4PageFrame.hpp"
 #include "settings/kit/V4Row.hpp"
 #include "settings/kit/tests/V4KitTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using marlet::testing::operator""_words;
 
 namespace {
 
 class V4PageTest : public marlet::testing::V4KitTest {
 protected:
     V4Row row(std::string label, bool warn = false, ui::View control = {}) {
-        return V4Row{std::move(label),  std::nullopt, std::nullopt, std::nullopt, warn, light,
+        return V4Row{InterfaceText::verbatim(std::move(label)),
+                     std::nullopt,
+                     std::nullopt,
+                     std::nullopt,
+                     warn,
+                     light,
                      std::move(control)};
     }
     // The separators a box draws: thin rectangles in the line colour.
@@ -43,10 +50,12 @@ TEST_F(V4PageTest, ThePageFrameKeepsItsMarginsAndShowsTheMonthLinkOnlyWithAValue
         double bottom;   // under it, before what follows the page
     };
     for (Case c : {Case{false, {{40, 30}, {520, 0}}, 40}, Case{true, {{28, 22}, {544, 0}}, 30}}) {
-        auto host = show(ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                                    {ui::View(V4PageFrame{"General", light, c.compact, ui::Text("content")}),
-                                     ui::Text("after the page")}),
-                         {{0, 0}, {600, 400}});
+        auto host =
+            show(ui::VStack(
+                     {.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
+                     {ui::View(V4PageFrame{"General"_words, light, c.compact, ui::Text::verbatim("content")}),
+                      ui::Text::verbatim("after the page")}),
+                 {{0, 0}, {600, 400}});
         ui::Rect column = all(*host, "vstack")[1]->frame();
         EXPECT_EQ(column.origin, c.column.origin) << c.compact;
         EXPECT_EQ(column.size.width, c.column.size.width) << c.compact;
@@ -61,7 +70,7 @@ TEST_F(V4PageTest, ThePageFrameKeepsItsMarginsAndShowsTheMonthLinkOnlyWithAValue
 TEST_F(V4PageTest, TheMonthLinkShowsTheAmountOnceMeasuredAndOpensTheStatistics) {
     V4State window;
     auto page = [&](double seconds) {
-        return ui::View(V4PageFrame{"General", light, false, ui::Text("content")})
+        return ui::View(V4PageFrame{"General"_words, light, false, ui::Text::verbatim("content")})
             .environment<V4MonthSavedKey>(V4MonthSaved{seconds, &window});
     };
     const std::pair<double, std::string_view> amounts[] = {
@@ -78,9 +87,9 @@ TEST_F(V4PageTest, TheMonthLinkShowsTheAmountOnceMeasuredAndOpensTheStatistics) 
 }
 
 TEST_F(V4PageTest, AGroupStacksItsHeadingBoxAndFootAndSeparatesOnlyFollowingRows) {
-    auto host = show(V4Group{"Dictation",
-                             ui::View(ui::Text("new")),
-                             ui::Text("Applies to every app."),
+    auto host = show(V4Group{"Dictation"_words,
+                             ui::View(ui::Text::verbatim("new")),
+                             ui::Text::verbatim("Applies to every app."),
                              light,
                              {row("One"), row("Two"), row("Three")}},
                      {{0, 0}, {400, 400}});
@@ -94,9 +103,12 @@ TEST_F(V4PageTest, AGroupStacksItsHeadingBoxAndFootAndSeparatesOnlyFollowingRows
     EXPECT_EQ(lines[0].size.width, 400 - 18);
     EXPECT_EQ(lines[0].size.height, 1);
 
-    auto darkBox =
-        show(V4Group{std::nullopt, ui::View(ui::Text("badge")), std::nullopt, dark, {row("One"), row("Two")}},
-             {{0, 0}, {400, 400}});
+    auto darkBox = show(V4Group{std::nullopt,
+                                ui::View(ui::Text::verbatim("badge")),
+                                std::nullopt,
+                                dark,
+                                {row("One"), row("Two")}},
+                        {{0, 0}, {400, 400}});
     ASSERT_EQ(separators(*darkBox).size(), 1u);
     EXPECT_EQ(separators(*darkBox)[0].size.height, 0.5);
     EXPECT_EQ(darkBox->findText("badge"), nullptr) << "a badge shows only with a title";
@@ -139,9 +151,9 @@ TEST_F(V4PageTest, AWarningRowTintsItsBackgroundAndColoursItsLabel) {
 
 TEST_F(V4PageTest, ALinkRowHighlightsUnderThePointerAndActsAnywhereInIt) {
     int runs = 0;
-    auto host =
-        show(V4LinkRow{"Microphone", std::nullopt, "MacBook Air", V4Icon::chev, light, [&] { ++runs; }},
-             {{0, 0}, {400, 200}});
+    auto host = show(V4LinkRow{"Microphone"_words, std::nullopt, "MacBook Air"_words, V4Icon::chev, light,
+                               [&] { ++runs; }},
+                     {{0, 0}, {400, 200}});
     std::string hover = "fill=" + light.hover().resolve({}, {}).hex();
     EXPECT_EQ(host->dump().find(hover), std::string::npos);
     EXPECT_NE(host->findText("MacBook Air"), nullptr);

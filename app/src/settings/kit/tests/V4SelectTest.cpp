@@ -14,11 +14,13 @@
 #include "settings/kit/V4Row.hpp"
 #include "settings/kit/V4TextButtonStyle.hpp"
 #include "settings/kit/tests/V4KitTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using marlet::testing::operator""_words;
 
 namespace {
 
@@ -39,14 +41,15 @@ struct Language {
     V4Palette p;
     std::vector<std::string>* picks;
     ui::View body() const {
-        return V4Select<std::string>{{{"en", "English"}, {"ru", "Русский"}, {"ar", "العربية"}},
-                                     value->get(),
-                                     p,
-                                     std::nullopt,
-                                     [value = value, picks = picks](const std::string& v) {
-                                         picks->push_back(v);
-                                         value->set(v);
-                                     }};
+        return V4Select<std::string>{
+            {{"en", "English"_words}, {"ru", "Русский"_words}, {"ar", "العربية"_words}},
+            value->get(),
+            p,
+            std::nullopt,
+            [value = value, picks = picks](const std::string& v) {
+                picks->push_back(v);
+                value->set(v);
+            }};
     }
 };
 
@@ -74,16 +77,16 @@ TEST_F(V4SelectTest, TheMenuPicksAValueAndTheFieldFollowsItsOwner) {
 
 TEST_F(V4SelectTest, TheShownTitleAndWidthFollowTheRules) {
     struct Case {
-        std::vector<std::pair<int, std::string>> options;
+        std::vector<std::pair<int, InterfaceText>> options;
         int value;
         std::optional<double> fixedWidth;
         std::string shown;
     };
     std::string longTitle(80, 'w');
     const Case cases[] = {
-        {{{1, "One"}, {2, "Two"}}, 2, 150, "Two"},
-        {{{1, longTitle}}, 1, 300, longTitle},
-        {{{1, longTitle}}, 1, std::nullopt, longTitle},
+        {{{1, "One"_words}, {2, "Two"_words}}, 2, 150, "Two"},
+        {{{1, InterfaceText::verbatim(longTitle)}}, 1, 300, longTitle},
+        {{{1, InterfaceText::verbatim(longTitle)}}, 1, std::nullopt, longTitle},
     };
     for (const Case& c : cases) {
         auto host =
@@ -95,7 +98,8 @@ TEST_F(V4SelectTest, TheShownTitleAndWidthFollowTheRules) {
         EXPECT_NE(host->dump().find("text \"" + c.shown + "\""), std::string::npos) << host->dump();
     }
     auto narrow =
-        show(V4Select<int>{{{1, longTitle}}, 1, p, std::nullopt, [](const int&) {}}, {{0, 0}, {150, 60}});
+        show(V4Select<int>{{{1, InterfaceText::verbatim(longTitle)}}, 1, p, std::nullopt, [](const int&) {}},
+             {{0, 0}, {150, 60}});
     EXPECT_EQ(kind(*narrow, "V4Select").frame().size.width, 240) << "a narrow offer still leaves the cap";
     auto empty = show(V4Select<int>{{}, 0, p, std::nullopt, [](const int&) {}}, {{0, 0}, {400, 60}});
     EXPECT_EQ(kind(*empty, "V4Select").frame().size.width, 40)
@@ -107,14 +111,17 @@ TEST_F(V4SelectTest, InARowALongTitleTakesTheFreeWidthBeforeItIsCut) {
     const std::string title = "Automatically · Parakeet TDT v3, multilingual";
     auto row = [&](double width) {
         return show(
-            ui::View(V4Row{.label = "Model",
-                           .lead = std::nullopt,
-                           .labelExtra = std::nullopt,
-                           .hint = "Follows the speech language",
-                           .warn = false,
-                           .p = p,
-                           .control = V4Select<int>{{{1, title}}, 1, p, std::nullopt, [](const int&) {}},
-                           .controlGivesWay = true})
+            ui::View(
+                V4Row{.label = "Model"_words,
+                      .lead = std::nullopt,
+                      .labelExtra = std::nullopt,
+                      .hint = "Follows the speech language"_words,
+                      .warn = false,
+                      .p = p,
+                      .control =
+                          V4Select<int>{
+                              {{1, InterfaceText::verbatim(title)}}, 1, p, std::nullopt, [](const int&) {}},
+                      .controlGivesWay = true})
                 .frame(width, std::nullopt),
             {{0, 0}, {width, 80}});
     };
@@ -133,18 +140,19 @@ TEST_F(V4SelectTest, InARowALongTitleTakesTheFreeWidthBeforeItIsCut) {
 
 // Any other control keeps its whole title: the label and its hint wrap in the width it leaves.
 TEST_F(V4SelectTest, InARowAControlThatDoesNotGiveWayKeepsItsWholeTitleBesideALongHint) {
-    auto row = show(
-        ui::View(V4Row{.label = "Check for updates automatically",
-                       .lead = std::nullopt,
-                       .labelExtra = std::nullopt,
-                       .hint = "Once a day Marlet asks the Marlet website for the number of the "
-                               "latest version",
-                       .warn = false,
-                       .p = p,
-                       .control = ui::Button(
-                           ui::Text("Check now").font(ui::Font::system(13)), [] {}, V4TextButtonStyle{p})})
-            .frame(500, std::nullopt),
-        {{0, 0}, {500, 120}});
+    auto row =
+        show(ui::View(V4Row{.label = "Check for updates automatically"_words,
+                            .lead = std::nullopt,
+                            .labelExtra = std::nullopt,
+                            .hint = "Once a day Marlet asks the Marlet website for the number of the "_words
+                                    "latest version",
+                            .warn = false,
+                            .p = p,
+                            .control = ui::Button(
+                                ui::Text::verbatim("Check now").font(ui::Font::system(13)), [] {},
+                                V4TextButtonStyle{p})})
+                 .frame(500, std::nullopt),
+             {{0, 0}, {500, 120}});
     EXPECT_EQ(row->dump().find("shown="), std::string::npos) << "nothing cut\n" << row->dump();
     const ui::Node* control = row->findText("Check now");
     ASSERT_NE(control, nullptr);
@@ -178,7 +186,7 @@ TEST_F(V4SelectTest, BadgesTakeTheirKindsColours) {
                                                        {V4BadgeKind::cloud, ui::Color::hex(0xB76027, 0.12)},
                                                        {V4BadgeKind::beta, p.fill()}};
     for (auto [badgeKind, fill] : kinds) {
-        auto host = show(V4Badge2{badgeKind, "Local", p}, {{0, 0}, {200, 40}});
+        auto host = show(V4Badge2{badgeKind, "Local"_words, p}, {{0, 0}, {200, 40}});
         EXPECT_NE(host->dump().find("fill=" + fill.resolve({}, {}).hex()), std::string::npos) << host->dump();
         EXPECT_EQ(kind(*host, "V4Badge2").frame().size.height, 19) << "a 17-point line and 1 above and below";
     }

@@ -19,7 +19,7 @@ class DictationModelChoicePanelTest : public testing::AppUiTest {
 protected:
     DictationModelChoicePanel& panel = DictationModelChoicePanel::shared();
     std::vector<std::string> answers;
-    std::shared_ptr<platform::ui::HostingWindow> settings = show(platform::ui::Text("Settings"));
+    std::shared_ptr<platform::ui::HostingWindow> settings = show(platform::ui::Text::verbatim("Settings"));
 
     void ask(const std::string& name, std::shared_ptr<platform::Window> anchor) {
         panel.showPlate(

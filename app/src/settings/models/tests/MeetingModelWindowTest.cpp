@@ -71,7 +71,7 @@ TEST_F(MeetingModelWindowTest, TheOfferFollowsTheDownloadToReadyAndClosesSixSeco
 
 TEST_F(MeetingModelWindowTest, TheDictationOfferSitsWideOverSettingsAndSwitchesOnceTheModelLands) {
     server.reply("GET", "/q5.bin", testing::LoopbackServer::Reply(200, model, "application/octet-stream"));
-    auto settings = show(platform::ui::Text("Settings"), {{300, 200}, {700, 500}});
+    auto settings = show(platform::ui::Text::verbatim("Settings"), {{300, 200}, {700, 500}});
     int switched = 0;
     window.offerForDictation("ja", InterfaceText::verbatim("Whisper is better here."),
                              settings->sharedWindow(), [&] { ++switched; });

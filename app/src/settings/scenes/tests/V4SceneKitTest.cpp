@@ -111,16 +111,20 @@ TEST_F(V4SceneKitTest, TypingDotsRiseAndFadeInTurn) {
 }
 
 TEST_F(V4SceneKitTest, ControlsTurnWhiteOnlyPastHalfTheirHighlightAndNeverStretch) {
-    const SceneDump half(ui::HStack({kit().chip("Shorten", 0.5, 11, 3, 7), ui::Spacer()}));
+    const SceneDump half(
+        ui::HStack({kit().chip(InterfaceText::verbatim("Shorten"), 0.5, 11, 3, 7), ui::Spacer()}));
     EXPECT_EQ(half.line("Shorten").find("fg=#FFFFFF"), std::string::npos) << half.line("Shorten");
     EXPECT_NE(half.dump().find("fill=#3366CC80"), std::string::npos) << "half the tint over it\n"
                                                                      << half.dump();
     EXPECT_LT(half.text("Shorten")->parent()->frame().size.width, 80) << "at its own width in a wide row";
-    EXPECT_NE(SceneDump(kit().chip("Shorten", 0.51, 11, 3, 7)).line("Shorten").find("fg=#FFFFFF"),
+    EXPECT_NE(SceneDump(kit().chip(InterfaceText::verbatim("Shorten"), 0.51, 11, 3, 7))
+                  .line("Shorten")
+                  .find("fg=#FFFFFF"),
               std::string::npos);
 
     const SceneDump menu(
-        kit().buttonMenu({{"Show meetings", 0}, {"Start recording with a very long title", 1}}));
+        kit().buttonMenu({{InterfaceText::verbatim("Show meetings"), 0},
+                          {InterfaceText::verbatim("Start recording with a very long title"), 1}}));
     EXPECT_EQ(menu.root().frame().size.width, 170);
     EXPECT_NE(menu.line("Show meetings").find("fg=" + hex(light.sec())), std::string::npos)
         << menu.line("Show meetings");
@@ -140,9 +144,11 @@ TEST_F(V4SceneKitTest, ControlsTurnWhiteOnlyPastHalfTheirHighlightAndNeverStretc
 
 TEST_F(V4SceneKitTest, TheWindowKeepsItsTitleOnOneLineAndAnEmptyActionRowItsHeight) {
     const std::string title = "Messages · a title far too long to sit on one line in a narrow window";
-    const SceneDump narrow(V4SceneKit::sceneStack(kit().window(title, ui::Text("00:04"), ui::Text("body")),
-                                                  V4SceneKit::actionRow(true, {})),
-                           240);
+    const SceneDump narrow(
+        V4SceneKit::sceneStack(kit().window(InterfaceText::verbatim(title), ui::Text::verbatim("00:04"),
+                                            ui::Text::verbatim("body")),
+                               V4SceneKit::actionRow(true, {})),
+        240);
     EXPECT_NE(narrow.line("Messages").find("shown="), std::string::npos) << "cut at its end\n"
                                                                          << narrow.line("Messages");
     const ui::Node* accessory = narrow.text("00:04");

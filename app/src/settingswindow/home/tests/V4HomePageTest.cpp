@@ -18,10 +18,12 @@
 #include "settingswindow/V4RootStatistics.hpp"
 #include "settingswindow/home/tests/HomePageClicks.hpp"
 #include "settingswindow/tests/SettingsWindowTest.hpp"
+#include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
 
 using namespace marlet;
+using marlet::testing::operator""_words;
 using namespace marlet::testing;
 namespace KeyCode = platform::KeyCode;
 using Mic = platform::Permissions::MicrophoneStatus;
@@ -332,9 +334,9 @@ TEST_F(V4HomePageTest, TheTitleStandsWhereEveryOtherPagesTitleDoes) {
     for (bool compact : {false, true}) {
         v4.compact = compact;
         auto home = showPage(true, 700);
-        auto keys =
-            show(ui::ScrollView(ui::View(V4PageFrame{"Keyboard shortcuts", light, compact, ui::Spacer(0)})),
-                 {{0, 0}, {700, 640}});
+        auto keys = show(
+            ui::ScrollView(ui::View(V4PageFrame{"Keyboard shortcuts"_words, light, compact, ui::Spacer(0)})),
+            {{0, 0}, {700, 640}});
         const ui::Node* homeTitle = home->findText("Home");
         const ui::Node* keysTitle = keys->findText("Keyboard shortcuts");
         ASSERT_NE(homeTitle, nullptr);

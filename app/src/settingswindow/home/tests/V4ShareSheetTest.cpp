@@ -228,7 +228,7 @@ TEST_F(V4ShareSheetTest, WithoutAnImageCopyAndSaveDoNothing) {
 
 TEST_F(V4ShareSheetTest, WithNoWindowThePanelStandsOnItsOwn) {
     showMonth(month());
-    sheet().saveImage({}, [](std::string) {});
+    sheet().saveImage({}, [](InterfaceText) {});
     ASSERT_EQ(desktop.savePanels().requests().size(), 1u);
     EXPECT_EQ(desktop.savePanels().requests()[0].sheetWindow, 0);
 }

@@ -160,10 +160,10 @@ TEST_F(V4StatsPageTest, TheExtraLineNamesMeetingsFromOneMinuteAndDrafts) {
              Case{0, 3, "Plus 3 texts drafted"},
          }) {
         std::optional<V4Text> line = V4StatsPage::extraLine(c.meetingSeconds, c.drafts);
-        EXPECT_EQ(line ? std::optional(line->resolvedString()) : std::nullopt, c.english) << c.meetingSeconds;
+        EXPECT_EQ(line ? std::optional(line->resolved()) : std::nullopt, c.english) << c.meetingSeconds;
     }
     ASSERT_TRUE(AppLanguage::select("ru", Defaults::standard()));
-    EXPECT_EQ(V4StatsPage::extraLine(3900, 2)->resolvedString(),
+    EXPECT_EQ(V4StatsPage::extraLine(3900, 2)->resolved(),
               "А ещё 1 ч 5 мин встреч расшифровано и 2 текста набросано");
 }
 
