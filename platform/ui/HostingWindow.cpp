@@ -61,8 +61,10 @@ HostingWindow::HostingWindow(Window::Options options, Style style)
     }
 }
 
-std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View root, Style style) {
+std::shared_ptr<HostingWindow> HostingWindow::make(Window::Options options, View root, Style style,
+                                                   std::source_location madeAt) {
     auto host = std::make_shared<HostingWindow>(std::move(options), std::move(style));
+    host->madeIn_ = madeAt.file_name();
     host->graph_ = std::make_unique<ViewGraph>(View(), host->environment());
     host->graph_->setControlHost(host.get());
     host->graph_->setOnUpdate([raw = host.get()] { raw->updated(); });

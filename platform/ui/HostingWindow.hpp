@@ -15,12 +15,33 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace marlet::platform::ui {
 
 class BackingStore;
+
+// How a hosting window looks and what it reads of the interface language (`HostingWindow::Style`).
+struct HostingWindowStyle {
+    bool opaque = true;
+    Color backgroundColor = Color::windowBackground();
+    bool hasShadow = true;
+    bool movableByWindowBackground = false;
+    bool hidesOnDeactivate = false;
+    bool worksWhenModal = false;
+    // Whether a click that makes the window key also reaches the declarative views (controls
+    // answer for themselves).
+    bool acceptsFirstMouse = false;
+    // Whether a closed window keeps its views to show again. Off for a window that is kept for
+    // the life of the process but shown seldom, whose views keep no state of their own: they go
+    // as it closes and are made anew from its root view when it is next laid out.
+    bool keepsViewsWhenClosed = true;
+    // The window's title as it reads in the interface language in force, read as the window is made
+    // and again at each change of that language; none: the title of the options stays.
+    std::function<std::string()> title{};
+};
 
 // A window or panel of the stand-in desktop with a view tree as its content. The content is laid out
 // for the window's content size (the frame less the title bar of a titled window whose content stays
@@ -33,30 +54,15 @@ class BackingStore;
 // only where the picture changed since the last (BackingStore).
 class HostingWindow final : public ControlHost, public std::enable_shared_from_this<HostingWindow> {
 public:
-    struct Style {
-        bool opaque = true;
-        Color backgroundColor = Color::windowBackground();
-        bool hasShadow = true;
-        bool movableByWindowBackground = false;
-        bool hidesOnDeactivate = false;
-        bool worksWhenModal = false;
-        // Whether a click that makes the window key also reaches the declarative views (controls
-        // answer for themselves).
-        bool acceptsFirstMouse = false;
-        // Whether a closed window keeps its views to show again. Off for a window that is kept for
-        // the life of the process but shown seldom, whose views keep no state of their own: they go
-        // as it closes and are made anew from its root view when it is next laid out.
-        bool keepsViewsWhenClosed = true;
-        // The window's title as it reads in the interface language in force, read as the window is made
-        // and again at each change of that language; none: the title of the options stays.
-        std::function<std::string()> title{};
-    };
+    using Style = HostingWindowStyle;
 
-    static std::shared_ptr<HostingWindow> make(Window::Options options, View root, Style style);
-    static std::shared_ptr<HostingWindow> make(Window::Options options, View root) {
-        return make(std::move(options), std::move(root), Style{});
-    }
+    // `madeAt` is where the window is made, kept for those who ask which code shows it.
+    static std::shared_ptr<HostingWindow> make(Window::Options options, View root, Style style = {},
+                                               std::source_location madeAt = std::source_location::current());
     ~HostingWindow() override;
+
+    // The source file whose code made the window, as the compiler named it.
+    std::string_view madeIn() const { return madeIn_; }
 
     Window& window() const { return *window_; }
     const std::shared_ptr<Window>& sharedWindow() const { return window_; }
@@ -215,6 +221,7 @@ private:
     View root_;
     bool viewsGone_ = false; // let go by a close, not yet made anew
     std::unique_ptr<BackingStore> backing_;
+    const char* madeIn_ = "";
     std::unique_ptr<DrawAhead> drawAhead_;
     DrawAhead::Views aheadViews_;
     bool offersAppearance_ = false; // as read when it last drew ahead

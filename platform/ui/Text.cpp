@@ -193,10 +193,6 @@ private:
         return *made;
     }
 
-public:
-    const std::vector<TextRun>& runs() const { return runs_; }
-
-private:
     std::vector<TextRun> runs_;
 };
 
@@ -205,7 +201,6 @@ private:
 TextRun TextRun::inlineImage(std::shared_ptr<const InlineImage> image) {
     TextRun run{std::string(objectReplacement)};
     run.image = std::move(image);
-    run.asItStands = true; // no words
     return run;
 }
 
@@ -214,15 +209,7 @@ Text Text::verbatim(std::string text) {
 }
 
 Text Text::verbatim(std::vector<TextRun> runs) {
-    for (TextRun& run : runs) {
-        run.asItStands = true;
-    }
     return Text(std::move(runs));
-}
-
-std::optional<std::vector<TextRun>> Text::runsOf(const Node& node) {
-    const auto* text = dynamic_cast<const TextBlueprint*>(&node.blueprint());
-    return text ? std::optional(text->runs()) : std::nullopt;
 }
 
 Text::Text(std::vector<TextRun> runs) : View(std::make_shared<TextBlueprint>(runs)), runs_(std::move(runs)) {}

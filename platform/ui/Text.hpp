@@ -32,16 +32,11 @@ struct TextRun {
     bool strikethrough = false;
     std::shared_ptr<const InlineImage> image{};
     std::optional<double> kerning{}; // extra points after each character
-    // Words shown as they stand in every language (`Text::verbatim`), not made in the interface
-    // language.
-    bool asItStands = false;
     bool operator==(const TextRun&) const = default;
 
     // A run of one image in place of text.
     static TextRun inlineImage(std::shared_ptr<const InlineImage> image);
 };
-
-class Node;
 
 // Words made in the language of the interface when a view is built: whatever reads itself into that
 // language with `resolved()`, as the application's interface texts do.
@@ -80,9 +75,6 @@ public:
     Text withFont(Font font) const;
     Text strikethrough() const;
     const std::vector<TextRun>& runs() const { return runs_; }
-
-    // The runs a laid-out node of a text shows; none for a node of another view.
-    static std::optional<std::vector<TextRun>> runsOf(const Node& node);
 
 private:
     explicit Text(std::vector<TextRun> runs);

@@ -63,7 +63,9 @@ void addPolishScenes(SceneList& scenes) {
                 .size = {280, 120},
                 .view =
                     [] {
-                        return card({.note = TableText{"polish.note.noCorrector", "Корректор не отвечает"}});
+                        return card({.note = TableText{
+                                         "polish.note.noCorrector",
+                                         "Корректор знаков не отвечает. Попробуйте ещё раз чуть позже."}});
                     },
                 .background = desk});
     scenes.add({.name = "polish-underline-mark",

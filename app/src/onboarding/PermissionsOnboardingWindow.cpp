@@ -57,7 +57,7 @@ void PermissionsOnboarding::makeWindow() {
         .actions = actions_,
         .motionEnabled = true,
     };
-    window_ = OnboardingWindow::make(std::string(windowIdentifier), "Marlet", size,
+    window_ = OnboardingWindow::make(std::string(windowIdentifier), InterfaceText::verbatim("Marlet"), size,
                                      platform::WindowStyle::closable | platform::WindowStyle::miniaturizable,
                                      platform::ui::View(OnboardingView{inputs, viewport_}));
     auto& window = window_->window();

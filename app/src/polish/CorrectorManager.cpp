@@ -343,15 +343,20 @@ CorrectorReadiness CorrectorManager::readiness() const {
 
 InterfaceText CorrectorManager::noteText() const {
     if (!CorrectorEngine::found()) {
-        return TableText{"polish.note.engineMissing", "В этой сборке нет корректора знаков"};
+        return TableText{
+            "polish.note.engineMissing",
+            "В этой сборке нет корректора знаков. Чтобы исправлять текст, установите Marlet с сайта."};
     }
     if (weightsPresent()) {
-        return TableText{"polish.note.noCorrector", "Корректор не отвечает"};
+        return TableText{"polish.note.noCorrector",
+                         "Корректор знаков не отвечает. Попробуйте ещё раз чуть позже."};
     }
     // Without a source for its weights the build has no corrector to wait for, and says so rather
     // than promise a download.
     if (!CorrectorModelArtifact::current().hasSource()) {
-        return TableText{"polish.note.engineMissing", "В этой сборке нет корректора знаков"};
+        return TableText{
+            "polish.note.engineMissing",
+            "В этой сборке нет корректора знаков. Чтобы исправлять текст, установите Marlet с сайта."};
     }
     const auto& installer = CorrectorModelInstaller::shared();
     if (installer.isRunning()) {
@@ -359,7 +364,8 @@ InterfaceText CorrectorManager::noteText() const {
                              {static_cast<std::int64_t>(installer.progress() * 100)});
     }
     if (installer.lastFailure()) {
-        return TableText{"polish.note.modelFailed", "Не удалось загрузить модель знаков"};
+        return TableText{"polish.note.modelFailed",
+                         "Не удалось загрузить модель знаков. Проверьте соединение и попробуйте ещё раз."};
     }
     return TableText{"polish.note.modelMissing", "Знаки появятся после загрузки модели"};
 }

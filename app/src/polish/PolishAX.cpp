@@ -229,7 +229,8 @@ void applyAXPolishAnswer(LayoutSwitcher& switcher, PolishGestures& gestures, con
     if (!valueAtAnswer) {
         switcher.endCorrecting();
         PolishCardController::shared().showNote(
-            TableText{"polish.note.changed", "Текст изменился, пока считали"}, false);
+            TableText{"polish.note.changed", "Текст изменился, пока его проверяли. Попробуйте ещё раз."},
+            false);
         Log::write("polish/ax: text changed while computing — not applying the correction");
         return;
     }

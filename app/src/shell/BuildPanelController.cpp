@@ -31,6 +31,62 @@ ui::View gap(double height) {
     return ui::Spacer().frame(std::nullopt, height);
 }
 
+// The plate's views, made again at each change of the interface language: its close button's label
+// and its direction follow the language.
+struct BuildPanelPlate {
+    std::vector<std::string> lines;
+    double height = 0;
+    bool operator==(const BuildPanelPlate&) const = default;
+
+    ui::View body() const {
+        using Panel = BuildPanelController;
+        constexpr double PAD = Panel::PAD;
+        constexpr double GAP = Panel::GAP;
+        constexpr double W = Panel::W;
+        const double inner = W - 2 * PAD;
+        // Top down: the title, the meta line, a separator, then the lines.
+        std::vector<ui::View> rows{
+            gap(PAD),
+            oneLine(ui::Text::verbatim(BuildStamp::shortBranchLabel() + (BuildStamp::isDirty() ? " ●" : ""))
+                        .font(ui::Font::system(11.5, ui::FontWeight::semibold)),
+                    inner - 16, Panel::titleHeight),
+            gap(1),
+            oneLine(ui::Text::verbatim(BuildStamp::commit().value_or("?") + " · " +
+                                       BuildStamp::buildTime().value_or(""))
+                        .font(ui::Font::system(9.5).withMonospacedDigits())
+                        .foreground(ui::Color::tertiaryLabel()),
+                    inner - 16, Panel::metaHeight),
+            gap(6),
+            ui::Shape::rectangle().fill(ui::Color::separator().opacity(0.5)).frame(inner, 1),
+            gap(6 + GAP)};
+        auto labels = Panel::lineLabels(lines, inner);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            rows.push_back(std::move(labels[i]));
+            rows.push_back(gap(i + 1 < labels.size() ? GAP : PAD));
+        }
+        auto close = ui::Button(ui::Image::system("xmark.circle.fill")
+                                    .foreground(ui::Color::quaternaryLabel())
+                                    .accessibilityLabel(
+                                        Localization::string("build.panel.close", "Закрыть плашку сборки"))
+                                    .frame(13, 13),
+                                [] { Panel::shared().closeForSession(); })
+                         .accessibilityIdentifier("build.panel.close")
+                         .padding(PAD);
+        const auto plate = ui::Shape::roundedRectangle(Panel::cornerRadius);
+        return ui::ZStack(ui::Alignment::topTrailing(),
+                          {ui::VisualEffect(ui::Material::hudWindow),
+                           ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, rows)
+                               .padding({0, PAD, 0, PAD})
+                               .frame(W, height, ui::Alignment::topLeading()),
+                           plate.strokeBorder(ui::Color::separator().opacity(0.35), {.lineWidth = 0.5})
+                               .allowsHitTesting(false),
+                           close})
+            .clipShape(plate)
+            .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
+                                             : ui::LayoutDirection::leftToRight);
+    }
+};
+
 } // namespace
 
 BuildPanelController& BuildPanelController::shared() {
@@ -65,50 +121,10 @@ void BuildPanelController::refresh() {
     if (lines.empty()) {
         return;
     }
-    const double inner = W - 2 * PAD;
     const double height = PAD + static_cast<double>(lines.size()) * (GAP + lineHeight) + PAD + metaHeight +
                           13 + 1 + titleHeight;
 
-    // Top down: the title, the meta line, a separator, then the lines.
-    std::vector<ui::View> rows{
-        gap(PAD),
-        oneLine(ui::Text::verbatim(BuildStamp::shortBranchLabel() + (BuildStamp::isDirty() ? " ●" : ""))
-                    .font(ui::Font::system(11.5, ui::FontWeight::semibold)),
-                inner - 16, titleHeight),
-        gap(1),
-        oneLine(ui::Text::verbatim(BuildStamp::commit().value_or("?") + " · " +
-                                   BuildStamp::buildTime().value_or(""))
-                    .font(ui::Font::system(9.5).withMonospacedDigits())
-                    .foreground(ui::Color::tertiaryLabel()),
-                inner - 16, metaHeight),
-        gap(6),
-        ui::Shape::rectangle().fill(ui::Color::separator().opacity(0.5)).frame(inner, 1),
-        gap(6 + GAP)};
-    auto labels = lineLabels(lines, inner);
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        rows.push_back(std::move(labels[i]));
-        rows.push_back(gap(i + 1 < labels.size() ? GAP : PAD));
-    }
-    auto close =
-        ui::Button(ui::Image::system("xmark.circle.fill")
-                       .foreground(ui::Color::quaternaryLabel())
-                       .accessibilityLabel(Localization::string("build.panel.close", "Закрыть плашку сборки"))
-                       .frame(13, 13),
-                   [] { BuildPanelController::shared().closeForSession(); })
-            .accessibilityIdentifier("build.panel.close")
-            .padding(PAD);
-    const auto plate = ui::Shape::roundedRectangle(cornerRadius);
-    auto content = ui::ZStack(ui::Alignment::topTrailing(),
-                              {ui::VisualEffect(ui::Material::hudWindow),
-                               ui::VStack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, rows)
-                                   .padding({0, PAD, 0, PAD})
-                                   .frame(W, height, ui::Alignment::topLeading()),
-                               plate.strokeBorder(ui::Color::separator().opacity(0.35), {.lineWidth = 0.5})
-                                   .allowsHitTesting(false),
-                               close})
-                       .clipShape(plate)
-                       .layoutDirection(RTL::isActive() ? ui::LayoutDirection::rightToLeft
-                                                        : ui::LayoutDirection::leftToRight);
+    const auto content = ui::View(BuildPanelPlate{lines, height});
 
     const auto& visible = screen->visibleFrame;
     platform::Window::Options options{

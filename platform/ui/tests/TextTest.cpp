@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <pango/pangocairo.h>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace marlet::platform::ui {
@@ -28,6 +30,29 @@ TextLayout line(const char* text, TruncationMode mode, double width) {
 }
 
 class TextTest : public testing::PlatformTest {};
+
+// Words that read themselves into the interface language, as the app's interface texts do.
+struct Words {
+    std::string words;
+    std::string resolved() const { return words; }
+};
+
+// A text is made from interface words or from words shown as they stand; a plain string is refused.
+TEST_F(TextTest, AStringHasNoWayInButAsWordsThatStand) {
+    static_assert(!std::is_constructible_v<Text, std::string>);
+    static_assert(!std::is_constructible_v<Text, const char*>);
+    static_assert(!std::is_constructible_v<Text, std::vector<TextRun>>);
+    static_assert(std::is_constructible_v<Text, Words>);
+    const Text made(Words{"Settings"});
+    const Text standing = Text::verbatim("Zoom");
+    const Text split = Text::inRuns(Words{"a b"}, [](const std::string& words) {
+        return std::vector<TextRun>{{.text = words.substr(0, 1)}, {.text = words.substr(1)}};
+    });
+    ASSERT_EQ(split.runs().size(), 2u);
+    EXPECT_EQ(made.runs(), (std::vector<TextRun>{{.text = "Settings"}}));
+    EXPECT_EQ(standing.runs(), (std::vector<TextRun>{{.text = "Zoom"}}));
+    EXPECT_EQ(split.runs().back().text, " b");
+}
 
 // Let go of, the recent layouts fill up again from none: past its capacity the first laid out since
 // is the first to go.

@@ -128,6 +128,8 @@ void MagicOnboarding::wire() {
             self->showHUD();
         }
     };
+    // The HUD's words are made as it is shown: a change of language shows it again.
+    host_->interfaceLanguageHandler = hud_->onChange;
     showHUD();
     view_->onFailure = [weak] {
         if (auto self = weak.lock()) {

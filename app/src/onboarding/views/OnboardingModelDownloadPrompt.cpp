@@ -40,7 +40,7 @@ bool ask() {
     auto answer = std::make_shared<bool>(false);
     auto stopped = std::make_shared<bool>(false);
     Copy texts = copy();
-    std::string title = texts.title.resolved();
+    InterfaceText title = texts.title;
     OnboardingModelConsentView card{std::move(texts), true, [answer, stopped](bool download) {
                                         if (*stopped) {
                                             return;

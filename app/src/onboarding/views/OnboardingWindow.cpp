@@ -2,11 +2,11 @@
 
 namespace marlet {
 
-std::shared_ptr<ui::HostingWindow> OnboardingWindow::make(std::string identifier, std::string title,
+std::shared_ptr<ui::HostingWindow> OnboardingWindow::make(std::string identifier, InterfaceText title,
                                                           ui::Size contentSize, std::uint64_t styleMask,
                                                           ui::View root) {
     platform::Window::Options options;
-    options.title = std::move(title);
+    options.title = title.resolved();
     options.identifier = std::move(identifier);
     options.frame = {{0, 0}, contentSize};
     options.canBecomeKey = true;
@@ -18,6 +18,7 @@ std::shared_ptr<ui::HostingWindow> OnboardingWindow::make(std::string identifier
     style.backgroundColor = ui::Color::clear();
     style.hasShadow = true;
     style.movableByWindowBackground = true;
+    style.title = [title = std::move(title)] { return title.resolved(); };
     return ui::HostingWindow::make(std::move(options), std::move(root), style);
 }
 

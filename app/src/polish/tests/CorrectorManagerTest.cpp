@@ -204,7 +204,7 @@ TEST_F(CorrectorManagerTest, ADaemonThatEndsDuringTheWaitIsRaisedOnceMore) {
     EXPECT_THAT(
         logLinesStarting("⚠ polish: corrector did not come up in "),
         ElementsAre(::testing::EndsWith(" ms — sending the request anyway (the person will see «Корректор "
-                                        "не отвечает»)")));
+                                        "знаков не отвечает. Попробуйте ещё раз чуть позже.»)")));
 }
 
 TEST_F(CorrectorManagerTest, PortsFromTheEnvironment) {
@@ -261,7 +261,8 @@ TEST_F(CorrectorManagerTest, OnAFixedPortOnlyStatus200CountsAsAnAnswer) {
 TEST_F(CorrectorManagerTest, WithoutEngineOrWeightsNothingStartsAndTheNoteSaysWhy) {
     manager().prepare(true);
     EXPECT_EQ(manager().readiness(), CorrectorReadiness::engineMissing);
-    EXPECT_EQ(manager().noteText().resolved(), "В этой сборке нет корректора знаков");
+    EXPECT_EQ(manager().noteText().resolved(),
+              "В этой сборке нет корректора знаков. Чтобы исправлять текст, установите Marlet с сайта.");
     EXPECT_THAT(logLinesStarting("corrector: no engine"),
                 ElementsAre("corrector: no engine in the bundle (fixup-daemon) or in the dev folder — "
                             "punctuation will NOT be set"));
@@ -276,7 +277,8 @@ TEST_F(CorrectorManagerTest, WeightsWithoutTheTokenizerAreNotInstalled) {
     EXPECT_FALSE(manager().isSidecarProcessRunning());
     EXPECT_FALSE(manager().isRaising());
     EXPECT_EQ(manager().readiness(), CorrectorReadiness::modelMissing);
-    EXPECT_EQ(manager().noteText().resolved(), "В этой сборке нет корректора знаков")
+    EXPECT_EQ(manager().noteText().resolved(),
+              "В этой сборке нет корректора знаков. Чтобы исправлять текст, установите Marlet с сайта.")
         << "no download is promised";
     EXPECT_THAT(logLinesStarting("corrector: "),
                 ElementsAre("corrector: weights needed (punctuation layer enabled), but this build has no "
@@ -284,8 +286,8 @@ TEST_F(CorrectorManagerTest, WeightsWithoutTheTokenizerAreNotInstalled) {
                             "this build"))
         << "a build without a source for the weights says so once and promises no download";
     EXPECT_THAT(logLinesStarting("polish: В этой"),
-                ElementsAre("polish: В этой сборке нет корректора знаков — the gesture does not wait for the "
-                            "sidecar"));
+                ElementsAre("polish: В этой сборке нет корректора знаков. Чтобы исправлять текст, установите "
+                            "Marlet с сайта. — the gesture does not wait for the sidecar"));
 }
 
 TEST_F(CorrectorManagerTest, WithPolishOffOnlyAForcedPrepareStartsTheDaemon) {

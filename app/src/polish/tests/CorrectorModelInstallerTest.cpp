@@ -223,7 +223,8 @@ TEST_F(CorrectorModelInstallerTest, FailedDownloadsLeaveTheModelAndSayWhy) {
     ASSERT_TRUE(wrongDigest);
     EXPECT_EQ(CorrectorModelInstaller::shared().lastFailure(), wrongDigest);
     EXPECT_EQ(installedText(), "old weights|old tokenizer");
-    EXPECT_EQ(CorrectorManager::shared().noteText().resolved(), "Корректор не отвечает")
+    EXPECT_EQ(CorrectorManager::shared().noteText().resolved(),
+              "Корректор знаков не отвечает. Попробуйте ещё раз чуть позже.")
         << "the weights are still there";
 
     CorrectorModelArtifact::useArtifactForTesting({"fred_ct2_int8.tar.gz", "fred_ct2_int8",
@@ -235,7 +236,8 @@ TEST_F(CorrectorModelInstallerTest, FailedDownloadsLeaveTheModelAndSayWhy) {
     EXPECT_EQ(logLinesStarting("corrector: weights did not download — ").size(), 2u);
 
     fs::remove_all(installed());
-    EXPECT_EQ(CorrectorManager::shared().noteText().resolved(), "Не удалось загрузить модель знаков");
+    EXPECT_EQ(CorrectorManager::shared().noteText().resolved(),
+              "Не удалось загрузить модель знаков. Проверьте соединение и попробуйте ещё раз.");
 }
 
 TEST_F(CorrectorModelInstallerTest, WithoutASourceNothingIsDownloaded) {

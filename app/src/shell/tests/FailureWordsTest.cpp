@@ -2,6 +2,7 @@
 #include "ai/AIErrors.hpp"
 #include "ai/CloudConsent.hpp"
 #include "common/AppLanguage.hpp"
+#include "feedback/FeedbackErrorMessage.hpp"
 #include "meetings/MeetingNotes.hpp"
 #include "models/DownloadFailure.hpp"
 #include "models/MeetingModelInstaller.hpp"
@@ -62,6 +63,38 @@ std::vector<std::pair<std::string, InterfaceText>> everyFailure() {
     add("notes cloud off", MeetingNotes::Failure::cloudOff().text());
     add("notes without transcript", MeetingNotes::Failure::noTranscript().text());
     add("notes empty answer", MeetingNotes::Failure::emptyAnswer().text());
+    using Validation = FeedbackValidationError;
+    for (int kind = 0; kind <= int(Validation::Kind::attachmentChanged); ++kind) {
+        Validation refusal{Validation::Kind(kind)};
+        refusal.limitBytes = 25'000'000;
+        add("feedback refused " + std::to_string(kind),
+            feedbackErrorMessage(FeedbackError::validation(refusal)));
+    }
+    for (const auto& [name, error] :
+         {std::pair{"feedback busy", FeedbackError::rateLimited(30)},
+          std::pair{"feedback busy a while", FeedbackError::rateLimited(std::nullopt)},
+          std::pair{"feedback not taken", FeedbackError::server(503)},
+          std::pair{"feedback answered oddly", FeedbackError::http(302)},
+          std::pair{"feedback not set up", FeedbackError::of(FeedbackError::Kind::notConfigured)},
+          std::pair{"feedback unreachable", FeedbackError::of(FeedbackError::Kind::network)}}) {
+        add(name, feedbackErrorMessage(error));
+    }
+    using Upload = FeedbackAttachmentUploadFailure;
+    for (const Upload& upload :
+         {Upload::rateLimited(30), Upload::rateLimited(std::nullopt), Upload::rejected(413),
+          Upload::of(Upload::Kind::network), Upload::of(Upload::Kind::fileChanged),
+          Upload::of(Upload::Kind::invalidResponse)}) {
+        add("feedback attachment",
+            feedbackErrorMessage(FeedbackError::attachmentUploadFailed("FB-7", upload)));
+    }
+    add("polish without corrector",
+        TableText{"polish.note.engineMissing", "В этой сборке нет корректора знаков."});
+    add("polish corrector silent", TableText{"polish.note.noCorrector", "Корректор знаков не отвечает."});
+    add("polish model not downloaded",
+        TableText{"polish.note.modelFailed", "Не удалось загрузить модель знаков."});
+    add("polish text changed", TableText{"polish.note.changed", "Текст изменился, пока его проверяли."});
+    add("polish selection refused", TableText{"polish.note.selectionRefused", "Не смогла выделить правку."});
+    add("polish selection unchecked", TableText{"polish.note.gateRefused", "Не смогла проверить выделение."});
     return all;
 }
 

@@ -4,7 +4,12 @@
 #include "common/AppLanguage.hpp"
 #include "common/LanguageBundle.hpp"
 #include "common/QuickPanelBuild.hpp"
+#include "delivery/DeliveryTargetGate.hpp"
+#include "delivery/DictationRemainder.hpp"
+#include "delivery/ReturnOfferPlate.hpp"
+#include "delivery/ReturnOfferPlatePanel.hpp"
 #include "design/MarletDialog.hpp"
+#include "diagnostics/ContextHygiene.hpp"
 #include "dictation/DictationLearningController.hpp"
 #include "feedback/FeedbackWindowController.hpp"
 #include "layout/LayoutExceptionCardController.hpp"
@@ -16,6 +21,10 @@
 #include "models/DictationModelCopy.hpp"
 #include "models/ModelManagerRows.hpp"
 #include "models/UpdateWindows.hpp"
+#include "onboarding/PermissionsOnboarding.hpp"
+#include "onboarding/magic/MagicOnboarding.hpp"
+#include "onboarding/magic/tests/SmallScreen.hpp"
+#include "onboarding/views/OnboardingModelDownloadPrompt.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/ui/Hosting.hpp"
@@ -27,21 +36,25 @@
 #include "quick/QuickReplyPreviewController.hpp"
 #include "screenreply/ScreenReplyActivity.hpp"
 #include "settings/InterfaceLanguage.hpp"
+#include "settings/home/V4HomeLayoutExample.hpp"
 #include "settings/models/DictationModelChoicePanel.hpp"
 #include "settings/models/MeetingModelWindow.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/AppState.hpp"
 #include "shell/BuildDetailsWindow.hpp"
+#include "shell/BuildPanelController.hpp"
 #include "shell/LaunchNotice.hpp"
 #include "stayawake/StayAwake.hpp"
 #include "tests/support/AppStrings.hpp"
 #include "tests/support/AppUiTest.hpp"
 
+#include <array>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace marlet {
@@ -153,12 +166,19 @@ protected:
         }
         return stale;
     }
-    // Russian in an English interface, but for the Russian language's own name.
+    // Russian in an English interface, but for the Russian language's own name and the layout fix's
+    // example, an English word typed on the Russian layout.
     static std::vector<std::string> russianIn(const std::vector<std::string>& texts) {
         static const std::regex cyrillic("[\xD0\xD1][\x80-\xBF]");
+        const auto typed = [](const std::string& text) {
+            return std::ranges::any_of(std::array{false, true}, [&](bool capitalized) {
+                const std::optional<V4HomeLayoutExample> example = V4HomeLayoutExample::make(capitalized);
+                return example && text.find(example->typed) != std::string::npos;
+            });
+        };
         std::vector<std::string> found;
         for (const std::string& text : texts) {
-            if (std::regex_search(text, cyrillic) && text != "Русский") {
+            if (std::regex_search(text, cyrillic) && text != "Русский" && !typed(text)) {
                 found.push_back(text);
             }
         }
@@ -169,6 +189,11 @@ protected:
     // also what was made before the change.
     void followWhileShown(const std::string& surface, const std::vector<std::string>& mustShow, bool fits) {
         SCOPED_TRACE(surface);
+        for (const auto& host : ui::Hosting::current().hosts()) {
+            if (host->window().isVisible()) {
+                met.insert(sourceOf(host->madeIn()));
+            }
+        }
         const std::vector<std::string> russian = shown();
         expectFitted(fits);
         EXPECT_EQ(englishIn(russian), std::vector<std::string>{}) << "opened in Russian";
@@ -198,7 +223,45 @@ protected:
         }
     }
 
+    // A source file as the tree names it, from "app/src/" on.
+    static std::string sourceOf(std::string_view path) {
+        const std::size_t at = path.rfind("app/src/");
+        return std::string(at == std::string_view::npos ? path : path.substr(at));
+    }
+
+    // Every window the app's code makes was among those walked, but for the few that show no words.
+    void expectEveryWindowMet() const {
+        static const std::map<std::string, std::string> wordless{
+            {"app/src/polish/PolishUnderline.cpp", "a line under the corrected words"},
+            {"app/src/presence/CaretMark.cpp", "a mark at the caret"},
+            {"app/src/quick/QuickPanelHoverZones.cpp", "clear zones that take the pointer"},
+            {"app/src/onboarding/cinematic/OnboardingCinematicTransition.cpp",
+             "the picture of the tour's window as it dissolves"},
+        };
+        const fs::path sources = fs::path(MARLET_SOURCE_DIR) / "app/src";
+        std::vector<std::string> missed;
+        for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+            const std::string relative = "app/src/" + fs::relative(entry.path(), sources).generic_string();
+            if (entry.path().extension() != ".cpp" || relative.find("/tests/") != std::string::npos) {
+                continue;
+            }
+            std::ifstream in(entry.path());
+            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (text.find("HostingWindow::make(") != std::string::npos && !met.contains(relative) &&
+                !wordless.contains(relative)) {
+                missed.push_back(relative);
+            }
+        }
+        EXPECT_EQ(missed, std::vector<std::string>{}) << "windows no surface of this test showed";
+        for (const auto& host : ui::Hosting::current().hosts()) {
+            if (wordless.contains(sourceOf(host->madeIn()))) {
+                EXPECT_EQ(host->dump().find("text \""), std::string::npos) << host->dump();
+            }
+        }
+    }
+
     std::vector<std::regex> englishFormats;
+    std::set<std::string> met; // the source files of the windows walked
 };
 
 // A dialog run as the person meets it, its texts checked while it waits for the answer.
@@ -212,6 +275,27 @@ struct Surface {
     bool fitsItsWords = false;
 };
 
+// The tour's window on `step`, as the first run shows it.
+void tourStep(OnboardingStep step, const std::function<void()>& whileShown) {
+    PermissionsOnboarding& tour = PermissionsOnboarding::shared();
+    tour.showWindow();
+    tour.state().step.set(step);
+    ASSERT_NE(tour.window(), nullptr);
+    whileShown();
+    tour.window()->window().close();
+}
+
+// The quick panel open with one of its flyouts.
+void quickFlyout(QuickPanelState::FlyoutKind kind, const std::function<void()>& whileShown,
+                 const std::function<void()>& settle) {
+    QuickPanelController& panel = QuickPanelController::shared();
+    panel.open();
+    panel.state().openFlyout(kind);
+    settle();
+    whileShown();
+    panel.close("the row ends");
+}
+
 void modal(const MarletDialogSpecification& dialog, const std::function<void()>& whileShown,
            platform::Desktop& desktop) {
     desktop.application().whenNextModalRuns([&] {
@@ -222,7 +306,7 @@ void modal(const MarletDialogSpecification& dialog, const std::function<void()>&
 }
 
 TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguagePickedWhileItIsOpen) {
-    const fs::path meeting = home() / "meetings" / "2025-03-04 10-15 Zoom";
+    const fs::path meeting = MeetingStore::rootPath() / "2025-03-04 10-15 Zoom";
     fs::create_directories(meeting);
     auto meta = MeetingStore::Meta::fresh(platform::Date::fromUnix(1741072500), "Zoom");
     meta.seconds = 2712;
@@ -366,21 +450,21 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
         {"the model question in the corner: dictation in a language",
          [](auto&, const auto& whileShown) {
              DictationModelChoicePanel::shared().showPlate(
-                 V4Text("Dictation in %@").filled({"Türkçe"}), DictationModelCopy::switchLines("tr"),
-                 V4Text("OK"), V4Text("Keep as it was"), nullptr, {}, {});
+                 DictationModelCopy::title("tr"), DictationModelCopy::switchLines("tr"), V4Text("OK"),
+                 V4Text("Keep as it was"), nullptr, {}, {});
              whileShown();
              DictationModelChoicePanel::shared().dismiss();
          },
-         {"Диктовка на языке: Türkçe"},
+         {"Диктовка на турецком"},
          true},
         {"the model download offer",
          [](auto&, const auto& whileShown) {
-             MeetingModelWindow::shared().offerForDictation("Türkçe", DictationModelCopy::offerText("tr"),
+             MeetingModelWindow::shared().offerForDictation("tr", DictationModelCopy::offerText("tr"),
                                                             nullptr, {});
              whileShown();
              MeetingModelWindow::shared().window()->window().orderOut();
          },
-         {"Диктовка на языке: Türkçe"},
+         {"Диктовка на турецком"},
          true},
         {"the panel after a recording",
          [&](auto&, const auto& whileShown) {
@@ -495,11 +579,13 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
         {"the polish card's note",
          [](auto&, const auto& whileShown) {
              PolishCardController::shared().present(
-                 InterfaceText(TableText{"polish.note.changed", "Текст изменился, пока считали"}), 60);
+                 InterfaceText(TableText{"polish.note.changed",
+                                         "Текст изменился, пока его проверяли. Попробуйте ещё раз."}),
+                 60);
              whileShown();
              PolishCardController::shared().hide();
          },
-         {"Текст изменился, пока считали"},
+         {"Текст изменился, пока его проверяли. Попробуйте ещё раз."},
          true},
         {"the plain-text paste badge",
          [this](auto&, const auto& whileShown) {
@@ -557,11 +643,147 @@ TEST_F(InterfaceLanguageFollowTest, EveryWindowDialogAndNoticeReadsInTheLanguage
              PrefsWindow::shared().host()->window().close();
          },
          {"Запускаем модель…"}},
+        {"the cloud result window's reply with hidden values",
+         [](auto&, const auto& whileShown) {
+             QuickReplyResult reply;
+             reply.reply = "The code is " + ContextHygiene::placeholder() + ", the card " +
+                           ContextHygiene::placeholder() + ".";
+             CloudResultWindow::shared().present(
+                 QuickReplyPreviewController::screenReplyRequest(reply, 1, "Mail", 2, false, true, true));
+             whileShown();
+             CloudResultWindow::shared().close();
+         },
+         {"The code is [скрыто], the card [скрыто]."}},
+        {"the tour's welcome",
+         [](auto&, const auto& whileShown) { tourStep(OnboardingStep::welcome, whileShown); },
+         {}},
+        {"the tour's layout step",
+         [](auto&, const auto& whileShown) { tourStep(OnboardingStep::layout, whileShown); },
+         {}},
+        {"the tour's permissions",
+         [](auto&, const auto& whileShown) { tourStep(OnboardingStep::permissions, whileShown); },
+         {"Универсальный доступ"}},
+        {"the tour's last step",
+         [](auto&, const auto& whileShown) { tourStep(OnboardingStep::ready, whileShown); },
+         {}},
+        {"the tour's download question",
+         [this](auto&, const auto& whileShown) {
+             desktop.application().whenNextModalRuns([&] {
+                 whileShown();
+                 desktop.inputEvents().tapKey(platform::KeyCode::escape);
+                 desktop.application().stopModal();
+             });
+             (void)OnboardingModelDownloadPrompt::ask();
+         },
+         {"Не сейчас"},
+         true},
+        {"the tour's prelude",
+         [this](auto&, const auto& whileShown) {
+             // On a small screen, which keeps the software GPU quick.
+             useSoftwareGpu();
+             const std::vector<platform::Screen> screens = desktop.screens().screens();
+             desktop.screens().setScreens({testing::smallMagicScreen()});
+             auto magic = std::make_shared<MagicOnboarding>();
+             EXPECT_TRUE(magic->start(
+                 testing::smallMagicScreen(), std::nullopt, false, [] {}, true, MagicGuidance::immediate,
+                 std::nullopt, [] {}, [](MagicCompletionReason) {}, [] {}));
+             for (int frame = 0; frame < 10 && !(magic->window() && magic->window()->window().isVisible());
+                  ++frame) {
+                 clock.advance(0.1);
+                 clock.runUntilIdle();
+             }
+             ASSERT_TRUE(magic->window() && magic->window()->window().isVisible());
+             whileShown();
+             magic->finish(MagicCompletionReason::skipped);
+             desktop.screens().setScreens(screens);
+         },
+         {}},
+        {"the return plate's offer",
+         [this](auto&, const auto& whileShown) {
+             const std::string dictation = "Перенеси встречу на четверг";
+             DictationRemainder::record(dictation, "Перенеси", " встречу на четверг", false, std::nullopt,
+                                        {dictation});
+             ReturnOfferPlate::shared().show(
+                 dictation, [] { return true; }, [] { return false; });
+             clock.runUntilIdle();
+             whileShown();
+             ReturnOfferPlate::shared().close(ReturnOfferPlate::Close::cross);
+         },
+         {}},
+        {"the return plate's notice",
+         [this](auto&, const auto& whileShown) {
+             ASSERT_TRUE(ReturnOfferPlate::shared().showNotice(DeliveryTargetGate::noFieldText()));
+             clock.runUntilIdle();
+             whileShown();
+             clock.advance(ReturnOfferPlate::noticeSeconds);
+             clock.runUntilIdle();
+             ASSERT_FALSE(ReturnOfferPlatePanel::shared().window()->window().isVisible());
+         },
+         {"Не напечатала: здесь нет поля для текста. Текст — в меню."}},
+        {"the quick panel's dictations flyout",
+         [this](auto&, const auto& whileShown) {
+             quickFlyout(QuickPanelState::FlyoutKind::history, whileShown, [this] { clock.runUntilIdle(); });
+         },
+         {}},
+        {"the quick panel's cloud actions flyout",
+         [this](auto&, const auto& whileShown) {
+             quickFlyout(QuickPanelState::FlyoutKind::cloudActions, whileShown,
+                         [this] { clock.runUntilIdle(); });
+         },
+         {}},
+        {"the quick panel's clipboard flyout",
+         [this](auto&, const auto& whileShown) {
+             quickFlyout(QuickPanelState::FlyoutKind::clips, whileShown, [this] { clock.runUntilIdle(); });
+         },
+         {}},
+        {"the quick panel's meetings flyout",
+         [this](auto&, const auto& whileShown) {
+             quickFlyout(QuickPanelState::FlyoutKind::meetings, whileShown, [this] { clock.runUntilIdle(); });
+         },
+         {}},
+        {"the quick panel's keep-awake flyout",
+         [this](auto&, const auto& whileShown) {
+             quickFlyout(QuickPanelState::FlyoutKind::keepAwake, whileShown,
+                         [this] { clock.runUntilIdle(); });
+         },
+         {}},
+        {"the quick panel's quick settings flyout",
+         [this](auto&, const auto& whileShown) {
+             quickFlyout(QuickPanelState::FlyoutKind::quickSettings, whileShown,
+                         [this] { clock.runUntilIdle(); });
+         },
+         {}},
+        {"the quick panel's power flyout",
+         [this](auto&, const auto& whileShown) {
+             quickFlyout(QuickPanelState::FlyoutKind::power, whileShown, [this] { clock.runUntilIdle(); });
+         },
+         {}},
+        {"the quick panel's feedback flyout",
+         [this](auto&, const auto& whileShown) {
+             quickFlyout(QuickPanelState::FlyoutKind::feedback, whileShown, [this] { clock.runUntilIdle(); });
+         },
+         {}},
+        {"the build panel",
+         [this](auto&, const auto& whileShown) {
+             bundle.setInfo(
+                 platform::Json{{"CFBundleIdentifier", "com.marlet"},
+                                {"MarletBuildChannel", "developer"},
+                                {"MarletBuildBranch", "main"},
+                                {"MarletBuildCommit", "abc1234"},
+                                {"MarletBuildTime", "2026-12-17 19:00"},
+                                {"MarletWhatsNew0", "The return plate reads in the language picked"}});
+             BuildPanelController::shared().refresh();
+             ASSERT_NE(BuildPanelController::shared().panel(), nullptr);
+             whileShown();
+             BuildPanelController::shared().hide();
+         },
+         {}},
     };
     for (const Surface& surface : surfaces) {
         surface.open(*this, [&] { followWhileShown(surface.name, surface.mustShow, surface.fitsItsWords); });
         clock.runUntilIdle();
     }
+    expectEveryWindowMet();
 }
 
 } // namespace

@@ -80,16 +80,14 @@ TEST_F(V4HomeCopyTest, ALineSetsOffOnlyItsFirstPlaceButFillsEveryOne) {
     auto runs = V4HomeLine{"Hold %@ and %@", "fn"}.styledText(ink).runs();
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].text, "Hold ");
-    EXPECT_EQ(
-        runs[1],
-        (ui::TextRun{.text = "fn", .weight = ui::FontWeight::semibold, .color = ink, .asItStands = true}));
+    EXPECT_EQ(runs[1], (ui::TextRun{.text = "fn", .weight = ui::FontWeight::semibold, .color = ink}));
     EXPECT_EQ(runs[2].text, " and %@");
     EXPECT_EQ((V4HomeLine{"Hold %@ and %@", "fn"}.filled()), "Hold fn and fn");
     EXPECT_EQ((V4HomeLine{"Hold %@", std::nullopt}.filled()), "Hold %@");
     for (const V4HomeLine& plain : {V4HomeLine{"No place", "fn"}, V4HomeLine{"Hold %@", std::nullopt}}) {
         auto one = plain.styledText(ink).runs();
         ASSERT_EQ(one.size(), 1u);
-        EXPECT_EQ(one[0], (ui::TextRun{.text = plain.text, .asItStands = true}));
+        EXPECT_EQ(one[0], ui::TextRun{.text = plain.text});
     }
 }
 
