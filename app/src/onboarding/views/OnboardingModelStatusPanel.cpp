@@ -87,12 +87,15 @@ ui::View OnboardingModelStatusPanel::body(ui::Context& context) const {
     const ui::Color dot = phase == VoiceModelPreparationPhase::failed ? text.warm() : plain.accent2();
     const double glow = phase == VoiceModelPreparationPhase::ready ? 3 : 6;
 
+    // The dot stands beside the headline's first line, however many it takes.
     ui::View headlineRow =
-        ui::HStack({.spacing = 7}, {ui::Shape::circle()
-                                        .fill(dot)
-                                        .frame(6, 6)
-                                        .shadow(dot.opacity(0.52), glow)
-                                        .accessibilityIdentifier("onboarding-model-dot"),
+        ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 7},
+                   {ui::Shape::circle()
+                        .fill(dot)
+                        .frame(6, 6)
+                        .shadow(dot.opacity(0.52), glow)
+                        .padding(ui::EdgeInsets{5, 0, 0, 0})
+                        .accessibilityIdentifier("onboarding-model-dot"),
                                     ui::Text(InterfaceText::written([&] { return headline(now); }))
                                         .font(ui::Font::system(13, ui::FontWeight::medium))
                                         .foreground(text.ink())
@@ -111,13 +114,12 @@ ui::View OnboardingModelStatusPanel::body(ui::Context& context) const {
         rows.push_back(
             line(TableText{"onboard.model.deferredHint", "Скачать позже: Настройки → Диктовка"}, 2));
     } else if (phase == VoiceModelPreparationPhase::failed) {
-        // What went wrong is read whole: it says what the person can do.
-        rows.push_back(ui::HStack(
-            {.alignment = ui::VerticalAlignment::lastTextBaseline, .spacing = 10},
-            {line(InterfaceText::written([&] { return statusLine(now); }), std::nullopt, true), ui::Spacer(8),
-             ui::Button(ui::Text(TableText{"onboard.model.retry", "Повторить"}), in.actions.retryModel,
-                        OnboardingLinkButtonStyle{text.warm()})
-                 .accessibilityIdentifier(std::string(retryIdentifier))}));
+        // What went wrong is read whole, across the panel: it says what the person can do, and the
+        // retry follows it.
+        rows.push_back(line(InterfaceText::written([&] { return statusLine(now); }), std::nullopt, true));
+        rows.push_back(ui::Button(ui::Text(TableText{"onboard.model.retry", "Повторить"}), in.actions.retryModel,
+                                  OnboardingLinkButtonStyle{text.warm()})
+                           .accessibilityIdentifier(std::string(retryIdentifier)));
     } else {
         rows.push_back(OnboardingModelProgress{phase, now.progress, text});
         rows.push_back(line(InterfaceText::written([&] { return statusLine(now); }), 1));
