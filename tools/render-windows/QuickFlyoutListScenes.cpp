@@ -12,6 +12,7 @@
 #include "tools/render-windows/SceneMeetingRows.hpp"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace marlet::tools {
@@ -28,6 +29,9 @@ struct FlyoutScene {
     std::shared_ptr<QuickPanelState> state = std::make_shared<QuickPanelState>(*clipboard);
     ListKind kind = ListKind::history;
     bool popup = false;
+    // What the app makes in the interface language, made as the scene is drawn, in the language it is
+    // drawn in.
+    std::function<void(QuickPanelState&)> fillAsDrawn;
 };
 
 ui::View flyoutSceneView(const FlyoutScene& scene) {
@@ -75,7 +79,13 @@ void addFlyout(SceneList& scenes, const std::string& name, const FlyoutScene& sc
                ui::ColorScheme scheme = ui::ColorScheme::light) {
     scenes.add({.name = name,
                 .size = flyoutSceneSize,
-                .view = [scene] { return flyoutSceneView(scene); },
+                .view =
+                    [scene] {
+                        if (scene.fillAsDrawn) {
+                            scene.fillAsDrawn(*scene.state);
+                        }
+                        return flyoutSceneView(scene);
+                    },
                 .scheme = scheme,
                 .background = ui::Color::gray(0.55),
                 .settles = true});
@@ -153,7 +163,7 @@ void addQuickFlyoutListScenes(SceneList& scenes, const std::shared_ptr<platform:
          }});
 
     auto meetings = makeScene(ListKind::meetings);
-    meetings.state->meetingRows.set(sceneMeetingRows());
+    meetings.fillAsDrawn = [](QuickPanelState& state) { state.meetingRows.set(sceneMeetingRows()); };
     meetings.state->meetings.set(2);
     addFlyout(scenes, "quick-flyout-meetings", meetings);
 

@@ -2,7 +2,10 @@
 // readiness line and the notices, at a bottom corner, on a small screen, in a developer build and
 // half unfolded.
 #include "clipboard/ClipboardManager.hpp"
+#include "common/StatsFormat.hpp"
+#include "platform/runtime/Date.hpp"
 #include "quick/QuickPanelCardServices.hpp"
+#include "quick/QuickPanelSavedTime.hpp"
 #include "quick/QuickPanelState.hpp"
 #include "quick/QuickPanelView.hpp"
 #include "quick/UnfoldDriver.hpp"
@@ -52,8 +55,14 @@ void fillCardScene(QuickPanelState& state, const CardSceneSetup& setup) {
         state.meetingRows.set(sceneMeetingRows());
         state.meetings.set(2);
         state.awakeMenuButton.set(true);
-        state.awakeHint.set(InterfaceText::verbatim("screen and processes, no time limit"));
-        state.savedTime.set(InterfaceText::verbatim("1 h 20 min"));
+        // The app's own lines: keep-awake armed with no end, and 80 minutes saved in the rows' March.
+        state.awakeHint.set(InterfaceText::written([] {
+            return QuickPanelState::awakeHintText({.status = QuickPanelState::KeepAwakeFacts::Status::armed});
+        }));
+        state.savedTime.set(InterfaceText::written([] {
+            return QuickPanelSavedTime::text(80 * 60,
+                                             StatsFormat::monthName(platform::Date::fromUnix(1772668800.0)));
+        }));
     }
     state.meetingsOn.set(true);
     state.meetingRecording.set(setup.recording);
@@ -84,10 +93,14 @@ ui::View cardSceneView(const CardScene& scene, const CardSceneSetup& setup) {
 void addCard(SceneList& scenes, const std::string& name, CardSceneSetup setup,
              ui::ColorScheme scheme = ui::ColorScheme::light) {
     CardScene scene{std::make_shared<QuickPanelState>(ClipboardManager::shared())};
-    fillCardScene(*scene.state, setup);
     scenes.add({.name = name,
                 .size = setup.notices ? noticesSceneSize : cardSceneSize,
-                .view = [scene, setup] { return cardSceneView(scene, setup); },
+                // Filled as it is drawn, so what the app makes reads in the language it is drawn in.
+                .view =
+                    [scene, setup] {
+                        fillCardScene(*scene.state, setup);
+                        return cardSceneView(scene, setup);
+                    },
                 .scheme = scheme,
                 .background = ui::Color::gray(0.55),
                 .settles = true});
