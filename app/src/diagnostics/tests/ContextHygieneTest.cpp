@@ -197,7 +197,8 @@ TEST_F(ContextHygieneLanguageTest, TheMarkIsTheInterfaceLanguagesOwnWord) {
         SCOPED_TRACE(code);
         (void)AppLanguage::store(code, platform::Defaults::standard());
         EXPECT_EQ(Hygiene::placeholder(), mark);
-        const auto sent = testing::offMain([] { return Hygiene::redactTextKeepingValues("code: Password: x"); });
+        const auto sent =
+            testing::offMain([] { return Hygiene::redactTextKeepingValues("code: Password: x"); });
         EXPECT_EQ(sent.text, "code: " + mark);
         EXPECT_EQ(Hygiene::restoreValues("Sent " + mark, sent.text, sent.values), "Sent Password: x");
         const std::string other = mark == "[hidden]" ? "[скрыто]" : "[hidden]";

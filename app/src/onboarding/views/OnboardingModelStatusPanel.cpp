@@ -88,19 +88,18 @@ ui::View OnboardingModelStatusPanel::body(ui::Context& context) const {
     const double glow = phase == VoiceModelPreparationPhase::ready ? 3 : 6;
 
     // The dot stands beside the headline's first line, however many it takes.
-    ui::View headlineRow =
-        ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 7},
-                   {ui::Shape::circle()
-                        .fill(dot)
-                        .frame(6, 6)
-                        .shadow(dot.opacity(0.52), glow)
-                        .padding(ui::EdgeInsets{5, 0, 0, 0})
-                        .accessibilityIdentifier("onboarding-model-dot"),
-                                    ui::Text(InterfaceText::written([&] { return headline(now); }))
-                                        .font(ui::Font::system(13, ui::FontWeight::medium))
-                                        .foreground(text.ink())
-                                        .lineLimit(phase == VoiceModelPreparationPhase::failed ? 2 : 1)
-                                        .accessibilityIdentifier("onboarding-model-headline")});
+    ui::View headlineRow = ui::HStack({.alignment = ui::VerticalAlignment::top, .spacing = 7},
+                                      {ui::Shape::circle()
+                                           .fill(dot)
+                                           .frame(6, 6)
+                                           .shadow(dot.opacity(0.52), glow)
+                                           .padding(ui::EdgeInsets{5, 0, 0, 0})
+                                           .accessibilityIdentifier("onboarding-model-dot"),
+                                       ui::Text(InterfaceText::written([&] { return headline(now); }))
+                                           .font(ui::Font::system(13, ui::FontWeight::medium))
+                                           .foreground(text.ink())
+                                           .lineLimit(phase == VoiceModelPreparationPhase::failed ? 2 : 1)
+                                           .accessibilityIdentifier("onboarding-model-headline")});
     // The amounts keep their digits in place; a sentence reads in the system's face.
     auto line = [&](const InterfaceText& words, std::optional<int> lines, bool sentence = false) {
         return ui::Text(words)
@@ -117,8 +116,8 @@ ui::View OnboardingModelStatusPanel::body(ui::Context& context) const {
         // What went wrong is read whole, across the panel: it says what the person can do, and the
         // retry follows it.
         rows.push_back(line(InterfaceText::written([&] { return statusLine(now); }), std::nullopt, true));
-        rows.push_back(ui::Button(ui::Text(TableText{"onboard.model.retry", "Повторить"}), in.actions.retryModel,
-                                  OnboardingLinkButtonStyle{text.warm()})
+        rows.push_back(ui::Button(ui::Text(TableText{"onboard.model.retry", "Повторить"}),
+                                  in.actions.retryModel, OnboardingLinkButtonStyle{text.warm()})
                            .accessibilityIdentifier(std::string(retryIdentifier)));
     } else {
         rows.push_back(OnboardingModelProgress{phase, now.progress, text});
