@@ -285,11 +285,11 @@ void addAppScenes(SceneList& scenes) {
     }
     scenes.add({.name = "shortcut-recorder", .size = {310, 240}, .view = recorder});
     scenes.add({.name = "undo-toast", .size = {360, 80}, .view = [] {
-                    return ui::View(MarletUndoToastBody{{"toast",
-                                                         InterfaceText::verbatim("Clipboard history cleared"),
-                                                         5, true, "clipboard-history"},
-                                                        Water::current(ui::ColorScheme::light),
-                                                        [] {}})
+                    return ui::View(MarletUndoToastBody{
+                                        {"toast", TableText{"clipboard.cleared", "История буфера очищена"}, 5,
+                                         true, "clipboard-history"},
+                                        Water::current(ui::ColorScheme::light),
+                                        [] {}})
                         .padding(16);
                 }});
 }

@@ -6,6 +6,7 @@
 #include "delivery/DictationRemainder.hpp"
 #include "delivery/ReturnOfferPlate.hpp"
 #include "delivery/ReturnOfferPlateView.hpp"
+#include "meetings/MeetingChoicePanel.hpp"
 #include "meetings/panel/MeetingChoiceState.hpp"
 #include "meetings/panel/MeetingChoiceView.hpp"
 #include "meetings/store/MeetingMeta.hpp"
@@ -14,6 +15,7 @@
 #include "meetings/views/MeetingSpeakers.hpp"
 #include "meetings/views/MeetingTranscript.hpp"
 #include "meetings/window/MeetingResultPane.hpp"
+#include "platform/runtime/Date.hpp"
 #include "tools/render-windows/SceneList.hpp"
 
 #include <memory>
@@ -82,14 +84,14 @@ ui::View choice(ChoiceScene setup) {
     static std::vector<std::unique_ptr<MeetingChoiceState>> states; // kept while the tool draws
     states.push_back(std::make_unique<MeetingChoiceState>());
     MeetingChoiceState& st = *states.back();
-    st.title.set(InterfaceText::verbatim("Budget for the next quarter"));
-    st.meta.set(InterfaceText::verbatim("45 min · Zoom"));
+    // The panel's own lines for a 45-minute Zoom call.
+    st.title.set(TableText{"meeting.panel.title", "Запись готова"});
+    MeetingStore::Meta meta = MeetingStore::Meta::fresh(platform::Date::fromUnix(1772668800.0), "Zoom");
+    meta.seconds = 45 * 60;
+    st.meta.set(MeetingChoicePanel::metaLine(meta));
     st.busy.set(setup.busy);
     st.modelMissing.set(setup.modelMissing);
-    st.hint.set(InterfaceText::verbatim(setup.busy ? "Writing the notes…"
-                                        : setup.modelMissing
-                                            ? "The transcript needs the speech model first."
-                                            : "The recording is saved. What should I make of it?"));
+    st.hint.set(setup.busy ? MeetingChoicePanel::busyHint(true) : MeetingChoicePanel::hintText(st));
     return ui::View(MeetingChoiceView{&st, [](std::optional<MeetingNotes::Kind>) {}, [] {}, [] {}})
         .padding(10);
 }

@@ -102,8 +102,9 @@ void addQuickActionScenes(SceneList& scenes, const std::shared_ptr<platform::Man
                 .size = QuickActionMessageView::size,
                 .view =
                     [] {
-                        return ui::View(QuickActionMessageView{InterfaceText::verbatim("Copied"),
-                                                               InterfaceText::verbatim("Notes")});
+                        return ui::View(
+                            QuickActionMessageView{TableText{"quickActions.copied", "Скопировано"},
+                                                   InterfaceText::verbatim("Notes")});
                     },
                 .background = std::nullopt,
                 .settles = true});

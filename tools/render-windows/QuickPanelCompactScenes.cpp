@@ -77,9 +77,11 @@ void addQuickPanelCompactScenes(SceneList& scenes) {
         [](QuickPanelState& st) {
             st.awakeOn.set(true);
             st.awakeHours.set(4);
-            st.awakeHint.set(InterfaceText::verbatim(
-                QuickPanelState::awakeHintText({.status = QuickPanelState::KeepAwakeFacts::Status::armed,
-                                                .until = 1772736000.0}))); // 2026-03-05 18:40 UTC
+            st.awakeHint.set(InterfaceText::written([] {
+                return QuickPanelState::awakeHintText(
+                    {.status = QuickPanelState::KeepAwakeFacts::Status::armed,
+                     .until = 1772736000.0}); // 2026-03-05 18:40 UTC
+            }));
         },
         330);
     addActionFlyout(

@@ -3,6 +3,7 @@
 // notices sheet light and dark, and the pages; the Dictation page also as it is used, while models
 // download, in the press-to-toggle mode with the model offer, and with the language notice. The
 // window's own title-bar buttons are drawn over the rail as the stand-in window draws them.
+#include "common/ByteCount.hpp"
 #include "common/Localization.hpp"
 #include "common/V4Text.hpp"
 #include "design/MarletDialogValues.hpp"
@@ -34,6 +35,16 @@
 
 namespace marlet::tools {
 namespace {
+
+// The settings window's own line for a model 64% of the way through its download.
+InterfaceText downloadProgress() {
+    return InterfaceText::written([] {
+        return Localization::format(
+            TableText{"prefs.model.downloading", "Загрузка %1$@: %2$d%% (%3$@ / %4$@)"},
+            {std::string("Whisper large-v3-turbo · Q5_0"), std::int64_t{64}, formatByteCount(350'000'000, 0),
+             formatByteCount(547'000'000, 0)});
+    });
+}
 
 namespace ui = platform::ui;
 
@@ -170,8 +181,7 @@ void addPageScenes(SceneList& scenes) {
              scene.st.modelsEnabled.set(false);
              scene.st.progressShown.set(true);
              scene.st.progressValue.set(0.64);
-             scene.st.progressText.set(
-                 InterfaceText::verbatim("Downloading Whisper large-v3-turbo · Q5_0: 64% (350 MB / 547 MB)"));
+             scene.st.progressText.set(downloadProgress());
          }},
         {"dictation-toggle",
          [](SettingsSceneWindow& scene) {
@@ -313,8 +323,7 @@ void addPageScenes(SceneList& scenes) {
                             scene.st.modelsEnabled.set(false);
                             scene.st.progressShown.set(true);
                             scene.st.progressValue.set(0.64);
-                            scene.st.progressText.set(InterfaceText::verbatim(
-                                "Downloading Whisper large-v3-turbo · Q5_0: 64% (350 MB / 547 MB)"));
+                            scene.st.progressText.set(downloadProgress());
                             scene.st.footer.set(TableText{"prefs.model.starting", "Запускаем модель…"});
                             return ui::ScrollView(V4Pages{&scene.st, &scene.v4, &scene.local, nullptr,
                                                           V4Palette::current(scheme)}

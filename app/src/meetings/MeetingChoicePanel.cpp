@@ -20,12 +20,10 @@
 #include "settings/models/ModelPanelPlacement.hpp"
 
 namespace marlet {
-namespace {
 
 namespace ui = platform::ui;
 
-// The length in the interface language, then the call application's name.
-InterfaceText metaLine(const std::optional<MeetingStore::Meta>& meta) {
+InterfaceText MeetingChoicePanel::metaLine(const std::optional<MeetingStore::Meta>& meta) {
     return InterfaceText::written([meta] {
         std::vector<std::string> parts;
         if (meta && meta->seconds > 0) {
@@ -38,7 +36,7 @@ InterfaceText metaLine(const std::optional<MeetingStore::Meta>& meta) {
     });
 }
 
-TableText hintText(const MeetingChoiceState& state) {
+TableText MeetingChoicePanel::hintText(const MeetingChoiceState& state) {
     if (state.modelBusy.get()) {
         return TableText{
             "meeting.panel.hint.modelBusy",
@@ -59,7 +57,10 @@ TableText hintText(const MeetingChoiceState& state) {
         "Расшифровка местная. Отправка в облако выключена в настройках, заметки и резюме недоступны."};
 }
 
-} // namespace
+TableText MeetingChoicePanel::busyHint(bool notes) {
+    return notes ? TableText{"meeting.panel.busy.notes", "Спрашиваю модель…"}
+                 : TableText{"meetings.busy.transcribe", "Расшифровываю…"};
+}
 
 MeetingChoicePanel::Work MeetingChoicePanel::Work::live() {
     return {
@@ -164,9 +165,7 @@ void MeetingChoicePanel::act(std::optional<MeetingNotes::Kind> kind) {
         return;
     }
     state.busy.set(true);
-    state.hint.set(kind && folder_->hasTranscript()
-                       ? TableText{"meeting.panel.busy.notes", "Спрашиваю модель…"}
-                       : TableText{"meetings.busy.transcribe", "Расшифровываю…"});
+    state.hint.set(busyHint(kind && folder_->hasTranscript()));
     platform::DispatchQueue::global(platform::QualityOfService::userInitiated)
         .async([weak = weak_from_this(), work = work, folder = *folder_, kind] {
             produce(weak, work, folder, kind);

@@ -48,6 +48,13 @@ public:
     void fetchModel();
     void hide();
 
+    // The panel's lines as it makes them: the recording's length in the interface language, then the
+    // call application's name; the hint beside the choices, by the model's and the cloud's state; and
+    // the hint while the transcript (or, with `notes`, the notes) are being made.
+    static InterfaceText metaLine(const std::optional<MeetingStore::Meta>& meta);
+    static TableText hintText(const MeetingChoiceState& state);
+    static TableText busyHint(bool notes);
+
     MeetingChoiceState state;
     Work work = Work::live();
     const std::shared_ptr<platform::ui::HostingWindow>& window() const { return window_; }
