@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InterfaceText.hpp"
 #include "design/Water.hpp"
 #include "platform/ui/Context.hpp"
 #include "platform/ui/View.hpp"
