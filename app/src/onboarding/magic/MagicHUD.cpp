@@ -1,5 +1,6 @@
 #include "onboarding/magic/MagicHUD.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "design/Smoothstep.hpp"
 #include "onboarding/magic/MagicCopy.hpp"
 #include "platform/desktop/KeyCodes.hpp"
