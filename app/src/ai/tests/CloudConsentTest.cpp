@@ -1,6 +1,7 @@
 #include "ai/CloudConsent.hpp"
 
 #include "account/MarletSupabaseConfiguration.hpp"
+#include "ai/AIErrors.hpp"
 #include "platform/desktop/KeyCodes.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Thread.hpp"

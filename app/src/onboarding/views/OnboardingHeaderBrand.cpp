@@ -1,6 +1,7 @@
 #include "onboarding/views/OnboardingHeaderBrand.hpp"
 
 #include "common/AppIdentity.hpp"
+#include "common/InterfaceText.hpp"
 #include "common/Localization.hpp"
 #include "onboarding/OnboardingState.hpp"
 #include "onboarding/views/OnboardingBrandMark.hpp"

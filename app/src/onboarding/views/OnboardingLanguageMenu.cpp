@@ -1,6 +1,7 @@
 #include "onboarding/views/OnboardingLanguageMenu.hpp"
 
 #include "common/AppLanguage.hpp"
+#include "common/InterfaceText.hpp"
 #include "common/Localization.hpp"
 #include "common/StatsLocale.hpp"
 #include "design/F.hpp"

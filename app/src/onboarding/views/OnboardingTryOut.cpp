@@ -1,5 +1,6 @@
 #include "onboarding/views/OnboardingTryOut.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/Localization.hpp"
 #include "onboarding/OnboardingDictationTrial.hpp"
 #include "onboarding/OnboardingState.hpp"

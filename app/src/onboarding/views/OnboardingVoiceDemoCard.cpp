@@ -1,5 +1,6 @@
 #include "onboarding/views/OnboardingVoiceDemoCard.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/Localization.hpp"
 #include "onboarding/OnboardingState.hpp"
 #include "onboarding/views/OnboardingSkin.hpp"

@@ -1,5 +1,6 @@
 #include "onboarding/views/OnboardingWelcomeStep.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/Localization.hpp"
 #include "input/shortcuts/ShortcutRecorderButton.hpp"
 #include "onboarding/OnboardingState.hpp"

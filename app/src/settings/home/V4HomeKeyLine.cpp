@@ -1,5 +1,6 @@
 #include "settings/home/V4HomeKeyLine.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "platform/foundation/Crypto.hpp"

@@ -1,6 +1,7 @@
 #include "settings/kit/V4MonthSavedLink.hpp"
 
 #include "common/AppLanguage.hpp"
+#include "common/InterfaceText.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Button.hpp"

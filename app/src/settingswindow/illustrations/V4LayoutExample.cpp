@@ -1,5 +1,6 @@
 #include "settingswindow/illustrations/V4LayoutExample.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Shape.hpp"

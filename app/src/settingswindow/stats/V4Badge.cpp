@@ -1,5 +1,6 @@
 #include "settingswindow/stats/V4Badge.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/StatsFormat.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Path.hpp"

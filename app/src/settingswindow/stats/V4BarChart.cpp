@@ -1,5 +1,6 @@
 #include "settingswindow/stats/V4BarChart.hpp"
 
+#include "common/InterfaceText.hpp"
 #include "common/StatsNumbers.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/GeometryReader.hpp"
