@@ -141,7 +141,7 @@ TEST_F(DrawAheadTest, AnOffscreenRendererDrawsAheadOnceQuietAfterAPicture) {
 // A shadowed card in the scheme's colours with a badge past its corner, its text naming it, which a
 // window offering the choice of the appearance hands up.
 View schemedCard(const std::string& name, bool offersAppearance) {
-    View card = Text(name)
+    View card = Text::verbatim(name)
                     .foreground(Color::label())
                     .frame(150, 50)
                     .background(Shape::roundedRectangle(10).fill(Color::windowBackground()))
@@ -237,7 +237,7 @@ TEST_F(DrawAheadTest, AHiddenWindowDrawnAheadShowsItsFirstFrameWithNoLayerDrawnA
         EXPECT_EQ(LayerCache::current().size(), 0u) << "not quiet yet";
         clock.advance(1.0);
         EXPECT_FALSE(nextDrawn) << "what it may show next waits for its first frame";
-        auto passing = show(Text("Passing").padding(20), {{400, 100}, {200, 100}});
+        auto passing = show(Text::verbatim("Passing").padding(20), {{400, 100}, {200, 100}});
         (void)passing->render(2);
         passing->window().close();
         clock.runUntilIdle();

@@ -40,7 +40,7 @@ protected:
 View cards() {
     std::vector<View> rows;
     for (int i = 0; i < 4; ++i) {
-        rows.push_back(Text("Card " + std::to_string(i))
+        rows.push_back(Text::verbatim("Card " + std::to_string(i))
                            .frame(300, 60)
                            .background(Shape::roundedRectangle(12).fill(Color::white()))
                            .overlay(Shape::circle().fill(Color::hex(0xCC3300)).frame(10, 10).offset(4, -4),
