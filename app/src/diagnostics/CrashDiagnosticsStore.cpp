@@ -260,8 +260,15 @@ void CrashDiagnosticsStore::removeRecords() const {
 }
 
 platform::SettledRead::Options CrashDiagnosticsStore::recordOptions(std::string_view name) const {
-    return {directory_ / name, CrashDiagnosticFiles::maximumRecordBytes,
-            [](std::string_view text) { return !damageOf<LocalRecord>(text); }, Files::Accept::ownFile};
+    platform::SettledRead::Options options{directory_ / name, CrashDiagnosticFiles::maximumRecordBytes,
+                                           [](std::string_view text) { return !damageOf<LocalRecord>(text); },
+                                           Files::Accept::ownFile};
+    // Written often and not flushed to disk each time.
+    options.writer = [](const std::filesystem::path& file, std::string_view text,
+                        const std::filesystem::path* copy) {
+        return CrashDiagnosticFiles::writeAtomically(text, file, copy);
+    };
+    return options;
 }
 
 bool CrashDiagnosticsStore::waitsForRecords(std::int64_t epoch) {
@@ -367,12 +374,10 @@ CrashDiagnosticsStore::Loaded CrashDiagnosticsStore::setAsideDamaged(std::string
 
 CrashDiagnosticsStore::Outcome CrashDiagnosticsStore::write(const LocalRecord& record,
                                                             std::string_view name) {
-    const std::string text = platform::dumpJson(record.toJson());
-    auto written = CrashDiagnosticFiles::writeAtomically(text, directory_ / name);
+    auto written = fileOf(name).write(platform::dumpJson(record.toJson()));
     if (!written) {
         return std::unexpected(written.error().message());
     }
-    fileOf(name).wrote(*written, text);
     return {};
 }
 

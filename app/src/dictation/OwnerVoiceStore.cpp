@@ -167,8 +167,7 @@ bool saveStore(const Store& store) {
     }
     const std::string text = platform::dumpJson(jsonOf(store));
     if (ours) {
-        if (auto identity = platform::Files::writeAtomically(path, text)) {
-            ownerVoiceFile().wrote(*identity, text);
+        if (ownerVoiceFile().write(text)) {
             return true;
         }
         // Whatever of the file the failed write left in our folder goes with it; nothing is removed

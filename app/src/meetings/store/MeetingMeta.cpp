@@ -17,9 +17,6 @@ using platform::Json;
 
 namespace {
 
-// The largest record read; meta.json holds a few hundred bytes.
-constexpr std::size_t metaReadLimit = 4 * 1024 * 1024;
-
 constexpr std::string_view recordKeys[] = {"announced",
                                            "app",
                                            "audioRemoved",
@@ -260,11 +257,39 @@ std::optional<Meta> Meta::decoded(const Json& value, platform::Date now) {
     return meta;
 }
 
-platform::SettledRead::Options recordFileOptions(const Folder& folder) {
-    return {folder.url / metaFileName, metaReadLimit, [](std::string_view text) {
-                auto json = platform::parseJson(text);
-                return json && json->is_object();
-            }};
+namespace {
+
+platform::SettledRead::Options recordFileOptions(const std::filesystem::path& file) {
+    platform::SettledRead::Options options{file, metaReadLimit, [](std::string_view text) {
+                                               auto json = platform::parseJson(text);
+                                               return json && json->is_object();
+                                           }};
+    // The record's members, so that "{}" written first is no record yet.
+    options.values = [](std::string_view text) {
+        auto members = platform::splitJsonContainer(text);
+        return members ? members->parts.size() : 0;
+    };
+    return options;
+}
+
+// One settled read of each record for the process, so that what a read learnt of the file (a
+// version that stayed with fewer members, the changes held beside it) holds for every later call.
+struct RecordFiles {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<platform::SettledRead>> files;
+};
+
+} // namespace
+
+platform::SettledRead& recordFile(const Folder& folder) {
+    const std::filesystem::path file = (folder.url / metaFileName).lexically_normal();
+    auto& records = platform::Platform::current().shared<RecordFiles>();
+    std::lock_guard lock(records.mutex);
+    auto& known = records.files[file.string()];
+    if (!known) {
+        known = std::make_shared<platform::SettledRead>(recordFileOptions(file));
+    }
+    return *known;
 }
 
 std::optional<Meta> recordFrom(std::string_view text) {
@@ -273,7 +298,7 @@ std::optional<Meta> recordFrom(std::string_view text) {
 }
 
 std::optional<Meta> readMeta(const Folder& folder) {
-    auto found = platform::SettledRead(recordFileOptions(folder)).read();
+    auto found = recordFile(folder).read();
     auto meta = found.is(platform::SettledRead::Found::Kind::decoded) ? recordFrom(found.text)
                 : found.lastGood                                      ? recordFrom(*found.lastGood)
                                                                       : std::nullopt;
@@ -285,7 +310,7 @@ std::optional<Meta> readMeta(const Folder& folder) {
 
 std::expected<Meta, std::string> readStoredMeta(const Folder& folder) {
     using Kind = platform::SettledRead::Found::Kind;
-    platform::SettledRead file(recordFileOptions(folder));
+    platform::SettledRead& file = recordFile(folder);
     auto found = file.read();
     switch (found.kind) {
     case Kind::decoded:
@@ -335,12 +360,7 @@ void writeMeta(const Meta& meta, const Folder& folder) {
             }
         }
     }
-    auto path = folder.url / metaFileName;
-    const std::string text = platform::dumpJson(*object, 2) + "\n";
-    if (auto identity = platform::Files::writeAtomically(path, text)) {
-        (void)platform::Files::setMode(path, platform::Files::privateFileMode);
-        platform::SettledRead(recordFileOptions(folder)).wrote(*identity, text);
-    }
+    (void)recordFile(folder).write(platform::dumpJson(*object, 2) + "\n");
 }
 
 } // namespace marlet::MeetingStore

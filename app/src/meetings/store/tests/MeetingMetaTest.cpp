@@ -339,13 +339,17 @@ public:
     }
     void clear() override {
         fs::remove_all(folder_.url);
+        fs::remove_all(folder_.url.parent_path() / ".elsewhere");
         fs::create_directories(folder_.url);
         MeetingStore::writeMeta(Meta::fresh(platform::Date::fromUnix(1772719620), std::nullopt), folder_);
         noticesBefore_ = told();
     }
     void launch() override { (void)MeetingStore::readMeta(folder_); }
-    void save(const std::string& name, int value) override {
-        EXPECT_TRUE(MeetingStore::updateMeta(folder_, [&](Meta& meta) { meta.voices[name] = value; }));
+    Kept save(const std::string& name, int value) override {
+        return keptBy(MeetingStore::updateMeta(folder_, [&](Meta& meta) { meta.voices[name] = value; }));
+    }
+    std::optional<Kept> remove(const std::string& name) override {
+        return keptBy(MeetingStore::updateMeta(folder_, [&](Meta& meta) { meta.voices.erase(name); }));
     }
     std::optional<int> held(const std::string& name) override {
         auto meta = MeetingStore::readMeta(folder_);
@@ -371,6 +375,9 @@ public:
     int notices() const override { return told() - noticesBefore_; }
 
 private:
+    // A change the main thread hands on while the record is being written counts as taken: the
+    // record's queue holds it beside the file.
+    static Kept keptBy(bool updated) { return updated ? Kept::saved : Kept::refused; }
     int told() const {
         return static_cast<int>(
             testing::AppLog::linesStarting("⚠ meeting: «" + folder_.name() + "» record did not read").size());
