@@ -157,23 +157,16 @@ FileResult<void> replaceableAt(const OwnFolder::Entry& entry) {
 } // namespace
 
 void Files::keepCopy(int written, std::string_view contents, const fs::path& as) {
-    auto entry = OwnFolder::entryOf(as);
-    if (!entry) {
+    auto copy = OwnFile::open(as, OwnFile::replaceContents);
+    if (!copy) {
         return;
     }
-    const int folder = entry->folder.get();
-    const fs::path temporary = temporarySibling(entry->name);
-    auto made = OwnFile::open(temporary, OwnFile::createNew, std::nullopt, folder);
-    if (!made) {
-        return;
+    // A clone shares the written blocks until either file changes: nothing is written twice. A copy
+    // cut short is one that does not decode, which its store takes for none.
+    if (::ioctl(copy->get(), FICLONE, written) != 0) {
+        (void)OwnFile::writeWhole(copy->get(), contents, as);
     }
-    // A clone shares the written blocks until either file changes: nothing is written twice.
-    const bool copied = ::ioctl(made->get(), FICLONE, written) == 0 ||
-                        OwnFile::writeWhole(made->get(), contents, entry->path).has_value();
-    if (made->close() != 0 || !copied ||
-        ::renameat(folder, temporary.c_str(), folder, entry->name.c_str()) != 0) {
-        ::unlinkat(folder, temporary.c_str(), 0);
-    }
+    (void)copy->close();
 }
 
 namespace {

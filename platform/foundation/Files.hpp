@@ -72,8 +72,9 @@ public:
                                                     LinkInName link = LinkInName::replaced);
     // A copy of a file just written (`written`, its open descriptor, holding `contents`), made at
     // `as` for its store to fall back to when the file is changed in place under it: a clone where
-    // the volume clones, else the contents written again, replacing `as` atomically and never
-    // flushed to disk on their own. A copy that cannot be made is no failure of the write.
+    // the volume clones, else the contents written again, in place of what `as` held (the opener's
+    // way: never through a link) and never flushed to disk on their own. A copy that cannot be made
+    // is no failure of the write.
     static void keepCopy(int written, std::string_view contents, const std::filesystem::path& as);
     // Makes a new private file; fails with EEXIST when anything (a link too) is at `path`.
     static FileResult<void> createPrivate(const std::filesystem::path& path, std::string_view contents);

@@ -47,6 +47,8 @@ public:
     // No status of the Keychain's: the stand-in's file is being written by another program, and the
     // change holds (reads give it) and is kept beside the file, to be saved once it settles.
     static constexpr Status held = 1;
+    // Whether a change holds, saved or held: a quit loses neither.
+    static constexpr bool holds(Status status) { return status == success || status == held; }
 
     enum class Accessibility { whenUnlocked, afterFirstUnlockThisDeviceOnly };
     enum class Interaction { allowed, notAllowed };

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <gmock/gmock.h>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 
