@@ -185,7 +185,7 @@ auto Defaults::lookup(std::string_view key, Convert convert, DefaultsDomain** fo
         return std::move(*value);
     }
     if (global_) {
-        if (auto value = store_->find(*global_, key, convert)) {
+        if (auto value = store_->find(*global_, key, convert, true)) {
             if (found) {
                 *found = global_.get();
             }

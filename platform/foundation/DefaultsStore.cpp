@@ -8,7 +8,6 @@
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 namespace marlet::platform {
@@ -343,7 +342,11 @@ DefaultsStore::domain(std::string_view name, SettledRead::Whose whose) {
         SettledRead::Options options{file, maximumDomainBytes, decodesAsDomain};
         options.whose = whose;
         options.values = valuesInDomain;
-        auto made = std::make_shared<DefaultsDomain>(std::string(name), file, std::move(options));
+        auto& saves = saves_[std::string(name)];
+        if (!saves) {
+            saves = std::make_shared<std::atomic<std::uint64_t>>(0);
+        }
+        auto made = std::make_shared<DefaultsDomain>(std::string(name), file, std::move(options), saves);
         it = domains_.emplace(std::move(key), std::move(made)).first;
     }
     return it->second;
@@ -576,15 +579,15 @@ void DefaultsStore::announce(DefaultsDomain& domain, const std::vector<std::stri
     });
 }
 
+bool DefaultsStore::readSinceLastSave(const DefaultsDomain& domain) {
+    return (domain.loaded || domain.failure) && domain.savesSeen == domain.saves->load();
+}
+
 void DefaultsStore::refreshIfChanged(DefaultsDomain& domain) {
+    const std::uint64_t saves = domain.saves->load();
     FileIdentity onDisk = FileIdentity::of(domain.file);
-    {
-        std::shared_lock lock(domain.mutex);
-        if ((domain.loaded || domain.failure) && domain.identity == onDisk) {
-            return;
-        }
-    }
     std::unique_lock lock(domain.mutex);
+    domain.savesSeen = saves;
     if ((!domain.loaded && !domain.failure) || domain.identity != onDisk) {
         loadLocked(domain);
     }
@@ -682,22 +685,18 @@ std::expected<void, DefaultsError> DefaultsStore::hold(DefaultsDomain& domain) {
 std::expected<void, DefaultsError> DefaultsStore::persist(DefaultsDomain& domain,
                                                           const FileResult<FileLock>& turn) {
     std::string text;
-    std::size_t values = 0;
     {
         std::shared_lock lock(domain.mutex);
         text = withUnreadMembers(dumpJson(encodeMembers(domain.values), 2), domain);
-        values = domain.values.size() + std::ranges::count_if(domain.unreadKeys, [&](const auto& unread) {
-                     return !domain.values.contains(unread.first);
-                 });
     }
-    auto saved =
-        turn ? domain.onDisk.write(text, values) : FileResult<FileIdentity>(std::unexpected(turn.error()));
+    auto saved = turn ? domain.onDisk.write(text) : FileResult<FileIdentity>(std::unexpected(turn.error()));
     std::unique_lock lock(domain.mutex);
     if (!saved) {
         DefaultsError failure = failureOf(DefaultsError::Kind::writeFailed, domain);
         failure.file = saved.error();
         return std::unexpected(std::move(failure));
     }
+    domain.saves->fetch_add(1);
     domain.pending.clear();
     domain.failure.reset();
     return {};

@@ -4,6 +4,8 @@
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/SettledRead.hpp"
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,13 +18,18 @@ namespace marlet::platform {
 // One domain's keys in memory, loaded from its file on first use. Whose the domain is (Marlet's own,
 // or another application's, which is only read) is fixed when it is made.
 struct DefaultsDomain : std::enable_shared_from_this<DefaultsDomain> {
-    DefaultsDomain(std::string name, std::filesystem::path file, SettledRead::Options options)
-        : name(std::move(name)), file(std::move(file)), whose(options.whose), onDisk(std::move(options)) {}
+    DefaultsDomain(std::string name, std::filesystem::path file, SettledRead::Options options,
+                   std::shared_ptr<std::atomic<std::uint64_t>> saves)
+        : name(std::move(name)), file(std::move(file)), whose(options.whose), saves(std::move(saves)),
+          onDisk(std::move(options)) {}
 
     const std::string name;
     const std::filesystem::path file;
     const SettledRead::Whose whose;
     bool own() const { return whose == SettledRead::Whose::own; }
+    // How many times this process saved the file of the domain's name, Marlet's own domain or
+    // another's: what another application's domain read in this process must read again.
+    const std::shared_ptr<std::atomic<std::uint64_t>> saves;
 
     mutable std::shared_mutex mutex; // guards everything below but `onDisk`
     Defaults::Dictionary values;
@@ -31,8 +38,10 @@ struct DefaultsDomain : std::enable_shared_from_this<DefaultsDomain> {
     // A file moved aside or found unreadable, posted once no lock is held.
     std::optional<DefaultsError> unannounced;
     bool unreadableAnnounced = false; // told once for as long as the file stays unreadable
-    // Another application's domain: of the file its values came from, which a read compares with.
+    // Another application's domain: of the file its values came from, which a read compares with,
+    // and the saves of this process it has seen.
     FileIdentity identity;
+    std::uint64_t savesSeen = 0;
     // Keys whose stored value did not read, each as the file holds it (`"key": value`): written back
     // as it was until the key is set or removed, so a value this build cannot read is never lost.
     std::map<std::string, std::string, std::less<>> unreadKeys;
@@ -65,14 +74,17 @@ public:
     // Calls `convert` with the domain's value for `key` under its read lock; absent when the key is
     // not there (or the domain cannot be read). Another application's domain is read again first
     // when its file changed.
+    // The global domain behind a handle's own (`behind`) is read once, and again after this process
+    // saved it: a fallback read costs no look at its file.
     template <class Convert>
-    auto find(DefaultsDomain& domain, std::string_view key, Convert convert)
+    auto find(DefaultsDomain& domain, std::string_view key, Convert convert, bool behind = false)
         -> std::optional<decltype(convert(std::declval<const Defaults::Value&>()))> {
-        if (!domain.own()) {
-            refreshIfChanged(domain);
-        }
         std::shared_lock lock(domain.mutex);
-        if (!domain.loaded) {
+        if (!domain.own() && !(behind && readSinceLastSave(domain))) {
+            lock.unlock();
+            refreshIfChanged(domain);
+            lock.lock();
+        } else if (!domain.loaded) {
             lock.unlock();
             ensureLoaded(domain);
             lock.lock();
@@ -104,6 +116,9 @@ public:
 private:
     // Loads another application's domain again when its file changed since it was read.
     void refreshIfChanged(DefaultsDomain& domain);
+    // Whether another application's domain was read since this process last saved its file; the
+    // caller holds its lock.
+    static bool readSinceLastSave(const DefaultsDomain& domain);
     // Loads a domain not yet read; after a failure only writes and whole-domain reads try again. A
     // first read that took changes an earlier run held writes them once the file settled.
     void ensureLoaded(DefaultsDomain& domain);
@@ -142,6 +157,7 @@ private:
     // By whose they are, then by name: another application's domain and Marlet's of the same name are
     // two, as another program's file and the one this process writes are.
     std::map<std::pair<SettledRead::Whose, std::string>, std::shared_ptr<DefaultsDomain>> domains_;
+    std::map<std::string, std::shared_ptr<std::atomic<std::uint64_t>>, std::less<>> saves_;
 };
 
 } // namespace marlet::platform

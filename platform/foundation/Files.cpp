@@ -135,8 +135,11 @@ FileIdentity FileIdentity::of(const fs::path& path) {
 }
 
 FileIdentity FileIdentity::of(const struct ::stat& info) {
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
+    return FileIdentity{info.st_dev,
+                        info.st_ino,
+                        info.st_size,
                         static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+                        static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec,
                         true};
 }
 
@@ -156,15 +159,18 @@ FileResult<void> replaceableAt(const OwnFolder::Entry& entry) {
 
 } // namespace
 
-void Files::keepCopy(int written, std::string_view contents, const fs::path& as) {
-    auto copy = OwnFile::open(as, OwnFile::replaceContents);
+void Files::keepCopy(int written, std::string_view contents, const fs::path& as, int folder) {
+    // Written over from its start and cut to its length, never emptied first: the file system then
+    // does not hold the next flush of the folder back for the copy's blocks.
+    constexpr OwnFile::Mode overwrite{true, OwnFile::Existing::keep, false, false};
+    auto copy = OwnFile::open(as, overwrite, std::nullopt, folder);
     if (!copy) {
         return;
     }
     // A clone shares the written blocks until either file changes: nothing is written twice. A copy
     // cut short is one that does not decode, which its store takes for none.
-    if (::ioctl(copy->get(), FICLONE, written) != 0) {
-        (void)OwnFile::writeWhole(copy->get(), contents, as);
+    if (::ioctl(copy->get(), FICLONE, written) != 0 && OwnFile::writeWhole(copy->get(), contents, as)) {
+        (void)::ftruncate(copy->get(), static_cast<off_t>(contents.size()));
     }
     (void)copy->close();
 }
@@ -184,8 +190,7 @@ FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::strin
     if (!entry) {
         return std::unexpected(entry.error());
     }
-    if (auto replaceable = link == LinkInName::followedWhenOwn ? replaceableAt(*entry) : FileResult<void>();
-        !replaceable) {
+    if (auto replaceable = entry->throughLink ? replaceableAt(*entry) : FileResult<void>(); !replaceable) {
         return std::unexpected(replaceable.error());
     }
     const int folder = entry->folder.get();
@@ -217,14 +222,22 @@ FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::strin
         if (::fsync(file.get()) != 0) {
             return failure("fsync", shownTemporary);
         }
-        struct stat info {};
-        if (::fstat(file.get(), &info) != 0) {
-            return failure("stat", shownTemporary);
-        }
         if (::renameat(folder, temporary.c_str(), folder, entry->name.c_str()) != 0) {
             return failure("rename", entry->path);
         }
-        if (copy) {
+        // Its status once in place (a rename changes it), from its own descriptor.
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0) {
+            return failure("stat", entry->path);
+        }
+        if (::fsync(folder) != 0) {
+            return failure("fsync", shown);
+        }
+        // After the flush, which then waits for nothing of the copy's; beside the file in its folder,
+        // unless a link led elsewhere.
+        if (copy && copy->parent_path() == entry->path.parent_path()) {
+            keepCopy(file.get(), contents, copy->filename(), folder);
+        } else if (copy) {
             keepCopy(file.get(), contents, *copy);
         }
         if (file.close() != 0) {
@@ -233,11 +246,7 @@ FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::strin
         return FileIdentity::of(info);
     }();
     if (!written) {
-        ::unlinkat(folder, temporary.c_str(), 0);
-        return written;
-    }
-    if (::fsync(folder) != 0) {
-        return failure("fsync", shown);
+        ::unlinkat(folder, temporary.c_str(), 0); // nothing when it was moved into place
     }
     return written;
 }

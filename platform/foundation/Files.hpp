@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,12 +16,14 @@
 
 namespace marlet::platform {
 
-// Which version of a file a path held: a replacement by rename, or a write, changes it.
+// Which version of a file a path held: a replacement by rename, or a write, changes it, and so does
+// a time put back by hand (which changes the status's own time).
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     long long modifiedNanoseconds = 0;
+    long long statusChangedNanoseconds = 0;
     bool exists = false;
 
     bool operator==(const FileIdentity&) const = default;
@@ -61,10 +64,10 @@ public:
     enum class LinkInName { replaced, followedWhenOwn };
     // Replaces `path` as one step: a temporary file in the same folder is written, flushed to disk
     // and renamed over it, then the folder is flushed. Readers see the old or the new contents. The
-    // identity is the new file's, taken before the rename, so another process's later replacement
-    // is never mistaken for it. A link followed is written through: the file it names is replaced in
-    // its own folder, and anything but a regular file there is refused, never replaced. `copy`:
-    // where a copy of what was written is kept too (`keepCopy`).
+    // identity is the new file's, taken from its own descriptor, so another process's later
+    // replacement is never mistaken for it. A link followed is written through: the file it names is replaced
+    // in its own folder, and anything but a regular file there is refused, never replaced. `copy`: where a
+    // copy of what was written is kept too (`keepCopy`).
     static FileResult<FileIdentity> writeAtomically(const std::filesystem::path& path,
                                                     std::string_view contents,
                                                     unsigned mode = privateFileMode,
@@ -74,8 +77,9 @@ public:
     // `as` for its store to fall back to when the file is changed in place under it: a clone where
     // the volume clones, else the contents written again, in place of what `as` held (the opener's
     // way: never through a link) and never flushed to disk on their own. A copy that cannot be made
-    // is no failure of the write.
-    static void keepCopy(int written, std::string_view contents, const std::filesystem::path& as);
+    // is no failure of the write. With `folder`, `as` is a name in that open folder.
+    static void keepCopy(int written, std::string_view contents, const std::filesystem::path& as,
+                         int folder = AT_FDCWD);
     // Makes a new private file; fails with EEXIST when anything (a link too) is at `path`.
     static FileResult<void> createPrivate(const std::filesystem::path& path, std::string_view contents);
     // Makes the folder and its missing parents with mode 0700. An existing folder keeps its mode

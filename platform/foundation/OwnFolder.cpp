@@ -504,6 +504,9 @@ FileResult<OwnFolder::Entry> OwnFolder::fileEntryOf(const fs::path& path, Missin
         struct stat info {};
         if (!entry || ::fstatat(entry->folder.get(), entry->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISLNK(info.st_mode)) {
+            if (entry) {
+                entry->throughLink = links > 0;
+            }
             return entry;
         }
         const Standing standing = info.st_uid != ::geteuid() && info.st_uid != 0 ? Standing::otherUsersLink

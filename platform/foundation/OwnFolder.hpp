@@ -34,6 +34,7 @@ public:
         FileDescriptor folder;
         std::string name;
         std::filesystem::path path;
+        bool throughLink = false; // a link in the file's own name led here (fileEntryOf)
     };
     static FileResult<Entry> entryOf(const std::filesystem::path& path, Missing missing = Missing::refuse);
     // The same for a file whose own name may be a link the person made (a dotfiles manager's): a

@@ -187,7 +187,7 @@ bool SecretStore::writeLocked() {
         list.push_back(itemJson(entryOf(key), attributes));
     }
     const std::string text = dumpJson(Json{{"items", std::move(list)}}, 2);
-    if (!onDisk_.write(text, items_.size())) {
+    if (!onDisk_.write(text)) {
         return false;
     }
     pending_.clear();

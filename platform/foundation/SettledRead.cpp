@@ -131,6 +131,7 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
     bool watching = false;
     std::optional<Look> settledAs; // a version the watch found settled that a read alone would not take
     Look last;                     // of the watch: the version it last saw
+    std::optional<Look> unsettled; // the last read's version when it had not settled, to watch from
     std::vector<std::function<void(const Found&)>> waiting;
 
     // Guarded by core->mutex.
@@ -215,9 +216,11 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
     Found take(const Look& now) {
         Found found = classify(now);
         std::lock_guard lock(mutex);
+        unsettled.reset();
         if (found.is(Kind::decoded) && own() && fewerLocked(now, found.text)) {
             found.kind = Kind::unsettled;
             found.lastGood = copyLocked(true).text;
+            unsettled = now;
         } else if (found.is(Kind::decoded)) {
             seen = Seen{now.identity, digestOf(found.text), false};
         } else if (found.is(Kind::missing)) {
@@ -228,6 +231,8 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
             found.lastGood = copyLocked(true).text;
             if (settledAs && sameVersion(now, *settledAs)) {
                 found.kind = Kind::undecodable;
+            } else {
+                unsettled = now;
             }
         }
         return found;
@@ -390,6 +395,15 @@ SettledRead::Found SettledRead::read() {
 }
 
 std::optional<SettledRead::Found> SettledRead::changed() {
+    // The same file in every part of its status is the same version: nothing is read.
+    {
+        const FileIdentity identity = FileIdentity::of(state_->options.file);
+        std::lock_guard lock(state_->mutex);
+        const auto& seen = state_->seen;
+        if (seen && identity.exists && !seen->missing && seen->identity == identity) {
+            return std::nullopt;
+        }
+    }
     Look now = state_->look(false);
     {
         std::lock_guard lock(state_->mutex);
@@ -403,13 +417,10 @@ std::optional<SettledRead::Found> SettledRead::changed() {
     return state_->take(now);
 }
 
-FileResult<FileIdentity> SettledRead::write(std::string_view text, std::optional<std::size_t> values) {
+FileResult<FileIdentity> SettledRead::write(std::string_view text) {
     State& state = *state_;
     if (!state.own()) {
         return std::unexpected(FileError{EPERM, state.options.file, "write"});
-    }
-    if (!values) {
-        values = state.valuesOf(text);
     }
     const fs::path* copy = state.options.keepsLastGood ? &state.copy : nullptr;
     auto identity = state.options.writer
@@ -422,7 +433,7 @@ FileResult<FileIdentity> SettledRead::write(std::string_view text, std::optional
     std::lock_guard lock(state.mutex);
     state.seen = Seen{*identity, digestOf(text), false};
     if (copy) {
-        state.kept = Copy{true, FileIdentity::of(*copy), true, std::string(text), values};
+        state.kept = Copy{}; // looked at again when it is wanted
     }
     if (state.heldTaken) {
         (void)Files::remove(state.heldFile);
@@ -493,7 +504,13 @@ SettledRead::Found SettledRead::settle() {
 
 bool SettledRead::whenSettled(std::function<void(const Found&)> then) {
     State& state = *state_;
-    Look now = state.look(false);
+    std::optional<Look> recent;
+    {
+        std::lock_guard lock(state.mutex);
+        recent = state.unsettled;
+    }
+    // From the version the last read found unsettled, which the store asks about: not read again.
+    const Look now = recent ? std::move(*recent) : state.look(false);
     std::lock_guard lock(state.mutex);
     if (!state.watchLocked(now)) {
         return false;

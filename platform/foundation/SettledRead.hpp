@@ -129,9 +129,8 @@ public:
     std::optional<Found> changed();
     // Replaces the store's own file with `text` (Files::writeAtomically, private), keeping it as the
     // last good copy too, and takes away the changes held beside it, which `text` holds: it is what the
-    // next `changed` compares with. `values`: how many `text` holds, where the store knows without
-    // counting. Another application's file is refused (EPERM).
-    FileResult<FileIdentity> write(std::string_view text, std::optional<std::size_t> values = std::nullopt);
+    // next `changed` compares with. Another application's file is refused (EPERM).
+    FileResult<FileIdentity> write(std::string_view text);
     // Removes the last good copy: the person deleted what the store held.
     void forgetLastGood();
 

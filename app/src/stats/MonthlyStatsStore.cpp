@@ -103,7 +103,13 @@ std::string MonthlyStatsStore::monthKey(platform::Date date) const {
     return monthKeyOf(parts.year, parts.month);
 }
 
+// Made by hand for the years of four digits, since every record makes one.
 std::string MonthlyStatsStore::monthKeyOf(std::int64_t year, int month) {
+    if (year >= 0 && year <= 9999 && month >= 0 && month <= 99) {
+        const auto digit = [](std::int64_t n) { return static_cast<char>('0' + n % 10); };
+        return {digit(year / 1000), digit(year / 100), digit(year / 10), digit(year), '-',
+                digit(month / 10),  digit(month)};
+    }
     char key[32];
     std::snprintf(key, sizeof key, "%04lld-%02d", static_cast<long long>(year), month);
     return key;
@@ -275,7 +281,6 @@ void MonthlyStatsStore::write() {
     // The file as it is now, looked at without holding up the record operations.
     auto now = onDisk_.changed();
     std::string bytes;
-    std::size_t months = 0;
     std::size_t written = 0;
     bool held = false;
     {
@@ -297,7 +302,6 @@ void MonthlyStatsStore::write() {
             bytes = platform::dumpJson(list);
         } else {
             bytes = payload_.encode();
-            months = payload_.months.size();
         }
         written = unsaved_.size();
         lastTaken_ = true; // a record made from here on is one the bytes do not hold
@@ -313,7 +317,7 @@ void MonthlyStatsStore::write() {
     }
     MainStallWatch::noteMainThreadActivity("stats: atomic write to disk");
     (void)Files::createPrivateFolder(url_.parent_path());
-    if (auto identity = onDisk_.write(bytes, months); !identity) {
+    if (auto identity = onDisk_.write(bytes); !identity) {
         Log::write("stats: monthly numbers not saved — " + identity.error().message());
     } else {
         std::lock_guard lock(lock_);

@@ -175,8 +175,7 @@ void save(const std::vector<Print>& prints) {
     }
     auto path = url();
     (void)Files::createPrivateFolder(path.parent_path());
-    auto wrote = platform::SettledRead(printsFileOptions(path))
-                     .write(platform::dumpJson(list, 2) + "\n", prints.size());
+    auto wrote = platform::SettledRead(printsFileOptions(path)).write(platform::dumpJson(list, 2) + "\n");
     if (!wrote) {
         Log::write("⚠ meeting/voices: voiceprints not saved - " + wrote.error().reason());
     }

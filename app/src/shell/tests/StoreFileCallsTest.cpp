@@ -28,6 +28,9 @@ protected:
     const SecretStore::Query session{"com.marlet.supabase-auth", "session-v1"};
 
     Defaults settings() { return Defaults::suite(domain).value(); }
+    fs::path settingsFile() const {
+        return platform::DefaultsStore::current().folder() / (std::string(domain) + ".json");
+    }
     // A launch: the settings and the keychain read nothing of their files yet.
     void relaunch() {
         platform.install(std::make_shared<platform::DefaultsStore>());
@@ -49,10 +52,11 @@ protected:
 };
 
 // Each call of a store over files as they are after a run: a read opens its file once and writes
-// nothing, a setting set to what it holds or a record made in memory touches no file, and a save reads
-// its file once under its lock and writes it once, with two flushes to disk and one rename (the last
-// good copy written beside it from memory, unflushed). A change held while another program writes the
-// file reads the last good copy too and writes the held changes once instead.
+// nothing, a setting set to what it holds or a record made in memory touches no file, and a save
+// writes its file once, with two flushes to disk and one rename (the last good copy written beside it
+// from memory, unflushed), reading it first only when its status says another program changed it. A
+// change held while another program writes the file reads the last good copy too and writes the held
+// changes once instead.
 TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     ASSERT_TRUE(settings().set("a", 1));
     ASSERT_TRUE(settings().set("a", 2)); // the last good copy too
@@ -67,7 +71,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
 
     const FileCallCounts none{};
     const FileCallCounts oneRead{1, 0, 0, 0, 0, 0};
-    const FileCallCounts save{1, 2, 2, 1, 0, 0};
+    const FileCallCounts save{0, 2, 2, 1, 0, 0};
     struct Row {
         const char* name;
         std::function<void()> before;
@@ -77,10 +81,14 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         {"a setting read at a launch", [&] { relaunch(); }, [&] { (void)settings().integer("a"); }, oneRead},
         {"a setting read again", [] {}, [&] { (void)settings().integer("a"); }, none},
         {"the settings read whole, as their file holds them now", [] {},
-         [&] { (void)settings().persistentDomain(domain); }, oneRead},
+         [&] { (void)settings().persistentDomain(domain); }, none},
         {"a setting set to what it holds", [] {}, [&] { (void)settings().set("a", 2); }, none},
         {"a changed setting saved", [] {}, [&] { (void)settings().set("a", 3); }, save},
         {"a setting removed", [] {}, [&] { (void)settings().remove("a"); }, save},
+        {"a setting saved over another program's version",
+         [&] { ASSERT_TRUE(writer.write(settingsFile(), R"({"theirs": 1})")); },
+         [&] { (void)settings().set("a", 5); },
+         {1, 2, 2, 1, 0, 0}},
         {"a setting's change held while another program writes the file",
          [&] {
              ASSERT_TRUE(
