@@ -40,13 +40,17 @@ std::unexpected<FileError> refused(FileError::Refusal refusal, const fs::path& p
 FileResult<int> openToRead(const fs::path& path, Files::Accept accept, struct stat& info) {
     constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
     FileDescriptor file(-1);
-    if (accept == Files::Accept::throughOwnLinks) {
+    struct stat atPath {};
+    if (accept == Files::Accept::throughOwnLinks && ::lstat(path.c_str(), &atPath) == 0 &&
+        S_ISLNK(atPath.st_mode)) {
         // Only through a link of the person's own in the file's name, as a write goes.
         auto entry = OwnFolder::fileEntryOf(path);
         if (!entry) {
             return std::unexpected(entry.error());
         }
         file = FileDescriptor(::openat(entry->folder.get(), entry->name.c_str(), flags | O_NOFOLLOW));
+    } else if (accept == Files::Accept::throughOwnLinks) {
+        file = FileDescriptor(::open(path.c_str(), flags | O_NOFOLLOW));
     } else {
         file =
             FileDescriptor(::open(path.c_str(), flags | (accept == Files::Accept::ownFile ? O_NOFOLLOW : 0)));

@@ -277,27 +277,31 @@ bool CrashDiagnosticsStore::waitsForRecords(std::int64_t epoch) {
             !fileOf(name).read().is(platform::SettledRead::Found::Kind::unsettled)) {
             continue;
         }
-        // Held weakly through the queue: the watch's thread never holds the store.
-        fileOf(name).whenSettled([queue = std::weak_ptr(queue_), weak = weak_from_this(), epoch,
-                                  name = std::string(name)](const platform::SettledRead::Found& found) {
-            if (auto later = queue.lock()) {
-                later->async([weak, epoch, name, found] {
-                    auto store = weak.lock();
-                    if (!store) {
-                        return;
-                    }
-                    {
-                        std::lock_guard guard(store->lock_);
-                        if (epoch != store->epoch_ || !store->enabled_) {
+        // Held weakly through the queue: the watch's thread never holds the store. Where no watch runs,
+        // the record is one being written, as the start finds it.
+        const bool watched =
+            fileOf(name).whenSettled([queue = std::weak_ptr(queue_), weak = weak_from_this(), epoch,
+                                      name = std::string(name)](const platform::SettledRead::Found& found) {
+                if (auto later = queue.lock()) {
+                    later->async([weak, epoch, name, found] {
+                        auto store = weak.lock();
+                        if (!store) {
                             return;
                         }
-                    }
-                    store->settledAs_.insert_or_assign(name, found);
-                    store->apply(true, epoch);
-                });
-            }
-        });
-        return true;
+                        {
+                            std::lock_guard guard(store->lock_);
+                            if (epoch != store->epoch_ || !store->enabled_) {
+                                return;
+                            }
+                        }
+                        store->settledAs_.insert_or_assign(name, found);
+                        store->apply(true, epoch);
+                    });
+                }
+            });
+        if (watched) {
+            return true;
+        }
     }
     return false;
 }

@@ -257,55 +257,18 @@ std::optional<Meta> Meta::decoded(const Json& value, platform::Date now) {
     return meta;
 }
 
-namespace {
-
-platform::SettledRead::Options recordFileOptions(const std::filesystem::path& file) {
-    platform::SettledRead::Options options{file, metaReadLimit, [](std::string_view text) {
-                                               auto json = platform::parseJson(text);
-                                               return json && json->is_object();
-                                           }};
-    // The record's members, so that "{}" written first is no record yet.
-    options.values = [](std::string_view text) {
-        auto members = platform::splitJsonContainer(text);
-        return members ? members->parts.size() : 0;
-    };
-    return options;
-}
-
-// One settled read of each record for the process, so that what a read learnt of the file (a
-// version that stayed with fewer members, the changes held beside it) holds for every later call.
-struct RecordFiles {
-    std::mutex mutex;
-    std::map<std::string, std::shared_ptr<platform::SettledRead>> files;
-};
-
-} // namespace
-
-platform::SettledRead& recordFile(const Folder& folder) {
-    const std::filesystem::path file = (folder.url / metaFileName).lexically_normal();
-    auto& records = platform::Platform::current().shared<RecordFiles>();
-    std::lock_guard lock(records.mutex);
-    auto& known = records.files[file.string()];
-    if (!known) {
-        known = std::make_shared<platform::SettledRead>(recordFileOptions(file));
-    }
-    return *known;
-}
-
-std::optional<Meta> recordFrom(std::string_view text) {
-    auto json = platform::parseJson(text);
-    return json ? Meta::decoded(*json, platform::Clock::active().now()) : std::nullopt;
-}
-
 std::optional<Meta> readMeta(const Folder& folder) {
-    auto found = recordFile(folder).read();
-    auto meta = found.is(platform::SettledRead::Found::Kind::decoded) ? recordFrom(found.text)
-                : found.lastGood                                      ? recordFrom(*found.lastGood)
-                                                                      : std::nullopt;
+    auto meta = recordRead(folder);
     if (meta) {
         layWaitingChanges(folder, *meta);
     }
     return meta;
+}
+
+void readRecordsAhead(const std::filesystem::path& root) {
+    for (const auto& folder : folders(root)) {
+        (void)recordRead(folder);
+    }
 }
 
 std::expected<Meta, std::string> readStoredMeta(const Folder& folder) {

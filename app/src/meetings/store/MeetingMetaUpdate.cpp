@@ -52,8 +52,10 @@ std::deque<Json> waitingFor(const Folder& folder) {
 // The changes a run before handed on and held beside meta.json, which never reached it; read as they
 // are, for the update that takes them in to be the one that takes them away.
 std::deque<Json> heldBeside(const Folder& folder) {
-    auto text = platform::Files::read(platform::SettledRead::heldChangesOf(folder.url / metaFileName),
-                                      metaReadLimit, platform::Files::Accept::throughOwnLinks);
+    const auto file = platform::SettledRead::heldChangesOf(folder.url / metaFileName);
+    auto text = platform::Files::exists(file)
+                    ? platform::Files::read(file, metaReadLimit, platform::Files::Accept::throughOwnLinks)
+                    : std::unexpected(platform::FileError{ENOENT, file, "read"});
     auto list = text ? platform::parseJson(*text) : std::unexpected(platform::JsonError{});
     std::deque<Json> held;
     for (const auto& members : list && list->is_array() ? *list : Json::array()) {

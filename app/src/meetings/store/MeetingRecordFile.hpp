@@ -16,6 +16,10 @@ inline constexpr std::size_t metaReadLimit = 4 * 1024 * 1024;
 platform::SettledRead& recordFile(const Folder& folder);
 // The record a text of meta.json (or of its last good copy) holds; none when it is no JSON object.
 std::optional<Meta> recordFrom(std::string_view text);
+// The record meta.json holds (its last good copy while another program writes it), without what
+// waits to be laid over it: taken as read before while the file is that version still, which a look
+// at its status tells, else read now.
+std::optional<Meta> recordRead(const Folder& folder);
 // Lays over `meta` the changes the main thread made that still wait for meta.json to settle, so that
 // it reads what it wrote.
 void layWaitingChanges(const Folder& folder, Meta& meta);
