@@ -95,14 +95,16 @@ std::optional<Meta> recordRead(const Folder& folder) {
         }
     }
     auto found = entry.file.read();
+    // Read as every store reads its file before it holds anything of it.
+    const auto answer = platform::SettledRead::answer(found, true);
+    auto meta =
+        answer.base == platform::SettledRead::Answer::Base::text ? recordFrom(answer.text) : std::nullopt;
     if (found.is(platform::SettledRead::Found::Kind::decoded)) {
-        auto meta = recordFrom(found.text);
         std::lock_guard lock(entry.mutex);
         entry.readAs = identity;
         entry.read = meta;
-        return meta;
     }
-    return found.lastGood ? recordFrom(*found.lastGood) : std::nullopt;
+    return meta;
 }
 
 } // namespace marlet::MeetingStore
