@@ -53,8 +53,11 @@ struct DefaultsError {
 // The user defaults: typed settings in named domains, one JSON file per domain under
 // "~/Library/Preferences", replaced atomically on every change. A key whose stored value does not
 // read is absent and spoils no other: it stays in the file as it was until it is set or removed,
-// and a copy of the file is kept once beside it. A read of a writable domain that
-// finds nothing falls back to the global domain. Reading a value as another type gives nothing,
+// and a copy of the file is kept once beside it. A read of a writable domain that finds nothing falls
+// back to the global domain, which is the system's: read as another application's domain, once and
+// again after this process saved it. Each file is read and written through its SettledRead: a change
+// made while another program writes the file is held beside it, and `set` says so (`held`); news of
+// another program's change comes on the main thread. Reading a value as another type gives nothing,
 // except that integers and doubles read as each other when the value is exact. An integer in the
 // file beyond the 64-bit signed range is kept as the nearest double.
 class Defaults {

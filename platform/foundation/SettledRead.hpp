@@ -16,16 +16,21 @@ namespace marlet::platform {
 // Whose the file is is fixed when the object is made, and every call follows it: another
 // application's file is only read, whole, and never copied, watched, set aside or written. Of the
 // store's own file:
-// - A read writes nothing. Before a write the store looks at the file as it is now (`changed`): a
-//   version another program made since the store last read or wrote it is read again, for the store
-//   to take as the base of its write. A save reads the file at most once and writes it once.
+// - A read writes nothing. Before a write the store looks at the file as it is now (`changed`): its
+//   status, and the file itself only where that says another program made a version since the
+//   store last read or wrote it, for the store to take as the base of its write. A save reads the
+//   file at most once and writes it once.
+// - The file is reached through a link of the person's own in its name (a dotfiles manager's),
+//   written through it and set aside in the folder of the file it names; another user's link is
+//   refused. A store that takes only a file of its own alone (`Files::Accept::ownFile`) follows none.
 // - A text that does not decode is a file that has not settled: the store keeps what it holds, or the
 //   last good copy, and writes nothing over the file until it settles. So is a version with fewer
 //   values than the last good copy, which may be a writer's first step (`{}` before the settings).
-//   That is watched off the main thread, on the active clock: the file settles once it decodes, or
-//   once it stays as it is for `quiet` seconds while no process holds it open to write; a file a
-//   writer holds open never settles undecodable under it, however long. Only a file that settles
-//   undecodable is set aside (`Files::setAside`), for its store to tell, or left to its store to.
+//   Once the store asks (`settle`, `whenSettled`) that is watched off the main thread, on the active
+//   clock: the file settles once it decodes, or once it stays as it is for `quiet` seconds while no
+//   process holds it open to write; a file a writer holds open never settles undecodable under it,
+//   however long. Only a file that settles undecodable is set aside (`Files::setAside`), for its
+//   store to tell, or left to its store to.
 // - The last good copy ("<stem>.last-good<ext>") is what the store last wrote, kept by each write
 //   beside the file as a file of its own (a writer that empties the file in place or appends to it
 //   changes no copy): a clone where the volume clones, else the text written again from memory,
@@ -56,8 +61,9 @@ public:
         // its store's word that nothing is held (a lease).
         bool keepsLastGood = true;
         Whose whose = Whose::own;
-        // How many values a text that decodes holds (settings, items, months); none where a file
-        // holds one record whole.
+        // How many values a text that decodes holds (settings, items, months, a record's members);
+        // none where the store counts none. Only a version smaller than the last good copy is
+        // counted against it.
         std::function<std::size_t(std::string_view text)> values = nullptr;
         // How the file is replaced, where its store has a way of its own (records written many times
         // a second are not flushed to disk each time); Files::writeAtomically otherwise.
@@ -127,16 +133,17 @@ public:
     // None when the file is the version this object last read or wrote; otherwise what `read` gives
     // now. Called before a write, under the store's lock.
     std::optional<Found> changed();
-    // Replaces the store's own file with `text` (Files::writeAtomically, private), keeping it as the
-    // last good copy too, and takes away the changes held beside it, which `text` holds: it is what the
-    // next `changed` compares with. Another application's file is refused (EPERM).
+    // Replaces the store's own file with `text` (Files::writeAtomically, private, or the store's own
+    // writer), keeping it as the last good copy too, and takes away the changes this object held or
+    // took from beside it, which `text` holds: it is what the next `changed` compares with. Another
+    // application's file is refused (EPERM).
     FileResult<FileIdentity> write(std::string_view text);
     // Removes the last good copy: the person deleted what the store held.
     void forgetLastGood();
 
     // Keeps `text`, the store's changes not yet in the file, beside it until a `write` takes them in.
     FileResult<void> keepHeld(std::string_view text);
-    // What a run before kept so, if anything.
+    // What a run before kept so, if anything; this object's next `write` takes it away.
     std::optional<std::string> held() const;
 
     // `read`, and for an own file that has not settled, waits until it does: decoded, missing,
