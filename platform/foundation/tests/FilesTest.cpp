@@ -228,6 +228,7 @@ TEST_F(FilesTest, AWriteGoesThroughThePersonsOwnLinkInTheFilesNameAndNoOneElses)
         std::optional<fs::path> chained;           // a link of the person's that it leads through
         std::optional<fs::path> written;           // none: refused
         std::optional<uid_t> owner = std::nullopt; // the link's, when not the person's
+        int refusedWith = 0;                       // the error of a refusal, where it names one
     } forms[] = {
         {"an absolute link to a file elsewhere", dotfiles / "marlet.json", {}, dotfiles / "marlet.json"},
         {"a relative link that climbs out of its folder",
@@ -240,10 +241,10 @@ TEST_F(FilesTest, AWriteGoesThroughThePersonsOwnLinkInTheFilesNameAndNoOneElses)
          dotfiles / "new.json",
          {},
          dotfiles / "new.json"},
-        {"a loop of links", dotfiles / "loop.json", file, {}},
+        {"a loop of links", dotfiles / "loop.json", file, {}, std::nullopt, ELOOP},
         {"a link to a folder", dotfiles, {}, {}},
         {"a link to a file in a folder that is not there", home.path() / "unmounted" / "marlet.json", {}, {}},
-        {"another user's link", dotfiles / "marlet.json", {}, {}, 4242},
+        {"another user's link", dotfiles / "marlet.json", {}, {}, 4242, EACCES},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
@@ -267,7 +268,10 @@ TEST_F(FilesTest, AWriteGoesThroughThePersonsOwnLinkInTheFilesNameAndNoOneElses)
                                             Files::LinkInName::followedWhenOwn);
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file))) << "the link stays";
         if (!form.written) {
-            EXPECT_FALSE(saved);
+            ASSERT_FALSE(saved);
+            if (form.refusedWith != 0) {
+                EXPECT_EQ(saved.error().code, form.refusedWith);
+            }
             EXPECT_EQ(Files::list(dotfiles).value(), listedBefore) << "nothing written behind it";
             EXPECT_EQ(readBack(dotfiles / "marlet.json").value(), "theirs");
             EXPECT_FALSE(Files::read(file, 10, Files::Accept::throughOwnLinks));
