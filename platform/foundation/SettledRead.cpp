@@ -97,7 +97,6 @@ struct Seen {
 struct Copy {
     bool looked = false;
     FileIdentity identity;
-    bool textRead = false;
     std::optional<std::string> text; // when it decodes
     std::optional<std::size_t> values;
 };
@@ -177,18 +176,17 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
         return options.values ? std::optional(options.values(text)) : std::nullopt;
     }
 
-    // The last good copy, read again only when it is another version than last looked at, or its
-    // text is wanted and not known. Mutex held.
-    const Copy& copyLocked(bool withText) {
+    // The last good copy, read again only when it is another version than last looked at. Mutex held.
+    const Copy& copyLocked() {
         if (!options.keepsLastGood || !own()) {
-            kept = Copy{true, {}, true, std::nullopt, std::nullopt};
+            kept = Copy{true, {}, std::nullopt, std::nullopt};
             return kept;
         }
         const FileIdentity identity = FileIdentity::of(copy);
-        if (kept.looked && kept.identity == identity && (kept.textRead || !withText)) {
+        if (kept.looked && kept.identity == identity) {
             return kept;
         }
-        kept = Copy{true, identity, true, std::nullopt, std::nullopt};
+        kept = Copy{true, identity, std::nullopt, std::nullopt};
         if (auto text = Files::read(copy, options.maxBytes, accept()); text && options.decodes(*text)) {
             kept.values = valuesOf(*text);
             kept.text = std::move(*text);
@@ -207,7 +205,7 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
         if (!copied.exists || static_cast<off_t>(text.size()) >= copied.size) {
             return false;
         }
-        const Copy& kept = copyLocked(false);
+        const Copy& kept = copyLocked();
         return kept.values && *kept.values > options.values(text);
     }
 
@@ -219,16 +217,16 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
         unsettled.reset();
         if (found.is(Kind::decoded) && own() && fewerLocked(now, found.text)) {
             found.kind = Kind::unsettled;
-            found.lastGood = copyLocked(true).text;
+            found.lastGood = copyLocked().text;
             unsettled = now;
         } else if (found.is(Kind::decoded)) {
             seen = Seen{now.identity, digestOf(found.text), false};
         } else if (found.is(Kind::missing)) {
             seen = Seen{now.identity, 0, true};
         } else if (found.is(Kind::unreadable) && own()) {
-            found.lastGood = copyLocked(true).text; // what answers while the file is left as it is
+            found.lastGood = copyLocked().text; // what answers while the file is left as it is
         } else if (found.is(Kind::unsettled) && own()) {
-            found.lastGood = copyLocked(true).text;
+            found.lastGood = copyLocked().text;
             if (settledAs && sameVersion(now, *settledAs)) {
                 found.kind = Kind::undecodable;
             } else {
@@ -292,7 +290,7 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
             if (fewer) {
                 settledAs = now; // it stayed so: the values it holds are the file's
             } else if (found.is(Kind::unsettled)) {
-                found.lastGood = copyLocked(true).text;
+                found.lastGood = copyLocked().text;
                 if (!options.setsAside) {
                     settledAs = now;
                     found.kind = Kind::undecodable;
@@ -445,7 +443,7 @@ FileResult<FileIdentity> SettledRead::write(std::string_view text) {
 void SettledRead::forgetLastGood() {
     std::lock_guard lock(state_->mutex);
     (void)Files::remove(state_->copy);
-    state_->kept = Copy{true, {}, true, std::nullopt, std::nullopt};
+    state_->kept = Copy{true, {}, std::nullopt, std::nullopt};
 }
 
 FileResult<void> SettledRead::keepHeld(std::string_view text) {
