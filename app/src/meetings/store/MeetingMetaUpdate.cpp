@@ -24,10 +24,16 @@ using Kind = platform::SettledRead::Found::Kind;
 struct HandedOnUpdates {
     std::mutex mutex;
     std::map<std::string, std::deque<Json>> waiting;
+    // Held while what waits is looked at and kept beside the record, so that the last kept is the
+    // latest.
+    std::mutex keeping;
 };
 
 struct RecordQueue {
     platform::DispatchQueue queue{"com.marlet.meetings.records", platform::QualityOfService::utility};
+    // Keeps each change beside its record as it is handed on, while the record queue may be waiting
+    // for the record to settle.
+    platform::DispatchQueue keeping{"com.marlet.meetings.records.held", platform::QualityOfService::utility};
 };
 
 HandedOnUpdates& handedOn() {
@@ -36,6 +42,10 @@ HandedOnUpdates& handedOn() {
 
 platform::DispatchQueue& recordQueue() {
     return platform::Platform::current().shared<RecordQueue>().queue;
+}
+
+platform::DispatchQueue& keepingQueue() {
+    return platform::Platform::current().shared<RecordQueue>().keeping;
 }
 
 std::string keyOf(const Folder& folder) {
@@ -69,6 +79,7 @@ std::deque<Json> heldBeside(const Folder& folder) {
 // Keeps what still waits for the folder's record beside meta.json, so that a quit loses none of it;
 // takes it away once nothing waits. Off the main thread.
 void keepWaiting(const Folder& folder) {
+    std::lock_guard keeping(handedOn().keeping);
     const auto waiting = waitingFor(folder);
     if (waiting.empty()) {
         (void)platform::Files::remove(platform::SettledRead::heldChangesOf(folder.url / metaFileName));
@@ -182,8 +193,8 @@ bool updateSettled(const Folder& folder, const std::function<void(Meta&)>& chang
     }
 }
 
-// Each change handed on is one turn of the record queue, in order: held beside meta.json, laid over
-// the record once it settled, and taken away from beside it once written.
+// Each change handed on is held beside meta.json at once, then is one turn of the record queue, in
+// order: laid over the record once it settled, and taken away from beside it once written.
 void handOn(const Folder& folder, std::deque<Json> changes) {
     auto& updates = handedOn();
     const std::size_t turns = changes.size();
@@ -193,9 +204,9 @@ void handOn(const Folder& folder, std::deque<Json> changes) {
         waiting.insert(waiting.end(), std::make_move_iterator(changes.begin()),
                        std::make_move_iterator(changes.end()));
     }
+    keepingQueue().async([folder] { keepWaiting(folder); });
     for (std::size_t turn = 0; turn < turns; ++turn) {
         recordQueue().async([folder] {
-            keepWaiting(folder);
             auto& later = handedOn();
             const Json first = waitingFor(folder).front();
             (void)updateSettled(folder, [&](Meta& meta) { layOver(meta, first); });

@@ -240,6 +240,10 @@ TEST_F(MeetingMetaTest, AChangeHandedOnIsHeldBesideTheRecordOverAQuit) {
     EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Планёрка"; }));
     clock.runUntilIdle();
     ASSERT_TRUE(fs::exists(held)) << "held beside the record while it is being written";
+    // A later change, while the first still waits for the record, is held beside it as soon.
+    EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.otherName = "Anna"; }));
+    clock.runUntilIdle();
+    EXPECT_THAT(readFile(held), ::testing::HasSubstr("Anna")) << "the later change held too";
     const std::string heldText = readFile(held);
     ASSERT_TRUE(writer.write(folder.url / "meta.json", before));
     clock.advance(2 * platform::SettledRead::quiet);
@@ -251,6 +255,7 @@ TEST_F(MeetingMetaTest, AChangeHandedOnIsHeldBesideTheRecordOverAQuit) {
         writeFile(held, heldText); // a run that quit before the record settled
         ASSERT_TRUE(writer.write(folder.url / "meta.json", before));
         EXPECT_EQ(MeetingStore::readMeta(folder)->ownerTitle, "Планёрка") << "read as the person left it";
+        EXPECT_EQ(MeetingStore::readMeta(folder)->otherName, "Anna");
         EXPECT_FALSE(MeetingStore::readStoredMeta(folder)->ownerTitle) << "not in meta.json yet";
         const auto mark = [](Meta& meta) { meta.transcribed = true; };
         // The other program's version holds fewer members than the last good copy: it is the record
