@@ -141,7 +141,7 @@ int StoreUnderWriters::setAside() const {
 void runWriterTable(StoreUnderWriters& store, platform::ManualClock& clock, int repeats) {
     for (WriterMoment moment : {WriterMoment::launch, WriterMoment::save, WriterMoment::readAfterNotice}) {
         for (const bool quits : {false, true}) {
-            if (quits && (moment == WriterMoment::readAfterNotice || !store.quits())) {
+            if (quits && !store.quits()) {
                 continue;
             }
             for (const auto& write : foreignWrites()) {
