@@ -270,10 +270,10 @@ std::vector<std::string> keysChanged(const Dictionary& before, const Dictionary&
 
 // The changes not yet in a domain's file, as they are held beside it: the values set, and the keys
 // removed.
-std::string encodePending(const DefaultsDomain& domain) {
+std::string encodePending(const std::map<std::string, std::optional<Value>, std::less<>>& pending) {
     Dictionary set;
     Json removed = Json::array();
-    for (const auto& [key, value] : domain.pending) {
+    for (const auto& [key, value] : pending) {
         if (value) {
             set.insert_or_assign(key, *value);
         } else {
@@ -669,12 +669,17 @@ std::expected<void, DefaultsError> DefaultsStore::save(DefaultsDomain& domain, c
 }
 
 std::expected<void, DefaultsError> DefaultsStore::hold(DefaultsDomain& domain) {
-    std::string text;
+    // Another copy of the app waiting for the same file keeps its changes there too: none is lost
+    // should both quit before it settles.
+    auto before = domain.onDisk.held();
+    auto held = before ? decodePending(*before) : decltype(domain.pending){};
     {
         std::shared_lock lock(domain.mutex);
-        text = encodePending(domain);
+        for (const auto& [key, value] : domain.pending) {
+            held.insert_or_assign(key, value);
+        }
     }
-    if (auto kept = domain.onDisk.keepHeld(text); !kept) {
+    if (auto kept = domain.onDisk.keepHeld(encodePending(held)); !kept) {
         DefaultsError failure = failureOf(DefaultsError::Kind::writeFailed, domain);
         failure.file = kept.error();
         return std::unexpected(std::move(failure));

@@ -140,8 +140,8 @@ private:
                                             std::vector<std::string>& changed);
     // Writes what the domain holds; the caller holds the write order and the folder's lock.
     std::expected<void, DefaultsError> persist(DefaultsDomain& domain, const FileResult<FileLock>& turn);
-    // Keeps the changes not yet written beside the file, which has not settled; the caller holds the
-    // write order.
+    // Keeps the changes not yet written beside the file, which has not settled, over those another
+    // copy of the app keeps there; the caller holds the write order and the folder's lock.
     std::expected<void, DefaultsError> hold(DefaultsDomain& domain);
     // Keeps a copy of the file (once for the same damage) for the keys the load could not read and
     // notes the notice; the caller holds the domain's lock exclusively.

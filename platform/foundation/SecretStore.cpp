@@ -84,7 +84,7 @@ bool SecretStore::refreshLocked() {
     if (first && pending_.empty()) {
         // What a run before changed while the file was being written holds over it.
         if (auto held = onDisk_.held()) {
-            takeHeldLocked(*held);
+            pending_ = pendingFrom(*held);
         }
     }
     auto found = first ? std::optional(onDisk_.read()) : onDisk_.changed();
@@ -194,10 +194,10 @@ bool SecretStore::writeLocked() {
     return true;
 }
 
-std::string SecretStore::encodePendingLocked() const {
+std::string SecretStore::encodePending(const Pending& pending) {
     Json items = Json::array();
     Json removed = Json::array();
-    for (const auto& [key, item] : pending_) {
+    for (const auto& [key, item] : pending) {
         if (item) {
             items.push_back(itemJson(entryOf(key), *item));
         } else {
@@ -207,10 +207,11 @@ std::string SecretStore::encodePendingLocked() const {
     return dumpJson(Json{{"items", std::move(items)}, {"removed", std::move(removed)}}, 2);
 }
 
-void SecretStore::takeHeldLocked(std::string_view text) {
+SecretStore::Pending SecretStore::pendingFrom(std::string_view text) {
+    Pending pending;
     auto json = parseJson(text);
     if (!json || !json->is_object()) {
-        return;
+        return pending;
     }
     if (const Json* removed = jsonArray(*json, "removed")) {
         for (const auto& entry : *removed) {
@@ -218,15 +219,27 @@ void SecretStore::takeHeldLocked(std::string_view text) {
             auto account = jsonString(entry, "account");
             auto synchronizable = jsonBool(entry, "synchronizable");
             if (service && account && synchronizable) {
-                pending_.insert_or_assign(Key{*service, *account, *synchronizable}, std::nullopt);
+                pending.insert_or_assign(Key{*service, *account, *synchronizable}, std::nullopt);
             }
         }
     }
     Json changed = Json::object();
     changed["items"] = json->contains("items") ? (*json)["items"] : Json::array();
     for (auto& [key, item] : decode(dumpJson(changed)).value_or(std::map<Key, Attributes>{})) {
-        pending_.insert_or_assign(key, std::move(item));
+        pending.insert_or_assign(key, std::move(item));
     }
+    return pending;
+}
+
+bool SecretStore::keepHeldLocked() {
+    // Another copy of the app waiting for the same file keeps its changes there too: none is lost
+    // should both quit before it settles.
+    auto kept = onDisk_.held();
+    Pending held = kept ? pendingFrom(*kept) : Pending{};
+    for (const auto& [key, item] : pending_) {
+        held.insert_or_assign(key, item);
+    }
+    return onDisk_.keepHeld(encodePending(held)).has_value();
 }
 
 SecretStore::Status SecretStore::saveLocked(const Key& key, std::map<Key, Attributes> before) {
@@ -235,7 +248,7 @@ SecretStore::Status SecretStore::saveLocked(const Key& key, std::map<Key, Attrib
         earlier == pending_.end() ? std::nullopt : std::optional(earlier->second);
     auto item = items_.find(key);
     pending_.insert_or_assign(key, item == items_.end() ? std::nullopt : std::optional(item->second));
-    if (settling_ ? onDisk_.keepHeld(encodePendingLocked()).has_value() : writeLocked()) {
+    if (settling_ ? keepHeldLocked() : writeLocked()) {
         return settling_ ? held : success;
     }
     items_ = std::move(before);

@@ -136,8 +136,12 @@ private:
     Status saveLocked(const Key& key, std::map<Key, Attributes> before);
     bool writeLocked();
     // The changes not yet in the file, as they are held beside it, and back.
-    std::string encodePendingLocked() const;
-    void takeHeldLocked(std::string_view text);
+    using Pending = std::map<Key, std::optional<Attributes>>;
+    static std::string encodePending(const Pending& pending);
+    static Pending pendingFrom(std::string_view text);
+    // Keeps this store's changes beside the file over those another copy of the app keeps there; the
+    // caller holds the folder's lock.
+    bool keepHeldLocked();
     // Another program's write of the file settled: runs on the watch's queue.
     void settled(const SettledRead::Found& found);
     Answer waitForAnswer(std::unique_lock<std::mutex>& lock, Answer scripted);
@@ -148,7 +152,7 @@ private:
     bool settling_ = false;
     std::map<Key, Attributes> items_;
     // The changes not yet in the file: each item as changed, or none when removed.
-    std::map<Key, std::optional<Attributes>> pending_;
+    Pending pending_;
     std::map<Operation, std::deque<Status>> forced_;
     std::map<Key, Unreleased> unreleased_;
     std::deque<std::shared_ptr<Dialog>> dialogs_;

@@ -143,7 +143,8 @@ public:
 
     // Keeps `text`, the store's changes not yet in the file, beside it until a `write` takes them in.
     FileResult<void> keepHeld(std::string_view text);
-    // What a run before kept so, if anything; this object's next `write` takes it away.
+    // What a run before, or another copy of the app, kept so, if anything; this object's next
+    // `write` takes it away.
     std::optional<std::string> held() const;
 
     // `read`, and for an own file that has not settled, waits until it does: decoded, missing,

@@ -159,3 +159,59 @@ TEST_F(StoresAndOtherProgramsTest, TheNewsOfAnotherProgramsChangeIsToldOnTheMain
         (void)Files::removeAll(fileOf(domain));
     }
 }
+
+// Two copies of the app, each with a change of its own (a setting, an item, an item removed) made
+// while another program holds the file open emptied, and both quitting before that program is done:
+// the next launch finds every change of both over what that program wrote, the one taken away
+// included.
+TEST_F(StoresAndOtherProgramsTest, TwoCopiesOfTheAppHoldingChangesBesideOneFileLoseNeither) {
+    using Dictionary = Defaults::Dictionary;
+    const std::string domain = "com.example.copies";
+    ASSERT_TRUE(Defaults::suite(domain).value().set("kept", 1));
+    {
+        std::vector<std::shared_ptr<DefaultsStore>> copies{std::make_shared<DefaultsStore>(),
+                                                           std::make_shared<DefaultsStore>()};
+        for (auto& copy : copies) {
+            (void)copy->snapshot(*copy->domain(domain, SettledRead::Whose::own).value());
+        }
+        ASSERT_TRUE(writer.hold(fileOf(domain)));
+        for (const auto& [index, key] : {std::pair{0, "first"}, {1, "second"}}) {
+            auto saved = copies[index]->write(*copies[index]->domain(domain, SettledRead::Whose::own).value(),
+                                              [key](Dictionary& values) {
+                                                  values.insert_or_assign(key, Defaults::Value(true));
+                                                  return std::vector<std::string>{key};
+                                              });
+            ASSERT_FALSE(saved);
+            EXPECT_EQ(saved.error().kind, DefaultsError::Kind::held) << key;
+        }
+    }
+    ASSERT_TRUE(writer.writeHeld(R"({"kept": 1, "theirs": 2})"));
+    ASSERT_TRUE(writer.closeHeld());
+    restart();
+    Defaults settings = Defaults::suite(domain).value();
+    for (const char* key : {"first", "second"}) {
+        EXPECT_EQ(settings.boolValue(key), true) << key;
+    }
+    EXPECT_EQ(settings.integer("theirs"), 2);
+
+    const fs::path keychain = home.path() / "Library" / "Keychains" / "marlet-secrets.json";
+    const SecretStore::Query session{"com.marlet.supabase-auth", "session-v1"};
+    const SecretStore::Query apiKey{"com.marlet.openai", "api-key"};
+    ASSERT_EQ(SecretStore(keychain).add(session, {"the session"}), SecretStore::success);
+    {
+        SecretStore first(keychain);
+        SecretStore second(keychain);
+        (void)first.copy(session, SecretStore::Interaction::notAllowed);
+        (void)second.copy(session, SecretStore::Interaction::notAllowed);
+        const std::string before = marlet::testing::readBack(keychain).value();
+        ASSERT_TRUE(writer.hold(keychain));
+        EXPECT_EQ(first.remove(session), SecretStore::held) << "the sign-out";
+        EXPECT_EQ(second.add(apiKey, {"the key"}), SecretStore::held);
+        ASSERT_TRUE(writer.writeHeld(before)); // that program read the session before the sign-out
+        ASSERT_TRUE(writer.closeHeld());
+    }
+    SecretStore launched(keychain);
+    EXPECT_EQ(launched.copy(session, SecretStore::Interaction::notAllowed).status, SecretStore::itemNotFound)
+        << "no session comes back";
+    EXPECT_EQ(launched.copy(apiKey, SecretStore::Interaction::notAllowed).data, "the key");
+}
