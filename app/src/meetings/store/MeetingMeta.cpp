@@ -259,19 +259,22 @@ std::optional<Meta> Meta::decoded(const Json& value, platform::Date now) {
 }
 
 std::optional<Meta> readMeta(const Folder& folder) {
-    auto found = platform::SettledRead(recordFileOptions(folder)).read();
-    auto meta = found.is(platform::SettledRead::Found::Kind::decoded) ? recordFrom(found.text)
-                : found.lastGood                                      ? recordFrom(*found.lastGood)
-                                                                      : std::nullopt;
+    auto meta = recordRead(folder);
     if (meta) {
         layWaitingChanges(folder, *meta);
     }
     return meta;
 }
 
+void readRecordsAhead(const std::filesystem::path& root) {
+    for (const auto& folder : folders(root)) {
+        (void)recordRead(folder);
+    }
+}
+
 std::expected<Meta, std::string> readStoredMeta(const Folder& folder) {
     using Kind = platform::SettledRead::Found::Kind;
-    platform::SettledRead file(recordFileOptions(folder));
+    platform::SettledRead& file = recordFile(folder);
     auto found = file.read();
     switch (found.kind) {
     case Kind::decoded:
@@ -321,12 +324,7 @@ void writeMeta(const Meta& meta, const Folder& folder) {
             }
         }
     }
-    auto path = folder.url / metaFileName;
-    const std::string text = platform::dumpJson(*object, 2) + "\n";
-    if (auto identity = platform::Files::writeAtomically(path, text)) {
-        (void)platform::Files::setMode(path, platform::Files::privateFileMode);
-        platform::SettledRead(recordFileOptions(folder)).wrote(*identity, text);
-    }
+    (void)recordFile(folder).write(platform::dumpJson(*object, 2) + "\n");
 }
 
 } // namespace marlet::MeetingStore
