@@ -1,0 +1,16 @@
+#include "shell/LaunchEnd.hpp"
+
+namespace marlet {
+
+void LaunchEnd::start(double quietSpell, std::function<void()> ran) {
+    if (timer_) {
+        return;
+    }
+    timer_ = platform::Timer::make(quietSpell, false, [this, ran = std::move(ran)](platform::Timer&) {
+        ran_ = true;
+        ran();
+    });
+    platform::RunLoop::main().add(timer_, quietSpell, platform::RunLoopModes::common());
+}
+
+} // namespace marlet
