@@ -45,14 +45,15 @@ std::optional<double> seconds(const std::string& text) {
                : std::nullopt;
 }
 
-// One new copy's word, read while its copy is held, so that a copy that did not come up can be ended.
+// One new copy's word, read while its keeper is held, so that a copy that did not come up can be ended.
 struct Word {
     PipeCapture capture;
     std::shared_ptr<Process> copy;
 };
 
 // The reads of the new copies' words, each on a thread of its own so that no caller waits for one. A
-// read still under way when the platform goes is stopped, and its copy ended: it never came up.
+// read still under way when the platform goes is stopped, and its keeper asked to end all it holds: it
+// never came up.
 class Listeners {
 public:
     ~Listeners() {

@@ -66,8 +66,6 @@ public:
     void finishLaunching();
     // The names of the launch's steps, in their order.
     static std::vector<std::string_view> launchStepNames();
-    // Whether the launch ran (LaunchEnd).
-    bool launchRan() const { return launchEnd_.hasRun(); }
     // Runs at most once per process.
     void startServices(bool& servicesStarted, bool isSmoke);
 
@@ -103,6 +101,10 @@ private:
         bool (AppDelegate::*run)();
     };
     static const std::vector<LaunchStep>& launchSteps();
+    void runLaunchSteps(std::vector<LaunchStep>::const_iterator from);
+    // A version put back at the place could not be handed over to: this launch goes on after its
+    // updates' step, telling what it put back.
+    void goOnAfterUpdates();
     bool installHandlers();
     bool takeLock();
     bool settleUpdates();

@@ -62,6 +62,8 @@
 #include "shell/ServiceModes.hpp"
 #include "stayawake/StayAwake.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <unistd.h>
 
 namespace marlet {
@@ -123,11 +125,15 @@ std::vector<std::string_view> AppDelegate::launchStepNames() {
 }
 
 void AppDelegate::finishLaunching() {
-    for (const auto& step : launchSteps()) {
+    runLaunchSteps(launchSteps().begin());
+}
+
+void AppDelegate::runLaunchSteps(std::vector<LaunchStep>::const_iterator from) {
+    for (auto step = from; step != launchSteps().end(); ++step) {
         if (hooks_.beforeStep) {
-            hooks_.beforeStep(step.name);
+            hooks_.beforeStep(step->name);
         }
-        if (!(this->*step.run)()) {
+        if (!(this->*step->run)()) {
             return;
         }
     }
@@ -170,13 +176,16 @@ bool AppDelegate::settleUpdates() {
     }
     if (settled.handBackTo) {
         // This copy is the new version that did not run: the one back at the place takes over, with
-        // nothing to start again should it not come up, and this copy goes no further.
+        // nothing to start again should it not come up. Until it has, this launch waits here; should it
+        // not come up, this copy goes on rather than none running.
         AppRelaunch::start(*settled.handBackTo, ::getpid(), AppRelaunch::waitSteps, std::nullopt,
                            [](bool cameUp) {
                                if (cameUp) {
                                    AppQuit::serviceExit("the new version did not run; the version it "
                                                         "replaced is back and takes over");
+                                   return;
                                }
+                               AppDelegate::shared().goOnAfterUpdates();
                            });
         return false;
     }
@@ -188,6 +197,19 @@ bool AppDelegate::settleUpdates() {
         }
     }
     return true;
+}
+
+void AppDelegate::goOnAfterUpdates() {
+    if (auto aside = Updater::takeUntoldSetAside()) {
+        const auto place = platform::Bundle::main().bundlePath();
+        (void)platform::Bundle::setMain(aside->folder / "unpacked" / place.filename());
+        Log::write("⚠ updater: " + aside->trial.replaces + " is back at " + place.string() +
+                   " but did not come up; " + aside->trial.version + " runs on from " +
+                   aside->folder.string());
+        LaunchNotice::noteUpdateBackButNotRunning(*aside, place);
+    }
+    auto updates = std::ranges::find(launchSteps(), "updates", &LaunchStep::name);
+    runLaunchSteps(std::next(updates));
 }
 
 void AppDelegate::tellOfFailedCopy() {

@@ -98,6 +98,15 @@ void noteUpdatePutBack(const platform::update::BundleInstaller::SetAside& aside)
         {aside.trial.version, endedText(aside.failure), aside.trial.replaces, aside.folder.string()});
 }
 
+void noteUpdateBackButNotRunning(const platform::update::BundleInstaller::SetAside& aside,
+                                 const std::filesystem::path& place) {
+    state().didNotRun = InterfaceText(
+        TableText{"menu.launch.updateBackNotRunning",
+                  "Marlet %1$@ не смогла запуститься в прошлый раз — %2$@ возвращена на место %3$@, но не "
+                  "запустилась; работает %1$@ из %4$@"},
+        {aside.trial.version, aside.trial.replaces, place.string(), aside.folder.string()});
+}
+
 void noteCopyDidNotRun(const platform::Handover::Failure& failure) {
     state().didNotRun =
         InterfaceText(TableText{"menu.launch.copyDidNotRun",

@@ -33,6 +33,10 @@ void noteUpdateNotInPlace(const std::filesystem::path& running, const std::files
 // A new version whose launch did not run was put aside, and the one it replaced runs again: which is
 // which, how the new one ended and where it is kept.
 void noteUpdatePutBack(const platform::update::BundleInstaller::SetAside& aside);
+// The version put back at `place` did not come up, so the new one that did not run the last time runs
+// on from where it is kept.
+void noteUpdateBackButNotRunning(const platform::update::BundleInstaller::SetAside& aside,
+                                 const std::filesystem::path& place);
 // A new copy of a relaunch or a handover did not run, and this copy, the one it was to replace, runs
 // again.
 void noteCopyDidNotRun(const platform::Handover::Failure& failure);

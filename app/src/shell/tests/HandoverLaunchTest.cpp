@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <span>
+#include <sstream>
 
 namespace marlet {
 namespace {
@@ -225,6 +226,59 @@ TEST_F(HandoverLaunchTest, ANewVersionThatRanKeepsThePlaceAndTheOneItReplacedGoe
         << "its keeper let go of it";
     EXPECT_EQ(lockHolder(), running) << "and it runs on";
     EXPECT_TRUE(personsSettingKept());
+    EXPECT_TRUE(endCopy(*running));
+}
+
+// The parent /proc names for `pid`.
+int parentOf(int pid) {
+    std::istringstream stat(testing::readFile("/proc/" + std::to_string(pid) + "/stat"));
+    std::string text = stat.str();
+    std::istringstream rest(text.substr(text.rfind(')') + 1));
+    std::string state;
+    int parent = 0;
+    rest >> state >> parent;
+    return parent;
+}
+
+// With no keeper left to start the replaced version again (it was killed, as when the session ends
+// with the machine), the person's next start of the place, the new version that did not run, puts the
+// replaced one back and hands over to it, which runs and says why.
+TEST_F(HandoverLaunchTest, WithNoKeeperLeftThePersonsNextStartPutsTheReplacedVersionBack) {
+    prepare();
+    useTiming(1, 60);
+    useFault("1.3:accessibility=hang+helper");
+    const auto from = logLines().size();
+    ASSERT_TRUE(update());
+    ASSERT_TRUE(testing::runMainUntil([&] { return helpers().size() == 1; }));
+    const auto [helper, launch] = helpers().front();
+    const int keeper = parentOf(launch);
+    ASSERT_GT(keeper, 1);
+    ::kill(keeper, SIGKILL);
+    ASSERT_TRUE(testing::runMainUntil([&] { return testing::hasEnded(keeper); }));
+    ::kill(launch, SIGKILL);
+    ::kill(helper, SIGKILL);
+    ASSERT_TRUE(testing::runMainUntil([&] { return testing::hasEnded(launch); }));
+    EXPECT_EQ(BundleInstaller::versionOf(place), "1.3") << "nothing put it back yet";
+
+    platform::Process::Options options;
+    options.executable = (place / "Contents/MacOS/Marlet").string();
+    options.environment = platform::Environment::current().all();
+    auto person = platform::Process::launch(options);
+    ASSERT_TRUE(person);
+    const auto running =
+        runningAfter(from, "⚠ updater: the launch of 1.3 did not run to its end (it ended before "
+                           "the launch ran, and no keeper saw how); 1.2 is back at " +
+                               place.string());
+    ASSERT_TRUE(running);
+    EXPECT_NE(*running, person->process->processIdentifier());
+    EXPECT_EQ(executableOf(*running), (place / "Contents/MacOS/Marlet").string());
+    EXPECT_EQ(BundleInstaller::versionOf(place), "1.2");
+    EXPECT_EQ(person->process->waitUntilExit(),
+              (platform::Process::Termination{platform::Process::Termination::Reason::exit, 0}));
+    EXPECT_EQ(countSince(from,
+                         "service exit: the new version did not run; the version it replaced is back and "
+                         "takes over"),
+              1);
     EXPECT_TRUE(endCopy(*running));
 }
 

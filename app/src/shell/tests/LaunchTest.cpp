@@ -159,11 +159,11 @@ TEST_F(TrialLaunchTest, TheReplacedVersionStartedAgainPutsItselfBackAndSaysWhich
     EXPECT_TRUE(platform::update::BundleInstaller::setAside(place)->told);
 }
 
-// The new version the person starts again after its launch did not run puts the replaced one back
-// and goes no further than that: it hands over to the version back at the place (here one that names
-// no program, so nothing comes up and this copy stays, its launch stopped), and leaves the telling to
-// that version's launch.
-TEST_F(TrialLaunchTest, TheNewVersionStartedAgainPutsTheReplacedOneBackAndGoesNoFurther) {
+// The new version the person starts again after its launch did not run puts the replaced one back and
+// hands over to it, its launch waiting; should the version back at the place not come up (here one
+// that names no program), this copy goes on with its launch from where it is kept rather than none
+// running, and its status menu says so.
+TEST_F(TrialLaunchTest, TheNewVersionStartedAgainPutsTheReplacedOneBackAndHandsOverToIt) {
     leaveUnfinishedTrial();
     const std::string log = launch({});
     EXPECT_EQ(platform::update::BundleInstaller::versionOf(place), "1.2");
@@ -172,11 +172,17 @@ TEST_F(TrialLaunchTest, TheNewVersionStartedAgainPutsTheReplacedOneBackAndGoesNo
         HasSubstr(" ⚠ updater: the launch of 1.3 did not run to its end (it ended before the launch ran, "
                   "and no keeper saw how); 1.2 is back at " +
                   place.string() + ", and 1.3 is kept aside in " + aside.string() + "\n"));
-    EXPECT_THAT(log, HasSubstr(" relaunch: the new copy could not be started (" + place.string() +
-                               " names no executable)\n"));
-    EXPECT_THAT(log, Not(HasSubstr("=== Marlet launched ==="))) << "the launch went no further";
-    EXPECT_FALSE(platform::update::BundleInstaller::setAside(place)->told)
-        << "the version back there tells it";
+    const std::string refused =
+        " relaunch: the new copy could not be started (" + place.string() + " names no executable)\n";
+    ASSERT_THAT(log, HasSubstr(refused));
+    const std::string after = log.substr(log.find(refused));
+    EXPECT_THAT(after, HasSubstr(" ⚠ updater: 1.2 is back at " + place.string() +
+                                 " but did not come up; 1.3 runs on from " + aside.string() + "\n"));
+    EXPECT_THAT(after, HasSubstr("=== Marlet launched ===")) << "only once the hand over failed";
+    EXPECT_TRUE(logLinesStarting("service exit:").empty());
+    EXPECT_EQ(platform::Bundle::main().bundlePath(), aside / "unpacked/Marlet.app");
+    EXPECT_EQ(launchNotice(), "Marlet 1.3 не смогла запуститься в прошлый раз — 1.2 возвращена на место " +
+                                  place.string() + ", но не запустилась; работает 1.3 из " + aside.string());
 }
 
 // A new version whose last launch quit in order before it ran is no version that failed: its next
