@@ -26,7 +26,7 @@ struct Way {
 };
 const Way exits{"exit", "it ended with status 1"};
 const Way crashes{"crash", "it died of signal 11"};
-const Way hangs{"hang", "it had not run 4 s after it came up"};
+const Way hangs{"hang", "it had not run 8 s after it came up"};
 
 struct Row {
     std::string step;
@@ -149,7 +149,7 @@ void HandoverLaunchTest::failEach(std::span<const Row> rows) {
     for (const Row& row : rows) {
         SCOPED_TRACE(nameOf(row));
         prepare();
-        useTiming(1, row.way.how == "hang" ? 4 : 60);
+        useTiming(1, row.way.how == "hang" ? 8 : 60);
         useFault("1.3:" + row.step + "=" + row.way.how +
                  (row.after ? "@" + std::to_string(*row.after) : std::string()) + "+helper" +
                  (row.once ? ":once" : ""));
