@@ -185,18 +185,29 @@ void HandoverLaunchTest::failEach(std::span<const Row> rows) {
     }
 }
 
-// The table in two halves, suites of their own that run side by side.
+// The table in thirds, suites of their own that run side by side.
+std::span<const Row> third(const std::vector<Row>& rows, std::size_t which) {
+    const std::size_t size = (rows.size() + 2) / 3;
+    const std::size_t first = std::min(rows.size(), which * size);
+    return std::span(rows).subspan(first, std::min(size, rows.size() - first));
+}
 class HandoverFirstStepsTest : public HandoverLaunchTest {};
+class HandoverMiddleStepsTest : public HandoverLaunchTest {};
 class HandoverLastStepsTest : public HandoverLaunchTest {};
 
 TEST_F(HandoverFirstStepsTest, WhereverTheNewVersionsLaunchFailsTheVersionItReplacedRunsAgain) {
     const auto rows = everyFailure();
-    failEach(std::span(rows).first(rows.size() / 2));
+    failEach(third(rows, 0));
+}
+
+TEST_F(HandoverMiddleStepsTest, WhereverTheNewVersionsLaunchFailsTheVersionItReplacedRunsAgain) {
+    const auto rows = everyFailure();
+    failEach(third(rows, 1));
 }
 
 TEST_F(HandoverLastStepsTest, WhereverTheNewVersionsLaunchFailsTheVersionItReplacedRunsAgain) {
     const auto rows = everyFailure();
-    failEach(std::span(rows).subspan(rows.size() / 2));
+    failEach(third(rows, 2));
 }
 
 // The new version that runs its whole launch and its quiet spell keeps the place; the version it
