@@ -53,7 +53,7 @@ Handover::Failure failureOf(const siginfo_t& info) {
     ::_exit(failure.kind == Handover::Failure::Kind::ended ? failure.code : 1);
 }
 
-// The program to start again, as it was when the old copy opened it, under its present name.
+// The program to start again, as it was when the old copy opened it, wherever it is now.
 [[noreturn]] void startAgain(const Held& held, const Handover::Failure& failure) {
     // The old copy may still be quitting: the program started again takes the lock it leaves.
     (void)endedWithin(held.old, held.oldPid, held.oldWait);
@@ -62,12 +62,8 @@ Handover::Failure failureOf(const siginfo_t& info) {
     if (held.kept < 0) {
         endAsTheCopyDid(failure);
     }
-    char name[PATH_MAX] = "Marlet";
-    const std::string link = "/proc/self/fd/" + std::to_string(held.kept);
-    if (const ssize_t length = ::readlink(link.c_str(), name, sizeof name - 1); length > 0) {
-        name[length] = '\0';
-    }
-    std::vector<std::string> arguments{name};
+    // The program finds its bundle from the system, not from its name.
+    std::vector<std::string> arguments{"Marlet"};
     for (auto& argument : failure.arguments()) {
         arguments.push_back(std::move(argument));
     }

@@ -101,6 +101,16 @@ TEST_F(BundleInstallerTest, TheNewBundleTakesThePlaceInOneStepWithItsTrialNotedO
     EXPECT_EQ(found->trial, trial);
     EXPECT_TRUE(found->placed);
     EXPECT_FALSE(BundleInstaller::takePlace(staged, place.parent_path() / "Missing.app", trial));
+
+    EXPECT_FALSE(BundleInstaller::findTrial(place)) << "an exchange that failed leaves no trial noted";
+
+    // A trial that cannot be noted is no exchange: a later launch could not tell which stands where.
+    fs::create_directories(staging / "trial.json");
+    const auto unnoted = BundleInstaller::takePlace(staged, place, {"1.4", "1.3"});
+    ASSERT_FALSE(unnoted);
+    EXPECT_TRUE(unnoted.error().starts_with("note the trial: ")) << unnoted.error();
+    EXPECT_EQ(versionAt(place), "1.3");
+    EXPECT_EQ(versionAt(staged), "1.2");
 }
 
 // Which trial a launch finds beside the place, by what its note says and what stands where: only a
@@ -121,6 +131,10 @@ TEST_F(BundleInstallerTest, OnlyANoteThatAgreesWithWhatStandsWhereIsATrial) {
         {"the new version took the place", "1.3", "1.2", noted, true},
         {"the copy ended before the exchange", "1.2", "1.3", noted, false},
         {"a third version in the staging folder", "1.3", "1.4", noted, std::nullopt},
+        {"a third version in the staging folder, the replaced one at the place", "1.2", "1.4", noted,
+         std::nullopt},
+        {"a third version at the place, the new one in the staging folder", "1.4", "1.3", noted,
+         std::nullopt},
         {"no note", "1.3", "1.2", [](const fs::path&) {}, std::nullopt},
         {"a note that is no JSON", "1.3", "1.2", [](const fs::path& note) { writeFile(note, "{", 0600); },
          std::nullopt},
@@ -181,6 +195,7 @@ TEST_F(BundleInstallerTest, ATrialThatDidNotRunPutsTheReplacedVersionBackAndKeep
         ASSERT_TRUE(aside) << aside.error();
         EXPECT_EQ(versionAt(place), "1.2");
         EXPECT_EQ(aside->folder, place.parent_path() / ".marlet-failed-update-1.3");
+        EXPECT_EQ(BundleInstaller::setAside(place)->trial.version, "1.3");
         EXPECT_EQ(versionAt(aside->folder / "unpacked/Marlet.app"), "1.3");
         EXPECT_EQ(namesBeside(place), (std::vector<std::string>{".marlet-failed-update-1.3", "Marlet.app"}));
         EXPECT_FALSE(BundleInstaller::findTrial(place)) << "no trial is left";
@@ -214,6 +229,34 @@ TEST_F(BundleInstallerTest, ATrialEndsOnlyByItsNoteAndThenItsFolderIsALeftover) 
     ASSERT_EQ(cleared.size(), 1u);
     EXPECT_EQ(cleared[0].version, "1.2");
     EXPECT_EQ(namesBeside(place), std::vector<std::string>{"Marlet.app"});
+}
+
+// A version kept aside names its folder as far as a name may hold it: what a name may not hold (a
+// slash, a blank) is left out; the version itself is in the note.
+TEST_F(BundleInstallerTest, AVersionKeptAsideNamesItsFolderAsFarAsANameMayHoldIt) {
+    struct Case {
+        std::string version;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"1.4-beta_2", ".marlet-failed-update-1.4-beta_2"},
+        {"1.4/../x", ".marlet-failed-update-1.4_.._x"},
+        {"2 rc", ".marlet-failed-update-2_rc"},
+        {"", ".marlet-failed-update-unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        fs::remove_all(place.parent_path());
+        makeBundle(place, "1.2");
+        makeBundle(staged, c.version);
+        writeFile(staging / "trial.json", dumpJson(Json{{"version", c.version}, {"replaces", "1.2"}}), 0600);
+        const auto found = BundleInstaller::findTrial(place);
+        ASSERT_TRUE(found);
+        const auto aside = BundleInstaller::putBack(*found, place, std::nullopt);
+        ASSERT_TRUE(aside) << aside.error();
+        EXPECT_EQ(aside->folder, place.parent_path() / c.folder);
+        EXPECT_EQ(BundleInstaller::setAside(place)->trial.version, c.version);
+    }
 }
 
 // Where a bundle belongs: beside the staging or aside folder it runs from, else where it is.
