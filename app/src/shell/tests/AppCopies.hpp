@@ -28,6 +28,9 @@ class AppCopiesTest : public ShellTest {
 protected:
     // A pid past the most the kernel ever gives (PID_MAX_LIMIT, 4194304): an old copy already gone.
     static constexpr int goneCopy = 4194305;
+    // Real seconds a wait on the copies takes at most. Their launches take a second or two, ten times
+    // that on a loaded machine under the sanitizer; this bounds a broken test, not a timing under test.
+    static constexpr double copiesBound = 60;
 
     static std::string program() { return read(MARLET_FAULTED_LAUNCH); }
     static void writeExecutable(const std::filesystem::path& path, std::string_view contents,
@@ -115,7 +118,7 @@ protected:
     // Asks the copy `pid` to quit, as the person's logout does, and waits for its end.
     static bool endCopy(int pid) {
         ::kill(pid, SIGTERM);
-        return runMainUntil([pid] { return hasEnded(pid); });
+        return runMainUntil([pid] { return hasEnded(pid); }, copiesBound);
     }
 };
 

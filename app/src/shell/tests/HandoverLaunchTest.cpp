@@ -74,21 +74,23 @@ protected:
         AppRelaunch::start(
             staged, goneCopy, AppRelaunch::waitSteps, place / "Contents/MacOS/Marlet",
             [&came](bool cameUp) { came = cameUp; }, place);
-        EXPECT_TRUE(testing::runMainUntil([&] { return came.has_value(); }));
+        EXPECT_TRUE(testing::runMainUntil([&] { return came.has_value(); }, copiesBound));
         return came.value_or(false);
     }
     // The copy that holds the lock once the log from `from` on shows a line that begins with `line` and
     // a launch line after it.
     std::optional<int> runningAfter(std::size_t from, const std::string& line) {
         std::optional<int> holder;
-        const bool ran = testing::runMainUntil([&] {
-            const auto lines = linesSince(from);
-            const auto told =
-                std::ranges::find_if(lines, [&](const std::string& each) { return each.starts_with(line); });
-            holder = lockHolder();
-            return holder && told != lines.end() &&
-                   std::find(told, lines.end(), "=== Marlet launched ===") != lines.end();
-        });
+        const bool ran = testing::runMainUntil(
+            [&] {
+                const auto lines = linesSince(from);
+                const auto told = std::ranges::find_if(
+                    lines, [&](const std::string& each) { return each.starts_with(line); });
+                holder = lockHolder();
+                return holder && told != lines.end() &&
+                       std::find(told, lines.end(), "=== Marlet launched ===") != lines.end();
+            },
+            copiesBound);
         EXPECT_TRUE(ran) << "looked for: " << line << "\n" << ::testing::PrintToString(linesSince(from));
         return ran ? holder : std::nullopt;
     }
@@ -113,7 +115,8 @@ protected:
         options.environment = platform::Environment::current().all();
         auto launched = platform::Process::launch(options);
         EXPECT_TRUE(launched);
-        EXPECT_TRUE(testing::runMainUntil([&] { return countSince(from, "AX trusted: true") == 1; }));
+        EXPECT_TRUE(
+            testing::runMainUntil([&] { return countSince(from, "AX trusted: true") == 1; }, copiesBound));
         if (launched) {
             launched->process->terminate();
             (void)launched->process->waitUntilExit();
@@ -168,7 +171,7 @@ void HandoverLaunchTest::failEach(std::span<const Row> rows) {
         EXPECT_EQ(BundleInstaller::versionOf(place), "1.2");
         EXPECT_EQ(BundleInstaller::versionOf(aside / "unpacked/Marlet.app"),
                   noted ? std::optional<std::string>("1.3") : std::nullopt);
-        EXPECT_TRUE(testing::runMainUntil([&] { return failedCopyGone(); }))
+        EXPECT_TRUE(testing::runMainUntil([&] { return failedCopyGone(); }, copiesBound))
             << "nothing of the failed copy is left";
         EXPECT_TRUE(personsSettingKept());
         EXPECT_TRUE(endCopy(*running));
@@ -181,7 +184,7 @@ void HandoverLaunchTest::failEach(std::span<const Row> rows) {
         }
         EXPECT_FALSE(fs::exists(staging))
             << "nothing of the update stands beside the place but what is kept aside";
-        EXPECT_TRUE(testing::runMainUntil([] { return testing::livingChildren().empty(); }));
+        EXPECT_TRUE(testing::runMainUntil([] { return testing::livingChildren().empty(); }, copiesBound));
     }
 }
 
@@ -222,18 +225,20 @@ TEST_F(HandoverLaunchTest, ANewVersionThatRanKeepsThePlaceAndTheOneItReplacedGoe
         runningAfter(from, "updater: the new version came up and took its place at " + place.string() +
                                "; 1.2 stays beside it in " + staging.string() + " until this launch has run");
     ASSERT_TRUE(running);
-    EXPECT_TRUE(testing::runMainUntil([&] {
-        return countSince(from, "updater: 1.3 ran its launch and 1 s after it; 1.2 goes from " +
-                                    staging.string()) == 1 &&
-               !fs::exists(staging);
-    }));
+    EXPECT_TRUE(testing::runMainUntil(
+        [&] {
+            return countSince(from, "updater: 1.3 ran its launch and 1 s after it; 1.2 goes from " +
+                                        staging.string()) == 1 &&
+                   !fs::exists(staging);
+        },
+        copiesBound));
     EXPECT_EQ(BundleInstaller::versionOf(place), "1.3");
     std::vector<std::string> beside;
     for (const auto& entry : fs::directory_iterator(place.parent_path())) {
         beside.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(beside, std::vector<std::string>{"Marlet.app"});
-    EXPECT_TRUE(testing::runMainUntil([] { return testing::livingChildren().empty(); }))
+    EXPECT_TRUE(testing::runMainUntil([] { return testing::livingChildren().empty(); }, copiesBound))
         << "its keeper let go of it";
     EXPECT_EQ(lockHolder(), running) << "and it runs on";
     EXPECT_TRUE(personsSettingKept());
@@ -260,15 +265,15 @@ TEST_F(HandoverLaunchTest, WithNoKeeperLeftThePersonsNextStartPutsTheReplacedVer
     useFault("1.3:accessibility=hang+helper");
     const auto from = logLines().size();
     ASSERT_TRUE(update());
-    ASSERT_TRUE(testing::runMainUntil([&] { return helpers().size() == 1; }));
+    ASSERT_TRUE(testing::runMainUntil([&] { return helpers().size() == 1; }, copiesBound));
     const auto [helper, launch] = helpers().front();
     const int keeper = parentOf(launch);
     ASSERT_GT(keeper, 1);
     ::kill(keeper, SIGKILL);
-    ASSERT_TRUE(testing::runMainUntil([&] { return testing::hasEnded(keeper); }));
+    ASSERT_TRUE(testing::runMainUntil([&] { return testing::hasEnded(keeper); }, copiesBound));
     ::kill(launch, SIGKILL);
     ::kill(helper, SIGKILL);
-    ASSERT_TRUE(testing::runMainUntil([&] { return testing::hasEnded(launch); }));
+    ASSERT_TRUE(testing::runMainUntil([&] { return testing::hasEnded(launch); }, copiesBound));
     EXPECT_EQ(BundleInstaller::versionOf(place), "1.3") << "nothing put it back yet";
 
     platform::Process::Options options;
