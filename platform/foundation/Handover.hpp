@@ -45,8 +45,8 @@ inline constexpr double answerSeconds = 10;
 // kills the keeper's group itself.
 inline constexpr double endingGrace = 2;
 
-// What counts as a launch that ran, said here once: the launch wrote its launch line and then ran for
-// `quietSpell` seconds, in order. Until then its keeper holds the new copy, and an update keeps the
+// What counts as a launch that ran, said here once: the launch ran its last step, its launch line
+// written on the way, and then ran on for `quietSpell` seconds, in order. Until then its keeper holds the new copy, and an update keeps the
 // version it replaced beside the bundle. A copy that has not run `ranWithin` seconds after it came up
 // hangs, for its keeper.
 struct Timing {

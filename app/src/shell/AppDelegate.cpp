@@ -250,15 +250,13 @@ void AppDelegate::terminate() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-    // A quit in order before the launch ran is no launch that failed: its keeper starts nothing, and an
-    // update on trial stays on trial until a launch of it runs.
-    if (!launchEnd_.hasRun()) {
-        if (arrival_) {
-            arrival_->quits();
-        }
-        if (trialPlace_) {
-            Updater::noteTrialQuit(*trialPlace_);
-        }
+    // Both are held only until the launch ran. A quit in order before then is no launch that failed:
+    // its keeper starts nothing, and an update on trial stays on trial until a launch of it runs.
+    if (arrival_) {
+        arrival_->quits();
+    }
+    if (trialPlace_) {
+        Updater::noteTrialQuit(*trialPlace_);
     }
     if (!ownsRuntimeInstance_) {
         Log::write("non-owner process: skipping shared termination cleanup");

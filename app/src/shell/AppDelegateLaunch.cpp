@@ -137,6 +137,10 @@ void AppDelegate::runLaunchSteps(std::vector<LaunchStep>::const_iterator from) {
             return;
         }
     }
+    // Only a launch that reached its last step may count as run, however long its steps took.
+    if (arrival_ || trialPlace_) {
+        launchEnd_.start(hooks_.timing.quietSpell, [] { AppDelegate::shared().ran(); });
+    }
 }
 
 bool AppDelegate::installHandlers() {
@@ -252,9 +256,6 @@ bool AppDelegate::becomeRuntimeOwner() {
     ownsRuntimeInstance_ = true;
     RuntimePeerGuard::shared().start();
     Log::write(Log::launchedLine);
-    if (arrival_ || trialPlace_) {
-        launchEnd_.start(hooks_.timing.quietSpell, [] { AppDelegate::shared().ran(); });
-    }
     AppRelaunch::logFailedStarts();
     FeedbackReportReadings::install();
     CursorDictationOrb::shared().setHooks({.recordingActive = isDictationRecording, .hideQuickActionBar = [] {

@@ -7,18 +7,18 @@
 
 namespace marlet {
 
-// The end of a launch, by the one rule of what counts as a launch that ran (platform::Handover::Timing):
-// the launch line written, then the quiet spell of running, on the main loop in every mode, so that a
-// launch stuck in a step or dead before it never gets there. Main thread.
+// The end of a launch, as platform::Handover::Timing says what counts as a launch that ran: its quiet
+// spell starts once the last step ran and passes on the main loop in every mode, so that a launch stuck
+// in a step or dead before its last never gets there, and a slow step eats nothing of the spell. Main
+// thread.
 class LaunchEnd {
 public:
-    // At the launch line: `ran` runs once the quiet spell has passed.
+    // Once the launch's last step ran: `ran` runs once the quiet spell has passed; a second start is
+    // none.
     void start(double quietSpell, std::function<void()> ran);
-    bool hasRun() const { return ran_; }
 
 private:
     std::shared_ptr<platform::Timer> timer_;
-    bool ran_ = false;
 };
 
 } // namespace marlet

@@ -213,6 +213,26 @@ TEST_F(TrialLaunchTest, AQuitInOrderBeforeTheLaunchRanLeavesTheTrialToTheNextLau
     EXPECT_EQ(beside, std::vector<std::string>{"Marlet.app"});
 }
 
+// The quiet spell starts once the launch's last step ran, not at its launch line: a launch whose later
+// steps held the main thread longer than the spell (here the last one) has not run the moment they
+// end, and the replaced version stays a whole spell after them.
+TEST_F(TrialLaunchTest, TheQuietSpellStartsOnceTheLastStepRanHoweverLongTheStepsTook) {
+    leaveUnfinishedTrial();
+    write(staging / "trial.json", R"({"version": "1.3", "replaces": "1.2", "quit": true})");
+    const double spell = platform::Handover::Timing{}.quietSpell;
+    AppDelegate::shared().setHooks({.timing = {}, .beforeStep = [this, spell](std::string_view step) {
+        if (step == AppDelegate::launchStepNames().back()) {
+            clock.advance(spell + 1, platform::ManualClock::Main::blocked);
+        }
+    }});
+    launch({});
+    EXPECT_TRUE(fs::exists(staging)) << "not as the steps end";
+    clock.advance(spell - 0.5);
+    EXPECT_TRUE(fs::exists(staging)) << "not before a whole spell after the last step";
+    clock.advance(0.5);
+    EXPECT_TRUE(testing::runMainUntil([&] { return !fs::exists(staging); }));
+}
+
 // A launch on trial that quits in order before it ran notes so, and its replaced version stays.
 TEST_F(TrialLaunchTest, ALaunchOnTrialThatQuitsBeforeItRanNotesItsQuit) {
     leaveUnfinishedTrial();
