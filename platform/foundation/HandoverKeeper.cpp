@@ -28,6 +28,10 @@ double now() {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
+// How long a copy asked to end is given to quit in order: within the old copy's own grace, so that the
+// keeper still ends all below it before the old copy kills its group.
+constexpr double quitGrace = Handover::endingGrace / 2;
+
 int milliseconds(double seconds) {
     return static_cast<int>(std::clamp(std::ceil(seconds * 1000), 0.0, static_cast<double>(INT_MAX)));
 }
@@ -118,20 +122,22 @@ void endEverythingBelow() {
 
 void keep(const Held& held) {
     ::signal(SIGPIPE, SIG_IGN);
-    sigset_t ending;
-    sigemptyset(&ending);
+    sigset_t endingSignals;
+    sigemptyset(&endingSignals);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaddset(&ending, signal);
+        sigaddset(&endingSignals, signal);
     }
-    ::sigprocmask(SIG_BLOCK, &ending, nullptr);
-    const int signals = ::signalfd(-1, &ending, SFD_CLOEXEC);
+    ::sigprocmask(SIG_BLOCK, &endingSignals, nullptr);
+    const int signals = ::signalfd(-1, &endingSignals, SFD_CLOEXEC);
     const int copy = static_cast<int>(::syscall(SYS_pidfd_open, held.copy, 0));
     int words = held.words;
     bool cameUp = false;
+    // Asked to end: the copy is asked in turn and given until the deadline to quit in order.
+    bool ending = false;
     double deadline = 0;
     std::string heard;
     while (true) {
-        int timeout = cameUp ? milliseconds(deadline - now()) : -1;
+        int timeout = cameUp || ending ? milliseconds(deadline - now()) : -1;
         if (copy < 0) {
             timeout = timeout < 0 ? 100 : std::min(timeout, 100);
         }
@@ -140,8 +146,15 @@ void keep(const Held& held) {
             break;
         }
         if ((watched[1].revents & POLLIN) != 0) {
-            endEverythingBelow();
-            ::_exit(0);
+            signalfd_siginfo received{};
+            (void)!::read(signals, &received, sizeof received);
+            if (!ending) {
+                // As the copy would quit were the request its own (a logout sends it to both): what it
+                // writes as it goes is kept, and an update on trial stays on trial.
+                ending = true;
+                deadline = now() + quitGrace;
+                ::kill(held.copy, SIGTERM);
+            }
         }
         if ((watched[0].revents & (POLLIN | POLLHUP)) != 0) {
             char piece[64];
@@ -162,8 +175,10 @@ void keep(const Held& held) {
                 // The old copy's read ends with the word: nothing below this process holds its pipe.
                 ::dup2(STDERR_FILENO, STDOUT_FILENO);
                 cameUp = true;
-                deadline = now() + held.timing.ranWithin;
-            } else if (word == ranWord || word == quitsWord) {
+                if (!ending) {
+                    deadline = now() + held.timing.ranWithin;
+                }
+            } else if ((word == ranWord || word == quitsWord) && !ending) {
                 ::_exit(0);
             }
         }
@@ -174,14 +189,20 @@ void keep(const Held& held) {
             ::waitid(P_PID, static_cast<id_t>(held.copy), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
             info.si_pid == held.copy) {
             endEverythingBelow();
+            if (ending) {
+                ::_exit(0);
+            }
             if (!cameUp) {
                 // The old copy stays, as it never heard the word.
                 endAsTheCopyDid(failureOf(info));
             }
             startAgain(held, failureOf(info));
         }
-        if (cameUp && now() >= deadline) {
+        if ((cameUp || ending) && now() >= deadline) {
             endEverythingBelow();
+            if (ending) {
+                ::_exit(0);
+            }
             startAgain(held,
                        {Handover::Failure::Kind::hung, static_cast<int>(std::lround(held.timing.ranWithin))});
         }

@@ -27,8 +27,9 @@ struct Held {
 // The keeper's life, in the process the old copy started, which reaps everything below it: relays the
 // copy's word that it came up on its standard output, lets go once the copy ran or quits in order, and
 // ends everything below it should the copy end, die or hang before that, then becomes the program it
-// was given to start again. Asked to end (SIGTERM, SIGINT, SIGHUP), it ends everything below it and
-// itself. It never returns.
+// was given to start again. Asked to end (SIGTERM, SIGINT, SIGHUP), it asks the copy to end, gives it
+// a moment to quit in order, then ends everything below it and itself, starting nothing. It never
+// returns.
 [[noreturn]] void keep(const Held& held);
 
 // Ends every process below this one, in any group or session, and reaps each, until none is left.

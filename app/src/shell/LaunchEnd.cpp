@@ -6,8 +6,7 @@ void LaunchEnd::start(double quietSpell, std::function<void()> ran) {
     if (timer_) {
         return;
     }
-    timer_ = platform::Timer::make(quietSpell, false,
-                                   [ran = std::move(ran)](platform::Timer&) { ran(); });
+    timer_ = platform::Timer::make(quietSpell, false, [ran = std::move(ran)](platform::Timer&) { ran(); });
     platform::RunLoop::main().add(timer_, quietSpell, platform::RunLoopModes::common());
 }
 

@@ -221,10 +221,10 @@ TEST_F(TrialLaunchTest, TheQuietSpellStartsOnceTheLastStepRanHoweverLongTheSteps
     write(staging / "trial.json", R"({"version": "1.3", "replaces": "1.2", "quit": true})");
     const double spell = platform::Handover::Timing{}.quietSpell;
     AppDelegate::shared().setHooks({.timing = {}, .beforeStep = [this, spell](std::string_view step) {
-        if (step == AppDelegate::launchStepNames().back()) {
-            clock.advance(spell + 1, platform::ManualClock::Main::blocked);
-        }
-    }});
+                                        if (step == AppDelegate::launchStepNames().back()) {
+                                            clock.advance(spell + 1, platform::ManualClock::Main::blocked);
+                                        }
+                                    }});
     launch({});
     EXPECT_TRUE(fs::exists(staging)) << "not as the steps end";
     clock.advance(spell - 0.5);
