@@ -28,10 +28,13 @@ namespace fs = std::filesystem;
 class AppRelaunchTest : public testing::AppCopiesTest {
 protected:
     void SetUp() override { useTiming(0.5, 60); }
+    // Every keeper a relaunch started ended and was reaped while this test's platform watches it: one
+    // that ended later would be left to no one.
     void TearDown() override {
-        EXPECT_TRUE(testing::runMainUntil([] { return testing::unreapedChildren().empty(); }, 60))
-            << "every copy a relaunch started was reaped: " << testing::unreapedChildren().size() << " left, "
-            << (testing::unreapedChildren().empty() ? "" : testing::unreapedChildren().front().name);
+        EXPECT_TRUE(testing::runMainUntil(
+            [] { return testing::livingChildren().empty() && testing::unreapedChildren().empty(); }, 60))
+            << testing::livingChildren().size() << " running, " << testing::unreapedChildren().size()
+            << " not reaped";
     }
 
     // Starts the relaunch as the app does, on the main thread, with nothing to start again, and runs
