@@ -119,11 +119,6 @@ TEST_F(HandoverTest, HowACopyEndedReadsBackFromTheArgumentsOfTheProgramStartedAg
     }
 }
 
-// A keeper with nothing to start again ends everything below it, a helper in a session of its own
-// among them, once its copy ends before it ran, and then ends as its copy did, for whoever waits for it:
-// the old copy hears the word only when the copy said it; a copy that ran or quits in order is let go,
-// with all it started. A keeper asked to end (as a logout asks it) first asks its copy, which quits in
-// order, and then ends all below it and itself, starting nothing.
 // Starts this test afresh as a copy that acts as `how`, leaving its pids in `helperFile`; with `again`,
 // its keeper is given this test program to start again, which then runs the same test.
 Process::Launched launchCopy(const std::string& how, const std::filesystem::path& helperFile,
@@ -142,7 +137,7 @@ Process::Launched launchCopy(const std::string& how, const std::filesystem::path
     }
     auto launched = Process::launch(options);
     EXPECT_TRUE(launched);
-    return std::move(*launched);
+    return launched ? std::move(*launched) : Process::Launched{};
 }
 
 // The pids a copy left: the helper's, then its own.
@@ -155,6 +150,11 @@ std::pair<int, int> pidsIn(const std::filesystem::path& helperFile) {
     return {helper, copy};
 }
 
+// A keeper with nothing to start again ends everything below it, a helper in a session of its own
+// among them, once its copy ends before it ran, and then ends as its copy did, for whoever waits for it:
+// the old copy hears the word only when the copy said it; a copy that ran or quits in order is let go,
+// with all it started. A keeper asked to end (as a logout asks it) first asks its copy, which quits in
+// order, and then ends all below it and itself, starting nothing.
 TEST_F(HandoverTest, AKeeperEndsAllBelowItsCopyThatDidNotRunAndThenEndsAsItDid) {
     if (const char* how = std::getenv("MARLET_KEEPER_COPY")) {
         runCopy(how);
