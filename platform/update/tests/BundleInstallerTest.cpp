@@ -232,7 +232,8 @@ TEST_F(BundleInstallerTest, ATrialEndsOnlyByItsNoteAndThenItsFolderIsALeftover) 
 }
 
 // A version kept aside names its folder as far as a name may hold it: what a name may not hold (a
-// slash, a blank) is left out; the version itself is in the note.
+// slash, a blank, a sign beside the letters and digits) is left out, and a long one ends at 64
+// characters; the version itself is in the note.
 TEST_F(BundleInstallerTest, AVersionKeptAsideNamesItsFolderAsFarAsANameMayHoldIt) {
     struct Case {
         std::string version;
@@ -242,6 +243,9 @@ TEST_F(BundleInstallerTest, AVersionKeptAsideNamesItsFolderAsFarAsANameMayHoldIt
         {"1.4-beta_2", ".marlet-failed-update-1.4-beta_2"},
         {"1.4/../x", ".marlet-failed-update-1.4_.._x"},
         {"2 rc", ".marlet-failed-update-2_rc"},
+        {"09AZaz", ".marlet-failed-update-09AZaz"},
+        {"/:@[`{", ".marlet-failed-update-______"},
+        {std::string(70, '7'), ".marlet-failed-update-" + std::string(64, '7')},
         {"", ".marlet-failed-update-unknown"},
     };
     for (const Case& c : cases) {
