@@ -1,42 +1,38 @@
 // The memory Marlet holds at rest as a person's app rests: the real app launched in a fresh home folder
 // past its first run, as `scripts/run --launch` starts it (so it installs its taps and plays its launch
 // arrival instead of waiting at the first run's download question), measured once its layout models
-// and spelling data are read and its resident size has stopped moving (longer than the presence
-// holds the GPU after its last frame), then quit with SIGTERM; with the presence's drop, and with the
+// and spelling data are read, the settings window it drew ahead once idle after its launch is let go
+// again and its resident size has stopped moving (longer than the presence holds the GPU after its
+// last frame), then quit with SIGTERM; with the presence's drop, and with the
 // presence style set to the bar icon. Each figure is the median over the iterations, in MiB: all
 // resident pages, the anonymous ones (the heap), the file-backed ones (code and mapped files, shared
 // with other processes) and the proportional set size, which divides the shared pages among the
 // processes using them.
 
+#include "bench/e2e/LaunchHome.hpp"
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "tests/support/FinishedFirstRun.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "tests/support/ResidentAtRest.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
 using marlet::testing::ResidentAtRest;
 
 // One launch in a fresh home past its first run, measured once it has settled.
 std::optional<ResidentAtRest> launchAndMeasure(bool barIcon, std::string& failure) {
     marlet::testing::TempHome home;
-    if (barIcon) {
-        fs::create_directories(home.path() / "Library/Preferences");
-        std::ofstream(home.path() / "Library/Preferences/com.marlet.json")
-            << R"({"presenceStyle": "barIcon"})";
-    }
-    marlet::testing::finishFirstRunOfInstalledApp(home.path());
-    return ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home.path(), failure);
+    marlet::bench::readyForLaunch(home.path(), barIcon);
+    return ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home.path(),
+                                   marlet::PrefsWindow::aheadAfterLaunch + marlet::PrefsWindow::aheadHeld, failure);
 }
 
 double median(std::vector<double> values) {

@@ -1,3 +1,4 @@
+#include "bench/settings/FrameTiming.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/window/MeetingsView.hpp"
 #include "platform/runtime/ManualClock.hpp"
@@ -8,21 +9,24 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace marlet;
 
 namespace {
 
-// A thousand stored meetings of ten minutes, each with a transcript of about 2 KB and notes.
-struct ThousandMeetings {
+// Stored meetings of ten minutes, each with a transcript of about 2 KB and notes: a thousand, or as
+// many as `count` says.
+struct StoredMeetings {
     marlet::testing::TempHome home;
-    platform::Platform platform{std::make_shared<platform::ManualClock>()};
+    std::optional<platform::Platform> platform{std::in_place, std::make_shared<platform::ManualClock>()};
     std::filesystem::path root = home.path() / "Meetings";
 
-    ThousandMeetings() {
-        for (int i = 0; i < 1000; ++i) {
+    explicit StoredMeetings(int count = 1000) {
+        for (int i = 0; i < count; ++i) {
             char name[64];
             std::snprintf(name, sizeof name, "2026-%02d-%02d %02d-%02d call %d", 1 + i / 300, 1 + i / 10 % 28,
                           i % 24, i % 60, i);
@@ -41,7 +45,21 @@ struct ThousandMeetings {
             std::ofstream(folder.url / "notes.md") << "# Заметки\n\n- решили перенести релиз\n";
         }
     }
+    // A launch: a new process knows nothing of the records yet.
+    void relaunch() {
+        platform.reset();
+        platform.emplace(std::make_shared<platform::ManualClock>());
+    }
+    // Every file below the root by name, with its identity: what opening the window must leave.
+    std::map<std::string, platform::FileIdentity> files() const {
+        std::map<std::string, platform::FileIdentity> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            found.emplace(entry.path().string(), platform::FileIdentity::of(entry.path()));
+        }
+        return found;
+    }
 };
+using ThousandMeetings = StoredMeetings;
 
 std::shared_ptr<platform::ui::HostingWindow> meetingsWindow(MeetingsState& st) {
     return platform::ui::HostingWindow::make({.frame = {{0, 0}, {940, 580}}},
@@ -60,6 +78,41 @@ void BM_OpenOnAThousandMeetings(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenOnAThousandMeetings)->Unit(benchmark::kMillisecond);
+
+// The window's first opening after a launch over three hundred meetings: the main thread's list of
+// the meetings, and nothing written beside their records. A frame's 16 ms is what its first pass is
+// held against. `readAhead`: the launch's housekeeping has read the records off the main thread
+// (untimed), else the opening reads them all.
+void firstOpeningOn300Meetings(benchmark::State& state, bool readAhead) {
+    StoredMeetings setting(300);
+    const auto before = setting.files();
+    marlet::bench::timeEach(
+        state,
+        [&] {
+            MeetingsState st(setting.root);
+            st.reload();
+            benchmark::DoNotOptimize(st.rows.get().size());
+        },
+        [&] {
+            setting.relaunch();
+            if (readAhead) {
+                MeetingStore::readRecordsAhead(setting.root);
+            }
+        });
+    if (setting.files() != before) {
+        state.SkipWithError("opening the window wrote a file");
+    }
+}
+
+void BM_FirstOpeningOn300Meetings(benchmark::State& state) {
+    firstOpeningOn300Meetings(state, true);
+}
+BENCHMARK(BM_FirstOpeningOn300Meetings)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FirstOpeningOn300MeetingsUnread(benchmark::State& state) {
+    firstOpeningOn300Meetings(state, false);
+}
+BENCHMARK(BM_FirstOpeningOn300MeetingsUnread)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A search that matches only inside the documents, first with every document read, then again from
 // the kept texts.

@@ -1,9 +1,10 @@
 // What a person meets the first time after a launch: the settings window's first show, and each
 // page's first visit, each in a process of its own that has drawn nothing before, so that every sample
-// is a first iteration: its fonts, text layouts, shadows, masks and fresh pages all cold. Each sample
+// is a first iteration: its fonts, text layouts, shadows, masks and fresh pages all cold but what the
+// app draws ahead once idle after its launch (the settings window's first page, hidden). Each sample
 // is a child forked from this program, which itself draws nothing; the child builds its setting
-// (untimed, as the app's launch would), times the step, its layout and its draw at 2× and the page
-// faults of the whole, and writes them back. Notes the median and the 95th and 99th percentiles of
+// (untimed, as the app's launch would, and as idle after it), times the step, its layout and its draw
+// at 2× and the page faults of the whole, and writes them back. Notes the median and the 95th and 99th percentiles of
 // each over the samples.
 #include "bench/settings/PageSwitchSetting.hpp"
 #include "platform/foundation/HeapMemory.hpp"
@@ -149,6 +150,11 @@ void timeInFreshProcesses(benchmark::State& state, const char* firstName, const 
     state.counters["faults_median"] = bench::percentile(faults, 0.5);
 }
 
+bool idleAfterLaunch(PageSwitchSetting& setting) {
+    setting.idleAfterLaunch();
+    return true;
+}
+
 // The window shown on home, from `show` to its first frame.
 bool showHome(PageSwitchSetting& setting) {
     setting.window().show(V4Page::home);
@@ -159,6 +165,7 @@ bool showHome(PageSwitchSetting& setting) {
 // Ready for the page's first visit: the window on home with every rail entry shown, drawn once, and
 // for home itself another page; then the person's pause before the click.
 bool readyToVisit(PageSwitchSetting& setting, V4Page page) {
+    setting.idleAfterLaunch();
     setting.showHome();
     if (page != V4Page::home) {
         setting.pause();
@@ -186,8 +193,7 @@ const bool freshProcessRegistered = [] {
     constexpr int samples = 20;
     benchmark::RegisterBenchmark("BM_SettingsFirstShowInFreshProcess",
                                  [](benchmark::State& state) {
-                                     timeInFreshProcesses(
-                                         state, "build", [](PageSwitchSetting&) { return true; }, showHome);
+                                     timeInFreshProcesses(state, "build", idleAfterLaunch, showHome);
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)

@@ -1,7 +1,8 @@
 // The app's own settings window against the 16 ms of one frame, with the state it reloads from a
-// seeded home: the first show, from `show` to the first frame drawn at 2×, its build, layout and draw
-// timed apart; and a click on each page's rail entry to that page laid out and drawn at 2×, on the
-// page's first visit in a fresh window and on a revisit. Each notes the median and the 95th and 99th
+// seeded home: the first show, from `show` to the first frame drawn at 2× with nothing drawn before
+// it, its build, layout and draw timed apart; and a click on each page's rail entry to that page laid
+// out and drawn at 2×, on the page's first visit in a fresh window, shown as after the app's launch,
+// and on a revisit. Each notes the median and the 95th and 99th
 // percentiles of its wall time, and of its layout and its draw alone.
 #include "bench/settings/PageSwitchSetting.hpp"
 #include "settings/V4Page.hpp"
@@ -35,8 +36,9 @@ void pageSwitchFirstShow(benchmark::State& state) {
     phases.note(state, "build");
 }
 
-// A click on the page's rail entry; on a first visit in a fresh window each time, else after the
-// page was shown once and home again.
+// A click on the page's rail entry; on a first visit in a fresh window each time, shown as after the
+// app's launch (which drew its first page ahead once idle), else after the page was shown once and home
+// again.
 void pageSwitchTo(benchmark::State& state, V4Page page, bool firstVisit) {
     std::unique_ptr<PageSwitchSetting> setting;
     PageSwitchPhases phases;
@@ -46,6 +48,7 @@ void pageSwitchTo(benchmark::State& state, V4Page page, bool firstVisit) {
         if (firstVisit || !setting) {
             setting.reset();
             setting = std::make_unique<PageSwitchSetting>();
+            setting->idleAfterLaunch();
             setting->showHome();
             if (page == V4Page::home || !firstVisit) {
                 setting->clickAt(*setting->railEntry(away));

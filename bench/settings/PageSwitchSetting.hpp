@@ -57,6 +57,11 @@ struct PageSwitchSetting {
             host().screenPoint({f.minX() + f.size.width / 2, f.minY() + f.size.height / 2}));
         clock->runUntilIdle();
     }
+    // As after the app's launch, once it is idle: the window's first page drawn ahead hidden.
+    void idleAfterLaunch() {
+        window().drawAheadAfterLaunch();
+        clock->advance(PrefsWindow::aheadAfterLaunch + 1);
+    }
     // The window on home with every rail entry shown, drawn once.
     void showHome() {
         window().show(V4Page::home);

@@ -84,18 +84,25 @@ struct OpenWindows {
         benchmark::DoNotOptimize(settings->render(2));
         benchmark::DoNotOptimize(meetingsWindow->render(2));
     }
+    // Both on screen, as the person has them.
+    void show() {
+        settings->window().orderFront();
+        meetingsWindow->window().orderFront();
+    }
 };
 
 } // namespace
 
 // Light to dark and back, one switch per iteration, both windows drawn again after each, and each
-// after the person's pause (untimed), in which the settings window draws ahead at idle as it does in
-// the app.
+// after the person's pause (untimed), in which the windows draw ahead at idle as they do in the app:
+// the settings window what it may show next, and both, as its Appearance page shows, themselves in
+// the other scheme.
 static void BM_ThemeChangeRedrawsTheOpenWindows(benchmark::State& state) {
     OpenWindowsSetting setting;
     ui::Hosting::current().setSystemColorScheme(ui::ColorScheme::light);
     Appearance::select(AppAppearance::light);
     OpenWindows windows(setting);
+    windows.show();
     windows.settings->setDrawAhead([&setting] {
         return V4DrawAhead::views(setting.v4, setting.st, [&setting](V4State& v4) {
             return ui::View(V4Root{&setting.st, &v4, nullptr, &setting.local});

@@ -1,5 +1,5 @@
 // The statistics page over five seeded years, against the 16 ms of one frame: the month snapshot and
-// its page model, the whole page laid out and drawn at 2×, the page's top as a 900 by 640 window's
+// its page model, the whole page laid out and drawn at 2× (first as after the app's launch), the page's top as a 900 by 640 window's
 // scroll view first shows it and as each frame of a scroll through it redraws it (the cards' kept
 // layers composited again), and the 60-month bar chart; the baselines are blank bitmaps of the page's
 // and the window's sizes at the same scale.
@@ -13,7 +13,10 @@
 #include "platform/ui/Node.hpp"
 #include "platform/ui/ScrollState.hpp"
 #include "platform/ui/ScrollView.hpp"
+#include "platform/ui/render/DrawingCaches.hpp"
 #include "platform/ui/Shape.hpp"
+#include "settingswindow/V4Local.hpp"
+#include "settingswindow/V4Root.hpp"
 #include "settingswindow/stats/V4BarChart.hpp"
 #include "settingswindow/stats/V4StatsPage.hpp"
 #include "stats/MonthlyStats.hpp"
@@ -79,7 +82,17 @@ static void BM_PageModelOfFiveYears(benchmark::State& state) {
 }
 BENCHMARK(BM_PageModelOfFiveYears)->Unit(benchmark::kMillisecond);
 
+// Its first iteration is the page's first drawing as the app meets it: in a process that has drawn
+// text before (the settings window's first page, which the app draws ahead once idle after its launch,
+// then lets go), so the fonts it loaded and the text machinery stay, and nothing else drawn is kept.
 static void BM_PageLayoutAndDrawAt2x(benchmark::State& state) {
+    {
+        PageBenchSetting before;
+        V4Local local{V4Local::Effects{[] {}, [] {}}};
+        ui::ImageRenderer firstPage(V4Root{&before.st, &before.v4, nullptr, &local});
+        benchmark::DoNotOptimize(firstPage.render(V4State::windowSize, 2, ui::Color::windowBackground()));
+        ui::DrawingCaches::release();
+    }
     pageBenchDraw(state, pageBenchSize, pageBenchPage);
 }
 BENCHMARK(BM_PageLayoutAndDrawAt2x)->Unit(benchmark::kMillisecond);

@@ -82,6 +82,8 @@ std::string DefaultsError::message() const {
         return text + "not saved (" + (file ? file->message() : "") + ")";
     case Kind::settling:
         return text + "being written by another program, not read yet";
+    case Kind::held:
+        return text + "being written by another program; the change is kept beside it, not saved yet";
     case Kind::damagedKeys:
         return text + Text::joined(keys, ", ") + " " + detail + "; " +
                (file ? "no copy of the file was kept (" + file->message() + ")"
@@ -136,15 +138,23 @@ bool Defaults::Value::operator==(const Value& other) const {
 Defaults::Defaults(DefaultsStore& store, std::shared_ptr<DefaultsDomain> domain, bool readOnly)
     : store_(&store), domain_(std::move(domain)), readOnly_(readOnly) {}
 
+namespace {
+
+SettledRead::Whose whoseFor(bool readOnly) {
+    return readOnly ? SettledRead::Whose::others : SettledRead::Whose::own;
+}
+
+} // namespace
+
 std::expected<Defaults, DefaultsError> Defaults::make(std::string_view name, bool readOnly) {
     DefaultsStore& store = DefaultsStore::current();
-    auto domain = store.domain(name);
+    auto domain = store.domain(name, whoseFor(readOnly));
     if (!domain) {
         return std::unexpected(domain.error());
     }
     Defaults defaults(store, std::move(*domain), readOnly);
     if (!readOnly && name != globalDomain) {
-        defaults.global_ = *store.domain(globalDomain);
+        defaults.global_ = *store.domain(globalDomain, SettledRead::Whose::others);
     }
     return defaults;
 }
@@ -168,17 +178,14 @@ const std::string& Defaults::domain() const {
 template <class Convert>
 auto Defaults::lookup(std::string_view key, Convert convert, DefaultsDomain** found) const
     -> decltype(convert(std::declval<const Value&>())) {
-    if (readOnly_) {
-        store_->refreshIfChanged(*domain_);
-    }
-    if (auto value = store_->find(*domain_, key, convert, !readOnly_)) {
+    if (auto value = store_->find(*domain_, key, convert)) {
         if (found) {
             *found = domain_.get();
         }
         return std::move(*value);
     }
     if (global_) {
-        if (auto value = store_->find(*global_, key, convert)) {
+        if (auto value = store_->find(*global_, key, convert, true)) {
             if (found) {
                 *found = global_.get();
             }
@@ -277,6 +284,9 @@ std::expected<void, DefaultsError> Defaults::set(std::string_view key, Value val
     if (!Text::isValidUtf8(key) || !isStorable(value)) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::invalidValue, domain(), {}, {}, {}});
     }
+    if (store_->holds(*domain_, key, value)) {
+        return {};
+    }
     return store_->write(*domain_, [&](Dictionary& values) -> std::vector<std::string> {
         auto it = values.find(key);
         if (it != values.end() && it->second == value) {
@@ -290,6 +300,9 @@ std::expected<void, DefaultsError> Defaults::set(std::string_view key, Value val
 std::expected<void, DefaultsError> Defaults::remove(std::string_view key) {
     if (readOnly_) {
         return std::unexpected(DefaultsError{DefaultsError::Kind::readOnly, domain(), {}, {}, {}});
+    }
+    if (store_->holds(*domain_, key, std::nullopt)) {
+        return {};
     }
     // A key whose stored value did not read is removed too: the person changed it.
     return store_->write(*domain_,
@@ -305,7 +318,7 @@ std::expected<void, DefaultsError> Defaults::remove(std::string_view key) {
 }
 
 std::expected<Defaults::Dictionary, DefaultsError> Defaults::persistentDomain(std::string_view name) const {
-    auto domain = store_->domain(name);
+    auto domain = store_->domain(name, whoseFor(readOnly_));
     if (!domain) {
         return std::unexpected(domain.error());
     }
@@ -320,7 +333,7 @@ std::expected<void, DefaultsError> Defaults::setPersistentDomain(std::string_vie
         return std::unexpected(
             DefaultsError{DefaultsError::Kind::invalidValue, std::string(name), {}, {}, {}});
     }
-    auto domain = store_->domain(name);
+    auto domain = store_->domain(name, SettledRead::Whose::own);
     if (!domain) {
         return std::unexpected(domain.error());
     }

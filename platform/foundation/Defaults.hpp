@@ -35,6 +35,8 @@ struct DefaultsError {
         damagedKeys,   // `keys` did not read (the others did); the file was copied to `setAside`
         settling,      // another program is writing the file and nothing of it is known yet; the
                        // changes made meanwhile are written once it settles
+        held,          // the change holds, and is kept beside the file another program is writing;
+                       // it is saved once that file settles, not yet
     };
 
     Kind kind;
@@ -51,8 +53,11 @@ struct DefaultsError {
 // The user defaults: typed settings in named domains, one JSON file per domain under
 // "~/Library/Preferences", replaced atomically on every change. A key whose stored value does not
 // read is absent and spoils no other: it stays in the file as it was until it is set or removed,
-// and a copy of the file is kept once beside it. A read of a writable domain that
-// finds nothing falls back to the global domain. Reading a value as another type gives nothing,
+// and a copy of the file is kept once beside it. A read of a writable domain that finds nothing falls
+// back to the global domain, which is the system's: read as another application's domain, once and
+// again after this process saved it. Each file is read and written through its SettledRead: a change
+// made while another program writes the file is held beside it, and `set` says so (`held`); news of
+// another program's change comes on the main thread. Reading a value as another type gives nothing,
 // except that integers and doubles read as each other when the value is exact. An integer in the
 // file beyond the 64-bit signed range is kept as the nearest double.
 class Defaults {
@@ -123,7 +128,7 @@ public:
     // A writable domain by name, with the global domain behind it.
     static std::expected<Defaults, DefaultsError> suite(std::string_view domain);
     // Another application's domain, read only and without the global domain; it is read again
-    // whenever its file changed.
+    // whenever its file changed, and its file is never copied, watched, set aside or written.
     static std::expected<Defaults, DefaultsError> foreign(std::string_view domain);
 
     const std::string& domain() const;
@@ -145,8 +150,9 @@ public:
     std::expected<void, DefaultsError> set(std::string_view key, Value value);
     std::expected<void, DefaultsError> remove(std::string_view key);
 
-    // One domain's own keys, without the global domain. A domain without a file is empty; one
-    // that cannot be read, or whose file was found corrupt and not written since, is an error.
+    // One domain's own keys, without the global domain, read as this handle's domain is: Marlet's
+    // own, or through a read-only handle another application's. A domain without a file is empty;
+    // one that cannot be read, or whose file was found corrupt and not written since, is an error.
     std::expected<Dictionary, DefaultsError> persistentDomain(std::string_view name) const;
     // Replaces a domain's keys as one write.
     std::expected<void, DefaultsError> setPersistentDomain(std::string_view name, Dictionary values);
@@ -167,7 +173,9 @@ private:
 
     DefaultsStore* store_;
     std::shared_ptr<DefaultsDomain> domain_;
-    std::shared_ptr<DefaultsDomain> global_; // null for read-only domains and the global domain itself
+    // Read as the system's, which Marlet does not write; null for read-only domains and the global
+    // domain itself.
+    std::shared_ptr<DefaultsDomain> global_;
     bool readOnly_;
 };
 

@@ -4,7 +4,9 @@
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/foundation/Text.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/runtime/Thread.hpp"
 
 #include <cmath>
 
@@ -242,6 +244,13 @@ bool decodesAsDomain(std::string_view text) {
     return decodeDomain(text, syntax).has_value();
 }
 
+// How many keys a domain's file holds, those that did not read included, counted without reading
+// their values.
+std::size_t valuesInDomain(std::string_view text) {
+    auto container = splitJsonContainer(text);
+    return container ? container->parts.size() : 0;
+}
+
 // The keys whose value differs between two versions of a domain's values.
 std::vector<std::string> keysChanged(const Dictionary& before, const Dictionary& after) {
     std::vector<std::string> keys;
@@ -259,6 +268,54 @@ std::vector<std::string> keysChanged(const Dictionary& before, const Dictionary&
     return keys;
 }
 
+// The changes not yet in a domain's file, as they are held beside it: the values set, and the keys
+// removed.
+std::string encodePending(const std::map<std::string, std::optional<Value>, std::less<>>& pending) {
+    Dictionary set;
+    Json removed = Json::array();
+    for (const auto& [key, value] : pending) {
+        if (value) {
+            set.insert_or_assign(key, *value);
+        } else {
+            removed.push_back(key);
+        }
+    }
+    return dumpJson(Json{{"set", encodeMembers(set)}, {"removed", std::move(removed)}}, 2);
+}
+
+std::map<std::string, std::optional<Value>, std::less<>> decodePending(std::string_view text) {
+    std::map<std::string, std::optional<Value>, std::less<>> pending;
+    auto json = parseJson(text);
+    if (!json || !json->is_object()) {
+        return pending;
+    }
+    if (const Json* set = json->contains("set") ? &(*json)["set"] : nullptr; set && set->is_object()) {
+        if (auto members = decodeMembers(*set)) {
+            for (auto& [key, value] : *members) {
+                pending.insert_or_assign(key, std::move(value));
+            }
+        }
+    }
+    if (const Json* removed = jsonArray(*json, "removed")) {
+        for (const auto& key : *removed) {
+            if (key.is_string()) {
+                pending.insert_or_assign(key.get<std::string>(), std::nullopt);
+            }
+        }
+    }
+    return pending;
+}
+
+// Runs `post` on the main thread: there at once, from elsewhere as the main loop's next work, so that
+// whoever hears news of the settings hears it where the interface is.
+void onMain(std::function<void()> post) {
+    if (Thread::isMainThread() || !Platform::exists()) {
+        post();
+    } else {
+        DispatchQueue::main().async(std::move(post));
+    }
+}
+
 } // namespace
 
 Json Defaults::Value::json() const {
@@ -271,18 +328,26 @@ DefaultsStore& DefaultsStore::current() {
     return Platform::current().shared<DefaultsStore>();
 }
 
-std::expected<std::shared_ptr<DefaultsDomain>, DefaultsError> DefaultsStore::domain(std::string_view name) {
+std::expected<std::shared_ptr<DefaultsDomain>, DefaultsError>
+DefaultsStore::domain(std::string_view name, SettledRead::Whose whose) {
     if (!isValidDomainName(name)) {
         return std::unexpected(
             DefaultsError{DefaultsError::Kind::invalidDomain, std::string(name), {}, {}, {}});
     }
     std::lock_guard lock(mutex_);
-    auto it = domains_.find(name);
+    auto key = std::pair(whose, std::string(name));
+    auto it = domains_.find(key);
     if (it == domains_.end()) {
         auto file = folder_ / (std::string(name) + ".json");
-        auto made = std::make_shared<DefaultsDomain>(
-            std::string(name), file, SettledRead::Options{file, maximumDomainBytes, decodesAsDomain});
-        it = domains_.emplace(std::string(name), std::move(made)).first;
+        SettledRead::Options options{file, maximumDomainBytes, decodesAsDomain};
+        options.whose = whose;
+        options.values = valuesInDomain;
+        auto& saves = saves_[std::string(name)];
+        if (!saves) {
+            saves = std::make_shared<std::atomic<std::uint64_t>>(0);
+        }
+        auto made = std::make_shared<DefaultsDomain>(std::string(name), file, std::move(options), saves);
+        it = domains_.emplace(std::move(key), std::move(made)).first;
     }
     return it->second;
 }
@@ -293,63 +358,69 @@ DefaultsStore::~DefaultsStore() {
     }
 }
 
-void DefaultsStore::ensureLoaded(DefaultsDomain& domain, bool mayMoveFile) {
+void DefaultsStore::ensureLoaded(DefaultsDomain& domain) {
+    bool heldToWrite = false;
     {
         std::unique_lock lock(domain.mutex);
         if (!domain.loaded && !domain.failure) {
-            loadLocked(domain, mayMoveFile);
+            loadLocked(domain);
+            heldToWrite = domain.loaded && domain.own() && !domain.settling && !domain.pending.empty();
         }
+    }
+    std::vector<std::string> changed;
+    if (heldToWrite) {
+        (void)save(
+            domain, [](Dictionary&) { return std::vector<std::string>{}; }, changed);
     }
     announce(domain);
 }
 
-void DefaultsStore::loadLocked(DefaultsDomain& domain, bool mayMoveFile) {
-    if (!mayMoveFile) {
+void DefaultsStore::loadLocked(DefaultsDomain& domain) {
+    if (!domain.own()) {
         domain.identity = FileIdentity::of(domain.file);
+    } else if (!domain.loaded && domain.pending.empty()) {
+        // What an earlier run changed while the file was being written is the person's: laid over it.
+        if (auto held = domain.onDisk.held()) {
+            domain.pending = decodePending(*held);
+        }
     }
-    takeLocked(domain, domain.onDisk.read(mayMoveFile ? SettledRead::Whose::own : SettledRead::Whose::others),
-               mayMoveFile);
+    takeLocked(domain, domain.onDisk.read());
 }
 
-void DefaultsStore::takeLocked(DefaultsDomain& domain, const SettledRead::Found& found, bool own) {
-    using Kind = SettledRead::Found::Kind;
-    switch (found.kind) {
-    case Kind::decoded:
-        return baseLocked(domain, found.text, own);
-    case Kind::missing:
-        // A file gone after it was read is no "no values": what is held is written back.
-        if (!own || !domain.loaded) {
-            baseLocked(domain, "{}", own);
+void DefaultsStore::takeLocked(DefaultsDomain& domain, const SettledRead::Found& found) {
+    using Base = SettledRead::Answer::Base;
+    const auto answer = SettledRead::answer(found, !domain.loaded);
+    switch (answer.base) {
+    case Base::text:
+        baseLocked(domain, answer.text);
+        break;
+    case Base::empty:
+        baseLocked(domain, "{}");
+        break;
+    case Base::unknown:
+        if (found.is(SettledRead::Found::Kind::unsettled)) {
+            // The whole domain is no empty one but not known: its keys read as absent meanwhile.
+            baseLocked(domain, "{}");
+            domain.failure = failureOf(DefaultsError::Kind::settling, domain);
         }
-        return;
-    case Kind::unsettled:
-        // Nothing of a file mid-write is taken; a first read starts from the last good copy, or from
-        // nothing known, and the file is watched until it settles.
-        if (!domain.loaded) {
-            baseLocked(domain, found.lastGood.value_or("{}"), false);
-            if (!found.lastGood && own) {
-                domain.failure = failureOf(DefaultsError::Kind::settling, domain);
-            }
-        }
-        if (own && !domain.settling) {
-            domain.settling = true;
-            domain.onDisk.whenSettled(
-                [this, weak = domain.weak_from_this()](const SettledRead::Found& settledAs) {
-                    if (auto held = weak.lock()) {
-                        settled(held, settledAs);
-                    }
-                });
-        }
-        return;
-    case Kind::unreadable:
-        return unreadableLocked(domain, *found.error, own);
-    case Kind::setAside:
-    case Kind::undecodable:
-        return;
+        break;
+    case Base::held:
+        break;
+    }
+    if (found.is(SettledRead::Found::Kind::unreadable)) {
+        unreadableLocked(domain, *found.error);
+    }
+    if (answer.changes == SettledRead::Answer::Changes::held && domain.own() && !domain.settling) {
+        domain.settling = domain.onDisk.whenSettled(
+            [this, weak = domain.weak_from_this()](const SettledRead::Found& settledAs) {
+                if (auto held = weak.lock()) {
+                    settled(held, settledAs);
+                }
+            });
     }
 }
 
-void DefaultsStore::baseLocked(DefaultsDomain& domain, std::string_view text, bool own) {
+void DefaultsStore::baseLocked(DefaultsDomain& domain, std::string_view text) {
     std::optional<JsonError> syntax;
     auto members = decodeDomain(text, syntax);
     if (!members) {
@@ -370,25 +441,24 @@ void DefaultsStore::baseLocked(DefaultsDomain& domain, std::string_view text, bo
     if (domain.failure && domain.failure->kind != DefaultsError::Kind::corrupt) {
         domain.failure.reset();
     }
-    if (own && !domain.unreadKeys.empty()) {
+    if (domain.own() && !domain.unreadKeys.empty()) {
         keepUnreadKeys(domain, text);
     }
 }
 
 // Nothing is written over a file that could not be read (or moved aside): it stays as it is.
-void DefaultsStore::unreadableLocked(DefaultsDomain& domain, FileError error, bool own) {
+void DefaultsStore::unreadableLocked(DefaultsDomain& domain, FileError error) {
     domain.loaded = false;
     domain.failure = failureOf(DefaultsError::Kind::unreadable, domain);
     domain.failure->file = std::move(error);
     // Told once, not at every write it refuses; another application's file is its own affair.
-    if (own && !domain.unreadableAnnounced) {
+    if (domain.own() && !domain.unreadableAnnounced) {
         domain.unreadableAnnounced = true;
         domain.unannounced = domain.failure;
     }
 }
 
 void DefaultsStore::settled(const std::shared_ptr<DefaultsDomain>& domain, const SettledRead::Found& found) {
-    using Kind = SettledRead::Found::Kind;
     std::vector<std::string> changed;
     {
         std::lock_guard order(domain->writeMutex);
@@ -400,11 +470,9 @@ void DefaultsStore::settled(const std::shared_ptr<DefaultsDomain>& domain, const
             std::unique_lock lock(domain->mutex);
             domain->settling = false;
             const Dictionary before = domain->values;
-            if (found.is(Kind::decoded) || found.is(Kind::missing)) {
-                takeLocked(*domain, found, true);
-            } else if (found.error) {
-                unreadableLocked(*domain, *found.error, true);
-            } else if (found.is(Kind::setAside)) {
+            const bool first = !domain->loaded;
+            takeLocked(*domain, found);
+            if (SettledRead::answer(found, first).restore) {
                 // Not a domain of ours once it stopped changing: kept under a name of its own, and the
                 // values held (the last good copy's on a first read) are written in its place.
                 DefaultsError corrupt = failureOf(DefaultsError::Kind::corrupt, *domain);
@@ -415,7 +483,7 @@ void DefaultsStore::settled(const std::shared_ptr<DefaultsDomain>& domain, const
                 restore = !domain->values.empty();
             }
             if (now) {
-                takeLocked(*domain, *now, true);
+                takeLocked(*domain, *now);
             }
             changed = keysChanged(before, domain->values);
             restore = domain->loaded && !domain->settling && (restore || !domain->pending.empty());
@@ -424,11 +492,7 @@ void DefaultsStore::settled(const std::shared_ptr<DefaultsDomain>& domain, const
             (void)persist(*domain, turn);
         }
     }
-    announce(*domain);
-    auto& center = NotificationCenter::defaultCenter();
-    for (const auto& key : changed) {
-        center.post(Defaults::didChangeNotification, this, Json{{"domain", domain->name}, {"key", key}});
-    }
+    announce(*domain, changed);
 }
 
 namespace {
@@ -485,52 +549,72 @@ void DefaultsStore::keepDamagedCopy(DefaultsDomain& domain, const std::string& k
     announce(domain);
 }
 
-void DefaultsStore::announce(DefaultsDomain& domain) {
+void DefaultsStore::announce(DefaultsDomain& domain, const std::vector<std::string>& keys) {
     std::optional<DefaultsError> notice;
     {
         std::unique_lock lock(domain.mutex);
         notice = std::exchange(domain.unannounced, std::nullopt);
     }
-    if (!notice) {
+    if (!notice && keys.empty()) {
         return;
     }
-    auto& center = NotificationCenter::defaultCenter();
-    if (notice->kind == DefaultsError::Kind::corrupt || notice->kind == DefaultsError::Kind::damagedKeys) {
-        center.post(Defaults::didSetAsideNotification, this,
-                    Json{{"domain", domain.name},
-                         {"setAside", notice->setAside.string()},
-                         {"message", notice->message()}});
-        return;
-    }
-    center.post(Defaults::unreadableNotification, this,
-                Json{{"domain", domain.name},
-                     {"file", domain.file.string()},
-                     {"reason", notice->file ? notice->file->reason() : ""},
-                     {"message", notice->message()}});
+    onMain([this, name = domain.name, file = domain.file, notice = std::move(notice), keys] {
+        auto& center = NotificationCenter::defaultCenter();
+        if (notice && (notice->kind == DefaultsError::Kind::corrupt ||
+                       notice->kind == DefaultsError::Kind::damagedKeys)) {
+            center.post(Defaults::didSetAsideNotification, this,
+                        Json{{"domain", name},
+                             {"setAside", notice->setAside.string()},
+                             {"message", notice->message()}});
+        } else if (notice) {
+            center.post(Defaults::unreadableNotification, this,
+                        Json{{"domain", name},
+                             {"file", file.string()},
+                             {"reason", notice->file ? notice->file->reason() : ""},
+                             {"message", notice->message()}});
+        }
+        for (const auto& key : keys) {
+            center.post(Defaults::didChangeNotification, this, Json{{"domain", name}, {"key", key}});
+        }
+    });
+}
+
+bool DefaultsStore::readSinceLastSave(const DefaultsDomain& domain) {
+    return (domain.loaded || domain.failure) && domain.savesSeen == domain.saves->load();
 }
 
 void DefaultsStore::refreshIfChanged(DefaultsDomain& domain) {
+    const std::uint64_t saves = domain.saves->load();
     FileIdentity onDisk = FileIdentity::of(domain.file);
-    {
-        std::shared_lock lock(domain.mutex);
-        if (domain.loaded && domain.identity == onDisk) {
-            return;
-        }
-    }
     std::unique_lock lock(domain.mutex);
-    if (!domain.loaded || domain.identity != onDisk) {
-        loadLocked(domain, false);
+    domain.savesSeen = saves;
+    if ((!domain.loaded && !domain.failure) || domain.identity != onDisk) {
+        loadLocked(domain);
     }
 }
 
+bool DefaultsStore::holds(DefaultsDomain& domain, std::string_view key, const std::optional<Value>& value) {
+    std::shared_lock lock(domain.mutex);
+    if (!domain.loaded || domain.settling || !domain.pending.empty() || domain.unreadKeys.contains(key)) {
+        return false;
+    }
+    auto it = domain.values.find(key);
+    return value ? it != domain.values.end() && it->second == *value : it == domain.values.end();
+}
+
 std::expected<Dictionary, DefaultsError> DefaultsStore::snapshot(DefaultsDomain& domain) {
+    if (!domain.own()) {
+        refreshIfChanged(domain);
+    }
     std::expected<Dictionary, DefaultsError> values;
     {
         std::unique_lock lock(domain.mutex);
         if (!domain.loaded) {
-            loadLocked(domain, true);
-        } else if (auto now = domain.onDisk.changed()) {
-            takeLocked(domain, *now, true); // the domain as its file holds it now
+            loadLocked(domain);
+        } else if (domain.own()) {
+            if (auto now = domain.onDisk.changed()) {
+                takeLocked(domain, *now); // the domain as its file holds it now
+            }
         }
         values = domain.failure ? std::expected<Dictionary, DefaultsError>(std::unexpected(*domain.failure))
                                 : domain.values;
@@ -542,11 +626,7 @@ std::expected<Dictionary, DefaultsError> DefaultsStore::snapshot(DefaultsDomain&
 std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, const Change& change) {
     std::vector<std::string> changed;
     auto result = save(domain, change, changed);
-    announce(domain);
-    auto& center = NotificationCenter::defaultCenter();
-    for (const auto& key : changed) {
-        center.post(Defaults::didChangeNotification, this, Json{{"domain", domain.name}, {"key", key}});
-    }
+    announce(domain, changed);
     return result;
 }
 
@@ -562,12 +642,13 @@ std::expected<void, DefaultsError> DefaultsStore::save(DefaultsDomain& domain, c
     }
     // The file as it is now, looked at without holding up the domain's readers.
     auto now = loaded ? domain.onDisk.changed() : std::nullopt;
+    bool held = false;
     {
         std::unique_lock lock(domain.mutex);
         if (!domain.loaded) {
-            loadLocked(domain, true);
+            loadLocked(domain);
         } else if (now) {
-            takeLocked(domain, *now, true);
+            takeLocked(domain, *now);
         }
         if (!domain.loaded) {
             return std::unexpected(*domain.failure);
@@ -579,11 +660,31 @@ std::expected<void, DefaultsError> DefaultsStore::save(DefaultsDomain& domain, c
             domain.pending.insert_or_assign(key, it == domain.values.end() ? std::nullopt
                                                                            : std::optional(it->second));
         }
-        if (changed.empty() || domain.settling) {
+        if (domain.pending.empty()) {
             return {};
         }
+        held = domain.settling;
     }
-    return persist(domain, turn);
+    return held ? hold(domain) : persist(domain, turn);
+}
+
+std::expected<void, DefaultsError> DefaultsStore::hold(DefaultsDomain& domain) {
+    // Another copy of the app waiting for the same file keeps its changes there too: none is lost
+    // should both quit before it settles.
+    auto before = domain.onDisk.held();
+    auto held = before ? decodePending(*before) : decltype(domain.pending){};
+    {
+        std::shared_lock lock(domain.mutex);
+        for (const auto& [key, value] : domain.pending) {
+            held.insert_or_assign(key, value);
+        }
+    }
+    if (auto kept = domain.onDisk.keepHeld(encodePending(held)); !kept) {
+        DefaultsError failure = failureOf(DefaultsError::Kind::writeFailed, domain);
+        failure.file = kept.error();
+        return std::unexpected(std::move(failure));
+    }
+    return std::unexpected(failureOf(DefaultsError::Kind::held, domain));
 }
 
 std::expected<void, DefaultsError> DefaultsStore::persist(DefaultsDomain& domain,
@@ -593,17 +694,14 @@ std::expected<void, DefaultsError> DefaultsStore::persist(DefaultsDomain& domain
         std::shared_lock lock(domain.mutex);
         text = withUnreadMembers(dumpJson(encodeMembers(domain.values), 2), domain);
     }
-    auto saved = turn ? Files::writeAtomically(domain.file, text)
-                      : FileResult<FileIdentity>(std::unexpected(turn.error()));
-    if (saved) {
-        domain.onDisk.wrote(*saved, text);
-    }
+    auto saved = turn ? domain.onDisk.write(text) : FileResult<FileIdentity>(std::unexpected(turn.error()));
     std::unique_lock lock(domain.mutex);
     if (!saved) {
         DefaultsError failure = failureOf(DefaultsError::Kind::writeFailed, domain);
         failure.file = saved.error();
         return std::unexpected(std::move(failure));
     }
+    domain.saves->fetch_add(1);
     domain.pending.clear();
     domain.failure.reset();
     return {};

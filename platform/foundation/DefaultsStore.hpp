@@ -4,6 +4,8 @@
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/SettledRead.hpp"
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,13 +15,21 @@
 
 namespace marlet::platform {
 
-// One domain's keys in memory, loaded from its file on first use.
+// One domain's keys in memory, loaded from its file on first use. Whose the domain is (Marlet's own,
+// or another application's, which is only read) is fixed when it is made.
 struct DefaultsDomain : std::enable_shared_from_this<DefaultsDomain> {
-    DefaultsDomain(std::string name, std::filesystem::path file, SettledRead::Options options)
-        : name(std::move(name)), file(std::move(file)), onDisk(std::move(options)) {}
+    DefaultsDomain(std::string name, std::filesystem::path file, SettledRead::Options options,
+                   std::shared_ptr<std::atomic<std::uint64_t>> saves)
+        : name(std::move(name)), file(std::move(file)), whose(options.whose), saves(std::move(saves)),
+          onDisk(std::move(options)) {}
 
     const std::string name;
     const std::filesystem::path file;
+    const SettledRead::Whose whose;
+    bool own() const { return whose == SettledRead::Whose::own; }
+    // How many times this process saved the file of the domain's name, Marlet's own domain or
+    // another's: what another application's domain read in this process must read again.
+    const std::shared_ptr<std::atomic<std::uint64_t>> saves;
 
     mutable std::shared_mutex mutex; // guards everything below but `onDisk`
     Defaults::Dictionary values;
@@ -28,14 +38,17 @@ struct DefaultsDomain : std::enable_shared_from_this<DefaultsDomain> {
     // A file moved aside or found unreadable, posted once no lock is held.
     std::optional<DefaultsError> unannounced;
     bool unreadableAnnounced = false; // told once for as long as the file stays unreadable
-    // Another application's domain: of the file its values came from, which a read compares with.
+    // Another application's domain: of the file its values came from, which a read compares with,
+    // and the saves of this process it has seen.
     FileIdentity identity;
+    std::uint64_t savesSeen = 0;
     // Keys whose stored value did not read, each as the file holds it (`"key": value`): written back
     // as it was until the key is set or removed, so a value this build cannot read is never lost.
     std::map<std::string, std::string, std::less<>> unreadKeys;
     std::set<std::string> keptCopies; // digests of the damage a copy of the file was kept for
     // The changes not yet in the file, each key's value or none for a removal: laid again over each
-    // version of the file read before they are written.
+    // version of the file read before they are written, and held beside the file while it has not
+    // settled.
     std::map<std::string, std::optional<Defaults::Value>, std::less<>> pending;
     bool settling = false; // the file is watched until it settles; nothing is written meanwhile
 
@@ -55,18 +68,25 @@ public:
     static DefaultsStore& current();
 
     const std::filesystem::path& folder() const { return folder_; }
-    std::expected<std::shared_ptr<DefaultsDomain>, DefaultsError> domain(std::string_view name);
+    std::expected<std::shared_ptr<DefaultsDomain>, DefaultsError> domain(std::string_view name,
+                                                                         SettledRead::Whose whose);
 
     // Calls `convert` with the domain's value for `key` under its read lock; absent when the key is
-    // not there (or the domain cannot be read). A reader that may not move a corrupt file aside
-    // (another application's domain) leaves it in place.
+    // not there (or the domain cannot be read). Another application's domain is read again first
+    // when its file changed.
+    // The global domain behind a handle's own (`behind`) is read once, and again after this process
+    // saved it: a fallback read costs no look at its file.
     template <class Convert>
-    auto find(DefaultsDomain& domain, std::string_view key, Convert convert, bool mayMoveFile = true)
+    auto find(DefaultsDomain& domain, std::string_view key, Convert convert, bool behind = false)
         -> std::optional<decltype(convert(std::declval<const Defaults::Value&>()))> {
         std::shared_lock lock(domain.mutex);
-        if (!domain.loaded) {
+        if (!domain.own() && !(behind && readSinceLastSave(domain))) {
             lock.unlock();
-            ensureLoaded(domain, mayMoveFile);
+            refreshIfChanged(domain);
+            lock.lock();
+        } else if (!domain.loaded) {
+            lock.unlock();
+            ensureLoaded(domain);
             lock.lock();
         }
         auto it = domain.values.find(key);
@@ -75,32 +95,41 @@ public:
         }
         return convert(it->second);
     }
+    // Whether the domain already holds `value` for `key` (none: holds no value), with nothing of it
+    // waiting to be written: a change to it is none, and looks at no file.
+    bool holds(DefaultsDomain& domain, std::string_view key, const std::optional<Defaults::Value>& value);
     // Keeps a copy of the domain's file once for `damage` (the stored text of what did not read)
     // and tells of it with the did-set-aside notice naming `key`. Called with no lock held.
     void keepDamagedCopy(DefaultsDomain& domain, const std::string& key, std::string_view damage,
                          std::string_view detail);
-    // Loads another application's domain again when its file changed since it was read.
-    void refreshIfChanged(DefaultsDomain& domain);
     // The domain's own keys as its file holds them now, with the changes not yet written.
     std::expected<Defaults::Dictionary, DefaultsError> snapshot(DefaultsDomain& domain);
 
     // Applies `change` and saves the domain; `change` returns the keys whose value it changed.
     // Observers hear of each changed key once the change holds. Processes writing the same domain
     // take turns: each starts from what the one before saved. While another program's write of the
-    // file has not settled, the change holds in memory and is saved once it has, over what it wrote.
+    // file has not settled, the change is held beside the file (a `held` error tells so) and saved
+    // once it has, over what that program wrote.
     using Change = std::function<std::vector<std::string>(Defaults::Dictionary&)>;
     std::expected<void, DefaultsError> write(DefaultsDomain& domain, const Change& change);
 
 private:
-    // Loads a domain not yet read; after a failure only writes and whole-domain reads try again.
-    void ensureLoaded(DefaultsDomain& domain, bool mayMoveFile);
-    // Reads the file into the domain; the caller holds the domain's lock exclusively.
-    void loadLocked(DefaultsDomain& domain, bool mayMoveFile);
+    // Loads another application's domain again when its file changed since it was read.
+    void refreshIfChanged(DefaultsDomain& domain);
+    // Whether another application's domain was read since this process last saved its file; the
+    // caller holds its lock.
+    static bool readSinceLastSave(const DefaultsDomain& domain);
+    // Loads a domain not yet read; after a failure only writes and whole-domain reads try again. A
+    // first read that took changes an earlier run held writes them once the file settled.
+    void ensureLoaded(DefaultsDomain& domain);
+    // Reads the file into the domain, with the changes held beside it at a first read; the caller
+    // holds the domain's lock exclusively.
+    void loadLocked(DefaultsDomain& domain);
     // Takes what a look at the file found as the base of the domain's values; lock held exclusively.
-    void takeLocked(DefaultsDomain& domain, const SettledRead::Found& found, bool own);
+    void takeLocked(DefaultsDomain& domain, const SettledRead::Found& found);
     // The domain's values from `text`, with the changes not yet written laid over them.
-    void baseLocked(DefaultsDomain& domain, std::string_view text, bool own);
-    void unreadableLocked(DefaultsDomain& domain, FileError error, bool own);
+    void baseLocked(DefaultsDomain& domain, std::string_view text);
+    void unreadableLocked(DefaultsDomain& domain, FileError error);
     // Another program's write of the file settled: its text is the base, the file it broke is set
     // aside and told, and what is held is written. Runs on the watch's queue.
     void settled(const std::shared_ptr<DefaultsDomain>& domain, const SettledRead::Found& found);
@@ -111,18 +140,24 @@ private:
                                             std::vector<std::string>& changed);
     // Writes what the domain holds; the caller holds the write order and the folder's lock.
     std::expected<void, DefaultsError> persist(DefaultsDomain& domain, const FileResult<FileLock>& turn);
+    // Keeps the changes not yet written beside the file, which has not settled, over those another
+    // copy of the app keeps there; the caller holds the write order and the folder's lock.
+    std::expected<void, DefaultsError> hold(DefaultsDomain& domain);
     // Keeps a copy of the file (once for the same damage) for the keys the load could not read and
     // notes the notice; the caller holds the domain's lock exclusively.
     void keepUnreadKeys(DefaultsDomain& domain, std::string_view text);
-    // Posts the notice of a file the last load set aside or could not read, if any; the caller
-    // holds no lock.
-    void announce(DefaultsDomain& domain);
+    // Posts the notice of a file the last load set aside or could not read, if any, and the changes
+    // of `keys`, on the main thread; the caller holds no lock.
+    void announce(DefaultsDomain& domain, const std::vector<std::string>& keys = {});
     // Makes the preferences folder and takes the lock every process's writes share.
     FileResult<FileLock> lockFolder() const;
 
     const std::filesystem::path folder_;
     std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<DefaultsDomain>, std::less<>> domains_;
+    // By whose they are, then by name: another application's domain and Marlet's of the same name are
+    // two, as another program's file and the one this process writes are.
+    std::map<std::pair<SettledRead::Whose, std::string>, std::shared_ptr<DefaultsDomain>> domains_;
+    std::map<std::string, std::shared_ptr<std::atomic<std::uint64_t>>, std::less<>> saves_;
 };
 
 } // namespace marlet::platform

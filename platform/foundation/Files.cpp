@@ -13,9 +13,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <linux/fs.h>
 #include <optional>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -36,8 +38,23 @@ std::unexpected<FileError> refused(FileError::Refusal refusal, const fs::path& p
 // Opens what is at `path` for reading without waiting (a FIFO with no writer would block open()
 // for good) and takes only what `accept` allows; `info` gets the file's status.
 FileResult<int> openToRead(const fs::path& path, Files::Accept accept, struct stat& info) {
-    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (accept == Files::Accept::ownFile ? O_NOFOLLOW : 0);
-    FileDescriptor file(::open(path.c_str(), flags));
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    FileDescriptor file(-1);
+    struct stat atPath {};
+    if (accept == Files::Accept::throughOwnLinks && ::lstat(path.c_str(), &atPath) == 0 &&
+        S_ISLNK(atPath.st_mode)) {
+        // Only through a link of the person's own in the file's name, as a write goes.
+        auto entry = OwnFolder::fileEntryOf(path);
+        if (!entry) {
+            return std::unexpected(entry.error());
+        }
+        file = FileDescriptor(::openat(entry->folder.get(), entry->name.c_str(), flags | O_NOFOLLOW));
+    } else if (accept == Files::Accept::throughOwnLinks) {
+        file = FileDescriptor(::open(path.c_str(), flags | O_NOFOLLOW));
+    } else {
+        file =
+            FileDescriptor(::open(path.c_str(), flags | (accept == Files::Accept::ownFile ? O_NOFOLLOW : 0)));
+    }
     if (!file.valid()) {
         return failure("open", path);
     }
@@ -111,10 +128,6 @@ bool isRunning(pid_t pid) {
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-fs::path folderOf(const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
 } // namespace
 
 FileIdentity FileIdentity::of(const fs::path& path) {
@@ -126,33 +139,83 @@ FileIdentity FileIdentity::of(const fs::path& path) {
 }
 
 FileIdentity FileIdentity::of(const struct ::stat& info) {
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size,
+    return FileIdentity{info.st_dev,
+                        info.st_ino,
+                        info.st_size,
                         static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec,
+                        static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec,
                         true};
 }
 
+namespace {
+
+// Refuses what stands at the entry unless it is a regular file or nothing.
+FileResult<void> replaceableAt(const OwnFolder::Entry& entry) {
+    struct stat info {};
+    if (::fstatat(entry.folder.get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? FileResult<void>() : failure("stat", entry.path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return std::unexpected(FileError{0, entry.path, "write", FileError::Refusal::notRegularFile});
+    }
+    return {};
+}
+
+} // namespace
+
+void Files::keepCopy(int written, std::string_view contents, const fs::path& as, int folder) {
+    // Written over from its start and cut to its length, never emptied first: the file system then
+    // does not hold the next flush of the folder back for the copy's blocks.
+    constexpr OwnFile::Mode overwrite{true, OwnFile::Existing::keep, false, false};
+    auto copy = OwnFile::open(as, overwrite, std::nullopt, folder);
+    if (!copy) {
+        return;
+    }
+    // A clone shares the written blocks until either file changes: nothing is written twice. A copy
+    // cut short is one that does not decode, which its store takes for none.
+    if (::ioctl(copy->get(), FICLONE, written) != 0 && OwnFile::writeWhole(copy->get(), contents, as)) {
+        (void)::ftruncate(copy->get(), static_cast<off_t>(contents.size()));
+    }
+    (void)copy->close();
+}
+
+namespace {
+
+FileResult<OwnFolder::Entry> entryFor(const fs::path& path, Files::LinkInName link) {
+    return link == Files::LinkInName::followedWhenOwn ? OwnFolder::fileEntryOf(path)
+                                                      : OwnFolder::entryOf(path);
+}
+
+} // namespace
+
 FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::string_view contents,
-                                                unsigned mode) {
-    auto entry = OwnFolder::entryOf(path);
+                                                unsigned mode, const fs::path* copy, LinkInName link) {
+    auto entry = entryFor(path, link);
     if (!entry) {
         return std::unexpected(entry.error());
     }
+    if (auto replaceable = entry->throughLink ? replaceableAt(*entry) : FileResult<void>(); !replaceable) {
+        return std::unexpected(replaceable.error());
+    }
     const int folder = entry->folder.get();
+    const fs::path shown = entry->path.parent_path();
     fs::path temporary;
     std::optional<FileDescriptor> opened;
+    // Readable too, for a copy to be cloned from it.
+    constexpr OwnFile::Mode createReadable{true, OwnFile::Existing::refuse, false, true};
     for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
         temporary = temporarySibling(entry->name);
-        auto made = OwnFile::open(temporary, OwnFile::createNew, std::nullopt, folder);
+        auto made = OwnFile::open(temporary, createReadable, std::nullopt, folder);
         if (made) {
             opened.emplace(std::move(*made));
         } else if (made.error().code != EEXIST || attempt == 99) {
             auto error = made.error();
-            error.path = folderOf(path) / temporary;
+            error.path = shown / temporary;
             return std::unexpected(error);
         }
     }
     FileDescriptor& file = *opened;
-    const fs::path shownTemporary = folderOf(path) / temporary;
+    const fs::path shownTemporary = shown / temporary;
     auto written = [&]() -> FileResult<FileIdentity> {
         if (auto ok = OwnFile::writeWhole(file.get(), contents, shownTemporary); !ok) {
             return std::unexpected(ok.error());
@@ -163,24 +226,31 @@ FileResult<FileIdentity> Files::writeAtomically(const fs::path& path, std::strin
         if (::fsync(file.get()) != 0) {
             return failure("fsync", shownTemporary);
         }
+        if (::renameat(folder, temporary.c_str(), folder, entry->name.c_str()) != 0) {
+            return failure("rename", entry->path);
+        }
+        // Its status once in place (a rename changes it), from its own descriptor.
         struct stat info {};
         if (::fstat(file.get(), &info) != 0) {
-            return failure("stat", shownTemporary);
+            return failure("stat", entry->path);
+        }
+        if (::fsync(folder) != 0) {
+            return failure("fsync", shown);
+        }
+        // After the flush, which then waits for nothing of the copy's; beside the file in its folder,
+        // unless a link led elsewhere.
+        if (copy && copy->parent_path() == entry->path.parent_path()) {
+            keepCopy(file.get(), contents, copy->filename(), folder);
+        } else if (copy) {
+            keepCopy(file.get(), contents, *copy);
         }
         if (file.close() != 0) {
-            return failure("close", shownTemporary);
-        }
-        if (::renameat(folder, temporary.c_str(), folder, entry->name.c_str()) != 0) {
-            return failure("rename", path);
+            return failure("close", entry->path);
         }
         return FileIdentity::of(info);
     }();
     if (!written) {
-        ::unlinkat(folder, temporary.c_str(), 0);
-        return written;
-    }
-    if (::fsync(folder) != 0) {
-        return failure("fsync", folderOf(path));
+        ::unlinkat(folder, temporary.c_str(), 0); // nothing when it was moved into place
     }
     return written;
 }
@@ -410,8 +480,8 @@ namespace {
 constexpr std::string_view setAsideMark = ".corrupt-";
 }
 
-FileResult<fs::path> Files::setAside(const fs::path& path) {
-    auto entry = OwnFolder::entryOf(path);
+FileResult<fs::path> Files::setAside(const fs::path& path, LinkInName link) {
+    auto entry = entryFor(path, link);
     if (!entry) {
         return std::unexpected(entry.error());
     }
@@ -421,7 +491,7 @@ FileResult<fs::path> Files::setAside(const fs::path& path) {
             file.stem().string() + std::string(setAsideMark) + std::to_string(n) + file.extension().string();
         const int folder = entry->folder.get();
         if (::renameat2(folder, entry->name.c_str(), folder, aside.c_str(), RENAME_NOREPLACE) == 0) {
-            fs::path moved = path;
+            fs::path moved = entry->path;
             return moved.replace_filename(aside);
         }
         if (errno != EEXIST) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,12 +16,14 @@
 
 namespace marlet::platform {
 
-// Which version of a file a path held: a replacement by rename, or a write, changes it.
+// Which version of a file a path held: a replacement by rename, or a write, changes it, and so does
+// a time put back by hand (which changes the status's own time).
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     long long modifiedNanoseconds = 0;
+    long long statusChangedNanoseconds = 0;
     bool exists = false;
 
     bool operator==(const FileIdentity&) const = default;
@@ -54,13 +57,29 @@ public:
 
     enum class ExistingFolder { keepMode, tightenMode };
 
+    // What becomes of a link in a file's own name: replaced by the file, as a file of the app's alone
+    // does it; or, for a store's file that the person keeps elsewhere (a dotfiles manager's link),
+    // followed to the file it names when the link is theirs (OwnFolder::fileEntryOf), refused when
+    // it is another user's.
+    enum class LinkInName { replaced, followedWhenOwn };
     // Replaces `path` as one step: a temporary file in the same folder is written, flushed to disk
     // and renamed over it, then the folder is flushed. Readers see the old or the new contents. The
-    // identity is the new file's, taken before the rename, so another process's later replacement
-    // is never mistaken for it.
+    // identity is the new file's, taken from its own descriptor, so another process's later
+    // replacement is never mistaken for it. A link followed is written through: the file it names is replaced
+    // in its own folder, and anything but a regular file there is refused, never replaced. `copy`: where a
+    // copy of what was written is kept too (`keepCopy`).
     static FileResult<FileIdentity> writeAtomically(const std::filesystem::path& path,
                                                     std::string_view contents,
-                                                    unsigned mode = privateFileMode);
+                                                    unsigned mode = privateFileMode,
+                                                    const std::filesystem::path* copy = nullptr,
+                                                    LinkInName link = LinkInName::replaced);
+    // A copy of a file just written (`written`, its open descriptor, holding `contents`), made at
+    // `as` for its store to fall back to when the file is changed in place under it: a clone where
+    // the volume clones, else the contents written again, in place of what `as` held (the opener's
+    // way: never through a link) and never flushed to disk on their own. A copy that cannot be made
+    // is no failure of the write. With `folder`, `as` is a name in that open folder.
+    static void keepCopy(int written, std::string_view contents, const std::filesystem::path& as,
+                         int folder = AT_FDCWD);
     // Makes a new private file; fails with EEXIST when anything (a link too) is at `path`.
     static FileResult<void> createPrivate(const std::filesystem::path& path, std::string_view contents);
     // Makes the folder and its missing parents with mode 0700. An existing folder keeps its mode
@@ -69,9 +88,10 @@ public:
     static FileResult<void> createPrivateFolder(const std::filesystem::path& path,
                                                 ExistingFolder existing = ExistingFolder::keepMode);
 
-    // Which files a read takes: any regular file, or only one of this process's real user that is
-    // not reached through a link in its last component and has no other name (hard link).
-    enum class Accept { anyFile, ownFile };
+    // Which files a read takes: any regular file; one reached through no link of another user's in
+    // its own name (OwnFolder::fileEntryOf), as a store takes its file; or only one of this process's
+    // real user that is not reached through a link in its own name and has no other name (hard link).
+    enum class Accept { anyFile, throughOwnLinks, ownFile };
 
     // The whole file, when it is a regular file of at most `maxBytes` bytes. It is opened without
     // waiting, so a FIFO or a device in its place is refused at once, never read.
@@ -103,8 +123,10 @@ public:
     // Flushes a folder's entries (a rename into it) to disk.
     static FileResult<void> syncFolder(const std::filesystem::path& folder);
     // Moves a file that could not be used out of the way, keeping it: "<stem>.corrupt-<n><ext>" in
-    // the same folder, with the first n that names nothing yet. Returns the new path.
-    static FileResult<std::filesystem::path> setAside(const std::filesystem::path& path);
+    // the same folder, with the first n that names nothing yet (the folder of the file a link
+    // followed names, the link staying). Returns the new path.
+    static FileResult<std::filesystem::path> setAside(const std::filesystem::path& path,
+                                                      LinkInName link = LinkInName::replaced);
     // Whether `name` is one that setAside gives the file at `path`.
     static bool isSetAsideName(std::string_view name, const std::filesystem::path& path);
 

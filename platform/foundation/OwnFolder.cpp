@@ -442,10 +442,14 @@ bool OwnFolder::walksFromHome(const fs::path& path) {
     return namesBelow(home().lexically_normal(), path.lexically_normal()).has_value();
 }
 
-FileResult<FileDescriptor> OwnFolder::open(const fs::path& path, Missing missing) {
+namespace {
+
+// The folder, and where the walk found it: the path through the links it followed.
+FileResult<FileDescriptor> openWalked(const fs::path& path, OwnFolder::Missing missing, fs::path& walked) {
     const fs::path folder = path.empty() ? fs::path(".") : path.lexically_normal();
-    const fs::path homePath = home().lexically_normal();
+    const fs::path homePath = OwnFolder::home().lexically_normal();
     const auto below = namesBelow(homePath, folder);
+    walked = folder;
     if (!below) {
         return openResolved(folder, missing);
     }
@@ -457,7 +461,8 @@ FileResult<FileDescriptor> OwnFolder::open(const fs::path& path, Missing missing
     }
     auto walk = std::make_unique<Walk>();
     if (begin(*walk, home->get(), homePath.c_str(), below->c_str()) &&
-        walkOn(*walk, missing == Missing::make)) {
+        walkOn(*walk, missing == OwnFolder::Missing::make)) {
+        walked = fs::path(walk->shown);
         return FileDescriptor(reached(*walk));
     }
     const int code = errno;
@@ -469,17 +474,60 @@ FileResult<FileDescriptor> OwnFolder::open(const fs::path& path, Missing missing
     return folderFailure(walk->making ? "mkdir" : "open folder", at, code);
 }
 
+} // namespace
+
+FileResult<FileDescriptor> OwnFolder::open(const fs::path& path, Missing missing) {
+    fs::path walked;
+    return openWalked(path, missing, walked);
+}
+
 FileResult<OwnFolder::Entry> OwnFolder::entryOf(const fs::path& path, Missing missing) {
     const fs::path normal = path.lexically_normal();
     std::string name = normal.filename().string();
     if (name.empty() || name == "." || name == "..") {
         return folderFailure("open", path, EISDIR);
     }
-    auto folder = open(normal.has_parent_path() ? normal.parent_path() : fs::path("."), missing);
+    fs::path walked;
+    auto folder =
+        openWalked(normal.has_parent_path() ? normal.parent_path() : fs::path("."), missing, walked);
     if (!folder) {
         return std::unexpected(folder.error());
     }
-    return Entry{std::move(*folder), std::move(name)};
+    fs::path at = walked / name;
+    return Entry{std::move(*folder), std::move(name), std::move(at)};
+}
+
+FileResult<OwnFolder::Entry> OwnFolder::fileEntryOf(const fs::path& path, Missing missing) {
+    fs::path at = path;
+    for (int links = 0;; ++links) {
+        auto entry = entryOf(at, missing);
+        struct stat info {};
+        if (!entry || ::fstatat(entry->folder.get(), entry->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(info.st_mode)) {
+            if (entry) {
+                entry->throughLink = links > 0;
+            }
+            return entry;
+        }
+        const Standing standing = info.st_uid != ::geteuid() && info.st_uid != 0 ? Standing::otherUsersLink
+                                  : links == mostLinks                           ? Standing::tooManyLinks
+                                                                                 : Standing::unknown;
+        if (standing != Standing::unknown) {
+            return std::unexpected(FileError{standing == Standing::tooManyLinks ? ELOOP : EACCES, entry->path,
+                                             "open", FileError::Refusal::notOwnFile, standing});
+        }
+        char target[PATH_MAX];
+        const ssize_t length = ::readlinkat(entry->folder.get(), entry->name.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            return folderFailure("readlink", entry->path, length < 0 ? errno : ENAMETOOLONG);
+        }
+        const fs::path named(std::string(target, static_cast<std::size_t>(length)));
+        // Read from where the walk found the link, so a relative link climbs out of the folder it
+        // stands in, not out of the name it was reached by.
+        at = (named.is_absolute() ? named : entry->path.parent_path() / named).lexically_normal();
+        // What a link names must be there already, as for a link on the way.
+        missing = Missing::refuse;
+    }
 }
 
 bool OwnFolder::wayTo(const fs::path& folder, Way& way) {

@@ -28,12 +28,20 @@ public:
     static FileResult<FileDescriptor> open(const std::filesystem::path& path,
                                            Missing missing = Missing::refuse);
 
-    // The folder that holds `path`, opened as `open` does, and the last name of `path` in it.
+    // The folder that holds `path`, opened as `open` does, the last name of `path` in it, and where
+    // the walk found that name (through the links it followed).
     struct Entry {
         FileDescriptor folder;
         std::string name;
+        std::filesystem::path path;
+        bool throughLink = false; // a link in the file's own name led here (fileEntryOf)
     };
     static FileResult<Entry> entryOf(const std::filesystem::path& path, Missing missing = Missing::refuse);
+    // The same for a file whose own name may be a link the person made (a dotfiles manager's): a
+    // link of theirs (or root's) is followed to the file it names, its folders walked the same way,
+    // up to the 40 links the system follows; another user's link is refused, as one on the way is.
+    static FileResult<Entry> fileEntryOf(const std::filesystem::path& path,
+                                         Missing missing = Missing::refuse);
 
     // A folder's way, kept in plain memory for a signal handler: where it starts (the home, or the
     // folder itself outside it) and the names below that.

@@ -21,11 +21,18 @@ constexpr RawValues<SecretStore::Accessibility, 2> accessibilityNames{{{
 
 } // namespace
 
+SettledRead::Options SecretStore::fileOptions(const std::filesystem::path& file) {
+    SettledRead::Options options{file, maximumFileBytes,
+                                 [](std::string_view text) { return decode(text).has_value(); }};
+    options.values = [](std::string_view text) {
+        return decode(text).value_or(std::map<Key, Attributes>{}).size();
+    };
+    return options;
+}
+
 SecretStore::SecretStore() : SecretStore(Files::home() / "Library" / "Keychains" / "marlet-secrets.json") {}
 
-SecretStore::SecretStore(std::filesystem::path file)
-    : file_(std::move(file)),
-      onDisk_({file_, maximumFileBytes, [](std::string_view text) { return decode(text).has_value(); }}) {}
+SecretStore::SecretStore(std::filesystem::path file) : file_(std::move(file)), onDisk_(fileOptions(file_)) {}
 
 SecretStore& SecretStore::shared() {
     return Platform::current().shared<SecretStore>();
@@ -67,24 +74,41 @@ SecretStore::decode(std::string_view text) {
     return items;
 }
 
+Json SecretStore::entryOf(const Key& key) {
+    return {
+        {"service", std::get<0>(key)}, {"account", std::get<1>(key)}, {"synchronizable", std::get<2>(key)}};
+}
+
 bool SecretStore::refreshLocked() {
-    auto found = loaded_ ? onDisk_.changed() : std::optional(onDisk_.read());
+    const bool first = !loaded_;
+    if (first && pending_.empty()) {
+        // What a run before changed while the file was being written holds over it.
+        if (auto held = onDisk_.held()) {
+            pending_ = pendingFrom(*held);
+        }
+    }
+    auto found = first ? std::optional(onDisk_.read()) : onDisk_.changed();
     if (!found) {
         return true;
     }
     takeLocked(*found);
+    if (first && loaded_ && !settling_ && !pending_.empty() &&
+        Files::createPrivateFolder(file_.parent_path())) {
+        if (auto turn = FileLock::exclusive(file_.parent_path())) {
+            (void)writeLocked();
+        }
+    }
     return loaded_ && !found->is(SettledRead::Found::Kind::unreadable);
 }
 
 void SecretStore::takeLocked(const SettledRead::Found& found) {
-    using Kind = SettledRead::Found::Kind;
+    using Base = SettledRead::Answer::Base;
+    const auto answer = SettledRead::answer(found, !loaded_);
     std::optional<std::map<Key, Attributes>> items;
-    if (found.is(Kind::decoded)) {
-        items = decode(found.text);
-    } else if (found.is(Kind::missing) && !loaded_) {
+    if (answer.base == Base::text) {
+        items = decode(answer.text);
+    } else if (answer.base == Base::empty) {
         items.emplace();
-    } else if (found.is(Kind::unsettled) && !loaded_ && found.lastGood) {
-        items = decode(*found.lastGood);
     }
     if (items) {
         items_ = std::move(*items);
@@ -98,9 +122,8 @@ void SecretStore::takeLocked(const SettledRead::Found& found) {
         loaded_ = true;
     }
     // A file mid-write is no empty one: what is held answers until it settles.
-    if (found.is(Kind::unsettled) && !settling_) {
-        settling_ = true;
-        onDisk_.whenSettled([this](const SettledRead::Found& settledAs) { settled(settledAs); });
+    if (answer.changes == SettledRead::Answer::Changes::held && !settling_) {
+        settling_ = onDisk_.whenSettled([this](const SettledRead::Found& settledAs) { settled(settledAs); });
     }
 }
 
@@ -111,7 +134,7 @@ void SecretStore::settled(const SettledRead::Found& found) {
         return;
     }
     auto turn = FileLock::exclusive(file_.parent_path());
-    bool restore = false;
+    const bool restore = SettledRead::answer(found, !loaded_).restore && !items_.empty();
     if (found.is(SettledRead::Found::Kind::setAside)) {
         // Kept for a person to look at; the items this process holds are written in its place.
         Json notice{{"file", file_.string()},
@@ -121,7 +144,6 @@ void SecretStore::settled(const SettledRead::Found& found) {
         DispatchQueue::main().async([notice = std::move(notice)] {
             NotificationCenter::defaultCenter().post(didSetAsideNotification, nullptr, notice);
         });
-        restore = !found.error && !items_.empty();
         if (!loaded_) {
             takeLocked(SettledRead::Found{});
         }
@@ -145,27 +167,79 @@ std::optional<FileLock> SecretStore::beginChangeLocked() {
     return std::move(*turn);
 }
 
+namespace {
+
+Json itemJson(const Json& key, const SecretStore::Attributes& attributes) {
+    Json entry = key;
+    entry["accessible"] = accessibilityNames.rawValue(attributes.accessible);
+    entry["data"] = jsonFromBytes(attributes.data);
+    if (attributes.accessDescriptor) {
+        entry["accessDescriptor"] = *attributes.accessDescriptor;
+    }
+    return entry;
+}
+
+} // namespace
+
 bool SecretStore::writeLocked() {
     Json list = Json::array();
     for (const auto& [key, attributes] : items_) {
-        Json entry = {{"service", std::get<0>(key)},
-                      {"account", std::get<1>(key)},
-                      {"synchronizable", std::get<2>(key)},
-                      {"accessible", accessibilityNames.rawValue(attributes.accessible)},
-                      {"data", jsonFromBytes(attributes.data)}};
-        if (attributes.accessDescriptor) {
-            entry["accessDescriptor"] = *attributes.accessDescriptor;
-        }
-        list.push_back(std::move(entry));
+        list.push_back(itemJson(entryOf(key), attributes));
     }
     const std::string text = dumpJson(Json{{"items", std::move(list)}}, 2);
-    auto saved = Files::writeAtomically(file_, text);
-    if (!saved) {
+    if (!onDisk_.write(text)) {
         return false;
     }
-    onDisk_.wrote(*saved, text);
     pending_.clear();
     return true;
+}
+
+std::string SecretStore::encodePending(const Pending& pending) {
+    Json items = Json::array();
+    Json removed = Json::array();
+    for (const auto& [key, item] : pending) {
+        if (item) {
+            items.push_back(itemJson(entryOf(key), *item));
+        } else {
+            removed.push_back(entryOf(key));
+        }
+    }
+    return dumpJson(Json{{"items", std::move(items)}, {"removed", std::move(removed)}}, 2);
+}
+
+SecretStore::Pending SecretStore::pendingFrom(std::string_view text) {
+    Pending pending;
+    auto json = parseJson(text);
+    if (!json || !json->is_object()) {
+        return pending;
+    }
+    if (const Json* removed = jsonArray(*json, "removed")) {
+        for (const auto& entry : *removed) {
+            auto service = jsonString(entry, "service");
+            auto account = jsonString(entry, "account");
+            auto synchronizable = jsonBool(entry, "synchronizable");
+            if (service && account && synchronizable) {
+                pending.insert_or_assign(Key{*service, *account, *synchronizable}, std::nullopt);
+            }
+        }
+    }
+    Json changed = Json::object();
+    changed["items"] = json->contains("items") ? (*json)["items"] : Json::array();
+    for (auto& [key, item] : decode(dumpJson(changed)).value_or(std::map<Key, Attributes>{})) {
+        pending.insert_or_assign(key, std::move(item));
+    }
+    return pending;
+}
+
+bool SecretStore::keepHeldLocked() {
+    // Another copy of the app waiting for the same file keeps its changes there too: none is lost
+    // should both quit before it settles.
+    auto kept = onDisk_.held();
+    Pending held = kept ? pendingFrom(*kept) : Pending{};
+    for (const auto& [key, item] : pending_) {
+        held.insert_or_assign(key, item);
+    }
+    return onDisk_.keepHeld(encodePending(held)).has_value();
 }
 
 SecretStore::Status SecretStore::saveLocked(const Key& key, std::map<Key, Attributes> before) {
@@ -174,8 +248,8 @@ SecretStore::Status SecretStore::saveLocked(const Key& key, std::map<Key, Attrib
         earlier == pending_.end() ? std::nullopt : std::optional(earlier->second);
     auto item = items_.find(key);
     pending_.insert_or_assign(key, item == items_.end() ? std::nullopt : std::optional(item->second));
-    if (settling_ || writeLocked()) {
-        return success;
+    if (settling_ ? keepHeldLocked() : writeLocked()) {
+        return settling_ ? held : success;
     }
     items_ = std::move(before);
     if (pendingBefore) {

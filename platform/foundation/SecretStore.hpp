@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/Json.hpp"
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Wait.hpp"
 
@@ -26,7 +27,8 @@ namespace marlet::platform {
 // lock on its folder that all processes share, so no process writes over another's items. While
 // the file cannot be read, reads answer from what was read last and nothing is written; while
 // another program's write of it has not settled, reads answer from what was read last (at a launch,
-// from the last good copy) and changes hold in memory until they are written over what it wrote.
+// from the last good copy), and a change is held beside the file (`held`) until it is written over
+// what that program wrote, by this run or, after a quit, the next.
 //
 // Tests script what the person and the system would do: an item that is not released to this
 // build (a quiet read is refused; a read that may ask shows a dialog the test answers), and a
@@ -42,6 +44,11 @@ public:
     static constexpr Status duplicateItem = -25299;
     static constexpr Status itemNotFound = -25300;
     static constexpr Status interactionNotAllowed = -25308;
+    // No status of the Keychain's: the stand-in's file is being written by another program, and the
+    // change holds (reads give it) and is kept beside the file, to be saved once it settles.
+    static constexpr Status held = 1;
+    // Whether a change holds, saved or held: a quit loses neither.
+    static constexpr bool holds(Status status) { return status == success || status == held; }
 
     enum class Accessibility { whenUnlocked, afterFirstUnlockThisDeviceOnly };
     enum class Interaction { allowed, notAllowed };
@@ -112,8 +119,11 @@ private:
     std::optional<Status> takeForced(Operation operation);
     // The items of the file's text; none when it is not a file this store wrote.
     static std::optional<std::map<Key, Attributes>> decode(std::string_view text);
+    static Json entryOf(const Key& key);
+    static SettledRead::Options fileOptions(const std::filesystem::path& file);
     // Reads the file when it changed since it was read or written; false (ioError) when it cannot
-    // be read, or, on a first read, has not settled and left no last good copy.
+    // be read, or, on a first read, has not settled and left no last good copy. A first read takes
+    // the changes a run before held beside the file, and writes them once the file settled.
     bool refreshLocked();
     // Takes what a look at the file found: its items with the changes not yet written over them.
     void takeLocked(const SettledRead::Found& found);
@@ -122,9 +132,16 @@ private:
     // For changes: the lock all processes share, with memory brought up to the file; none on failure.
     std::optional<FileLock> beginChangeLocked();
     // Saves the change of `key`; on failure the change is undone so memory matches the file. While
-    // the file has not settled, the change holds and waits.
+    // the file has not settled, the change holds and is kept beside the file (`held`).
     Status saveLocked(const Key& key, std::map<Key, Attributes> before);
     bool writeLocked();
+    // The changes not yet in the file, as they are held beside it, and back.
+    using Pending = std::map<Key, std::optional<Attributes>>;
+    static std::string encodePending(const Pending& pending);
+    static Pending pendingFrom(std::string_view text);
+    // Keeps this store's changes beside the file over those another copy of the app keeps there; the
+    // caller holds the folder's lock.
+    bool keepHeldLocked();
     // Another program's write of the file settled: runs on the watch's queue.
     void settled(const SettledRead::Found& found);
     Answer waitForAnswer(std::unique_lock<std::mutex>& lock, Answer scripted);
@@ -135,7 +152,7 @@ private:
     bool settling_ = false;
     std::map<Key, Attributes> items_;
     // The changes not yet in the file: each item as changed, or none when removed.
-    std::map<Key, std::optional<Attributes>> pending_;
+    Pending pending_;
     std::map<Operation, std::deque<Status>> forced_;
     std::map<Key, Unreleased> unreleased_;
     std::deque<std::shared_ptr<Dialog>> dialogs_;

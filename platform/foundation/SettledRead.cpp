@@ -1,7 +1,7 @@
 #include "platform/foundation/SettledRead.hpp"
 
-#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/FileDescriptor.hpp"
+#include "platform/foundation/OwnFolder.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
@@ -20,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = SettledRead::Found::Kind;
+using Base = SettledRead::Answer::Base;
+using Changes = SettledRead::Answer::Changes;
 
 // The watches of every file share one queue, made at the first watch. The platform's end wakes
 // whoever waits for a report and stops the queue.
@@ -29,16 +31,18 @@ struct WatchCore {
     bool ending = false;
     std::unique_ptr<DispatchQueue> queue;
 
-    void after(double delay, std::function<void()> block) {
+    // False once the platform is ending: the block will never run.
+    bool after(double delay, std::function<void()> block) {
         std::lock_guard lock(mutex);
         if (ending) {
-            return;
+            return false;
         }
         if (!queue) {
             queue =
                 std::make_unique<DispatchQueue>("com.marlet.files.settledRead", QualityOfService::utility);
         }
         queue->asyncAfter(delay, std::move(block));
+        return true;
     }
     // The queue, for the caller to stop outside the lock.
     std::unique_ptr<DispatchQueue> end() {
@@ -77,44 +81,79 @@ bool sameVersion(const Look& a, const Look& b) {
     return a.text.error().code == b.text.error().code && a.text.error().refusal == b.text.error().refusal;
 }
 
-// A version the store read or wrote; the digest is empty for a missing file.
+// Enough to tell a text from another; nothing here is kept from anyone.
+std::size_t digestOf(std::string_view text) {
+    return std::hash<std::string_view>{}(text);
+}
+
+// A version the store read or wrote.
 struct Seen {
     FileIdentity identity;
-    std::string digest;
+    std::size_t digest = 0;
+    bool missing = false;
 };
+
+// What the last good copy held when it was last looked at.
+struct Copy {
+    bool looked = false;
+    FileIdentity identity;
+    std::optional<std::string> text; // when it decodes
+    std::optional<std::size_t> values;
+};
+
+fs::path siblingOf(const fs::path& file, std::string_view mark) {
+    fs::path sibling = file;
+    return sibling.replace_filename(file.stem().string() + std::string(mark) + file.extension().string());
+}
 
 } // namespace
 
 struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
     explicit State(Options given)
         : options(std::move(given)), copy(lastGoodCopyOf(options.file)),
-          core(Platform::exists() ? Platform::current().shared<Watches>().core : nullptr) {}
+          heldFile(heldChangesOf(options.file)),
+          core(Platform::exists() && options.whose == Whose::own ? Platform::current().shared<Watches>().core
+                                                                 : nullptr) {}
 
     const Options options;
     const fs::path copy;
-    const std::shared_ptr<WatchCore> core; // none without a platform: nothing is watched
+    const fs::path heldFile;
+    const std::shared_ptr<WatchCore> core; // none without a platform, or for another's file: no watch
 
     std::mutex reportMutex; // held while a report runs, so that the owner's end waits for it
     std::atomic<bool> stopped = false;
 
     std::mutex mutex; // guards the fields below
     std::optional<Seen> seen;
-    bool copyKnown = false;                // whether copyDigest says what the copy holds
-    std::optional<std::string> copyDigest; // none: no copy
+    Copy kept;
+    bool heldTaken = false; // changes held beside the file are this object's to take away
     bool watching = false;
-    std::optional<Look> settledAs; // the undecodable version the watch left where it is
+    std::optional<Look> settledAs; // a version the watch found settled that a read alone would not take
     Look last;                     // of the watch: the version it last saw
-    double changedAt = 0;          // uptime at which the watch saw it first
+    std::optional<Look> unsettled; // the last read's version when it had not settled, to watch from
     std::vector<std::function<void(const Found&)>> waiting;
 
     // Guarded by core->mutex.
     std::uint64_t reports = 0;
     Found lastReport;
 
+    bool own() const { return options.whose == Whose::own; }
+
+    // The store's own file is read through no link of another user's, and a link of the person's is
+    // followed as it is written through; a file taken only as the store's own alone has no link.
+    Files::Accept accept() const {
+        return own() && options.accept == Files::Accept::anyFile ? Files::Accept::throughOwnLinks
+                                                                 : options.accept;
+    }
+    Files::LinkInName linkInName() const {
+        return options.accept == Files::Accept::ownFile ? Files::LinkInName::replaced
+                                                        : Files::LinkInName::followedWhenOwn;
+    }
+
     Look look(bool withWriters) const {
         Look now;
         now.identity = FileIdentity::of(options.file);
-        now.text = Files::read(options.file, options.maxBytes, options.accept);
+        now.text = Files::read(options.file, options.maxBytes, accept());
         now.beingWritten = withWriters && now.text && isBeingWritten(options.file);
         return now;
     }
@@ -133,72 +172,81 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
         return found;
     }
 
-    // The last good copy's text when it decodes; learns what the copy holds. Mutex held.
-    std::optional<std::string> lastGoodLocked() {
-        if (!options.keepsLastGood) {
-            return std::nullopt;
-        }
-        auto text = Files::read(copy, options.maxBytes, Files::Accept::ownFile);
-        copyKnown = true;
-        copyDigest = text ? std::optional(Crypto::sha256Hex(*text)) : std::nullopt;
-        if (!text || !options.decodes(*text)) {
-            return std::nullopt;
-        }
-        return std::move(*text);
+    std::optional<std::size_t> valuesOf(std::string_view text) const {
+        return options.values ? std::optional(options.values(text)) : std::nullopt;
     }
 
-    // Keeps `text` as the last good copy unless it already is. Mutex held.
-    void keepLocked(std::string_view text) {
-        if (!options.keepsLastGood) {
-            return;
+    // The last good copy, read again only when it is another version than last looked at. Mutex held.
+    const Copy& copyLocked() {
+        if (!options.keepsLastGood || !own()) {
+            kept = Copy{true, {}, std::nullopt, std::nullopt};
+            return kept;
         }
-        std::string digest = Crypto::sha256Hex(text);
-        if (!copyKnown) {
-            (void)lastGoodLocked();
+        const FileIdentity identity = FileIdentity::of(copy);
+        if (kept.looked && kept.identity == identity) {
+            return kept;
         }
-        if (copyDigest == digest) {
-            return;
+        kept = Copy{true, identity, std::nullopt, std::nullopt};
+        if (auto text = Files::read(copy, options.maxBytes, accept()); text && options.decodes(*text)) {
+            kept.values = valuesOf(*text);
+            kept.text = std::move(*text);
         }
-        // A copy that could not be written is tried again with the next version.
-        copyDigest = Files::writeAtomically(copy, text) ? std::optional(std::move(digest)) : std::nullopt;
-        copyKnown = copyDigest.has_value();
+        return kept;
     }
 
-    // Takes what a look found: a version to compare with, the copy, and the watch of an own file that
-    // has not settled.
-    Found take(const Look& now, Whose whose) {
+    // Whether a version that decodes holds fewer values than the last good copy, and the watch has not
+    // yet found it settled so: a writer's first step, perhaps. Mutex held.
+    bool fewerLocked(const Look& now, std::string_view text) {
+        if (!options.values || !options.keepsLastGood || (settledAs && sameVersion(now, *settledAs))) {
+            return false;
+        }
+        // Only a version smaller than the copy is counted against it, so most reads read no copy.
+        const FileIdentity copied = FileIdentity::of(copy);
+        if (!copied.exists || static_cast<off_t>(text.size()) >= copied.size) {
+            return false;
+        }
+        const Copy& kept = copyLocked();
+        return kept.values && *kept.values > options.values(text);
+    }
+
+    // Takes what a look found: a version to compare with, and the watch of an own file that has not
+    // settled.
+    Found take(const Look& now) {
         Found found = classify(now);
         std::lock_guard lock(mutex);
-        if (found.is(Kind::decoded)) {
-            seen = Seen{now.identity, Crypto::sha256Hex(found.text)};
-            if (whose == Whose::own) {
-                keepLocked(found.text);
-            }
+        unsettled.reset();
+        if (found.is(Kind::decoded) && own() && fewerLocked(now, found.text)) {
+            found.kind = Kind::unsettled;
+            found.lastGood = copyLocked().text;
+            unsettled = now;
+        } else if (found.is(Kind::decoded)) {
+            seen = Seen{now.identity, digestOf(found.text), false};
         } else if (found.is(Kind::missing)) {
-            seen = Seen{now.identity, {}};
-        } else if (found.is(Kind::unsettled) && whose == Whose::own) {
-            found.lastGood = lastGoodLocked();
+            seen = Seen{now.identity, 0, true};
+        } else if (found.is(Kind::unreadable) && own()) {
+            found.lastGood = copyLocked().text; // what answers while the file is left as it is
+        } else if (found.is(Kind::unsettled) && own()) {
+            found.lastGood = copyLocked().text;
             if (settledAs && sameVersion(now, *settledAs)) {
                 found.kind = Kind::undecodable;
             } else {
-                watchLocked(now);
+                unsettled = now;
             }
         }
         return found;
     }
 
-    void watchLocked(const Look& now) {
-        if (watching || !core || stopped) {
-            return;
+    // False when no watch can run.
+    bool watchLocked(const Look& now) {
+        if (!core || stopped) {
+            return false;
         }
-        watching = true;
+        if (watching) {
+            return true;
+        }
         last = now;
-        changedAt = Clock::active().uptime();
-        schedule();
-    }
-
-    void schedule() {
-        core->after(quiet, [weak = weak_from_this()] { poll(weak); });
+        watching = core->after(quiet, [weak = weak_from_this()] { poll(weak); });
+        return watching;
     }
 
     static void poll(const std::weak_ptr<State>& weak) {
@@ -216,7 +264,10 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
         Look now = state->look(true);
         std::optional<Found> found = state->settled(now);
         if (!found) {
-            state->schedule();
+            if (!state->core->after(quiet, [weak] { poll(weak); })) {
+                std::lock_guard lock(state->mutex);
+                state->watching = false;
+            }
             return;
         }
         state->report(*found);
@@ -225,30 +276,34 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
     // What the watch's look makes of the file: none while it has not settled.
     std::optional<Found> settled(const Look& now) {
         Found found = classify(now);
-        if (!found.is(Kind::unsettled)) {
-            return take(now, Whose::own);
-        }
         {
             std::lock_guard lock(mutex);
-            const double at = Clock::active().uptime();
-            if (!sameVersion(now, last)) {
+            const bool fewer = found.is(Kind::decoded) && fewerLocked(now, found.text);
+            const bool waits = found.is(Kind::unsettled) || fewer;
+            if (waits && !sameVersion(now, last)) {
                 last = now;
-                changedAt = at;
                 return std::nullopt;
             }
-            if (now.beingWritten && at - changedAt < heldQuiet) {
-                return std::nullopt;
+            if (waits && now.beingWritten) {
+                return std::nullopt; // a writer's pause, however long, is no settled file
             }
-            found.lastGood = lastGoodLocked();
-            if (!options.setsAside) {
-                settledAs = now;
-                found.kind = Kind::undecodable;
-                return found;
+            if (fewer) {
+                settledAs = now; // it stayed so: the values it holds are the file's
+            } else if (found.is(Kind::unsettled)) {
+                found.lastGood = copyLocked().text;
+                if (!options.setsAside) {
+                    settledAs = now;
+                    found.kind = Kind::undecodable;
+                    return found;
+                }
+                seen = Seen{FileIdentity{}, 0, false};
             }
-            seen = Seen{FileIdentity{}, {}};
+        }
+        if (!found.is(Kind::unsettled)) {
+            return take(now); // it settled: decoded, missing or unreadable
         }
         found.kind = Kind::setAside;
-        if (auto aside = Files::setAside(options.file)) {
+        if (auto aside = Files::setAside(options.file, linkInName())) {
             found.setAside = *aside;
         } else {
             found.error = aside.error();
@@ -275,6 +330,37 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
     }
 };
 
+SettledRead::Answer SettledRead::answer(const Found& found, bool firstRead) {
+    Answer answer;
+    switch (found.kind) {
+    case Kind::decoded:
+        answer.base = Base::text;
+        answer.text = found.text;
+        break;
+    case Kind::missing:
+        // A file gone after it was read is no "no values": what is held is written at the next save.
+        answer.base = firstRead ? Base::empty : Base::held;
+        break;
+    case Kind::unsettled:
+        // Nothing of a file mid-write is taken; a first read starts from the last good copy.
+        answer.changes = Changes::held;
+        break;
+    case Kind::unreadable:
+    case Kind::undecodable:
+        answer.changes = Changes::refused;
+        break;
+    case Kind::setAside:
+        answer.restore = !found.error;
+        answer.changes = found.error ? Changes::refused : Changes::written;
+        break;
+    }
+    if (firstRead && !found.is(Kind::decoded) && !found.is(Kind::missing)) {
+        answer.base = found.lastGood ? Base::text : Base::unknown;
+        answer.text = found.lastGood ? std::string_view(*found.lastGood) : std::string_view();
+    }
+    return answer;
+}
+
 SettledRead::SettledRead(Options options) : state_(std::make_shared<State>(std::move(options))) {}
 
 SettledRead::~SettledRead() {
@@ -295,42 +381,97 @@ const fs::path& SettledRead::file() const {
 }
 
 fs::path SettledRead::lastGoodCopyOf(const fs::path& file) {
-    fs::path copy = file;
-    return copy.replace_filename(file.stem().string() + ".last-good" + file.extension().string());
+    return siblingOf(file, ".last-good");
 }
 
-SettledRead::Found SettledRead::read(Whose whose) {
-    return state_->take(state_->look(false), whose);
+fs::path SettledRead::heldChangesOf(const fs::path& file) {
+    return siblingOf(file, ".held");
+}
+
+SettledRead::Found SettledRead::read() {
+    return state_->take(state_->look(false));
 }
 
 std::optional<SettledRead::Found> SettledRead::changed() {
+    // The same file in every part of its status is the same version: nothing is read.
+    {
+        const FileIdentity identity = FileIdentity::of(state_->options.file);
+        std::lock_guard lock(state_->mutex);
+        const auto& seen = state_->seen;
+        if (seen && identity.exists && !seen->missing && seen->identity == identity) {
+            return std::nullopt;
+        }
+    }
     Look now = state_->look(false);
     {
         std::lock_guard lock(state_->mutex);
         const auto& seen = state_->seen;
         if (seen && seen->identity == now.identity &&
-            (now.text ? Crypto::sha256Hex(*now.text) == seen->digest
-                      : now.text.error().isNotFound() && seen->digest.empty())) {
+            (now.text ? !seen->missing && digestOf(*now.text) == seen->digest
+                      : now.text.error().isNotFound() && seen->missing)) {
             return std::nullopt;
         }
     }
-    return state_->take(now, Whose::own);
+    return state_->take(now);
 }
 
-void SettledRead::wrote(const FileIdentity& identity, std::string_view text) {
-    auto back = Files::read(state_->options.file, state_->options.maxBytes, state_->options.accept);
-    std::lock_guard lock(state_->mutex);
-    state_->seen = Seen{identity, Crypto::sha256Hex(text)};
-    if (back && *back == text) {
-        state_->keepLocked(text);
+FileResult<FileIdentity> SettledRead::write(std::string_view text) {
+    State& state = *state_;
+    if (!state.own()) {
+        return std::unexpected(FileError{EPERM, state.options.file, "write"});
     }
+    const fs::path* copy = state.options.keepsLastGood ? &state.copy : nullptr;
+    auto identity = state.options.writer
+                        ? state.options.writer(state.options.file, text, copy)
+                        : Files::writeAtomically(state.options.file, text, Files::privateFileMode, copy,
+                                                 state.linkInName());
+    if (!identity) {
+        return identity;
+    }
+    std::lock_guard lock(state.mutex);
+    state.seen = Seen{*identity, digestOf(text), false};
+    if (copy) {
+        state.kept = Copy{}; // looked at again when it is wanted
+    }
+    if (state.heldTaken) {
+        (void)Files::remove(state.heldFile);
+        state.heldTaken = false;
+    }
+    return identity;
 }
 
 void SettledRead::forgetLastGood() {
     std::lock_guard lock(state_->mutex);
     (void)Files::remove(state_->copy);
-    state_->copyKnown = true;
-    state_->copyDigest.reset();
+    state_->kept = Copy{true, {}, std::nullopt, std::nullopt};
+}
+
+FileResult<void> SettledRead::keepHeld(std::string_view text) {
+    State& state = *state_;
+    if (!state.own()) {
+        return std::unexpected(FileError{EPERM, state.heldFile, "write"});
+    }
+    auto kept = Files::writeAtomically(state.heldFile, text);
+    if (!kept) {
+        return std::unexpected(kept.error());
+    }
+    std::lock_guard lock(state.mutex);
+    state.heldTaken = true;
+    return {};
+}
+
+std::optional<std::string> SettledRead::held() const {
+    State& state = *state_;
+    if (!state.own()) {
+        return std::nullopt;
+    }
+    auto text = Files::read(state.heldFile, state.options.maxBytes, state.accept());
+    if (!text) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(state.mutex);
+    state.heldTaken = true;
+    return std::move(*text);
 }
 
 SettledRead::Found SettledRead::settle() {
@@ -342,9 +483,16 @@ SettledRead::Found SettledRead::settle() {
         std::lock_guard lock(state.core->mutex);
         before = state.reports;
     }
-    Found found = read();
-    if (!found.is(Kind::unsettled) || !state.core || Thread::isMainThread()) {
+    const Look now = state.look(false);
+    Found found = state.take(now);
+    if (!found.is(Kind::unsettled) || Thread::isMainThread()) {
         return found;
+    }
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.watchLocked(now)) {
+            return found;
+        }
     }
     std::unique_lock lock(state.core->mutex);
     state.core->reported.wait(lock,
@@ -352,15 +500,30 @@ SettledRead::Found SettledRead::settle() {
     return state.reports > before ? state.lastReport : found;
 }
 
-void SettledRead::whenSettled(std::function<void(const Found&)> then) {
-    Look now = state_->look(false);
-    std::lock_guard lock(state_->mutex);
-    state_->waiting.push_back(std::move(then));
-    state_->watchLocked(now);
+bool SettledRead::whenSettled(std::function<void(const Found&)> then) {
+    State& state = *state_;
+    std::optional<Look> recent;
+    {
+        std::lock_guard lock(state.mutex);
+        recent = state.unsettled;
+    }
+    // From the version the last read found unsettled, which the store asks about: not read again.
+    const Look now = recent ? std::move(*recent) : state.look(false);
+    std::lock_guard lock(state.mutex);
+    if (!state.watchLocked(now)) {
+        return false;
+    }
+    state.waiting.push_back(std::move(then));
+    return true;
 }
 
 bool SettledRead::isBeingWritten(const fs::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    auto entry = OwnFolder::fileEntryOf(path);
+    if (!entry) {
+        return false;
+    }
+    FileDescriptor file(
+        ::openat(entry->folder.get(), entry->name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     // A read lease is granted only while no descriptor anywhere holds the file open to write. Should a
     // writer open it within the lease, the break is told with a signal whose default is to ignore it.
     if (!file.valid() || ::fcntl(file.get(), F_SETSIG, SIGURG) != 0) {

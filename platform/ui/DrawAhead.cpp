@@ -46,7 +46,18 @@ void DrawAhead::drew(const Environment& environment, Size size, double scale, Po
     frame_ = {environment, size, scale, origin};
     pending_.clear();
     next_.reset();
+    hidden_ = nullptr;
     asked_ = false;
+    schedule(quiet);
+}
+
+void DrawAhead::drawHidden(ViewGraph& graph, const Environment& environment, Size size, double scale,
+                           Point origin) {
+    frame_ = {environment, size, scale, origin};
+    pending_.clear();
+    next_.reset();
+    hidden_ = &graph;
+    asked_ = true; // what it may show next waits for its first frame
     schedule(quiet);
 }
 
@@ -57,6 +68,7 @@ void DrawAhead::stop() {
     }
     pending_.clear();
     next_.reset();
+    hidden_ = nullptr;
     asked_ = true; // nothing to ask for until the next frame
 }
 
@@ -82,6 +94,18 @@ void DrawAhead::step() {
     }
     if (otherWorkWaits()) {
         schedule(1.0 / 60);
+        return;
+    }
+    if (hidden_) {
+        if (!drawnAhead(*hidden_, frame_.size, frame_.scale, frame_.origin)) {
+            schedule(1.0 / 60);
+            return;
+        }
+        hidden_ = nullptr;
+        ++drawn_;
+        // Its first frame's images, and those of the frames after it, are to take pages faulted in.
+        DrawingMemory::keep();
+        schedule(0);
         return;
     }
     if (pending_.empty()) {

@@ -28,6 +28,15 @@ namespace marlet::platform::ui {
 // showing its picture, and draws nothing before a frame.
 class DrawAhead {
 public:
+    // Handed up by a view that offers the choice of the application's appearance: while a window shows
+    // it, every window draws itself ahead in the other colour scheme too (HostingWindow), so that the
+    // change finds their layers drawn.
+    struct OffersAppearanceChoice {
+        using Value = bool;
+        static bool defaultValue() { return false; }
+        static void reduce(bool& all, bool next) { all = all || next; }
+    };
+
     using Views = std::function<std::vector<View>()>;
     static constexpr double quiet = 0.25;
 
@@ -39,6 +48,11 @@ public:
     // The window drew a frame of `size` points at `scale`, its views at `origin` in the environment
     // given: once it is quiet, the views it may show next (asked then) are drawn as that frame's are.
     void drew(const Environment& environment, Size size, double scale, Point origin);
+    // The window, hidden, has its own tree `graph`, laid out for `size`, drawn ahead as its first frame
+    // at `scale` would draw it, its views at `origin`: once quiet, a step at a time as the views it may
+    // show next are, so that its views hold their layers for that frame; then the drawing memory is
+    // faulted in as after a frame. The graph is the window's, alive until the next frame or `stop`.
+    void drawHidden(ViewGraph& graph, const Environment& environment, Size size, double scale, Point origin);
     // Nothing more is drawn ahead until the next frame.
     void stop();
     // How many views were drawn ahead whole since it was made.
@@ -67,6 +81,7 @@ private:
 
     Views views_;
     Frame frame_;
+    ViewGraph* hidden_ = nullptr; // a hidden window's own tree, to be drawn ahead
     std::vector<View> pending_;
     std::unique_ptr<Next> next_;
     bool asked_ = false;

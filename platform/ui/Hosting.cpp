@@ -68,6 +68,11 @@ std::vector<std::shared_ptr<HostingWindow>> Hosting::hosts() const {
     return out;
 }
 
+bool Hosting::appearanceMayChange() const {
+    const auto shown = hosts();
+    return std::any_of(shown.begin(), shown.end(), [](const auto& host) { return host->offersAppearanceChoice(); });
+}
+
 void Hosting::setSystemColorScheme(ColorScheme scheme) {
     scheme_ = scheme;
     for (const auto& host : hosts()) {

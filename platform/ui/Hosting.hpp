@@ -49,6 +49,9 @@ public:
     void setApplicationAppearance(std::optional<ColorScheme> scheme);
     // What a window without its own appearance shows.
     ColorScheme effectiveColorScheme() const { return applicationAppearance_.value_or(scheme_); }
+    // Whether a window shows the choice of the application's appearance, so the other scheme may be
+    // next (HostingWindow::offersAppearanceChoice).
+    bool appearanceMayChange() const;
     // The language of the application's texts, which every window takes at once: a change builds
     // every view of every window again (those kept while away as they come back, those of a closed
     // window as they are made anew), so no window goes on showing texts of the language before.

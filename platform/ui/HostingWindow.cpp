@@ -9,6 +9,7 @@
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
 #include "platform/ui/Interpolation.hpp"
+#include "platform/ui/Preferences.hpp"
 #include "platform/ui/TextLayout.hpp"
 #include "platform/ui/TitleBarButtons.hpp"
 #include "platform/ui/TreeDrawing.hpp"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <utility>
 
 namespace marlet::platform::ui {
 
@@ -105,7 +107,7 @@ HostingWindow::~HostingWindow() {
     }
     graph_.reset();
     // A panel ordered out and let go in the same turn hears of its ordering out no more.
-    if (hosting && showsPicture_ && !window_->isVisible()) {
+    if (hosting && (showsPicture_ || heldAhead_) && !window_->isVisible()) {
         releaseCachesUnlessShown();
     }
 }
@@ -115,6 +117,10 @@ void HostingWindow::closed() {
     if (window_->isVisible()) {
         return; // shown again meanwhile
     }
+    letGoOfViewsAndPicture();
+}
+
+void HostingWindow::letGoOfViewsAndPicture() {
     if (!style_.keepsViewsWhenClosed && !viewsGone_) {
         graph_->setRoot(View());
         viewsGone_ = true;
@@ -126,6 +132,7 @@ void HostingWindow::closed() {
 // and once no window shows a picture the thread's drawing caches let go as well. Shown again, it draws
 // anew.
 void HostingWindow::letGoOfPicture() {
+    heldAhead_ = false;
     if (drawAhead_) {
         drawAhead_->stop();
     }
@@ -142,7 +149,8 @@ bool HostingWindow::showsPicture() const {
 
 void HostingWindow::releaseCachesUnlessShown() {
     const auto hosts = Hosting::current().hosts();
-    if (std::none_of(hosts.begin(), hosts.end(), [](const auto& host) { return host->showsPicture(); })) {
+    if (std::none_of(hosts.begin(), hosts.end(),
+                     [](const auto& host) { return host->showsPicture() || host->heldAhead_; })) {
         DrawingCaches::release();
     }
 }
@@ -315,7 +323,7 @@ Bitmap HostingWindow::render(double scale) {
     Control* control = focus_.responderControl();
     std::optional<Path> ring = control && isKeyWindow() ? control->focusRingPath() : std::nullopt;
     const Size frameSize = window_->frame().size;
-    const double titleBar = frameSize.height - contentSize().height;
+    const double titleBar = titleBarHeight();
     const WindowChrome chrome = window_->chrome();
     const std::string title = chrome.titleBar().titleHidden ? "" : window_->title();
     Bitmap bitmap = backing_->draw(frameSize, scale, [&](Canvas& canvas) {
@@ -334,14 +342,77 @@ Bitmap HostingWindow::render(double scale) {
     });
     needsDisplay_ = false;
     showsPicture_ = true;
-    if (drawAhead_) {
-        drawAhead_->drew(graph_->environment(), contentSize(), scale, {0, titleBar});
+    heldAhead_ = false;
+    drawnScale_ = scale;
+    if (drawAhead_ || Hosting::current().appearanceMayChange()) {
+        drawAheadFrom(scale);
     }
     return bitmap;
 }
 
 void HostingWindow::setDrawAhead(DrawAhead::Views views) {
-    drawAhead_ = std::make_unique<DrawAhead>(std::move(views));
+    aheadViews_ = std::move(views);
+    (void)drawAhead();
+}
+
+DrawAhead& HostingWindow::drawAhead() {
+    if (!drawAhead_) {
+        drawAhead_ = std::make_unique<DrawAhead>([this] { return viewsAhead(); });
+    }
+    return *drawAhead_;
+}
+
+double HostingWindow::titleBarHeight() const {
+    return window_->frame().size.height - contentSize().height;
+}
+
+void HostingWindow::drawAheadAgain() {
+    if (showsPicture()) {
+        drawAheadFrom(drawnScale_);
+    }
+}
+
+void HostingWindow::drawAheadHidden(double scale) {
+    if (window_->isVisible()) {
+        return;
+    }
+    layoutIfNeeded();
+    heldAhead_ = true;
+    drawAhead().drawHidden(*graph_, graph_->environment(), contentSize(), scale, {0, titleBarHeight()});
+}
+
+void HostingWindow::letGoOfDrawnAhead() {
+    if (!heldAhead_ || window_->isVisible()) {
+        return;
+    }
+    letGoOfViewsAndPicture();
+}
+
+void HostingWindow::drawAheadFrom(double scale) {
+    drawAhead().drew(graph_->environment(), contentSize(), scale, {0, titleBarHeight()});
+}
+
+std::vector<View> HostingWindow::viewsAhead() {
+    std::vector<View> views = aheadViews_ ? aheadViews_() : std::vector<View>{};
+    const bool offered = std::exchange(offersAppearance_, aheadViews_ && showsAppearanceChoice());
+    if (offersAppearance_ && !offered) {
+        for (const auto& host : Hosting::current().hosts()) {
+            if (host.get() != this) {
+                host->drawAheadAgain();
+            }
+        }
+    }
+    if (!appearance_ && !viewsGone_ && Hosting::current().appearanceMayChange()) {
+        const ColorScheme other =
+            graph_->environment().colorScheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark;
+        views.push_back(root_.colorScheme(other));
+    }
+    return views;
+}
+
+bool HostingWindow::showsAppearanceChoice() {
+    const auto reader = detail::preferenceReader<DrawAhead::OffersAppearanceChoice>(nullptr);
+    return graph_->root() && *std::static_pointer_cast<bool>(reducePreference(*graph_->root(), reader));
 }
 
 bool HostingWindow::writePng(const std::string& path, double scale) {

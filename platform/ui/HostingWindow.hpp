@@ -121,8 +121,25 @@ public:
     // Rendering and inspection.
     Bitmap render(double scale = 1);
     // The views the window may show next, drawn ahead at idle after each frame while it shows its
-    // picture (DrawAhead): as its own root view is, in its environment.
+    // picture (DrawAhead): as its own root view is, in its environment. While a window shows a view
+    // that offers the choice of the application's appearance (DrawAhead::OffersAppearanceChoice), as
+    // read when it draws ahead, every window without an appearance of its own that shows its picture
+    // also draws its root view ahead in the other colour scheme, after these.
     void setDrawAhead(DrawAhead::Views views);
+    // Whether the window shows its picture with a view that offers the choice of the appearance.
+    bool offersAppearanceChoice() const { return offersAppearance_ && showsPicture(); }
+    // What it may show next has changed: once quiet, it draws ahead anew from its last frame.
+    void drawAheadAgain();
+    // Hidden, it draws its own views ahead at idle as its first frame at `scale` would draw them, and
+    // faults the drawing memory in (DrawAhead::drawHidden), so that it shows sooner: until it shows
+    // its picture or `letGoOfDrawnAhead`, it holds the drawing caches as a window showing its picture
+    // does. Nothing while it is on screen.
+    void drawAheadHidden(double scale);
+    // Lets go of what it drew ahead hidden, as a close lets go of a picture: its views too unless it
+    // keeps them. Nothing once it shows its picture.
+    void letGoOfDrawnAhead();
+    // Whether it holds what it drew ahead hidden, not shown since.
+    bool holdsDrawnAhead() const { return heldAhead_; }
     bool writePng(const std::string& path, double scale = 1);
     std::string dump();
     Node* find(std::string_view identifier);
@@ -162,7 +179,10 @@ private:
     void updated();
     void forget(Node& node);
     void closed();
-    // What a window out of sight keeps no more, closed or ordered out alike.
+    // What a closed window keeps no more: its picture, and its views unless it keeps them.
+    void letGoOfViewsAndPicture();
+    // What a window out of sight keeps no more, closed or ordered out alike, and what it drew ahead
+    // hidden.
     void letGoOfPicture();
     // Whether the window is on screen with a picture drawn since it was last closed or ordered out.
     bool showsPicture() const;
@@ -171,6 +191,16 @@ private:
     static void releaseCachesUnlessShown();
     // The views made anew from the root view, after a close let them go.
     void restoreViews();
+    // Draws ahead, once quiet, from the frame it drew at `scale`.
+    void drawAheadFrom(double scale);
+    // What draws ahead for it, made on first use.
+    DrawAhead& drawAhead();
+    double titleBarHeight() const;
+    // Whether a view of its tree offers the choice of the appearance (DrawAhead::OffersAppearanceChoice).
+    bool showsAppearanceChoice();
+    // What it draws ahead: its own views, then itself in the other scheme while the appearance may
+    // change.
+    std::vector<View> viewsAhead();
 
     std::shared_ptr<Window> window_;
     Style style_;
@@ -186,6 +216,10 @@ private:
     bool viewsGone_ = false; // let go by a close, not yet made anew
     std::unique_ptr<BackingStore> backing_;
     std::unique_ptr<DrawAhead> drawAhead_;
+    DrawAhead::Views aheadViews_;
+    bool offersAppearance_ = false; // as read when it last drew ahead
+    bool heldAhead_ = false;        // drawn ahead hidden, not shown since
+    double drawnScale_ = 1;         // of its last frame
     FocusChain focus_;
     PointerTracker pointer_;
     bool sizesToFit_ = false;

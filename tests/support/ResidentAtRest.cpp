@@ -71,7 +71,7 @@ std::size_t settledLines(const fs::path& log) {
 } // namespace
 
 std::optional<ResidentAtRest> ResidentAtRest::measure(const fs::path& executable, const fs::path& home,
-                                                      std::string& failure) {
+                                                      double restsAfter, std::string& failure) {
     fs::create_directories(home / "run");
     Process::Options options;
     options.executable = executable.string();
@@ -93,12 +93,15 @@ std::optional<ResidentAtRest> ResidentAtRest::measure(const fs::path& executable
     }
     std::shared_ptr<Process> app = launched->process;
     const pid_t pid = app->processIdentifier();
+    const auto rests = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(restsAfter));
     bool read = waitFor(
         [&] {
             const std::size_t now = settledLines(log);
             return now > settledBefore || (now > 0 && rotated() != rotatedBefore);
         },
         std::chrono::seconds(120));
+    std::this_thread::sleep_until(rests);
     bool settled = read && settles(pid);
     const ResidentAtRest resident = of(pid);
     app->terminate();

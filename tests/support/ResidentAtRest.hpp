@@ -20,12 +20,15 @@ struct ResidentAtRest {
     static ResidentAtRest of(pid_t pid);
 
     // Launches `executable` in `home` (as the caller left it: a home past its first run for a
-    // person's app at rest), measures it once its layout models and spelling data are read and its
-    // resident size has stopped moving (longer than the presence holds the GPU after its last frame),
-    // then quits it with SIGTERM. None, with `failure` saying why, when it never got there or did not
+    // person's app at rest), measures it once its layout models and spelling data are read,
+    // `restsAfter` seconds have passed since its start (what its launch holds a while: the settings
+    // window drawn ahead once idle, PrefsWindow::aheadAfterLaunch and aheadHeld) and its resident size
+    // has stopped moving (longer than the presence holds the GPU after its last frame), then quits it
+    // with SIGTERM. None, with `failure` saying why, when it never got there or did not
     // quit.
     static std::optional<ResidentAtRest> measure(const std::filesystem::path& executable,
-                                                 const std::filesystem::path& home, std::string& failure);
+                                                 const std::filesystem::path& home, double restsAfter,
+                                                 std::string& failure);
 };
 
 } // namespace marlet::testing

@@ -44,6 +44,7 @@ const std::vector<SecretForm> secretForms = {
     {"url", "git clone https://anna:⟦hunter2⟧@example.test/repo.git"},
     {"url", "https://example.test/login?user=anna&⟨password=⟦hunter2⟧⟩&next=/home"},
     {"url", "DATABASE_URL=postgres://app:⟦h8Tq2Lmz⟧@db.internal/prod"},
+    {"url", "REDIS_URL=redis://:⟦hunter22⟧@cache.internal:6379/0"},
     // A key and its value a tab apart, as a table copied from a form holds them.
     {"tab", "password\t⟦hunter2⟧\tsaved"},
     // Sign-in forms' labels and the messages with codes that services send, in each language the app
@@ -110,6 +111,23 @@ const std::vector<SecretForm> secretForms = {
     {"yaml", "⟨token: &shared !!str >-\n  ⟦h8Tq2Lmz⟧⟩\nuser: app"},
     {"en", "Your new password is\n⟦h8Tq2Lmz⟧"},
     {"wrap", "⟨pass-\nword: ⟦h8Tq2Lmz⟧⟩"},
+    // A made value in a table's cell and in bare items of a bracket, and a card's number in its groups.
+    {"tab", "password\t⟦x9Lm2q⟧\tpam_unix.so"},
+    {"ini", "⟨password = ⟦[k9=Lm, q2]⟧⟩"},
+    {"made", "build ⟦Xkmq2Lpz⟧ ok"}, // words of no vowels and a number are made
+    // A made run in a UUID's form that is none, a unit at either end no hex digit.
+    {"made", "build ⟦z3f8a2c1-9b4e-4d7a-8c2f-1e6b5a9d3c7f⟧ ok"},
+    {"made", "build ⟦3f8a2c1e-9b4e-4d7a-8c2f-1e6b5a9d3c7z⟧ ok"},
+    {"spaced", "pin ⟦[k9=Lm, q2]⟧ ok"},
+    {"ini", "⟨password = ⟦#hunter2⟧⟩"},
+    {"ini", "⟨password = ⟦hunter2|false⟧⟩"},
+    // Values that begin as a template's reference does and never close one.
+    {"ini", "⟨password = ⟦%(hunter22⟧⟩"},
+    {"ini", "⟨password = ⟦${k9Lm2q⟧⟩"},
+    {"ini", "⟨password = ⟦<%k9Lm2q⟧⟩"},
+    {"ini", "⟨password = ⟦$(k9Lm2q⟧⟩"},
+    {"card", "card ⟦4111 1111 1111 1111⟧ ok"},
+    {"card", "card ⟦3782 822463 10005⟧ ok"},
 };
 
 // Texts of the same shapes that hold no secret, however near their words come to one: rules a
@@ -187,6 +205,36 @@ const std::vector<std::string> ordinaryTexts = {
     "PINs: 3 of 5 set",
     "Password: use the one from the welcome letter",
     "Session: Room 4B, 14:00-15:30",
+    // Configuration and code as Debian installs them, a secret's word for a key: a port and its
+    // protocol, an algorithm's name, a PAM control, words and a host, words a slash joins, a version
+    // and a date, colours and events named as words written together, a path under a variable before
+    // its comment, and a program's dictionary of references.
+    "auth\t\t113/tcp\t\tauthentication tap ident",
+    "tokens\t\t5/day",
+    "signature = RSA-PSS",
+    "secret_alg: HMAC-SHA256",
+    "password\tsufficient\tpam_unix.so",
+    "auth\t[success=done ignore=ignore default=bad]\tpam_unix.so",
+    "secret = [default=die]",
+    "Pin: host packages.example.org",
+    "the session input/output log",
+    "# $Id: token.c 88 2019-04-01 10:20:30Z anna $",
+    "112 128 144\t\tSlyGrey2",
+    "DryMint9 and WinKey2Btn",
+    "\t<Shift5Key>:\tRelabel(toggle)",
+    "private_key = $dir/keys/server.pem# the key of the server",
+    "api_keys = {'default': settings.API_KEY, 'backup': load_key('b')}",
+    // A PAM control in its bracket a blank after the type, a key's quantity, a comment where a value
+    // would stand, and choices a bar joins.
+    "session [default=1] pam_permit.so",
+    "token_max = 5000",
+    "passwd_max: 20",
+    "secret = # set by the installer",
+    "# auth.password.hashed = true|false",
+    "token: yes|no",
+    // A request's identifier, and a value at a line's end, which begins no key the next line ends.
+    "request 3f8a2c1e-9b4e-4d7a-8c2f-1e6b5a9d3c7f failed",
+    "grade = pass\nword: hunter",
 };
 
 // Values with brackets of each kind inside them, at the start and at the end of their run, closed and

@@ -29,13 +29,14 @@ std::expected<std::optional<std::string>, MarletSupabaseAccountError> MarletSupa
 }
 
 std::expected<void, MarletSupabaseAccountError> MarletSupabaseKeychainStore::save(const std::string& bytes) {
+    // A change held beside a file another program is writing holds over a quit: it is no failure.
     const auto updated = keychain_.update(query(), bytes);
-    if (updated == SecretStore::success) {
+    if (SecretStore::holds(updated)) {
         return {};
     }
     if (updated == SecretStore::itemNotFound &&
-        keychain_.add(query(), {bytes, SecretStore::Accessibility::afterFirstUnlockThisDeviceOnly}) ==
-            SecretStore::success) {
+        SecretStore::holds(
+            keychain_.add(query(), {bytes, SecretStore::Accessibility::afterFirstUnlockThisDeviceOnly}))) {
         return {};
     }
     return std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable);
@@ -43,7 +44,7 @@ std::expected<void, MarletSupabaseAccountError> MarletSupabaseKeychainStore::sav
 
 std::expected<void, MarletSupabaseAccountError> MarletSupabaseKeychainStore::remove() {
     const auto removed = keychain_.remove(query());
-    if (removed == SecretStore::success || removed == SecretStore::itemNotFound) {
+    if (SecretStore::holds(removed) || removed == SecretStore::itemNotFound) {
         return {};
     }
     return std::unexpected(MarletSupabaseAccountError::secureStorageUnavailable);

@@ -57,6 +57,9 @@ AudioDuckingLeaseStore AudioDuckingLeaseStore::at(fs::path fileURL) {
                 case Kind::missing:
                     return std::unexpected(platform::FileError{ENOENT, path, "read"});
                 case Kind::unsettled:
+                    // Watched, so that a later read knows once it stayed as it is.
+                    (void)lease->whenSettled([](const platform::SettledRead::Found&) {});
+                    break;
                 case Kind::setAside:
                     break;
                 }

@@ -29,7 +29,10 @@ struct ClipboardHistorySaver::State {
             return;
         }
         auto saved = defaults.set(key, platform::Defaults::Data{ClipboardHistoryStore::encode(*items)});
-        if (!saved) {
+        if (!saved && saved.error().kind == platform::DefaultsError::Kind::held) {
+            Log::write("clipboard: history held beside the settings another program is writing, saved once "
+                       "that file settles");
+        } else if (!saved) {
             Log::write("clipboard: ⚠ history not saved - " + saved.error().message());
         }
     }

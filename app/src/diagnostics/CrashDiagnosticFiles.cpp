@@ -29,23 +29,23 @@ FileResult<std::string> read(const std::filesystem::path& path, std::size_t maxi
     return Files::read(path, maximumBytes, Files::Accept::ownFile);
 }
 
-FileResult<platform::FileIdentity> writeAtomically(std::string_view bytes,
-                                                   const std::filesystem::path& path) {
+FileResult<platform::FileIdentity> writeAtomically(std::string_view bytes, const std::filesystem::path& path,
+                                                   const std::filesystem::path* copy) {
     if (bytes.size() > maximumRecordBytes) {
         return failure("write", path, EFBIG);
     }
-    auto parent = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-    auto opened = platform::OwnFolder::open(parent);
-    if (!opened) {
-        return std::unexpected(opened.error());
+    auto entry = platform::OwnFolder::entryOf(path);
+    if (!entry) {
+        return std::unexpected(entry.error());
     }
-    FileHandle folder(opened->release());
+    const auto parent = entry->path.parent_path();
+    FileHandle folder(entry->folder.release());
     std::string temporary = std::string(temporaryPrefix) + platform::Crypto::uuidString();
     auto file = platform::OwnFile::open(temporary, platform::OwnFile::createNew, std::nullopt, folder.fd());
     if (!file) {
         return failure("create", parent / temporary, file.error().code);
     }
-    std::string target = path.filename().string();
+    const std::string target = entry->name;
     FileResult<platform::FileIdentity> written;
     struct stat info {};
     if (int code = platform::OwnFile::writeWholeDescriptor(file->get(), bytes.data(), bytes.size());
@@ -57,6 +57,9 @@ FileResult<platform::FileIdentity> writeAtomically(std::string_view bytes,
         written = failure("rename", path);
     } else {
         written = platform::FileIdentity::of(info);
+        if (copy) {
+            Files::keepCopy(file->get(), bytes, *copy);
+        }
     }
     file->close();
     // After a rename nothing is left under the temporary name; after a failure this removes it.

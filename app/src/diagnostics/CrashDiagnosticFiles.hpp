@@ -22,9 +22,11 @@ inline constexpr std::size_t maximumRecordBytes = 65536;
 inline constexpr std::string_view temporaryPrefix = ".marlet-diagnostic-";
 
 platform::FileResult<std::string> read(const std::filesystem::path& path, std::size_t maximumBytes);
-// The identity of the file written, which another program's later write changes.
+// The identity of the file written, which another program's later write changes. `copy`: where a
+// copy of it is kept too (Files::keepCopy).
 platform::FileResult<platform::FileIdentity> writeAtomically(std::string_view bytes,
-                                                             const std::filesystem::path& path);
+                                                             const std::filesystem::path& path,
+                                                             const std::filesystem::path* copy = nullptr);
 
 } // namespace CrashDiagnosticFiles
 } // namespace marlet

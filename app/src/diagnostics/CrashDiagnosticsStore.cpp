@@ -260,8 +260,15 @@ void CrashDiagnosticsStore::removeRecords() const {
 }
 
 platform::SettledRead::Options CrashDiagnosticsStore::recordOptions(std::string_view name) const {
-    return {directory_ / name, CrashDiagnosticFiles::maximumRecordBytes,
-            [](std::string_view text) { return !damageOf<LocalRecord>(text); }, Files::Accept::ownFile};
+    platform::SettledRead::Options options{directory_ / name, CrashDiagnosticFiles::maximumRecordBytes,
+                                           [](std::string_view text) { return !damageOf<LocalRecord>(text); },
+                                           Files::Accept::ownFile};
+    // Written often and not flushed to disk each time.
+    options.writer = [](const std::filesystem::path& file, std::string_view text,
+                        const std::filesystem::path* copy) {
+        return CrashDiagnosticFiles::writeAtomically(text, file, copy);
+    };
+    return options;
 }
 
 bool CrashDiagnosticsStore::waitsForRecords(std::int64_t epoch) {
@@ -270,27 +277,31 @@ bool CrashDiagnosticsStore::waitsForRecords(std::int64_t epoch) {
             !fileOf(name).read().is(platform::SettledRead::Found::Kind::unsettled)) {
             continue;
         }
-        // Held weakly through the queue: the watch's thread never holds the store.
-        fileOf(name).whenSettled([queue = std::weak_ptr(queue_), weak = weak_from_this(), epoch,
-                                  name = std::string(name)](const platform::SettledRead::Found& found) {
-            if (auto later = queue.lock()) {
-                later->async([weak, epoch, name, found] {
-                    auto store = weak.lock();
-                    if (!store) {
-                        return;
-                    }
-                    {
-                        std::lock_guard guard(store->lock_);
-                        if (epoch != store->epoch_ || !store->enabled_) {
+        // Held weakly through the queue: the watch's thread never holds the store. Where no watch runs,
+        // the record is one being written, as the start finds it.
+        const bool watched =
+            fileOf(name).whenSettled([queue = std::weak_ptr(queue_), weak = weak_from_this(), epoch,
+                                      name = std::string(name)](const platform::SettledRead::Found& found) {
+                if (auto later = queue.lock()) {
+                    later->async([weak, epoch, name, found] {
+                        auto store = weak.lock();
+                        if (!store) {
                             return;
                         }
-                    }
-                    store->settledAs_.insert_or_assign(name, found);
-                    store->apply(true, epoch);
-                });
-            }
-        });
-        return true;
+                        {
+                            std::lock_guard guard(store->lock_);
+                            if (epoch != store->epoch_ || !store->enabled_) {
+                                return;
+                            }
+                        }
+                        store->settledAs_.insert_or_assign(name, found);
+                        store->apply(true, epoch);
+                    });
+                }
+            });
+        if (watched) {
+            return true;
+        }
     }
     return false;
 }
@@ -367,12 +378,10 @@ CrashDiagnosticsStore::Loaded CrashDiagnosticsStore::setAsideDamaged(std::string
 
 CrashDiagnosticsStore::Outcome CrashDiagnosticsStore::write(const LocalRecord& record,
                                                             std::string_view name) {
-    const std::string text = platform::dumpJson(record.toJson());
-    auto written = CrashDiagnosticFiles::writeAtomically(text, directory_ / name);
+    auto written = fileOf(name).write(platform::dumpJson(record.toJson()));
     if (!written) {
         return std::unexpected(written.error().message());
     }
-    fileOf(name).wrote(*written, text);
     return {};
 }
 

@@ -76,10 +76,12 @@ bool passesLuhn(std::u16string_view number) {
 }
 
 // A card's number from `at`: the most digits, one blank or hyphen apart at the most, that end at a
-// word's boundary, 13 at the least; its end, or `at` when none.
+// word's boundary, 13 at the least; its end, or `at` when none. Written in groups, its first has four
+// digits, as every issuer prints them: "967 2005-12-27 07" is a version and a date.
 std::size_t cardEnd(std::u16string_view text, std::size_t at) {
     std::array<std::size_t, 19> digitEnds{};
     std::size_t digits = 0;
+    std::size_t firstGroup = 0;
     for (std::size_t end = at; end < text.size() && digits < digitEnds.size();) {
         if (!SecretUnits::isDigit(text[end])) {
             break;
@@ -87,8 +89,12 @@ std::size_t cardEnd(std::u16string_view text, std::size_t at) {
         digitEnds[digits++] = ++end;
         if (end + 1 < text.size() && (text[end] == u' ' || text[end] == u'-') &&
             SecretUnits::isDigit(text[end + 1])) {
+            firstGroup = firstGroup == 0 ? digits : firstGroup;
             ++end;
         }
+    }
+    if (firstGroup != 0 && firstGroup != 4) {
+        return at;
     }
     for (std::size_t count = digits; count >= 13; --count) {
         const std::size_t end = digitEnds[count - 1];

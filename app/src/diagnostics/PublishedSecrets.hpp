@@ -11,8 +11,8 @@ namespace marlet {
 
 // The secrets a text holds in a shape their makers publish, with no key: services' keys and tokens by
 // their prefixes (OpenAI's "sk-", GitHub's "ghp_", AWS's "AKIA", Slack's "xoxb-", Google's "AIza", a JSON
-// Web Token), and a payment card's number (13 to 19 digits, one blank or hyphen apart at the most, that
-// pass the Luhn check); and the marks of a private key's block, PGP's among them.
+// Web Token), and a payment card's number (13 to 19 digits, one blank or hyphen apart at the most, four in
+// the first group, that pass the Luhn check); and the marks of a private key's block, PGP's among them.
 namespace PublishedSecrets {
 
 struct KeyShape {

@@ -28,6 +28,9 @@ namespace marlet {
 //                           before a closer or a quote whose opener stands before the value, the next
 //                           pair, and the signs that end a sentence
 //
+// A bracketed value that holds items (a sign, a comma, a quote) on its line is judged by what they are:
+// code stays, data in quotes goes, bare words go when one looks made (SecretScan::structureHoldsSecret).
+// After a tab a value goes only when it looks made, as a table's cells hold words and measures.
 // A value that is a program's reference stays (SecretReferences); a shape no key names (a published
 // key's, a made run, a one-time code) is the whole run it stands in.
 namespace SecretForms {

@@ -451,7 +451,11 @@ bool startsWithPlaceholder(std::u16string_view text) {
     return end == text.size() || !isLetterOrDigit(text[end]);
 }
 
+// The choices a bar joins say nothing either: "true|false", "yes|no".
 bool saysNothing(std::u16string_view value) {
+    if (const std::size_t bar = value.find(u'|'); bar != none && bar > 0 && bar + 1 < value.size()) {
+        return saysNothing(value.substr(0, bar)) && saysNothing(value.substr(bar + 1));
+    }
     return std::ranges::any_of(nothingWords,
                                [&](std::u16string_view word) { return equalsIgnoringCase(value, word); });
 }

@@ -37,7 +37,7 @@ bool isMessage(std::u16string_view value);
 // or where one starts.
 bool isPlaceholder(std::u16string_view value);
 bool startsWithPlaceholder(std::u16string_view text);
-// A value that only says whether or how a secret is there, or that there is none ("null").
+// A value that only says whether or how a secret is there, or that there is none ("null", "yes|no").
 bool saysNothing(std::u16string_view value);
 // A value that may hold a secret: not empty, no placeholder, not one that says nothing.
 bool isMeaningful(std::u16string_view value);

@@ -37,6 +37,36 @@ int kindOf(char16_t unit) {
     return isAsciiDigit(unit) ? 0 : isUpper(unit) ? 1 : 2;
 }
 
+// Words written together with a number: each word of three letters or more, a capital only at its
+// start, all but one with a vowel, and one run of digits at the most ("SkyBlue1", "Btn1Down"; not
+// "Xkmq2Lpz").
+bool isWordsTogether(std::u16string_view piece) {
+    std::size_t digitRuns = 0;
+    std::size_t vowelless = 0;
+    for (std::size_t at = 0; at < piece.size();) {
+        std::size_t end = at + 1;
+        if (isAsciiDigit(piece[at])) {
+            while (end < piece.size() && isAsciiDigit(piece[end])) {
+                ++end;
+            }
+            ++digitRuns;
+        } else {
+            while (end < piece.size() && isLower(piece[end])) {
+                ++end;
+            }
+            const std::u16string_view word = piece.substr(at, end - at);
+            if (word.size() < 3) {
+                return false;
+            }
+            vowelless +=
+                std::ranges::any_of(word, [](char16_t unit) { return isVowel(unit) || unit == u'y'; }) ? 0
+                                                                                                       : 1;
+        }
+        at = end;
+    }
+    return digitRuns <= 1 && vowelless <= 1;
+}
+
 bool pieceLooksRandom(std::u16string_view piece) {
     const bool upper = std::ranges::any_of(piece, isUpper);
     const bool lower = std::ranges::any_of(piece, isLower);
@@ -47,7 +77,7 @@ bool pieceLooksRandom(std::u16string_view piece) {
         return true;
     }
     const bool longEnough = piece.size() >= 12 || (piece.size() >= 8 && upper && lower);
-    if (!longEnough || !digit || !(upper || lower)) {
+    if (!longEnough || !digit || !(upper || lower) || isWordsTogether(piece)) {
         return false;
     }
     std::size_t changes = 0;

@@ -195,6 +195,11 @@ void SecretScan::valueAfter(const SecretForms::Sign& sign, std::size_t at, const
     if (blanksEnd > at && SecretShapes::keyAndEquals(ahead(blanksEnd))) {
         return; // "token= password=…": the key before had no value
     }
+    // A comment after the sign: the key is given no value ("secret = # disable PBM").
+    if (blanksEnd > at && text_[blanksEnd] == u'#' &&
+        (blanksEnd + 1 == text_.size() || SecretUnits::isSpace(text_[blanksEnd + 1]))) {
+        return;
+    }
     if (sign.kind == SecretForms::SignKind::colon &&
         SecretForms::isBlockIndicator(text_.substr(blanksEnd, tokens_.lineEnd(blanksEnd) - blanksEnd))) {
         blockAfter(key, tokens_.lineEnd(blanksEnd));
@@ -256,9 +261,10 @@ void SecretScan::take(const Key& key, const Value& value) {
         isReference(value, key)) {
         return;
     }
-    const bool secret = value.structure || value.credential ||
-                        (SecretValues::holdsSecret(text, key.meaning.kind) &&
-                         !isAddressCode(value.range, key.range.location));
+    const bool secret = value.structure
+                            ? structureHoldsSecret(value)
+                            : value.credential || (SecretValues::holdsSecret(text, key.meaning.kind) &&
+                                                   !isAddressCode(value.range, key.range.location));
     if (secret) {
         add({key.whole, value.end - key.whole}, value.range);
     }
@@ -272,8 +278,60 @@ bool SecretScan::isReference(const Value& value, const Key& key) const {
     if (value.quoted || value.structure) {
         return SecretReferences::isTemplate(text) || (value.structure && SecretReferences::isMessage(text));
     }
-    return SecretReferences::isReference(text, key.name, argumentsGoOn(value.range.end())) ||
+    // A comment glued to the value is its line's: "$dir/private/cakey.pem# The private key".
+    const std::size_t end = value.range.end();
+    const bool comment =
+        text.size() > 1 && text.back() == u'#' && (end == text_.size() || SecretUnits::isSpace(text_[end]));
+    return SecretReferences::isReference(comment ? text.substr(0, text.size() - 1) : text, key.name,
+                                         argumentsGoOn(end)) ||
            endsStatement(value);
+}
+
+// A bracket around one run or words is the value ("[x9(q)]", "(hunter two)"), the secret's whatever
+// its words, as is one over lines, which a text read line by line cannot judge before its end. One on
+// its line that holds items (a sign, a comma or a quote between them) is a literal of a program or a
+// file, judged by what it holds: code, where a member path or a call stands in it, stays as written,
+// and what in it is a secret goes by its own key or shape; data in quotes goes whole; bare words and
+// numbers go whole when one of them looks made ("[success=1 default=ignore]" stays).
+bool SecretScan::structureHoldsSecret(const Value& value) const {
+    const std::u16string_view inside = text_.substr(value.range.location + 1, value.range.length - 2);
+    constexpr std::u16string_view items = u"=:,;";
+    if ((inside.find_first_of(items) == std::u16string_view::npos &&
+         std::ranges::none_of(inside, SecretForms::isQuote)) ||
+        std::ranges::any_of(inside, SecretUnits::isLineBreak)) {
+        return true;
+    }
+    const auto apart = [&](char16_t unit) {
+        return SecretUnits::isSpace(unit) || items.find(unit) != std::u16string_view::npos ||
+               SecretForms::bracketCloser(unit) || SecretForms::isBracketCloser(unit);
+    };
+    bool goes = false;
+    for (std::size_t at = 0; at < inside.size();) {
+        const char16_t unit = inside[at];
+        if (const auto closer = SecretForms::quoteCloser(unit)) {
+            goes = true;
+            at = std::min(inside.find(*closer, at + 1), inside.size()) + 1;
+            continue;
+        }
+        if (apart(unit)) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < inside.size() && !apart(inside[end]) && !SecretForms::isQuote(inside[end])) {
+            ++end;
+        }
+        const std::u16string_view piece = inside.substr(at, end - at);
+        const bool called = end < inside.size() && inside[end] == u'(';
+        const bool reference =
+            SecretReferences::isReference(piece, u"", false) && !SecretReferences::saysNothing(piece);
+        if (reference && (called || piece.find(u'.') != std::u16string_view::npos)) {
+            return false;
+        }
+        goes = goes || (!reference && SecretValues::looksMade(piece));
+        at = end;
+    }
+    return goes;
 }
 
 // A program's statement that assigns a name: "status_pass = pass;", a sign with blanks around it and

@@ -63,6 +63,7 @@ private:
     bool blockLine(std::size_t lineStart, std::size_t indent, const Key& key, bool first);
     void take(const Key& key, const Value& value);
     bool isReference(const Value& value, const Key& key) const;
+    bool structureHoldsSecret(const Value& value) const;
     bool argumentsGoOn(std::size_t at) const;
     bool endsStatement(const Value& value) const;
     void add(platform::Utf16Range whole, platform::Utf16Range value);

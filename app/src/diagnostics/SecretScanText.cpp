@@ -171,10 +171,14 @@ void SecretScan::spacedAt(const Token& word, const Token& blank) {
         return;
     }
     const std::u16string_view text = slice(value->range);
-    // After a tab a word goes for what a person types; a program's values look made ("auth\tsufficient").
-    const bool unmade = tab && !value->quoted && key->meaning.kind == SecretWords::Kind::made &&
-                        !SecretValues::looksMade(text);
-    if (unmade || (key->meaning.many && SecretValues::isCount(text)) ||
+    // After a tab a value is a table's cell, which goes when it looks made as a program's value does: a
+    // word, a name and a measure are the table's ("password\trequisite", "auth\tsufficient",
+    // "kpasswd\t464/tcp").
+    const bool unmade =
+        tab && !value->quoted && !value->structure &&
+        (!SecretValues::looksMade(text) || !SecretValues::holdsSecret(text, SecretWords::Kind::made));
+    if (unmade || (value->structure && !structureHoldsSecret(*value)) ||
+        (key->meaning.many && SecretValues::isCount(text)) ||
         isAddressCode(value->range, key->range.location) || isReference(*value, *key)) {
         return;
     }
@@ -200,7 +204,7 @@ std::optional<SecretScan::Value> SecretScan::spacedValueAt(std::size_t from, boo
         if (!SecretValues::looksMade(inner) || SecretReferences::isReference(inner, u"", false)) {
             return std::nullopt;
         }
-        return Value{{from, *close + 1 - from}, *close + 1};
+        return Value{{from, *close + 1 - from}, *close + 1, true};
     }
     if (const auto group = SecretShapes::codeGroupEnd(text_, from)) {
         return Value{{from, *group - from}, *group};
@@ -544,7 +548,8 @@ void SecretScan::urlPasswordAt(std::size_t colon) {
     while (user < text_.size() && !stops(text_[user]) && text_[user] != u':') {
         ++user;
     }
-    if (user == colon + 3 || user >= text_.size() || text_[user] != u':') {
+    // The user may be empty, as Redis writes a password alone ("redis://:hunter22@db").
+    if (user >= text_.size() || text_[user] != u':') {
         return;
     }
     std::size_t password = user + 1;

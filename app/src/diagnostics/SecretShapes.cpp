@@ -129,12 +129,11 @@ std::optional<std::size_t> slashedAreaLength(std::u16string_view line) {
     return slashed && end < line.size() && line[end] == u':' ? std::optional(end) : std::nullopt;
 }
 
-// Where a code written in groups that starts at `at` ends: runs of one to four digits one blank or one
-// hyphen apart that make four digits or more ("4 8 2 1", "482 913", "48-21"); none for one run.
 std::optional<std::size_t> codeGroupEnd(std::u16string_view text, std::size_t at) {
     std::size_t end = at;
     std::size_t digits = 0;
     std::size_t groups = 0;
+    char16_t separator = 0;
     while (true) {
         std::size_t run = end;
         while (run < text.size() && isDigit(text[run]) && run - end < 5) {
@@ -149,6 +148,12 @@ std::optional<std::size_t> codeGroupEnd(std::u16string_view text, std::size_t at
         if (end + 1 >= text.size() || (text[end] != u' ' && text[end] != u'-') || !isDigit(text[end + 1])) {
             break;
         }
+        // A code's groups are apart by one sign; groups a blank and a hyphen part are a version and a
+        // date ("967 2005-12-27").
+        if (separator != 0 && text[end] != separator) {
+            return std::nullopt;
+        }
+        separator = text[end];
         ++end;
     }
     if (groups < 2 || digits < 4) {

@@ -28,7 +28,8 @@ bool isLineHead(std::u16string_view before);
 std::optional<std::size_t> slashedAreaLength(std::u16string_view line);
 
 // Where a code written in groups that starts at `at` ends: runs of one to four digits one blank or one
-// hyphen apart that make four digits or more ("4 8 2 1", "482 913", "48-21"); none for one run.
+// hyphen apart, the same sign between each, that make four digits or more ("4 8 2 1", "482 913",
+// "48-21"); none for one run.
 std::optional<std::size_t> codeGroupEnd(std::u16string_view text, std::size_t at);
 
 } // namespace SecretShapes

@@ -170,7 +170,85 @@ struct Token {
     std::size_t length = 0;
 };
 
-// A number written together with its currency or its unit: "€49", "49€", "20%", "12h", "$9.99/month".
+bool isSmallWord(std::u16string_view run) {
+    return !run.empty() &&
+           std::ranges::all_of(run, [](char16_t unit) { return SecretUnits::is(unit, SecretUnits::lower); });
+}
+
+bool isCapital(char16_t unit) {
+    return unit >= u'A' && unit <= u'Z';
+}
+
+// Whether `run` is pieces between `joiner`s, none empty, each as `piece` wants, and how many.
+template <class Piece> std::size_t piecesOf(std::u16string_view run, char16_t joiner, Piece&& piece) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t end = std::min(run.find(joiner, at), run.size());
+        if (end == at || !piece(run.substr(at, end - at))) {
+            return 0;
+        }
+        ++count;
+        if (end == run.size()) {
+            return count;
+        }
+        at = end + 1;
+    }
+}
+
+// Words of small letters a hyphen or a slash joins: "e-mail", "log/errors", "and/or".
+bool isJoinedWords(std::u16string_view run) {
+    const auto words = [](std::u16string_view piece) {
+        return piecesOf(piece, u'-', [](std::u16string_view word) {
+                   return std::ranges::all_of(word, [](char16_t unit) {
+                       return isLetter(unit) && !SecretUnits::is(unit, SecretUnits::upper);
+                   });
+               }) > 0;
+    };
+    return piecesOf(run, u'/', words) > 0;
+}
+
+// The name of an algorithm or a standard: two or three pieces a hyphen joins, each capitals with a
+// few digits after them or digits alone, one of capitals ("DSA-SHA1", "SHA3-256", "AES-256-GCM").
+bool isStandardName(std::u16string_view run) {
+    if (run.empty() || !isCapital(run.front()) || run.find(u'-') == std::u16string_view::npos) {
+        return false;
+    }
+    const std::size_t pieces = piecesOf(run, u'-', [](std::u16string_view piece) {
+        const auto letters =
+            static_cast<std::size_t>(std::ranges::find_if_not(piece, isCapital) - piece.begin());
+        const std::u16string_view digits = piece.substr(letters);
+        if (!digits.empty() && !isDigits(digits)) {
+            return false;
+        }
+        return letters == 0 ? digits.size() <= 4 : letters >= 2 && letters <= 6 && digits.size() <= 3;
+    });
+    return pieces >= 2 && pieces <= 3;
+}
+
+// A host's name or a file's, as written in small letters: labels of letters, digits and hyphens a
+// point joins, the last of two to six letters ("deb.nodesource.com", "cakey.pem").
+bool isHostName(std::u16string_view run) {
+    const std::size_t point = run.rfind(u'.');
+    if (point == std::u16string_view::npos) {
+        return false;
+    }
+    const std::u16string_view last = run.substr(point + 1);
+    if (last.size() < 2 || last.size() > 6 || !isSmallWord(last)) {
+        return false;
+    }
+    return piecesOf(run, u'.', [](std::u16string_view label) {
+               return label.front() != u'-' && label.back() != u'-' &&
+                      std::ranges::all_of(label, [](char16_t unit) {
+                          return SecretUnits::is(unit, SecretUnits::lower) ||
+                                 SecretUnits::isAsciiDigit(unit) || unit == u'-';
+                      });
+           }) >= 2;
+}
+
+// A number written together with its currency or its unit: "€49", "49€", "20%", "12h", "$9.99/month";
+// or a whole number over a word of small letters, what it counts per or is of: a port and its protocol
+// ("464/tcp"), "3/day".
 bool isMeasureRun(std::u16string_view run) {
     const std::size_t slash = run.find(u'/');
     if (slash != std::u16string_view::npos && slash > 0) {
@@ -179,6 +257,9 @@ bool isMeasureRun(std::u16string_view run) {
             return false;
         }
         run = run.substr(0, slash);
+        if (isDigits(run) && isSmallWord(per)) {
+            return true;
+        }
     }
     const std::size_t first = run.find_first_of(u"0123456789");
     const std::size_t last = run.find_last_of(u"0123456789");
@@ -412,16 +493,19 @@ Reading read(std::u16string_view value) {
         const auto points = pointsOf(runs[i]);
         // Words a hyphen joins are a word: "well-known".
         const bool word =
-            points.size() >= 2 && isLetterPoint(points.front()) &&
-            std::ranges::all_of(points, [](char32_t c) { return isLetterPoint(c) || c == U'-'; });
+            (points.size() >= 2 && isLetterPoint(points.front()) &&
+             std::ranges::all_of(points, [](char32_t c) { return isLetterPoint(c) || c == U'-'; })) ||
+            isHostName(runs[i]);
         // Each of the words a hyphen joins counts: "always-impersonate" is two.
         reading.words += word && tokens[i].kind == Kind::word
                              ? 1 + static_cast<std::size_t>(std::ranges::count(points, U'-'))
                              : 0;
         reading.joining += word && joinsASentence(runs[i]) ? 1 : 0;
-        reading.name = runs.size() == 1 && word && isUpperPoint(points.front()) &&
-                       std::ranges::none_of(points.begin() + 1, points.end(),
-                                            [](char32_t c) { return isUpperPoint(c); });
+        reading.name =
+            runs.size() == 1 && ((word && isUpperPoint(points.front()) &&
+                                  std::ranges::none_of(points.begin() + 1, points.end(),
+                                                       [](char32_t c) { return isUpperPoint(c); })) ||
+                                 isStandardName(runs[i]));
     }
     reading.sentence = runs.size() >= 4 && reading.joining >= 2 && !reading.made && !reading.madeShort;
     reading.oneWord = runs.size() == 1 && isWordOfALanguage(runs[0]);
@@ -448,11 +532,7 @@ bool looksMade(std::u16string_view run) {
     if (std::ranges::none_of(run, isLetterOrDigit)) {
         return false; // a sign of its own: "!=", "<="
     }
-    const bool hyphenedWords =
-        std::ranges::all_of(run, [](char16_t unit) { return isLetter(unit) || unit == u'-'; }) &&
-        !run.starts_with(u'-') && !run.ends_with(u'-') && run.find(u"--") == std::u16string_view::npos;
-    if (hyphenedWords &&
-        std::ranges::none_of(run, [](char16_t unit) { return SecretUnits::is(unit, SecretUnits::upper); })) {
+    if (isJoinedWords(run) || isStandardName(run) || isHostName(run)) {
         return false;
     }
     return std::ranges::any_of(run,

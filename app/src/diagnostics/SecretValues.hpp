@@ -14,9 +14,11 @@ namespace marlet {
 // or prices with its currency ("49 EUR", "€49", "49 euros": ICU's codes, symbols and names); a number
 // counts in digits or in the words ICU's spell-out rules give ("one digit"). A run looks made when it
 // holds a digit, a sign of a token, or a capital after a small letter, and is no number below four
-// digits, no decimal number, its sign before it or not ("-0.1246"), and no words a hyphen joins
-// ("e-mail"); a code written in groups ("482 913", "4 8 2 1") is one made run. Words in every language
-// of the secrets' vocabulary.
+// digits, no decimal number, its sign before it or not ("-0.1246"), no words a hyphen or a slash joins
+// ("e-mail", "log/errors"), no host's or file's name in small letters ("deb.example.org") and no
+// algorithm's name ("DSA-SHA1"); a code written in groups ("482 913", "4 8 2 1") is one made run. A
+// whole number over a word measures ("464/tcp", "3/day"). Words in every language of the secrets'
+// vocabulary.
 namespace SecretValues {
 
 bool looksMade(std::u16string_view run);
@@ -27,8 +29,9 @@ bool looksMade(std::u16string_view run);
 //     welcome letter");
 //   - under an everyday word ("pass", "pin"), unless it describes or is a phrase of words with
 //     nothing made: a sentence ("the ball to the wing") is the person's own;
-//   - what a program makes, the same, and one word with a capital is a name ("Session: Tuesday"), one
-//     of a language a word ("infinity").
+//   - what a program makes, the same, and one word with a capital is a name ("Session: Tuesday"), as
+//     an algorithm's is ("SHA3-256"), one of a language a word ("infinity"); a host's name counts as
+//     a word.
 // A time or a date describes ("14:00-15:30"); under an everyday word's key or a program's, a whole
 // number of two digits at the most counts or sets ("pin=4", "pass = 0"). Where a value is both, the
 // secret side wins.

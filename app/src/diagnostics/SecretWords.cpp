@@ -349,7 +349,10 @@ Meaning ofWords(Words words) {
     if (words.empty()) {
         return {};
     }
-    if (endsWithProperty(words) || (words.size() > 1 && entryAt(words, 0, Role::quantity) == 1)) {
+    // A quantity first or last names one of a secret too: "max_tokens", "challengePassword_min".
+    if (endsWithProperty(words) ||
+        (words.size() > 1 &&
+         (entryAt(words, 0, Role::quantity) == 1 || entryAt(words, words.size() - 1, Role::quantity) == 1))) {
         return {.ofASecret = true};
     }
     for (std::size_t at = 0; at < words.size(); ++at) {

@@ -15,8 +15,9 @@ namespace marlet {
 //     ("pass word", "mot de passe"), name a secret;
 //   - a kind of key qualifies a key ("api key", "clé privée", "закрытый ключ");
 //   - a word of signing in qualifies a code ("verification_code", "código de verificación", "验证码");
-// unless its last words name a property of it ("token_type", "Passwortlänge") or its first word a
-// quantity ("max_tokens"), or its words run together make an ordinary word ("compass", "spin").
+// unless its last words name a property of it ("token_type", "Passwortlänge") or its first or last word
+// a quantity ("max_tokens", "password_min"), or its words run together make an ordinary word ("compass",
+// "spin").
 namespace SecretWords {
 
 // What the secret a key names is, which decides how its value reads (SecretValues).

@@ -143,23 +143,23 @@ std::optional<Store> storeFrom(std::string_view text) {
 std::optional<Store> loadStore() {
     using Kind = platform::SettledRead::Found::Kind;
     auto found = ownerVoiceFile().settle();
-    if (found.is(Kind::decoded)) {
-        return storeFrom(found.text);
-    }
     if (found.is(Kind::setAside)) {
         Log::write("owner-voice: voiceprint.json did not read - " +
                    (found.error ? "it could not be set aside (" + found.error->reason() + ")"
                                 : "kept as " + found.setAside.filename().string()) +
                    (found.lastGood ? ", its last good copy read" : ""));
-        return found.lastGood ? storeFrom(*found.lastGood) : std::nullopt;
     }
-    return std::nullopt;
+    // Read as every store reads its file at a launch; nothing is written back here, the next save is.
+    const auto answer = platform::SettledRead::answer(found, true);
+    return answer.base == platform::SettledRead::Answer::Base::text ? storeFrom(answer.text) : std::nullopt;
 }
 
 bool saveStore(const Store& store) {
     const std::filesystem::path path = storePath();
     const bool ours = privateFolder(path.parent_path()).has_value();
-    // Another copy's version, or one that does not read, is not written over: the next load reads it.
+    // Unlike the stores of many values, nothing is laid over another copy's version (a voiceprint is
+    // one model's whole), nor held while one is being written: it is not written over, the next load
+    // reads it, and the caller hears the save failed.
     if (auto now = ours ? ownerVoiceFile().changed() : std::nullopt;
         now && !now->is(platform::SettledRead::Found::Kind::missing)) {
         Log::write("owner-voice: voiceprint changed since it was read - not saved");
@@ -167,8 +167,7 @@ bool saveStore(const Store& store) {
     }
     const std::string text = platform::dumpJson(jsonOf(store));
     if (ours) {
-        if (auto identity = platform::Files::writeAtomically(path, text)) {
-            ownerVoiceFile().wrote(*identity, text);
+        if (ownerVoiceFile().write(text)) {
             return true;
         }
         // Whatever of the file the failed write left in our folder goes with it; nothing is removed

@@ -66,13 +66,11 @@ LayoutSwitcherRecords::SwitchChord::SwitchChord(std::int64_t keycode, std::uint6
     : keycode(keycode), mods(flags & LayoutRules::chordModifierMask) {}
 
 LayoutSwitchChords::SymbolicHotKeysRead LayoutSwitchChords::readSymbolicHotKeys() {
+    // The system's domain, read by key as another application's: its file is read again when it
+    // changed, and never copied, watched or written.
     auto domain = Defaults::foreign(hotKeysDomain);
-    auto stored = domain ? domain->persistentDomain(hotKeysDomain) : std::unexpected(domain.error());
-    if (stored) {
-        auto table = stored->find(hotKeysKey);
-        if (table != stored->end() && table->second.asDictionary()) {
-            return {SymbolicHotKeysRead::Kind::value, *table->second.asDictionary()};
-        }
+    if (auto table = domain ? domain->dictionary(hotKeysKey) : std::nullopt) {
+        return {SymbolicHotKeysRead::Kind::value, std::move(*table)};
     }
     // The defaults hold only where the system never wrote its preferences; a file that gave no
     // table, however empty, is no table to go by.

@@ -29,17 +29,29 @@ struct PreviewBarIcon {
     BarIconMaker maker;
 };
 
+std::optional<std::string> pathOf(std::string_view name) {
+    if (platform::Bundle::mainError()) {
+        return std::nullopt;
+    }
+    const auto path = platform::Bundle::main().resource(name, "png", folder);
+    return path ? std::optional(path->string()) : std::nullopt;
+}
+
 } // namespace
 
 std::shared_ptr<const platform::ui::Bitmap> image(std::string_view name) {
-    if (platform::Bundle::mainError()) {
-        return nullptr;
+    const std::optional<std::string> path = pathOf(name);
+    return path ? platform::ui::PictureFiles::read(*path) : nullptr;
+}
+
+void readAheadPresenceImages() {
+    for (const PreviewNames& row : previewNames) {
+        for (const char* name : {row.water, row.lightOnLight}) {
+            if (const std::optional<std::string> path = pathOf(name)) {
+                platform::ui::PictureFiles::readAhead(*path);
+            }
+        }
     }
-    const auto path = platform::Bundle::main().resource(name, "png", folder);
-    if (!path) {
-        return nullptr;
-    }
-    return platform::ui::PictureFiles::read(path->string());
 }
 
 std::optional<std::string> presenceImageName(bool water, PresenceStyle placement, bool dark) {

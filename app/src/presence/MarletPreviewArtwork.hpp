@@ -19,6 +19,11 @@ inline constexpr double pixelsPerPoint = 2;
 // missing or cannot be read.
 std::shared_ptr<const platform::ui::Bitmap> image(std::string_view name);
 
+// The pictures of every drop placement in both designs, as the screen preview shows them (on a light
+// desktop), decoded off the main thread: what a choice of placement or design shows next is read by
+// the time it is asked for.
+void readAheadPresenceImages();
+
 // The picture of a drop style in a design and appearance; none for the bar icon, whose picture is
 // the icon itself. The water pictures serve both appearances.
 std::optional<std::string> presenceImageName(bool water, PresenceStyle placement, bool dark);

@@ -48,6 +48,8 @@ std::string_view OpenAIKeychain::reason(SecretStore::Status status) {
         return "keychain locked";
     case SecretStore::itemNotFound:
         return "no item, the key was never entered";
+    case SecretStore::held:
+        return "held beside the keychain's file another program is writing, saved once it settles";
     default:
         return "Security framework code";
     }
@@ -94,7 +96,8 @@ bool OpenAIKeychain::saveReplacing(const std::string& key, std::optional<std::st
     }
     const auto item = query(service_);
     const auto updated = store_.update(item, key);
-    if (updated == SecretStore::success) {
+    if (SecretStore::holds(updated)) {
+        logHeld(updated);
         setCached(std::nullopt);
         return true;
     }
@@ -117,7 +120,8 @@ bool OpenAIKeychain::saveReplacing(const std::string& key, std::optional<std::st
                                              std::string(accessDescriptor)};
     const auto added = store_.add(item, attributes);
     setCached(std::nullopt);
-    if (added == SecretStore::success) {
+    if (SecretStore::holds(added)) {
+        logHeld(added);
         return true;
     }
     Log::write("Keychain: key write failed, code " + keychainFailure(added));
@@ -161,7 +165,14 @@ bool OpenAIKeychain::remove() {
     (void)store_.remove({service_, std::string(pendingAccount)});
     const auto status = store_.remove(query(service_));
     setCached(std::nullopt);
-    return status == SecretStore::success || status == SecretStore::itemNotFound;
+    logHeld(status);
+    return SecretStore::holds(status) || status == SecretStore::itemNotFound;
+}
+
+void OpenAIKeychain::logHeld(SecretStore::Status status) {
+    if (status == SecretStore::held) {
+        Log::write("Keychain: the key's change is not saved yet, code " + keychainFailure(status));
+    }
 }
 
 void OpenAIKeychain::invalidateCache() {

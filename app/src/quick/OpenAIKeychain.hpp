@@ -47,6 +47,8 @@ private:
     platform::SecretStore::Query query(const std::string& service) const;
     bool saveReplacing(const std::string& key, std::optional<std::string> former);
     bool replaceUnreadable(const platform::SecretStore::Attributes& attributes);
+    // Tells a change held, not saved yet, where it is.
+    static void logHeld(platform::SecretStore::Status status);
     void setCached(std::optional<std::string> key);
 
     platform::SecretStore& store_;

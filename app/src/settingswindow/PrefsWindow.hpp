@@ -171,12 +171,22 @@ public:
 
     PrefsState& state() { return state_; }
     V4State& v4State() { return v4State_; }
-    // None before the first showing.
+    // None before the first showing or drawing ahead.
     const std::shared_ptr<platform::ui::HostingWindow>& host() const { return host_; }
 
     // Shows the window, made the first time: on `page`, else on home, except that a minimised window
     // comes back on the page it had (also when home is asked for).
     void show(std::optional<V4Page> page = std::nullopt);
+    // Once the app is idle after its launch (`aheadAfterLaunch` seconds after this is asked), the
+    // window is made on its first page, hidden, with the model read from the owners, and drawn ahead
+    // as a hidden window is (HostingWindow::drawAheadHidden), so that its first show takes what was
+    // drawn; unless it shows within `aheadHeld` seconds after, what it drew is let go, its views too,
+    // and the app at rest holds what it held before.
+    static constexpr double aheadAfterLaunch = 10;
+    static constexpr double aheadHeld = 20;
+    void drawAheadAfterLaunch();
+    // The same now; nothing while the window is on screen or miniaturised.
+    void drawAheadHidden();
     // The history page on its clipboard list.
     void openClipboardHistory();
     // The Dictionary page with the learned corrections revealed.
@@ -191,8 +201,12 @@ public:
     // Space, the app not hidden, and the Dictation page shown.
     bool isMeterVisible() const;
 
-    // The model fills from every owner, in its fixed order; and the groups that actions refresh alone.
+    // The model fills from every owner, in its fixed order (readState), then the microphone's input
+    // level is examined again and the models' storage and the Codex sign-in are asked anew; and the
+    // groups that actions refresh alone.
     void reloadState();
+    // The model filled from every owner, with nothing asked or changed of them.
+    void readState();
     void refreshShortcuts();
     void refreshFeatureStates();
     void refreshLayoutExclusions();

@@ -119,6 +119,33 @@ void PrefsWindow::makeWindow() {
     }
 }
 
+void PrefsWindow::drawAheadAfterLaunch() {
+    platform::DispatchQueue::main().asyncAfter(aheadAfterLaunch, [this, alive = lifetime()] {
+        if (alive.lock()) {
+            drawAheadHidden();
+        }
+    });
+}
+
+void PrefsWindow::drawAheadHidden() {
+    if (host_ && (host_->window().isVisible() || host_->window().isMiniaturized())) {
+        return;
+    }
+    v4State_.open(V4Page::home);
+    if (!host_) {
+        makeWindow();
+    }
+    readState();
+    fitToContent();
+    const std::optional<platform::Screen> screen = platform::Desktop::current().screens().mainScreen();
+    host_->drawAheadHidden(screen ? screen->backingScaleFactor : 2);
+    platform::DispatchQueue::main().asyncAfter(aheadHeld, [this, alive = lifetime()] {
+        if (alive.lock() && host_) {
+            host_->letGoOfDrawnAhead();
+        }
+    });
+}
+
 // The meter asks again whether it can be seen whenever the window is covered or uncovered, the app
 // hides or comes back, or the Space changes.
 void PrefsWindow::installMeterObservers(platform::Window& window) {

@@ -55,6 +55,15 @@ constexpr std::string_view parakeet = "parakeet";
 } // namespace
 
 void PrefsWindow::reloadState() {
+    readState();
+    services_.applyMicInputLevel();
+    refreshModelStorage();
+    if (state_.commandRoute.get() == ScreenCommandRoute::personalCodex) {
+        checkCodexLogin(false);
+    }
+}
+
+void PrefsWindow::readState() {
     const platform::Defaults& defaults = platform::Defaults::standard();
     state_.vocabText.set(DictationSettings::customVocabulary());
     refreshShortcuts();
@@ -66,7 +75,6 @@ void PrefsWindow::reloadState() {
     state_.micInputLevelOn.set(MicInputLevelPreferences::isEnabled(defaults));
     state_.micInputLevelTarget.set(MicInputLevelPreferences::targetPercent(defaults));
     state_.micInputLevelAdjustable.set(MicInputLevel::adjustable());
-    services_.applyMicInputLevel();
     state_.recogLang.set(RecognitionLanguage::selected());
     state_.replacementsText.set(TextReplacements::storedText().value_or(std::string()));
     state_.myWordsText.set(PersonalDictionary::displayText());
@@ -104,7 +112,6 @@ void PrefsWindow::reloadState() {
     if (!state_.nativePilotBusy.get()) {
         state_.nativePilotStatus.set(nativePilotStatusText());
     }
-    refreshModelStorage();
     refreshStayAwake();
     const std::vector<std::string> history = DictationHistory::items();
     state_.dictationHistoryOn.set(DictationHistory::isEnabled());
@@ -119,9 +126,6 @@ void PrefsWindow::reloadState() {
                                                                        : ScreenCommandRoute::currentCloud);
     state_.managedServiceReady.set(AIRouteStore::current() == AIRoute::ownBackend &&
                                    AIRouteStore::backendURL().has_value());
-    if (state_.commandRoute.get() == ScreenCommandRoute::personalCodex) {
-        checkCodexLogin(false);
-    }
 }
 
 void PrefsWindow::refreshShortcuts() {

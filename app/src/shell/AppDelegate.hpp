@@ -130,6 +130,7 @@ private:
     bool restoreStayAwake();
     bool startServicesStep();
     bool registerServicesAndArrival();
+    bool drawSettingsAhead();
     // Once the launch ran (LaunchEnd): what waited on it lets go, and this launch holds neither again.
     void ran();
     // Tells the person of a new version set aside, or of a new copy that did not run.

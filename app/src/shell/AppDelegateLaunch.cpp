@@ -49,6 +49,7 @@
 #include "recognition/Orphans.hpp"
 #include "settings/AppAppearance.hpp"
 #include "settings/InterfaceLanguage.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/AppRelaunch.hpp"
@@ -112,6 +113,7 @@ const std::vector<AppDelegate::LaunchStep>& AppDelegate::launchSteps() {
         {"keep-awake", &AppDelegate::restoreStayAwake},
         {"services", &AppDelegate::startServicesStep},
         {"services menu and arrival", &AppDelegate::registerServicesAndArrival},
+        {"settings drawn ahead", &AppDelegate::drawSettingsAhead},
     };
     return steps;
 }
@@ -449,6 +451,12 @@ bool AppDelegate::registerServicesAndArrival() {
             LaunchArrival::shared().start();
         }
     }
+    return true;
+}
+
+// Once the launch has settled, the settings window is drawn ahead hidden, for its first show.
+bool AppDelegate::drawSettingsAhead() {
+    PrefsWindow::shared().drawAheadAfterLaunch();
     return true;
 }
 

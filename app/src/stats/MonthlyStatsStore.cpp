@@ -51,13 +51,31 @@ platform::DispatchQueue& ioQueue() {
 
 std::shared_ptr<MonthlyStatsStore> MonthlyStatsStore::create(std::filesystem::path url,
                                                              platform::Calendar calendar) {
-    return std::make_shared<MonthlyStatsStore>(Key{}, std::move(url), std::move(calendar));
+    auto store = std::make_shared<MonthlyStatsStore>(Key{}, std::move(url), std::move(calendar));
+    // The records a run before held are written as soon as a write may be scheduled.
+    std::lock_guard lock(store->lock_);
+    if (!store->unsaved_.empty() && !store->settling_ && !store->fileKept_) {
+        store->scheduleFlush();
+    }
+    return store;
 }
 
+namespace {
+
+platform::SettledRead::Options fileOptions(const std::filesystem::path& url) {
+    platform::SettledRead::Options options{
+        url, MonthlyStatsStore::maximumFileBytes,
+        [](std::string_view text) { return MonthlyStatsPayload::decode(text).damage.empty(); }};
+    options.values = [](std::string_view text) {
+        return MonthlyStatsPayload::decode(text).payload.months.size();
+    };
+    return options;
+}
+
+} // namespace
+
 MonthlyStatsStore::MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar)
-    : url_(std::move(url)), calendar_(std::move(calendar)),
-      onDisk_({url_, maximumFileBytes,
-               [](std::string_view text) { return Payload::decode(text).damage.empty(); }}) {
+    : url_(std::move(url)), calendar_(std::move(calendar)), onDisk_(fileOptions(url_)) {
     load();
 }
 
@@ -82,8 +100,18 @@ std::filesystem::path MonthlyStatsStore::defaultFileURL() {
 
 std::string MonthlyStatsStore::monthKey(platform::Date date) const {
     auto parts = calendar_.components(date);
+    return monthKeyOf(parts.year, parts.month);
+}
+
+// Made by hand for the years of four digits, since every record makes one.
+std::string MonthlyStatsStore::monthKeyOf(std::int64_t year, int month) {
+    if (year >= 0 && year <= 9999 && month >= 0 && month <= 99) {
+        const auto digit = [](std::int64_t n) { return static_cast<char>('0' + n % 10); };
+        return {digit(year / 1000), digit(year / 100), digit(year / 10), digit(year), '-',
+                digit(month / 10),  digit(month)};
+    }
     char key[32];
-    std::snprintf(key, sizeof key, "%04lld-%02d", static_cast<long long>(parts.year), parts.month);
+    std::snprintf(key, sizeof key, "%04lld-%02d", static_cast<long long>(year), month);
     return key;
 }
 
@@ -108,42 +136,73 @@ platform::Date MonthlyStatsStore::startOfMonth(platform::Date date) const {
 }
 
 // A file that is missing starts the store empty. One that cannot be read is not damaged: it may hold
-// every month, so it stays where it is and is never written over.
+// every month, so it stays where it is and is never written over. The records a run before held
+// beside a file that had not settled are laid over what is read, and written with the next write.
 void MonthlyStatsStore::load() {
     std::lock_guard lock(lock_);
+    if (auto held = onDisk_.held()) {
+        auto list = platform::parseJson(*held);
+        for (const auto& entry : list && list->is_array() ? *list : platform::Json::array()) {
+            if (auto recorded = Recorded::fromJson(entry)) {
+                unsaved_.push_back(std::move(*recorded));
+            }
+        }
+    }
     takeLocked(onDisk_.read(), true);
 }
 
 void MonthlyStatsStore::takeLocked(const platform::SettledRead::Found& found, bool launching) {
-    using Kind = platform::SettledRead::Found::Kind;
-    switch (found.kind) {
-    case Kind::decoded:
+    using Base = platform::SettledRead::Answer::Base;
+    using Changes = platform::SettledRead::Answer::Changes;
+    const auto answer = platform::SettledRead::answer(found, launching);
+    switch (answer.base) {
+    case Base::text:
+        payload_ = Payload::decode(answer.text).payload;
+        replayLocked();
+        break;
+    case Base::empty:
+        payload_ = Payload{};
+        replayLocked();
+        break;
+    case Base::unknown:
+        // Months decode one by one: what decodes of a file mid-write, with no good copy, is the
+        // person's still.
         payload_ = Payload::decode(found.text).payload;
-        for (const auto& change : unsaved_) {
-            change(payload_);
-        }
-        return;
-    case Kind::unsettled:
-        // Nothing of a file mid-write is taken: a launch starts from the last good copy, or from what
-        // decodes of the file where there is none.
-        if (launching) {
-            payload_ = Payload::decode(found.lastGood.value_or(found.text)).payload;
-        }
-        if (!settling_) {
-            settling_ = true;
-            onDisk_.whenSettled(
-                [this](const platform::SettledRead::Found& settledAs) { settled(settledAs); });
-        }
-        return;
-    case Kind::unreadable:
+        replayLocked();
+        break;
+    case Base::held:
+        break;
+    }
+    if (answer.changes == Changes::held && !settling_) {
+        settling_ = onDisk_.whenSettled(
+            [this](const platform::SettledRead::Found& settledAs) { settled(settledAs); });
+    }
+    if (found.is(platform::SettledRead::Found::Kind::unreadable)) {
         keepFile("stats: monthly numbers unreadable (" + found.error->reason() +
                  ") — the file left as it is");
-        return;
-    case Kind::missing: // a file gone after it was read takes none of the months held
-    case Kind::setAside:
-    case Kind::undecodable:
-        return;
     }
+}
+
+void MonthlyStatsStore::replayLocked() {
+    for (const auto& recorded : unsaved_) {
+        for (std::int64_t time = 0; time < recorded.times; ++time) {
+            (void)apply(payload_, recorded);
+        }
+    }
+}
+
+bool MonthlyStatsStore::keepLocked(Recorded recorded) {
+    const bool writes = apply(payload_, recorded);
+    if (fileKept_) {
+        return writes;
+    }
+    if (!unsaved_.empty() && !lastTaken_ && unsaved_.back().sameAs(recorded)) {
+        ++unsaved_.back().times;
+    } else {
+        unsaved_.push_back(std::move(recorded));
+        lastTaken_ = false;
+    }
+    return writes;
 }
 
 void MonthlyStatsStore::settled(const platform::SettledRead::Found& found) {
@@ -172,12 +231,6 @@ void MonthlyStatsStore::settled(const platform::SettledRead::Found& found) {
     }
 }
 
-void MonthlyStatsStore::keepUnsavedLocked(Change change) {
-    if (!fileKept_) {
-        unsaved_.push_back(std::move(change));
-    }
-}
-
 void MonthlyStatsStore::keepFile(const std::string& line) {
     fileKept_ = true;
     Log::write(line + ", this run's numbers are not saved");
@@ -186,13 +239,7 @@ void MonthlyStatsStore::keepFile(const std::string& line) {
 void MonthlyStatsStore::ensureFirstTrackedMonth(platform::Date date) {
     std::lock_guard lock(lock_);
     if (!payload_.firstTrackedMonth) {
-        Change first = [key = monthKey(date)](Payload& payload) {
-            if (!payload.firstTrackedMonth) {
-                payload.firstTrackedMonth = key;
-            }
-        };
-        first(payload_);
-        keepUnsavedLocked(std::move(first));
+        (void)keepLocked(Recorded{.kind = Recorded::Kind::firstMonth, .month = monthKey(date)});
         scheduleFlush();
     }
 }
@@ -201,17 +248,12 @@ void MonthlyStatsStore::reset(platform::Date date) {
     std::lock_guard lock(lock_);
     // Deleting the numbers is the person's word, also for a file that could not be read, and over
     // whatever version of the file is read before the next write.
-    Change fresh = [key = monthKey(date)](Payload& payload) {
-        payload = Payload{};
-        payload.firstTrackedMonth = key;
-    };
-    fresh(payload_);
     (void)Files::remove(url_);
     onDisk_.forgetLastGood();
     if (!Files::exists(url_)) {
         fileKept_ = false;
     }
-    keepUnsavedLocked(std::move(fresh));
+    (void)keepLocked(Recorded{.kind = Recorded::Kind::reset, .month = monthKey(date)});
     scheduleFlush();
 }
 
@@ -240,24 +282,44 @@ void MonthlyStatsStore::write() {
     auto now = onDisk_.changed();
     std::string bytes;
     std::size_t written = 0;
+    bool held = false;
     {
         std::lock_guard lock(lock_);
         flushScheduled_ = false;
         if (now && !fileKept_) {
             takeLocked(*now, false);
         }
-        if (fileKept_ || settling_) {
-            return; // written once the file settles
+        if (fileKept_) {
+            return;
         }
-        bytes = payload_.encode();
+        held = settling_;
+        if (held) {
+            // Written once the file settles; kept beside it meanwhile, so that a quit loses none.
+            platform::Json list = platform::Json::array();
+            for (const auto& recorded : unsaved_) {
+                list.push_back(recorded.json());
+            }
+            bytes = platform::dumpJson(list);
+        } else {
+            bytes = payload_.encode();
+        }
         written = unsaved_.size();
+        lastTaken_ = true; // a record made from here on is one the bytes do not hold
+    }
+    if (held) {
+        if (written > 0) {
+            if (auto kept = onDisk_.keepHeld(bytes); !kept) {
+                Log::write("stats: monthly numbers not kept while the file is being written — " +
+                           kept.error().message());
+            }
+        }
+        return;
     }
     MainStallWatch::noteMainThreadActivity("stats: atomic write to disk");
     (void)Files::createPrivateFolder(url_.parent_path());
-    if (auto identity = Files::writeAtomically(url_, bytes, Files::privateFileMode); !identity) {
+    if (auto identity = onDisk_.write(bytes); !identity) {
         Log::write("stats: monthly numbers not saved — " + identity.error().message());
     } else {
-        onDisk_.wrote(*identity, bytes);
         std::lock_guard lock(lock_);
         unsaved_.erase(unsaved_.begin(), unsaved_.begin() + static_cast<std::ptrdiff_t>(written));
     }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/Json.hpp"
+#include "platform/foundation/RawValues.hpp"
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Date.hpp"
 #include "stats/MonthlyStatsPayload.hpp"
 #include "stats/MonthlyStatsSnapshot.hpp"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,12 +43,13 @@ public:
     static constexpr std::int64_t typingWriteInterval = 25;
 
     // Loads the file at `url`. A file that does not wholly decode may be one another program is
-    // still writing: the store starts from the last good copy (else from what decodes of it) and
-    // writes nothing over it until it settles; one that settles so is set aside once under another
-    // name ("monthly-stats.corrupt-1.json") and what the store holds is written in its place. A file
-    // that cannot be read (or set aside) is left as it is, and this store never writes over it.
-    // Before each write the file is looked at again: a version another program wrote is the base,
-    // with every change this store made since its last write laid over it.
+    // still writing: the store starts from the last good copy (else from what decodes of it, since
+    // months decode one by one) and writes nothing over it until it settles, holding the records
+    // made meanwhile beside it; one that settles so is set aside once under another name
+    // ("monthly-stats.corrupt-1.json") and what the store holds is written in its place. A file that
+    // cannot be read (or set aside) is left as it is, and this store never writes over it. Before
+    // each write the file is looked at again: a version another program wrote is the base, with every
+    // record this store made since its last write laid over it.
     static std::shared_ptr<MonthlyStatsStore>
     create(std::filesystem::path url, platform::Calendar calendar = platform::Calendar::current());
     MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar);
@@ -60,6 +64,7 @@ public:
 
     // "%04d-%02d" of the date's year and month.
     std::string monthKey(platform::Date date) const;
+    static std::string monthKeyOf(std::int64_t year, int month);
     std::optional<platform::Date> monthStart(std::string_view key) const;
     platform::Date startOfMonth(platform::Date date) const;
 
@@ -89,26 +94,63 @@ public:
     void addMeetingSeconds(platform::Date date, double seconds);
 
 private:
-    using Change = std::function<void(Payload&)>;
+    // One record operation as the store keeps it until a write holds it: what was recorded, in which
+    // month and day, with what, and how many times in a row. It is laid again over another version of
+    // the file read first, and held beside the file while that has not settled.
+    struct Recorded {
+        enum class Kind : std::uint8_t {
+            typingGap,
+            typingActivity,
+            benefitSample,
+            dictation,
+            textCorrection,
+            layoutAdded,
+            layoutRemoved,
+            quickAction,
+            quickReply,
+            meetingSeconds,
+            firstMonth, // the first tracked month, where none is yet
+            reset,      // every month gone, tracking starts again
+        };
+        Kind kind = Kind::quickAction;
+        bool flag = false; // a burst starts (typing activity)
+        std::string month{};
+        std::int64_t day = 0;
+        std::array<std::int64_t, 3> counts{};
+        std::array<double, 3> seconds{};
+        std::optional<double> optionalSeconds{}; // the pause (benefit sample), the speech work (dictation)
+        std::int64_t times = 1;
+
+        bool sameAs(const Recorded& other) const;
+        platform::Json json() const;
+        static std::optional<Recorded> fromJson(const platform::Json& json);
+
+    private:
+        static const platform::RawValues<Kind, 12>& kindNames();
+    };
 
     void load();
     // Takes what a look at the file found as the base of the months; lock held.
     void takeLocked(const platform::SettledRead::Found& found, bool launching);
     // The file settled after another program's write: runs on the watch's queue.
     void settled(const platform::SettledRead::Found& found);
-    // Keeps a change already applied until a write holds it, to lay it over another version of the
-    // file read first; lock held.
-    void keepUnsavedLocked(Change change);
+    // Lays the records not yet written over the months; lock held.
+    void replayLocked();
+    // Applies `recorded` and keeps it until a write holds it (a repeat of the last one counts it
+    // again); lock held. Whether it asks for a write.
+    bool keepLocked(Recorded recorded);
     // Leaves the file at `url_` as it is: no write replaces it until a reset deletes it. Logs `line`.
     void keepFile(const std::string& line);
     // Lock held.
     void scheduleFlush();
-    // Runs `apply(month, day)` on the month of `date` inside the record frame: the first tracked
-    // month set, the month's ledger made when missing, `apply`, pending voice settled, and a write
-    // scheduled when a ledger step happened or `apply` returned true. Returns whether it scheduled one.
-    template <class Apply> bool recordInto(platform::Date date, Apply apply);
-    template <class Apply>
-    static bool recordIn(Payload& payload, const std::string& key, std::int64_t day, const Apply& apply);
+    // Records `recorded` in the month of `date`, and schedules a write when it asks for one. Returns
+    // whether it scheduled one.
+    bool recordInto(platform::Date date, Recorded recorded);
+    // The record frame: the first tracked month set, the month's ledger made when missing, the
+    // record applied, pending voice settled. Whether a ledger step happened or the record asks for a
+    // write.
+    static bool apply(Payload& payload, const Recorded& recorded);
+    static bool applyToMonth(MonthlyStatsMonth& month, const Recorded& recorded);
 
     // Saved-time ledger steps on the month being recorded into; `day` is the event's day of the month.
     static bool migrateLedgerIfNeeded(MonthlyStatsMonth& month, std::int64_t day);
@@ -125,13 +167,14 @@ private:
 
     const std::filesystem::path url_;
     const platform::Calendar calendar_;
-    mutable std::mutex lock_; // guards payload_, unsaved_, flushScheduled_, settling_ and fileKept_
+    mutable std::mutex lock_; // guards payload_, unsaved_, flushScheduled_, settling_, lastTaken_, fileKept_
     Payload payload_;
-    std::vector<Change> unsaved_; // applied to payload_, not yet in the file
+    std::vector<Recorded> unsaved_; // applied to payload_, not yet in the file
     bool flushScheduled_ = false;
-    bool settling_ = false; // another program's write has not settled: nothing is written
-    bool fileKept_ = false; // the file could not be read or set aside: it is never written over
-    std::mutex writeLock_;  // keeps whole writes in order, so the newest encoding is the one left on disk
+    bool settling_ = false;  // another program's write has not settled: nothing is written
+    bool lastTaken_ = false; // the last record is in a write under way: a repeat is counted anew
+    bool fileKept_ = false;  // the file could not be read or set aside: it is never written over
+    std::mutex writeLock_;   // keeps whole writes in order, so the newest encoding is the one left on disk
     platform::SettledRead onDisk_; // last: its watch ends before the rest goes
 };
 

@@ -31,76 +31,62 @@ bool atWriteInterval(std::int64_t count) {
 
 } // namespace
 
-template <class Apply>
-bool MonthlyStatsStore::recordIn(Payload& payload, const std::string& key, std::int64_t day,
-                                 const Apply& apply) {
-    if (!payload.firstTrackedMonth) {
-        payload.firstTrackedMonth = key;
-    }
-    MonthlyStatsMonth& month = payload.months[key];
-    bool ledgerStep = migrateLedgerIfNeeded(month, day);
-    bool asked = apply(month, day);
-    ledgerStep = settlePendingVoiceBenefit(month) || ledgerStep;
-    return ledgerStep || asked;
-}
-
-template <class Apply> bool MonthlyStatsStore::recordInto(platform::Date date, Apply apply) {
-    std::string key = monthKey(date);
-    std::int64_t day = calendar_.components(date).day;
+bool MonthlyStatsStore::recordInto(platform::Date date, Recorded recorded) {
+    const auto parts = calendar_.components(date);
+    recorded.month = monthKeyOf(parts.year, parts.month);
+    recorded.day = parts.day;
     std::lock_guard lock(lock_);
-    bool writes = recordIn(payload_, key, day, apply);
-    keepUnsavedLocked([key, day, apply](Payload& payload) { (void)recordIn(payload, key, day, apply); });
+    bool writes = keepLocked(std::move(recorded));
     if (writes) {
         scheduleFlush();
     }
     return writes;
 }
 
-bool MonthlyStatsStore::recordTypingGap(platform::Date date, double seconds) {
-    if (!(seconds >= 0.04 && seconds <= 1.5)) {
-        return false;
+bool MonthlyStatsStore::apply(Payload& payload, const Recorded& recorded) {
+    using Kind = Recorded::Kind;
+    if (recorded.kind == Kind::reset) {
+        payload = Payload{};
+        payload.firstTrackedMonth = recorded.month;
+        return true;
     }
-    std::int64_t key = std::max<std::int64_t>(std::llround(seconds * 1000.0 / 25.0) * 25, 25);
-    return recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t) {
-        ++month.typingGapHistogram[key];
-        return atWriteInterval(month.typingGapSampleCount());
-    });
+    if (!payload.firstTrackedMonth) {
+        payload.firstTrackedMonth = recorded.month;
+    }
+    if (recorded.kind == Kind::firstMonth) {
+        return true;
+    }
+    MonthlyStatsMonth& month = payload.months[recorded.month];
+    bool ledgerStep = migrateLedgerIfNeeded(month, recorded.day);
+    bool asked = applyToMonth(month, recorded);
+    ledgerStep = settlePendingVoiceBenefit(month) || ledgerStep;
+    return ledgerStep || asked;
 }
 
-bool MonthlyStatsStore::recordTypingActivity(std::int64_t typedCharacters, std::int64_t editingEvents,
-                                             std::int64_t correctionActions, bool startsBurst,
-                                             platform::Date date, double editingSeconds) {
-    if (editingEvents < 1) {
-        return false;
-    }
-    std::int64_t typed = std::max<std::int64_t>(typedCharacters, 0);
-    std::int64_t corrections = std::max<std::int64_t>(correctionActions, 0);
-    double seconds = storableSeconds(editingSeconds);
-    return recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t) {
+bool MonthlyStatsStore::applyToMonth(MonthlyStatsMonth& month, const Recorded& r) {
+    using Kind = Recorded::Kind;
+    const std::int64_t day = r.day;
+    switch (r.kind) {
+    case Kind::typingGap:
+        ++month.typingGapHistogram[r.counts[0]];
+        return atWriteInterval(month.typingGapSampleCount());
+    case Kind::typingActivity: {
+        const auto [typed, events, corrections] = r.counts;
         add(month.measuredTypingCharacters, typed);
-        add(month.measuredEditingEvents, editingEvents);
+        add(month.measuredEditingEvents, events);
         add(month.measuredCorrectionActions, corrections);
-        add(month.measuredEditingSeconds, seconds);
+        add(month.measuredEditingSeconds, r.seconds[0]);
         add(month.measuredTestTypingCharacters, typed);
-        add(month.measuredTestEditingEvents, editingEvents);
+        add(month.measuredTestEditingEvents, events);
         add(month.measuredTestCorrectionActions, corrections);
-        add(month.measuredTestEditingSeconds, seconds);
-        if (startsBurst) {
+        add(month.measuredTestEditingSeconds, r.seconds[0]);
+        if (r.flag) {
             add(month.measuredEditingBursts, std::int64_t{1});
             add(month.measuredTestEditingBursts, std::int64_t{1});
         }
         return atWriteInterval(*month.measuredEditingEvents);
-    });
-}
-
-bool MonthlyStatsStore::recordBenefitSample(std::int64_t typedCharacters, std::int64_t editingEvents,
-                                            std::int64_t correctionActions,
-                                            std::optional<double> pauseSeconds, platform::Date date) {
-    if (editingEvents < 1) {
-        return false;
     }
-    auto gap = MonthlyBenefitFormula::classifyGap(pauseSeconds);
-    return recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t day) {
+    case Kind::benefitSample: {
         if (!month.benefitPauseProbe) {
             month.benefitPauseProbe =
                 MonthlyBenefitPauseProbe{month.measuredBenefitTypingCharacters.value_or(0),
@@ -111,17 +97,83 @@ bool MonthlyStatsStore::recordBenefitSample(std::int64_t typedCharacters, std::i
                                          {},
                                          std::nullopt};
         }
-        month.benefitPauseProbe->count(pauseSeconds);
-        add(month.measuredBenefitTypingCharacters, std::max<std::int64_t>(typedCharacters, 0));
-        add(month.measuredBenefitEditingEvents, editingEvents);
-        add(month.measuredBenefitCorrectionActions, std::max<std::int64_t>(correctionActions, 0));
+        auto gap = MonthlyBenefitFormula::classifyGap(r.optionalSeconds);
+        month.benefitPauseProbe->count(r.optionalSeconds);
+        add(month.measuredBenefitTypingCharacters, std::max<std::int64_t>(r.counts[0], 0));
+        add(month.measuredBenefitEditingEvents, r.counts[1]);
+        add(month.measuredBenefitCorrectionActions, std::max<std::int64_t>(r.counts[2], 0));
         add(month.measuredBenefitEditingSeconds, gap.countedSeconds);
         if (gap.untimedStart) {
             add(month.measuredBenefitUntimedStarts, std::int64_t{1});
         }
         noteBenefitDay(month, day);
         return atWriteInterval(*month.measuredBenefitEditingEvents);
-    });
+    }
+    case Kind::dictation:
+        applyDictation(month, r.counts[0], r.counts[1], r.optionalSeconds, day, r.seconds[0], r.seconds[1]);
+        return true;
+    case Kind::textCorrection:
+        add(month.measuredPunctuationCorrections, r.counts[0]);
+        add(month.measuredCaseCorrections, r.counts[1]);
+        add(month.measuredTypoCorrections, r.counts[2]);
+        addCorrectionBenefit(month, r.counts[0] + r.counts[1] + r.counts[2], day);
+        return true;
+    case Kind::layoutAdded:
+        ++month.layoutCorrections;
+        addLayoutBenefit(month, day);
+        return true;
+    case Kind::layoutRemoved:
+        // The ledger keeps the seconds it already counted for the fix.
+        month.layoutCorrections = std::max<std::int64_t>(month.layoutCorrections - 1, 0);
+        return true;
+    case Kind::quickAction:
+        ++month.quickActions;
+        return true;
+    case Kind::quickReply:
+        ++month.quickReplies;
+        return true;
+    case Kind::meetingSeconds:
+        month.meetingSeconds += r.seconds[0];
+        return true;
+    case Kind::firstMonth:
+    case Kind::reset:
+        break;
+    }
+    return false;
+}
+
+bool MonthlyStatsStore::recordTypingGap(platform::Date date, double seconds) {
+    if (!(seconds >= 0.04 && seconds <= 1.5)) {
+        return false;
+    }
+    Recorded recorded{.kind = Recorded::Kind::typingGap};
+    recorded.counts[0] = std::max<std::int64_t>(std::llround(seconds * 1000.0 / 25.0) * 25, 25);
+    return recordInto(date, std::move(recorded));
+}
+
+bool MonthlyStatsStore::recordTypingActivity(std::int64_t typedCharacters, std::int64_t editingEvents,
+                                             std::int64_t correctionActions, bool startsBurst,
+                                             platform::Date date, double editingSeconds) {
+    if (editingEvents < 1) {
+        return false;
+    }
+    Recorded recorded{.kind = Recorded::Kind::typingActivity, .flag = startsBurst};
+    recorded.counts = {std::max<std::int64_t>(typedCharacters, 0), editingEvents,
+                       std::max<std::int64_t>(correctionActions, 0)};
+    recorded.seconds[0] = storableSeconds(editingSeconds);
+    return recordInto(date, std::move(recorded));
+}
+
+bool MonthlyStatsStore::recordBenefitSample(std::int64_t typedCharacters, std::int64_t editingEvents,
+                                            std::int64_t correctionActions,
+                                            std::optional<double> pauseSeconds, platform::Date date) {
+    if (editingEvents < 1) {
+        return false;
+    }
+    Recorded recorded{.kind = Recorded::Kind::benefitSample};
+    recorded.counts = {typedCharacters, editingEvents, correctionActions};
+    recorded.optionalSeconds = pauseSeconds;
+    return recordInto(date, std::move(recorded));
 }
 
 void MonthlyStatsStore::recordDictation(std::int64_t characters, std::int64_t words,
@@ -130,68 +182,47 @@ void MonthlyStatsStore::recordDictation(std::int64_t characters, std::int64_t wo
     if (characters < 1) {
         return;
     }
-    recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t day) {
-        applyDictation(month, characters, words, speechWorkSeconds, day, audioSeconds, processingSeconds);
-        return true;
-    });
+    Recorded recorded{.kind = Recorded::Kind::dictation};
+    recorded.counts = {characters, words, 0};
+    recorded.seconds = {audioSeconds, processingSeconds, 0};
+    recorded.optionalSeconds = speechWorkSeconds;
+    recordInto(date, std::move(recorded));
 }
 
 void MonthlyStatsStore::recordTextCorrection(std::int64_t punctuation, std::int64_t letterCase,
                                              std::int64_t typos, platform::Date date) {
-    punctuation = std::max<std::int64_t>(punctuation, 0);
-    letterCase = std::max<std::int64_t>(letterCase, 0);
-    typos = std::max<std::int64_t>(typos, 0);
-    std::int64_t total = punctuation + letterCase + typos;
-    if (total < 1) {
+    Recorded recorded{.kind = Recorded::Kind::textCorrection};
+    recorded.counts = {std::max<std::int64_t>(punctuation, 0), std::max<std::int64_t>(letterCase, 0),
+                       std::max<std::int64_t>(typos, 0)};
+    if (recorded.counts[0] + recorded.counts[1] + recorded.counts[2] < 1) {
         return;
     }
-    recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t day) {
-        add(month.measuredPunctuationCorrections, punctuation);
-        add(month.measuredCaseCorrections, letterCase);
-        add(month.measuredTypoCorrections, typos);
-        addCorrectionBenefit(month, total, day);
-        return true;
-    });
+    recordInto(date, std::move(recorded));
 }
 
 void MonthlyStatsStore::addLayoutCorrection(platform::Date date) {
-    recordInto(date, [](MonthlyStatsMonth& month, std::int64_t day) {
-        ++month.layoutCorrections;
-        addLayoutBenefit(month, day);
-        return true;
-    });
+    recordInto(date, Recorded{.kind = Recorded::Kind::layoutAdded});
 }
 
-// The ledger keeps the seconds it already counted for the fix.
 void MonthlyStatsStore::removeLayoutCorrection(platform::Date date) {
-    recordInto(date, [](MonthlyStatsMonth& month, std::int64_t) {
-        month.layoutCorrections = std::max<std::int64_t>(month.layoutCorrections - 1, 0);
-        return true;
-    });
+    recordInto(date, Recorded{.kind = Recorded::Kind::layoutRemoved});
 }
 
 void MonthlyStatsStore::addQuickAction(platform::Date date) {
-    recordInto(date, [](MonthlyStatsMonth& month, std::int64_t) {
-        ++month.quickActions;
-        return true;
-    });
+    recordInto(date, Recorded{.kind = Recorded::Kind::quickAction});
 }
 
 void MonthlyStatsStore::addQuickReply(platform::Date date) {
-    recordInto(date, [](MonthlyStatsMonth& month, std::int64_t) {
-        ++month.quickReplies;
-        return true;
-    });
+    recordInto(date, Recorded{.kind = Recorded::Kind::quickReply});
 }
 
 void MonthlyStatsStore::addMeetingSeconds(platform::Date date, double seconds) {
     if (storableSeconds(seconds) == 0) {
         return;
     }
-    recordInto(date, [=](MonthlyStatsMonth& month, std::int64_t) {
-        month.meetingSeconds += seconds;
-        return true;
-    });
+    Recorded recorded{.kind = Recorded::Kind::meetingSeconds};
+    recorded.seconds[0] = seconds;
+    recordInto(date, std::move(recorded));
 }
 
 void MonthlyStatsStore::applyDictation(MonthlyStatsMonth& month, std::int64_t characters, std::int64_t words,
@@ -304,6 +335,69 @@ bool MonthlyStatsStore::settlePendingVoiceBenefit(MonthlyStatsMonth& month) {
     }
     ledger.pendingVoiceByDay.clear();
     return true;
+}
+
+const platform::RawValues<MonthlyStatsStore::Recorded::Kind, 12>& MonthlyStatsStore::Recorded::kindNames() {
+    static constexpr platform::RawValues<Kind, 12> names{{{
+        {Kind::typingGap, "typingGap"},
+        {Kind::typingActivity, "typingActivity"},
+        {Kind::benefitSample, "benefitSample"},
+        {Kind::dictation, "dictation"},
+        {Kind::textCorrection, "textCorrection"},
+        {Kind::layoutAdded, "layoutAdded"},
+        {Kind::layoutRemoved, "layoutRemoved"},
+        {Kind::quickAction, "quickAction"},
+        {Kind::quickReply, "quickReply"},
+        {Kind::meetingSeconds, "meetingSeconds"},
+        {Kind::firstMonth, "firstMonth"},
+        {Kind::reset, "reset"},
+    }}};
+    return names;
+}
+
+bool MonthlyStatsStore::Recorded::sameAs(const Recorded& other) const {
+    return kind == other.kind && flag == other.flag && day == other.day && counts == other.counts &&
+           seconds == other.seconds && optionalSeconds == other.optionalSeconds && month == other.month;
+}
+
+platform::Json MonthlyStatsStore::Recorded::json() const {
+    using platform::Json;
+    return Json{{"kind", kindNames().rawValue(kind)},
+                {"flag", flag},
+                {"month", month},
+                {"day", day},
+                {"counts", Json::array({counts[0], counts[1], counts[2]})},
+                {"seconds", Json::array({seconds[0], seconds[1], seconds[2]})},
+                {"optionalSeconds", optionalSeconds ? Json(*optionalSeconds) : Json(nullptr)},
+                {"times", times}};
+}
+
+std::optional<MonthlyStatsStore::Recorded> MonthlyStatsStore::Recorded::fromJson(const platform::Json& json) {
+    auto name = platform::jsonString(json, "kind");
+    auto kind = name ? kindNames().parse(*name) : std::nullopt;
+    auto month = platform::jsonString(json, "month");
+    auto day = platform::jsonInt(json, "day");
+    auto times = platform::jsonInt(json, "times");
+    const platform::Json* counts = platform::jsonArray(json, "counts");
+    const platform::Json* seconds = platform::jsonArray(json, "seconds");
+    if (!kind || !month || !day || !times || *times < 1 || !counts || !seconds || counts->size() != 3 ||
+        seconds->size() != 3) {
+        return std::nullopt;
+    }
+    Recorded recorded{.kind = *kind,
+                      .flag = platform::jsonBool(json, "flag").value_or(false),
+                      .month = *month,
+                      .day = *day,
+                      .times = *times};
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!(*counts)[i].is_number_integer() || !(*seconds)[i].is_number()) {
+            return std::nullopt;
+        }
+        recorded.counts[i] = (*counts)[i].get<std::int64_t>();
+        recorded.seconds[i] = (*seconds)[i].get<double>();
+    }
+    recorded.optionalSeconds = platform::jsonDouble(json, "optionalSeconds");
+    return recorded;
 }
 
 } // namespace marlet

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <gmock/gmock.h>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 
@@ -469,9 +470,10 @@ public:
     void clear() override {
         defaults_.reset();
         restart();
-        for (const auto& name : Files::list(preferences_).value_or(std::vector<std::string>{})) {
-            ASSERT_TRUE(Files::remove(preferences_ / name));
+        for (const auto& folder : {preferences_, preferences_.parent_path() / ".elsewhere"}) {
+            ASSERT_TRUE(Files::removeAll(folder));
         }
+        ASSERT_TRUE(Files::createPrivateFolder(preferences_));
         notices_ = 0;
     }
     void launch() override {
@@ -479,7 +481,13 @@ public:
         defaults_ = Defaults::suite(domain).value();
         (void)defaults_->object("earlier");
     }
-    void save(const std::string& name, int value) override { EXPECT_TRUE(defaults_->set(name, value)); }
+    Kept save(const std::string& name, int value) override { return keptBy(defaults_->set(name, value)); }
+    std::optional<Kept> remove(const std::string& name) override { return keptBy(defaults_->remove(name)); }
+    bool quits() const override { return true; }
+    void quit() override {
+        defaults_.reset();
+        restart();
+    }
     std::optional<int> held(const std::string& name) override {
         auto value = defaults_->integer(name);
         return value ? std::optional(static_cast<int>(*value)) : std::nullopt;
@@ -505,6 +513,11 @@ public:
 private:
     static constexpr std::string_view domain = "com.example.written";
 
+    static Kept keptBy(const std::expected<void, DefaultsError>& result) {
+        return result                                             ? Kept::saved
+               : result.error().kind == DefaultsError::Kind::held ? Kept::held
+                                                                  : Kept::refused;
+    }
     void restart() {
         token_.reset();
         platform_.install(std::make_shared<DefaultsStore>());
@@ -548,11 +561,12 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
     ASSERT_TRUE(defaults.set("a", 1));
     ASSERT_TRUE(defaults.set("b", "x"));
     writeFile(domain, "{broken");
-    ASSERT_TRUE(defaults.set("c", 3));
+    EXPECT_EQ(defaults.set("c", 3).error().kind, DefaultsError::Kind::held) << "held, and said so";
     EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), "{broken");
     EXPECT_EQ(defaults.integer("a"), 1);
     EXPECT_EQ(suite("com.example.other").persistentDomain(domain).value(),
               Defaults::Dictionary({{"a", 1}, {"b", "x"}, {"c", 3}}));
+    EXPECT_TRUE(Files::exists(preferences() / "com.example.kept.held.json")) << "kept over a quit";
     EXPECT_TRUE(setAsideNames(domain).empty());
     clock.advance(SettledRead::quiet);
     ASSERT_EQ(setAsideNames(domain), std::vector<std::string>{"com.example.kept.corrupt-1.json"});
@@ -563,18 +577,18 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
 
     marlet::testing::ForeignWriter writer;
     ASSERT_TRUE(writer.hold(fileOf(domain)) && writer.writeHeld(R"({"never": )"));
-    ASSERT_TRUE(defaults.set("d", 4));
-    clock.advance(SettledRead::heldQuiet - SettledRead::quiet);
-    EXPECT_EQ(setAsideNames(domain).size(), 1u) << "a file held open is not moved while it may still change";
+    EXPECT_EQ(defaults.set("d", 4).error().kind, DefaultsError::Kind::held);
+    clock.advance(5 * 60);
+    EXPECT_EQ(setAsideNames(domain).size(), 1u) << "a file held open is never moved under its writer";
+    ASSERT_TRUE(writer.closeHeld());
     clock.advance(2 * SettledRead::quiet);
     EXPECT_EQ(setAsideNames(domain).size(), 2u);
     EXPECT_EQ(told.size(), 2u);
     EXPECT_EQ(stored(domain), (Json{{"a", 1}, {"b", "x"}, {"c", 3}, {"d", 4}}));
-    ASSERT_TRUE(writer.closeHeld());
 
     // A writer that ends with valid JSON that is no domain: the notice names no syntax error.
     ASSERT_TRUE(writer.write(fileOf(domain), "[1, 2]"));
-    ASSERT_TRUE(defaults.set("e", 5));
+    EXPECT_EQ(defaults.set("e", 5).error().kind, DefaultsError::Kind::held);
     clock.advance(SettledRead::quiet);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_THAT(messages[2], Not(HasSubstr("parse error"))) << messages[2];
@@ -714,7 +728,7 @@ TEST_F(DefaultsTest, AFileThatKeepsChangingIsSetAsideOnceAfterItStops) {
         garbage += "x";
         ASSERT_TRUE(writer.write(fileOf(domain), garbage));
         if (change == 0) {
-            ASSERT_TRUE(defaults.set("mine", 2));
+            EXPECT_EQ(defaults.set("mine", 2).error().kind, DefaultsError::Kind::held);
         }
         clock.advance(SettledRead::quiet * 0.75);
         EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), garbage) << "change " << change;
@@ -734,7 +748,7 @@ TEST_F(DefaultsTest, AValueThatDoesNotReadInAnotherProgramsVersionOutlivesTheReb
     ASSERT_TRUE(defaults.set("mine", 1));
     marlet::testing::ForeignWriter writer;
     ASSERT_TRUE(writer.empty(fileOf(domain)));
-    ASSERT_TRUE(defaults.set("mine", 2));
+    EXPECT_EQ(defaults.set("mine", 2).error().kind, DefaultsError::Kind::held);
     ASSERT_TRUE(writer.write(fileOf(domain), R"({"mine": 1, "future": {"$data": "@@@@"}, "theirs": 3})"));
     clock.advance(SettledRead::quiet);
     const std::string text = marlet::testing::readBack(fileOf(domain)).value();

@@ -4,9 +4,11 @@
 #include "tests/support/FifoInPlace.hpp"
 #include "tests/support/FileMode.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
+#include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 
 using namespace marlet::platform;
 using marlet::testing::modeOf;
+using marlet::testing::readBack;
 namespace fs = std::filesystem;
 
 namespace {
@@ -198,6 +201,7 @@ TEST_F(FilesTest, AnOwnFileReadRefusesLinksSecondNamesAndOtherUsersFiles) {
     EXPECT_EQ(Files::read(file, 10, Files::Accept::ownFile).value(), "{}");
     fs::create_symlink(file, home.path() / "link");
     EXPECT_EQ(Files::read(home.path() / "link", 10, Files::Accept::ownFile).error().code, ELOOP);
+    EXPECT_EQ(Files::read(home.path() / "link", 10, Files::Accept::throughOwnLinks).value(), "{}");
     EXPECT_EQ(Files::read(home.path() / "link", 10).value(), "{}");
     fs::create_hard_link(file, home.path() / "second");
     EXPECT_EQ(Files::read(file, 10, Files::Accept::ownFile).error().refusal, Refusal::notOwnFile);
@@ -207,6 +211,77 @@ TEST_F(FilesTest, AnOwnFileReadRefusesLinksSecondNamesAndOtherUsersFiles) {
         ASSERT_TRUE(Files::createPrivate(foreign, "{}"));
         ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
         EXPECT_EQ(Files::read(foreign, 10, Files::Accept::ownFile).error().refusal, Refusal::notOwnFile);
+    }
+}
+
+// A link in a store's file's own name is the person's choice of where the file lives (a dotfiles
+// manager's): a write that follows it replaces the file it names, in that file's folder, and the link
+// stays; a read of a store's file goes the same way. Another user's link, a chain past the 40 links the
+// system follows, and a link to something that is no regular file are refused, and nothing is written behind
+// them.
+TEST_F(FilesTest, AWriteGoesThroughThePersonsOwnLinkInTheFilesNameAndNoOneElses) {
+    const fs::path dotfiles = home.path() / "dotfiles";
+    const fs::path file = home.path() / "Preferences" / "com.marlet.json";
+    struct Form {
+        const char* name;
+        fs::path target;                           // what the link in the file's name holds
+        std::optional<fs::path> chained;           // a link of the person's that it leads through
+        std::optional<fs::path> written;           // none: refused
+        std::optional<uid_t> owner = std::nullopt; // the link's, when not the person's
+        int refusedWith = 0;                       // the error of a refusal, where it names one
+    } forms[] = {
+        {"an absolute link to a file elsewhere", dotfiles / "marlet.json", {}, dotfiles / "marlet.json"},
+        {"a relative link that climbs out of its folder",
+         "../dotfiles/marlet.json",
+         {},
+         dotfiles / "marlet.json"},
+        {"a link to a link of the person's", dotfiles / "chain.json", dotfiles / "marlet.json",
+         dotfiles / "marlet.json"},
+        {"a link to a file not made yet, in a folder that is",
+         dotfiles / "new.json",
+         {},
+         dotfiles / "new.json"},
+        {"a loop of links", dotfiles / "loop.json", file, {}, std::nullopt, ELOOP},
+        {"a link to a folder", dotfiles, {}, {}},
+        {"a link to a file in a folder that is not there", home.path() / "unmounted" / "marlet.json", {}, {}},
+        {"another user's link", dotfiles / "marlet.json", {}, {}, 4242, EACCES},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        if (form.owner && ::geteuid() != 0) {
+            continue; // only root makes another user's link
+        }
+        ASSERT_TRUE(Files::removeAll(dotfiles));
+        ASSERT_TRUE(Files::removeAll(file.parent_path()));
+        ASSERT_TRUE(Files::createPrivateFolder(file.parent_path()));
+        ASSERT_TRUE(Files::createPrivateFolder(dotfiles));
+        ASSERT_TRUE(Files::writeAtomically(dotfiles / "marlet.json", "theirs"));
+        fs::create_symlink(form.target, file);
+        if (form.chained) {
+            fs::create_symlink(*form.chained, form.target);
+        }
+        if (form.owner) {
+            ASSERT_EQ(::lchown(file.c_str(), *form.owner, *form.owner), 0);
+        }
+        const auto listedBefore = Files::list(dotfiles).value();
+        auto saved = Files::writeAtomically(file, "mine", Files::privateFileMode, nullptr,
+                                            Files::LinkInName::followedWhenOwn);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file))) << "the link stays";
+        if (!form.written) {
+            ASSERT_FALSE(saved);
+            if (form.refusedWith != 0) {
+                EXPECT_EQ(saved.error().code, form.refusedWith);
+            }
+            EXPECT_EQ(Files::list(dotfiles).value(), listedBefore) << "nothing written behind it";
+            EXPECT_EQ(readBack(dotfiles / "marlet.json").value(), "theirs");
+            EXPECT_FALSE(Files::read(file, 10, Files::Accept::throughOwnLinks));
+            continue;
+        }
+        ASSERT_TRUE(saved) << saved.error().message();
+        EXPECT_EQ(readBack(*form.written).value(), "mine");
+        EXPECT_EQ(modeOf(*form.written), 0600u);
+        EXPECT_EQ(Files::read(file, 10, Files::Accept::throughOwnLinks).value(), "mine");
+        EXPECT_EQ(Files::list(file.parent_path()).value(), std::vector<std::string>{"com.marlet.json"});
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace marlet::platform {
@@ -103,6 +104,37 @@ TEST(HeapMemoryTest, KeptForDrawingAFreedBlockIsTakenAgainWithoutFaultsUntilTheT
     HeapMemory::holdThresholds();
     HeapMemory::releaseFreePages();
     EXPECT_GT(before - residentAnonymousKB(), 8 * 1024) << "given back";
+}
+
+// The settings for drawing reach every thread: kept for drawing, a block another thread frees stays
+// resident in that thread's own heap, at its top, which the release of free pages leaves there; that
+// thread, giving its heap's top back, gives it back to the system. In a process of its own, its
+// heaps as a start leaves them.
+TEST(HeapMemoryTest, AnotherThreadsFreedBlockKeptForDrawingGoesBackAsThatThreadGivesItsTopBack) {
+    if (!testing::inOwnProcess()) {
+        EXPECT_TRUE(testing::passesInOwnProcess());
+        return;
+    }
+    constexpr std::size_t bytes = 24u << 20;
+    HeapMemory::holdThresholds();
+    long kept = 0, released = 0, givenBack = 0;
+    std::thread([&] {
+        const long before = residentAnonymousKB();
+        HeapMemory::keepFreedBlocks();
+        {
+            std::unique_ptr<char[]> block(new char[bytes]);
+            testing::touchPages(block.get(), bytes);
+        }
+        kept = residentAnonymousKB() - before;
+        HeapMemory::holdThresholds();
+        HeapMemory::releaseFreePages();
+        released = residentAnonymousKB() - before;
+        HeapMemory::releaseOwnHeapTop();
+        givenBack = residentAnonymousKB() - before;
+    }).join();
+    EXPECT_GT(kept, 20 * 1024) << "kB kept resident in the thread's heap";
+    EXPECT_GT(released, 20 * 1024) << "kB the release of free pages leaves at that heap's top";
+    EXPECT_LT(givenBack, 2 * 1024) << "kB left once the thread gave its top back";
 }
 
 } // namespace

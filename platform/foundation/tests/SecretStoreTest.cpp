@@ -178,7 +178,7 @@ TEST_F(SecretStoreTest, AFileBrokenAfterItWasReadKeepsTheItemsInMemory) {
     ASSERT_EQ(store.add(session, {"the session"}), Store::success);
     ASSERT_TRUE(Files::writeAtomically(file(), "{broken"));
     EXPECT_EQ(store.copy(session).data, "the session");
-    ASSERT_EQ(store.add(apiKey, {"the key"}), Store::success);
+    ASSERT_EQ(store.add(apiKey, {"the key"}), Store::held);
     EXPECT_EQ(store.copy(apiKey).data, "the key");
     EXPECT_EQ(marlet::testing::readBack(file()).value(), "{broken");
     clock.advance(SettledRead::quiet);
@@ -199,13 +199,26 @@ TEST_F(SecretStoreTest, ASignOutHoldsOverAnotherProgramsWriteOfTheFile) {
     const std::string both = marlet::testing::readBack(file()).value();
     marlet::testing::ForeignWriter writer;
     ASSERT_TRUE(writer.empty(file()));
-    EXPECT_EQ(store.remove(session), Store::success);
+    EXPECT_EQ(store.remove(session), Store::held);
     EXPECT_EQ(store.copy(session).status, Store::itemNotFound);
     ASSERT_TRUE(writer.write(file(), both));
     clock.advance(SettledRead::quiet);
     Store& later = restart();
     EXPECT_EQ(later.copy(session).status, Store::itemNotFound);
     EXPECT_EQ(later.copy(apiKey).data, "the key");
+
+    // Quitting before that program is done: the sign-out held beside the file is the next launch's,
+    // over that program's version and over the last good copy, which held the session.
+    ASSERT_EQ(later.add(session, {"signed in again"}), Store::success);
+    ASSERT_TRUE(writer.empty(file()));
+    EXPECT_EQ(later.remove(session), Store::held);
+    Store& quitBefore = restart();
+    EXPECT_EQ(quitBefore.copy(session).status, Store::itemNotFound) << "not from the last good copy";
+    ASSERT_TRUE(writer.write(file(), marlet::testing::readBack(SettledRead::lastGoodCopyOf(file())).value()));
+    clock.advance(SettledRead::quiet);
+    EXPECT_EQ(restart().copy(session).status, Store::itemNotFound);
+    EXPECT_EQ(Store(file()).copy(apiKey).data, "the key");
+    EXPECT_FALSE(Files::exists(SettledRead::heldChangesOf(file()))) << "written in, once it settled";
 }
 
 TEST_F(SecretStoreTest, EachStoreSeesAndKeepsWhatAnotherOneSaved) {
@@ -277,11 +290,10 @@ public:
     }
     void clear() override {
         store_.reset();
-        ASSERT_TRUE(Files::createPrivateFolder(file_.parent_path()));
-        const auto names = Files::list(file_.parent_path()).value();
-        for (const auto& name : names) {
-            ASSERT_TRUE(Files::remove(file_.parent_path() / name));
+        for (const auto& folder : {file_.parent_path(), file_.parent_path().parent_path() / ".elsewhere"}) {
+            ASSERT_TRUE(Files::removeAll(folder));
         }
+        ASSERT_TRUE(Files::createPrivateFolder(file_.parent_path()));
         notices_ = 0;
     }
     void launch() override {
@@ -289,11 +301,19 @@ public:
         store_ = std::make_unique<Store>(file_);
         (void)store_->copy({service, "earlier"}, Store::Interaction::notAllowed);
     }
-    void save(const std::string& name, int value) override {
-        if (store_->update({service, name}, std::to_string(value)) == Store::itemNotFound) {
-            EXPECT_EQ(store_->add({service, name}, {std::to_string(value)}), Store::success);
+    Kept save(const std::string& name, int value) override {
+        auto status = store_->update({service, name}, std::to_string(value));
+        if (status == Store::itemNotFound) {
+            status = store_->add({service, name}, {std::to_string(value)});
         }
+        return keptBy(status);
     }
+    // The sign-out's removal of the session item.
+    std::optional<Kept> remove(const std::string& name) override {
+        return keptBy(store_->remove({service, name}));
+    }
+    bool quits() const override { return true; }
+    void quit() override { store_.reset(); }
     std::optional<int> held(const std::string& name) override {
         auto read = store_->copy({service, name}, Store::Interaction::notAllowed);
         return read.data ? std::optional(std::stoi(*read.data)) : std::nullopt;
@@ -319,6 +339,10 @@ public:
 
 private:
     static constexpr const char* service = "com.marlet.supabase-auth";
+
+    static Kept keptBy(Store::Status status) {
+        return status == Store::success ? Kept::saved : status == Store::held ? Kept::held : Kept::refused;
+    }
 
     const fs::path file_;
     std::unique_ptr<Store> store_;

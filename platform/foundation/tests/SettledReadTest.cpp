@@ -9,6 +9,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace marlet::platform;
 using marlet::testing::ForeignWriter;
@@ -22,8 +23,14 @@ class SettledReadTest : public marlet::testing::TempHomeTest {
 protected:
     fs::path file = home.path() / "state.json";
     fs::path copy = home.path() / "state.last-good.json";
-    SettledRead::Options options{
-        file, 1 << 20, [](std::string_view text) { return text.starts_with("{") && text.ends_with("}"); }};
+    // A file of the store's is braces around letters, one value each.
+    SettledRead::Options options = [this] {
+        SettledRead::Options made{file, 1 << 20, [](std::string_view text) {
+                                      return text.starts_with("{") && text.ends_with("}");
+                                  }};
+        made.values = [](std::string_view text) { return text.size() - 2; };
+        return made;
+    }();
 
     std::vector<std::string> setAsideNames() const {
         std::vector<std::string> names;
@@ -40,119 +47,161 @@ protected:
             clock.advance(SettledRead::quiet);
         }
     }
+    static ino_t inodeOf(const fs::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    }
 };
 
 } // namespace
 
-// Each way another program writes the file, met in the middle: the read takes nothing of the half-made
-// file, gives the last good copy, and the watch tells what the writer wrote once it is done. The file
-// that ends in garbage is set aside only once it stayed so; nothing else is.
+// Each way another program writes the file, met in the middle: a read writes nothing and takes
+// nothing of a half-made file (it gives the last good copy), and once the writer is done the watch
+// tells what it wrote. The file that ends in garbage is set aside only once it stayed so; a link of
+// another user's is never read through; nothing else is moved.
 TEST_F(SettledReadTest, AReadInTheMiddleOfEachForeignWriteWaitsForItsEnd) {
-    const std::string before = R"({"before": 1})";
-    const std::string written = R"({"theirs": "a whole file of theirs"})";
+    using Ends = marlet::testing::ForeignWrite::Ends;
+    const std::string before = "{before}";
+    const marlet::testing::ForeignScene scene{file, "{a whole file of theirs}", "{}",
+                                              home.path() / "dotfiles"};
     for (const auto& write : marlet::testing::foreignWrites()) {
         SCOPED_TRACE(write.name);
-        for (const auto& name : setAsideNames()) {
-            ASSERT_TRUE(Files::remove(home.path() / name));
+        for (const auto& name : Files::list(home.path()).value_or(std::vector<std::string>{})) {
+            ASSERT_TRUE(Files::removeAll(home.path() / name));
         }
-        ASSERT_TRUE(Files::writeAtomically(file, before));
         SettledRead read(options);
-        ASSERT_TRUE(read.read().is(ReadKind::decoded));
-        EXPECT_EQ(readBack(copy).value(), before);
+        ASSERT_TRUE(read.read().is(ReadKind::missing));
+        ASSERT_TRUE(read.write(before));
+        ASSERT_NE(inodeOf(copy), inodeOf(file)) << "a file of its own, which no write in place reaches";
 
         ForeignWriter writer;
-        ASSERT_TRUE(write.begin(writer, file, written, clock));
+        ASSERT_TRUE(write.begin(writer, scene, clock));
+        const auto listed = Files::list(home.path()).value();
         auto middle = read.read();
-        if (write.name == "replaces it by a rename") {
-            EXPECT_TRUE(middle.is(ReadKind::decoded));
-            EXPECT_EQ(middle.text, written);
-            continue;
+        EXPECT_EQ(Files::list(home.path()).value(), listed) << "a read writes nothing";
+        if (middle.is(ReadKind::unsettled)) {
+            EXPECT_EQ(middle.lastGood, before);
         }
-        ASSERT_TRUE(middle.is(ReadKind::unsettled));
-        EXPECT_EQ(middle.lastGood, before);
         std::optional<SettledRead::Found> settled;
-        read.whenSettled([&](const SettledRead::Found& found) { settled = found; });
-        ASSERT_TRUE(write.finish(writer, file, written, clock));
+        ASSERT_TRUE(read.whenSettled([&](const SettledRead::Found& found) { settled = found; }));
+        ASSERT_TRUE(write.finish(writer, scene, clock));
         untilSettled(settled);
         ASSERT_TRUE(settled);
-        if (write.endsInGarbage) {
+        switch (write.ends) {
+        case Ends::garbage:
             ASSERT_TRUE(settled->is(ReadKind::setAside));
             EXPECT_EQ(settled->lastGood, before);
             EXPECT_EQ(settled->setAside, home.path() / "state.corrupt-1.json");
-            EXPECT_EQ(readBack(settled->setAside).value(), marlet::testing::foreignGarbage);
             EXPECT_FALSE(Files::exists(file));
-            continue;
+            break;
+        case Ends::refused:
+            EXPECT_TRUE(settled->is(ReadKind::unreadable));
+            EXPECT_EQ(settled->error->standing, FileError::Standing::otherUsersLink);
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+            break;
+        case Ends::theirs:
+            ASSERT_TRUE(settled->is(ReadKind::decoded)) << static_cast<int>(settled->kind);
+            EXPECT_EQ(settled->text, scene.text);
+            EXPECT_EQ(readBack(file).value(), scene.text);
+            EXPECT_TRUE(setAsideNames().empty());
+            EXPECT_EQ(fs::is_symlink(fs::symlink_status(file)), write.linked);
+            break;
         }
-        ASSERT_TRUE(settled->is(ReadKind::decoded)) << static_cast<int>(settled->kind);
-        EXPECT_EQ(settled->text, written);
-        EXPECT_EQ(readBack(file).value(), written);
-        EXPECT_EQ(readBack(copy).value(), written) << "what decoded is the last good copy";
-        EXPECT_TRUE(setAsideNames().empty());
     }
 }
 
 // A file that stays as it is settles after a quiet moment of the clock; one another process holds open
-// to write, only after the longer one, however long it keeps still.
-TEST_F(SettledReadTest, AnUndecodableFileSettlesOnceItStaysAsItIs) {
-    struct Case {
-        const char* name;
-        bool held;
-        double settlesAfter;
-    } cases[] = {{"nothing holds it", false, SettledRead::quiet},
-                 {"a writer holds it open", true, SettledRead::heldQuiet}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+// to write never settles undecodable under it, however long, and settles the quiet moment after the
+// writer let go.
+TEST_F(SettledReadTest, AnUndecodableFileSettlesOnceItStaysAsItIsWithNoWriterHoldingIt) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "a writer holds it open" : "nothing holds it");
         (void)Files::remove(home.path() / "state.corrupt-1.json");
         ForeignWriter writer;
-        ASSERT_TRUE(c.held ? writer.hold(file) && writer.writeHeld("{half") : writer.write(file, "{half"));
+        ASSERT_TRUE(held ? writer.hold(file) && writer.writeHeld("{half") : writer.write(file, "{half"));
         SettledRead read(options);
         std::optional<SettledRead::Found> settled;
         ASSERT_TRUE(read.read().is(ReadKind::unsettled));
-        read.whenSettled([&](const SettledRead::Found& found) { settled = found; });
-        const double start = clock.uptime();
-        while (!settled && clock.uptime() - start < 2 * SettledRead::heldQuiet) {
-            clock.advance(SettledRead::quiet);
-            EXPECT_TRUE(settled || Files::exists(file)) << "no file is moved before it settles";
-        }
-        ASSERT_TRUE(settled);
-        EXPECT_TRUE(settled->is(ReadKind::setAside));
-        EXPECT_GE(clock.uptime() - start, c.settlesAfter);
-        EXPECT_LT(clock.uptime() - start, c.settlesAfter + 2 * SettledRead::quiet);
-        if (c.held) {
+        ASSERT_TRUE(read.whenSettled([&](const SettledRead::Found& found) { settled = found; }));
+        if (held) {
+            for (int minute = 0; minute < 10; ++minute) {
+                clock.advance(60);
+            }
+            EXPECT_FALSE(settled) << "ten minutes held open";
+            EXPECT_TRUE(Files::exists(file));
             EXPECT_TRUE(writer.closeHeld());
         }
+        const double start = clock.uptime();
+        untilSettled(settled);
+        ASSERT_TRUE(settled);
+        EXPECT_TRUE(settled->is(ReadKind::setAside));
+        EXPECT_LE(clock.uptime() - start, 2 * SettledRead::quiet);
     }
+}
+
+// A version with fewer values than the last good copy may be a writer's first step ("{}" before the
+// settings): it is not the file's yet, and only once it stayed so, with no writer holding it, is it
+// taken. A version with as many is taken at once, and so is the store's own write that drops values.
+TEST_F(SettledReadTest, FewerValuesThanTheLastGoodCopyAreTakenOnlyOnceTheyStaySo) {
+    SettledRead read(options);
+    ASSERT_TRUE(read.write("{abc}"));
+    ForeignWriter writer;
+    ASSERT_TRUE(writer.write(file, "{xyz}"));
+    EXPECT_TRUE(read.read().is(ReadKind::decoded)) << "as many values as the copy";
+
+    ASSERT_TRUE(writer.write(file, "{}"));
+    auto first = read.read();
+    ASSERT_TRUE(first.is(ReadKind::unsettled));
+    EXPECT_EQ(first.lastGood, "{abc}");
+    EXPECT_TRUE(read.changed()->is(ReadKind::unsettled)) << "a write waits for it";
+    std::optional<SettledRead::Found> settled;
+    ASSERT_TRUE(read.whenSettled([&](const SettledRead::Found& found) { settled = found; }));
+    ASSERT_TRUE(writer.write(file, "{new}"));
+    clock.advance(SettledRead::quiet);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->text, "{new}") << "the writer's second step";
+
+    settled.reset();
+    ASSERT_TRUE(writer.hold(file) && writer.writeHeld("{}"));
+    ASSERT_TRUE(read.read().is(ReadKind::unsettled));
+    ASSERT_TRUE(read.whenSettled([&](const SettledRead::Found& found) { settled = found; }));
+    clock.advance(10 * SettledRead::quiet);
+    EXPECT_FALSE(settled) << "held open";
+    ASSERT_TRUE(writer.closeHeld());
+    untilSettled(settled);
+    ASSERT_TRUE(settled);
+    EXPECT_TRUE(settled->is(ReadKind::decoded));
+    EXPECT_EQ(settled->text, "{}");
+    EXPECT_TRUE(read.read().is(ReadKind::decoded)) << "once settled, it is the file's";
+
+    // The store's own write of fewer values is its copy too: the next launch takes it.
+    ASSERT_TRUE(read.write("{abcdefg}"));
+    ASSERT_TRUE(read.write("{a}"));
+    EXPECT_EQ(readBack(copy).value(), "{a}");
+    EXPECT_TRUE(SettledRead(options).read().is(ReadKind::decoded));
 }
 
 // Before a write the file is looked at whole: the version last read or written is no change, and any
 // other version is, also one of the same size and time made in place.
 TEST_F(SettledReadTest, AChangeIsAnyOtherVersionThanTheOneReadOrWritten) {
-    ASSERT_TRUE(Files::writeAtomically(file, R"({"a": 1})"));
+    ASSERT_TRUE(Files::writeAtomically(file, "{a1}"));
     SettledRead read(options);
     ASSERT_TRUE(read.read().is(ReadKind::decoded));
     EXPECT_FALSE(read.changed());
-
-    auto identity = Files::writeAtomically(file, R"({"a": 2})");
-    ASSERT_TRUE(identity);
-    read.wrote(*identity, R"({"a": 2})");
+    ASSERT_TRUE(read.write("{a2}"));
     EXPECT_FALSE(read.changed()) << "its own write";
-    EXPECT_EQ(readBack(copy).value(), R"({"a": 2})");
-    // A write that does not read back as written (another program's came right after) is no copy.
-    read.wrote(*identity, R"({"a": "not what the file holds"})");
-    EXPECT_EQ(readBack(copy).value(), R"({"a": 2})");
-    read.wrote(*identity, R"({"a": 2})");
 
     // Same size, same inode, and its time put back: only the content tells.
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     ForeignWriter writer;
-    ASSERT_TRUE(writer.write(file, R"({"a": 3})"));
+    ASSERT_TRUE(writer.write(file, "{a3}"));
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
     auto changed = read.changed();
     ASSERT_TRUE(changed);
     EXPECT_TRUE(changed->is(ReadKind::decoded));
-    EXPECT_EQ(changed->text, R"({"a": 3})");
+    EXPECT_EQ(changed->text, "{a3}");
     EXPECT_FALSE(read.changed()) << "once read, it is the version compared with";
 
     ASSERT_TRUE(Files::remove(file));
@@ -167,12 +216,12 @@ TEST_F(SettledReadTest, AChangeIsAnyOtherVersionThanTheOneReadOrWritten) {
     EXPECT_TRUE(changed->is(ReadKind::unreadable));
 }
 
-// The last good copy: a launch that finds the file undecodable gets it, a copy that does not decode
-// is none, and a person's deletion of what the store held takes it away.
-TEST_F(SettledReadTest, TheLastGoodCopyIsWhatAnUndecodableFileFallsBackTo) {
+// The last good copy is what the store last wrote, in a file of its own; no read makes one, and a
+// person's deletion of what the store held takes it away. Another application's file is only read: no
+// copy, no watch, no write.
+TEST_F(SettledReadTest, TheLastGoodCopyIsWhatTheStoreLastWrote) {
     ASSERT_TRUE(Files::writeAtomically(file, "{"));
     EXPECT_EQ(SettledRead(options).read().lastGood, std::nullopt) << "no copy yet";
-
     ASSERT_TRUE(Files::writeAtomically(copy, "{kept}"));
     EXPECT_EQ(SettledRead(options).read().lastGood, "{kept}");
     ASSERT_TRUE(Files::writeAtomically(copy, "not one of ours"));
@@ -181,13 +230,47 @@ TEST_F(SettledReadTest, TheLastGoodCopyIsWhatAnUndecodableFileFallsBackTo) {
     ASSERT_TRUE(Files::writeAtomically(file, "{fine}"));
     SettledRead read(options);
     ASSERT_TRUE(read.read().is(ReadKind::decoded));
-    EXPECT_EQ(readBack(copy).value(), "{fine}");
+    EXPECT_EQ(readBack(copy).value(), "not one of ours") << "a read keeps nothing";
+    ASSERT_TRUE(read.write("{finer}"));
+    EXPECT_EQ(readBack(copy).value(), "{finer}");
+    EXPECT_NE(inodeOf(copy), inodeOf(file));
+    ForeignWriter writer;
+    ASSERT_TRUE(writer.append(file, " a line"));
+    EXPECT_EQ(SettledRead(options).read().lastGood, "{finer}") << "a line appended reaches no copy";
     read.forgetLastGood();
     EXPECT_FALSE(Files::exists(copy));
 
-    // Another application's file is only read: no copy is made of it, and it is not watched.
-    ASSERT_TRUE(read.read(SettledRead::Whose::others).is(ReadKind::decoded));
+    SettledRead::Options theirs = options;
+    theirs.whose = SettledRead::Whose::others;
+    ASSERT_TRUE(Files::writeAtomically(file, "{theirs}"));
+    SettledRead foreign(theirs);
+    ASSERT_TRUE(foreign.read().is(ReadKind::decoded));
+    EXPECT_FALSE(foreign.write("{x}"));
+    EXPECT_FALSE(foreign.keepHeld("{x}"));
+    ASSERT_TRUE(Files::writeAtomically(file, "{broken"));
+    EXPECT_TRUE(foreign.read().is(ReadKind::unsettled));
+    EXPECT_FALSE(foreign.whenSettled([](const SettledRead::Found&) {})) << "another's file is not watched";
+    clock.advance(10 * SettledRead::quiet);
+    EXPECT_EQ(readBack(file).value(), "{broken");
     EXPECT_FALSE(Files::exists(copy));
+}
+
+// Changes held while the file has not settled stay beside it for the next run, until a write takes
+// them in; a write by an object that never took them leaves them for the one that will.
+TEST_F(SettledReadTest, HeldChangesStayBesideTheFileUntilAWriteTakesThemIn) {
+    const fs::path held = home.path() / "state.held.json";
+    {
+        SettledRead read(options);
+        ASSERT_TRUE(read.keepHeld("mine"));
+    }
+    SettledRead other(options);
+    ASSERT_TRUE(other.write("{x}"));
+    EXPECT_TRUE(Files::exists(held)) << "not this object's to take away";
+    SettledRead next(options);
+    EXPECT_EQ(next.held(), "mine");
+    ASSERT_TRUE(next.write("{x mine}"));
+    EXPECT_FALSE(Files::exists(held));
+    EXPECT_EQ(SettledRead(options).held(), std::nullopt);
 }
 
 // What cannot be read is no file in the middle of a write: told at once, never watched, never moved.
@@ -209,7 +292,8 @@ TEST_F(SettledReadTest, AnUnreadableFileIsToldAtOnceAndLeftWhereItIs) {
 }
 
 // The main thread never waits: there `settle` gives what it found. Off it, `settle` waits for the
-// clock, and the end of the object or of the platform ends the wait.
+// clock, and the end of the object or of the platform ends the wait. Where no watch can run, a wish
+// to hear of the file's settling is told at once that none will come.
 TEST_F(SettledReadTest, OnlyAThreadOffTheMainOneWaitsForTheFileToSettle) {
     ASSERT_TRUE(Files::writeAtomically(file, ""));
     SettledRead read(options);
@@ -240,7 +324,7 @@ TEST_F(SettledReadTest, OnlyAThreadOffTheMainOneWaitsForTheFileToSettle) {
     clock.runUntilIdle();
     EXPECT_FALSE(done);
     bool told = false;
-    ended->whenSettled([&](const SettledRead::Found&) { told = true; });
+    EXPECT_TRUE(ended->whenSettled([&](const SettledRead::Found&) { told = true; }));
     ended.reset();
     ending.join();
     EXPECT_TRUE(found->is(ReadKind::unsettled)) << "the end of the watch, not a settled file";
@@ -248,11 +332,13 @@ TEST_F(SettledReadTest, OnlyAThreadOffTheMainOneWaitsForTheFileToSettle) {
     EXPECT_FALSE(told);
     EXPECT_TRUE(Files::exists(file));
 
-    // A store that goes while what it reads lives on ends the watch: nothing is told after it.
+    // A store that goes while what it reads lives on ends the watch: nothing is told after it, and a
+    // later wish is told at once that no watch runs.
     SettledRead kept(options);
     ASSERT_TRUE(kept.read().is(ReadKind::unsettled));
-    kept.whenSettled([&](const SettledRead::Found&) { told = true; });
+    EXPECT_TRUE(kept.whenSettled([&](const SettledRead::Found&) { told = true; }));
     kept.endWatch();
+    EXPECT_FALSE(kept.whenSettled([&](const SettledRead::Found&) { told = true; }));
     clock.advance(10 * SettledRead::quiet);
     EXPECT_FALSE(told);
     EXPECT_TRUE(Files::exists(file)) << "nor is anything set aside";

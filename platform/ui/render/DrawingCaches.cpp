@@ -24,6 +24,7 @@ void DrawingCaches::release() {
     PictureFiles::releaseUnheld();
     TextLayout::releaseShared();
     DrawingMemory::release();
+    PictureFiles::giveBackDecodingMemory();
 }
 
 } // namespace marlet::platform::ui

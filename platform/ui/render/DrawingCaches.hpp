@@ -7,7 +7,8 @@ namespace marlet::platform::ui {
 // copy a band drawing draws whole in, the radial gradients' pixels shaded lately, the pictures read
 // from files and those kept at the size they are drawn, the recent text layouts, the heap memory kept
 // resident for drawing (DrawingMemory). Once no window on screen shows a picture (the last one closed
-// or ordered out) it is all let go, and the pages it held given back to the system. The fonts looked up stay for the process (FontLibrary).
+// or ordered out) it is all let go, and the pages it held given back to the system, those of the
+// thread that decodes pictures ahead too. The fonts looked up stay for the process (FontLibrary).
 namespace DrawingCaches {
 
 void release();

@@ -9,7 +9,9 @@ namespace marlet::platform::ui {
 // for the next ones, and at idle, once the views to be drawn ahead are, the free top of the heap is
 // made `reserve` large and faulted in ahead, `step` at a time, each step leaving it free, for the
 // images of the next click. No window showing a picture, all of it goes back
-// (`DrawingCaches::release`). The drawing thread's.
+// (`DrawingCaches::release`). What is kept and faulted in is the drawing thread's; the allocator's
+// settings that keep it (HeapMemory::keepFreedBlocks) are the whole process's, so while they hold,
+// what any thread frees stays resident too, and goes back with the release.
 class DrawingMemory {
 public:
     static constexpr std::size_t reserve = 64u << 20;

@@ -4,6 +4,7 @@
 #include "platform/runtime/RunLoop.hpp"
 #include "platform/ui/Button.hpp"
 #include "platform/ui/CustomLayout.hpp"
+#include "platform/ui/Hosting.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
@@ -135,6 +136,138 @@ TEST_F(DrawAheadTest, AnOffscreenRendererDrawsAheadOnceQuietAfterAPicture) {
     ImageRenderer next(page("Days", &shownTally));
     (void)next.render({260, 160}, 2);
     EXPECT_EQ(KeptLayer::built(), built) << "the card's layer was drawn ahead, and found";
+}
+
+// A shadowed card in the scheme's colours with a badge past its corner, its text naming it, which a
+// window offering the choice of the appearance hands up.
+View schemedCard(const std::string& name, bool offersAppearance) {
+    View card = Text(name)
+                    .foreground(Color::label())
+                    .frame(150, 50)
+                    .background(Shape::roundedRectangle(10).fill(Color::windowBackground()))
+                    .overlay(Shape::circle().fill(Color::label()).frame(10, 10).offset(4, -4),
+                             Alignment::topTrailing())
+                    .shadow(Color::label().opacity(0.3), 10, 0, 5)
+                    .padding(20);
+    return offersAppearance ? card.preference<DrawAhead::OffersAppearanceChoice>(true) : card;
+}
+
+// While a window that draws ahead shows a view offering the choice of the appearance, every window
+// that shows its picture and has no appearance of its own draws itself ahead in the other scheme, so
+// that the change builds no layer anew and shows what a window drawn in it from the start shows. The
+// choice no longer shown, or its window ordered out, nothing is drawn in the other scheme.
+TEST_F(DrawAheadTest, WhileTheAppearanceIsOfferedEveryWindowDrawsItselfAheadInTheOtherScheme) {
+    struct Case {
+        const char* name;
+        bool offered;
+        bool orderedOut;
+        bool foundDrawn;
+    };
+    const Case cases[] = {{"offered", true, false, true},
+                          {"not offered", false, false, false},
+                          {"offered, its window ordered out", true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingCaches::release();
+        Hosting::current().setApplicationAppearance(ColorScheme::light);
+        auto chooser = show(schemedCard("Theme", c.offered), frame);
+        chooser->setDrawAhead([] { return std::vector<View>{}; });
+        auto other = show(schemedCard("Meetings", false), {{400, 100}, {260, 160}});
+        int ownDrawn = 0;
+        View counted = CanvasView([&ownDrawn](Canvas&, const Rect&) { ++ownDrawn; }).frame(4, 4);
+        auto own = show(VStack({schemedCard("Own", false), counted}), {{100, 400}, {260, 200}});
+        own->setAppearance(ColorScheme::light);
+        for (auto* host : {&chooser, &other, &own}) {
+            (void)(*host)->render(2);
+        }
+        if (c.orderedOut) {
+            chooser->window().orderOut();
+        }
+        const int ownShown = ownDrawn;
+        clock.advance(1.0);
+        EXPECT_EQ(ownDrawn, ownShown) << "a window of its own appearance is not drawn in the other";
+        const std::uint64_t built = KeptLayer::built();
+        Hosting::current().setApplicationAppearance(ColorScheme::dark);
+        clock.runUntilIdle();
+        const Bitmap picture = other->render(2).copy();
+        if (!c.orderedOut) {
+            (void)chooser->render(2);
+        }
+        (void)own->render(2);
+        EXPECT_EQ(KeptLayer::built() == built, c.foundDrawn) << KeptLayer::built() - built << " layers drawn anew";
+        for (auto* host : {&chooser, &other, &own}) {
+            (*host)->window().close();
+        }
+        clock.runUntilIdle();
+        auto straight = show(schemedCard("Meetings", false), {{400, 100}, {260, 160}});
+        EXPECT_TRUE(samePixels(picture, straight->render(2)));
+        straight->window().close();
+        clock.runUntilIdle();
+        Hosting::current().setApplicationAppearance(std::nullopt);
+    }
+}
+
+// A hidden window draws its own views ahead, once quiet, as its first frame would, giving way to other
+// work that comes meanwhile as drawing ahead does: shown then, it
+// draws no layer anew and shows what a window drawn from the start shows. Until it shows, it holds the
+// drawing caches as a window showing its picture does (another window's close leaves them); let go
+// unshown, its views go and, no window showing a picture, the caches with them. On screen, it draws
+// nothing ahead hidden, and what it may show next waits for its first frame.
+TEST_F(DrawAheadTest, AHiddenWindowDrawnAheadShowsItsFirstFrameWithNoLayerDrawnAnew) {
+    struct Case {
+        const char* name;
+        bool shown;
+    };
+    for (const Case c : {Case{"shown", true}, Case{"let go", false}}) {
+        SCOPED_TRACE(c.name);
+        DrawingCaches::release();
+        PageTally tally;
+        // Other work comes as its drawing ahead begins: it gives way, and draws again later.
+        tally.whenDrawn = [] { RunLoop::main().perform([] {}); };
+        HostingWindow::Style style;
+        style.keepsViewsWhenClosed = false;
+        auto hidden = HostingWindow::make({.title = "Hidden", .frame = frame}, page("Days", &tally), style);
+        PageTally nextTally;
+        bool nextDrawn = false;
+        nextTally.whenDrawn = [&nextDrawn] { nextDrawn = true; };
+        hidden->setDrawAhead([&nextTally] { return std::vector<View>{page("Next", &nextTally)}; });
+        hidden->drawAheadHidden(2);
+        EXPECT_TRUE(hidden->holdsDrawnAhead());
+        clock.advance(DrawAhead::quiet / 2);
+        EXPECT_EQ(LayerCache::current().size(), 0u) << "not quiet yet";
+        clock.advance(1.0);
+        EXPECT_FALSE(nextDrawn) << "what it may show next waits for its first frame";
+        auto passing = show(Text("Passing").padding(20), {{400, 100}, {200, 100}});
+        (void)passing->render(2);
+        passing->window().close();
+        clock.runUntilIdle();
+        EXPECT_GE(HeapMemory::freeTopBytes(), DrawingMemory::reserve) << "its first frame's memory faulted in";
+        const std::uint64_t built = KeptLayer::built();
+        if (c.shown) {
+            hidden->window().makeKeyAndOrderFront();
+            clock.runUntilIdle();
+            hidden->letGoOfDrawnAhead();
+            EXPECT_NE(hidden->graph().root()->children().size(), 0u) << "on screen, nothing is let go";
+            const Bitmap picture = hidden->render(2).copy();
+            EXPECT_EQ(KeptLayer::built(), built) << "its layers drawn ahead, held through another's close";
+            EXPECT_FALSE(hidden->holdsDrawnAhead());
+            hidden->drawAheadHidden(2);
+            EXPECT_FALSE(hidden->holdsDrawnAhead()) << "on screen: nothing drawn ahead hidden";
+            hidden->window().close();
+            clock.runUntilIdle();
+            PageTally straightTally;
+            auto straight = show(page("Days", &straightTally), frame);
+            EXPECT_TRUE(samePixels(picture, straight->render(2)));
+            straight->window().close();
+            clock.runUntilIdle();
+        } else {
+            hidden->letGoOfDrawnAhead();
+            EXPECT_FALSE(hidden->holdsDrawnAhead());
+            EXPECT_EQ(LayerCache::current().size(), 0u) << "the caches let go";
+            EXPECT_LT(HeapMemory::freeTopBytes(), DrawingMemory::reserve) << "and the drawing memory";
+            EXPECT_EQ(hidden->graph().root()->children().size(), 0u) << "its views let go";
+        }
+    }
 }
 
 // Once its views are drawn ahead, the memory the next frame's images will take is faulted in, a step

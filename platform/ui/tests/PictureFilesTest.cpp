@@ -81,5 +81,50 @@ TEST_F(PictureFilesTest, ThePicturesNobodyHoldsAreLetGo) {
     EXPECT_NE(PictureFiles::read(loose), nullptr) << "read anew";
 }
 
+// A file read ahead is decoded off the main thread: its read then takes that picture, with the pixels
+// the file holds, and decodes nothing itself, also when it comes before the decoding is done. A file
+// that is read already, or changed since it was read ahead, or holds no PNG, is read as without it;
+// one read ahead and let go before anyone read it is read anew.
+TEST_F(PictureFilesTest, AFileReadAheadIsDecodedOffTheMainThreadAndTakenByItsRead) {
+    const std::string red = write("red.png", Color::hex(0xFF0000), 32);
+    const std::string green = write("green.png", Color::hex(0x00FF00), 32);
+    const std::string blue = write("blue.png", Color::hex(0x0000FF), 32);
+    std::ofstream(folder.path() / "text.png") << "no picture";
+    const std::string text = (folder.path() / "text.png").string();
+    for (const std::string& path : {red, green, text}) {
+        PictureFiles::readAhead(path);
+    }
+    const std::uint64_t decoded = PictureFiles::decodedWhenRead();
+    const std::shared_ptr<const Bitmap> early = PictureFiles::read(red); // perhaps before it is done
+    clock.runUntilIdle();
+    const std::shared_ptr<const Bitmap> later = PictureFiles::read(green);
+    EXPECT_EQ(PictureFiles::read(text), nullptr);
+    EXPECT_EQ(PictureFiles::decodedWhenRead(), decoded) << "each read took the picture decoded ahead";
+    ASSERT_NE(early, nullptr);
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(samePixels(*early, *Bitmap::readPng(red)));
+    EXPECT_TRUE(samePixels(*later, *Bitmap::readPng(green)));
+    EXPECT_EQ(PictureFiles::read(red), early) << "kept as a picture read";
+    PictureFiles::readAhead(red);
+    EXPECT_EQ(PictureFiles::read(red), early) << "read already: nothing to read ahead";
+
+    PictureFiles::readAhead(blue);
+    clock.runUntilIdle();
+    const auto time = std::filesystem::last_write_time(blue);
+    write("blue.png", Color::hex(0x000080), 48);
+    std::filesystem::last_write_time(blue, time + std::chrono::seconds(1));
+    const std::shared_ptr<const Bitmap> changed = PictureFiles::read(blue);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->width(), 48) << "changed since it was read ahead: read anew";
+    EXPECT_EQ(PictureFiles::decodedWhenRead(), decoded + 1);
+
+    const std::string loose = write("loose.png", Color::hex(0xFF00FF), 32);
+    PictureFiles::readAhead(loose);
+    clock.runUntilIdle();
+    PictureFiles::releaseUnheld();
+    EXPECT_NE(PictureFiles::read(loose), nullptr);
+    EXPECT_EQ(PictureFiles::decodedWhenRead(), decoded + 2) << "let go before it was read: read anew";
+}
+
 } // namespace
 } // namespace marlet::platform::ui

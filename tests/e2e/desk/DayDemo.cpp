@@ -4,6 +4,7 @@
 // day's home, beside its figure after a plain launch.
 #include "platform/runtime/ManualClock.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "tests/e2e/desk/DayAccount.hpp"
 #include "tests/e2e/desk/DayParts.hpp"
 #include "tests/e2e/desk/DemoLog.hpp"
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
     for (const auto& [what, home] :
          {std::pair{"after the day", dayHome.path()}, {"after a plain launch", fresh.path()}}) {
         std::string failure;
-        const auto resident = marlet::testing::ResidentAtRest::measure(MARLET_APP_EXECUTABLE, home, failure);
+        const auto resident = marlet::testing::ResidentAtRest::measure(
+            MARLET_APP_EXECUTABLE, home, marlet::PrefsWindow::aheadAfterLaunch + marlet::PrefsWindow::aheadHeld, failure);
         if (!resident) {
             std::cout << "the memory Marlet holds at rest " << what << ": not measured, " << failure << '\n';
             continue;

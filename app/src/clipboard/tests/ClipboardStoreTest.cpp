@@ -341,6 +341,9 @@ public:
 
     fs::path file() const override { return preferences_ / (std::string(domain) + ".json"); }
     std::string fileWith(const testing::StoredValues& values) const override {
+        if (values.empty()) {
+            return "{}"; // settings holding nothing, the history neither
+        }
         std::vector<ClipboardItem> items;
         platform::Json object = platform::Json::object();
         for (const auto& [name, value] : values) {
@@ -358,6 +361,7 @@ public:
         saver_.reset();
         defaults_.reset();
         fs::remove_all(preferences_);
+        fs::remove_all(preferences_.parent_path() / ".elsewhere");
         fs::create_directories(preferences_);
         notices_ = 0;
     }
@@ -372,11 +376,20 @@ public:
         items_ = read();
         saver_ = std::make_unique<ClipboardHistorySaver>(*defaults_, std::string(ClipboardManager::storeKey));
     }
-    void save(const std::string& name, int value) override {
+    Kept save(const std::string& name, int value) override {
         std::erase_if(items_, [&](const ClipboardItem& item) { return item.id == name; });
         items_.insert(items_.begin(), itemOf(name, value));
-        saver_->save(items_);
-        saver_->flush();
+        return saveItems();
+    }
+    std::optional<Kept> remove(const std::string& name) override {
+        std::erase_if(items_, [&](const ClipboardItem& item) { return item.id == name; });
+        return saveItems();
+    }
+    bool quits() const override { return true; }
+    void quit() override {
+        saver_.reset(); // the quit's flush
+        defaults_.reset();
+        platform_.install(std::make_shared<platform::DefaultsStore>());
     }
     std::optional<int> held(const std::string& name) override {
         for (const auto& item : read()) {
@@ -410,6 +423,17 @@ public:
 private:
     static constexpr std::string_view domain = "com.example.clipboard";
 
+    // What the saver said of the list, in its log line.
+    Kept saveItems() {
+        const std::size_t before = testing::AppLog::linesStarting("clipboard:").size();
+        saver_->save(items_);
+        saver_->flush();
+        const auto lines = testing::AppLog::linesStarting("clipboard:");
+        if (lines.size() == before) {
+            return Kept::saved;
+        }
+        return lines.back().starts_with("clipboard: history held") ? Kept::held : Kept::refused;
+    }
     static ClipboardItem itemOf(const std::string& name, int value) {
         return ClipboardItem{name, std::to_string(value), platform::Date{700000000.0}, false};
     }

@@ -68,6 +68,7 @@ TEST(SecretValuesTest, AValueHoldsItsSecretByItsShapeAndTheKindOfItsKey) {
         // Times, dates and their ranges say when, as a place says where.
         {"Room 4B, 14:00-15:30", Kind::everyday, false},
         {"2024-05-01", Kind::made, false},
+        {"20245-05-01", Kind::made, true}, // a year has four digits at the most
         {"14:05", Kind::made, false},
         {"14:0515", Kind::made, true},
         {"14:051", Kind::made, true},
@@ -77,6 +78,22 @@ TEST(SecretValuesTest, AValueHoldsItsSecretByItsShapeAndTheKindOfItsKey) {
         {"Infinity", Kind::made, false},
         {"12", Kind::made, false},
         {"120", Kind::made, true},
+        // A port over its protocol measures; an algorithm's name is a name, two or three pieces of
+        // capitals and a few digits; words and a host are a phrase.
+        {"464/tcp", Kind::made, false},
+        {"464/TCP", Kind::made, true},
+        {"4x6/tcp", Kind::made, true},
+        {"DSA-SHA1", Kind::made, false},
+        {"AES-256-GCM", Kind::made, false},
+        {"DSA-SHA1", Kind::signIn, true},
+        {"AES-256-GCM-SIV", Kind::made, true},
+        {"SHA-12345", Kind::made, true},
+        {"SHA1234-256", Kind::made, true},
+        {"A-SHA1", Kind::made, true},
+        {"ABCDEFG-SHA1", Kind::made, true},
+        {"origin deb.example.org", Kind::everyday, false},
+        {"origin deb.example.c0m", Kind::everyday, true},
+        {"origin deb.example.o", Kind::everyday, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(holds(c.value, c.kind), c.secret) << c.value;
@@ -92,6 +109,30 @@ TEST(SecretValuesTest, AKeyOfManyIsCountedByANumberAndItsWords) {
     };
     for (const auto& [value, count] : cases) {
         EXPECT_EQ(SecretValues::isCount(platform::Text::toUtf16(value)), count) << value;
+    }
+}
+
+// What a program made, against words a sign joins and the names of hosts, files and algorithms.
+TEST(SecretValuesTest, ARunLooksMadeUnlessItIsWordsOrAName) {
+    const std::pair<const char*, bool> cases[] = {
+        {"log/errors", false},
+        {"and/or", false},
+        {"well-known", false},
+        {"log//errors", true},
+        {"/errors", true},
+        {"Log/errors", true},
+        {"deb.example.org", false},
+        {"cakey.pem", false},
+        {"deb.example.c0m", true},
+        {"-deb.example.org", true},
+        {"deb.example.toolong", true},
+        {"DSA-SHA1", false},
+        {"SHA3-256", false},
+        {"Dsa-SHA1", true},
+        {"hunter2", true},
+    };
+    for (const auto& [run, made] : cases) {
+        EXPECT_EQ(SecretValues::looksMade(platform::Text::toUtf16(run)), made) << run;
     }
 }
 

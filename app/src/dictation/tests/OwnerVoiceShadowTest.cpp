@@ -337,18 +337,25 @@ TEST_F(OwnerVoiceShadowTest, AStoreOfAnotherModelOrThatDoesNotDecodeIsAbsent) {
     struct Case {
         const char* name;
         std::function<void(platform::Json&)> spoil;
+        bool decodes; // a voiceprint of another model: absent; else the last good copy answers
     };
+    const auto copy = platform::SettledRead::lastGoodCopyOf(Owner::storePath());
+    const auto copied = testing::readBack(copy).value();
     for (const Case& c : std::vector<Case>{
-             {"another model", [](platform::Json& j) { j["model"] = "other"; }},
-             {"no pending", [](platform::Json& j) { j.erase("pending"); }},
-             {"a bad source", [](platform::Json& j) { j["source"] = "mic"; }},
-             {"a bad date", [](platform::Json& j) { j["built"] = "yesterday"; }},
-             {"a text among the floats", [](platform::Json& j) { j["voiceprint"][0] = "x"; }},
+             {"another model", [](platform::Json& j) { j["model"] = "other"; }, true},
+             {"no pending", [](platform::Json& j) { j.erase("pending"); }, false},
+             {"a bad source", [](platform::Json& j) { j["source"] = "mic"; }, false},
+             {"a bad date", [](platform::Json& j) { j["built"] = "yesterday"; }, false},
+             {"a text among the floats", [](platform::Json& j) { j["voiceprint"][0] = "x"; }, false},
          }) {
+        SCOPED_TRACE(c.name);
         platform::Json spoiled = json;
         c.spoil(spoiled);
         std::ofstream(Owner::storePath(), std::ios::trunc) << spoiled.dump();
-        EXPECT_FALSE(Owner::loadStore()) << c.name;
+        EXPECT_EQ(Owner::loadStore(), c.decodes ? std::nullopt : std::optional(store));
+        std::filesystem::remove(copy);
+        EXPECT_FALSE(Owner::loadStore()) << "without a last good copy";
+        std::ofstream(copy, std::ios::trunc) << copied;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "layout/LayoutSwitchChords.hpp"
 #include "layout/tests/LayoutTest.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/SettledRead.hpp"
+#include "tests/support/ReadBack.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -107,6 +110,16 @@ TEST_F(SwitchChordsReadTest, TheSystemTableIsReadAsValueAbsentOrFailed) {
     std::filesystem::remove(file());
     std::filesystem::create_directories(file()); // a file that cannot be read
     EXPECT_EQ(LayoutSwitchChords::readSymbolicHotKeys().kind, Read::Kind::failed);
+
+    // The system's file, broken: no table, and it is never set aside, copied or written over.
+    std::filesystem::remove_all(file());
+    std::ofstream(file()) << "{\"AppleSymbolicHotKeys\": {";
+    const auto listed = platform::Files::list(file().parent_path()).value();
+    EXPECT_EQ(LayoutSwitchChords::readSymbolicHotKeys().kind, Read::Kind::failed);
+    clock.advance(10 * platform::SettledRead::quiet);
+    EXPECT_EQ(LayoutSwitchChords::readSymbolicHotKeys().kind, Read::Kind::failed);
+    EXPECT_EQ(platform::Files::list(file().parent_path()).value(), listed);
+    EXPECT_EQ(testing::readBack(file()).value(), "{\"AppleSymbolicHotKeys\": {");
 }
 
 TEST_F(SwitchChordsReadTest, LookupsAnswerFromTheCacheAndRefreshItAfterSixtySeconds) {

@@ -90,6 +90,8 @@ void housekeep() {
     fs::path root = rootPath();
     moveLegacyRecordings(legacyPath(), root);
     applyRetention(root, platform::Clock::active().now(), 0, true);
+    // Off the main thread, for the meetings window's first opening to find every record read.
+    readRecordsAhead(root);
     auto waiting = foldersWithoutTranscript(root);
     if (waiting.empty()) {
         return;

@@ -17,9 +17,6 @@ using platform::Json;
 
 namespace {
 
-// The largest record read; meta.json holds a few hundred bytes.
-constexpr std::size_t metaReadLimit = 4 * 1024 * 1024;
-
 constexpr std::string_view recordKeys[] = {"announced",
                                            "app",
                                            "audioRemoved",
@@ -260,32 +257,23 @@ std::optional<Meta> Meta::decoded(const Json& value, platform::Date now) {
     return meta;
 }
 
-platform::SettledRead::Options recordFileOptions(const Folder& folder) {
-    return {folder.url / metaFileName, metaReadLimit, [](std::string_view text) {
-                auto json = platform::parseJson(text);
-                return json && json->is_object();
-            }};
-}
-
-std::optional<Meta> recordFrom(std::string_view text) {
-    auto json = platform::parseJson(text);
-    return json ? Meta::decoded(*json, platform::Clock::active().now()) : std::nullopt;
-}
-
 std::optional<Meta> readMeta(const Folder& folder) {
-    auto found = platform::SettledRead(recordFileOptions(folder)).read();
-    auto meta = found.is(platform::SettledRead::Found::Kind::decoded) ? recordFrom(found.text)
-                : found.lastGood                                      ? recordFrom(*found.lastGood)
-                                                                      : std::nullopt;
+    auto meta = recordRead(folder);
     if (meta) {
         layWaitingChanges(folder, *meta);
     }
     return meta;
 }
 
+void readRecordsAhead(const std::filesystem::path& root) {
+    for (const auto& folder : folders(root)) {
+        (void)recordRead(folder);
+    }
+}
+
 std::expected<Meta, std::string> readStoredMeta(const Folder& folder) {
     using Kind = platform::SettledRead::Found::Kind;
-    platform::SettledRead file(recordFileOptions(folder));
+    platform::SettledRead& file = recordFile(folder);
     auto found = file.read();
     switch (found.kind) {
     case Kind::decoded:
@@ -335,12 +323,7 @@ void writeMeta(const Meta& meta, const Folder& folder) {
             }
         }
     }
-    auto path = folder.url / metaFileName;
-    const std::string text = platform::dumpJson(*object, 2) + "\n";
-    if (auto identity = platform::Files::writeAtomically(path, text)) {
-        (void)platform::Files::setMode(path, platform::Files::privateFileMode);
-        platform::SettledRead(recordFileOptions(folder)).wrote(*identity, text);
-    }
+    (void)recordFile(folder).write(platform::dumpJson(*object, 2) + "\n");
 }
 
 } // namespace marlet::MeetingStore

@@ -67,6 +67,9 @@ std::optional<platform::Date> isoDate(std::string_view text);
 // The record of a folder; none when meta.json is missing, unreadable or not a JSON object. While
 // another program writes meta.json, without waiting: its last good copy, when there is one.
 std::optional<Meta> readMeta(const Folder& folder);
+// Reads every record below `root` as `readMeta` does, off the main thread (the launch's housekeeping),
+// so that the meetings window's first opening finds them read and reads no record itself.
+void readRecordsAhead(const std::filesystem::path& root);
 // The record as meta.json itself holds it now, for what nothing else may decide (deleting the audio):
 // otherwise why not, "is missing", "does not read", "is being written" or "cannot be read".
 std::expected<Meta, std::string> readStoredMeta(const Folder& folder);

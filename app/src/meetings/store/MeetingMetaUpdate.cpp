@@ -1,4 +1,5 @@
-// The record's updates: under the folder's lock, over the record meta.json holds once it settled.
+// The record's updates: under the folder's lock, over the record meta.json holds once it settled;
+// the main thread's, while meta.json is being written, held beside it until they are in.
 #include "common/Log.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingRecordFile.hpp"
@@ -23,10 +24,16 @@ using Kind = platform::SettledRead::Found::Kind;
 struct HandedOnUpdates {
     std::mutex mutex;
     std::map<std::string, std::deque<Json>> waiting;
+    // Held while what waits is looked at and kept beside the record, so that the last kept is the
+    // latest.
+    std::mutex keeping;
 };
 
 struct RecordQueue {
     platform::DispatchQueue queue{"com.marlet.meetings.records", platform::QualityOfService::utility};
+    // Keeps each change beside its record as it is handed on, while the record queue may be waiting
+    // for the record to settle.
+    platform::DispatchQueue keeping{"com.marlet.meetings.records.held", platform::QualityOfService::utility};
 };
 
 HandedOnUpdates& handedOn() {
@@ -35,6 +42,10 @@ HandedOnUpdates& handedOn() {
 
 platform::DispatchQueue& recordQueue() {
     return platform::Platform::current().shared<RecordQueue>().queue;
+}
+
+platform::DispatchQueue& keepingQueue() {
+    return platform::Platform::current().shared<RecordQueue>().keeping;
 }
 
 std::string keyOf(const Folder& folder) {
@@ -46,6 +57,40 @@ std::deque<Json> waitingFor(const Folder& folder) {
     std::lock_guard lock(updates.mutex);
     auto found = updates.waiting.find(keyOf(folder));
     return found == updates.waiting.end() ? std::deque<Json>{} : found->second;
+}
+
+// The changes a run before handed on and held beside meta.json, which never reached it; read as they
+// are, for the update that takes them in to be the one that takes them away.
+std::deque<Json> heldBeside(const Folder& folder) {
+    const auto file = platform::SettledRead::heldChangesOf(folder.url / metaFileName);
+    auto text = platform::Files::exists(file)
+                    ? platform::Files::read(file, metaReadLimit, platform::Files::Accept::throughOwnLinks)
+                    : std::unexpected(platform::FileError{ENOENT, file, "read"});
+    auto list = text ? platform::parseJson(*text) : std::unexpected(platform::JsonError{});
+    std::deque<Json> held;
+    for (const auto& members : list && list->is_array() ? *list : Json::array()) {
+        if (members.is_object()) {
+            held.push_back(members);
+        }
+    }
+    return held;
+}
+
+// Keeps what still waits for the folder's record beside meta.json, so that a quit loses none of it;
+// takes it away once nothing waits. Off the main thread.
+void keepWaiting(const Folder& folder) {
+    std::lock_guard keeping(handedOn().keeping);
+    const auto waiting = waitingFor(folder);
+    if (waiting.empty()) {
+        (void)platform::Files::remove(platform::SettledRead::heldChangesOf(folder.url / metaFileName));
+        return;
+    }
+    if (auto kept = recordFile(folder).keepHeld(
+            platform::dumpJson(Json(std::vector<Json>(waiting.begin(), waiting.end()))));
+        !kept) {
+        Log::write("⚠ meeting: «" + folder.name() + "» changes waiting for the record not kept beside it - " +
+                   kept.error().reason());
+    }
 }
 
 // What `after` changes of `before`, as a merge patch: each member with its new value, null where one
@@ -126,7 +171,7 @@ bool updateSettled(const Folder& folder, const std::function<void(Meta&)>& chang
         Kind kind = Kind::missing;
         {
             auto lock = lockRecord(folder);
-            auto found = platform::SettledRead(recordFileOptions(folder)).read();
+            auto found = recordFile(folder).read();
             kind = found.kind;
             if (found.is(Kind::decoded) && (meta = recordFrom(found.text))) {
                 change(*meta);
@@ -137,40 +182,58 @@ bool updateSettled(const Folder& folder, const std::function<void(Meta&)>& chang
         if (kind != Kind::unsettled && kind != Kind::undecodable) {
             return updateFollowingMoves(folder, change, kind);
         }
-        auto settled = platform::SettledRead(recordFileOptions(folder)).settle();
+        auto settled = recordFile(folder).settle();
         if (settled.is(Kind::setAside)) {
             return updateSetAside(folder, change, settled);
         }
         if (!settled.is(Kind::decoded) && !settled.is(Kind::missing)) {
             return false;
         }
+        // Read again under the lock: the settled version, or one another program made since.
     }
 }
 
-void handOn(const Folder& folder, Json members) {
+// Each change handed on is held beside meta.json at once, then is one turn of the record queue, in
+// order: laid over the record once it settled, and taken away from beside it once written.
+void handOn(const Folder& folder, std::deque<Json> changes) {
     auto& updates = handedOn();
+    const std::size_t turns = changes.size();
     {
         std::lock_guard lock(updates.mutex);
-        updates.waiting[keyOf(folder)].push_back(std::move(members));
+        auto& waiting = updates.waiting[keyOf(folder)];
+        waiting.insert(waiting.end(), std::make_move_iterator(changes.begin()),
+                       std::make_move_iterator(changes.end()));
     }
-    recordQueue().async([folder] {
-        auto& later = handedOn();
-        const Json first = waitingFor(folder).front();
-        (void)updateSettled(folder, [&](Meta& meta) { layOver(meta, first); });
-        std::lock_guard lock(later.mutex);
-        auto& waiting = later.waiting[keyOf(folder)];
-        waiting.pop_front();
-        if (waiting.empty()) {
-            later.waiting.erase(keyOf(folder));
-        }
-    });
+    keepingQueue().async([folder] { keepWaiting(folder); });
+    for (std::size_t turn = 0; turn < turns; ++turn) {
+        recordQueue().async([folder] {
+            auto& later = handedOn();
+            const Json first = waitingFor(folder).front();
+            (void)updateSettled(folder, [&](Meta& meta) { layOver(meta, first); });
+            {
+                std::lock_guard lock(later.mutex);
+                auto& waiting = later.waiting[keyOf(folder)];
+                waiting.pop_front();
+                if (waiting.empty()) {
+                    later.waiting.erase(keyOf(folder));
+                }
+            }
+            keepWaiting(folder);
+        });
+    }
 }
 
 // On the main thread, which never waits: while meta.json is being written (or earlier changes
-// still wait for it), the change goes on as the members it changed in what is known of the record.
+// still wait for it, in this run or held beside it by one before), the change goes on as the members
+// it changed in what is known of the record.
 bool updateOnMain(const Folder& folder, const std::function<void(Meta&)>& change) {
     if (auto lock = lockRecord(folder); waitingFor(folder).empty()) {
-        auto found = platform::SettledRead(recordFileOptions(folder)).read();
+        if (auto held = heldBeside(folder); !held.empty()) {
+            handOn(folder, std::move(held)); // the run before's, first
+            lock.unlock();
+            return updateOnMain(folder, change);
+        }
+        auto found = recordFile(folder).read();
         if (found.is(Kind::decoded)) {
             if (auto meta = recordFrom(found.text)) {
                 change(*meta);
@@ -194,7 +257,7 @@ bool updateOnMain(const Folder& folder, const std::function<void(Meta&)>& change
         return false;
     }
     if (Json members = changedMembers(*before, *after); !members.empty()) {
-        handOn(folder, std::move(members));
+        handOn(folder, std::deque<Json>{std::move(members)});
     }
     return true;
 }
@@ -202,7 +265,8 @@ bool updateOnMain(const Folder& folder, const std::function<void(Meta&)>& change
 } // namespace
 
 void layWaitingChanges(const Folder& folder, Meta& meta) {
-    for (const auto& members : waitingFor(folder)) {
+    auto waiting = waitingFor(folder);
+    for (const auto& members : waiting.empty() ? heldBeside(folder) : waiting) {
         layOver(meta, members);
     }
 }
@@ -211,9 +275,15 @@ bool updateMeta(const Folder& folder, const std::function<void(Meta&)>& change) 
     if (platform::Thread::isMainThread()) {
         return updateOnMain(folder, change);
     }
-    // What the main thread handed on goes first, unless this is its own queue laying it over.
-    if (!waitingFor(folder).empty() && !recordQueue().isCurrent()) {
-        (void)recordQueue().sync([] {});
+    // What the main thread handed on goes first (a run before's too), unless this is its own queue
+    // laying it over.
+    if (!recordQueue().isCurrent()) {
+        if (auto held = waitingFor(folder).empty() ? heldBeside(folder) : std::deque<Json>{}; !held.empty()) {
+            handOn(folder, std::move(held));
+        }
+        if (!waitingFor(folder).empty()) {
+            (void)recordQueue().sync([] {});
+        }
     }
     return updateSettled(folder, change);
 }

@@ -8,11 +8,18 @@
 
 namespace marlet::MeetingStore {
 
-// A folder's meta.json as the store reads and writes it: through a settled read, which keeps its last
-// good copy beside it.
-platform::SettledRead::Options recordFileOptions(const Folder& folder);
+// The largest record read (meta.json holds a few hundred bytes), and the changes held beside it.
+inline constexpr std::size_t metaReadLimit = 4 * 1024 * 1024;
+
+// A folder's meta.json as the store reads and writes it: through the process's one settled read of
+// it, which keeps its last good copy and the changes held while it is being written beside it.
+platform::SettledRead& recordFile(const Folder& folder);
 // The record a text of meta.json (or of its last good copy) holds; none when it is no JSON object.
 std::optional<Meta> recordFrom(std::string_view text);
+// The record meta.json holds (its last good copy while another program writes it), without what
+// waits to be laid over it: taken as read before while the file is that version still, which a look
+// at its status tells, else read now.
+std::optional<Meta> recordRead(const Folder& folder);
 // Lays over `meta` the changes the main thread made that still wait for meta.json to settle, so that
 // it reads what it wrote.
 void layWaitingChanges(const Folder& folder, Meta& meta);

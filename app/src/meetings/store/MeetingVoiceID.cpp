@@ -73,7 +73,10 @@ DecodedFile decodedFile(std::string_view bytes) {
 }
 
 platform::SettledRead::Options printsFileOptions(const std::filesystem::path& path) {
-    return {path, voiceprintsReadLimit, [](std::string_view text) { return !decodedFile(text).damaged; }};
+    platform::SettledRead::Options options{path, voiceprintsReadLimit,
+                                           [](std::string_view text) { return !decodedFile(text).damaged; }};
+    options.values = [](std::string_view text) { return decodedFile(text).prints.size(); };
+    return options;
 }
 
 // The prints of the file once it settled (off the main thread this waits for another program's
@@ -106,10 +109,15 @@ std::optional<std::vector<Print>> settledPrints(const std::filesystem::path& pat
         }
     case Kind::unreadable: {
         if (!forChange) {
-            return std::vector<Print>{};
+            return decodedFile(found.lastGood.value_or("[]")).prints;
+        }
+        const std::string why = "cannot be read (" + found.error->reason() + ")";
+        // Another user's link is refused, as the folder walk refuses one: neither followed nor moved.
+        if (found.error->standing == platform::FileError::Standing::otherUsersLink) {
+            Log::write("⚠ meeting/voices: voiceprints.json " + why + " - left as it is; nothing remembered");
+            return std::nullopt;
         }
         // Kept aside, as a file that does not read is: the voices of a later change go in its place.
-        const std::string why = "cannot be read (" + found.error->reason() + ")";
         auto aside = Files::setAside(path);
         if (!aside) {
             Log::write("⚠ meeting/voices: voiceprints.json " + why + " and cannot be set aside - " +
@@ -167,14 +175,10 @@ void save(const std::vector<Print>& prints) {
     }
     auto path = url();
     (void)Files::createPrivateFolder(path.parent_path());
-    const std::string text = platform::dumpJson(list, 2) + "\n";
-    auto wrote = Files::writeAtomically(path, text);
+    auto wrote = platform::SettledRead(printsFileOptions(path)).write(platform::dumpJson(list, 2) + "\n");
     if (!wrote) {
         Log::write("⚠ meeting/voices: voiceprints not saved - " + wrote.error().reason());
-        return;
     }
-    (void)Files::setMode(path, Files::privateFileMode);
-    platform::SettledRead(printsFileOptions(path)).wrote(*wrote, text);
 }
 
 double similarity(const std::vector<double>& a, const std::vector<double>& b) {

@@ -1,6 +1,7 @@
 #include "common/V4Text.hpp"
 #include "design/V4Font.hpp"
 #include "platform/ui/Button.hpp"
+#include "platform/ui/DrawAhead.hpp"
 #include "platform/ui/Image.hpp"
 #include "platform/ui/Shape.hpp"
 #include "platform/ui/Stack.hpp"
@@ -162,10 +163,12 @@ ui::View V4Pages::cursorOrbSwitch() const {
 }
 
 ui::View V4Pages::windowThemeChoice() const {
+    // The windows drawn ahead in the other scheme while it shows, for the change it offers.
     return appearanceSegments<AppAppearance>({{AppAppearance::system, V4Text::localized("Same as macOS")},
                                               {AppAppearance::light, V4Text::localized("Light")},
                                               {AppAppearance::dark, V4Text::localized("Dark")}},
-                                             st->appearance.get(), *this, &PrefsWindow::setAppearance);
+                                             st->appearance.get(), *this, &PrefsWindow::setAppearance)
+        .preference<ui::DrawAhead::OffersAppearanceChoice>(true);
 }
 
 ui::View V4Pages::hoverMenuStyleChoice() const {

@@ -180,9 +180,11 @@ ui::View V4ScreenPreview::body() const {
         // them again instead of drawing them anew. Cut by the glass inside that image and laid under
         // what the glass cuts apart, its edge is the one drawn straight.
         ui::View wallpaper = previewWallpaper(width, height).clipShape(glass).blur(0);
+        ui::View orb = previewOrb(shownStyle, shownPlacement, width, height);
+        // What a tap on another placement or design shows is decoded off the main thread meanwhile.
+        MarletPreviewArtwork::readAheadPresenceImages();
         return ui::ZStack(ui::Alignment::topLeading(),
-                          {previewMenuBar(width, height), previewWindow(width, height),
-                           previewOrb(shownStyle, shownPlacement, width, height)})
+                          {previewMenuBar(width, height), previewWindow(width, height), std::move(orb)})
             .frame(width, height, ui::Alignment::topLeading())
             .clipShape(glass)
             .background(wallpaper)

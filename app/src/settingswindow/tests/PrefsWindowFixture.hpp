@@ -42,7 +42,11 @@ protected:
             .layoutSwitcher = &LayoutSwitcher::shared(),
             .account = [this] { return account; },
             .applyMicInputLevel = [this] { ++micLevelChecks; },
-            .storageSources = [this] { return sources; },
+            .storageSources =
+                [this] {
+                    ++storageListings;
+                    return sources;
+                },
             .checkCodexStatus =
                 [this](double timeout, CodexLogin::StateCompletion done) {
                     codexTimeouts.push_back(timeout);
@@ -94,6 +98,7 @@ protected:
     ClipboardManager clipboard;
     std::shared_ptr<MarletSupabaseAccount> account;
     int micLevelChecks = 0;
+    int storageListings = 0;
     std::vector<double> codexTimeouts;
     std::vector<CodexLogin::StateCompletion> codexAnswers;
     std::vector<std::string> closing;

@@ -6,6 +6,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
 #include "settings/kit/V4MicTest.hpp"
 #include "settings/kit/tests/MicTestProbes.hpp"
 #include "settingswindow/tests/PrefsWindowScreensFixture.hpp"
@@ -107,6 +108,57 @@ TEST_F(PrefsWindowControllerTest, TheMeterIsVisibleOnlyOnAShownUncoveredDictatio
         clock.runUntilIdle();
         EXPECT_TRUE(controller->isMeterVisible()) << "after " << c.name;
     }
+}
+
+// Once the app is idle after its launch, the window is made hidden on its first page, its model read
+// from the owners with nothing asked of them (the microphone's level, the models' storage, the Codex
+// sign-in), and drawn ahead: shown within the spell it holds, on home, its first frame draws no layer
+// anew, and the showing reads the owners and asks them as any does. Unshown for the spell, it lets
+// its views and what it drew go, as a close does.
+TEST_F(PrefsWindowControllerTest, TheFirstPageDrawnAheadAfterTheLaunchIsShownAsDrawnOrLetGo) {
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown in the spell" : "let go");
+        controller = std::make_unique<PrefsWindow>(services());
+        ScreenCommandRouteStore::setPersonalCodex(true);
+        controller->v4State().open(V4Page::dictation);
+        const int checks = micLevelChecks;
+        const int listings = storageListings;
+        controller->drawAheadAfterLaunch();
+        clock.advance(PrefsWindow::aheadAfterLaunch - 1);
+        EXPECT_EQ(controller->host(), nullptr) << "not before the launch has settled";
+        clock.advance(2);
+        ASSERT_NE(controller->host(), nullptr);
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_TRUE(host().holdsDrawnAhead());
+        EXPECT_EQ(controller->v4State().page(), V4Page::home);
+        EXPECT_EQ(micLevelChecks, checks);
+        EXPECT_TRUE(codexAnswers.empty());
+        EXPECT_EQ(storageListings, listings);
+        if (shown) {
+            const std::uint64_t built = platform::ui::KeptLayer::built();
+            show(V4Page::home);
+            (void)host().render(2);
+            EXPECT_EQ(platform::ui::KeptLayer::built(), built) << "its layers were drawn ahead";
+            EXPECT_EQ(micLevelChecks, checks + 1) << "the showing asks as any does";
+            EXPECT_EQ(codexAnswers.size(), 1u);
+            EXPECT_EQ(storageListings, listings + 1);
+            clock.advance(PrefsWindow::aheadHeld);
+            EXPECT_NE(host().graph().root()->children().size(), 0u) << "shown: nothing let go";
+            closeWindow();
+        } else {
+            clock.advance(PrefsWindow::aheadHeld);
+            EXPECT_FALSE(host().holdsDrawnAhead());
+            EXPECT_EQ(host().graph().root()->children().size(), 0u) << "its views let go";
+        }
+        codexAnswers.clear();
+    }
+    // On screen or miniaturised, the window is the person's: nothing is drawn ahead hidden.
+    show(V4Page::dictation);
+    window().miniaturize();
+    clock.runUntilIdle();
+    controller->drawAheadHidden();
+    EXPECT_FALSE(host().holdsDrawnAhead());
+    EXPECT_EQ(controller->v4State().page(), V4Page::dictation);
 }
 
 TEST_F(PrefsWindowControllerTest, ClosingLetsGoOfWhatListensAndTheNextShowingReusesEverything) {

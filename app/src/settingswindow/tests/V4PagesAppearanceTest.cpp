@@ -1,6 +1,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/ui/ImageRenderer.hpp"
 #include "platform/ui/Inspection.hpp"
+#include "platform/ui/PictureFiles.hpp"
 #include "platform/ui/Published.hpp"
 #include "platform/ui/render/KeptLayer.hpp"
 #include "quick/QuickMenuSections.hpp"
@@ -107,6 +108,34 @@ TEST_F(V4PagesAppearanceTest, TappingTheChosenDesignStoresAndLogsItAgain) {
     EXPECT_EQ(logCount("Marlet design: water"), 2);
     click(*host, "Bottom right");
     EXPECT_EQ(model().presence.get(), PresenceStyle::dropBottomRight);
+}
+
+// What a tap on a placement or a design shows is decoded off the main thread while the page shows:
+// no tap decodes a picture there, in whichever order the choices come.
+TEST_F(V4PagesAppearanceTest, NoTapOfAPlacementOrADesignDecodesAPictureOnTheMainThread) {
+    auto host = page(&V4Pages::appearance);
+    (void)host->render(1);
+    const std::uint64_t decoded = ui::PictureFiles::decodedWhenRead();
+    for (const char* choice : {"Bottom left", "Bottom right", "appearance-style-water", "Top", "Bottom left",
+                               "Menu bar", "appearance-style-light", "Bottom right"}) {
+        click(*host, choice);
+        (void)host->render(1);
+        EXPECT_EQ(ui::PictureFiles::decodedWhenRead(), decoded) << choice;
+    }
+}
+
+// The page offers the choice of the appearance: a window that draws ahead and shows it has every window
+// drawn ahead in the other scheme; another page offers none.
+TEST_F(V4PagesAppearanceTest, ThePageOffersTheChoiceOfTheAppearanceForTheWindowsToDrawAhead) {
+    for (const auto& [build, offers] : {std::pair{&V4Pages::appearance, true}, {&V4Pages::general, false}}) {
+        auto host = page(build);
+        host->setDrawAhead([] { return std::vector<ui::View>{}; });
+        (void)host->render(1);
+        clock.advance(1.0);
+        EXPECT_EQ(host->offersAppearanceChoice(), offers);
+        host->window().close();
+        clock.runUntilIdle();
+    }
 }
 
 TEST_F(V4PagesAppearanceTest, WithoutAControllerOnlyTheCursorOrbActs) {

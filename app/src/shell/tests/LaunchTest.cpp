@@ -13,7 +13,9 @@
 #include "platform/runtime/Semaphore.hpp"
 #include "platform/update/BundleInstaller.hpp"
 #include "quick/OpenAIKeychain.hpp"
+#include "platform/ui/HostingWindow.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
+#include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppRelaunch.hpp"
 #include "shell/AppState.hpp"
@@ -307,6 +309,20 @@ TEST_F(LaunchTest, SmokeModeSaysSoAndStillStartsTheServices) {
     EXPECT_THAT(log, Not(HasSubstr("recordings: ")));
     EXPECT_EQ(mode(recording), 0644u);
     EXPECT_EQ(AppState::shared().indicatorGeneration(), 0);
+}
+
+// Once the launch has settled, the settings window is drawn ahead hidden for its first show, and let
+// go unshown after its spell; the smoke mode's launch asks for it too.
+TEST_F(LaunchTest, OnceTheLaunchHasSettledTheSettingsWindowIsDrawnAheadHidden) {
+    (void)launch({});
+    PrefsWindow& settings = PrefsWindow::shared();
+    EXPECT_EQ(settings.host(), nullptr) << "not while the launch settles";
+    clock.advance(PrefsWindow::aheadAfterLaunch + 1);
+    ASSERT_NE(settings.host(), nullptr);
+    EXPECT_FALSE(settings.isVisible());
+    EXPECT_TRUE(settings.host()->holdsDrawnAhead());
+    clock.advance(PrefsWindow::aheadHeld);
+    EXPECT_FALSE(settings.host()->holdsDrawnAhead());
 }
 
 TEST_F(LaunchTest, AnOrdinaryLaunchLocksOldRecordings) {

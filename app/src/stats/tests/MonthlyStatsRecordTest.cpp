@@ -387,3 +387,33 @@ TEST_F(MonthlyStatsRecordTest, LedgerAmountsStopAtTheLargestAndAFileBeyondIsSetA
     EXPECT_EQ(march(*store), MonthlyStatsMonth{});
     EXPECT_EQ(store->snapshot(date(1, 12, 2), date(1)).record, withSpeed200());
 }
+
+// Each record operation asks for its write, also in a month whose ledger is made already (so no
+// ledger step asks for it): the file holds it the flush delay later, laid over every record before.
+TEST_F(MonthlyStatsRecordTest, EveryRecordIsInTheFileTheFlushDelayLater) {
+    auto store = openStore();
+    store->addQuickAction(date(2)); // the month's ledger is made
+    clock.advance(MonthlyStatsStore::flushDelay);
+    struct Row {
+        const char* record;
+        std::function<void()> make;
+        const char* key;
+        double stored;
+    } rows[] = {
+        {"a dictation", [&] { store->recordDictation(120, 20, std::nullopt, date(3), 10, 1); }, "dictations",
+         1},
+        {"a text correction", [&] { store->recordTextCorrection(0, 1, 0, date(3)); },
+         "measuredCaseCorrections", 1},
+        {"a layout fix", [&] { store->addLayoutCorrection(date(3)); }, "layoutCorrections", 1},
+        {"a layout fix undone", [&] { store->removeLayoutCorrection(date(3)); }, "layoutCorrections", 0},
+        {"a quick action", [&] { store->addQuickAction(date(3)); }, "quickActions", 2},
+        {"a quick reply", [&] { store->addQuickReply(date(3)); }, "quickReplies", 1},
+        {"meeting seconds", [&] { store->addMeetingSeconds(date(3), 30); }, "meetingSeconds", 30},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.record);
+        row.make();
+        clock.advance(MonthlyStatsStore::flushDelay);
+        EXPECT_EQ(fileJson()["months"]["2025-03"][row.key].get<double>(), row.stored);
+    }
+}

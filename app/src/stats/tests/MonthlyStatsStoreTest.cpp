@@ -95,16 +95,28 @@ public:
     void clear() override {
         store_.reset();
         fs::remove_all(test_.folder());
+        fs::remove_all(test_.folder().parent_path() / ".elsewhere");
         fs::create_directories(test_.folder());
         noticesBefore_ = damagedLines();
     }
-    void launch() override { store_ = test_.openStore(); }
-    void save(const std::string& name, int value) override {
+    void launch() override {
+        unreadableAtLaunch_ = unreadableLines();
+        store_ = test_.openStore();
+    }
+    // Written by the quit's flush, or held beside a file being written; a file the store found
+    // unreadable since its launch (a link of another user's) is kept as it is and gets nothing.
+    Kept save(const std::string& name, int value) override {
         for (int i = 0; i <= value; ++i) {
             store_->addQuickAction(dateOf(name));
         }
         store_->write();
+        if (unreadableLines() > unreadableAtLaunch_) {
+            return Kept::refused;
+        }
+        return Files::exists(platform::SettledRead::heldChangesOf(file())) ? Kept::held : Kept::saved;
     }
+    bool quits() const override { return true; }
+    void quit() override { store_.reset(); }
     std::optional<int> held(const std::string& name) override {
         auto count = store_->snapshot(dateOf(name), dateOf(name)).record.quickActions;
         return count > 0 ? std::optional(static_cast<int>(count - 1)) : std::nullopt;
@@ -116,7 +128,7 @@ public:
             return std::nullopt;
         }
         marlet::testing::StoredValues values;
-        for (const auto& name : {"earlier", "kept", "theirs", "mine"}) {
+        for (const auto& name : {"earlier", "kept", "gone", "theirs", "mine"}) {
             if (auto month = decoded.payload.months.find(monthOf(name));
                 month != decoded.payload.months.end()) {
                 values.emplace(name, static_cast<int>(month->second.quickActions - 1));
@@ -128,8 +140,8 @@ public:
 
 private:
     static std::string monthOf(const std::string& name) {
-        const char* months[] = {"2025-01", "2025-02", "2025-03", "2025-04"};
-        const char* names[] = {"earlier", "kept", "theirs", "mine"};
+        const char* months[] = {"2025-01", "2025-02", "2025-03", "2025-04", "2025-06"};
+        const char* names[] = {"earlier", "kept", "theirs", "mine", "gone"};
         for (std::size_t i = 0; i < std::size(names); ++i) {
             if (name == names[i]) {
                 return months[i];
@@ -140,6 +152,9 @@ private:
     platform::Date dateOf(const std::string& name) const {
         return test_.date(10, 12, std::stoi(monthOf(name).substr(5)));
     }
+    static std::size_t unreadableLines() {
+        return MonthlyStatsStoreTest::logLinesStarting("stats: monthly numbers unreadable").size();
+    }
     static std::size_t damagedLines() {
         return MonthlyStatsStoreTest::logLinesStarting("stats: monthly numbers damaged").size();
     }
@@ -147,6 +162,7 @@ private:
     MonthlyStatsStoreTest& test_;
     std::shared_ptr<MonthlyStatsStore> store_;
     std::size_t noticesBefore_ = 0;
+    std::size_t unreadableAtLaunch_ = 0;
 };
 
 // Another program writes the statistics file as the store opens it or saves: every month of the
@@ -334,6 +350,8 @@ TEST_F(MonthlyStatsStoreTest, ResetDeletesTheFileAndWritesTheEmptyPayloadLater) 
 // numbers, so no later garbage brings them back.
 TEST_F(MonthlyStatsStoreTest, AResetHoldsOverAnotherProgramsWriteAndTakesTheLastGoodCopyAlong) {
     auto store = storeWith({{"2025-01", withQuickActions(2)}, {"2025-03", withQuickActions(3)}}, "2025-01");
+    EXPECT_FALSE(Files::exists(platform::SettledRead::lastGoodCopyOf(file()))) << "a read keeps no copy";
+    store->write();
     const std::string months = marlet::testing::readBack(file()).value();
     ASSERT_TRUE(Files::exists(platform::SettledRead::lastGoodCopyOf(file())));
     marlet::testing::ForeignWriter writer;

@@ -227,6 +227,54 @@ TEST_F(MeetingMetaTest, ChangesOnAndOffTheMainThreadKeepTheirOrderWhileTheRecord
     EXPECT_TRUE(meta->transcribed);
 }
 
+// A change the main thread hands on while meta.json is being written is held beside it until it is
+// in, then taken away. Should the app quit before that (what it held left beside the record, and
+// another program's version written meanwhile), the next run's reads lay it over the record and the
+// next update writes it in, as the main thread's and off it.
+TEST_F(MeetingMetaTest, AChangeHandedOnIsHeldBesideTheRecordOverAQuit) {
+    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
+    const std::string before = stored();
+    const fs::path held = platform::SettledRead::heldChangesOf(folder.url / "meta.json");
+    testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(folder.url / "meta.json"));
+    EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Планёрка"; }));
+    clock.runUntilIdle();
+    ASSERT_TRUE(fs::exists(held)) << "held beside the record while it is being written";
+    // A later change, while the first still waits for the record, is held beside it as soon.
+    EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.otherName = "Anna"; }));
+    clock.runUntilIdle();
+    EXPECT_THAT(readFile(held), ::testing::HasSubstr("Anna")) << "the later change held too";
+    const std::string heldText = readFile(held);
+    ASSERT_TRUE(writer.write(folder.url / "meta.json", before));
+    clock.advance(2 * platform::SettledRead::quiet);
+    EXPECT_EQ(MeetingStore::readStoredMeta(folder)->ownerTitle, "Планёрка");
+    EXPECT_FALSE(fs::exists(held)) << "taken away once written in";
+
+    for (const bool onMain : {true, false}) {
+        SCOPED_TRACE(onMain ? "updated on the main thread" : "updated off it");
+        writeFile(held, heldText); // a run that quit before the record settled
+        ASSERT_TRUE(writer.write(folder.url / "meta.json", before));
+        EXPECT_EQ(MeetingStore::readMeta(folder)->ownerTitle, "Планёрка") << "read as the person left it";
+        EXPECT_EQ(MeetingStore::readMeta(folder)->otherName, "Anna");
+        EXPECT_FALSE(MeetingStore::readStoredMeta(folder)->ownerTitle) << "not in meta.json yet";
+        const auto mark = [](Meta& meta) { meta.transcribed = true; };
+        // The other program's version holds fewer members than the last good copy: it is the record
+        // once it stayed so.
+        if (onMain) {
+            EXPECT_TRUE(MeetingStore::updateMeta(folder, mark));
+            clock.advance(2 * platform::SettledRead::quiet);
+        } else {
+            EXPECT_TRUE(testing::runOffTheMainThread(
+                clock, [&] { EXPECT_TRUE(MeetingStore::updateMeta(folder, mark)); }));
+        }
+        auto meta = MeetingStore::readStoredMeta(folder);
+        ASSERT_TRUE(meta);
+        EXPECT_EQ(meta->ownerTitle, "Планёрка");
+        EXPECT_TRUE(meta->transcribed);
+        EXPECT_FALSE(fs::exists(held));
+    }
+}
+
 // A record that settles as garbage is set aside and told, and an update off the main thread writes
 // its last good copy in its place with the change; without a copy nothing is written, and the update
 // says so.
@@ -339,13 +387,17 @@ public:
     }
     void clear() override {
         fs::remove_all(folder_.url);
+        fs::remove_all(folder_.url.parent_path() / ".elsewhere");
         fs::create_directories(folder_.url);
         MeetingStore::writeMeta(Meta::fresh(platform::Date::fromUnix(1772719620), std::nullopt), folder_);
         noticesBefore_ = told();
     }
     void launch() override { (void)MeetingStore::readMeta(folder_); }
-    void save(const std::string& name, int value) override {
-        EXPECT_TRUE(MeetingStore::updateMeta(folder_, [&](Meta& meta) { meta.voices[name] = value; }));
+    Kept save(const std::string& name, int value) override {
+        return keptBy(MeetingStore::updateMeta(folder_, [&](Meta& meta) { meta.voices[name] = value; }));
+    }
+    std::optional<Kept> remove(const std::string& name) override {
+        return keptBy(MeetingStore::updateMeta(folder_, [&](Meta& meta) { meta.voices.erase(name); }));
     }
     std::optional<int> held(const std::string& name) override {
         auto meta = MeetingStore::readMeta(folder_);
@@ -371,6 +423,9 @@ public:
     int notices() const override { return told() - noticesBefore_; }
 
 private:
+    // A change the main thread hands on while the record is being written counts as taken: the
+    // record's queue holds it beside the file.
+    static Kept keptBy(bool updated) { return updated ? Kept::saved : Kept::refused; }
     int told() const {
         return static_cast<int>(
             testing::AppLog::linesStarting("⚠ meeting: «" + folder_.name() + "» record did not read").size());

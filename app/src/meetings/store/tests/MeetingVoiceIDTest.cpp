@@ -258,16 +258,23 @@ public:
     void clear() override {
         finishSaving();
         fs::remove_all(root_);
+        fs::remove_all(root_.parent_path() / ".elsewhere");
         fs::create_directories(root_);
         noticesBefore_ = told();
     }
     void launch() override { (void)MeetingVoiceID::load(); }
-    void save(const std::string& name, int value) override {
+    // A voice is remembered off the main thread, waiting there for a file another program is
+    // writing; one that does not read and cannot be set aside (a link of another user's) gets none.
+    Kept save(const std::string& name, int value) override {
         finishSaving();
-        saving_.emplace("remember", [name, value] {
+        const std::size_t refusedBefore = refusedLines();
+        done_ = false;
+        saving_.emplace("remember", [this, name, value] {
             MeetingVoiceID::remember(name, axisOf(name), std::to_string(value));
+            done_ = true;
         });
         clock_.runUntilIdle();
+        return !done_ ? Kept::held : refusedLines() > refusedBefore ? Kept::refused : Kept::saved;
     }
     std::optional<int> held(const std::string& name) override {
         for (const auto& print : MeetingVoiceID::load()) {
@@ -303,6 +310,11 @@ private:
         }
         return axis;
     }
+    static std::size_t refusedLines() {
+        return testing::AppLog::linesStarting("⚠ meeting/voices").size() -
+               testing::AppLog::linesStarting("⚠ meeting/voices: voiceprints.json does not read - kept as")
+                   .size();
+    }
     static int told() {
         return static_cast<int>(
             testing::AppLog::linesStarting("⚠ meeting/voices: voiceprints.json does not read").size());
@@ -317,6 +329,7 @@ private:
     platform::ManualClock& clock_;
     const fs::path root_;
     std::optional<platform::Thread> saving_;
+    std::atomic<bool> done_ = false;
     int noticesBefore_ = 0;
 };
 

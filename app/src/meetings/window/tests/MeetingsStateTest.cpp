@@ -1,5 +1,4 @@
 #include "meetings/window/tests/MeetingsStateFixture.hpp"
-
 #include "platform/foundation/Defaults.hpp"
 
 #include <gmock/gmock.h>
@@ -25,9 +24,8 @@ TEST_F(MeetingsListTest, ShortMeetingsAreHiddenButTheRevealedOneAndTheRecordingO
     state().revealed = "2026-03-05 16-00 revealed";
     state().reload();
 
-    EXPECT_THAT(ids(state().rows.get()),
-                ElementsAre("2026-03-05 17-00 live", "2026-03-05 16-00 revealed", "2026-03-05 15-00 short",
-                            "2026-03-05 14-07 long"));
+    EXPECT_THAT(ids(state().rows.get()), ElementsAre("2026-03-05 17-00 live", "2026-03-05 16-00 revealed",
+                                                     "2026-03-05 15-00 short", "2026-03-05 14-07 long"));
     EXPECT_THAT(ids(state().listedRows()),
                 ElementsAre("2026-03-05 17-00 live", "2026-03-05 16-00 revealed", "2026-03-05 14-07 long"));
 }
@@ -216,6 +214,47 @@ TEST_F(MeetingsLiveTest, ATranscriptBeingMadeReloadsTheList) {
     feed.setMakingTranscript("2026-03-05 16-00", true);
     clock.runUntilIdle();
     EXPECT_THAT(ids(state().rows.get()), UnorderedElementsAre("2026-03-05 16-00"));
+}
+
+} // namespace
+} // namespace marlet
+
+namespace marlet {
+namespace {
+
+// Every file below the store's root by name, with its identity.
+std::map<std::string, platform::FileIdentity> filesBelow(const std::filesystem::path& root) {
+    std::map<std::string, platform::FileIdentity> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        found.emplace(entry.path().string(), platform::FileIdentity::of(entry.path()));
+    }
+    return found;
+}
+
+// Opening the window reads each record and writes nothing beside it: no file made, moved or changed,
+// with the records read ahead at the launch or read by the opening itself. A record changed after it
+// was read ahead is read again, not taken as it was.
+TEST_F(MeetingsListTest, TheWindowsOpeningReadsTheRecordsAndWritesNothing) {
+    for (int i = 0; i < 12; ++i) {
+        meeting("2026-03-" + std::to_string(10 + i) + " 10-00", Stored{.title = "call " + std::to_string(i)});
+    }
+    const auto before = filesBelow(root());
+    state().reload();
+    EXPECT_EQ(state().rows.get().size(), 12u);
+    EXPECT_EQ(filesBelow(root()), before) << "opened without reading ahead";
+
+    MeetingStore::readRecordsAhead(root());
+    const MeetingStore::Folder changed{root() / "2026-03-10 10-00"};
+    auto meta = MeetingStore::readStoredMeta(changed).value();
+    meta.title = "renamed";
+    MeetingStore::writeMeta(meta, changed);
+    const auto written = filesBelow(root());
+    state().reload();
+    EXPECT_EQ(filesBelow(root()), written) << "opened over records read ahead";
+    const auto& rows = state().rows.get();
+    auto row = std::ranges::find(rows, changed.name(), &MeetingsState::Row::id);
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->meta->title, "renamed");
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+// What each call of a store asks of the file system, counted as its calls reach the C library.
+#include "meetings/store/MeetingMeta.hpp"
+#include "meetings/store/MeetingStore.hpp"
+#include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DefaultsStore.hpp"
+#include "platform/foundation/Files.hpp"
+#include "platform/foundation/SecretStore.hpp"
+#include "stats/MonthlyStatsStore.hpp"
+#include "tests/support/AppTest.hpp"
+#include "tests/support/ForeignWriter.hpp"
+#include "tests/support/filecalls/FileCalls.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace marlet {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Defaults;
+using platform::SecretStore;
+using testing::FileCallCounts;
+
+class StoreFileCallsTest : public testing::AppTest {
+protected:
+    static constexpr std::string_view domain = "com.example.calls";
+    const SecretStore::Query session{"com.marlet.supabase-auth", "session-v1"};
+
+    Defaults settings() { return Defaults::suite(domain).value(); }
+    fs::path settingsFile() const {
+        return platform::DefaultsStore::current().folder() / (std::string(domain) + ".json");
+    }
+    // A launch: the settings and the keychain read nothing of their files yet.
+    void relaunch() {
+        platform.install(std::make_shared<platform::DefaultsStore>());
+        secrets_.reset();
+    }
+    SecretStore& secrets() {
+        if (!secrets_) {
+            secrets_ =
+                std::make_unique<SecretStore>(home() / "Library" / "Keychains" / "marlet-secrets.json");
+        }
+        return *secrets_;
+    }
+
+    std::shared_ptr<MonthlyStatsStore> stats =
+        MonthlyStatsStore::create(home() / "Support" / "monthly-stats.json");
+    const MeetingStore::Folder meeting{MeetingStore::rootPath() / "2026-03-05 14-07"};
+    std::unique_ptr<SecretStore> secrets_;
+    testing::ForeignWriter writer;
+};
+
+// Each call of a store over files as they are after a run: a read opens its file once and writes
+// nothing, a setting set to what it holds or a record made in memory touches no file, and a save
+// writes its file once, with two flushes to disk and one rename (the last good copy written beside it
+// from memory, unflushed), reading it first only when its status says another program changed it. A
+// change held while another program writes the file reads the last good copy too and writes the held
+// changes once instead.
+TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
+    ASSERT_TRUE(settings().set("a", 1));
+    ASSERT_TRUE(settings().set("a", 2)); // the last good copy too
+    ASSERT_EQ(secrets().add(session, {"the session"}), SecretStore::success);
+    stats->addQuickAction(clock.now());
+    stats->write();
+    ASSERT_TRUE(MeetingStore::ensureRoot());
+    ASSERT_TRUE(platform::Files::createPrivateFolder(meeting.url));
+    MeetingStore::writeMeta(MeetingStore::Meta::fresh(clock.now(), std::nullopt), meeting);
+    ASSERT_TRUE(platform::Files::writeAtomically(
+        platform::DefaultsStore::current().folder() / "com.other.app.json", R"({"theirs": 1})"));
+
+    const FileCallCounts none{};
+    const FileCallCounts oneRead{1, 0, 0, 0, 0, 0};
+    const FileCallCounts save{0, 2, 2, 1, 0, 0};
+    struct Row {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> call;
+        FileCallCounts expected;
+    } rows[] = {
+        {"a setting read at a launch", [&] { relaunch(); }, [&] { (void)settings().integer("a"); }, oneRead},
+        {"a setting read again", [] {}, [&] { (void)settings().integer("a"); }, none},
+        {"the settings read whole, as their file holds them now", [] {},
+         [&] { (void)settings().persistentDomain(domain); }, none},
+        {"a setting set to what it holds", [] {}, [&] { (void)settings().set("a", 2); }, none},
+        {"a changed setting saved", [] {}, [&] { (void)settings().set("a", 3); }, save},
+        {"a setting removed", [] {}, [&] { (void)settings().remove("a"); }, save},
+        {"a setting saved over another program's version",
+         [&] { ASSERT_TRUE(writer.write(settingsFile(), R"({"theirs": 1})")); },
+         [&] { (void)settings().set("a", 5); },
+         {1, 2, 2, 1, 0, 0}},
+        {"a setting's change held while another program writes the file",
+         [&] {
+             ASSERT_TRUE(
+                 writer.empty(platform::DefaultsStore::current().folder() / "com.example.calls.json"));
+         },
+         [&] { (void)settings().set("a", 4); },
+         {2, 1, 2, 1, 0, 0}},
+        {"another application's domain read", [] {},
+         [&] { (void)Defaults::foreign("com.other.app").value().persistentDomain("com.other.app"); },
+         oneRead},
+        {"another application's key read again", [] {},
+         [&] { (void)Defaults::foreign("com.other.app").value().integer("theirs"); }, none},
+        {"an item read at a launch", [&] { relaunch(); },
+         [&] { (void)secrets().copy(session, SecretStore::Interaction::notAllowed); }, oneRead},
+        {"an item saved", [] {}, [&] { (void)secrets().update(session, "the next session"); }, save},
+        {"a sign-out", [] {}, [&] { (void)secrets().remove(session); }, save},
+        {"a statistics record made", [] {}, [&] { stats->addQuickAction(clock.now()); }, none},
+        {"the statistics written", [] {}, [&] { stats->write(); }, save},
+        {"a meeting's record read", [] {}, [&] { (void)MeetingStore::readMeta(meeting); }, oneRead},
+        {"a meeting's record written",
+         [] {},
+         [&] { MeetingStore::writeMeta(MeetingStore::Meta::fresh(clock.now(), "zoom.us"), meeting); },
+         {0, 2, 2, 1, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.before();
+        FileCallCounts counted;
+        {
+            testing::FileCalls calls;
+            row.call();
+            counted = calls.counts();
+        }
+        EXPECT_EQ(counted, row.expected);
+    }
+}
+
+} // namespace
+} // namespace marlet

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ostream>
+
+namespace marlet::testing {
+
+// What the thread that holds a FileCalls asked of the file system while it lived, as its calls reach
+// the C library.
+struct FileCallCounts {
+    int filesRead = 0, filesWritten = 0;                 // regular files opened, folders not
+    int fsyncs = 0, renames = 0, links = 0, unlinks = 0; // each that succeeded
+
+    bool operator==(const FileCallCounts&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const FileCallCounts& counts) {
+    return out << "{read " << counts.filesRead << ", written " << counts.filesWritten << ", fsyncs "
+               << counts.fsyncs << ", renames " << counts.renames << ", links " << counts.links
+               << ", unlinks " << counts.unlinks << "}";
+}
+
+// Counts the file system calls of the thread that makes it, for as long as it lives. The program that
+// links this (an object library: marlet_file_calls) has the C library's file functions defined in
+// front of the library's own, which count and call on; no other thread is counted.
+class FileCalls {
+public:
+    FileCalls();
+    ~FileCalls();
+    FileCalls(const FileCalls&) = delete;
+    FileCalls& operator=(const FileCalls&) = delete;
+
+    FileCallCounts counts() const { return counts_; }
+
+private:
+    FileCallCounts counts_;
+    FileCallCounts* outer_;
+};
+
+} // namespace marlet::testing
