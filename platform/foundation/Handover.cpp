@@ -1,6 +1,7 @@
 #include "platform/foundation/Handover.hpp"
 
 #include "platform/foundation/Environment.hpp"
+#include "platform/foundation/HandoverKeeper.hpp"
 #include "platform/foundation/OwnFile.hpp"
 #include "platform/foundation/OwnFolder.hpp"
 #include "platform/foundation/PipeCapture.hpp"
@@ -15,10 +16,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -43,14 +45,15 @@ std::optional<double> seconds(const std::string& text) {
                : std::nullopt;
 }
 
-// One new copy's word, read while its copy is held, so that a copy that did not come up can be ended.
+// One new copy's word, read while its keeper is held, so that a copy that did not come up can be ended.
 struct Word {
     PipeCapture capture;
     std::shared_ptr<Process> copy;
 };
 
 // The reads of the new copies' words, each on a thread of its own so that no caller waits for one. A
-// read still under way when the platform goes is stopped, and its copy ended: it never came up.
+// read still under way when the platform goes is stopped, and its keeper asked to end all it holds: it
+// never came up.
 class Listeners {
 public:
     ~Listeners() {
@@ -105,6 +108,11 @@ void Handover::start(const Start& request, DispatchQueue& queue, Told told) {
     options.environment = Environment::current().all();
     options.standardOutput = Process::Stdio::pipe();
     options.outlivesPlatform = true;
+    // Read-only: the keeper starts it again from this descriptor, whatever is at its path by then.
+    FileDescriptor kept(request.kept ? ::open(request.kept->c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    if (kept.valid()) {
+        options.passedDescriptor = kept.get();
+    }
     auto launched = Process::launch(options);
     if (!launched) {
         queue.async([told = std::move(told), why = launched.error().message()] {
@@ -124,17 +132,65 @@ void Handover::start(const Start& request, DispatchQueue& queue, Told told) {
         silent->cancel();
         std::expected<void, std::string> outcome;
         if (heard.output != cameUp) {
-            word->copy->kill();
+            // Its keeper ends everything below it; its group goes should the keeper not. The handle is
+            // held here only while the keeper runs, so that it is reaped as soon as it ends.
+            word->copy->terminate();
+            DispatchQueue::global().asyncAfter(endingGrace, [keeper = std::weak_ptr(word->copy)] {
+                if (auto running = keeper.lock()) {
+                    running->kill();
+                }
+            });
             outcome =
                 std::unexpected(heard.stopped ? silence() : "it ended its output without saying it came up");
         }
-        // The handle goes, so the copy is reaped as soon as it ends.
+        // The handle goes, so the keeper is reaped as soon as it ends.
         word->copy.reset();
         queue->async([told, outcome] { told(outcome); });
     });
 }
 
-std::optional<Handover::Arrival> Handover::Arrival::take(std::vector<std::string>& arguments) {
+namespace {
+
+// Whether descriptor 3, which the old copy passes, is open on a program the keeper may start again.
+bool passedProgram() {
+    struct stat info {};
+    return ::fstat(3, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111) != 0;
+}
+
+} // namespace
+
+std::vector<std::string> Handover::Failure::arguments() const {
+    return {std::string(argument), std::string(kindNames.rawValue(kind)), std::to_string(code)};
+}
+
+std::string Handover::Failure::description() const {
+    switch (kind) {
+    case Kind::ended:
+        return "it ended with status " + std::to_string(code);
+    case Kind::signalled:
+        return "it died of signal " + std::to_string(code);
+    case Kind::hung:
+        return "it had not run " + std::to_string(code) + " s after it came up";
+    }
+    return {};
+}
+
+std::optional<Handover::Failure> Handover::Failure::take(std::vector<std::string>& arguments) {
+    if (arguments.size() != 4 || arguments[1] != argument) {
+        return std::nullopt;
+    }
+    const auto kind = kindNames.parse(arguments[2]);
+    int code = 0;
+    const std::string& number = arguments[3];
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), code);
+    const bool reads = kind && error == std::errc{} && end == number.data() + number.size();
+    const Failure failure{kind.value_or(Kind::ended), code};
+    arguments.resize(1);
+    return reads ? std::optional(failure) : std::nullopt;
+}
+
+std::optional<Handover::Arrival> Handover::Arrival::take(std::vector<std::string>& arguments,
+                                                         const Timing& timing) {
     if ((arguments.size() != 5 && arguments.size() != 6) || arguments[1] != argument) {
         return std::nullopt;
     }
@@ -147,51 +203,67 @@ std::optional<Handover::Arrival> Handover::Arrival::take(std::vector<std::string
         arrival.place_ = std::filesystem::path(arguments[5]);
     }
     arguments.resize(1);
+    const bool kept = passedProgram();
     if (!old || !wait) {
+        if (kept) {
+            ::close(3);
+        }
         return std::nullopt;
     }
     arrival.old_ = *old;
     arrival.wait_ = *wait;
     arrival.process_ = FileDescriptor(static_cast<int>(::syscall(SYS_pidfd_open, *old, 0)));
     arrival.gone_ = !arrival.process_.valid() && errno == ESRCH;
+
+    int words[2] = {-1, -1};
+    const bool split = ::pipe2(words, O_CLOEXEC) == 0 && ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    const pid_t copy = split ? ::fork() : -1;
+    if (copy > 0) {
+        ::close(words[1]);
+        HandoverKeeper::keep({.copy = copy,
+                              .words = words[0],
+                              .old = arrival.process_.get(),
+                              .oldPid = *old,
+                              .oldWait = *wait,
+                              .kept = kept ? 3 : -1,
+                              .timing = timing});
+    }
+    if (copy == 0) {
+        ::close(words[0]);
+        // The keeper's standard output is the old copy's pipe; the copy writes its words to the keeper.
+        (void)::dup2(STDERR_FILENO, STDOUT_FILENO);
+        arrival.words_ = FileDescriptor(words[1]);
+    } else {
+        // No keeper could be made: the copy tells the old one itself, and nothing holds it.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        for (int end : words) {
+            if (end >= 0) {
+                ::close(end);
+            }
+        }
+        arrival.words_ = FileDescriptor(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+        (void)::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+    if (kept) {
+        ::close(3);
+    }
     return arrival;
 }
 
-namespace {
-
-// Whether the process ended within `seconds`: watched through its descriptor where the system has one,
-// else asked after every tenth of a second.
-bool endedWithin(int process, pid_t pid, double seconds) {
-    if (process >= 0) {
-        pollfd watched{process, POLLIN, 0};
-        int ready = 0;
-        do {
-            ready = ::poll(&watched, 1, static_cast<int>(std::ceil(seconds * 1000)));
-        } while (ready < 0 && errno == EINTR);
-        return ready > 0;
+void Handover::Arrival::say(std::string_view word) {
+    // A reader that is gone fails the write with EPIPE, which the launch goes past.
+    if (words_.valid()) {
+        (void)!::write(words_.get(), word.data(), word.size());
     }
-    const timespec step{0, 100'000'000};
-    for (double waited = 0; ::kill(pid, 0) == 0 || errno == EPERM; waited += 0.1) {
-        if (waited >= seconds) {
-            return false;
-        }
-        ::nanosleep(&step, nullptr);
-    }
-    return true;
 }
-
-} // namespace
 
 void Handover::Arrival::comeUp() {
     if (said_) {
         return;
     }
     said_ = true;
-    // An old copy that no longer reads (it ended, or gave up on this one) fails the write with EPIPE;
-    // the wait below tells which.
-    (void)!::write(STDOUT_FILENO, cameUp.data(), cameUp.size());
-    (void)::dup2(STDERR_FILENO, STDOUT_FILENO);
-    const bool ended = gone_ || endedWithin(process_.get(), old_, wait_);
+    say(cameUp);
+    const bool ended = gone_ || HandoverKeeper::endedWithin(process_.get(), old_, wait_);
     process_ = FileDescriptor(-1);
     if (ended) {
         return;
@@ -202,6 +274,16 @@ void Handover::Arrival::comeUp() {
     (void)OwnFolder::open(failureFile_.parent_path(), OwnFolder::Missing::make);
     (void)OwnFile::append(failureFile_, name_ + " came up, but the copy it replaces (pid " +
                                             std::to_string(old_) + ") still ran after " + waited + " s\n");
+}
+
+void Handover::Arrival::ran() {
+    say(HandoverKeeper::ranWord);
+    words_ = FileDescriptor(-1);
+}
+
+void Handover::Arrival::quits() {
+    say(HandoverKeeper::quitsWord);
+    words_ = FileDescriptor(-1);
 }
 
 } // namespace marlet::platform

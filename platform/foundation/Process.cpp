@@ -227,7 +227,11 @@ std::expected<Process::Launched, Process::LaunchError> Process::launch(const Opt
             return std::unexpected(arranged->error());
         }
     }
-    posix_spawn_file_actions_addclosefrom_np(&plan.actions_, STDERR_FILENO + 1);
+    int firstClosed = STDERR_FILENO + 1;
+    if (options.passedDescriptor) {
+        posix_spawn_file_actions_adddup2(&plan.actions_, *options.passedDescriptor, firstClosed++);
+    }
+    posix_spawn_file_actions_addclosefrom_np(&plan.actions_, firstClosed);
     if (options.workingDirectory) {
         posix_spawn_file_actions_addchdir_np(&plan.actions_, options.workingDirectory->c_str());
     }

@@ -20,8 +20,9 @@ namespace marlet::platform {
 class DispatchQueue;
 
 // A child process. It runs in a process group of its own, so terminating or killing it reaches
-// everything it started. It gets exactly the environment it is given and no open descriptor but
-// its three standard streams. The handle is shared: whoever holds it may signal or wait, and the
+// every process of that group; what it started in groups of their own it ends itself. It gets exactly
+// the environment it is given and no open descriptor but its three standard streams (and the one it
+// is passed). The handle is shared: whoever holds it may signal or wait, and the
 // exit is watched by the runtime until the child ends. A child still running when the platform
 // goes is killed with its group.
 class Process : public std::enable_shared_from_this<Process> {
@@ -59,6 +60,8 @@ public:
         // for when it goes, so its handle may never learn its end; once this process has exited,
         // whoever inherits it reaps it.
         bool outlivesPlatform = false;
+        // A descriptor of this process the child gets as its descriptor 3; it gets no other.
+        std::optional<int> passedDescriptor = std::nullopt;
     };
 
     struct LaunchError {

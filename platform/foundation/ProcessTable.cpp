@@ -6,6 +6,7 @@
 #include <charconv>
 #include <csignal>
 #include <dirent.h>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <sys/syscall.h>
@@ -159,6 +160,35 @@ bool isOwnProcess(pid_t pid, const fs::path& executablePath) {
     std::error_code error;
     fs::path expected = fs::canonical(executablePath, error);
     return running && !error && *running == expected;
+}
+
+std::vector<ProcessRow> descendants(pid_t root) {
+    std::multimap<pid_t, pid_t> children;
+    for (const auto& name : entries("/proc")) {
+        pid_t pid = 0;
+        if (!readInteger(name, pid)) {
+            continue;
+        }
+        // A process that ended meanwhile has no status to read, and none to end.
+        if (auto parent = statusField<pid_t>(pid, "PPid:")) {
+            children.emplace(*parent, pid);
+        }
+    }
+    std::vector<ProcessRow> found;
+    std::vector<pid_t> parents{root};
+    while (!parents.empty()) {
+        const pid_t parent = parents.back();
+        parents.pop_back();
+        auto [first, last] = children.equal_range(parent);
+        for (auto it = first; it != last; ++it) {
+            ProcessRow row;
+            row.pid = it->second;
+            row.ppid = parent;
+            found.push_back(std::move(row));
+            parents.push_back(it->second);
+        }
+    }
+    return found;
 }
 
 std::vector<pid_t> socketHolders(const std::vector<std::uint64_t>& inodes) {

@@ -40,6 +40,9 @@ std::optional<std::filesystem::path> executable(pid_t pid);
 // When `pid` started, in clock ticks since boot: with the pid it names one process for good, as a
 // reused pid starts later. None when the process is gone, or has ended and is not yet reaped.
 std::optional<std::uint64_t> startTime(pid_t pid);
+// Every process below `root`, whatever its group or session, with its parent, as /proc names them (a
+// zombie among them): a parent before its children. Only pid and ppid are filled.
+std::vector<ProcessRow> descendants(pid_t root);
 // The processes above pid 1 that hold one of these sockets (by inode) open, in ascending order.
 std::vector<pid_t> socketHolders(const std::vector<std::uint64_t>& inodes);
 

@@ -4,6 +4,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/Json.hpp"
 #include "platform/foundation/Process.hpp"
+#include "tests/support/ChildProcesses.hpp"
 #include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ReadBack.hpp"
@@ -399,13 +400,14 @@ TEST_F(AppLifecycleTest, ALibraryThatIsThePersonsOwnLinkServesAsTheAppsFolders) 
 
 // An update's new copy, started from where it was staged while the installed copy runs and holds the
 // lock: it says it came up once its launch opened the lock file and before it went past it; once the
-// installed copy has quit it takes the lock, its bundle takes the place in one step, and the old bundle
-// goes from where it was staged. What an earlier, interrupted update left went at the installed copy's
-// launch.
+// installed copy has quit it takes the lock and its bundle takes the place in one step, while the old
+// bundle waits where it was staged until the new launch has run its quiet spell, and goes then. What an
+// earlier, interrupted update left went at the installed copy's launch.
 TEST_F(AppLifecycleTest, AnUpdatesNewCopyComesUpWhereItWasStagedAndTakesThePlaceOnceItHoldsTheLock) {
     const fs::path applications = home / "Applications";
     const fs::path place = applications / "Marlet.app";
-    const fs::path staged = applications / ".marlet-update-now/unpacked/Marlet.app";
+    const fs::path staging = applications / ".marlet-update-now";
+    const fs::path staged = staging / "unpacked/Marlet.app";
     const auto makeBundle = [](const fs::path& bundle, const std::string& version) {
         fs::create_directories(bundle / "Contents/MacOS");
         auto info = platform::parseJson(
@@ -415,6 +417,11 @@ TEST_F(AppLifecycleTest, AnUpdatesNewCopyComesUpWhereItWasStagedAndTakesThePlace
         (*info)["CFBundleShortVersionString"] = version;
         std::ofstream(bundle / "Contents/Info.json") << platform::dumpJson(*info);
         fs::copy_file(MARLET_APP_EXECUTABLE, bundle / "Contents/MacOS/Marlet");
+    };
+    const auto versionAt = [](const fs::path& bundle) {
+        auto info = platform::parseJson(testing::readBack(bundle / "Contents/Info.json").value_or(""))
+                        .value_or(platform::Json());
+        return info.value("CFBundleShortVersionString", "");
     };
     makeBundle(place, "1.2");
     fs::create_directories(applications / ".marlet-update-interrupted/unpacked");
@@ -438,31 +445,38 @@ TEST_F(AppLifecycleTest, AnUpdatesNewCopyComesUpWhereItWasStagedAndTakesThePlace
     }
     ASSERT_EQ(word, "came up\n");
     EXPECT_EQ(count("=== Marlet launched ==="), 1) << "said before its launch went past the lock";
-    EXPECT_EQ(fs::canonical(
-                  fs::read_symlink("/proc/" + std::to_string(next.process->processIdentifier()) + "/exe")),
-              fs::canonical(staged / "Contents/MacOS/Marlet"));
-    EXPECT_THAT(testing::readBack(place / "Contents/Info.json").value_or(""), HasSubstr("\"1.2\""))
-        << "nothing moved while the installed copy holds the lock";
+    EXPECT_EQ(versionAt(place), "1.2") << "nothing moved while the installed copy holds the lock";
 
     old.process->terminate();
     EXPECT_EQ(old.process->waitUntilExit(), cleanExit);
-    ASSERT_TRUE(logShows("updater: the new version came up and took its place at " + place.string()));
+    ASSERT_TRUE(logShows("updater: the new version came up and took its place at " + place.string() +
+                         "; 1.2 stays beside it in " + staging.string() + " until this launch has run"));
     ASSERT_TRUE(logShows("=== Marlet launched ===", 2));
-    auto info = platform::parseJson(testing::readBack(place / "Contents/Info.json").value_or(""))
-                    .value_or(platform::Json());
-    EXPECT_EQ(info.value("CFBundleShortVersionString", ""), "1.3");
-    EXPECT_EQ(count("updater: what an update left went: " + applications.string() +
-                    "/.marlet-update-now (version 1.2)"),
-              1);
+    EXPECT_EQ(versionAt(place), "1.3");
+    EXPECT_EQ(versionAt(staged), "1.2")
+        << "the replaced version waits beside the place while the new one is on trial";
+    std::string lock;
+    ASSERT_TRUE(testing::runMainUntil([&] {
+        lock = testing::readBack(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock")
+                   .value_or("");
+        return lock.starts_with("pid=") &&
+               lock != "pid=" + std::to_string(old.process->processIdentifier()) + "\nbundle=com.marlet\n";
+    }));
+    const pid_t copy = std::stoi(lock.substr(4));
+    EXPECT_EQ(fs::canonical(fs::read_symlink("/proc/" + std::to_string(copy) + "/exe")),
+              fs::canonical(place / "Contents/MacOS/Marlet"))
+        << "the copy that came up runs from the place";
+
+    ASSERT_TRUE(logShows("updater: 1.3 ran its launch and 20 s after it; 1.2 goes from " + staging.string()));
+    ASSERT_TRUE(logShows("updater: what an update left went: " + staging.string() + " (version 1.2)"));
     std::vector<std::string> beside;
     for (const auto& entry : fs::directory_iterator(applications)) {
         beside.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(beside, std::vector<std::string>{"Marlet.app"});
-    EXPECT_EQ(testing::readBack(home / "Library/Application Support/Marlet/Runtime/gui-instance.lock"),
-              "pid=" + std::to_string(next.process->processIdentifier()) + "\nbundle=com.marlet\n");
-    next.process->terminate();
-    EXPECT_EQ(next.process->waitUntilExit(), cleanExit);
+    EXPECT_EQ(next.process->waitUntilExit(), cleanExit) << "its keeper let go of it once it ran";
+    ::kill(copy, SIGTERM);
+    EXPECT_TRUE(testing::runMainUntil([&] { return testing::hasEnded(copy); }));
 }
 
 // The running copy's executable is replaced: after the 10 s settle it starts the installed copy as its

@@ -34,11 +34,16 @@ inline std::vector<std::string> lines() {
     return lines;
 }
 
-inline std::vector<std::string> linesStarting(std::string_view prefix) {
+// The lines of `all` that begin with `prefix`.
+inline std::vector<std::string> starting(const std::vector<std::string>& all, std::string_view prefix) {
     std::vector<std::string> found;
-    std::ranges::copy_if(lines(), std::back_inserter(found),
+    std::ranges::copy_if(all, std::back_inserter(found),
                          [prefix](const std::string& line) { return line.starts_with(prefix); });
     return found;
+}
+
+inline std::vector<std::string> linesStarting(std::string_view prefix) {
+    return starting(lines(), prefix);
 }
 
 inline long count(std::string_view line) {

@@ -11,7 +11,6 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "platform/update/BundleInstaller.hpp"
 
 namespace marlet {
 
@@ -53,33 +52,6 @@ bool Updater::start() {
                std::string(UpdateChannels::names.rawValue(UpdateChannels::current())) + ", automatic " +
                (UpdateCheck::automatic() ? "on" : "off"));
     return true;
-}
-
-std::optional<Updater::NotInPlace>
-Updater::settleAtLaunch(const std::optional<std::filesystem::path>& place) {
-    namespace BundleInstaller = platform::update::BundleInstaller;
-    std::filesystem::path running = platform::Bundle::main().bundlePath();
-    std::optional<NotInPlace> notInPlace;
-    if (place) {
-        if (auto taken = BundleInstaller::takePlace(running, *place); taken) {
-            (void)platform::Bundle::setMain(*place);
-            Log::write("updater: the new version came up and took its place at " + place->string());
-            running = *place;
-        } else {
-            Log::write("⚠ updater: the new version runs from " + running.string() +
-                       " and could not take its place (" + taken.error() + "); " + place->string() +
-                       " keeps the installed version");
-            notInPlace = NotInPlace{running, *place};
-        }
-    }
-    for (const auto& leftover : BundleInstaller::clearLeftovers(place.value_or(running), running)) {
-        const std::string what = leftover.folder.string() + " (" +
-                                 (leftover.version ? "version " + *leftover.version : "no bundle") + ")";
-        Log::write(leftover.failure
-                       ? "⚠ updater: what an update left could not go: " + what + ": " + *leftover.failure
-                       : "updater: what an update left went: " + what);
-    }
-    return notInPlace;
 }
 
 bool Updater::isAvailable() const {

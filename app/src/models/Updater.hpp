@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/MarletUpdateDriver.hpp"
+#include "platform/foundation/Handover.hpp"
+#include "platform/update/BundleInstaller.hpp"
 #include "platform/update/UpdateFramework.hpp"
 
 #include <filesystem>
@@ -29,11 +31,32 @@ public:
         std::filesystem::path running;
         std::filesystem::path place;
     };
-    // At every launch that holds the lock: the new copy of an update (`place` given) takes its place,
-    // and what an interrupted or finished update left beside the place goes, each told in the log.
-    // When the new copy could not take its place it runs on from where it was staged, whole, and so
-    // does the installed bundle at the place: the answer names both, for the person.
-    static std::optional<NotInPlace> settleAtLaunch(const std::optional<std::filesystem::path>& place);
+    // What a launch that holds the lock found of updates beside its bundle, and did.
+    struct Settled {
+        std::optional<NotInPlace> notInPlace;
+        // This launch is a new version's trial: the version it replaced stays beside the place until the
+        // launch ran (endTrial).
+        bool onTrial = false;
+        // This copy is a new version that did not run, now kept aside: the version put back at this
+        // place takes over from it, and this launch goes no further.
+        std::optional<std::filesystem::path> handBackTo;
+    };
+    // At every launch that holds the lock, each told in the log: the new copy of an update (`place`
+    // given) notes its trial and takes its place; a launch that finds a trial whose copy did not run
+    // (`failure` says how it ended, when its keeper saw it) puts the replaced version back in one
+    // exchange and keeps the new one aside; a trial whose copy quit in order goes on in the next launch
+    // of it; and what an interrupted or finished update left beside the place goes. When the new copy
+    // could not take its place it runs on from where it was staged, whole, and so does the installed
+    // bundle at the place: the answer names both, for the person.
+    static Settled settleAtLaunch(const std::optional<std::filesystem::path>& place,
+                                  const std::optional<platform::Handover::Failure>& failure = std::nullopt);
+    // The launch on trial at `place` ran: nothing brings the replaced version back, and it goes.
+    static void endTrial(const std::filesystem::path& place, double quietSpell);
+    // The launch on trial at `place` quits in order before it ran.
+    static void noteTrialQuit(const std::filesystem::path& place);
+    // A new version kept aside beside the running bundle that the person has not heard of: noted as
+    // told, as this returns it.
+    static std::optional<platform::update::BundleInstaller::SetAside> takeUntoldSetAside();
 
     // False in a developer build, or when the framework does not start (then without a retry).
     bool start();

@@ -136,7 +136,7 @@ void AccessibilityRelaunchPolicy::relaunch(std::function<void(bool cameUp)> told
     // Stored first, so that a start that fails also keeps the next relaunch 600 s away.
     (void)platform::Defaults::standard().set(relaunchedAtKey, platform::Clock::active().now());
     AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(), AppRelaunch::waitSteps,
-                       [told = std::move(told)](bool cameUp) {
+                       AppRelaunch::thisProgram, [told = std::move(told)](bool cameUp) {
                            if (cameUp) {
                                AppQuit::serviceExit(
                                    "accessibility was granted while running; restarting once");

@@ -1,42 +1,25 @@
 #include "shell/AppDelegate.hpp"
 
 #include "accessibility/AXAccessibilityWarmup.hpp"
-#include "accessibility/AccessibilityGrant.hpp"
 #include "accessibility/FocusSnapshot.hpp"
-#include "account/MarletSupabaseAccount.hpp"
-#include "ai/CodexRouteProbe.hpp"
 #include "audio/AudioRoute.hpp"
-#include "audio/DictationAudioDucking.hpp"
-#include "audio/MicrophoneGrantInjection.hpp"
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
 #include "common/AppIdentity.hpp"
-#include "common/Autostart.hpp"
-#include "common/BuildStamp.hpp"
-#include "common/Localization.hpp"
 #include "common/Log.hpp"
-#include "common/MarletRuntimeSafety.hpp"
 #include "common/RecognitionLanguage.hpp"
-#include "common/StatsLocale.hpp"
 #include "delivery/Paste.hpp"
-#include "delivery/ReturnOfferPlatePanel.hpp"
-#include "design/MarletMaterialPalette.hpp"
-#include "diagnostics/CrashDiagnostics.hpp"
-#include "diagnostics/DeathInstrumentation.hpp"
 #include "diagnostics/Health.hpp"
-#include "diagnostics/MainStallWatch.hpp"
 #include "dictation/DictationAutoModel.hpp"
 #include "dictation/DictationFormattingCommands.hpp"
 #include "dictation/EngineIdle.hpp"
 #include "dictation/ModelStartDecision.hpp"
 #include "dictation/OwnerVoiceShadow.hpp"
 #include "dictation/RecordingHold.hpp"
-#include "dictation/cleanup/SmartCleanupMode.hpp"
 #include "dictation/cleanup/SmartCleanupSelfLearningCoordinator.hpp"
 #include "dictationkeys/DictationKeyPress.hpp"
 #include "input/InputRouter.hpp"
 #include "input/KeyboardKeys.hpp"
-#include "input/ManualInputReleaseGateInjection.hpp"
 #include "input/SecureInput.hpp"
 #include "input/tap/InputRivals.hpp"
 #include "input/tap/InputTap.hpp"
@@ -44,54 +27,25 @@
 #include "layout/LayoutReadiness.hpp"
 #include "layout/LayoutSwitcher.hpp"
 #include "layout/OwnFieldLayout.hpp"
-#include "meetings/notes/MeetingNotesOffer.hpp"
-#include "meetings/store/MeetingStore.hpp"
-#include "meetings/voices/VoiceSplitter.hpp"
-#include "models/Downloader.hpp"
-#include "models/NativePilotAssets.hpp"
-#include "models/UpdateCheck.hpp"
 #include "models/Updater.hpp"
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
-#include "platform/foundation/Environment.hpp"
 #include "platform/foundation/SecretStore.hpp"
-#include "platform/foundation/Text.hpp"
-#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/RunLoop.hpp"
-#include "platform/ui/WindowCaptureDrawer.hpp"
 #include "polish/CorrectorManager.hpp"
 #include "polish/PolishSetting.hpp"
 #include "presence/BeadDrop.hpp"
-#include "presence/CursorDictationOrb.hpp"
-#include "presence/LadderPresence.hpp"
-#include "presence/LaunchArrival.hpp"
-#include "presence/PresenceStyle.hpp"
-#include "quick/CloudResultWindow.hpp"
-#include "quick/QuickActionPanelController.hpp"
-#include "quick/QuickActionsServices.hpp"
 #include "recognition/NativePilot.hpp"
-#include "recognition/Orphans.hpp"
 #include "recognition/ServerManager.hpp"
 #include "recognition/SherpaEngine.hpp"
-#include "settings/AppAppearance.hpp"
-#include "settings/InterfaceLanguage.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppQuit.hpp"
-#include "shell/AppRelaunch.hpp"
 #include "shell/AppState.hpp"
-#include "shell/BuildPanelController.hpp"
-#include "shell/FeedbackReportReadings.hpp"
-#include "shell/IdentityMigration.hpp"
 #include "shell/InputHandlers.hpp"
-#include "shell/InstallerVolume.hpp"
-#include "shell/InterruptedWrites.hpp"
-#include "shell/LaunchNotice.hpp"
-#include "shell/RuntimePeerGuard.hpp"
-#include "shell/ServiceModes.hpp"
 #include "shell/SingleInstanceClaim.hpp"
 #include "stayawake/StayAwake.hpp"
 
@@ -99,19 +53,6 @@ namespace marlet {
 namespace {
 
 constexpr std::string_view keychainRepairedKey = "keychain.accessRepaired.v1";
-constexpr double leftoverStayAwakeQuestionDelay = 1.2;
-
-Health::Effects healthEffects() {
-    return {.processTable = Orphans::processTable,
-            .abandoned = Orphans::abandoned,
-            .isSidecar = Orphans::isSidecar,
-            .kill = Orphans::killAbandoned,
-            .agentFilePath = Autostart::agentFilePath()};
-}
-
-bool accessibilityTrusted() {
-    return platform::Desktop::current().accessibility().isProcessTrusted();
-}
 
 } // namespace
 
@@ -142,159 +83,6 @@ std::array<platform::NotificationCenter::Token, 3> AppDelegate::logSettingsFiles
                                                : "kept as " + aside) +
                                           "; the items this copy held are kept");
                            })};
-}
-
-void AppDelegate::finishLaunching() {
-    auto& defaults = platform::Defaults::standard();
-    auto& application = platform::Desktop::current().application();
-    application.setQuitHandler([] { AppDelegate::shared().requestTermination(); });
-    application.setReopenHandler([] { AppDelegate::shared().handleReopen(); });
-    platform::ui::WindowCaptureDrawer::install();
-    MicrophoneGrantInjection::noteProcessArguments(arguments_);
-    ManualInputReleaseGateInjection::noteProcessArguments(arguments_);
-    LaunchPresentationRequest presentation = LaunchPresentation::fromArguments(arguments_);
-    bool skipsLock = ServiceModes::skipsLock(arguments_);
-    bool meetingCommand = ServiceModes::isMeetingCommand(arguments_);
-    if ((!skipsLock || meetingCommand) && !claimSingleInstance(presentation)) {
-        if (LaunchNotice::stopsLaunch()) {
-            // A command has no menu to tell; the person's launch shows why it stopped.
-            meetingCommand ? requestTermination() : AppState::shared().showStoppedLaunch();
-        }
-        return;
-    }
-    if (singleInstanceLock_) {
-        if (auto notInPlace = Updater::settleAtLaunch(arrival_ ? arrival_->place() : std::nullopt)) {
-            LaunchNotice::noteUpdateNotInPlace(notInPlace->running, notInPlace->place);
-        }
-        arrival_.reset();
-    }
-    if (ServiceModes::runFirstApplicable(arguments_)) {
-        return;
-    }
-    // Marlet runs without its file log rather than not at all: a full disk, or a log folder that cannot
-    // be made or opened (a file, a link or another user's folder on its way), is told in the status menu
-    // until the log takes lines again; something else at the log's own path only turns it off.
-    if (auto usable = Log::checkUsable(); !usable) {
-        auto retry = [] { return Log::checkUsable().has_value(); };
-        if (usable.error().isOutOfSpace()) {
-            LaunchNotice::noteDiskFull(retry);
-        } else {
-            LaunchNotice::noteLogOff(usable.error(), retry);
-        }
-    }
-
-    IdentityMigrationReport migration = IdentityMigration::run(defaults);
-    ownsRuntimeInstance_ = true;
-    RuntimePeerGuard::shared().start();
-    Log::write(Log::launchedLine);
-    AppRelaunch::logFailedStarts();
-    FeedbackReportReadings::install();
-    CursorDictationOrb::shared().setHooks({.recordingActive = isDictationRecording, .hideQuickActionBar = [] {
-                                               QuickActionPanelController::shared().hide();
-                                           }});
-    if (migration.hasChanges()) {
-        Log::write("identity migration: preferences=" + std::to_string(migration.preferences) +
-                   ", paths=" + std::to_string(migration.paths) +
-                   ", temporary=" + std::to_string(migration.temporaryFiles));
-    }
-    if (Autostart::legacyAgentExists()) {
-        Autostart::migrateLegacyAgent(ServiceModes::printToStandardOutput);
-    }
-    Autostart::applyFirstLaunchDefault();
-    Log::write("build: " + BuildStamp::summary());
-    BuildStamp::logPermissionIdentity(accessibilityTrusted());
-    Log::write("copy: " + Log::copyDescription());
-    Log::noteTemporaryLog();
-    Log::write("interface language: " + StatsLocale::language() + " (shipped: " +
-               platform::Text::joined(InterfaceLocalization::supportedLanguageCodes, ", ") + ")");
-    DictationAudioDucking::recoverAtLaunch();
-    if (auto account = MarletSupabaseAccount::shared(MarletSupabaseConfiguration::current())) {
-        account->startMaintenance();
-    }
-    CrashDiagnostics::start();
-    ReturnOfferPlatePanel::shared().resultWindowFrame = [] {
-        return CloudResultWindow::shared().visiblePanelFrame();
-    };
-    Updater::shared().noteServiceExit = AppQuit::markServiceExit;
-    // Once the new version's copy came up this one quits, on the next turn, once the update has ended.
-    Updater::shared().relaunch = [](const std::filesystem::path& staged, const std::filesystem::path& place,
-                                    std::function<void(bool)> told) {
-        AppRelaunch::start(
-            staged, getpid(), AppRelaunch::waitSteps,
-            [told = std::move(told)](bool cameUp) {
-                told(cameUp);
-                if (cameUp) {
-                    platform::RunLoop::main().perform([] { AppDelegate::shared().requestTermination(); });
-                }
-            },
-            place);
-    };
-    if (!Updater::shared().start()) {
-        UpdateCheck::shared().start();
-    }
-    Appearance::apply();
-    InterfaceLanguage::apply();
-    MarletMaterialPalette::observeDefaults();
-    Log::write("appearance: at start " + std::string(Appearance::names.rawValue(Appearance::current())));
-    resetStoredSmartCleanupMode(defaults);
-    bool isSmoke = MarletRuntimeSafety::isQuickActionsSmoke();
-    if (isSmoke) {
-        Log::write("Quick Actions smoke mode: dictation and text changes disabled");
-    }
-    DeathInstrumentation::install();
-    Orphans::sweep();
-    auto& utility = platform::DispatchQueue::global(platform::QualityOfService::utility);
-    utility.async([] { InterruptedWrites::sweep(); });
-    utility.async([] { MeetingStore::housekeep(); });
-    utility.async([folder = NativePilotAssets::folderURL()] {
-        Downloader::sweepStaleTemporaries(folder, platform::Clock::active().now());
-    });
-    utility.async([support = VoiceSplitter::supportDirectory()] { VoiceSplitter::cleanUpAtLaunch(support); });
-    CodexRouteProbe::start(defaults, CodexRouteProbe::defaultProbe, CodexRouteProbe::defaultRetry);
-    InstallerVolume::scheduleCheck();
-    Health::start(healthEffects());
-    MainStallWatch::start();
-    AppState::shared().buildStatusMenu(isSmoke);
-    MeetingNotesOffer::statusIndicators() = {[] { AppState::shared().showRecognizing(false); },
-                                             [] { AppState::shared().showIdle(); },
-                                             [] { AppState::shared().showSucceeded(false); }};
-    if (isSmoke) {
-        AppState::shared().installStatusItem();
-    } else {
-        AppState::shared().ladder().hide();
-        PresenceStyles::apply();
-        if (platform::Environment::current().is("MARLET_SOLAR_CALIBRATION", "1")) {
-            platform::DispatchQueue::main().async(
-                [] { AppState::shared().showListening("Solar calibration"); });
-        }
-    }
-    BuildPanelController::shared().refresh();
-    if (!isSmoke) {
-        if (presentation == LaunchPresentationRequest::onboardingPreview) {
-            PermissionsOnboarding::shared().launchModelCheck();
-        } else {
-            PermissionsOnboarding::shared().decideLaunch();
-        }
-        observePreviewRequests();
-    }
-    bool trusted = accessibilityTrusted();
-    AccessibilityGrant::shared().refresh(trusted);
-    Log::write(std::string("AX trusted: ") + (trusted ? "true" : "false"));
-    if (!isSmoke && StayAwake::restoreAtLaunch()) {
-        platform::DispatchQueue::main().asyncAfter(leftoverStayAwakeQuestionDelay,
-                                                   [] { AppDelegate::shared().askAboutLeftoverStayAwake(); });
-    }
-    utility.async([] { repairKeychainAccessOnce(platform::Defaults::standard()); });
-    startServices(servicesStarted_, isSmoke);
-    if (!isSmoke) {
-        QuickActionsServices::registerServices();
-        if (presentation == LaunchPresentationRequest::automatic &&
-            !PermissionsOnboarding::shared().isPresenting()) {
-            LaunchArrival::shared().start();
-        }
-    }
-    // Once the launch has settled, the settings window is drawn ahead hidden, for its first show.
-    PrefsWindow::shared().drawAheadAfterLaunch();
 }
 
 void AppDelegate::startServices(bool& servicesStarted, bool isSmoke) {
@@ -462,6 +250,14 @@ void AppDelegate::terminate() {
 }
 
 void AppDelegate::applicationWillTerminate() {
+    // Both are held only until the launch ran. A quit in order before then is no launch that failed:
+    // its keeper starts nothing, and an update on trial stays on trial until a launch of it runs.
+    if (arrival_) {
+        arrival_->quits();
+    }
+    if (trialPlace_) {
+        Updater::noteTrialQuit(*trialPlace_);
+    }
     if (!ownsRuntimeInstance_) {
         Log::write("non-owner process: skipping shared termination cleanup");
         return;

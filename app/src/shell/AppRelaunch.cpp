@@ -45,15 +45,15 @@ std::expected<fs::path, std::string> runnableExecutable(const fs::path& bundle) 
 
 } // namespace
 
-void start(const fs::path& bundle, int pid, int steps, std::function<void(bool cameUp)> told,
-           const std::optional<fs::path>& place) {
+void start(const fs::path& bundle, int pid, int steps, const std::optional<fs::path>& kept,
+           std::function<void(bool cameUp)> told, const std::optional<fs::path>& place) {
     const auto executable = runnableExecutable(bundle);
     if (!executable) {
         Log::write("relaunch: the new copy could not be started (" + executable.error() + ")");
         platform::DispatchQueue::main().async([told = std::move(told)] { told(false); });
         return;
     }
-    platform::Handover::Start handover{*executable, pid, steps * stepSeconds, failureFile(), place};
+    platform::Handover::Start handover{*executable, pid, steps * stepSeconds, failureFile(), place, kept};
     platform::Handover::start(
         handover, platform::DispatchQueue::main(),
         [told = std::move(told), shown = executable->string()](std::expected<void, std::string> came) {

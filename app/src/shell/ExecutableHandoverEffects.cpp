@@ -18,7 +18,7 @@ ExecutableHandover::Effects ExecutableHandover::Effects::live() {
         .startRelaunch =
             [](std::function<void(bool)> told) {
                 AppRelaunch::start(platform::Bundle::main().bundlePath(), ::getpid(), AppRelaunch::waitSteps,
-                                   std::move(told));
+                                   AppRelaunch::thisProgram, std::move(told));
             },
         .remainderRecordCount = DictationRemainder::recordCount,
         .serviceExit = AppQuit::serviceExit,

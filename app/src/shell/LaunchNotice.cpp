@@ -20,6 +20,7 @@ struct State {
     std::optional<LogOff> logOff;
     std::optional<InterfaceText> stopped;
     std::optional<InterfaceText> notInPlace;
+    std::optional<InterfaceText> didNotRun;
 };
 
 State& state() {
@@ -44,6 +45,26 @@ InterfaceText stoppedText(const SingleInstanceLock::Unavailable& unavailable,
                          {lock.string(), FileErrorText::systemReason(unavailable.error)});
 }
 
+// How a copy that did not run ended, in the person's words.
+InterfaceText endedText(const std::optional<platform::Handover::Failure>& failure) {
+    using Kind = platform::Handover::Failure::Kind;
+    if (!failure) {
+        return TableText{"menu.launch.copyEnded.unseen", "она закрылась, не закончив запуск"};
+    }
+    switch (failure->kind) {
+    case Kind::ended:
+        return InterfaceText(TableText{"menu.launch.copyEnded.status", "она завершилась с кодом %1$@"},
+                             {failure->code});
+    case Kind::signalled:
+        return InterfaceText(TableText{"menu.launch.copyEnded.signal", "она упала с сигналом %1$@"},
+                             {failure->code});
+    case Kind::hung:
+        return InterfaceText(TableText{"menu.launch.copyEnded.hung", "она не ответила за %1$@ с"},
+                             {failure->code});
+    }
+    return {};
+}
+
 } // namespace
 
 void noteDiskFull(std::function<bool()> retry) {
@@ -64,10 +85,33 @@ void noteLockUnavailable(const SingleInstanceLock::Unavailable& unavailable,
 }
 
 void noteUpdateNotInPlace(const std::filesystem::path& running, const std::filesystem::path& place) {
-    state().notInPlace = InterfaceText(
-        TableText{"menu.launch.updateNotInPlace", "Обновление не встало на место %1$@ — там осталась прежняя "
-                                                  "версия; новая Marlet работает из %2$@"},
-        {place.string(), running.string()});
+    state().notInPlace = InterfaceText(TableText{"menu.launch.updateNotInPlace",
+                                                 "Обновление не встало на место %1$@ — там осталась прежняя "
+                                                 "версия; новая Marlet работает из %2$@"},
+                                       {place.string(), running.string()});
+}
+
+void noteUpdatePutBack(const platform::update::BundleInstaller::SetAside& aside) {
+    state().didNotRun = InterfaceText(
+        TableText{"menu.launch.updatePutBack",
+                  "Marlet %1$@ не смогла запуститься (%2$@) — снова работает %3$@, а %1$@ отложена в %4$@"},
+        {aside.trial.version, endedText(aside.failure), aside.trial.replaces, aside.folder.string()});
+}
+
+void noteUpdateBackButNotRunning(const platform::update::BundleInstaller::SetAside& aside,
+                                 const std::filesystem::path& place) {
+    state().didNotRun = InterfaceText(
+        TableText{"menu.launch.updateBackNotRunning",
+                  "Marlet %1$@ не смогла запуститься в прошлый раз — %2$@ возвращена на место %3$@, но не "
+                  "запустилась; работает %1$@ из %4$@"},
+        {aside.trial.version, aside.trial.replaces, place.string(), aside.folder.string()});
+}
+
+void noteCopyDidNotRun(const platform::Handover::Failure& failure) {
+    state().didNotRun =
+        InterfaceText(TableText{"menu.launch.copyDidNotRun",
+                                "Новая копия Marlet не смогла запуститься (%1$@) — снова работает прежняя"},
+                      {endedText(failure)});
 }
 
 bool stopsLaunch() {
@@ -90,6 +134,9 @@ std::optional<std::string> menuTitle() {
     }
     if (s.logOff) {
         return s.logOff->text.resolved();
+    }
+    if (s.didNotRun) {
+        return s.didNotRun->resolved();
     }
     return s.notInPlace ? std::optional(s.notInPlace->resolved()) : std::nullopt;
 }

@@ -1,9 +1,13 @@
 #include "platform/foundation/ProcessTable.hpp"
 
 #include "platform/foundation/Process.hpp"
+#include "tests/support/OwnProcess.hpp"
 #include "tests/support/PlatformTest.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -67,6 +71,47 @@ TEST_F(ProcessTableTest, OnlyThisUsersProcessOfExactlyThatExecutableIsOwn) {
     launched->process->kill();
     launched->process->waitUntilExit();
     EXPECT_FALSE(ProcessTable::isOwnProcess(pid, "/bin/sleep"));
+}
+
+// Every process below one is found by its parent, also one in a session of its own and what that one
+// started, a parent before its children; what is above or beside it is not.
+TEST_F(ProcessTableTest, EveryProcessBelowOneIsFoundWhateverItsSession) {
+    if (std::getenv("MARLET_PROCESS_TREE")) {
+        // The test run afresh: a child in a session of its own with a child of its own, all waiting.
+        if (::fork() == 0) {
+            ::setsid();
+            (void)::fork();
+        }
+        while (true) {
+            ::pause();
+        }
+    }
+    auto environment = Environment::current().all();
+    environment["MARLET_PROCESS_TREE"] = "1";
+    auto options = testing::thisTestAfresh(environment);
+    options.standardOutput = Process::Stdio::nullDevice();
+    auto launched = Process::launch(options);
+    ASSERT_TRUE(launched);
+    const pid_t root = launched->process->processIdentifier();
+    std::vector<ProcessRow> below;
+    EXPECT_TRUE(testing::runMainUntil([&] {
+        below = ProcessTable::descendants(root);
+        return below.size() == 2;
+    }));
+    ASSERT_EQ(below.size(), 2u);
+    EXPECT_EQ(below[0].ppid, root);
+    EXPECT_EQ(below[1].ppid, below[0].pid);
+    EXPECT_EQ(::getsid(below[0].pid), below[0].pid) << "a session of its own";
+    EXPECT_TRUE(ProcessTable::descendants(below[1].pid).empty());
+    for (const auto& row : ProcessTable::descendants(::getpid())) {
+        EXPECT_NE(row.pid, ::getpid());
+        EXPECT_NE(row.pid, ::getppid()) << "nothing above";
+    }
+    for (const auto& row : below) {
+        ::kill(row.pid, SIGKILL);
+    }
+    launched->process->kill();
+    (void)launched->process->waitUntilExit();
 }
 
 } // namespace

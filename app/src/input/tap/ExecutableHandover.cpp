@@ -10,6 +10,10 @@ struct State {
     ExecutableHandoverPolicy policy;
     bool handoverStarted = false;
     bool attempting = false;
+    std::optional<platform::FileIdentity> refused;
+    // The refused executable stood at the path at the last attempt.
+    bool refusedStands = false;
+    bool refusalTold = false;
 };
 
 State& state() {
@@ -50,6 +54,16 @@ void attempt(bool busy, int pendingTails, double now, const Effects& effects) {
     if (!executable || !effects.isExecutable(*executable)) {
         return;
     }
+    handover.refusedStands = handover.refused && platform::FileIdentity::of(*executable) == *handover.refused;
+    if (handover.refusedStands) {
+        if (!handover.refusalTold) {
+            handover.refusalTold = true;
+            Log::write("executable handover: the installed copy at " + executable->string() +
+                       " did not run its launch to its end; this copy goes on with the input tap until "
+                       "another is installed there");
+        }
+        return;
+    }
     handover.attempting = true;
     effects.startRelaunch(
         [pendingTails, now, effects](bool cameUp) { answered(cameUp, pendingTails, now, effects); });
@@ -57,7 +71,12 @@ void attempt(bool busy, int pendingTails, double now, const Effects& effects) {
 
 bool keepsTapWhileBusy(bool busy, double now) {
     auto& handover = state();
-    return !handover.handoverStarted && handover.policy.keepsTapWhileBusy(busy, now);
+    return !handover.handoverStarted &&
+           (handover.refusedStands || handover.policy.keepsTapWhileBusy(busy, now));
+}
+
+void refuse(const platform::FileIdentity& installed) {
+    state().refused = installed;
 }
 
 bool handoverStarted() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/tap/ExecutableHandoverPolicy.hpp"
+#include "platform/foundation/Files.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -26,9 +27,15 @@ struct Effects {
 };
 
 // Starts the installed copy when that is safe, and quits this one once it came up; one attempt at a
-// time.
+// time. Never to the executable `refuse` named while it stands at the path.
 void attempt(bool busy, int pendingTails, double now, const Effects& effects = Effects::live());
+// Whether the tap stays although the executable was replaced: while work is busy (the policy's
+// grace), and while what stands at the path is one whose copy did not run, so that this copy, the
+// one Marlet that works, keeps its keys.
 bool keepsTapWhileBusy(bool busy, double now);
+// A copy of the executable `installed` came up and did not run its launch to its end (its keeper
+// started this one again): no handover goes to it while it stands at the path.
+void refuse(const platform::FileIdentity& installed);
 bool handoverStarted();
 const ExecutableHandoverPolicy& policy();
 

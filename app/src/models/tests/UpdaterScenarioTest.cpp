@@ -10,7 +10,9 @@
 #include "platform/update/BundleInstaller.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/ChildProgram.hpp"
+#include "tests/support/ChildThatMayWait.hpp"
 #include "tests/support/DownloadStandIn.hpp"
+#include "tests/support/OwnMountNamespace.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tests/support/TarFixture.hpp"
@@ -232,39 +234,74 @@ TEST_F(UpdaterScenarioTest, TheStableChannelInstallsTheNewestReleaseAndRelaunche
     EXPECT_FALSE(driver().windows().isVisible());
     EXPECT_FALSE(Updater::shared().updateInProgress());
 
-    // The new copy's launch, once it holds the lock: its bundle takes the place, and the old one goes
-    // with the staging folder.
+    // The new copy's launch, once it holds the lock: its bundle takes the place, and the old one waits
+    // beside it until the launch ran, then goes with the staging folder.
     ASSERT_TRUE(platform::Bundle::setMain(relaunched[0]));
-    EXPECT_FALSE(Updater::settleAtLaunch(bundle.path()));
+    const auto settled = Updater::settleAtLaunch(bundle.path());
+    EXPECT_FALSE(settled.notInPlace);
+    EXPECT_TRUE(settled.onTrial);
     EXPECT_EQ(testing::readBack(bundle.path() / "Contents/MacOS/Marlet").value_or(""), "program 1.3");
     EXPECT_EQ(platform::Bundle::main().bundlePath(), bundle.path());
-    EXPECT_EQ(std::distance(fs::directory_iterator(bundle.path().parent_path()), fs::directory_iterator()), 1)
-        << "no staging folder or old bundle is left";
-    EXPECT_EQ(logCount("updater: the new version came up and took its place at " + bundle.path().string()),
+    EXPECT_EQ(testing::readBack(relaunched[0] / "Contents/Info.json").value_or(""), installedInfo)
+        << "the replaced version stays beside the place while the new one is on trial";
+    EXPECT_EQ(logCount("updater: the new version came up and took its place at " + bundle.path().string() +
+                       "; 1.2 stays beside it in " + relaunched[0].parent_path().parent_path().string() +
+                       " until this launch has run"),
+              1);
+    Updater::endTrial(bundle.path(), 20);
+    EXPECT_TRUE(testing::runMainUntil([&] {
+        return std::distance(fs::directory_iterator(bundle.path().parent_path()), fs::directory_iterator()) ==
+               1;
+    })) << "no staging folder or old bundle is left";
+    EXPECT_EQ(logCount("updater: 1.3 ran its launch and 20 s after it; 1.2 goes from " +
+                       relaunched[0].parent_path().parent_path().string()),
               1);
 }
 
-// A new copy that came up but whose bundle cannot take the place (the exchange fails) runs on from where
-// it was staged: both bundles stay whole where they are, the staging folder it runs from is kept, and the
-// answer names both places for the person.
+// A new copy that came up but whose bundle cannot take the place (the system refuses to move a mount in
+// the place) runs on from where it was staged: both bundles stay whole where they are, the staging
+// folder it runs from is kept, no trial is noted, and the answer names both places for the person.
+// Ends with 0 when all held.
+[[maybe_unused]] const bool refusedPlace = testing::registerChildBody(
+    "a new copy whose place the system will not move",
+    [](const std::vector<std::string>& arguments) {
+        const fs::path place = arguments.at(0);
+        const fs::path staged = arguments.at(1);
+        if (!testing::mountInPlace(place)) {
+            return 10;
+        }
+        platform::Platform platform{std::make_shared<platform::ManualClock>()};
+        if (!platform::Bundle::setMain(staged)) {
+            return 1;
+        }
+        const auto settled = Updater::settleAtLaunch(place);
+        if (!settled.notInPlace || settled.notInPlace->running != staged ||
+            settled.notInPlace->place != place || settled.onTrial) {
+            return 2;
+        }
+        if (platform::Bundle::main().bundlePath() != staged ||
+            testing::readBack(staged / "Contents/MacOS/Marlet").value_or("") != "program 1.3" ||
+            platform::update::BundleInstaller::findTrial(place)) {
+            return 3;
+        }
+        return 0;
+    },
+    testing::ChildPlatform::byTheBody);
+
 TEST_F(UpdaterScenarioTest, ANewCopyThatCannotTakeThePlaceRunsWhereItWasStagedAndBothStayWhole) {
     updateUntilRestart();
     ASSERT_EQ(relaunched.size(), 1u);
-    ASSERT_TRUE(platform::Bundle::setMain(relaunched[0]));
-    platform::update::BundleInstaller::failTakePlaceForTesting(EIO);
-    const auto notInPlace = Updater::settleAtLaunch(bundle.path());
-    platform::update::BundleInstaller::failTakePlaceForTesting(0);
-    ASSERT_TRUE(notInPlace);
-    EXPECT_EQ(notInPlace->running, relaunched[0]);
-    EXPECT_EQ(notInPlace->place, bundle.path());
+    const auto ended = testing::endOfChild("a new copy whose place the system will not move",
+                                           {bundle.path().string(), relaunched[0].string()});
+    if (testing::exitedWith(ended, 10)) {
+        GTEST_SKIP() << "this system gives a test no mount namespace of its own";
+    }
+    EXPECT_TRUE(testing::exitedWith(ended, 0));
     EXPECT_EQ(testing::readBack(bundle.path() / "Contents/Info.json").value_or(""), installedInfo);
     EXPECT_EQ(testing::readBack(relaunched[0] / "Contents/MacOS/Marlet").value_or(""), "program 1.3");
-    EXPECT_EQ(platform::Bundle::main().bundlePath(), relaunched[0]);
-    EXPECT_EQ(logLinesStarting("⚠ updater: the new version runs from " + relaunched[0].string()).size(), 1u);
 
     // Once it has gone, the installed copy's launch clears what it ran from.
-    ASSERT_TRUE(platform::Bundle::setMain(bundle.path()));
-    EXPECT_FALSE(Updater::settleAtLaunch(std::nullopt));
+    EXPECT_FALSE(Updater::settleAtLaunch(std::nullopt).notInPlace);
     EXPECT_EQ(std::distance(fs::directory_iterator(bundle.path().parent_path()), fs::directory_iterator()),
               1);
     EXPECT_EQ(logLinesStarting("updater: what an update left went: ").size(), 1u);

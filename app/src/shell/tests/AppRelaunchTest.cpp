@@ -5,8 +5,7 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/foundation/Handover.hpp"
 #include "platform/foundation/Process.hpp"
-#include "shell/tests/ShellTest.hpp"
-#include "tests/support/ChildProcesses.hpp"
+#include "shell/tests/AppCopies.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/RunMainUntil.hpp"
 
@@ -24,78 +23,59 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bundles hold a stand-in of the app's executable: started as the new copy, it takes over as the app
-// does and then tells a record file, in place of the rest of a launch, its name, how many arguments the
-// launch got and whether the copy it replaced was gone by then.
-class AppRelaunchTest : public testing::ShellTest {
+// The bundles hold the app's own launch (AppCopiesTest). A copy that came up runs its launch in the
+// test's home and logs into its log; the test ends it once it saw what it looks for.
+class AppRelaunchTest : public testing::AppCopiesTest {
 protected:
-    fs::path record = home() / "came-back";
-
-    void SetUp() override {
-        platform::Environment::current().set("MARLET_RELAUNCHED_RECORD", record.string());
-    }
+    void SetUp() override { useTiming(0.5, 60); }
+    // Every keeper a relaunch started ended and was reaped while this test's platform watches it: one
+    // that ended later would be left to no one.
     void TearDown() override {
-        EXPECT_TRUE(testing::runMainUntil([] { return testing::unreapedChildren().empty(); }))
-            << "every copy a relaunch started was reaped";
+        EXPECT_TRUE(testing::runMainUntil(
+            [] { return testing::livingChildren().empty() && testing::unreapedChildren().empty(); }, 60))
+            << testing::livingChildren().size() << " running, " << testing::unreapedChildren().size()
+            << " not reaped";
     }
 
-    // Starts the relaunch as the app does, on the main thread, and runs the main loop until it said
-    // whether the new copy came up.
+    // Starts the relaunch as the app does, on the main thread, with nothing to start again, and runs
+    // the main loop until it said whether the new copy came up.
     static bool relaunch(const fs::path& bundle, int pid, int steps) {
         std::optional<bool> came;
-        AppRelaunch::start(bundle, pid, steps, [&came](bool cameUp) { came = cameUp; });
+        AppRelaunch::start(bundle, pid, steps, std::nullopt, [&came](bool cameUp) { came = cameUp; });
         EXPECT_TRUE(testing::runMainUntil([&] { return came.has_value(); }));
         return came.value_or(false);
     }
-
-    static std::string standIn() { return read(MARLET_RELAUNCHED_COPY); }
-    static void writeExecutable(const fs::path& path, std::string_view contents, unsigned mode = 0755) {
-        write(path, contents);
-        ::chmod(path.c_str(), mode);
-    }
-    // A bundle whose executable the stand-in is.
-    static fs::path standInBundle(const fs::path& bundle, const std::string& executable = "Marlet") {
-        write(bundle / "Contents/Info.json", R"({"CFBundleExecutable": ")" + executable + R"("})");
-        writeExecutable(bundle / "Contents/MacOS" / executable, standIn());
-        return bundle;
-    }
-    // What the new copy told once it went on: its name, its launch's arguments and whether the old copy
-    // was gone. The record goes, for the next copy.
-    std::string cameBack() {
-        std::string line;
+    // Waits for the copy that came up to hold the lock and run its launch from `from` on, then ends it;
+    // the pid it had.
+    int endLaunched(std::size_t from) {
+        std::optional<int> holder;
         EXPECT_TRUE(testing::runMainUntil([&] {
-            std::istringstream told(testing::readBack(record).value_or(""));
-            for (std::string next; std::getline(told, next);) {
-                // "new <pid> <name> <arguments> gone|running <version> <bundle>"; the name may hold spaces.
-                const auto said = next.substr(std::min(next.size(), next.find(' ', next.find(' ') + 1) + 1));
-                for (std::string_view end : {" gone", " running"}) {
-                    if (const auto at = said.find(std::string(end) + " "); at != std::string::npos) {
-                        line = said.substr(0, at + end.size()) + "\n";
-                    }
-                }
-            }
-            return !line.empty();
+            holder = lockHolder();
+            return holder && countSince(from, "=== Marlet launched ===") == 1;
         }));
-        fs::remove(record);
-        return line;
+        if (holder) {
+            EXPECT_TRUE(endCopy(*holder));
+        }
+        return holder.value_or(0);
     }
 
-    // A process that plays the running copy, until its input ends.
+    // A process that plays the running copy, until its input ends: a launch of the program that stops
+    // in its first step.
     struct Running {
         platform::Process::Launched launched;
         int pid() const { return launched.process->processIdentifier(); }
         // Its end, and its handle let go, so that it is collected.
         void end() {
-            launched.input.close();
+            launched.process->kill();
             (void)launched.process->waitUntilExit();
             launched.process.reset();
         }
     };
-    static Running running() {
+    Running running() {
         platform::Process::Options options;
-        options.executable = MARLET_RELAUNCHED_COPY;
-        options.arguments = {"--hold"};
-        options.standardInput = platform::Process::Stdio::pipe();
+        options.executable = MARLET_FAULTED_LAUNCH;
+        options.environment = platform::Environment::current().all();
+        options.environment["MARLET_FAULTED_LAUNCH"] = ":handlers=hang";
         auto launched = platform::Process::launch(options);
         EXPECT_TRUE(launched);
         return Running{std::move(*launched)};
@@ -107,38 +87,52 @@ protected:
 // named as another system's opener starts in its place, at the system's fixed path (here under the
 // system root the test plays) or on the search path.
 TEST_F(AppRelaunchTest, TheBundlesOwnExecutableComesUpFirstAndGoesOnOnceTheOldCopyEnded) {
+    const fs::path foreign = home() / "foreign";
     const auto system = home() / "system";
-    writeExecutable(system / "usr/bin/open", "#!/bin/sh\necho foreign > '" + record.string() + "'\n");
-    writeExecutable(home() / "bin/open", "#!/bin/sh\necho foreign > '" + record.string() + "'\n");
+    writeExecutable(system / "usr/bin/open", "#!/bin/sh\necho foreign > '" + foreign.string() + "'\n");
+    writeExecutable(home() / "bin/open", "#!/bin/sh\necho foreign > '" + foreign.string() + "'\n");
     auto& environment = platform::Environment::current();
     environment.set("MARLET_SYSTEM_ROOT", system.string());
     environment.set("PATH",
                     (home() / "bin").string() + ":" + environment.value("PATH").value_or("/usr/bin:/bin"));
-    const auto bundle = standInBundle(home() / "Apps $HOME \"x\" 'y' `id`" / "Mar let.app", "Mar $let");
+    const auto bundle = makeBundle(home() / "Apps $HOME \"x\" 'y' `id`" / "Mar let.app", "1.2", "Mar $let");
 
     Running old = running();
+    const auto before = logLines().size();
     ASSERT_TRUE(relaunch(bundle, old.pid(), AppRelaunch::waitSteps));
     const fs::path executable = bundle / "Contents/MacOS/Mar $let";
     EXPECT_EQ(logLinesStarting("relaunch:"),
               std::vector<std::string>{"relaunch: " + executable.string() +
                                        " came up and takes over once this copy has ended"});
+    EXPECT_EQ(countSince(before, "=== Marlet launched ==="), 0) << "it waits for the old copy's end";
     old.end();
-    EXPECT_EQ(cameBack(), "Mar $let 1 gone\n");
+    endLaunched(before);
+    const auto lines = linesSince(before);
+    EXPECT_EQ(std::ranges::count_if(lines,
+                                    [&](const std::string& line) {
+                                        return line.starts_with("copy: " + bundle.string() + " · ");
+                                    }),
+              1)
+        << "its bundle's path reached it whole";
+    EXPECT_TRUE(std::ranges::none_of(lines, [](const std::string& line) {
+        return line.starts_with("service exit:");
+    })) << "an ordinary launch, no service mode";
     EXPECT_FALSE(fs::exists(AppRelaunch::failureFile())) << "nothing failed";
+    EXPECT_FALSE(fs::exists(foreign));
 }
 
 // A bundle that names no executable, or a new copy that cannot be started (here: an environment value
 // longer than the system takes), is no relaunch.
 TEST_F(AppRelaunchTest, ANewCopyThatCannotStartIsReportedAndNoRelaunch) {
-    const auto bundle = standInBundle(home() / "Applications/Marlet.app");
-    write(home() / "Applications/Empty.app/Contents/Info.json", "{}");
-    EXPECT_FALSE(relaunch(home() / "Applications/Empty.app", ::getpid(), 1));
+    const auto bundle = makeBundle(home() / "Apps/Marlet.app", "1.2");
+    write(home() / "Apps/Empty.app/Contents/Info.json", "{}");
+    EXPECT_FALSE(relaunch(home() / "Apps/Empty.app", ::getpid(), 1));
     platform::Environment::current().set("MARLET_TEST_OVERSIZED", std::string(200 * 1024, 'x'));
     EXPECT_FALSE(relaunch(bundle, ::getpid(), 1));
     const auto lines = logLinesStarting("relaunch:");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "relaunch: the new copy could not be started (" +
-                            (home() / "Applications/Empty.app").string() + " names no executable)");
+                            (home() / "Apps/Empty.app").string() + " names no executable)");
     EXPECT_TRUE(lines[1].starts_with("relaunch: " + (bundle / "Contents/MacOS/Marlet").string() +
                                      " did not come up (it could not be started: "))
         << lines[1];
@@ -146,9 +140,9 @@ TEST_F(AppRelaunchTest, ANewCopyThatCannotStartIsReportedAndNoRelaunch) {
 }
 
 // Whatever stands at the executable's path, the app stays unless a new copy came up: what cannot run,
-// what runs but never takes over, and a bundle whose Contents others cannot read (which root still
-// runs). The caller, here the relaunch after an Accessibility grant, quits only for a copy that came up;
-// nothing is left running of one that did not.
+// what runs but ends before it comes up, and a bundle whose Contents others cannot read (which root
+// still runs). The caller, here the relaunch after an Accessibility grant, quits only for a copy that
+// came up; nothing is left running of one that did not.
 TEST_F(AppRelaunchTest, TheAppStaysUnlessTheNewCopyCameUp) {
     struct Form {
         const char* name;
@@ -157,11 +151,12 @@ TEST_F(AppRelaunchTest, TheAppStaysUnlessTheNewCopyCameUp) {
         // lead somewhere); empty when it starts and does not come up, or comes up.
         std::string refused;
         std::function<void(const fs::path& bundle)> then = nullptr;
+        std::string fault = "";
     };
-    const auto whole = [](const fs::path& executable) { writeExecutable(executable, standIn()); };
+    const auto whole = [](const fs::path& executable) { placeProgram(executable); };
     const Form forms[] = {
         {"missing", [](const fs::path&) {}, " cannot be found: No such file or directory"},
-        {"mode 0644", [](const fs::path& executable) { writeExecutable(executable, standIn(), 0644); },
+        {"mode 0644", [](const fs::path& executable) { writeExecutable(executable, program(), 0644); },
          " is not executable"},
         {"a folder in its place", [](const fs::path& executable) { fs::create_directories(executable); },
          " is not a regular file"},
@@ -179,7 +174,7 @@ TEST_F(AppRelaunchTest, TheAppStaysUnlessTheNewCopyCameUp) {
          " is not a regular file"},
         {"empty", [](const fs::path& executable) { writeExecutable(executable, ""); }, ""},
         {"half copied",
-         [](const fs::path& executable) { writeExecutable(executable, standIn().substr(0, 4096)); }, ""},
+         [](const fs::path& executable) { writeExecutable(executable, program().substr(0, 4096)); }, ""},
         {"a script whose interpreter is missing",
          [](const fs::path& executable) {
              writeExecutable(executable, "#!/nonexistent/marlet-interpreter\n");
@@ -187,24 +182,27 @@ TEST_F(AppRelaunchTest, TheAppStaysUnlessTheNewCopyCameUp) {
          ""},
         {"another architecture's header",
          [](const fs::path& executable) {
-             std::string program = standIn();
-             auto* header = reinterpret_cast<Elf64_Ehdr*>(program.data());
+             std::string copy = program();
+             auto* header = reinterpret_cast<Elf64_Ehdr*>(copy.data());
              header->e_machine = header->e_machine == EM_X86_64 ? EM_AARCH64 : EM_X86_64;
-             writeExecutable(executable, program);
+             writeExecutable(executable, copy);
          },
          ""},
-        {"a program that runs but never takes over",
-         [](const fs::path& executable) { writeExecutable(executable, "#!/bin/sh\nexit 0\n"); }, ""},
+        {"a launch that ends in its first step", whole, "", nullptr, "1.2:handlers=exit"},
         {"its Contents unreadable", whole, "",
          [](const fs::path& bundle) { ::chmod((bundle / "Contents").c_str(), 0); }},
     };
-    bundle.setInfo(platform::Json{{"CFBundleIdentifier", "com.marlet"}, {"CFBundleExecutable", "Marlet"}});
+    bundle.setInfo(platform::Json{{"CFBundleIdentifier", "com.marlet"},
+                                  {"CFBundleShortVersionString", "1.2"},
+                                  {"CFBundleExecutable", "Marlet"},
+                                  {"MarletBuildChannel", "developer"}});
     const fs::path executable = bundle.path() / "Contents/MacOS/Marlet";
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
         ::chmod((bundle.path() / "Contents").c_str(), 0755);
         fs::remove_all(bundle.path() / "Contents/MacOS");
         form.make(executable);
+        useFault(form.fault);
         const fs::path shown = fs::exists(executable) ? fs::canonical(executable) : executable;
         if (form.then) {
             form.then(bundle.path());
@@ -216,7 +214,7 @@ TEST_F(AppRelaunchTest, TheAppStaysUnlessTheNewCopyCameUp) {
         old.end();
         ::chmod((bundle.path() / "Contents").c_str(), 0755);
         if (started) {
-            EXPECT_EQ(cameBack(), "Marlet 1 gone\n");
+            endLaunched(before);
             EXPECT_TRUE(form.refused.empty()) << "only a bundle others cannot read may come up, for root";
             continue;
         }
@@ -224,44 +222,42 @@ TEST_F(AppRelaunchTest, TheAppStaysUnlessTheNewCopyCameUp) {
         AccessibilityRelaunchPolicy::relaunch([&](bool cameUp) { restarted = cameUp; });
         ASSERT_TRUE(testing::runMainUntil([&] { return restarted.has_value(); }));
         EXPECT_FALSE(*restarted);
-        const auto lines = logLines();
-        ASSERT_EQ(lines.size(), before + 2);
+        const auto lines = linesSince(before);
+        ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
         if (!form.refused.empty()) {
-            EXPECT_EQ(lines[before],
+            EXPECT_EQ(lines[0],
                       "relaunch: the new copy could not be started (" + shown.string() + form.refused + ")");
         } else {
-            EXPECT_TRUE(lines[before].starts_with("relaunch: ")) << lines[before];
-            EXPECT_TRUE(lines[before].ends_with("); this copy stays") || form.then) << lines[before];
+            EXPECT_TRUE(lines[0].starts_with("relaunch: ")) << lines[0];
+            EXPECT_TRUE(lines[0].ends_with("); this copy stays") || form.then) << lines[0];
         }
-        EXPECT_EQ(lines[before + 1], lines[before]);
+        EXPECT_EQ(lines[1], lines[0]);
         EXPECT_TRUE(logLinesStarting("service exit:").empty()) << "the app stays";
         EXPECT_TRUE(testing::runMainUntil([] { return testing::unreapedChildren().empty(); }))
             << "the copy that did not come up was reaped";
     }
 }
 
-// A program that starts but never says it came up is waited for its time on the clock and then ended,
-// with everything it started, and reaped: the app stays, and nothing of it is left waiting. All the
-// while the main thread goes on: the relaunch returns within a frame of the clock, and the stall watch,
-// its pings answered throughout, sees no stall.
-TEST_F(AppRelaunchTest, ACopyThatNeverSaysItCameUpIsEndedAfterItsTimeWhileTheMainThreadGoesOn) {
-    standInBundle(bundle.path());
-    platform::Environment::current().set("MARLET_HANDOVER_END", "launching=hang");
+// A copy that starts but never says it came up is waited for its time on the clock and then ended by
+// its keeper with everything it started, a helper in a session of its own among them, and reaped: the
+// app stays, and nothing of it is left waiting. All the while the main thread goes on: the relaunch
+// returns within a frame of the clock, and the stall watch, its pings answered throughout, sees no
+// stall.
+TEST_F(AppRelaunchTest, ACopyThatNeverSaysItCameUpIsEndedWithAllItStartedWhileTheMainThreadGoesOn) {
+    makeBundle(home() / "Apps/Marlet.app", "1.2");
+    useFault("1.2:handlers=hang+helper");
     MainStallWatch::start({.frontmostName = [] { return std::string("TextEdit"); },
                            .busiestProcesses = [] { return std::optional<std::string>(); },
                            .sampleStacks = [](const fs::path&) { return std::optional<std::string>(); },
                            .samplerTool = "gdb"});
     std::optional<bool> came;
     const double before = clock.uptime();
-    AppRelaunch::start(bundle.path(), ::getpid(), AppRelaunch::waitSteps,
+    AppRelaunch::start(home() / "Apps/Marlet.app", ::getpid(), AppRelaunch::waitSteps, std::nullopt,
                        [&](bool cameUp) { came = cameUp; });
     EXPECT_LT(clock.uptime() - before, 1.0 / 60) << "the main thread waits for nothing";
     // Once it runs, the wait for its word is the clock's, in steps the stall watch's pings are answered in.
-    std::string pid;
-    ASSERT_TRUE(testing::runMainUntil([&] {
-        std::istringstream(testing::readBack(record).value_or("")) >> pid >> pid;
-        return !pid.empty();
-    }));
+    ASSERT_TRUE(testing::runMainUntil([&] { return helpers().size() == 1; }));
+    const auto [helper, launch] = helpers().front();
     clock.runUntilIdle();
     for (double waited = 0; waited < platform::Handover::answerSeconds - 0.5; waited += 0.25) {
         clock.advance(0.25);
@@ -271,19 +267,21 @@ TEST_F(AppRelaunchTest, ACopyThatNeverSaysItCameUpIsEndedAfterItsTimeWhileTheMai
     ASSERT_TRUE(testing::runMainUntil([&] { return came.has_value(); }));
     EXPECT_FALSE(*came);
     EXPECT_EQ(logLinesStarting("relaunch:").back(),
-              "relaunch: " + (bundle.path() / "Contents/MacOS/Marlet").string() +
+              "relaunch: " + (home() / "Apps/Marlet.app/Contents/MacOS/Marlet").string() +
                   " did not come up (it did not say it came up within 10 s); this copy stays");
     EXPECT_TRUE(logLinesStarting("⚠ main thread stalled").empty());
-    EXPECT_TRUE(testing::runMainUntil([&] { return !fs::exists("/proc/" + pid); }))
-        << "the copy was ended and reaped";
+    EXPECT_TRUE(testing::runMainUntil([&] { return !fs::exists("/proc/" + std::to_string(launch)); }))
+        << "the copy was ended";
+    EXPECT_TRUE(testing::runMainUntil([&] { return !fs::exists("/proc/" + std::to_string(helper)); }))
+        << "what it started in a session of its own went with it";
 }
 
 // A new copy whose old one outlives the wait leaves its line through the one opener: at the failure
 // file's path a link or a second name of the person's file, a FIFO and a folder are left as they are,
 // the copy goes on with its launch all the same, and nothing waits; where nothing stood, not even the
-// folder, the line is left for the next launch to tell once.
+// folder, the line is left, and the copy's own launch tells it once.
 TEST_F(AppRelaunchTest, ANewCopyWhoseOldOneStaysLeavesItsLineOnlyInAFileOfItsOwn) {
-    const auto bundlePath = standInBundle(home() / "Applications/Marlet.app");
+    const auto bundlePath = makeBundle(home() / "Apps/Marlet.app", "1.2");
     const fs::path file = AppRelaunch::failureFile();
     const fs::path persons = home() / "notes.txt";
     struct Form {
@@ -297,6 +295,9 @@ TEST_F(AppRelaunchTest, ANewCopyWhoseOldOneStaysLeavesItsLineOnlyInAFileOfItsOwn
         {"a folder", [&] { fs::create_directories(file); }},
         {"nothing, not even its folder", [&] { fs::remove_all(file.parent_path()); }},
     };
+    const std::string line = (bundlePath / "Contents/MacOS/Marlet").string() +
+                             " came up, but the copy it replaces (pid " + std::to_string(::getpid()) +
+                             ") still ran after 0.1 s";
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
         fs::remove_all(file);
@@ -304,25 +305,16 @@ TEST_F(AppRelaunchTest, ANewCopyWhoseOldOneStaysLeavesItsLineOnlyInAFileOfItsOwn
         ::chmod(persons.c_str(), 0644);
         fs::create_directories(file.parent_path());
         form.plant();
+        const auto before = logLines().size();
 
         // This process stays, so the wait of one step runs out.
         ASSERT_TRUE(relaunch(bundlePath, ::getpid(), 1));
-        EXPECT_EQ(cameBack(), "Marlet 1 running\n") << "the copy went on";
+        endLaunched(before);
         EXPECT_EQ(read(persons), "the person's\n");
         EXPECT_EQ(mode(persons), 0644u);
-        if (std::string_view(form.name) == "a folder") {
-            EXPECT_TRUE(fs::is_empty(file));
-        }
+        EXPECT_EQ(countSince(before, "relaunch: the last relaunch failed: " + line),
+                  std::string_view(form.name).starts_with("nothing") ? 1 : 0);
     }
-    const std::string line = (bundlePath / "Contents/MacOS/Marlet").string() +
-                             " came up, but the copy it replaces (pid " + std::to_string(::getpid()) +
-                             ") still ran after 0.1 s";
-    EXPECT_EQ(read(file), line + "\n");
-    EXPECT_EQ(mode(file), 0600u);
-    AppRelaunch::logFailedStarts();
-    AppRelaunch::logFailedStarts();
-    EXPECT_EQ(logLinesStarting("relaunch: the last relaunch failed: "),
-              std::vector<std::string>{"relaunch: the last relaunch failed: " + line});
     EXPECT_FALSE(fs::exists(file)) << "told once";
 }
 

@@ -2,13 +2,16 @@
 #include "common/Log.hpp"
 #include "dictation/DictationFormattingCommands.hpp"
 #include "models/NativePilotAssets.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/Handover.hpp"
 #include "platform/foundation/Regex.hpp"
 #include "platform/foundation/SecretStore.hpp"
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Semaphore.hpp"
+#include "platform/update/BundleInstaller.hpp"
 #include "quick/OpenAIKeychain.hpp"
 #include "platform/ui/HostingWindow.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
@@ -21,6 +24,7 @@
 #include "shell/tests/ShellTest.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/OwnProcess.hpp"
+#include "tests/support/RunMainUntil.hpp"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -109,6 +113,159 @@ TEST_F(LaunchTest, TheLaunchTellsWhatAFailedRelaunchLeft) {
                               ".* relaunch: the last relaunch failed: /Applications/Marlet\\.app/Contents/"
                               "MacOS/Marlet could not be started after the wait \\(status 127\\)\n"));
     EXPECT_FALSE(fs::exists(AppRelaunch::failureFile()));
+}
+
+// A replaced version waiting beside the place while a new one was on trial, and the trial's note.
+class TrialLaunchTest : public LaunchTest {
+protected:
+    fs::path place = bundle.path();
+    fs::path staging = place.parent_path() / ".marlet-update-trial";
+    fs::path staged = staging / "unpacked/Marlet.app";
+    fs::path aside = place.parent_path() / ".marlet-failed-update-1.3";
+
+    // 1.3 took the place of 1.2, which waits where 1.3 was staged; its launch did not run.
+    void leaveUnfinishedTrial() {
+        bundle.setInfo(
+            platform::Json{{"CFBundleIdentifier", "com.marlet"}, {"CFBundleShortVersionString", "1.3"}});
+        write(staged / "Contents/Info.json",
+              R"({"CFBundleIdentifier": "com.marlet", "CFBundleShortVersionString": "1.2"})");
+        write(staging / "trial.json", R"({"version": "1.3", "replaces": "1.2", "quit": false})");
+    }
+    static std::string launchNotice() {
+        auto row = AppState::shared().warningRow(AppState::WarningRow::launchNotice);
+        return row && !row->isHidden() ? row->title() : std::string();
+    }
+};
+
+// The replaced version its keeper started again from where it waited puts itself back at the place,
+// runs from there, and its status menu says which version runs, how the new one ended and where it is
+// kept; the new one's folder is noted as told.
+TEST_F(TrialLaunchTest, TheReplacedVersionStartedAgainPutsItselfBackAndSaysWhichRunsAndWhy) {
+    leaveUnfinishedTrial();
+    ASSERT_TRUE(platform::Bundle::setMain(staged));
+    AppDelegate::shared().setFailedCopy(
+        platform::Handover::Failure{platform::Handover::Failure::Kind::signalled, 11});
+    const std::string log = launch({});
+    EXPECT_EQ(platform::update::BundleInstaller::versionOf(place), "1.2");
+    EXPECT_EQ(platform::Bundle::main().bundlePath(), place);
+    EXPECT_EQ(platform::update::BundleInstaller::versionOf(aside / "unpacked/Marlet.app"), "1.3");
+    EXPECT_THAT(
+        log, HasSubstr(" ⚠ updater: the launch of 1.3 did not run to its end (it died of signal 11); 1.2 is "
+                       "back at " +
+                       place.string() + ", and 1.3 is kept aside in " + aside.string() + "\n"));
+    EXPECT_THAT(log, HasSubstr("=== Marlet launched ==="));
+    EXPECT_EQ(launchNotice(),
+              "Marlet 1.3 не смогла запуститься (она упала с сигналом 11) — снова работает 1.2, а "
+              "1.3 отложена в " +
+                  aside.string());
+    EXPECT_TRUE(platform::update::BundleInstaller::setAside(place)->told);
+}
+
+// The new version the person starts again after its launch did not run puts the replaced one back and
+// hands over to it, its launch waiting; should the version back at the place not come up (here one
+// that names no program), this copy goes on with its launch from where it is kept rather than none
+// running, and its status menu says so.
+TEST_F(TrialLaunchTest, TheNewVersionStartedAgainPutsTheReplacedOneBackAndHandsOverToIt) {
+    leaveUnfinishedTrial();
+    const std::string log = launch({});
+    EXPECT_EQ(platform::update::BundleInstaller::versionOf(place), "1.2");
+    EXPECT_THAT(
+        log,
+        HasSubstr(" ⚠ updater: the launch of 1.3 did not run to its end (it ended before the launch ran, "
+                  "and no keeper saw how); 1.2 is back at " +
+                  place.string() + ", and 1.3 is kept aside in " + aside.string() + "\n"));
+    const std::string refused =
+        " relaunch: the new copy could not be started (" + place.string() + " names no executable)\n";
+    ASSERT_THAT(log, HasSubstr(refused));
+    const std::string after = log.substr(log.find(refused));
+    EXPECT_THAT(after, HasSubstr(" ⚠ updater: 1.2 is back at " + place.string() +
+                                 " but did not come up; 1.3 runs on from " + aside.string() + "\n"));
+    EXPECT_THAT(after, HasSubstr("=== Marlet launched ===")) << "only once the hand over failed";
+    EXPECT_TRUE(logLinesStarting("service exit:").empty());
+    EXPECT_EQ(platform::Bundle::main().bundlePath(), aside / "unpacked/Marlet.app");
+    EXPECT_EQ(launchNotice(), "Marlet 1.3 не смогла запуститься в прошлый раз — 1.2 возвращена на место " +
+                                  place.string() + ", но не запустилась; работает 1.3 из " + aside.string());
+}
+
+// A new version whose last launch quit in order before it ran is no version that failed: its next
+// launch goes on with the trial, puts nothing back, and once it ran its quiet spell the replaced version
+// goes, with nothing of the update left beside the place.
+TEST_F(TrialLaunchTest, AQuitInOrderBeforeTheLaunchRanLeavesTheTrialToTheNextLaunch) {
+    leaveUnfinishedTrial();
+    write(staging / "trial.json", R"({"version": "1.3", "replaces": "1.2", "quit": true})");
+    const std::string log = launch({});
+    EXPECT_THAT(log, HasSubstr(" updater: 1.3 goes on with its trial at " + place.string() +
+                               ": its last launch quit in order before it ran\n"));
+    EXPECT_THAT(log, Not(HasSubstr("⚠ updater")));
+    EXPECT_EQ(platform::update::BundleInstaller::versionOf(place), "1.3");
+    const auto found = platform::update::BundleInstaller::findTrial(place);
+    ASSERT_TRUE(found);
+    EXPECT_FALSE(found->trial.quit) << "this launch is the trial now";
+
+    clock.advance(platform::Handover::Timing{}.quietSpell - 0.5);
+    EXPECT_TRUE(fs::exists(staging)) << "not before the quiet spell has passed";
+    clock.advance(0.5);
+    ASSERT_TRUE(testing::runMainUntil([&] { return !fs::exists(staging); }));
+    EXPECT_EQ(logCount("updater: 1.3 ran its launch and 20 s after it; 1.2 goes from " + staging.string()),
+              1);
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(place.parent_path())) {
+        beside.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(beside, std::vector<std::string>{"Marlet.app"});
+}
+
+// The quiet spell starts once the launch's last step ran, not at its launch line: a launch whose later
+// steps held the main thread longer than the spell (here the last one) has not run the moment they
+// end, and the replaced version stays a whole spell after them.
+TEST_F(TrialLaunchTest, TheQuietSpellStartsOnceTheLastStepRanHoweverLongTheStepsTook) {
+    leaveUnfinishedTrial();
+    write(staging / "trial.json", R"({"version": "1.3", "replaces": "1.2", "quit": true})");
+    const double spell = platform::Handover::Timing{}.quietSpell;
+    AppDelegate::shared().setHooks({.timing = {}, .beforeStep = [this, spell](std::string_view step) {
+                                        if (step == AppDelegate::launchStepNames().back()) {
+                                            clock.advance(spell + 1, platform::ManualClock::Main::blocked);
+                                        }
+                                    }});
+    launch({});
+    EXPECT_TRUE(fs::exists(staging)) << "not as the steps end";
+    clock.advance(spell - 0.5);
+    EXPECT_TRUE(fs::exists(staging)) << "not before a whole spell after the last step";
+    clock.advance(0.5);
+    EXPECT_TRUE(testing::runMainUntil([&] { return !fs::exists(staging); }));
+}
+
+// A launch on trial that quits in order before it ran notes so, and its replaced version stays.
+TEST_F(TrialLaunchTest, ALaunchOnTrialThatQuitsBeforeItRanNotesItsQuit) {
+    leaveUnfinishedTrial();
+    write(staging / "trial.json", R"({"version": "1.3", "replaces": "1.2", "quit": true})");
+    launch({});
+    clock.advance(1);
+    AppDelegate::shared().setSharedCleanup(recordingCleanup(std::make_shared<std::vector<std::string>>()));
+    AppDelegate::shared().terminate();
+    const auto found = platform::update::BundleInstaller::findTrial(place);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(found->trial.quit);
+    EXPECT_EQ(platform::update::BundleInstaller::versionOf(staged), "1.2");
+    EXPECT_EQ(
+        logCount("updater: 1.3 quits before its launch ran; 1.2 stays beside it, and the next launch of 1.3 "
+                 "goes on with the trial"),
+        1);
+}
+
+// A relaunch or a handover whose new copy did not run has nothing to put back: the copy started again
+// says how the new one ended, in the person's words, and runs.
+TEST_F(TrialLaunchTest, ACopyStartedAgainAfterARelaunchSaysHowTheNewOneEnded) {
+    using Kind = platform::Handover::Failure::Kind;
+    AppDelegate::shared().setFailedCopy(platform::Handover::Failure{Kind::hung, 120});
+    const std::string log = launch({});
+    EXPECT_THAT(
+        log,
+        HasSubstr(" ⚠ relaunch: the new copy did not run its launch to its end (it had not run 120 s after "
+                  "it came up); this copy runs again\n"));
+    EXPECT_EQ(launchNotice(),
+              "Новая копия Marlet не смогла запуститься (она не ответила за 120 с) — снова работает "
+              "прежняя");
 }
 
 TEST_F(LaunchTest, SettingsFilesThatCannotBeUsedAreLoggedOnceEach) {

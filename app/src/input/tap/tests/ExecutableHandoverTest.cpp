@@ -5,6 +5,7 @@
 #include "input/tap/RunningExecutable.hpp"
 #include "tests/support/AppTest.hpp"
 
+#include <fstream>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@ using ::testing::ElementsAre;
 class ExecutableHandoverTest : public testing::AppTest {
 protected:
     bool executable = true;
+    std::filesystem::path installed = "/Applications/Marlet.app/x";
     // Whether the installed copy comes up; none: its answer is kept for the test to give.
     std::optional<bool> starts = true;
     std::function<void(bool)> answer;
@@ -25,8 +27,7 @@ protected:
 
     ExecutableHandover::Effects effects() {
         return ExecutableHandover::Effects{
-            .executablePath =
-                [] { return std::optional<std::filesystem::path>("/Applications/Marlet.app/x"); },
+            .executablePath = [this] { return std::optional<std::filesystem::path>(installed); },
             .isExecutable = [this](const std::filesystem::path&) { return executable; },
             .startRelaunch =
                 [this](std::function<void(bool)> told) {
@@ -154,6 +155,30 @@ TEST_F(ExecutableHandoverTest, TheHealthCheckTakesTheTapAwayFromAStaleCopy) {
     EXPECT_EQ(logCount("input tap: no tap - the executable was replaced on disk - this copy is stale"), 1);
     EXPECT_FALSE(ExecutableHandover::handoverStarted());
     stopInputTap();
+}
+
+// An installed copy that came up and did not run its launch, so that its keeper started this one again,
+// gets no handover while it stands at the path, and this copy, the one that works, keeps its tap; told
+// once. Another installed at the path is handed over to as ever.
+TEST_F(ExecutableHandoverTest, NoHandoverGoesToAnExecutableWhoseCopyDidNotRun) {
+    installed = home() / "Applications/Marlet.app/Contents/MacOS/Marlet";
+    std::filesystem::create_directories(installed.parent_path());
+    std::ofstream(installed) << "the copy that did not run";
+    ExecutableHandover::refuse(platform::FileIdentity::of(installed));
+    attempt(0);
+    attempt(20);
+    attempt(3000);
+    EXPECT_EQ(relaunches, 0);
+    EXPECT_TRUE(ExecutableHandover::keepsTapWhileBusy(false, 3000));
+    EXPECT_THAT(logLines(), ElementsAre("executable handover: the installed copy at " + installed.string() +
+                                        " did not run its launch to its end; this copy goes on with the "
+                                        "input tap until another is installed there"));
+
+    std::ofstream(installed.string() + ".new") << "a fixed build";
+    std::filesystem::rename(installed.string() + ".new", installed);
+    attempt(3001);
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_FALSE(ExecutableHandover::keepsTapWhileBusy(false, 3001));
 }
 
 } // namespace
