@@ -127,7 +127,7 @@ protected:
 
 // The launch's steps after the lock, the exchange's own among them, each made to fail: once, or at
 // every start, by exiting, crashing or hanging in turn, and in the quiet spell after the last step.
-std::vector<Row> everyFailure() {
+std::vector<Row> everyLaunchFault() {
     const auto names = AppDelegate::launchStepNames();
     std::vector<Row> rows;
     const Way ways[] = {exits, crashes, hangs};
@@ -199,17 +199,17 @@ class HandoverMiddleStepsTest : public HandoverLaunchTest {};
 class HandoverLastStepsTest : public HandoverLaunchTest {};
 
 TEST_F(HandoverFirstStepsTest, WhereverTheNewVersionsLaunchFailsTheVersionItReplacedRunsAgain) {
-    const auto rows = everyFailure();
+    const auto rows = everyLaunchFault();
     failEach(third(rows, 0));
 }
 
 TEST_F(HandoverMiddleStepsTest, WhereverTheNewVersionsLaunchFailsTheVersionItReplacedRunsAgain) {
-    const auto rows = everyFailure();
+    const auto rows = everyLaunchFault();
     failEach(third(rows, 1));
 }
 
 TEST_F(HandoverLastStepsTest, WhereverTheNewVersionsLaunchFailsTheVersionItReplacedRunsAgain) {
-    const auto rows = everyFailure();
+    const auto rows = everyLaunchFault();
     failEach(third(rows, 2));
 }
 
