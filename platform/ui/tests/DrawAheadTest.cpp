@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -241,7 +242,22 @@ TEST_F(DrawAheadTest, AHiddenWindowDrawnAheadShowsItsFirstFrameWithNoLayerDrawnA
         (void)passing->render(2);
         passing->window().close();
         clock.runUntilIdle();
-        EXPECT_GE(HeapMemory::freeTopBytes(), DrawingMemory::reserve) << "its first frame's memory faulted in";
+        {
+            // The next frame's blocks take pages already in, wherever in the heap the blocks an earlier
+            // test freed put them.
+            std::array<char*, 4> frameBlocks{};
+            const long faultsBefore = testing::minorPageFaults();
+            for (char*& block : frameBlocks) {
+                block = static_cast<char*>(std::malloc(DrawingMemory::reserve / frameBlocks.size()));
+                testing::touchPages(block, DrawingMemory::reserve / frameBlocks.size());
+            }
+            const long faults = testing::minorPageFaults() - faultsBefore;
+            for (char* block : frameBlocks) {
+                std::free(block);
+            }
+            EXPECT_LT(faults, static_cast<long>(DrawingMemory::reserve / 4096 / 16))
+                << "its first frame's memory faulted in";
+        }
         const std::uint64_t built = KeptLayer::built();
         if (c.shown) {
             hidden->window().makeKeyAndOrderFront();
