@@ -330,6 +330,18 @@ TEST_F(GpuTest, AFrameIsReadBackABandOfRowsAtATimeAndHoldsNoWholeCopy) {
         EXPECT_EQ(layer->contents()->bgra, drawn);
         EXPECT_EQ(layer->heldBytes(), band + kept) << "one band beside the shown pixels";
     }
+    // A half-float frame, which is not read back, shows clear, not what the band held before.
+    layer->pixelFormat = PixelFormat::rgba16Float;
+    auto drawable = layer->nextDrawable();
+    ASSERT_TRUE(drawable);
+    draw(drawable->texture(), pipeline("splitFragment", PixelFormat::rgba16Float));
+    auto commands = queue->makeCommandBuffer();
+    commands->present(drawable);
+    commands->commit();
+    commands->waitUntilCompleted();
+    clock.runUntilIdle();
+    ASSERT_TRUE(layer->contents());
+    EXPECT_EQ(layer->contents()->bgra, std::vector<std::uint8_t>(frame));
 }
 
 TEST_F(GpuTest, TheShownFrameKeepsOnlyItsVisiblePixelsAndAtRestNoSpareBytes) {

@@ -81,6 +81,12 @@ TEST(KeptFrameTest, KeepsTheSmallestBoxOfSetPixelsAndGivesTheWholeFrameBack) {
     }
 }
 
+TEST(KeptFrameTest, AFrameWithoutColumnsKeepsNothing) {
+    const KeptFrame kept = keep(0, 5, {});
+    EXPECT_EQ(kept.keptBytes(), 0u);
+    EXPECT_TRUE(kept.expanded().bgra.empty());
+}
+
 TEST(KeptFrameTest, ReusesStorageLargeEnoughAndGivesItsSpareBackWhenFitted) {
     std::vector<std::uint8_t> storage(400);
     const auto bytes = frameOf(7, 5, {{2, 2, {1, 2, 3, 4}}});
