@@ -89,17 +89,19 @@ std::size_t DrawableLayer::heldBytes() const {
 }
 
 void DrawableLayer::show(const Texture& texture) {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> band;
     std::vector<std::uint8_t> storage;
     {
         std::lock_guard lock(mutex_);
-        bytes.swap(readBack_);
+        band.swap(readBack_);
         storage.swap(spareStorage_);
     }
-    texture.readBytesOnGpuThread(bytes);
-    KeptFrame kept(texture.width(), texture.height(), bytes, std::move(storage));
+    KeptFrame kept(
+        texture.width(), texture.height(),
+        [&texture](int top, int count, std::uint8_t* rows) { texture.readRowsOnGpuThread(top, count, rows); },
+        band, std::move(storage));
     std::lock_guard lock(mutex_);
-    readBack_.swap(bytes);
+    readBack_.swap(band);
     if (contents_) {
         spareStorage_ = contents_->takeStorage();
     }

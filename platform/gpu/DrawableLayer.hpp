@@ -62,13 +62,14 @@ public:
     // The last frame the compositor showed; none before the first.
     std::optional<PresentedFrame> contents() const;
     std::uint64_t presentedFrames() const;
-    // The bytes held for frames: the shown one's and those kept for the next read-back.
+    // The bytes held for frames: the shown one's and the band kept for the next read-back.
     std::size_t heldBytes() const;
 
 private:
     friend class Drawable;
-    // On the GPU's thread: reads the frame back into the bytes of the last read-back and keeps it in
-    // the storage of the frame before the last, so that a frame of a full screen costs no allocation.
+    // On the GPU's thread: reads the frame back a band of rows at a time into the band of the last
+    // read-back and keeps it in the storage of the frame before the last, so that a frame of a full
+    // screen costs no allocation and no copy of the whole frame (KeptFrame).
     void show(const Texture& texture);
 
     std::vector<std::shared_ptr<Texture>> textures_; // main thread

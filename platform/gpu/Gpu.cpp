@@ -24,15 +24,25 @@ void Texture::readBytesOnGpuThread(std::vector<std::uint8_t>& bytes) const {
         bytes.clear();
         return;
     }
+    bytes.resize(static_cast<std::size_t>(width_) * 4 * static_cast<std::size_t>(height_));
+    readRowsOnGpuThread(0, height_, bytes.data());
+}
+
+void Texture::readRowsOnGpuThread(int top, int count, std::uint8_t* rows) const {
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    bytes.resize(row * static_cast<std::size_t>(height_));
+    const std::size_t size = row * static_cast<std::size_t>(count);
+    if (format_ == PixelFormat::rgba16Float) {
+        std::memset(rows, 0, size);
+        return;
+    }
     const GLenum order = format_ == PixelFormat::bgra8Unorm ? GL_BGRA : GL_RGBA;
-    glGetTextureImage(name_, 0, order, GL_UNSIGNED_BYTE, static_cast<GLsizei>(bytes.size()), bytes.data());
-    // GL's rows come bottom first.
+    // GL's rows come bottom first: the band's bottom row is GL's row `height - top - count`.
+    glGetTextureSubImage(name_, 0, 0, height_ - top - count, 0, width_, count, 1, order, GL_UNSIGNED_BYTE,
+                         static_cast<GLsizei>(size), rows);
     std::vector<std::uint8_t> swap(row);
-    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
-        auto* upper = bytes.data() + static_cast<std::size_t>(top) * row;
-        auto* lower = bytes.data() + static_cast<std::size_t>(bottom) * row;
+    for (int upperRow = 0, lowerRow = count - 1; upperRow < lowerRow; ++upperRow, --lowerRow) {
+        auto* upper = rows + static_cast<std::size_t>(upperRow) * row;
+        auto* lower = rows + static_cast<std::size_t>(lowerRow) * row;
         std::memcpy(swap.data(), upper, row);
         std::memcpy(upper, lower, row);
         std::memcpy(lower, swap.data(), row);

@@ -43,6 +43,9 @@ private:
     friend class DrawableLayer;
     // Into bytes kept from an earlier read, which keep their storage when the size is the same.
     void readBytesOnGpuThread(std::vector<std::uint8_t>& bytes) const;
+    // `count` rows from row `top` on, rows top first, into `rows` (4 bytes a pixel); a half-float
+    // texture's as clear.
+    void readRowsOnGpuThread(int top, int count, std::uint8_t* rows) const;
 
     std::shared_ptr<Context> context_;
     unsigned name_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace marlet::platform::gpu {
@@ -19,12 +20,20 @@ struct PresentedFrame {
 
 // A shown frame as a layer keeps it between frames: only the smallest rectangle that holds every
 // pixel that is not wholly clear, so that a still frame showing little (a resting presence shows
-// nothing) holds little for as long as it stays shown.
+// nothing) holds little for as long as it stays shown. The frame is read a band of rows at a time,
+// once to find the rectangle and once more for the rows it spans, so that no copy of a whole frame
+// is made: a frame of a full screen at 2x is 23 MB.
 class KeptFrame {
 public:
-    // `bgra` holds `width` × `height` pixels, rows top first. `storage` is reused for the kept pixels
-    // when it is large enough, so that a frame of a full screen costs no allocation.
-    KeptFrame(int width, int height, const std::vector<std::uint8_t>& bgra,
+    // Fills `rows` with `count` rows of the frame from row `top` on, rows top first.
+    using RowReader = std::function<void(int top, int count, std::uint8_t* rows)>;
+    // The most bytes a band holds (one row at least).
+    static constexpr std::size_t bandBytes = 256 * 1024;
+
+    // A frame of `width` × `height` pixels read through `read`, in bands that `band` holds (its
+    // storage kept for the next frame). `storage` is reused for the kept pixels when it is large
+    // enough, so that a frame of a full screen costs no allocation.
+    KeptFrame(int width, int height, const RowReader& read, std::vector<std::uint8_t>& band,
               std::vector<std::uint8_t> storage);
 
     // The whole frame again, the clear pixels around the kept ones put back.

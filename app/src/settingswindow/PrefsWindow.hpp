@@ -182,7 +182,8 @@ public:
     // window is made on its first page, hidden, with the model read from the owners, and drawn ahead
     // as a hidden window is (HostingWindow::drawAheadHidden), so that its first show takes what was
     // drawn; unless it shows within `aheadHeld` seconds after, what it drew is let go, its views too,
-    // and the app at rest holds what it held before.
+    // and the drawing memory goes back; the fonts and the text machinery it loaded stay for the
+    // process (FontLibrary), as after any first drawing of text.
     static constexpr double aheadAfterLaunch = 10;
     static constexpr double aheadHeld = 20;
     void drawAheadAfterLaunch();

@@ -304,6 +304,46 @@ TEST_F(GpuTest, APresentedDrawableBecomesTheLayersContentsAndReportsOnTheMainQue
 
 class GpuSwitchTest : public testing::PlatformTest {};
 
+// A frame many bands tall is read back a band at a time: its shown pixels are the texture's, each band
+// in its place, and what the layer holds beside them is one band, not a copy of the whole frame.
+TEST_F(GpuTest, AFrameIsReadBackABandOfRowsAtATimeAndHoldsNoWholeCopy) {
+    auto layer = DrawableLayer::make();
+    layer->device = device;
+    layer->drawableWidth = 512;
+    layer->drawableHeight = 1000; // 2 KiB rows: seven bands of 128 rows and one of 104
+    const std::size_t band = KeptFrame::bandBytes;
+    // The dot's two pixels; then the whole frame and the storage of the dot's, kept for the next.
+    const std::size_t frame = 512 * 1000 * 4;
+    for (const auto& [fragment, kept] :
+         {std::pair{"dotFragment", std::size_t{2 * 4}}, std::pair{"splitFragment", frame + 2 * 4}}) {
+        SCOPED_TRACE(fragment);
+        auto drawable = layer->nextDrawable();
+        ASSERT_TRUE(drawable);
+        draw(drawable->texture(), pipeline(fragment));
+        auto commands = queue->makeCommandBuffer();
+        commands->present(drawable);
+        commands->commit();
+        commands->waitUntilCompleted();
+        const std::vector<std::uint8_t> drawn = drawable->texture()->readBytes();
+        clock.runUntilIdle();
+        ASSERT_TRUE(layer->contents());
+        EXPECT_EQ(layer->contents()->bgra, drawn);
+        EXPECT_EQ(layer->heldBytes(), band + kept) << "one band beside the shown pixels";
+    }
+    // A half-float frame, which is not read back, shows clear, not what the band held before.
+    layer->pixelFormat = PixelFormat::rgba16Float;
+    auto drawable = layer->nextDrawable();
+    ASSERT_TRUE(drawable);
+    draw(drawable->texture(), pipeline("splitFragment", PixelFormat::rgba16Float));
+    auto commands = queue->makeCommandBuffer();
+    commands->present(drawable);
+    commands->commit();
+    commands->waitUntilCompleted();
+    clock.runUntilIdle();
+    ASSERT_TRUE(layer->contents());
+    EXPECT_EQ(layer->contents()->bgra, std::vector<std::uint8_t>(frame));
+}
+
 TEST_F(GpuTest, TheShownFrameKeepsOnlyItsVisiblePixelsAndAtRestNoSpareBytes) {
     auto layer = DrawableLayer::make();
     layer->device = device;

@@ -52,11 +52,11 @@ View cards() {
 
 
 // The allocator's settings for drawing (HeapMemory, DrawingMemory) are the whole process's: while a
-// window of any kind shows its picture, what every thread frees stays resident, and the drawing memory
-// is faulted in; once none shows one, whatever kind it was and however it went, the process holds at
-// rest what it held before: its free pages given back, those of the pictures another thread decoded
-// ahead too, and a large block mapped of its own again, given back as it is freed. In a process of its
-// own, whose heap a start leaves.
+// window of any kind shows its picture or holds what it drew ahead hidden, what every thread frees
+// stays resident, and the drawing memory is faulted in; once none does, whatever kind it was and
+// however it went, the process holds at rest what it held before: its free pages given back, those of
+// the pictures another thread decoded ahead too, and a large block mapped of its own again, given back
+// as it is freed. In a process of its own, whose heap a start leaves.
 TEST_F(MemoryAtRestTest, EveryKindOfWindowShownAndGoneLeavesTheMemoryAtRestAsItWas) {
     if (!testing::inOwnProcess()) {
         EXPECT_TRUE(testing::passesInOwnProcess());
@@ -68,6 +68,8 @@ TEST_F(MemoryAtRestTest, EveryKindOfWindowShownAndGoneLeavesTheMemoryAtRestAsItW
         Window::Options options;
         // How the window goes, its host held in `host`.
         std::function<void(std::shared_ptr<HostingWindow>& host)> goes;
+        // Drawn ahead hidden (as the settings window is once a launch is idle), never shown.
+        bool hidden = false;
     };
     const Window::Options window{.title = "Window", .frame = {{100, 100}, {400, 400}}};
     const Window::Options panel{
@@ -89,6 +91,9 @@ TEST_F(MemoryAtRestTest, EveryKindOfWindowShownAndGoneLeavesTheMemoryAtRestAsItW
              (void)beside.render({400, 400}, 2);
              host->window().close();
          }},
+        {"a hidden window drawn ahead, let go", window, [](auto& host) { host->letGoOfDrawnAhead(); }, true},
+        {"a hidden window drawn ahead, let go as its host goes", window,
+         [](auto& host) { host.reset(); }, true},
     };
     // The fonts and the text machinery, loaded once for the process, are not the drawing's memory.
     {
@@ -105,14 +110,18 @@ TEST_F(MemoryAtRestTest, EveryKindOfWindowShownAndGoneLeavesTheMemoryAtRestAsItW
         SCOPED_TRACE(c.name);
         auto host = HostingWindow::make(c.options, cards());
         host->setDrawAhead([] { return std::vector<View>{cards()}; });
-        desktop.application().activate();
-        host->window().makeKeyAndOrderFront();
-        clock.runUntilIdle();
-        (void)host->render(2);
+        if (c.hidden) {
+            host->drawAheadHidden(2);
+        } else {
+            desktop.application().activate();
+            host->window().makeKeyAndOrderFront();
+            clock.runUntilIdle();
+            (void)host->render(2);
+        }
         clock.advance(1.0);
         PictureFiles::readAhead(large);
         EXPECT_NE(PictureFiles::read(large), nullptr) << "decoded on the thread that reads ahead";
-        EXPECT_GT(anonymousMiB() - rest, 64) << "MiB kept while it shows its picture";
+        EXPECT_GT(anonymousMiB() - rest, 64) << "MiB kept while it shows its picture or holds it drawn ahead";
 
         c.goes(host);
         clock.runUntilIdle();
