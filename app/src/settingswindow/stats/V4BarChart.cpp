@@ -52,7 +52,7 @@ ui::View chartLabel(const InterfaceText& text, ui::FontWeight weight, ui::Color 
 double labelWidth(const std::string& text, ui::FontWeight weight = ui::FontWeight::regular) {
     ui::TextStyle style;
     style.font = ui::Font::system(labelSize, weight);
-    return ui::TextLayout({ui::StyledRun{text}}, style, std::nullopt).size().width;
+    return ui::TextLayout::shared({ui::StyledRun{text}}, style, std::nullopt, std::nullopt)->size().width;
 }
 
 // The scale's half is a grid label too: a top whose half is no whole number would label two lines
