@@ -359,7 +359,8 @@ std::size_t SplitShadows::bytes() const {
 // level's differs from the fill's own.
 cairo_surface_t* SplitShadows::draw(const DeviceBox& frameBox, const DeviceBox& innerBox,
                                     const TranslucentFill& fill, std::span<const SplitLevel> levels,
-                                    const std::function<void(cairo_surface_t*)>& drawContent) {
+                                    const std::function<void(cairo_surface_t*)>& drawContent,
+                                    const std::function<cairo_surface_t*(int, int)>& newImage) {
     const Box frame = boxOf(frameBox), inner = boxOf(innerBox);
     const Stage first(frame.width(), frame.height(), CAIRO_FORMAT_ARGB32);
     const Stage second(frame.width(), frame.height(), CAIRO_FORMAT_ARGB32);
@@ -391,10 +392,9 @@ cairo_surface_t* SplitShadows::draw(const DeviceBox& frameBox, const DeviceBox& 
             stack ? windowsOf(source, *stack, i, levels[i]) : std::nullopt;
         maskOf(source, stack ? &*stack : nullptr, i, levels[i], windows, maskImage.image());
         levelsSplit_ += windows ? 1 : 0;
-        cairo_surface_t* target =
-            i + 1 == levels.size()
-                ? (image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width(), frame.height()))
-                : (source == first.image() ? second.image() : first.image());
+        cairo_surface_t* target = i + 1 == levels.size()
+                                      ? (image = newImage(frame.width(), frame.height()))
+                                      : (source == first.image() ? second.image() : first.image());
         if (target != image) {
             clearWhole(target);
         }
