@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cairo.h>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -200,15 +199,11 @@ bool fitsAlone(cairo_surface_t* image, int format, int width, int height) {
            cairo_image_surface_get_width(image) == width && cairo_image_surface_get_height(image) == height;
 }
 
-// The image taken from the layer, cleared as a new one is clear, so Cairo draws into it as into a new one.
+// The image taken from the layer, cleared, one of its pixels one of the device's.
 cairo_surface_t* takenCleared(KeptPixels& layer) {
     cairo_surface_t* image = std::exchange(layer.image, nullptr);
-    cairo_surface_flush(image);
-    std::memset(cairo_image_surface_get_data(image), 0,
-                static_cast<std::size_t>(cairo_image_surface_get_stride(image)) *
-                    static_cast<std::size_t>(cairo_image_surface_get_height(image)));
-    cairo_surface_mark_dirty(image);
     cairo_surface_set_device_scale(image, 1, 1);
+    clearImage(image);
     return image;
 }
 

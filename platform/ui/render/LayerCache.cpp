@@ -223,11 +223,7 @@ cairo_surface_t* LayerCache::image(int format, int width, int height) {
         ++imagesMade_;
         return cairo_image_surface_create(static_cast<cairo_format_t>(format), width, height);
     }
-    cairo_surface_flush(spare);
-    std::memset(cairo_image_surface_get_data(spare), 0,
-                static_cast<std::size_t>(cairo_image_surface_get_stride(spare)) *
-                    static_cast<std::size_t>(height));
-    cairo_surface_mark_dirty(spare);
+    clearImage(spare);
     return spare;
 }
 
