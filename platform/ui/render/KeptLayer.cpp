@@ -32,10 +32,10 @@ namespace marlet::platform::ui {
 namespace {
 
 thread_local std::uint64_t layersBuilt = 0;
+thread_local std::uint64_t maskRowsBlurred = 0;
 
 // A clear image of a format and size for a layer to keep (KeptPart::imageToDrawAnew).
 using LayerImage = std::function<cairo_surface_t*(int format, int width, int height)>;
-thread_local std::uint64_t maskRowsBlurred = 0;
 
 // Past this a layer would hold more memory than a frame saves: such drawings are made each frame.
 constexpr double mostLayerPixels = 16.0 * 1024 * 1024;

@@ -348,6 +348,35 @@ TEST_F(KeptLayerTest, ACardDrawnAnewInTheSizesOfItsDrawingBeforeDrawsIntoItsImag
     }
 }
 
+// A card that takes a layer from the cache (another view's drawing of the same card) after frames
+// drawn in part lets go of what it kept of the drawing before with its own layer: going back to that
+// drawing then shows it, not the rows kept of the other layer put over the one taken.
+TEST_F(KeptLayerTest, ACardThatTakesALayerFromTheCacheLetsGoOfTheDrawingBeforeItsOwn) {
+    constexpr Size size{220, 290};
+    LayerCache::current().clear();
+    {
+        Published<MovingCardLook> other{MovingCardLook{.dotY = 200}};
+        ImageRenderer elsewhere(MovingCard{&other});
+        (void)elsewhere.render(size, 2, Color::white()); // its layer goes to the cache with it
+    }
+    Published<MovingCardLook> look{MovingCardLook{}};
+    ImageRenderer playing(MovingCard{&look});
+    std::vector<std::pair<MovingCardLook, Bitmap>> shown;
+    for (const double dotY : {120.0, 130.0, 136.0, 200.0, 130.0}) {
+        MovingCardLook changed = look.get();
+        changed.dotY = dotY;
+        look.set(changed);
+        shown.emplace_back(changed, playing.render(size, 2, Color::white()).copy());
+    }
+    for (const auto& [frameLook, picture] : shown) {
+        LayerCache::current().clear(); // a first drawing, with nothing kept
+        Published<MovingCardLook> freshLook{frameLook};
+        ImageRenderer fresh(MovingCard{&freshLook});
+        EXPECT_TRUE(samePixels(picture, fresh.render(size, 2, Color::white())))
+            << "the dot at " << frameLook.dotY;
+    }
+}
+
 // A change that leaves the alpha of what casts a shadow as it was (a text typed on an opaque plate)
 // blurs no mask again, at the card's shadow or the one around it; one that changes it (the dot moved
 // over the translucent card) blurs again the rows it reaches. Each frame shows what a first drawing

@@ -471,12 +471,17 @@ TEST_F(LayerCacheTest, AnImageALayerNoLongerNeedsIsDrawnIntoByTheNextOfItsSize) 
         return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
     };
     cairo_surface_t* spare = painted(CAIRO_FORMAT_ARGB32, 300, 200, 1);
+    cairo_surface_set_device_scale(spare, 2, 2); // as a layer's image is kept
     cache.spare(spare);
     EXPECT_EQ(cache.spareBytes(), std::size_t{300} * 200 * 4);
     const std::uint64_t made = cache.imagesMade();
     cairo_surface_t* again = cache.image(CAIRO_FORMAT_ARGB32, 300, 200);
     EXPECT_EQ(again, spare);
     EXPECT_EQ(firstPixel(again), 0u) << "cleared as a new image is clear";
+    double scaleX = 0, scaleY = 0;
+    cairo_surface_get_device_scale(again, &scaleX, &scaleY);
+    EXPECT_EQ(scaleX, 1) << "one of its pixels one of the device's, as a new image's";
+    EXPECT_EQ(scaleY, 1);
     EXPECT_EQ(cache.imagesMade(), made);
     cache.spare(again);
     cairo_surface_t* source = painted(CAIRO_FORMAT_ARGB32, 300, 200, 0.5);
