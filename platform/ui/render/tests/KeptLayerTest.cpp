@@ -187,6 +187,14 @@ struct MovingCard {
     View body() const { return card(look->get()); }
 };
 
+// Whether `picture` shows what a first drawing of the card as `look` shows, with nothing kept.
+bool showsAFirstDrawing(const Bitmap& picture, const MovingCardLook& look, Size size) {
+    LayerCache::current().clear();
+    Published<MovingCardLook> freshLook{look};
+    ImageRenderer fresh(MovingCard{&freshLook});
+    return samePixels(picture, fresh.render(size, 2, Color::white()));
+}
+
 // A card drawn anew that keeps no stage (its first drawing) composes its stages in the images kept for
 // the thread, cleared for each: a page of such cards drawn anew with another text takes no more of them
 // than the first, and shows what it shows drawn with nothing drawn before, those images made afresh.
@@ -302,11 +310,7 @@ TEST_F(KeptLayerTest, ACardDrawnInPartGoesBackToTheDrawingBeforeWithoutDrawingIt
         EXPECT_LE(LayerCache::current().size(), 3u) << "the dot at " << f.dotY << ": no copy given way";
     }
     for (const auto& [frameLook, picture] : shown) {
-        LayerCache::current().clear(); // a first drawing, with nothing kept
-        Published<MovingCardLook> freshLook{frameLook};
-        ImageRenderer fresh(MovingCard{&freshLook});
-        EXPECT_TRUE(samePixels(picture, fresh.render(size, 2, Color::white())))
-            << "the dot at " << frameLook.dotY;
+        EXPECT_TRUE(showsAFirstDrawing(picture, frameLook, size)) << "the dot at " << frameLook.dotY;
     }
 }
 
@@ -369,11 +373,7 @@ TEST_F(KeptLayerTest, ACardThatTakesALayerFromTheCacheLetsGoOfTheDrawingBeforeIt
         shown.emplace_back(changed, playing.render(size, 2, Color::white()).copy());
     }
     for (const auto& [frameLook, picture] : shown) {
-        LayerCache::current().clear(); // a first drawing, with nothing kept
-        Published<MovingCardLook> freshLook{frameLook};
-        ImageRenderer fresh(MovingCard{&freshLook});
-        EXPECT_TRUE(samePixels(picture, fresh.render(size, 2, Color::white())))
-            << "the dot at " << frameLook.dotY;
+        EXPECT_TRUE(showsAFirstDrawing(picture, frameLook, size)) << "the dot at " << frameLook.dotY;
     }
 }
 
