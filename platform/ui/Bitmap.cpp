@@ -29,6 +29,13 @@ cairo_surface_t* copyOfImage(cairo_surface_t* image) {
     return copy;
 }
 
+void clearImage(cairo_surface_t* image) {
+    cairo_t* cr = cairo_create(image);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+}
+
 Bitmap::Bitmap(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
 

@@ -18,6 +18,8 @@ namespace marlet::platform::ui {
 cairo_surface_t* copyOfImage(cairo_surface_t* image);
 // The bytes an image surface's pixels take.
 std::size_t bytesOfImage(cairo_surface_t* image);
+// Clears the image as a new one is clear: Cairo knows it clear then, and draws into it as into a new one.
+void clearImage(cairo_surface_t* image);
 
 // An image of pixels (premultiplied ARGB, as Cairo keeps them) that views are drawn into.
 class Bitmap {

@@ -34,6 +34,9 @@ namespace {
 thread_local std::uint64_t layersBuilt = 0;
 thread_local std::uint64_t maskRowsBlurred = 0;
 
+// A clear image of a format and size for a layer to keep (KeptPart::imageToDrawAnew).
+using LayerImage = std::function<cairo_surface_t*(int format, int width, int height)>;
+
 // Past this a layer would hold more memory than a frame saves: such drawings are made each frame.
 constexpr double mostLayerPixels = 16.0 * 1024 * 1024;
 
@@ -414,37 +417,39 @@ bool splitPays(const TranslucentFill& fill, const cairo_matrix_t& m, std::span<c
 // content drawn as a layer draws it, each level composited over it from its fill's masks.
 cairo_surface_t* drawSplit(const Canvas& canvas, const cairo_matrix_t& m, std::span<const ShadowLevel> levels,
                            const TranslucentFill& fill, std::span<const SplitLevel> split,
-                           const KeptLayer::Content& content) {
+                           const KeptLayer::Content& content, const LayerImage& kept) {
     const PixelBox& frame = levels.front().shown;
     const PixelBox& inner = levels.back().content;
     return SplitShadows::current().draw(
         {frame.x, frame.y, frame.x + frame.width, frame.y + frame.height},
         {inner.x, inner.y, inner.x + inner.width, inner.y + inner.height}, fill, split,
-        [&](cairo_surface_t* image) { drawLayerContent(cairo_create(image), canvas, m, inner, content); });
+        [&](cairo_surface_t* image) { drawLayerContent(cairo_create(image), canvas, m, inner, content); },
+        [&](int width, int height) { return kept(CAIRO_FORMAT_ARGB32, width, height); });
 }
 
-// A clear ARGB image of `width` by `height` to compose a stage in: a new one for a stage kept, else one
-// of the images kept for the thread (`scratch` holds it in use), so that a drawing that keeps no stage
-// faults no fresh pages in for them.
-cairo_surface_t* clearStage(int width, int height, std::deque<SplitShadows::Stage>* scratch) {
+// A clear ARGB image of `width` by `height` to compose a stage in: one the layer keeps for a stage kept,
+// else one of the images kept for the thread (`scratch` holds it in use), so that a drawing that keeps
+// no stage faults no fresh pages in for them.
+cairo_surface_t* clearStage(int width, int height, std::deque<SplitShadows::Stage>* scratch,
+                            const LayerImage& kept) {
     if (!scratch) {
-        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        return kept(CAIRO_FORMAT_ARGB32, width, height);
     }
     return cairo_surface_reference(scratch->emplace_back(width, height, CAIRO_FORMAT_ARGB32).cleared());
 }
 
-// The shadowed drawing of `levels` over `content`, drawn anew, with the stages and masks it was
-// composited from when `keepsStages`, else with its image alone, the stages composed in images kept
-// for the thread; none when the drawing stopped (DrawingStop) in its content or between its levels,
-// what it blurred by then kept with the blurred masks.
+// The shadowed drawing of `levels` over `content`, drawn anew into the images `kept` gives, with the
+// stages and masks it was composited from when `keepsStages`, else with its image alone, the stages
+// composed in images kept for the thread; none when the drawing stopped (DrawingStop) in its content or
+// between its levels, what it blurred by then kept with the blurred masks.
 std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_matrix_t& m,
                                             std::span<const ShadowLevel> levels, DrawingRecord now,
                                             std::size_t contentBegin, const KeptLayer::Content& content,
-                                            bool keepsStages) {
+                                            bool keepsStages, const LayerImage& kept) {
     std::deque<SplitShadows::Stage> scratch;
     std::deque<SplitShadows::Stage>* const composedIn = keepsStages ? nullptr : &scratch;
     const PixelBox& inner = levels.back().content;
-    std::vector<cairo_surface_t*> stages{clearStage(inner.width, inner.height, composedIn)};
+    std::vector<cairo_surface_t*> stages{clearStage(inner.width, inner.height, composedIn, kept)};
     drawLayerContent(cairo_create(stages.front()), canvas, m, inner, content);
     std::vector<cairo_surface_t*> masks;
     const auto dropAll = [&] {
@@ -462,9 +467,8 @@ std::shared_ptr<KeptPixels> drawnWithStages(const Canvas& canvas, const cairo_ma
             dropAll();
             return nullptr;
         }
-        image = i > 0 ? clearStage(levels[i].shown.width, levels[i].shown.height, composedIn)
-                      : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, levels[i].shown.width,
-                                                   levels[i].shown.height);
+        image = i > 0 ? clearStage(levels[i].shown.width, levels[i].shown.height, composedIn, kept)
+                      : kept(CAIRO_FORMAT_ARGB32, levels[i].shown.width, levels[i].shown.height);
         masks.push_back(blurredWhole(stages.back(), sourceBox, m, levels[i]));
         compositeShadowed(image, stages.back(), sourceBox, m, levels[i], std::nullopt, masks.back());
         if (i > 0) {
@@ -573,6 +577,22 @@ bool KeptLayer::drawWithShadows(Canvas& canvas, std::span<const Shadow> shadows,
     return true;
 }
 
+// The layer that left the cache goes with the drawing before it; a copy of the kept one's pixels holds
+// its images too, so it goes before they are drawn into.
+std::function<cairo_surface_t*(int, int, int)>
+KeptLayer::drawnAnewIn(KeptPart& part, std::optional<KeptPart::RedrawFrom>& from,
+                       std::shared_ptr<KeptPixels>& leaving) {
+    if (from) {
+        if (std::shared_ptr<KeptPixels> left = from->takeLeaving()) {
+            leaving = std::move(left);
+        }
+        from.reset();
+    }
+    return [&part, &leaving](int format, int width, int height) {
+        return part.imageToDrawAnew(leaving, format, width, height);
+    };
+}
+
 void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_t& m,
                              std::span<const ShadowLevel> levels, const PixelBox& recordedFrom,
                              DrawingRecord now, std::size_t contentBegin, const Content& content,
@@ -585,6 +605,13 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
     if (held != KeptPart::Held::no) {
         return;
     }
+    // What the part makes for this drawing, however it ends.
+    struct Made {
+        KeptPart& part;
+        int& made;
+        const int before = part.imagesMade();
+        ~Made() { made += part.imagesMade() - before; }
+    } const counted{part, imagesMade_};
     const PixelBox& inner = levels.back().content;
     // The record's rows are the drawing's, from its own corner; a tile's content box is cut from it.
     const int fromRecord = static_cast<int>(recordedFrom.y - inner.y);
@@ -651,8 +678,8 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
     } else if (const std::shared_ptr<KeptPixels>& kept = part.pixels();
                kept && kept->contentBegin == contentBegin && now.sameStart(kept->record, contentBegin)) {
         // A drawing whose content changes keeps its stages, to draw the next change in part.
-        std::shared_ptr<KeptPixels> drawn =
-            drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content, true);
+        std::shared_ptr<KeptPixels> drawn = drawnWithStages(canvas, m, levels, std::move(now), contentBegin,
+                                                            content, true, drawnAnewIn(part, from, leaving));
         if (!drawn) {
             return; // stopped: the drawing gives the layer up
         }
@@ -661,12 +688,13 @@ void KeptLayer::drawShadowed(KeptPart& part, Canvas& canvas, const cairo_matrix_
                fill && splitPays(*fill, m, levels) && (split = splitLevelsOf(m, levels))) {
         // Drawn anew with no change of content to follow: only the layer's image is kept, made from its
         // fill's masks (SplitShadows).
-        cairo_surface_t* image = drawSplit(canvas, m, levels, *fill, *split, content);
+        cairo_surface_t* image =
+            drawSplit(canvas, m, levels, *fill, *split, content, drawnAnewIn(part, from, leaving));
         cairo_surface_set_device_scale(image, m.xx, m.yy);
         part.keep(std::make_shared<KeptPixels>(std::move(now), contentBegin, image));
     } else {
-        std::shared_ptr<KeptPixels> drawn =
-            drawnWithStages(canvas, m, levels, std::move(now), contentBegin, content, false);
+        std::shared_ptr<KeptPixels> drawn = drawnWithStages(canvas, m, levels, std::move(now), contentBegin,
+                                                            content, false, drawnAnewIn(part, from, leaving));
         if (!drawn) {
             return; // stopped: the drawing gives the layer up
         }

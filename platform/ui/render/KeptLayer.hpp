@@ -37,7 +37,9 @@ struct ShadowLevel;
 // Drawn anew or kept, whole or in tiles, the pixels are the same. A shadowed drawing of a translucent
 // fill kept whole is made anew from its fill's masks, keeping no stage, unless its content changed from
 // one frame to the next (SplitShadows); any other drawn anew that keeps no stage composes its stages in
-// the images SplitShadows keeps for the thread: only its image and its masks take fresh memory. A
+// the images SplitShadows keeps for the thread: only its image and its masks take fresh memory, and its
+// image none where the drawing it replaces has one of its size that no one else holds (a scene's step
+// drawn anew draws into the image of the step before). A
 // drawing not kept here may have been drawn before elsewhere (LayerCache). A blur too small to move a
 // pixel keeps the drawing as it is: a change of part of it draws that part alone (Damage), as a window
 // does.
@@ -77,6 +79,9 @@ public:
     int redraws() const { return redraws_; }
     // How many of those drew only the part that changed.
     int redrawsInPart() const { return redrawsInPart_; }
+    // How many images its shadowed drawings made anew (KeptPart::imagesMade): drawn anew, not into the
+    // images of the drawing they replaced, or copied, not into a spare image.
+    int imagesMade() const { return imagesMade_; }
     // How many tiles it holds: none while it holds its drawing whole.
     std::size_t tilesHeld() const { return tiles_.size(); }
     // How many layers, or tiles of one, this thread drew anew, whole or in part, since it started.
@@ -95,10 +100,18 @@ private:
                       std::size_t contentBegin, const Content& content,
                       const std::optional<TranslucentFill>& fill);
 
+    // What a drawing anew into `part` makes its images with: those of the drawing it replaces, where
+    // they are of the same sizes and the part alone holds them (KeptPart::imageToDrawAnew). `from` and
+    // `leaving` are what KeptPart::toRedraw gave and left.
+    std::function<cairo_surface_t*(int, int, int)> drawnAnewIn(KeptPart& part,
+                                                               std::optional<KeptPart::RedrawFrom>& from,
+                                                               std::shared_ptr<KeptPixels>& leaving);
+
     KeptPart whole_;                // the drawing over its shadow, or its blur
     std::map<int, KeptPart> tiles_; // by their place from the top (LayerTiles)
     int redraws_ = 0;
     int redrawsInPart_ = 0;
+    int imagesMade_ = 0;
 };
 
 } // namespace marlet::platform::ui

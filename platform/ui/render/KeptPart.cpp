@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -13,16 +14,6 @@
 namespace marlet::platform::ui {
 
 namespace {
-
-// A surface to write into that no one else holds: `surface` itself, or a copy of it.
-cairo_surface_t* ownedSurface(cairo_surface_t* surface) {
-    if (cairo_surface_get_reference_count(surface) == 1) {
-        return surface;
-    }
-    cairo_surface_t* copy = copyOfImage(surface);
-    cairo_surface_destroy(surface);
-    return copy;
-}
 
 // The layer's images in one order, their places: the image, its stages, its masks.
 cairo_surface_t*& imageAt(KeptPixels& layer, std::size_t place) {
@@ -62,7 +53,7 @@ void KeptPart::keep(std::shared_ptr<KeptPixels> layer) {
     if (layer == kept_) {
         return;
     }
-    before_.reset();
+    forgetBefore();
     std::shared_ptr<KeptPixels> before = std::exchange(kept_, std::move(layer));
     previous_ = std::exchange(keepsPrevious_, false) ? before : nullptr;
     if (before && LayerCache::exists()) {
@@ -72,7 +63,7 @@ void KeptPart::keep(std::shared_ptr<KeptPixels> layer) {
 
 // What it drew over belongs to the layer that goes; the layers it gave way from stay as they were.
 void KeptPart::discard() {
-    before_.reset();
+    forgetBefore();
     std::shared_ptr<KeptPixels> layer = std::exchange(kept_, nullptr);
     if (layer && layer->cached && LayerCache::exists()) {
         LayerCache::current().letGo(std::move(layer));
@@ -83,6 +74,27 @@ bool KeptPart::holdsAlone() const {
     return kept_ && kept_.use_count() == (kept_->cached ? 2 : 1);
 }
 
+cairo_surface_t* KeptPart::copyToDrawInto(cairo_surface_t* image) {
+    LayerCache& cache = LayerCache::current();
+    const std::uint64_t made = cache.imagesMade();
+    cairo_surface_t* copy = cache.copyOf(image);
+    imagesMade_ += static_cast<int>(cache.imagesMade() - made);
+    return copy;
+}
+
+// Each frame of a drawing changed in part keeps the frame before: the images it kept whole are the size
+// the next frame keeps whole again.
+void KeptPart::forgetBefore() {
+    if (before_ && kept_ && LayerCache::exists()) {
+        for (std::size_t place = 0; place < 1 + kept_->stages.size() + kept_->masks.size(); ++place) {
+            if (cairo_surface_t* whole = before_->releaseWhole(place)) {
+                LayerCache::current().spare(whole);
+            }
+        }
+    }
+    before_.reset();
+}
+
 void KeptPart::RedrawFrom::draws(DrawingRecord now) {
     if (inPlace_) {
         // Its own again: no longer one given way from, nor listed under the record it held.
@@ -91,6 +103,7 @@ void KeptPart::RedrawFrom::draws(DrawingRecord now) {
         if (!part.givenWay_.empty() && part.givenWay_.back().lock() == layer) {
             part.givenWay_.pop_back();
         }
+        part.forgetBefore();
         part.before_.emplace(std::move(layer->record));
         drawn = &part.before_->record();
     } else if (givenWayFrom_) {
@@ -105,7 +118,12 @@ void KeptPart::RedrawFrom::draws(DrawingRecord now) {
 // back is a swap of images.
 void KeptPart::RedrawFrom::writes(cairo_surface_t*& image, const Damage& rows) const {
     if (!inPlace_ || !inPlace_->before_) {
-        image = ownedSurface(image);
+        // One no one else holds is its own: drawn into as it is.
+        if (cairo_surface_get_reference_count(image) > 1) {
+            cairo_surface_t* shared = image;
+            image = owner_->copyToDrawInto(shared);
+            cairo_surface_destroy(shared);
+        }
         return;
     }
     DrawnOver& over = *inPlace_->before_;
@@ -115,11 +133,11 @@ void KeptPart::RedrawFrom::writes(cairo_surface_t*& image, const Damage& rows) c
     }
     if (cairo_surface_get_reference_count(image) > 1) {
         cairo_surface_t* shared = image;
-        image = copyOfImage(shared);
+        image = owner_->copyToDrawInto(shared);
         over.keepWhole(place, shared);
     } else if (const int height = cairo_image_surface_get_height(image);
                2 * over.rowsWith(place, rows, height) > height) {
-        over.keepWhole(place, copyOfImage(image));
+        over.keepWhole(place, owner_->copyToDrawInto(image));
     } else {
         over.keepRows(place, image, rows);
     }
@@ -168,6 +186,54 @@ KeptPart::Held KeptPart::holds(const DrawingRecord& record, std::shared_ptr<Kept
     return Held::no;
 }
 
+std::shared_ptr<KeptPixels> KeptPart::RedrawFrom::takeLeaving() {
+    return inPlace_ || givenWayFrom_ ? nullptr : std::move(layer);
+}
+
+namespace {
+
+// Whether `image` is of the format and size asked, and no one else holds it.
+bool fitsAlone(cairo_surface_t* image, int format, int width, int height) {
+    return image && cairo_surface_get_reference_count(image) == 1 &&
+           cairo_image_surface_get_format(image) == static_cast<cairo_format_t>(format) &&
+           cairo_image_surface_get_width(image) == width && cairo_image_surface_get_height(image) == height;
+}
+
+// The image taken from the layer, cleared, one of its pixels one of the device's.
+cairo_surface_t* takenCleared(KeptPixels& layer) {
+    cairo_surface_t* image = std::exchange(layer.image, nullptr);
+    cairo_surface_set_device_scale(image, 1, 1);
+    clearImage(image);
+    return image;
+}
+
+} // namespace
+
+// The kept layer so drawn into is what the drawing anew replaces: kept in the cache, it would hold a
+// second set of the drawing's images for a step the drawing left.
+cairo_surface_t* KeptPart::imageToDrawAnew(std::shared_ptr<KeptPixels>& leaving, int format, int width,
+                                           int height) {
+    if (leaving && leaving.use_count() == 1 && fitsAlone(leaving->image, format, width, height)) {
+        cairo_surface_t* image = takenCleared(*leaving);
+        leaving.reset();
+        return image;
+    }
+    if (holdsAlone() && fitsAlone(kept_->image, format, width, height)) {
+        LayerCache::current().remove(kept_);
+        std::erase_if(givenWay_,
+                      [this](const std::weak_ptr<KeptPixels>& given) { return given.lock() == kept_; });
+        forgetBefore();
+        cairo_surface_t* image = takenCleared(*kept_);
+        kept_.reset();
+        return image;
+    }
+    LayerCache& cache = LayerCache::current();
+    const std::uint64_t made = cache.imagesMade();
+    cairo_surface_t* image = cache.image(format, width, height);
+    imagesMade_ += static_cast<int>(cache.imagesMade() - made);
+    return image;
+}
+
 // The one of the two that changes fewer rows is drawn into. The kept layer is drawn into in place where
 // the change leaves most of its rows as they were; where it changes most of them, a copy is drawn into
 // and the layer given way from stays in the cache, as one drawn anew would, for a view that goes
@@ -187,14 +253,42 @@ std::optional<KeptPart::RedrawFrom> KeptPart::toRedraw(const DrawingRecord& now,
     const bool fromKept = drawsAlike(kept_);
     if (drawsAlike(leaving) && (!fromKept || changedRows(*leaving) <= changedRows(*kept_))) {
         const DrawingRecord* drawn = &leaving->record;
-        return RedrawFrom{std::exchange(leaving, nullptr), drawn, nullptr};
+        return RedrawFrom{std::exchange(leaving, nullptr), drawn, this, nullptr};
+    }
+    // Else drawn anew, or into a copy of the kept layer: a layer drawn alike that it gave way from, or
+    // holds as the drawing before, and no view holds (a scene that goes round its steps) is drawn into
+    // instead, and the kept one becomes the drawing before.
+    std::shared_ptr<KeptPixels> alike;
+    auto consider = [&](std::shared_ptr<KeptPixels> layer, long holders) {
+        // Held by the cache and here alone.
+        if (layer && layer != kept_ && layer.use_count() == holders + (layer->cached ? 1 : 0) &&
+            drawsAlike(layer) && (!alike || changedRows(*layer) < changedRows(*alike))) {
+            alike = std::move(layer);
+        }
+    };
+    for (const std::weak_ptr<KeptPixels>& given : givenWay_) {
+        consider(given.lock(), 1);
+    }
+    consider(previous_, 2);
+    cairo_surface_t* drawing = fromKept && kept_->stages.empty() ? kept_->image
+                               : fromKept                        ? kept_->stages.front()
+                                                                 : nullptr;
+    if (fromKept && holdsAlone() && 2 * changedRows(*kept_) <= cairo_image_surface_get_height(drawing)) {
+        return RedrawFrom{kept_, &kept_->record, this, this};
+    }
+    if (alike) {
+        LayerCache::current().remove(alike);
+        std::erase_if(givenWay_,
+                      [&alike](const std::weak_ptr<KeptPixels>& given) { return given.lock() == alike; });
+        if (alike == previous_) {
+            previous_.reset();
+        }
+        keepsPrevious_ = true;
+        const DrawingRecord* drawn = &alike->record;
+        return RedrawFrom{std::move(alike), drawn, this, nullptr};
     }
     if (!fromKept) {
         return std::nullopt;
-    }
-    cairo_surface_t* drawing = kept_->stages.empty() ? kept_->image : kept_->stages.front();
-    if (holdsAlone() && 2 * changedRows(*kept_) <= cairo_image_surface_get_height(drawing)) {
-        return RedrawFrom{kept_, &kept_->record, this};
     }
     std::vector<cairo_surface_t*> stages;
     for (cairo_surface_t* stage : kept_->stages) {
@@ -207,7 +301,7 @@ std::optional<KeptPart::RedrawFrom> KeptPart::toRedraw(const DrawingRecord& now,
     return RedrawFrom{std::make_shared<KeptPixels>(DrawingRecord(), contentBegin,
                                                    cairo_surface_reference(kept_->image), std::move(stages),
                                                    std::move(masks)),
-                      &kept_->record, nullptr, this};
+                      &kept_->record, this, nullptr, this};
 }
 
 } // namespace marlet::platform::ui

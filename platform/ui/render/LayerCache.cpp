@@ -2,8 +2,12 @@
 
 #include "platform/ui/Bitmap.hpp"
 
+#include <algorithm>
 #include <cairo.h>
+#include <cstring>
+#include <numeric>
 #include <unordered_map>
+#include <utility>
 
 namespace marlet::platform::ui {
 namespace {
@@ -106,7 +110,7 @@ void LayerCache::letGo(std::shared_ptr<KeptPixels> layer) {
 
 std::size_t LayerCache::bytes() const {
     DrawnImages drawn;
-    return aloneIn(order_, drawn);
+    return aloneIn(order_, drawn) + spareBytes();
 }
 
 // A layer a view still holds costs the cache nothing: letting it go frees no memory, and only loses
@@ -172,6 +176,79 @@ void LayerCache::clear() {
     }
     byHash_.clear();
     order_.clear();
+    for (cairo_surface_t* image : std::exchange(spares_, {})) {
+        cairo_surface_destroy(image);
+    }
+}
+
+std::size_t LayerCache::spareBytes() const {
+    return std::accumulate(spares_.begin(), spares_.end(), std::size_t{0},
+                           [](std::size_t sum, cairo_surface_t* image) { return sum + bytesOfImage(image); });
+}
+
+// The oldest spare images go first to make room for a newer one.
+void LayerCache::spare(cairo_surface_t* image) {
+    const std::size_t bytes = bytesOfImage(image);
+    if (cairo_surface_get_reference_count(image) != 1 || bytes > mostSpareBytes) {
+        cairo_surface_destroy(image);
+        return;
+    }
+    std::size_t held = spareBytes();
+    while (held + bytes > mostSpareBytes) {
+        held -= bytesOfImage(spares_.front());
+        cairo_surface_destroy(spares_.front());
+        spares_.erase(spares_.begin());
+    }
+    spares_.push_back(image);
+}
+
+cairo_surface_t* LayerCache::takeSpare(int format, int width, int height) {
+    const auto it = std::find_if(spares_.rbegin(), spares_.rend(), [&](cairo_surface_t* spare) {
+        return cairo_image_surface_get_format(spare) == static_cast<cairo_format_t>(format) &&
+               cairo_image_surface_get_width(spare) == width &&
+               cairo_image_surface_get_height(spare) == height;
+    });
+    if (it == spares_.rend()) {
+        return nullptr;
+    }
+    cairo_surface_t* spare = *it;
+    spares_.erase(std::next(it).base());
+    cairo_surface_set_device_scale(spare, 1, 1);
+    return spare;
+}
+
+cairo_surface_t* LayerCache::image(int format, int width, int height) {
+    cairo_surface_t* spare = takeSpare(format, width, height);
+    if (!spare) {
+        ++imagesMade_;
+        return cairo_image_surface_create(static_cast<cairo_format_t>(format), width, height);
+    }
+    clearImage(spare);
+    return spare;
+}
+
+cairo_surface_t* LayerCache::copyOf(cairo_surface_t* image) {
+    const int format = cairo_image_surface_get_format(image);
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    cairo_surface_t* spare = takeSpare(format, width, height);
+    if (!spare || cairo_image_surface_get_stride(spare) != cairo_image_surface_get_stride(image)) {
+        if (spare) {
+            cairo_surface_destroy(spare);
+        }
+        ++imagesMade_;
+        return copyOfImage(image);
+    }
+    cairo_surface_flush(image);
+    cairo_surface_flush(spare);
+    std::memcpy(cairo_image_surface_get_data(spare), cairo_image_surface_get_data(image),
+                static_cast<std::size_t>(cairo_image_surface_get_stride(image)) *
+                    static_cast<std::size_t>(height));
+    cairo_surface_mark_dirty(spare);
+    double scaleX = 1, scaleY = 1;
+    cairo_surface_get_device_scale(image, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(spare, scaleX, scaleY);
+    return spare;
 }
 
 } // namespace marlet::platform::ui

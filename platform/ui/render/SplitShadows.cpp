@@ -1,5 +1,6 @@
 #include "platform/ui/render/SplitShadows.hpp"
 
+#include "platform/ui/Bitmap.hpp"
 #include "platform/ui/render/Blur.hpp"
 #include "platform/ui/render/ShadowPatches.hpp"
 
@@ -243,14 +244,6 @@ void maskOf(cairo_surface_t* stage, const FillStack* stack, std::size_t level, c
     }
 }
 
-// Clears an image as a new one is clear: Cairo then draws into it as into a new one.
-void clearWhole(cairo_surface_t* image) {
-    cairo_t* cr = cairo_create(image);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-}
-
 // Composites into `target` (clear, of the frame) the level's shadow under `source`, as KeptLayer
 // composites a level into its image: the colour through `mask` (an A8 image of the mask box), moved
 // by the offset, and the source over it.
@@ -318,7 +311,7 @@ SplitShadows::Stage::Stage(int width, int height, int format) {
 }
 
 cairo_surface_t* SplitShadows::Stage::cleared() const {
-    clearWhole(image_);
+    clearImage(image_);
     return image_;
 }
 
@@ -359,19 +352,20 @@ std::size_t SplitShadows::bytes() const {
 // level's differs from the fill's own.
 cairo_surface_t* SplitShadows::draw(const DeviceBox& frameBox, const DeviceBox& innerBox,
                                     const TranslucentFill& fill, std::span<const SplitLevel> levels,
-                                    const std::function<void(cairo_surface_t*)>& drawContent) {
+                                    const std::function<void(cairo_surface_t*)>& drawContent,
+                                    const std::function<cairo_surface_t*(int, int)>& newImage) {
     const Box frame = boxOf(frameBox), inner = boxOf(innerBox);
     const Stage first(frame.width(), frame.height(), CAIRO_FORMAT_ARGB32);
     const Stage second(frame.width(), frame.height(), CAIRO_FORMAT_ARGB32);
     cairo_surface_t* source = first.image();
-    clearWhole(source);
+    clearImage(source);
     {
         const int stride = cairo_image_surface_get_stride(source);
         cairo_surface_t* content = cairo_image_surface_create_for_data(
             cairo_image_surface_get_data(source) + static_cast<std::ptrdiff_t>(inner.y0 - frame.y0) * stride +
                 4 * static_cast<std::ptrdiff_t>(inner.x0 - frame.x0),
             CAIRO_FORMAT_ARGB32, inner.width(), inner.height(), stride);
-        clearWhole(content);
+        clearImage(content);
         drawContent(content);
         cairo_surface_flush(content);
         cairo_surface_destroy(content);
@@ -391,12 +385,11 @@ cairo_surface_t* SplitShadows::draw(const DeviceBox& frameBox, const DeviceBox& 
             stack ? windowsOf(source, *stack, i, levels[i]) : std::nullopt;
         maskOf(source, stack ? &*stack : nullptr, i, levels[i], windows, maskImage.image());
         levelsSplit_ += windows ? 1 : 0;
-        cairo_surface_t* target =
-            i + 1 == levels.size()
-                ? (image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, frame.width(), frame.height()))
-                : (source == first.image() ? second.image() : first.image());
+        cairo_surface_t* target = i + 1 == levels.size()
+                                      ? (image = newImage(frame.width(), frame.height()))
+                                      : (source == first.image() ? second.image() : first.image());
         if (target != image) {
-            clearWhole(target);
+            clearImage(target);
         }
         compositeLevel(target, source, levels[i], maskImage.image());
         source = target;

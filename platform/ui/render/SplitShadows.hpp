@@ -67,10 +67,11 @@ public:
     // frame's (the outermost shadow's shown box, whole device pixels), holding the content `draw` draws
     // into a clear ARGB image of the innermost's content box `inner` (as a layer draws it), with each of
     // `levels` (from the frame's corner) composited under it, whose translucent fill is `fill` (device
-    // pixels). A new image, one of its pixels one of the device's.
+    // pixels). The image `image` gives of the frame's size, clear, one of its pixels one of the device's.
     cairo_surface_t* draw(const DeviceBox& frame, const DeviceBox& inner, const TranslucentFill& fill,
                           std::span<const SplitLevel> levels,
-                          const std::function<void(cairo_surface_t*)>& draw);
+                          const std::function<void(cairo_surface_t*)>& draw,
+                          const std::function<cairo_surface_t*(int width, int height)>& image);
 
     // Whether a drawing's image is made sooner so: whether what it draws besides its fill and edge,
     // grown by how far the innermost shadow's blur reaches, leaves most of that shadow's mask box

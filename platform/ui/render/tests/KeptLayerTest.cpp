@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,6 +152,7 @@ struct MovingCardLook {
     bool opacityBetween = false;
     bool insideABlurOfNothing = false; // the card's shadows drawn straight, in the blur's layer
     std::string plateText = "Hi";      // typed on an opaque plate inside the card
+    double width = 160;
     bool operator==(const MovingCardLook&) const = default;
 };
 
@@ -173,6 +175,7 @@ struct MovingCard {
                         .frame(120, 18, Alignment::leading())
                         .background(Shape::rectangle().fill(Color::white()))
                         .offset(20, 170)})
+                .frame(l.width, 220, Alignment::topLeading())
                 .background(Shape::roundedRectangle(12).fill(Color::white().opacity(0.6)))
                 .clipShape(Shape::roundedRectangle(12))
                 .overlay(Shape::roundedRectangle(12).strokeBorder(Color::hex(0x336699), {.lineWidth = 0.5}))
@@ -183,6 +186,14 @@ struct MovingCard {
     }
     View body() const { return card(look->get()); }
 };
+
+// Whether `picture` shows what a first drawing of the card as `look` shows, with nothing kept.
+bool showsAFirstDrawing(const Bitmap& picture, const MovingCardLook& look, Size size) {
+    LayerCache::current().clear();
+    Published<MovingCardLook> freshLook{look};
+    ImageRenderer fresh(MovingCard{&freshLook});
+    return samePixels(picture, fresh.render(size, 2, Color::white()));
+}
 
 // A card drawn anew that keeps no stage (its first drawing) composes its stages in the images kept for
 // the thread, cleared for each: a page of such cards drawn anew with another text takes no more of them
@@ -299,11 +310,70 @@ TEST_F(KeptLayerTest, ACardDrawnInPartGoesBackToTheDrawingBeforeWithoutDrawingIt
         EXPECT_LE(LayerCache::current().size(), 3u) << "the dot at " << f.dotY << ": no copy given way";
     }
     for (const auto& [frameLook, picture] : shown) {
+        EXPECT_TRUE(showsAFirstDrawing(picture, frameLook, size)) << "the dot at " << frameLook.dotY;
+    }
+}
+
+// A card drawn anew in the sizes of the drawing it replaces (its first change, which keeps the stages
+// it composes from then on) draws into that drawing's image, cleared, making only the two stages; drawn
+// anew in another size, it makes every image a first drawing of it makes. Either way it shows what a
+// first drawing shows.
+TEST_F(KeptLayerTest, ACardDrawnAnewInTheSizesOfItsDrawingBeforeDrawsIntoItsImage) {
+    constexpr Size size{260, 290};
+    struct Case {
+        const char* name;
+        std::function<void(MovingCardLook&)> change;
+        std::optional<int> imagesMade; // else as many as a first drawing makes
+    };
+    const Case cases[] = {
+        {"the dot moved", [](MovingCardLook& l) { l.dotY = 60; }, 2},
+        {"the card wider", [](MovingCardLook& l) { l.width = 200; }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        LayerCache::current().clear();
+        Published<MovingCardLook> look{MovingCardLook{}};
+        ImageRenderer playing(MovingCard{&look});
+        (void)playing.render(size, 2, Color::white());
+        Node* card = findByIdentifier(*playing.graph().root(), "card");
+        ASSERT_TRUE(card && card->keptLayer) << c.name;
+        const int before = card->keptLayer->imagesMade();
+        MovingCardLook changed = look.get();
+        c.change(changed);
+        look.set(changed);
+        const Bitmap shown = playing.render(size, 2, Color::white());
+
         LayerCache::current().clear(); // a first drawing, with nothing kept
-        Published<MovingCardLook> freshLook{frameLook};
+        Published<MovingCardLook> freshLook{changed};
         ImageRenderer fresh(MovingCard{&freshLook});
-        EXPECT_TRUE(samePixels(picture, fresh.render(size, 2, Color::white())))
-            << "the dot at " << frameLook.dotY;
+        EXPECT_TRUE(samePixels(shown, fresh.render(size, 2, Color::white()))) << c.name;
+        const int firstDrawing = findByIdentifier(*fresh.graph().root(), "card")->keptLayer->imagesMade();
+        EXPECT_GT(firstDrawing, 0);
+        EXPECT_EQ(card->keptLayer->imagesMade() - before, c.imagesMade.value_or(firstDrawing)) << c.name;
+    }
+}
+
+// A card that takes a layer from the cache (another view's drawing of the same card) after frames
+// drawn in part lets go of what it kept of the drawing before with its own layer: going back to that
+// drawing then shows it, not the rows kept of the other layer put over the one taken.
+TEST_F(KeptLayerTest, ACardThatTakesALayerFromTheCacheLetsGoOfTheDrawingBeforeItsOwn) {
+    constexpr Size size{220, 290};
+    LayerCache::current().clear();
+    {
+        Published<MovingCardLook> other{MovingCardLook{.dotY = 200}};
+        ImageRenderer elsewhere(MovingCard{&other});
+        (void)elsewhere.render(size, 2, Color::white()); // its layer goes to the cache with it
+    }
+    Published<MovingCardLook> look{MovingCardLook{}};
+    ImageRenderer playing(MovingCard{&look});
+    std::vector<std::pair<MovingCardLook, Bitmap>> shown;
+    for (const double dotY : {120.0, 130.0, 136.0, 200.0, 130.0}) {
+        MovingCardLook changed = look.get();
+        changed.dotY = dotY;
+        look.set(changed);
+        shown.emplace_back(changed, playing.render(size, 2, Color::white()).copy());
+    }
+    for (const auto& [frameLook, picture] : shown) {
+        EXPECT_TRUE(showsAFirstDrawing(picture, frameLook, size)) << "the dot at " << frameLook.dotY;
     }
 }
 

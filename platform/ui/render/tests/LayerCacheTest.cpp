@@ -449,5 +449,77 @@ TEST_F(LayerCacheTest, AnImageTwoLayersDrewCountsAsFreedOnlyWithTheLastOfThem) {
     cache.clear();
 }
 
+// An image a layer's drawing no longer needs is drawn into by the next image of its format and size a
+// layer makes, cleared, or copies, with the copy's pixels: no image is made for either; one of another
+// size or format is made anew, one another holds is not taken, the oldest go past the spares' budget,
+// and clearing the cache lets them all go.
+TEST_F(LayerCacheTest, AnImageALayerNoLongerNeedsIsDrawnIntoByTheNextOfItsSize) {
+    LayerCache& cache = LayerCache::current();
+    cache.clear();
+    auto painted = [](int format, int width, int height, double grey) {
+        cairo_surface_t* image =
+            cairo_image_surface_create(static_cast<cairo_format_t>(format), width, height);
+        cairo_t* cr = cairo_create(image);
+        cairo_set_source_rgba(cr, grey, grey, grey, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(image);
+        return image;
+    };
+    auto firstPixel = [](cairo_surface_t* image) {
+        cairo_surface_flush(image);
+        return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
+    };
+    cairo_surface_t* spare = painted(CAIRO_FORMAT_ARGB32, 300, 200, 1);
+    cairo_surface_set_device_scale(spare, 2, 2); // as a layer's image is kept
+    cache.spare(spare);
+    EXPECT_EQ(cache.spareBytes(), std::size_t{300} * 200 * 4);
+    const std::uint64_t made = cache.imagesMade();
+    cairo_surface_t* again = cache.image(CAIRO_FORMAT_ARGB32, 300, 200);
+    EXPECT_EQ(again, spare);
+    EXPECT_EQ(firstPixel(again), 0u) << "cleared as a new image is clear";
+    double scaleX = 0, scaleY = 0;
+    cairo_surface_get_device_scale(again, &scaleX, &scaleY);
+    EXPECT_EQ(scaleX, 1) << "one of its pixels one of the device's, as a new image's";
+    EXPECT_EQ(scaleY, 1);
+    EXPECT_EQ(cache.imagesMade(), made);
+    cache.spare(again);
+    cairo_surface_t* source = painted(CAIRO_FORMAT_ARGB32, 300, 200, 0.5);
+    cairo_surface_t* copy = cache.copyOf(source);
+    EXPECT_EQ(copy, spare);
+    EXPECT_EQ(firstPixel(copy), firstPixel(source));
+    EXPECT_EQ(cache.imagesMade(), made);
+
+    struct Case {
+        const char* name;
+        int format, width, height;
+    };
+    const Case others[] = {{"another width", CAIRO_FORMAT_ARGB32, 301, 200},
+                           {"another height", CAIRO_FORMAT_ARGB32, 300, 199},
+                           {"another format", CAIRO_FORMAT_A8, 300, 200}};
+    cache.spare(painted(CAIRO_FORMAT_ARGB32, 300, 200, 1));
+    for (const Case& c : others) {
+        const std::uint64_t before = cache.imagesMade();
+        cairo_surface_t* other = cache.image(c.format, c.width, c.height);
+        EXPECT_EQ(cache.imagesMade(), before + 1) << c.name;
+        EXPECT_EQ(cache.spareBytes(), std::size_t{300} * 200 * 4) << c.name << ": the spare stays";
+        cairo_surface_destroy(other);
+    }
+    cache.clear();
+    cache.spare(cairo_surface_reference(copy));
+    EXPECT_EQ(cache.spareBytes(), 0u) << "the copy, held here too, is not kept";
+
+    // Past the budget the oldest spare goes first.
+    const int rows = static_cast<int>(LayerCache::mostSpareBytes / (4 * 1024)) / 2 + 1;
+    cache.spare(painted(CAIRO_FORMAT_ARGB32, 1024, rows, 0));
+    cache.spare(painted(CAIRO_FORMAT_ARGB32, 1024, rows, 0));
+    EXPECT_EQ(cache.spareBytes(), std::size_t{1024} * static_cast<std::size_t>(rows) * 4);
+    EXPECT_EQ(cache.bytes(), cache.spareBytes());
+    cache.clear();
+    EXPECT_EQ(cache.spareBytes(), 0u);
+    cairo_surface_destroy(copy);
+    cairo_surface_destroy(source);
+}
+
 } // namespace
 } // namespace marlet::platform::ui

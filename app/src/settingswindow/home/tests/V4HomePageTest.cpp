@@ -12,6 +12,7 @@
 #include "platform/ui/ScrollView.hpp"
 #include "platform/ui/Stack.hpp"
 #include "platform/ui/render/BackingStore.hpp"
+#include "platform/ui/render/KeptLayer.hpp"
 #include "settings/home/V4HomeProbe.hpp"
 #include "settings/keys/V4ShortcutRecorderFocus.hpp"
 #include "settings/kit/V4PageFrame.hpp"
@@ -108,6 +109,48 @@ TEST_F(V4HomePageTest, APlayingStageDrawnWhereItChangedShowsWhatAWholeDrawingSho
         inPart += host->backing().lastDamage().rows(1280) < 1280 ? 1 : 0;
     }
     EXPECT_GT(inPart, 30) << "most frames draw only a part of the window";
+}
+
+// The playing stage keeps its images from one step to the next: its first change draws its shadowed
+// column into the image it held, and once its scene has played a round, the steps of the next round
+// draw into the images it holds, making none; the frames of each step show what the same views drawn
+// whole show.
+TEST_F(V4HomePageTest, APlayingStageDrawsItsStepsIntoTheImagesItHolds) {
+    auto host = showPage();
+    (void)host->render(2);
+    const std::vector<ui::Node*> layered = ui::findAll(
+        *shown(*host, "settings-home-stage"), [](const ui::Node& n) { return n.keptLayer != nullptr; });
+    ASSERT_FALSE(layered.empty());
+    ui::Node* column = layered.front(); // the outermost: the column under its two shadows
+    auto whole = [&] {
+        return ui::drawToBitmap(*host->graph().root(), host->contentSize(), 2,
+                                host->graph().environment().resolve(host->style().backgroundColor));
+    };
+    auto play = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            clock.advance(1 / 60.0);
+            host->layoutIfNeeded();
+            if (host->needsDisplay()) {
+                const ui::Bitmap drawn = host->render(2);
+                if (frame % 90 == 0) { // a step's first frame
+                    ASSERT_TRUE(drawn == whole()) << "frame " << frame;
+                }
+            }
+        }
+    };
+    play(60);
+    const int firstDrawing = column->keptLayer->imagesMade();
+    play(60);
+    // The first change keeps the stages it composes (the content and what the inner shadow composites)
+    // and draws into its image as it was; the frame after it draws into copies of the two blurred masks
+    // the thread keeps too.
+    EXPECT_EQ(column->keptLayer->imagesMade() - firstDrawing, 4);
+    play(12 * 60);
+    const int madeByThen = column->keptLayer->imagesMade();
+    const int drawnByThen = column->keptLayer->redraws();
+    play(11 * 60);
+    EXPECT_GT(column->keptLayer->redraws(), drawnByThen + 5) << "the next round's steps are drawn";
+    EXPECT_EQ(column->keptLayer->imagesMade(), madeByThen) << "into the images it holds";
 }
 
 TEST_F(V4HomePageTest, TheListLeavesOutWhatThisMacCannotOfferAndAHiddenChoiceShowsDictation) {
