@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -171,6 +172,101 @@ private:
 TEST_F(MonthlyStatsStoreTest, AFileWrittenByAnotherProgramLosesNoMonth) {
     MonthsUnderWriters months(*this);
     marlet::testing::runWriterTable(months, clock);
+}
+
+// Two copies of the app over one statistics file (a handover, the person launching twice), each its
+// own store as its own process has it, while another program holds the file open emptied and then
+// writes it back with a change of its own. Whatever the order in which the copies record and hold,
+// write and quit, the next launch finds every count each copy recorded in the file exactly once
+// (copy A's as quick actions, B's as quick replies, each step's a power of two so that a count lost
+// or doubled shows which), the records an older build held counted once too, and the other
+// program's change kept.
+TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecordOnce) {
+    const std::vector<std::vector<std::string>> orders = {
+        {"A launches", "B launches", "the file is held", "A holds", "B holds", "A quits", "B quits",
+         "the file settles"},
+        {"A launches", "B launches", "the file is held", "A holds", "B holds", "the file settles", "A quits",
+         "B quits"},
+        {"A launches", "B launches", "the file is held", "A holds", "B holds", "B quits", "the file settles",
+         "A writes", "A quits"},
+        {"A launches", "the file is held", "A holds", "B launches", "B holds", "A quits", "the file settles",
+         "B writes", "B quits"},
+        {"A launches", "the file is held", "A holds", "A quits", "B launches", "B holds", "the file settles",
+         "B quits"},
+        {"A launches", "the file is held", "A holds", "B launches", "the file settles", "B writes", "A writes",
+         "A quits", "B quits"},
+        {"A launches", "B launches", "the file is held", "B holds", "A holds", "B holds", "A holds", "B quits",
+         "A quits", "the file settles"},
+        {"A launches", "B launches", "the file is held", "A holds", "B holds", "the file settles",
+         "the file is held", "B holds", "A holds", "A quits", "B holds", "the file settles", "B quits"},
+        {"an older build held", "A launches", "B launches", "the file is held", "A holds", "B holds", "A quits",
+         "the file settles", "B quits"},
+        {"an older build held", "the file is held", "A launches", "B launches", "B holds", "B quits",
+         "A quits", "the file settles"},
+    };
+    const fs::path held = platform::SettledRead::heldChangesOf(file());
+    for (const auto& order : orders) {
+        std::string name;
+        for (const auto& step : order) {
+            name += (name.empty() ? "" : ", ") + step;
+        }
+        SCOPED_TRACE(name);
+        fs::remove_all(folder());
+        auto first = storeWith({{"2025-01", withQuickActions(50)}}, "2025-01");
+        first->write(); // the last good copy
+        first.reset();
+        marlet::testing::ForeignWriter writer;
+        std::string before; // the file as the other program read it
+        std::map<char, std::shared_ptr<MonthlyStatsStore>> copies;
+        std::map<char, std::int64_t> recorded{{'A', 0}, {'B', 0}};
+        std::int64_t olderBuild = 0;
+        int settled = 0;
+        for (std::size_t index = 0; index < order.size(); ++index) {
+            const std::string& step = order[index];
+            SCOPED_TRACE(step);
+            const char copy = step[0];
+            if (step == "the file is held") {
+                before = marlet::testing::readBack(file()).value();
+                ASSERT_TRUE(writer.hold(file()));
+            } else if (step == "the file settles") {
+                auto payload = MonthlyStatsPayload::decode(before).payload;
+                ++payload.months["2025-01"].quickActions;
+                ASSERT_TRUE(writer.writeHeld(payload.encode()) && writer.closeHeld());
+                ++settled;
+                clock.advance(4 * platform::SettledRead::quiet);
+            } else if (step == "an older build held") {
+                olderBuild = 3;
+                ASSERT_TRUE(Files::writeAtomically(
+                    held, R"([{"kind":"quickAction","flag":false,"month":"2025-03","day":2,"counts":[0,0,0],)"
+                          R"("seconds":[0,0,0],"optionalSeconds":null,"times":3}])"));
+            } else if (step.ends_with("launches")) {
+                copies[copy] = openStore();
+            } else if (step.ends_with("quits")) {
+                copies[copy]->write(); // the quit's flush
+                copies.erase(copy);
+            } else {
+                const std::int64_t count = std::int64_t{1} << index;
+                for (std::int64_t i = 0; i < count; ++i) {
+                    copy == 'A' ? copies[copy]->addQuickAction(date(2)) : copies[copy]->addQuickReply(date(2));
+                }
+                recorded[copy] += count;
+                copies[copy]->write();
+                EXPECT_EQ(Files::exists(held), step.ends_with("holds")) << "the order plays as it says";
+            }
+        }
+        ASSERT_TRUE(copies.empty());
+        auto launched = openStore();
+        clock.advance(MonthlyStatsStore::flushDelay);
+        launched->write();
+        const auto month = launched->snapshot(date(2), date(2)).record;
+        EXPECT_EQ(month.quickActions, recorded['A'] + olderBuild);
+        EXPECT_EQ(month.quickReplies, recorded['B']);
+        Json json = fileJson();
+        EXPECT_EQ(json["months"]["2025-03"]["quickActions"], recorded['A'] + olderBuild);
+        EXPECT_EQ(json["months"]["2025-03"]["quickReplies"], recorded['B']);
+        EXPECT_EQ(json["months"]["2025-01"]["quickActions"], 50 + settled) << "the other program's change";
+        EXPECT_FALSE(Files::exists(held));
+    }
 }
 
 TEST_F(MonthlyStatsStoreTest, AnOlderFileIsReadAndWrittenBackAsTheCurrentVersion) {
