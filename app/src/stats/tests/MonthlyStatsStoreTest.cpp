@@ -79,7 +79,9 @@ TEST_F(MonthlyStatsStoreTest, ChangesWithinTheDelayShareOneWriteAndALaterChangeM
 }
 
 // The statistics as the writer table plays them: each named number a month of its own, held as that
-// month's quick actions, one more than the number so that 0 is a month too.
+// month's quick actions, one more than the number so that 0 is a month too, and as a text correction
+// with each of its three counts a multiple of it, so that each count of a record held over a quit is
+// checked on the way back.
 class MonthlyStatsStoreTest::MonthsUnderWriters final : public marlet::testing::StoreUnderWriters {
 public:
     explicit MonthsUnderWriters(MonthlyStatsStoreTest& test) : test_(test) {}
@@ -89,7 +91,10 @@ public:
         MonthlyStatsPayload payload;
         payload.firstTrackedMonth = "2025-01";
         for (const auto& [name, value] : values) {
-            payload.months[monthOf(name)] = withQuickActions(value + 1);
+            MonthlyStatsMonth& month = payload.months[monthOf(name)] = withQuickActions(value + 1);
+            month.measuredPunctuationCorrections = value + 1;
+            month.measuredCaseCorrections = 2 * (value + 1);
+            month.measuredTypoCorrections = 3 * (value + 1);
         }
         return payload.encode();
     }
@@ -110,6 +115,7 @@ public:
         for (int i = 0; i <= value; ++i) {
             store_->addQuickAction(dateOf(name));
         }
+        store_->recordTextCorrection(value + 1, 2 * (value + 1), 3 * (value + 1), dateOf(name));
         store_->write();
         if (unreadableLines() > unreadableAtLaunch_) {
             return Kept::refused;
@@ -119,8 +125,7 @@ public:
     bool quits() const override { return true; }
     void quit() override { store_.reset(); }
     std::optional<int> held(const std::string& name) override {
-        auto count = store_->snapshot(dateOf(name), dateOf(name)).record.quickActions;
-        return count > 0 ? std::optional(static_cast<int>(count - 1)) : std::nullopt;
+        return valueOf(store_->snapshot(dateOf(name), dateOf(name)).record);
     }
     bool readAgain() override { return false; }
     std::optional<marlet::testing::StoredValues> stored() const override {
@@ -132,7 +137,7 @@ public:
         for (const auto& name : {"earlier", "kept", "gone", "theirs", "mine"}) {
             if (auto month = decoded.payload.months.find(monthOf(name));
                 month != decoded.payload.months.end()) {
-                values.emplace(name, static_cast<int>(month->second.quickActions - 1));
+                values.emplace(name, valueOf(month->second).value_or(-1));
             }
         }
         return values;
@@ -140,6 +145,17 @@ public:
     int notices() const override { return static_cast<int>(damagedLines() - noticesBefore_); }
 
 private:
+    // The number a month holds; 1000 more when its correction counts are not its multiples.
+    static std::optional<int> valueOf(const MonthlyStatsMonth& month) {
+        const std::int64_t times = month.quickActions;
+        if (times == 0) {
+            return std::nullopt;
+        }
+        const bool counts = month.measuredPunctuationCorrections == times &&
+                            month.measuredCaseCorrections == 2 * times &&
+                            month.measuredTypoCorrections == 3 * times;
+        return static_cast<int>(times - 1) + (counts ? 0 : 1000);
+    }
     static std::string monthOf(const std::string& name) {
         const char* months[] = {"2025-01", "2025-02", "2025-03", "2025-04", "2025-06"};
         const char* names[] = {"earlier", "kept", "theirs", "mine", "gone"};
