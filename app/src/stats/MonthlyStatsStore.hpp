@@ -195,8 +195,8 @@ private:
     // fileKept_.
     mutable std::mutex lock_;
     Payload payload_;
-    Payload base_;                  // the months of the file as last taken, which payload_ lays over
-    std::vector<Recorded> unsaved_; // applied to payload_, not yet in the file
+    Payload base_;                   // the months of the file as last taken, which payload_ lays over
+    std::vector<Recorded> unsaved_;  // applied to payload_, not yet in the file
     std::vector<HeldRecord> others_; // held beside the file by other copies, applied to payload_ first
     std::int64_t lastSerial_ = 0;
     bool flushScheduled_ = false;

@@ -400,7 +400,8 @@ std::optional<MonthlyStatsStore::Recorded> MonthlyStatsStore::Recorded::fromJson
     return recorded;
 }
 
-std::optional<std::vector<MonthlyStatsStore::HeldRecord>> MonthlyStatsStore::heldRecordsOf(std::string_view text) {
+std::optional<std::vector<MonthlyStatsStore::HeldRecord>>
+MonthlyStatsStore::heldRecordsOf(std::string_view text) {
     auto list = platform::parseJson(text);
     if (!list || !list->is_array()) {
         return std::nullopt;

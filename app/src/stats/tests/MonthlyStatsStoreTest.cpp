@@ -209,14 +209,14 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
          "B writes", "B quits"},
         {"A launches", "the file is held", "A holds", "A quits", "B launches", "B holds", "the file settles",
          "B quits"},
-        {"A launches", "the file is held", "A holds", "B launches", "the file settles", "B writes", "A writes",
-         "A quits", "B quits"},
-        {"A launches", "B launches", "the file is held", "B holds", "A holds", "B holds", "A holds", "B quits",
-         "A quits", "the file settles"},
+        {"A launches", "the file is held", "A holds", "B launches", "the file settles", "B writes",
+         "A writes", "A quits", "B quits"},
+        {"A launches", "B launches", "the file is held", "B holds", "A holds", "B holds", "A holds",
+         "B quits", "A quits", "the file settles"},
         {"A launches", "B launches", "the file is held", "A holds", "B holds", "the file settles",
          "the file is held", "B holds", "A holds", "A quits", "B holds", "the file settles", "B quits"},
-        {"an older build held", "A launches", "B launches", "the file is held", "A holds", "B holds", "A quits",
-         "the file settles", "B quits"},
+        {"an older build held", "A launches", "B launches", "the file is held", "A holds", "B holds",
+         "A quits", "the file settles", "B quits"},
         {"an older build held", "the file is held", "A launches", "B launches", "B holds", "B quits",
          "A quits", "the file settles"},
     };
@@ -263,7 +263,8 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
             } else {
                 const std::int64_t count = std::int64_t{1} << index;
                 for (std::int64_t i = 0; i < count; ++i) {
-                    copy == 'A' ? copies[copy]->addQuickAction(date(2)) : copies[copy]->addQuickReply(date(2));
+                    copy == 'A' ? copies[copy]->addQuickAction(date(2))
+                                : copies[copy]->addQuickReply(date(2));
                 }
                 recorded[copy] += count;
                 copies[copy]->write();
