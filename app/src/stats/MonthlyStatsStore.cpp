@@ -149,10 +149,10 @@ void MonthlyStatsStore::load() {
     if (auto held = onDisk_.held()) {
         others_ = heldRecordsOf(*held).value_or(std::vector<HeldRecord>{});
     }
-    (void)takeLocked(onDisk_.read(), true);
+    takeLocked(onDisk_.read(), true);
 }
 
-bool MonthlyStatsStore::takeLocked(const platform::SettledRead::Found& found, bool launching) {
+void MonthlyStatsStore::takeLocked(const platform::SettledRead::Found& found, bool launching) {
     using Base = platform::SettledRead::Answer::Base;
     using Changes = platform::SettledRead::Answer::Changes;
     const auto answer = platform::SettledRead::answer(found, launching);
@@ -182,7 +182,6 @@ bool MonthlyStatsStore::takeLocked(const platform::SettledRead::Found& found, bo
         keepFile("stats: monthly numbers unreadable (" + found.error->reason() +
                  ") — the file left as it is");
     }
-    return answer.base != Base::held;
 }
 
 void MonthlyStatsStore::replayLocked() {
@@ -200,7 +199,8 @@ void MonthlyStatsStore::replayLocked() {
     }
 }
 
-bool MonthlyStatsStore::takeHeldLocked(const std::optional<std::string>& text) {
+bool MonthlyStatsStore::takeHeldLocked(const std::optional<std::string>& text,
+                                       const platform::FileIdentity& file) {
     const bool hadOthers = !others_.empty();
     others_.clear();
     auto list = text ? heldRecordsOf(*text) : std::optional(std::vector<HeldRecord>{});
@@ -219,9 +219,16 @@ bool MonthlyStatsStore::takeHeldLocked(const std::optional<std::string>& text) {
             others_.push_back(std::move(entry));
         }
     }
-    // Only the copy that writes the file takes held records away, with the whole held file.
-    const auto writtenElsewhere = std::erase_if(unsaved_, [&](const Recorded& recorded) {
-        return recorded.held && !ownThere.contains(recorded.serial);
+    // Only the copy that writes the file takes held records away, with the whole held file; while the
+    // file is the one they were held over, none can have gone into it (the held file was written over
+    // or deleted), and they are held again.
+    const bool fileWritten = !(file == heldOver_);
+    const auto writtenElsewhere = std::erase_if(unsaved_, [&](Recorded& recorded) {
+        if (!recorded.held || ownThere.contains(recorded.serial)) {
+            return false;
+        }
+        recorded.held = false;
+        return fileWritten;
     });
     return hadOthers || !others_.empty() || writtenElsewhere > 0;
 }
@@ -280,7 +287,9 @@ void MonthlyStatsStore::settled(const platform::SettledRead::Found& found) {
                 restore = !payload_.months.empty() || payload_.firstTrackedMonth.has_value();
             }
         }
-        restore = restore || !unsaved_.empty() || !others_.empty();
+        // Another copy's records may wait beside the file too, held since this copy last looked.
+        restore = restore || !unsaved_.empty() || !others_.empty() ||
+                  Files::exists(platform::SettledRead::heldChangesOf(url_));
     }
     if (restore) {
         write();
@@ -339,6 +348,7 @@ void MonthlyStatsStore::write() {
     (void)Files::createPrivateFolder(url_.parent_path());
     const auto turn = platform::FileLock::exclusive(url_.parent_path());
     const auto heldNow = onDisk_.held();
+    const auto fileNow = platform::FileIdentity::of(url_);
     // The file as it is now, looked at without holding up the record operations.
     const auto now = onDisk_.changed();
     std::string bytes;
@@ -348,9 +358,11 @@ void MonthlyStatsStore::write() {
     {
         std::lock_guard lock(lock_);
         flushScheduled_ = false;
-        const bool heldChanged = takeHeldLocked(heldNow);
-        const bool retaken = now && !fileKept_ && takeLocked(*now, false);
-        if (heldChanged && !retaken) {
+        const bool heldChanged = takeHeldLocked(heldNow, fileNow);
+        if (now && !fileKept_) {
+            takeLocked(*now, false);
+        }
+        if (heldChanged) {
             replayLocked();
         }
         if (fileKept_) {
@@ -378,6 +390,7 @@ void MonthlyStatsStore::write() {
             std::lock_guard lock(lock_);
             std::for_each(unsaved_.begin(), unsaved_.begin() + static_cast<std::ptrdiff_t>(taken),
                           [](Recorded& recorded) { recorded.held = true; });
+            heldOver_ = fileNow;
         }
         return;
     }

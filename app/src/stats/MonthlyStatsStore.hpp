@@ -145,13 +145,13 @@ private:
     static std::optional<std::vector<HeldRecord>> heldRecordsOf(std::string_view text);
 
     void load();
-    // Takes what a look at the file found as the base of the months; lock held. Whether it took a
-    // base (and laid the records over it again).
-    bool takeLocked(const platform::SettledRead::Found& found, bool launching);
+    // Takes what a look at the file found as the base of the months; lock held.
+    void takeLocked(const platform::SettledRead::Found& found, bool launching);
     // Takes what the held file holds now (`text`), under the folder's lock: the other copies'
-    // records, and this copy's held ones gone from it, which another copy wrote into the file, counted
-    // as written. Whether the months need laying again; lock held.
-    bool takeHeldLocked(const std::optional<std::string>& text);
+    // records, and this copy's held ones gone from it while the file became another (`file`, as it is
+    // now), which another copy wrote into it, counted as written. Whether the months need laying
+    // again; lock held.
+    bool takeHeldLocked(const std::optional<std::string>& text, const platform::FileIdentity& file);
     // The held file's text: the other copies' records, then this copy's; lock held.
     std::string heldTextLocked() const;
     // The file settled after another program's write: runs on the watch's queue (at the platform's
@@ -191,14 +191,15 @@ private:
     const std::filesystem::path url_;
     const platform::Calendar calendar_;
     const std::string copy_; // this copy's name on the records it holds beside the file
-    // Guards payload_, base_, unsaved_, others_, lastSerial_, flushScheduled_, settling_, lastTaken_,
-    // fileKept_.
+    // Guards payload_, base_, unsaved_, others_, lastSerial_, heldOver_, flushScheduled_, settling_,
+    // lastTaken_, fileKept_.
     mutable std::mutex lock_;
     Payload payload_;
     Payload base_;                   // the months of the file as last taken, which payload_ lays over
     std::vector<Recorded> unsaved_;  // applied to payload_, not yet in the file
     std::vector<HeldRecord> others_; // held beside the file by other copies, applied to payload_ first
     std::int64_t lastSerial_ = 0;
+    platform::FileIdentity heldOver_; // the file as this copy last held records beside it
     bool flushScheduled_ = false;
     bool settling_ = false;  // another program's write has not settled: nothing is written
     bool lastTaken_ = false; // the last record is in a write under way: a repeat is counted anew

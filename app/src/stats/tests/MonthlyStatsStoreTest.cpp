@@ -196,7 +196,9 @@ TEST_F(MonthlyStatsStoreTest, AFileWrittenByAnotherProgramLosesNoMonth) {
 // write and quit, the next launch finds every count each copy recorded in the file exactly once
 // (copy A's as quick actions, B's as quick replies, each step's a power of two so that a count lost
 // or doubled shows which), the records an older build held counted once too, and the other
-// program's change kept.
+// program's change kept. A copy still running when the file settles writes them all at once, its
+// own or not; records whose held file went or was written over while the file was still being
+// written are held again by their copy, not taken as written.
 TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecordOnce) {
     const std::vector<std::vector<std::string>> orders = {
         {"A launches", "B launches", "the file is held", "A holds", "B holds", "A quits", "B quits",
@@ -219,6 +221,11 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
          "A quits", "the file settles", "B quits"},
         {"an older build held", "the file is held", "A launches", "B launches", "B holds", "B quits",
          "A quits", "the file settles"},
+        {"A launches", "B launches", "the file is held", "A holds", "the held file is written over",
+         "B holds", "A quits", "B quits", "the file settles"},
+        {"A launches", "the file is held", "A holds", "the held file is deleted", "A quits",
+         "the file settles"},
+        {"A launches", "the file is held", "B launches", "A holds", "A quits", "the file settles", "B quits"},
     };
     const fs::path held = platform::SettledRead::heldChangesOf(file());
     for (const auto& order : orders) {
@@ -250,11 +257,17 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
                 ASSERT_TRUE(writer.writeHeld(payload.encode()) && writer.closeHeld());
                 ++settled;
                 clock.advance(4 * platform::SettledRead::quiet);
+                EXPECT_TRUE(copies.empty() || !Files::exists(held))
+                    << "a copy still running writes every copy's held records once the file settles";
             } else if (step == "an older build held") {
                 olderBuild = 3;
                 ASSERT_TRUE(Files::writeAtomically(
                     held, R"([{"kind":"quickAction","flag":false,"month":"2025-03","day":2,"counts":[0,0,0],)"
                           R"("seconds":[0,0,0],"optionalSeconds":null,"times":3}])"));
+            } else if (step == "the held file is written over") {
+                ASSERT_TRUE(Files::writeAtomically(held, "{garbage"));
+            } else if (step == "the held file is deleted") {
+                ASSERT_TRUE(Files::remove(held));
             } else if (step.ends_with("launches")) {
                 copies[copy] = openStore();
             } else if (step.ends_with("quits")) {
