@@ -54,7 +54,8 @@ public:
     // beside it too: each record held carries the copy that made it and its number there, and each
     // write, under the folder's lock, keeps or writes every copy's held records once. The store that
     // writes the file writes them all and takes the held file away; a copy whose held records went
-    // so counts them as written.
+    // from beside the file once it became another version than the one they were held over counts
+    // them as written.
     static std::shared_ptr<MonthlyStatsStore>
     create(std::filesystem::path url, platform::Calendar calendar = platform::Calendar::current());
     MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar);
