@@ -226,6 +226,8 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
         {"A launches", "the file is held", "A holds", "the held file is deleted", "A quits",
          "the file settles"},
         {"A launches", "the file is held", "B launches", "A holds", "A quits", "the file settles", "B quits"},
+        {"the file is held", "A launches", "a second passes", "B launches", "B holds", "A holds",
+         "the file settles", "A quits", "B quits"},
     };
     const fs::path held = platform::SettledRead::heldChangesOf(file());
     for (const auto& order : orders) {
@@ -264,6 +266,8 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
                 ASSERT_TRUE(Files::writeAtomically(
                     held, R"([{"kind":"quickAction","flag":false,"month":"2025-03","day":2,"counts":[0,0,0],)"
                           R"("seconds":[0,0,0],"optionalSeconds":null,"times":3}])"));
+            } else if (step == "a second passes") {
+                clock.advance(1);
             } else if (step == "the held file is written over") {
                 ASSERT_TRUE(Files::writeAtomically(held, "{garbage"));
             } else if (step == "the held file is deleted") {
