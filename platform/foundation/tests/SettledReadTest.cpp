@@ -354,6 +354,7 @@ TEST_F(SettledReadTest, OnlyAThreadOffTheMainOneWaitsForTheFileToSettle) {
 // each wish of each object, with the file as last seen and its last good copy, while the writer
 // still holds it and nothing is written over it, set aside or held beside it; a thread waiting in
 // `settle` is let go with the same answer, and an object whose store ended its watch hears nothing.
+// Once the platform ended no watch runs: a wish is told so at once.
 TEST(SettledReadAtThePlatformsEndTest, EachWaiterHearsOnceThatTheFileDidNotSettle) {
     marlet::testing::TempHome home;
     const fs::path file = home.path() / "state.json";
@@ -368,18 +369,19 @@ TEST(SettledReadAtThePlatformsEndTest, EachWaiterHearsOnceThatTheFileDidNotSettl
             told.emplace_back(waiter, found);
         };
     };
-    std::optional<SettledRead> first, second, ended;
-    std::optional<SettledRead::Found> letGo;
-    std::optional<Thread> waiting;
+    std::optional<SettledRead> first, second, ended, onlySettling;
+    std::optional<SettledRead::Found> letGo, alsoLetGo;
+    std::optional<Thread> waiting, alsoWaiting;
     {
         auto clock = std::make_shared<ManualClock>();
         Platform platform{clock};
         first.emplace(options);
         second.emplace(options);
         ended.emplace(options);
+        onlySettling.emplace(options);
         ASSERT_TRUE(first->write("{before}"));
         ASSERT_TRUE(writer.hold(file) && writer.writeHeld("{half"));
-        for (auto* read : {&*first, &*second, &*ended}) {
+        for (auto* read : {&*first, &*second, &*ended, &*onlySettling}) {
             ASSERT_TRUE(read->read().is(ReadKind::unsettled));
         }
         ASSERT_TRUE(first->whenSettled(tell(1)));
@@ -388,13 +390,21 @@ TEST(SettledReadAtThePlatformsEndTest, EachWaiterHearsOnceThatTheFileDidNotSettl
         ASSERT_TRUE(ended->whenSettled(tell(4)));
         ended->endWatch();
         waiting.emplace("settle", [&] { letGo = second->settle(); });
+        alsoWaiting.emplace("settle", [&] { alsoLetGo = onlySettling->settle(); });
+        clock->runUntilIdle();
         clock->advance(10 * SettledRead::quiet);
         std::lock_guard lock(mutex);
         ASSERT_TRUE(told.empty()) << "a file its writer holds open does not settle";
     }
     waiting->join();
-    ASSERT_TRUE(letGo);
-    EXPECT_TRUE(letGo->is(ReadKind::unsettled));
+    alsoWaiting->join();
+    for (const auto& given : {letGo, alsoLetGo}) {
+        ASSERT_TRUE(given);
+        EXPECT_TRUE(given->is(ReadKind::unsettled));
+    }
+    for (auto* read : {&*first, &*onlySettling}) {
+        EXPECT_FALSE(read->whenSettled(tell(5)));
+    }
     std::ranges::sort(told, {}, &std::pair<int, SettledRead::Found>::first);
     ASSERT_EQ(told.size(), 3u);
     for (int waiter = 1; waiter <= 3; ++waiter) {
