@@ -4,6 +4,7 @@
 #include "tests/support/ForeignWriter.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/WriterTable.hpp"
 
 #include <atomic>
@@ -259,7 +260,9 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
                 ASSERT_TRUE(writer.writeHeld(payload.encode()) && writer.closeHeld());
                 ++settled;
                 clock.advance(4 * platform::SettledRead::quiet);
-                EXPECT_TRUE(copies.empty() || !Files::exists(held))
+                // The watch's thread writes it; what it does is waited for, not timed.
+                EXPECT_TRUE(copies.empty() ||
+                            marlet::testing::runMainUntil([&] { return !Files::exists(held); }))
                     << "a copy still running writes every copy's held records once the file settles";
             } else if (step == "an older build held") {
                 olderBuild = 3;
