@@ -468,7 +468,8 @@ void DefaultsStore::settled(const std::shared_ptr<DefaultsDomain>& domain, const
         bool restore = false;
         {
             std::unique_lock lock(domain->mutex);
-            domain->settling = false;
+            // Unsettled at the platform's end: what is held stays beside the file for the next run.
+            domain->settling = found.is(SettledRead::Found::Kind::unsettled);
             const Dictionary before = domain->values;
             const bool first = !domain->loaded;
             takeLocked(*domain, found);

@@ -129,7 +129,8 @@ void SecretStore::takeLocked(const SettledRead::Found& found) {
 
 void SecretStore::settled(const SettledRead::Found& found) {
     std::lock_guard lock(mutex_);
-    settling_ = false;
+    // Unsettled at the platform's end: what is held stays beside the file for the next run.
+    settling_ = found.is(SettledRead::Found::Kind::unsettled);
     if (!Files::createPrivateFolder(file_.parent_path())) {
         return;
     }

@@ -24,12 +24,36 @@ using Base = SettledRead::Answer::Base;
 using Changes = SettledRead::Answer::Changes;
 
 // The watches of every file share one queue, made at the first watch. The platform's end wakes
-// whoever waits for a report and stops the queue.
+// whoever waits for a report, stops the queue, and tells whoever still waits that none will come.
 struct WatchCore {
     std::mutex mutex; // guards everything here and each state's reports
     Condition reported;
     bool ending = false;
     std::unique_ptr<DispatchQueue> queue;
+    // What tells an object's waiters at the end, kept while the object lives.
+    std::vector<std::pair<std::weak_ptr<void>, std::function<void()>>> atEnd;
+
+    // False once the platform is ending: the end's answers are under way or given.
+    bool answerAtEnd(std::weak_ptr<void> waiter, std::function<void()> answer) {
+        std::lock_guard lock(mutex);
+        if (ending) {
+            return false;
+        }
+        std::erase_if(atEnd, [](const auto& entry) { return entry.first.expired(); });
+        atEnd.emplace_back(std::move(waiter), std::move(answer));
+        return true;
+    }
+    // Once the queue stopped: no report can come after these.
+    void answerWaiting() {
+        decltype(atEnd) answers;
+        {
+            std::lock_guard lock(mutex);
+            answers.swap(atEnd);
+        }
+        for (const auto& [waiter, answer] : answers) {
+            answer();
+        }
+    }
 
     // False once the platform is ending: the block will never run.
     bool after(double delay, std::function<void()> block) {
@@ -57,7 +81,10 @@ struct Watches {
     std::shared_ptr<WatchCore> core = std::make_shared<WatchCore>();
 
     Watches() {
-        Platform::current().whenEnding([core = core] { core->end().reset(); });
+        Platform::current().whenEnding([core = core] {
+            core->end().reset();
+            core->answerWaiting();
+        });
     }
     ~Watches() { core->end().reset(); }
     Watches(const Watches&) = delete;
@@ -128,6 +155,7 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
     Copy kept;
     bool heldTaken = false; // changes held beside the file are this object's to take away
     bool watching = false;
+    bool toldAtEnd = false;        // the core tells this object's waiters at the end
     std::optional<Look> settledAs; // a version the watch found settled that a read alone would not take
     Look last;                     // of the watch: the version it last saw
     std::optional<Look> unsettled; // the last read's version when it had not settled, to watch from
@@ -328,6 +356,31 @@ struct SettledRead::State : std::enable_shared_from_this<SettledRead::State> {
             then(found);
         }
     }
+
+    // The platform's end came before the file settled: each waiter hears so once, as it was last
+    // seen (unless its owner ended the watch, which wants no word).
+    void reportUnsettled() {
+        std::lock_guard report(reportMutex);
+        if (stopped) {
+            return;
+        }
+        std::vector<std::function<void(const Found&)>> told;
+        Found found;
+        found.kind = Kind::unsettled;
+        {
+            std::lock_guard lock(mutex);
+            watching = false;
+            told.swap(waiting);
+            if (told.empty()) {
+                return;
+            }
+            found.text = last.text.value_or("");
+            found.lastGood = copyLocked().text;
+        }
+        for (const auto& then : told) {
+            then(found);
+        }
+    }
 };
 
 SettledRead::Answer SettledRead::answer(const Found& found, bool firstRead) {
@@ -512,6 +565,16 @@ bool SettledRead::whenSettled(std::function<void(const Found&)> then) {
     std::lock_guard lock(state.mutex);
     if (!state.watchLocked(now)) {
         return false;
+    }
+    if (!state.toldAtEnd) {
+        state.toldAtEnd = state.core->answerAtEnd(state.weak_from_this(), [weak = state.weak_from_this()] {
+            if (auto waiter = weak.lock()) {
+                waiter->reportUnsettled();
+            }
+        });
+        if (!state.toldAtEnd) {
+            return false;
+        }
     }
     state.waiting.push_back(std::move(then));
     return true;

@@ -149,11 +149,13 @@ public:
 
     // `read`, and for an own file that has not settled, waits until it does: decoded, missing,
     // unreadable or set aside. On the main thread it gives what it found without waiting, and so it
-    // does where no watch runs.
+    // does where no watch runs; at the platform's end it gives `unsettled`.
     Found settle();
     // Calls `then` on the watch's queue once the file settles (at the next look when it already has).
-    // False, and `then` is never called, where no watch runs (no platform, its end, the watch ended):
-    // the file is as `read` found it.
+    // Should the platform end first, `then` is called once at its end, on the thread that ends it, with
+    // `unsettled`: the file did not settle and nothing may be written over it, so its store keeps
+    // holding its changes beside it for the next run. False, and `then` is never called, where no
+    // watch runs (no platform, its end, the watch ended): the file is as `read` found it.
     bool whenSettled(std::function<void(const Found&)> then);
 
     // Ends the watch: no report comes once it returned (one under way finishes first). A store that

@@ -3,7 +3,9 @@
 #include "common/AppIdentity.hpp"
 #include "common/Log.hpp"
 #include "diagnostics/MainStallWatch.hpp"
+#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/foundation/Text.hpp"
@@ -13,8 +15,10 @@
 #include "stats/StatsAchievementSeen.hpp"
 #include "stats/StatsJson.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 namespace marlet {
 namespace {
@@ -54,7 +58,7 @@ std::shared_ptr<MonthlyStatsStore> MonthlyStatsStore::create(std::filesystem::pa
     auto store = std::make_shared<MonthlyStatsStore>(Key{}, std::move(url), std::move(calendar));
     // The records a run before held are written as soon as a write may be scheduled.
     std::lock_guard lock(store->lock_);
-    if (!store->unsaved_.empty() && !store->settling_ && !store->fileKept_) {
+    if (!store->others_.empty() && !store->settling_ && !store->fileKept_) {
         store->scheduleFlush();
     }
     return store;
@@ -75,7 +79,8 @@ platform::SettledRead::Options fileOptions(const std::filesystem::path& url) {
 } // namespace
 
 MonthlyStatsStore::MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar)
-    : url_(std::move(url)), calendar_(std::move(calendar)), onDisk_(fileOptions(url_)) {
+    : url_(std::move(url)), calendar_(std::move(calendar)), copy_(platform::Crypto::uuidString()),
+      onDisk_(fileOptions(url_)) {
     load();
 }
 
@@ -136,17 +141,13 @@ platform::Date MonthlyStatsStore::startOfMonth(platform::Date date) const {
 }
 
 // A file that is missing starts the store empty. One that cannot be read is not damaged: it may hold
-// every month, so it stays where it is and is never written over. The records a run before held
-// beside a file that had not settled are laid over what is read, and written with the next write.
+// every month, so it stays where it is and is never written over. The records a run before (or
+// another copy still running) held beside a file that had not settled are laid over what is read,
+// and written with the next write.
 void MonthlyStatsStore::load() {
     std::lock_guard lock(lock_);
     if (auto held = onDisk_.held()) {
-        auto list = platform::parseJson(*held);
-        for (const auto& entry : list && list->is_array() ? *list : platform::Json::array()) {
-            if (auto recorded = Recorded::fromJson(entry)) {
-                unsaved_.push_back(std::move(*recorded));
-            }
-        }
+        others_ = heldRecordsOf(*held).value_or(std::vector<HeldRecord>{});
     }
     takeLocked(onDisk_.read(), true);
 }
@@ -157,21 +158,21 @@ void MonthlyStatsStore::takeLocked(const platform::SettledRead::Found& found, bo
     const auto answer = platform::SettledRead::answer(found, launching);
     switch (answer.base) {
     case Base::text:
-        payload_ = Payload::decode(answer.text).payload;
-        replayLocked();
+        base_ = Payload::decode(answer.text).payload;
         break;
     case Base::empty:
-        payload_ = Payload{};
-        replayLocked();
+        base_ = Payload{};
         break;
     case Base::unknown:
         // Months decode one by one: what decodes of a file mid-write, with no good copy, is the
         // person's still.
-        payload_ = Payload::decode(found.text).payload;
-        replayLocked();
+        base_ = Payload::decode(found.text).payload;
         break;
     case Base::held:
         break;
+    }
+    if (answer.base != Base::held) {
+        replayLocked();
     }
     if (answer.changes == Changes::held && !settling_) {
         settling_ = onDisk_.whenSettled(
@@ -184,11 +185,71 @@ void MonthlyStatsStore::takeLocked(const platform::SettledRead::Found& found, bo
 }
 
 void MonthlyStatsStore::replayLocked() {
-    for (const auto& recorded : unsaved_) {
+    payload_ = base_;
+    const auto replay = [&](const Recorded& recorded) {
         for (std::int64_t time = 0; time < recorded.times; ++time) {
             (void)apply(payload_, recorded);
         }
+    };
+    for (const auto& held : others_) {
+        replay(held.recorded);
     }
+    for (const auto& recorded : unsaved_) {
+        replay(recorded);
+    }
+}
+
+bool MonthlyStatsStore::takeHeldLocked(const std::optional<std::string>& text,
+                                       const platform::FileIdentity& file) {
+    const bool hadOthers = !others_.empty();
+    others_.clear();
+    auto list = text ? heldRecordsOf(*text) : std::optional(std::vector<HeldRecord>{});
+    if (!list) {
+        // No list of records: none of this copy's is known to be beside the file, so all are held again.
+        for (auto& recorded : unsaved_) {
+            recorded.held = false;
+        }
+        return hadOthers;
+    }
+    std::set<std::int64_t> ownThere;
+    for (auto& entry : *list) {
+        if (entry.copy == copy_) {
+            ownThere.insert(entry.recorded.serial);
+        } else {
+            others_.push_back(std::move(entry));
+        }
+    }
+    // Only the copy that writes the file takes held records away, with the whole held file; while the
+    // file is the one they were held over, none can have gone into it (the held file was written over
+    // or deleted), and they are held again.
+    const bool fileWritten = !(file == heldOver_);
+    const auto writtenElsewhere = std::erase_if(unsaved_, [&](Recorded& recorded) {
+        if (!recorded.held || ownThere.contains(recorded.serial)) {
+            return false;
+        }
+        recorded.held = false;
+        return fileWritten;
+    });
+    return hadOthers || !others_.empty() || writtenElsewhere > 0;
+}
+
+std::string MonthlyStatsStore::heldTextLocked() const {
+    platform::Json list = platform::Json::array();
+    const auto keep = [&](const std::string& copy, const Recorded& recorded) {
+        platform::Json entry = recorded.json();
+        if (!copy.empty()) {
+            entry["copy"] = copy;
+            entry["serial"] = recorded.serial;
+        }
+        list.push_back(std::move(entry));
+    };
+    for (const auto& held : others_) {
+        keep(held.copy, held.recorded);
+    }
+    for (const auto& recorded : unsaved_) {
+        keep(copy_, recorded);
+    }
+    return platform::dumpJson(list);
 }
 
 bool MonthlyStatsStore::keepLocked(Recorded recorded) {
@@ -196,9 +257,10 @@ bool MonthlyStatsStore::keepLocked(Recorded recorded) {
     if (fileKept_) {
         return writes;
     }
-    if (!unsaved_.empty() && !lastTaken_ && unsaved_.back().sameAs(recorded)) {
+    if (!unsaved_.empty() && !lastTaken_ && !unsaved_.back().held && unsaved_.back().sameAs(recorded)) {
         ++unsaved_.back().times;
     } else {
+        recorded.serial = ++lastSerial_;
         unsaved_.push_back(std::move(recorded));
         lastTaken_ = false;
     }
@@ -209,7 +271,8 @@ void MonthlyStatsStore::settled(const platform::SettledRead::Found& found) {
     bool restore = false;
     {
         std::lock_guard lock(lock_);
-        settling_ = false;
+        // Unsettled at the platform's end: the records stay held beside the file for the next run.
+        settling_ = found.is(platform::SettledRead::Found::Kind::unsettled);
         if (!found.is(platform::SettledRead::Found::Kind::setAside)) {
             takeLocked(found, false);
         } else {
@@ -224,7 +287,9 @@ void MonthlyStatsStore::settled(const platform::SettledRead::Found& found) {
                 restore = !payload_.months.empty() || payload_.firstTrackedMonth.has_value();
             }
         }
-        restore = restore || !unsaved_.empty();
+        // Another copy's records may wait beside the file too, held since this copy last looked.
+        restore = restore || !unsaved_.empty() || !others_.empty() ||
+                  Files::exists(platform::SettledRead::heldChangesOf(url_));
     }
     if (restore) {
         write();
@@ -278,16 +343,27 @@ void MonthlyStatsStore::write() {
             return;
         }
     }
+    // Another copy of the app writing or holding beside the same file takes its turn before or after
+    // this whole write, never between the look at the held file and the write.
+    (void)Files::createPrivateFolder(url_.parent_path());
+    const auto turn = platform::FileLock::exclusive(url_.parent_path());
+    const auto heldNow = onDisk_.held();
+    const auto fileNow = platform::FileIdentity::of(url_);
     // The file as it is now, looked at without holding up the record operations.
-    auto now = onDisk_.changed();
+    const auto now = onDisk_.changed();
     std::string bytes;
-    std::size_t written = 0;
+    Payload written;
+    std::size_t taken = 0;
     bool held = false;
     {
         std::lock_guard lock(lock_);
         flushScheduled_ = false;
+        const bool heldChanged = takeHeldLocked(heldNow, fileNow);
         if (now && !fileKept_) {
             takeLocked(*now, false);
+        }
+        if (heldChanged) {
+            replayLocked();
         }
         if (fileKept_) {
             return;
@@ -295,33 +371,38 @@ void MonthlyStatsStore::write() {
         held = settling_;
         if (held) {
             // Written once the file settles; kept beside it meanwhile, so that a quit loses none.
-            platform::Json list = platform::Json::array();
-            for (const auto& recorded : unsaved_) {
-                list.push_back(recorded.json());
+            if (std::ranges::all_of(unsaved_, &Recorded::held)) {
+                return; // the held file holds them all already
             }
-            bytes = platform::dumpJson(list);
+            bytes = heldTextLocked();
         } else {
             bytes = payload_.encode();
+            written = payload_;
         }
-        written = unsaved_.size();
+        taken = unsaved_.size();
         lastTaken_ = true; // a record made from here on is one the bytes do not hold
     }
     if (held) {
-        if (written > 0) {
-            if (auto kept = onDisk_.keepHeld(bytes); !kept) {
-                Log::write("stats: monthly numbers not kept while the file is being written — " +
-                           kept.error().message());
-            }
+        if (auto kept = onDisk_.keepHeld(bytes); !kept) {
+            Log::write("stats: monthly numbers not kept while the file is being written — " +
+                       kept.error().message());
+        } else {
+            std::lock_guard lock(lock_);
+            std::for_each(unsaved_.begin(), unsaved_.begin() + static_cast<std::ptrdiff_t>(taken),
+                          [](Recorded& recorded) { recorded.held = true; });
+            heldOver_ = fileNow;
         }
         return;
     }
     MainStallWatch::noteMainThreadActivity("stats: atomic write to disk");
-    (void)Files::createPrivateFolder(url_.parent_path());
     if (auto identity = onDisk_.write(bytes); !identity) {
         Log::write("stats: monthly numbers not saved — " + identity.error().message());
     } else {
+        // The held file went with the write: every copy's records in it are in the file now.
         std::lock_guard lock(lock_);
-        unsaved_.erase(unsaved_.begin(), unsaved_.begin() + static_cast<std::ptrdiff_t>(written));
+        unsaved_.erase(unsaved_.begin(), unsaved_.begin() + static_cast<std::ptrdiff_t>(taken));
+        others_.clear();
+        base_ = std::move(written);
     }
     MainStallWatch::clearMainThreadActivity();
 }

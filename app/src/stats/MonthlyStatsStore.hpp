@@ -50,6 +50,12 @@ public:
     // cannot be read (or set aside) is left as it is, and this store never writes over it. Before
     // each write the file is looked at again: a version another program wrote is the base, with every
     // record this store made since its last write laid over it.
+    // Another copy of the app over the same file (a handover, a second launch) holds its records
+    // beside it too: each record held carries the copy that made it and its number there, and each
+    // write, under the folder's lock, keeps or writes every copy's held records once. The store that
+    // writes the file writes them all and takes the held file away; a copy whose held records went
+    // from beside the file once it became another version than the one they were held over counts
+    // them as written.
     static std::shared_ptr<MonthlyStatsStore>
     create(std::filesystem::path url, platform::Calendar calendar = platform::Calendar::current());
     MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar);
@@ -120,6 +126,8 @@ private:
         std::array<double, 3> seconds{};
         std::optional<double> optionalSeconds{}; // the pause (benefit sample), the speech work (dictation)
         std::int64_t times = 1;
+        std::int64_t serial = 0; // its number in the copy that made it; none (0) from an older build
+        bool held = false;       // kept beside the file, as it stands (a record held changes no more)
 
         bool sameAs(const Recorded& other) const;
         platform::Json json() const;
@@ -128,13 +136,29 @@ private:
     private:
         static const platform::RawValues<Kind, 12>& kindNames();
     };
+    // A record held beside the file by another copy of the app, or by a run before; `copy` is empty
+    // for one an older build held, which has no identity and is taken as it stands.
+    struct HeldRecord {
+        std::string copy;
+        Recorded recorded;
+    };
+    // The held file's records; none when it holds no list.
+    static std::optional<std::vector<HeldRecord>> heldRecordsOf(std::string_view text);
 
     void load();
     // Takes what a look at the file found as the base of the months; lock held.
     void takeLocked(const platform::SettledRead::Found& found, bool launching);
-    // The file settled after another program's write: runs on the watch's queue.
+    // Takes what the held file holds now (`text`), under the folder's lock: the other copies'
+    // records, and this copy's held ones gone from it while the file became another (`file`, as it is
+    // now), which another copy wrote into it, counted as written. Whether the months need laying
+    // again; lock held.
+    bool takeHeldLocked(const std::optional<std::string>& text, const platform::FileIdentity& file);
+    // The held file's text: the other copies' records, then this copy's; lock held.
+    std::string heldTextLocked() const;
+    // The file settled after another program's write: runs on the watch's queue (at the platform's
+    // end, with the file unsettled, on the thread that ends it).
     void settled(const platform::SettledRead::Found& found);
-    // Lays the records not yet written over the months; lock held.
+    // The months as the file's base with every record not yet in it laid over it; lock held.
     void replayLocked();
     // Applies `recorded` and keeps it until a write holds it (a repeat of the last one counts it
     // again); lock held. Whether it asks for a write.
@@ -167,9 +191,16 @@ private:
 
     const std::filesystem::path url_;
     const platform::Calendar calendar_;
-    mutable std::mutex lock_; // guards payload_, unsaved_, flushScheduled_, settling_, lastTaken_, fileKept_
+    const std::string copy_; // this copy's name on the records it holds beside the file
+    // Guards payload_, base_, unsaved_, others_, lastSerial_, heldOver_, flushScheduled_, settling_,
+    // lastTaken_, fileKept_.
+    mutable std::mutex lock_;
     Payload payload_;
-    std::vector<Recorded> unsaved_; // applied to payload_, not yet in the file
+    Payload base_;                   // the months of the file as last taken, which payload_ lays over
+    std::vector<Recorded> unsaved_;  // applied to payload_, not yet in the file
+    std::vector<HeldRecord> others_; // held beside the file by other copies, applied to payload_ first
+    std::int64_t lastSerial_ = 0;
+    platform::FileIdentity heldOver_; // the file as this copy last held records beside it
     bool flushScheduled_ = false;
     bool settling_ = false;  // another program's write has not settled: nothing is written
     bool lastTaken_ = false; // the last record is in a write under way: a repeat is counted anew

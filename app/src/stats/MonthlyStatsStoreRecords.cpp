@@ -400,4 +400,28 @@ std::optional<MonthlyStatsStore::Recorded> MonthlyStatsStore::Recorded::fromJson
     return recorded;
 }
 
+std::optional<std::vector<MonthlyStatsStore::HeldRecord>>
+MonthlyStatsStore::heldRecordsOf(std::string_view text) {
+    auto list = platform::parseJson(text);
+    if (!list || !list->is_array()) {
+        return std::nullopt;
+    }
+    std::vector<HeldRecord> held;
+    for (const auto& entry : *list) {
+        auto recorded = Recorded::fromJson(entry);
+        if (!recorded) {
+            continue;
+        }
+        auto copy = platform::jsonString(entry, "copy");
+        auto serial = platform::jsonInt(entry, "serial");
+        if (copy && !copy->empty() && serial && *serial > 0) {
+            recorded->serial = *serial;
+            held.push_back({std::move(*copy), std::move(*recorded)});
+        } else {
+            held.push_back({{}, std::move(*recorded)}); // an older build's: taken as it stands
+        }
+    }
+    return held;
+}
+
 } // namespace marlet

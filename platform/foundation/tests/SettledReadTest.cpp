@@ -1,15 +1,21 @@
 #include "platform/foundation/SettledRead.hpp"
 
+#include "platform/runtime/ManualClock.hpp"
+#include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
 #include "tests/support/FifoInPlace.hpp"
 #include "tests/support/ForeignWrites.hpp"
 #include "tests/support/ReadBack.hpp"
 #include "tests/support/TempHome.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace marlet::platform;
 using marlet::testing::ForeignWriter;
@@ -342,4 +348,75 @@ TEST_F(SettledReadTest, OnlyAThreadOffTheMainOneWaitsForTheFileToSettle) {
     clock.advance(10 * SettledRead::quiet);
     EXPECT_FALSE(told);
     EXPECT_TRUE(Files::exists(file)) << "nor is anything set aside";
+}
+
+// Whoever waits for a file to settle when the platform ends hears once, at its end, that it did not:
+// each wish of each object, with the file as last seen and its last good copy, while the writer
+// still holds it and nothing is written over it, set aside or held beside it; a thread waiting in
+// `settle` is let go with the same answer, and an object whose store ended its watch hears nothing.
+// Once the platform ended no watch runs: a wish is told so at once.
+TEST(SettledReadAtThePlatformsEndTest, EachWaiterHearsOnceThatTheFileDidNotSettle) {
+    marlet::testing::TempHome home;
+    const fs::path file = home.path() / "state.json";
+    const SettledRead::Options options{
+        file, 1 << 20, [](std::string_view text) { return text.starts_with("{") && text.ends_with("}"); }};
+    ForeignWriter writer;
+    std::mutex mutex;
+    std::vector<std::pair<int, SettledRead::Found>> told;
+    const auto tell = [&](int waiter) {
+        return [&, waiter](const SettledRead::Found& found) {
+            std::lock_guard lock(mutex);
+            told.emplace_back(waiter, found);
+        };
+    };
+    std::optional<SettledRead> first, second, ended, onlySettling;
+    std::optional<SettledRead::Found> letGo, alsoLetGo;
+    std::optional<Thread> waiting, alsoWaiting;
+    {
+        auto clock = std::make_shared<ManualClock>();
+        Platform platform{clock};
+        first.emplace(options);
+        second.emplace(options);
+        ended.emplace(options);
+        onlySettling.emplace(options);
+        ASSERT_TRUE(first->write("{before}"));
+        ASSERT_TRUE(writer.hold(file) && writer.writeHeld("{half"));
+        for (auto* read : {&*first, &*second, &*ended, &*onlySettling}) {
+            ASSERT_TRUE(read->read().is(ReadKind::unsettled));
+        }
+        ASSERT_TRUE(first->whenSettled(tell(1)));
+        ASSERT_TRUE(first->whenSettled(tell(2)));
+        ASSERT_TRUE(second->whenSettled(tell(3)));
+        ASSERT_TRUE(ended->whenSettled(tell(4)));
+        ended->endWatch();
+        waiting.emplace("settle", [&] { letGo = second->settle(); });
+        alsoWaiting.emplace("settle", [&] { alsoLetGo = onlySettling->settle(); });
+        clock->runUntilIdle();
+        clock->advance(10 * SettledRead::quiet);
+        std::lock_guard lock(mutex);
+        ASSERT_TRUE(told.empty()) << "a file its writer holds open does not settle";
+    }
+    waiting->join();
+    alsoWaiting->join();
+    for (const auto& given : {letGo, alsoLetGo}) {
+        ASSERT_TRUE(given);
+        EXPECT_TRUE(given->is(ReadKind::unsettled));
+    }
+    for (auto* read : {&*first, &*onlySettling}) {
+        EXPECT_FALSE(read->whenSettled(tell(5)));
+    }
+    std::ranges::sort(told, {}, &std::pair<int, SettledRead::Found>::first);
+    ASSERT_EQ(told.size(), 3u);
+    for (int waiter = 1; waiter <= 3; ++waiter) {
+        SCOPED_TRACE(waiter);
+        const auto& [who, found] = told[waiter - 1];
+        EXPECT_EQ(who, waiter);
+        EXPECT_TRUE(found.is(ReadKind::unsettled));
+        EXPECT_EQ(found.text, "{half");
+        EXPECT_EQ(found.lastGood, "{before}");
+    }
+    EXPECT_EQ(readBack(file).value(), "{half");
+    const auto names = Files::list(home.path()).value();
+    EXPECT_EQ(std::set(names.begin(), names.end()),
+              (std::set<std::string>{"state.json", "state.last-good.json"}));
 }

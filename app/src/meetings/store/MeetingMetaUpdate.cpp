@@ -21,6 +21,13 @@ namespace {
 using platform::Json;
 using Kind = platform::SettledRead::Found::Kind;
 
+// What became of an update made once the record settled.
+enum class Update {
+    written,
+    notWritten,
+    unsettled, // the platform ended before the record settled: nothing was written over it
+};
+
 // The changes the main thread handed on while their record was being written, each folder's in
 // order, as the members they changed; the queue lays them over the record once it settled.
 struct HandedOnUpdates {
@@ -167,7 +174,7 @@ bool updateSetAside(const Folder& folder, const std::function<void(Meta&)>& chan
 
 // Off the main thread. The folder's lock is never held while meta.json is waited for, so the main
 // thread's updates of it never wait on another program.
-bool updateSettled(const Folder& folder, const std::function<void(Meta&)>& change) {
+Update updateSettled(const Folder& folder, const std::function<void(Meta&)>& change) {
     for (;;) {
         std::optional<Meta> meta;
         Kind kind = Kind::missing;
@@ -178,18 +185,22 @@ bool updateSettled(const Folder& folder, const std::function<void(Meta&)>& chang
             if (found.is(Kind::decoded) && (meta = recordFrom(found.text))) {
                 change(*meta);
                 writeMeta(*meta, folder);
-                return true;
+                return Update::written;
             }
         }
+        const auto outcome = [](bool written) { return written ? Update::written : Update::notWritten; };
         if (kind != Kind::unsettled && kind != Kind::undecodable) {
-            return updateFollowingMoves(folder, change, kind);
+            return outcome(updateFollowingMoves(folder, change, kind));
         }
         auto settled = recordFile(folder).settle();
         if (settled.is(Kind::setAside)) {
-            return updateSetAside(folder, change, settled);
+            return outcome(updateSetAside(folder, change, settled));
+        }
+        if (settled.is(Kind::unsettled)) {
+            return Update::unsettled;
         }
         if (!settled.is(Kind::decoded) && !settled.is(Kind::missing)) {
-            return false;
+            return Update::notWritten;
         }
         // Read again under the lock: the settled version, or one another program made since.
     }
@@ -211,7 +222,9 @@ void handOn(const Folder& folder, std::deque<Json> changes) {
         recordQueue().async([folder] {
             auto& later = handedOn();
             const Json first = waitingFor(folder).front();
-            (void)updateSettled(folder, [&](Meta& meta) { layOver(meta, first); });
+            if (updateSettled(folder, [&](Meta& meta) { layOver(meta, first); }) == Update::unsettled) {
+                return; // it stays held beside the record, for the next run to lay over it
+            }
             {
                 std::lock_guard lock(later.mutex);
                 auto& waiting = later.waiting[keyOf(folder)];
@@ -287,7 +300,7 @@ bool updateMeta(const Folder& folder, const std::function<void(Meta&)>& change) 
             (void)recordQueue().sync([] {});
         }
     }
-    return updateSettled(folder, change);
+    return updateSettled(folder, change) == Update::written;
 }
 
 } // namespace marlet::MeetingStore

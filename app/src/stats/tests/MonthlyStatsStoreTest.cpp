@@ -4,11 +4,13 @@
 #include "tests/support/ForeignWriter.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/ReadBack.hpp"
+#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/WriterTable.hpp"
 
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -78,7 +80,9 @@ TEST_F(MonthlyStatsStoreTest, ChangesWithinTheDelayShareOneWriteAndALaterChangeM
 }
 
 // The statistics as the writer table plays them: each named number a month of its own, held as that
-// month's quick actions, one more than the number so that 0 is a month too.
+// month's quick actions, one more than the number so that 0 is a month too, and as a text correction
+// with each of its three counts a multiple of it, so that each count of a record held over a quit is
+// checked on the way back.
 class MonthlyStatsStoreTest::MonthsUnderWriters final : public marlet::testing::StoreUnderWriters {
 public:
     explicit MonthsUnderWriters(MonthlyStatsStoreTest& test) : test_(test) {}
@@ -88,7 +92,10 @@ public:
         MonthlyStatsPayload payload;
         payload.firstTrackedMonth = "2025-01";
         for (const auto& [name, value] : values) {
-            payload.months[monthOf(name)] = withQuickActions(value + 1);
+            MonthlyStatsMonth& month = payload.months[monthOf(name)] = withQuickActions(value + 1);
+            month.measuredPunctuationCorrections = value + 1;
+            month.measuredCaseCorrections = 2 * (value + 1);
+            month.measuredTypoCorrections = 3 * (value + 1);
         }
         return payload.encode();
     }
@@ -109,6 +116,7 @@ public:
         for (int i = 0; i <= value; ++i) {
             store_->addQuickAction(dateOf(name));
         }
+        store_->recordTextCorrection(value + 1, 2 * (value + 1), 3 * (value + 1), dateOf(name));
         store_->write();
         if (unreadableLines() > unreadableAtLaunch_) {
             return Kept::refused;
@@ -118,8 +126,7 @@ public:
     bool quits() const override { return true; }
     void quit() override { store_.reset(); }
     std::optional<int> held(const std::string& name) override {
-        auto count = store_->snapshot(dateOf(name), dateOf(name)).record.quickActions;
-        return count > 0 ? std::optional(static_cast<int>(count - 1)) : std::nullopt;
+        return valueOf(store_->snapshot(dateOf(name), dateOf(name)).record);
     }
     bool readAgain() override { return false; }
     std::optional<marlet::testing::StoredValues> stored() const override {
@@ -131,7 +138,7 @@ public:
         for (const auto& name : {"earlier", "kept", "gone", "theirs", "mine"}) {
             if (auto month = decoded.payload.months.find(monthOf(name));
                 month != decoded.payload.months.end()) {
-                values.emplace(name, static_cast<int>(month->second.quickActions - 1));
+                values.emplace(name, valueOf(month->second).value_or(-1));
             }
         }
         return values;
@@ -139,6 +146,17 @@ public:
     int notices() const override { return static_cast<int>(damagedLines() - noticesBefore_); }
 
 private:
+    // The number a month holds; 1000 more when its correction counts are not its multiples.
+    static std::optional<int> valueOf(const MonthlyStatsMonth& month) {
+        const std::int64_t times = month.quickActions;
+        if (times == 0) {
+            return std::nullopt;
+        }
+        const bool counts = month.measuredPunctuationCorrections == times &&
+                            month.measuredCaseCorrections == 2 * times &&
+                            month.measuredTypoCorrections == 3 * times;
+        return static_cast<int>(times - 1) + (counts ? 0 : 1000);
+    }
     static std::string monthOf(const std::string& name) {
         const char* months[] = {"2025-01", "2025-02", "2025-03", "2025-04", "2025-06"};
         const char* names[] = {"earlier", "kept", "theirs", "mine", "gone"};
@@ -171,6 +189,121 @@ private:
 TEST_F(MonthlyStatsStoreTest, AFileWrittenByAnotherProgramLosesNoMonth) {
     MonthsUnderWriters months(*this);
     marlet::testing::runWriterTable(months, clock);
+}
+
+// Two copies of the app over one statistics file (a handover, the person launching twice), each its
+// own store as its own process has it, while another program holds the file open emptied and then
+// writes it back with a change of its own. Whatever the order in which the copies record and hold,
+// write and quit, the next launch finds every count each copy recorded in the file exactly once
+// (copy A's as quick actions, B's as quick replies, each step's a power of two so that a count lost
+// or doubled shows which), the records an older build held counted once too, and the other
+// program's change kept. A copy still running when the file settles writes them all at once, its
+// own or not; records whose held file went or was written over while the file was still being
+// written are held again by their copy, not taken as written.
+TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecordOnce) {
+    const std::vector<std::vector<std::string>> orders = {
+        {"A launches", "B launches", "the file is held", "A holds", "B holds", "A quits", "B quits",
+         "the file settles"},
+        {"A launches", "B launches", "the file is held", "A holds", "B holds", "the file settles", "A quits",
+         "B quits"},
+        {"A launches", "B launches", "the file is held", "A holds", "B holds", "B quits", "the file settles",
+         "A writes", "A quits"},
+        {"A launches", "the file is held", "A holds", "B launches", "B holds", "A quits", "the file settles",
+         "B writes", "B quits"},
+        {"A launches", "the file is held", "A holds", "A quits", "B launches", "B holds", "the file settles",
+         "B quits"},
+        {"A launches", "the file is held", "A holds", "B launches", "the file settles", "B writes",
+         "A writes", "A quits", "B quits"},
+        {"A launches", "B launches", "the file is held", "B holds", "A holds", "B holds", "A holds",
+         "B quits", "A quits", "the file settles"},
+        {"A launches", "B launches", "the file is held", "A holds", "B holds", "the file settles",
+         "the file is held", "B holds", "A holds", "A quits", "B holds", "the file settles", "B quits"},
+        {"an older build held", "A launches", "B launches", "the file is held", "A holds", "B holds",
+         "A quits", "the file settles", "B quits"},
+        {"an older build held", "the file is held", "A launches", "B launches", "B holds", "B quits",
+         "A quits", "the file settles"},
+        {"A launches", "B launches", "the file is held", "A holds", "the held file is written over",
+         "B holds", "A quits", "B quits", "the file settles"},
+        {"A launches", "the file is held", "A holds", "the held file is deleted", "A quits",
+         "the file settles"},
+        {"A launches", "the file is held", "B launches", "A holds", "A quits", "the file settles", "B quits"},
+        {"the file is held", "A launches", "a second passes", "B launches", "B holds", "A holds",
+         "the file settles", "A quits", "B quits"},
+    };
+    const fs::path held = platform::SettledRead::heldChangesOf(file());
+    for (const auto& order : orders) {
+        std::string name;
+        for (const auto& step : order) {
+            name += (name.empty() ? "" : ", ") + step;
+        }
+        SCOPED_TRACE(name);
+        fs::remove_all(folder());
+        auto first = storeWith({{"2025-01", withQuickActions(50)}}, "2025-01");
+        first->write(); // the last good copy
+        first.reset();
+        marlet::testing::ForeignWriter writer;
+        std::string before; // the file as the other program read it
+        std::map<char, std::shared_ptr<MonthlyStatsStore>> copies;
+        std::map<char, std::int64_t> recorded{{'A', 0}, {'B', 0}};
+        std::int64_t olderBuild = 0;
+        int settled = 0;
+        for (std::size_t index = 0; index < order.size(); ++index) {
+            const std::string& step = order[index];
+            SCOPED_TRACE(step);
+            const char copy = step[0];
+            if (step == "the file is held") {
+                before = marlet::testing::readBack(file()).value();
+                ASSERT_TRUE(writer.hold(file()));
+            } else if (step == "the file settles") {
+                auto payload = MonthlyStatsPayload::decode(before).payload;
+                ++payload.months["2025-01"].quickActions;
+                ASSERT_TRUE(writer.writeHeld(payload.encode()) && writer.closeHeld());
+                ++settled;
+                clock.advance(4 * platform::SettledRead::quiet);
+                // The watch's thread writes it; what it does is waited for, not timed.
+                EXPECT_TRUE(copies.empty() ||
+                            marlet::testing::runMainUntil([&] { return !Files::exists(held); }))
+                    << "a copy still running writes every copy's held records once the file settles";
+            } else if (step == "an older build held") {
+                olderBuild = 3;
+                ASSERT_TRUE(Files::writeAtomically(
+                    held, R"([{"kind":"quickAction","flag":false,"month":"2025-03","day":2,"counts":[0,0,0],)"
+                          R"("seconds":[0,0,0],"optionalSeconds":null,"times":3}])"));
+            } else if (step == "a second passes") {
+                clock.advance(1);
+            } else if (step == "the held file is written over") {
+                ASSERT_TRUE(Files::writeAtomically(held, "{garbage"));
+            } else if (step == "the held file is deleted") {
+                ASSERT_TRUE(Files::remove(held));
+            } else if (step.ends_with("launches")) {
+                copies[copy] = openStore();
+            } else if (step.ends_with("quits")) {
+                copies[copy]->write(); // the quit's flush
+                copies.erase(copy);
+            } else {
+                const std::int64_t count = std::int64_t{1} << index;
+                for (std::int64_t i = 0; i < count; ++i) {
+                    copy == 'A' ? copies[copy]->addQuickAction(date(2))
+                                : copies[copy]->addQuickReply(date(2));
+                }
+                recorded[copy] += count;
+                copies[copy]->write();
+                EXPECT_EQ(Files::exists(held), step.ends_with("holds")) << "the order plays as it says";
+            }
+        }
+        ASSERT_TRUE(copies.empty());
+        auto launched = openStore();
+        clock.advance(MonthlyStatsStore::flushDelay);
+        launched->write();
+        const auto month = launched->snapshot(date(2), date(2)).record;
+        EXPECT_EQ(month.quickActions, recorded['A'] + olderBuild);
+        EXPECT_EQ(month.quickReplies, recorded['B']);
+        Json json = fileJson();
+        EXPECT_EQ(json["months"]["2025-03"]["quickActions"], recorded['A'] + olderBuild);
+        EXPECT_EQ(json["months"]["2025-03"]["quickReplies"], recorded['B']);
+        EXPECT_EQ(json["months"]["2025-01"]["quickActions"], 50 + settled) << "the other program's change";
+        EXPECT_FALSE(Files::exists(held));
+    }
 }
 
 TEST_F(MonthlyStatsStoreTest, AnOlderFileIsReadAndWrittenBackAsTheCurrentVersion) {
