@@ -809,6 +809,7 @@ TEST_F(DefaultsTest, AChangeOnceWrittenIsNotLaidOverALaterVersion) {
     const std::string domain = "com.example.later";
     Defaults defaults = suite(domain);
     ASSERT_TRUE(defaults.set("shared", 1));
+    ASSERT_TRUE(defaults.flush());
     writeFile(domain, R"({"shared": 2})");
     ASSERT_TRUE(defaults.set("mine", 3));
     EXPECT_EQ(stored(domain), (Json{{"shared", 2}, {"mine", 3}}));

@@ -63,6 +63,7 @@ protected:
 TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     ASSERT_TRUE(settings().set("a", 1));
     ASSERT_TRUE(settings().set("a", 2)); // the last good copy too
+    ASSERT_TRUE(settings().flush());
     ASSERT_EQ(secrets().add(session, {"the session"}), SecretStore::success);
     stats->addQuickAction(clock.now());
     stats->write();
