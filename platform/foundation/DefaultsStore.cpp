@@ -734,18 +734,13 @@ std::expected<void, DefaultsError> DefaultsStore::save(DefaultsDomain& domain) {
         std::lock_guard order(domain.writeMutex);
         // Held from the look at the file to the rename, so no other process's write falls in between.
         auto turn = lockFolder();
-        bool loaded = false;
-        {
-            std::shared_lock lock(domain.mutex);
-            loaded = domain.loaded;
-        }
-        // The file as it is now, looked at without holding up the domain's readers.
-        auto now = loaded ? domain.onDisk.changed() : std::nullopt;
         bool held = false;
         bool nothing = false;
         {
+            // The look at the file and what it found are one step for the domain's readers: none sees
+            // the version it found as read before its values are taken.
             std::unique_lock lock(domain.mutex);
-            if (now) {
+            if (auto now = domain.loaded ? domain.onDisk.changed() : std::nullopt) {
                 takeLocked(domain, *now);
             }
             if (!domain.loaded) {

@@ -445,7 +445,7 @@ TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
         ASSERT_TRUE(Files::remove(file));
         fifo.emplace(file);
         told.clear();
-        EXPECT_TRUE(mended.set("a", 2)) << "being saved: the writer meets the file";
+        (void)mended.set("a", 2); // being saved, or refused if the writer met the file already
         auto flushed = mended.flush();
         ASSERT_FALSE(flushed);
         EXPECT_EQ(flushed.error().kind, DefaultsError::Kind::unreadable);
@@ -458,6 +458,7 @@ TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
 TEST_F(DefaultsTest, AWriteStartsFromWhatAnotherProcessSaved) {
     Defaults defaults = suite("com.example.merged");
     ASSERT_TRUE(defaults.set("mine", 1));
+    ASSERT_TRUE(defaults.flush());
     writeFile("com.example.merged", R"({"mine": 1, "theirs": "kept"})");
     ASSERT_TRUE(defaults.set("mine", 2));
     EXPECT_EQ(suite("com.example.merged").persistentDomain("com.example.merged").value(),
@@ -516,20 +517,26 @@ TEST_F(DefaultsTest, AWriteThatFailsOnTheWriterIsToldAndTriedAgain) {
                                                                  onMain.push_back(Thread::isMainThread());
                                                              });
     const std::string large(8192, 'x');
+    std::expected<void, DefaultsError> first, flushed, next, again;
     {
+        // Nothing is asserted meanwhile: what the test prints would not fit either.
         const marlet::testing::FileSizeLimit full(4096);
-        EXPECT_TRUE(defaults.set("large", large)) << "being saved: the write is not made yet";
-        auto flushed = defaults.flush();
-        ASSERT_FALSE(flushed);
-        EXPECT_EQ(flushed.error().kind, DefaultsError::Kind::writeFailed);
-        ASSERT_TRUE(flushed.error().file);
-        EXPECT_EQ(flushed.error().file->code, EFBIG);
-        auto next = defaults.set("small", 2);
-        ASSERT_FALSE(next) << "the next change is told the last write failed";
-        EXPECT_EQ(next.error().kind, DefaultsError::Kind::writeFailed);
-        EXPECT_FALSE(defaults.flush());
-        EXPECT_EQ(defaults.string("large"), large) << "the change holds";
+        first = defaults.set("large", large);
+        flushed = defaults.flush();
+        next = defaults.set("small", 2);
+        again = defaults.flush();
     }
+    if (!first) { // the writer was quicker than the call's answer
+        EXPECT_EQ(first.error().kind, DefaultsError::Kind::writeFailed);
+    }
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.error().kind, DefaultsError::Kind::writeFailed);
+    ASSERT_TRUE(flushed.error().file);
+    EXPECT_EQ(flushed.error().file->code, EFBIG) << flushed.error().message();
+    ASSERT_FALSE(next) << "the next change is told the last write failed";
+    EXPECT_EQ(next.error().kind, DefaultsError::Kind::writeFailed);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(defaults.string("large"), large) << "the change holds";
     clock.runUntilIdle();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(jsonString(told[0], "domain"), domain);
