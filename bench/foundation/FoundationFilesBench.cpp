@@ -82,27 +82,25 @@ static void BM_LockedMapLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_LockedMapLookup);
 
-// A changed value saved, as the main thread pays for it: the change held and handed to the writer,
-// observers told.
-static void BM_DefaultsWrite(benchmark::State& state) {
+// A changed value saved, as the main thread pays for it (the change held and handed to the writer,
+// observers told), or waited for until it is in the file (the domain encoded and written atomically
+// with its flushes to disk, on the writer).
+static void defaultsWrite(benchmark::State& state, bool inTheFile) {
     BenchHome bench;
     Defaults defaults = Defaults::standard();
     std::int64_t n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(defaults.set("counter", ++n));
+        if (inTheFile) {
+            benchmark::DoNotOptimize(defaults.flush());
+        }
     }
 }
+static void BM_DefaultsWrite(benchmark::State& state) {
+    defaultsWrite(state, false);
+}
 BENCHMARK(BM_DefaultsWrite)->Unit(benchmark::kMicrosecond);
-
-// The same change waited for until it is in the file: the domain encoded and written atomically with
-// its flushes to disk, on the writer.
 static void BM_DefaultsWriteInTheFile(benchmark::State& state) {
-    BenchHome bench;
-    Defaults defaults = Defaults::standard();
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(defaults.set("counter", ++n));
-        benchmark::DoNotOptimize(defaults.flush());
-    }
+    defaultsWrite(state, true);
 }
 BENCHMARK(BM_DefaultsWriteInTheFile)->Unit(benchmark::kMicrosecond);
