@@ -1,4 +1,5 @@
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DefaultsStore.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -25,7 +26,10 @@ struct BenchHome {
         }
         (void)defaults.set("layoutSwitchEnabled", true);
         (void)Defaults::suite(Defaults::globalDomain).value().set("AppleInterfaceStyle", "Dark");
+        (void)DefaultsStore::current().flush();
     }
+    // The writer's last writes land in the home before it goes.
+    ~BenchHome() { (void)DefaultsStore::current().flush(); }
     Platform platform{std::make_shared<SystemClock>()};
     marlet::testing::TempFolder home{"marlet-bench"};
 };
@@ -78,13 +82,25 @@ static void BM_LockedMapLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_LockedMapLookup);
 
-// A changed value saved: encode the domain, write it atomically with fsync, notify.
-static void BM_DefaultsWrite(benchmark::State& state) {
+// A changed value saved, as the main thread pays for it (the change held and handed to the writer,
+// observers told), or waited for until it is in the file (the domain encoded and written atomically
+// with its flushes to disk, on the writer).
+static void defaultsWrite(benchmark::State& state, bool inTheFile) {
     BenchHome bench;
     Defaults defaults = Defaults::standard();
     std::int64_t n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(defaults.set("counter", ++n));
+        if (inTheFile) {
+            benchmark::DoNotOptimize(defaults.flush());
+        }
     }
 }
+static void BM_DefaultsWrite(benchmark::State& state) {
+    defaultsWrite(state, false);
+}
 BENCHMARK(BM_DefaultsWrite)->Unit(benchmark::kMicrosecond);
+static void BM_DefaultsWriteInTheFile(benchmark::State& state) {
+    defaultsWrite(state, true);
+}
+BENCHMARK(BM_DefaultsWriteInTheFile)->Unit(benchmark::kMicrosecond);

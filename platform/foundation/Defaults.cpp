@@ -355,6 +355,10 @@ std::expected<void, DefaultsError> Defaults::setPersistentDomain(std::string_vie
     });
 }
 
+std::expected<void, DefaultsError> Defaults::flush() const {
+    return readOnly_ ? std::expected<void, DefaultsError>() : store_->flush(*domain_);
+}
+
 NotificationCenter::Token Defaults::observe(std::string key, std::function<void()> handler,
                                             DispatchQueue* queue) const {
     std::string own = domain_->name;

@@ -31,12 +31,14 @@ struct DefaultsError {
         invalidValue,  // a number that is not finite, text that is not UTF-8, or nesting too deep
         unreadable,    // the domain's file exists but cannot be read; nothing is written over it
         corrupt,       // the file was not a defaults domain; it was renamed to `setAside`
-        writeFailed,   // the value holds in this process but could not be saved
+        writeFailed,   // the value holds in this process but could not be saved; it is tried again at the
+                       // next write
         damagedKeys,   // `keys` did not read (the others did); the file was copied to `setAside`
         settling,      // another program is writing the file and nothing of it is known yet; the
                        // changes made meanwhile are written once it settles
-        held,          // the change holds, and is kept beside the file another program is writing;
-                       // it is saved once that file settles, not yet
+        held,          // the change holds, and is kept beside the file another program is writing
+                       // (by the writer, for a change made on the main thread); it is saved once that
+                       // file settles, not yet
     };
 
     Kind kind;
@@ -57,8 +59,18 @@ struct DefaultsError {
 // back to the global domain, which is the system's: read as another application's domain, once and
 // again after this process saved it. Each file is read and written through its SettledRead: a change
 // made while another program writes the file is held beside it, and `set` says so (`held`); news of
-// another program's change comes on the main thread. Reading a value as another type gives nothing,
-// except that integers and doubles read as each other when the value is exact. An integer in the
+// another program's change comes on the main thread.
+// What a change is told: a change (`set`, `remove`, `setPersistentDomain`) holds in this process once
+// the call returns, for every read and observer. Made on the main thread, it is written off it, by the
+// platform's writer, where changes that wait together are written once; the call reads, writes and
+// flushes no file of a domain it has read, and returns what is known then: nothing when the change is
+// being saved, `held` when it is kept beside a file another program is writing, or the error of the
+// last write of the domain, which failed and is tried again with this change (that error is told on
+// the main thread too, as `notSavedNotification`, once for as long as it fails so). `flush` waits for
+// the writer and says whether every change is in the file. Made on another thread, the change is
+// written before the call returns, and the call says how that went. The app's quit and the platform's
+// end wait for the writer, so no change made before them is lost. Reading a value as another type gives
+// nothing, except that integers and doubles read as each other when the value is exact. An integer in the
 // file beyond the 64-bit signed range is kept as the nearest double.
 class Defaults {
 public:
@@ -122,6 +134,10 @@ public:
     // regular file, too large, no permission); the file is left as it is and no write replaces it
     // until it reads again. userInfo holds "domain", "file", "reason" and "message".
     static constexpr std::string_view unreadableNotification = "MarletDefaultsUnreadable";
+    // Posted on the default notification center once the writer could not write a domain's changes
+    // (and again when it fails another way); they hold in this process and are written with the next
+    // change. userInfo holds "domain" and "message".
+    static constexpr std::string_view notSavedNotification = "MarletDefaultsNotSaved";
 
     // The domain of the running bundle's identifier (the executable's name outside a bundle).
     static Defaults& standard();
@@ -156,6 +172,10 @@ public:
     std::expected<Dictionary, DefaultsError> persistentDomain(std::string_view name) const;
     // Replaces a domain's keys as one write.
     std::expected<void, DefaultsError> setPersistentDomain(std::string_view name, Dictionary values);
+    // Waits until every change of this domain made before it is written, and says whether it is in the
+    // file: nothing when it is, `held` while it is kept beside a file another program is writing, or
+    // why it could not be written.
+    std::expected<void, DefaultsError> flush() const;
 
     // Calls `handler` after a change of `key` as this domain sees it (the global domain included),
     // on the writing thread or on `queue`.

@@ -322,7 +322,11 @@ Json Defaults::Value::json() const {
     return encode(*this);
 }
 
-DefaultsStore::DefaultsStore() : folder_(Files::home() / "Library" / "Preferences") {}
+DefaultsStore::DefaultsStore() : DefaultsStore(Files::home() / "Library" / "Preferences") {}
+
+DefaultsStore::DefaultsStore(fs::path folder)
+    : folder_(std::move(folder)),
+      writer_(Platform::exists() ? &Platform::current().shared<DefaultsWriter>() : nullptr) {}
 
 DefaultsStore& DefaultsStore::current() {
     return Platform::current().shared<DefaultsStore>();
@@ -353,6 +357,9 @@ DefaultsStore::domain(std::string_view name, SettledRead::Whose whose) {
 }
 
 DefaultsStore::~DefaultsStore() {
+    if (writer_) {
+        writer_->drain();
+    }
     for (const auto& [name, domain] : domains_) {
         domain->onDisk.endWatch();
     }
@@ -367,10 +374,8 @@ void DefaultsStore::ensureLoaded(DefaultsDomain& domain) {
             heldToWrite = domain.loaded && domain.own() && !domain.settling && !domain.pending.empty();
         }
     }
-    std::vector<std::string> changed;
     if (heldToWrite) {
-        (void)save(
-            domain, [](Dictionary&) { return std::vector<std::string>{}; }, changed);
+        queueSave(domain);
     }
     announce(domain);
 }
@@ -409,6 +414,8 @@ void DefaultsStore::takeLocked(DefaultsDomain& domain, const SettledRead::Found&
     }
     if (found.is(SettledRead::Found::Kind::unreadable)) {
         unreadableLocked(domain, *found.error);
+    } else if (answer.base != Base::held) {
+        domain.unreadableAnnounced = false; // it reads again: a later trouble is told anew
     }
     if (answer.changes == SettledRead::Answer::Changes::held && domain.own() && !domain.settling) {
         domain.settling = domain.onDisk.whenSettled(
@@ -437,7 +444,6 @@ void DefaultsStore::baseLocked(DefaultsDomain& domain, std::string_view text) {
         }
     }
     domain.loaded = true;
-    domain.unreadableAnnounced = false;
     if (domain.failure && domain.failure->kind != DefaultsError::Kind::corrupt) {
         domain.failure.reset();
     }
@@ -490,7 +496,7 @@ void DefaultsStore::settled(const std::shared_ptr<DefaultsDomain>& domain, const
             restore = domain->loaded && !domain->settling && (restore || !domain->pending.empty());
         }
         if (restore) {
-            (void)persist(*domain, turn);
+            (void)kept(*domain, persist(*domain, turn));
         }
     }
     announce(*domain, changed);
@@ -585,7 +591,12 @@ bool DefaultsStore::readSinceLastSave(const DefaultsDomain& domain) {
 }
 
 void DefaultsStore::refreshIfChanged(DefaultsDomain& domain) {
-    const std::uint64_t saves = domain.saves->load();
+    std::uint64_t saves = domain.saves->load();
+    if (writer_ && saves != domain.savesSeen) {
+        // This process changed the domain of that name since: read its file once it is written.
+        writer_->drain();
+        saves = domain.saves->load();
+    }
     FileIdentity onDisk = FileIdentity::of(domain.file);
     std::unique_lock lock(domain.mutex);
     domain.savesSeen = saves;
@@ -626,47 +637,125 @@ std::expected<Dictionary, DefaultsError> DefaultsStore::snapshot(DefaultsDomain&
 
 std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, const Change& change) {
     std::vector<std::string> changed;
-    auto result = save(domain, change, changed);
+    auto told = apply(domain, change, changed);
+    if (told && writer_ && Thread::isMainThread()) {
+        // No file is read, written or flushed to disk on the main thread: the writer does that.
+        queueSave(domain);
+        std::shared_lock lock(domain.mutex);
+        told = toldLocked(domain);
+    } else if (told) {
+        told = save(domain);
+    }
     announce(domain, changed);
-    return result;
+    return told;
 }
 
-std::expected<void, DefaultsError> DefaultsStore::save(DefaultsDomain& domain, const Change& change,
-                                                       std::vector<std::string>& changed) {
-    std::lock_guard order(domain.writeMutex);
-    // Held from the look at the file to the rename, so no other process's write falls in between.
-    auto turn = lockFolder();
-    bool loaded = false;
-    {
-        std::shared_lock lock(domain.mutex);
-        loaded = domain.loaded;
+std::expected<void, DefaultsError> DefaultsStore::apply(DefaultsDomain& domain, const Change& change,
+                                                        std::vector<std::string>& changed) {
+    std::unique_lock lock(domain.mutex);
+    if (!domain.loaded) {
+        loadLocked(domain);
     }
-    // The file as it is now, looked at without holding up the domain's readers.
-    auto now = loaded ? domain.onDisk.changed() : std::nullopt;
-    bool held = false;
-    {
-        std::unique_lock lock(domain.mutex);
-        if (!domain.loaded) {
-            loadLocked(domain);
-        } else if (now) {
-            takeLocked(domain, *now);
-        }
-        if (!domain.loaded) {
-            return std::unexpected(*domain.failure);
-        }
-        changed = change(domain.values);
-        for (const auto& key : changed) {
-            domain.unreadKeys.erase(key);
-            auto it = domain.values.find(key);
-            domain.pending.insert_or_assign(key, it == domain.values.end() ? std::nullopt
-                                                                           : std::optional(it->second));
-        }
-        if (domain.pending.empty()) {
-            return {};
-        }
-        held = domain.settling;
+    if (!domain.loaded) {
+        return std::unexpected(*domain.failure);
     }
-    return held ? hold(domain) : persist(domain, turn);
+    changed = change(domain.values);
+    for (const auto& key : changed) {
+        domain.unreadKeys.erase(key);
+        auto it = domain.values.find(key);
+        domain.pending.insert_or_assign(key,
+                                        it == domain.values.end() ? std::nullopt : std::optional(it->second));
+    }
+    if (!changed.empty()) {
+        domain.saves->fetch_add(1); // another application's handle on the name reads its file again
+    }
+    if (!changed.empty() && domain.failure && domain.failure->kind == DefaultsError::Kind::corrupt) {
+        domain.failure.reset(); // what the person set is the domain now, being written in its place
+    }
+    return {};
+}
+
+void DefaultsStore::queueSave(DefaultsDomain& domain) {
+    if (!writer_) {
+        (void)save(domain);
+        return;
+    }
+    writer_->schedule(domain.shared_from_this(), [this, held = domain.shared_from_this()] {
+        (void)save(*held);
+        announce(*held); // a file the write found set aside or unreadable
+    });
+}
+
+std::expected<void, DefaultsError> DefaultsStore::toldLocked(const DefaultsDomain& domain) {
+    if (!domain.loaded && domain.failure) {
+        return std::unexpected(*domain.failure); // nothing is written over a file that cannot be read
+    }
+    if (domain.unsaved) {
+        return std::unexpected(*domain.unsaved);
+    }
+    if (domain.settling && !domain.pending.empty()) {
+        return std::unexpected(failureOf(DefaultsError::Kind::held, domain));
+    }
+    return {};
+}
+
+std::expected<void, DefaultsError> DefaultsStore::flush() {
+    if (writer_) {
+        writer_->drain();
+    }
+    std::vector<std::shared_ptr<DefaultsDomain>> domains;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, domain] : domains_) {
+            if (domain->own()) {
+                domains.push_back(domain);
+            }
+        }
+    }
+    for (const auto& domain : domains) {
+        std::shared_lock lock(domain->mutex);
+        if (auto told = toldLocked(*domain); !told) {
+            return told;
+        }
+    }
+    return {};
+}
+
+std::expected<void, DefaultsError> DefaultsStore::flush(DefaultsDomain& domain) {
+    if (writer_) {
+        writer_->drain();
+    }
+    std::shared_lock lock(domain.mutex);
+    return toldLocked(domain);
+}
+
+std::expected<void, DefaultsError> DefaultsStore::save(DefaultsDomain& domain) {
+    std::expected<void, DefaultsError> saved;
+    {
+        std::lock_guard order(domain.writeMutex);
+        // Held from the look at the file to the rename, so no other process's write falls in between.
+        auto turn = lockFolder();
+        bool held = false;
+        bool nothing = false;
+        {
+            // The look at the file and what it found are one step for the domain's readers: none sees
+            // the version it found as read before its values are taken.
+            std::unique_lock lock(domain.mutex);
+            if (auto now = domain.loaded ? domain.onDisk.changed() : std::nullopt) {
+                takeLocked(domain, *now);
+            }
+            if (!domain.loaded) {
+                saved = std::unexpected(
+                    domain.failure.value_or(failureOf(DefaultsError::Kind::unreadable, domain)));
+            }
+            nothing = domain.pending.empty();
+            held = domain.settling;
+        }
+        if (saved && !nothing) {
+            saved = held ? hold(domain) : persist(domain, turn);
+        }
+    }
+    return kept(domain, std::move(saved));
 }
 
 std::expected<void, DefaultsError> DefaultsStore::hold(DefaultsDomain& domain) {
@@ -691,9 +780,11 @@ std::expected<void, DefaultsError> DefaultsStore::hold(DefaultsDomain& domain) {
 std::expected<void, DefaultsError> DefaultsStore::persist(DefaultsDomain& domain,
                                                           const FileResult<FileLock>& turn) {
     std::string text;
+    decltype(domain.pending) written;
     {
         std::shared_lock lock(domain.mutex);
         text = withUnreadMembers(dumpJson(encodeMembers(domain.values), 2), domain);
+        written = domain.pending;
     }
     auto saved = turn ? domain.onDisk.write(text) : FileResult<FileIdentity>(std::unexpected(turn.error()));
     std::unique_lock lock(domain.mutex);
@@ -703,9 +794,39 @@ std::expected<void, DefaultsError> DefaultsStore::persist(DefaultsDomain& domain
         return std::unexpected(std::move(failure));
     }
     domain.saves->fetch_add(1);
-    domain.pending.clear();
+    // A change made while the file was written, on another thread than the writer's, waits for the
+    // next write.
+    std::erase_if(domain.pending, [&](const auto& change) {
+        auto it = written.find(change.first);
+        return it != written.end() && it->second == change.second;
+    });
     domain.failure.reset();
     return {};
+}
+
+std::expected<void, DefaultsError> DefaultsStore::kept(DefaultsDomain& domain,
+                                                       std::expected<void, DefaultsError> saved) {
+    const bool failed = !saved && saved.error().kind == DefaultsError::Kind::writeFailed;
+    const bool wrote = saved || saved.error().kind == DefaultsError::Kind::held;
+    bool tell = false;
+    {
+        std::unique_lock lock(domain.mutex);
+        // The same way: the same reason, whichever temporary file it met.
+        tell = failed && (!domain.unsaved || !domain.unsaved->file || !saved.error().file ||
+                          domain.unsaved->file->code != saved.error().file->code);
+        if (failed) {
+            domain.unsaved = saved.error();
+        } else if (wrote) {
+            domain.unsaved.reset();
+        }
+    }
+    if (tell) {
+        onMain([this, name = domain.name, message = saved.error().message()] {
+            NotificationCenter::defaultCenter().post(Defaults::notSavedNotification, this,
+                                                     Json{{"domain", name}, {"message", message}});
+        });
+    }
+    return saved;
 }
 
 FileResult<FileLock> DefaultsStore::lockFolder() const {

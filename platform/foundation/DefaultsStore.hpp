@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DefaultsWriter.hpp"
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/SettledRead.hpp"
 
@@ -27,8 +28,9 @@ struct DefaultsDomain : std::enable_shared_from_this<DefaultsDomain> {
     const std::filesystem::path file;
     const SettledRead::Whose whose;
     bool own() const { return whose == SettledRead::Whose::own; }
-    // How many times this process saved the file of the domain's name, Marlet's own domain or
-    // another's: what another application's domain read in this process must read again.
+    // How many times this process changed or saved the file of the domain's name, Marlet's own domain
+    // or another's: what another application's domain read in this process must read again, once the
+    // writer wrote it.
     const std::shared_ptr<std::atomic<std::uint64_t>> saves;
 
     mutable std::shared_mutex mutex; // guards everything below but `onDisk`
@@ -51,6 +53,9 @@ struct DefaultsDomain : std::enable_shared_from_this<DefaultsDomain> {
     // settled.
     std::map<std::string, std::optional<Defaults::Value>, std::less<>> pending;
     bool settling = false; // the file is watched until it settles; nothing is written meanwhile
+    // Why the last write of the domain's changes did not reach the file, until one does: what every
+    // change made meanwhile is told.
+    std::optional<DefaultsError> unsaved;
 
     std::mutex writeMutex; // keeps writes of the domain's file in order
     SettledRead onDisk;
@@ -60,8 +65,8 @@ struct DefaultsDomain : std::enable_shared_from_this<DefaultsDomain> {
 class DefaultsStore {
 public:
     DefaultsStore(); // the preferences folder of the platform's home
-    explicit DefaultsStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    ~DefaultsStore(); // a domain that outlives it is watched no more
+    explicit DefaultsStore(std::filesystem::path folder);
+    ~DefaultsStore(); // waits for its writes; a domain that outlives it is watched no more
     DefaultsStore(const DefaultsStore&) = delete;
     DefaultsStore& operator=(const DefaultsStore&) = delete;
 
@@ -109,9 +114,17 @@ public:
     // Observers hear of each changed key once the change holds. Processes writing the same domain
     // take turns: each starts from what the one before saved. While another program's write of the
     // file has not settled, the change is held beside the file (a `held` error tells so) and saved
-    // once it has, over what that program wrote.
+    // once it has, over what that program wrote. A change made on the main thread holds at once and
+    // is written on the platform's writer (`DefaultsWriter`), so the caller is told only what is known
+    // then: the change holds (and is being saved), is held, or the last write failed; elsewhere the
+    // write is the call's own and its outcome what the call returns.
     using Change = std::function<std::vector<std::string>(Defaults::Dictionary&)>;
     std::expected<void, DefaultsError> write(DefaultsDomain& domain, const Change& change);
+    // Waits until every change made before it is written, and tells the first domain whose changes
+    // are not in its file: held beside it, or why the write failed.
+    std::expected<void, DefaultsError> flush();
+    // The same for one domain's changes.
+    std::expected<void, DefaultsError> flush(DefaultsDomain& domain);
 
 private:
     // Loads another application's domain again when its file changed since it was read.
@@ -133,11 +146,21 @@ private:
     // Another program's write of the file settled: its text is the base, the file it broke is set
     // aside and told, and what is held is written. Runs on the watch's queue.
     void settled(const std::shared_ptr<DefaultsDomain>& domain, const SettledRead::Found& found);
-    // The write itself, under the domain's write order and the folder's lock (`turn`), with the
-    // domain's own lock not held; `changed` gets the keys `change` changed, which hold in memory
-    // even when the file could not be written.
-    std::expected<void, DefaultsError> save(DefaultsDomain& domain, const Change& change,
-                                            std::vector<std::string>& changed);
+    // Applies `change` to the domain in memory, where it holds from then on, read first if it was
+    // not; `changed` gets the keys it changed. An error when the domain cannot be read.
+    std::expected<void, DefaultsError> apply(DefaultsDomain& domain, const Change& change,
+                                             std::vector<std::string>& changed);
+    // Writes the domain's changes not yet in its file, under the domain's write order and the
+    // folder's lock, over the file as it is now; what failed stays for the next change to be told.
+    std::expected<void, DefaultsError> save(DefaultsDomain& domain);
+    // Queues the save of the domain's changes on the writer; without a platform it runs at once.
+    void queueSave(DefaultsDomain& domain);
+    // What a change of the domain is told while its save is the writer's: the last write's failure,
+    // or that it is held.
+    static std::expected<void, DefaultsError> toldLocked(const DefaultsDomain& domain);
+    // Keeps the outcome of a write for the changes made until the next one reaches the file; a write
+    // that failed is told on the main thread, once for as long as it fails the same way.
+    std::expected<void, DefaultsError> kept(DefaultsDomain& domain, std::expected<void, DefaultsError> saved);
     // Writes what the domain holds; the caller holds the write order and the folder's lock.
     std::expected<void, DefaultsError> persist(DefaultsDomain& domain, const FileResult<FileLock>& turn);
     // Keeps the changes not yet written beside the file, which has not settled, over those another
@@ -153,6 +176,7 @@ private:
     FileResult<FileLock> lockFolder() const;
 
     const std::filesystem::path folder_;
+    DefaultsWriter* writer_ = nullptr; // the platform's; none without a platform
     std::mutex mutex_;
     // By whose they are, then by name: another application's domain and Marlet's of the same name are
     // two, as another program's file and the one this process writes are.

@@ -1,7 +1,7 @@
 #include "clipboard/ClipboardHistorySaver.hpp"
 
 #include "clipboard/ClipboardHistoryStore.hpp"
-#include "common/Log.hpp"
+#include "common/SettingsWriteLog.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 
 #include <mutex>
@@ -17,8 +17,9 @@ struct ClipboardHistorySaver::State {
     std::optional<std::vector<ClipboardItem>> pending; // guarded by pendingMutex
     std::mutex writeMutex;                             // one write at a time, the latest list last
 
-    // Takes the list inside the write lock, so a write that started earlier never lands after it.
-    void writePending() {
+    // Takes the list inside the write lock, so a write that started earlier never lands after it;
+    // `waits` for the settings' writer too, where the list is handed to it (on the main thread).
+    void writePending(bool waits = false) {
         std::lock_guard write(writeMutex);
         std::optional<std::vector<ClipboardItem>> items;
         {
@@ -29,12 +30,10 @@ struct ClipboardHistorySaver::State {
             return;
         }
         auto saved = defaults.set(key, platform::Defaults::Data{ClipboardHistoryStore::encode(*items)});
-        if (!saved && saved.error().kind == platform::DefaultsError::Kind::held) {
-            Log::write("clipboard: history held beside the settings another program is writing, saved once "
-                       "that file settles");
-        } else if (!saved) {
-            Log::write("clipboard: ⚠ history not saved - " + saved.error().message());
+        if (waits && (saved || saved.error().kind == platform::DefaultsError::Kind::held)) {
+            saved = defaults.flush(); // handed to the settings' writer: written, or held, by now
         }
+        SettingsWriteLog::write("clipboard", "history", saved);
     }
 };
 
@@ -77,7 +76,7 @@ void ClipboardHistorySaver::save(std::vector<ClipboardItem> items) {
 }
 
 void ClipboardHistorySaver::flush() {
-    state_->writePending();
+    state_->writePending(true);
 }
 
 } // namespace marlet

@@ -1,6 +1,6 @@
 #include "design/MarletDialogResult.hpp"
 
-#include "common/Log.hpp"
+#include "common/SettingsWriteLog.hpp"
 
 namespace marlet {
 
@@ -10,9 +10,7 @@ MarletDialogResult MarletDialogResult::make(const MarletDialogSpecification& dia
     if (values.suppressed && (dialog.suppressionTitle || dialog.suppression)) {
         if (dialog.suppression && dialog.suppression->confirming.contains(action)) {
             const std::string& key = dialog.suppression->key;
-            if (auto stored = defaults.set(key, true); !stored) {
-                Log::write("dialog: could not store " + key + ": " + stored.error().message());
-            }
+            SettingsWriteLog::write("dialog", key, defaults.set(key, true));
         }
         suppressed = true;
     }

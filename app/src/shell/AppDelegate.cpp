@@ -8,6 +8,7 @@
 #include "common/AppIdentity.hpp"
 #include "common/Log.hpp"
 #include "common/RecognitionLanguage.hpp"
+#include "common/SettingsWriteLog.hpp"
 #include "delivery/Paste.hpp"
 #include "diagnostics/Health.hpp"
 #include "dictation/DictationAutoModel.hpp"
@@ -31,6 +32,7 @@
 #include "onboarding/PermissionsOnboarding.hpp"
 #include "platform/desktop/Desktop.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DefaultsStore.hpp"
 #include "platform/foundation/DistributedNotifications.hpp"
 #include "platform/foundation/SecretStore.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
@@ -60,15 +62,16 @@ AppDelegate& AppDelegate::shared() {
     return platform::Platform::current().shared<AppDelegate>();
 }
 
-std::array<platform::NotificationCenter::Token, 3> AppDelegate::logSettingsFiles() {
+std::array<platform::NotificationCenter::Token, 4> AppDelegate::logSettingsFiles() {
     auto& center = platform::NotificationCenter::defaultCenter();
     auto field = [](const platform::Notification& notice, std::string_view key) {
         return platform::jsonString(notice.userInfo, key).value_or("");
     };
-    return {center.observe(std::string(platform::Defaults::didSetAsideNotification),
-                           [field](const platform::Notification& notice) {
-                               Log::write("⚠ settings: " + field(notice, "message"));
-                           }),
+    auto told = [field](const platform::Notification& notice) {
+        Log::write("⚠ settings: " + field(notice, "message"));
+    };
+    return {center.observe(std::string(platform::Defaults::didSetAsideNotification), told),
+            center.observe(std::string(platform::Defaults::notSavedNotification), told),
             center.observe(std::string(platform::Defaults::unreadableNotification),
                            [field](const platform::Notification& notice) {
                                Log::write("⚠ settings unreadable: " + field(notice, "reason") + " (" +
@@ -260,9 +263,12 @@ void AppDelegate::applicationWillTerminate() {
     }
     if (!ownsRuntimeInstance_) {
         Log::write("non-owner process: skipping shared termination cleanup");
-        return;
+    } else {
+        cleanup_.run();
     }
-    cleanup_.run();
+    // Every change of the settings made before the quit, the cleanup's own included, is in its file at
+    // the next launch: the main thread waits here for the writer, which writes it.
+    SettingsWriteLog::write("quit", "settings changes", platform::DefaultsStore::current().flush());
 }
 
 } // namespace marlet

@@ -47,9 +47,10 @@ public:
     using RunDialog = std::function<MarletDialogResult(const MarletDialogSpecification&)>;
 
     static AppDelegate& shared();
-    // Logs every settings file found corrupt and set aside, or found unreadable and left as it is, and
-    // a keychain file set aside, while the tokens live; made before the first read of the settings.
-    [[nodiscard]] static std::array<platform::NotificationCenter::Token, 3> logSettingsFiles();
+    // Logs every settings file found corrupt and set aside, or found unreadable and left as it is, a
+    // write of the settings that failed, and a keychain file set aside, while the tokens live; made
+    // before the first read of the settings.
+    [[nodiscard]] static std::array<platform::NotificationCenter::Token, 4> logSettingsFiles();
 
     void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
     const std::vector<std::string>& arguments() const { return arguments_; }

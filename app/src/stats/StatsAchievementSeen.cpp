@@ -1,6 +1,6 @@
 #include "stats/StatsAchievementSeen.hpp"
 
-#include "common/Log.hpp"
+#include "common/SettingsWriteLog.hpp"
 
 #include <algorithm>
 
@@ -37,9 +37,7 @@ std::optional<std::set<std::string>> load(const platform::Defaults& defaults) {
 
 void save(const std::set<std::string>& ids, platform::Defaults& defaults) {
     platform::Defaults::Array array(ids.begin(), ids.end());
-    if (auto written = defaults.set(key, std::move(array)); !written) {
-        Log::write("Seen achievements not saved: " + written.error().message());
-    }
+    SettingsWriteLog::write("stats", "seen achievements", defaults.set(key, std::move(array)));
 }
 
 void seedIfMissing(const StatsAchievements::Months& trackedMonths, platform::Defaults& defaults,

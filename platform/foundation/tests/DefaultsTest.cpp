@@ -2,8 +2,11 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
+#include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/SettledRead.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "tests/support/FifoInPlace.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/ForeignWriter.hpp"
 #include "tests/support/ForkedWriters.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
@@ -36,12 +39,23 @@ protected:
         ASSERT_TRUE(Files::writeAtomically(fileOf(domain), text));
     }
     Defaults suite(std::string_view domain) { return Defaults::suite(domain).value(); }
-    // The domain as its file holds it.
-    Json stored(std::string_view domain) const {
-        return parseJson(marlet::testing::readBack(fileOf(domain)).value()).value();
+    // The domain's file once the writer wrote what waited.
+    FileResult<std::string> written(std::string_view domain) const {
+        (void)DefaultsStore::current().flush();
+        return marlet::testing::readBack(fileOf(domain));
     }
-    // What a later process sees: a new store over the same files.
-    void restart() { platform.install(std::make_shared<DefaultsStore>()); }
+    // What became of a change once the writer was done with it: saved, held, or why not.
+    static std::expected<void, DefaultsError> done(const std::expected<void, DefaultsError>& told,
+                                                   const Defaults& defaults) {
+        return told ? defaults.flush() : told;
+    }
+    // The domain as its file holds it then.
+    Json stored(std::string_view domain) const { return parseJson(written(domain).value()).value(); }
+    // What a later process sees after this one quit: a new store over the same files.
+    void restart() {
+        (void)DefaultsStore::current().flush();
+        platform.install(std::make_shared<DefaultsStore>());
+    }
     std::vector<std::string> setAsideNames(std::string_view domain) const {
         std::vector<std::string> names;
         for (const auto& name : Files::list(preferences()).value_or(std::vector<std::string>{})) {
@@ -125,14 +139,14 @@ TEST_F(DefaultsTest, WritesArePrivateFilesAndSharedByEveryHandleOfTheDomain) {
     ASSERT_TRUE(two.remove("count"));
     EXPECT_EQ(one.integer("count"), std::nullopt);
     ASSERT_TRUE(one.set("kept", true));
+    ASSERT_TRUE(one.flush());
 
     struct stat info {};
     ASSERT_EQ(::stat(fileOf("com.example.shared").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(preferences().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(parseJson(marlet::testing::readBack(fileOf("com.example.shared")).value()).value(),
-              Json({{"kept", true}}));
+    EXPECT_EQ(parseJson(written("com.example.shared").value()).value(), Json({{"kept", true}}));
 }
 
 TEST_F(DefaultsTest, StandardIsTheBundleDomainAndFallsBackToTheGlobalDomain) {
@@ -152,6 +166,7 @@ TEST_F(DefaultsTest, StandardIsTheBundleDomainAndFallsBackToTheGlobalDomain) {
     ASSERT_TRUE(standard.set("AppleInterfaceStyle", 1));
     EXPECT_EQ(standard.string("AppleInterfaceStyle"), std::nullopt);
     EXPECT_EQ(standard.persistentDomain("com.marlet").value().size(), 2u);
+    ASSERT_TRUE(standard.flush()); // another application reads the file
     EXPECT_EQ(Defaults::foreign("com.marlet").value().stringArray("AppleLanguages"),
               std::vector<std::string>{"en"});
     EXPECT_EQ(Defaults::foreign("com.other").value().string("AppleInterfaceStyle"), std::nullopt);
@@ -221,7 +236,7 @@ TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
         auto settling = defaults.persistentDomain("com.example.bad");
         ASSERT_FALSE(settling) << "not known yet, so not empty";
         EXPECT_EQ(settling.error().kind, DefaultsError::Kind::settling);
-        EXPECT_EQ(marlet::testing::readBack(fileOf("com.example.bad")).value(), text);
+        EXPECT_EQ(written("com.example.bad").value(), text);
         EXPECT_TRUE(setAside.empty());
 
         clock.advance(SettledRead::quiet);
@@ -240,6 +255,7 @@ TEST_F(DefaultsTest, ACorruptDomainIsSetAsideReportedAndNeverReadAsEmpty) {
 
         ASSERT_TRUE(defaults.set("fresh", 1));
         EXPECT_EQ(defaults.persistentDomain("com.example.bad").value(), Defaults::Dictionary({{"fresh", 1}}));
+        ASSERT_TRUE(defaults.flush());
         ASSERT_TRUE(Files::remove(fileOf("com.example.bad")));
         ASSERT_TRUE(Files::remove(SettledRead::lastGoodCopyOf(fileOf("com.example.bad"))));
     }
@@ -285,7 +301,7 @@ TEST_F(DefaultsTest, AKeyThatDoesNotReadSpoilsOnlyItselfAndIsNeverWrittenOver) {
         EXPECT_THAT(jsonString(told[0], "message").value_or(""), HasSubstr("kept as " + copy.string()));
 
         ASSERT_TRUE(defaults.set("zoom", 3));
-        EXPECT_THAT(marlet::testing::readBack(fileOf("com.example.keys")).value(), HasSubstr(c.badMember))
+        EXPECT_THAT(written("com.example.keys").value(), HasSubstr(c.badMember))
             << "a key that did not read is written back as it was";
         restart();
         Defaults again = suite("com.example.keys");
@@ -308,7 +324,7 @@ TEST_F(DefaultsTest, AKeyThatDoesNotReadSpoilsOnlyItselfAndIsNeverWrittenOver) {
         writeFile("com.example.changed", R"({"bad": {"$data": "@@@@"}, "kept": 1})");
         Defaults defaults = suite("com.example.changed");
         ASSERT_TRUE(removes ? defaults.remove("bad") : defaults.set("bad", "new"));
-        const std::string text = marlet::testing::readBack(fileOf("com.example.changed")).value();
+        const std::string text = written("com.example.changed").value();
         EXPECT_THAT(text, ::testing::Not(HasSubstr("@@@@")));
         restart();
         EXPECT_EQ(suite("com.example.changed").string("bad"),
@@ -412,7 +428,7 @@ TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
         EXPECT_EQ(jsonString(told[0], "file"), file.string());
         EXPECT_EQ(jsonString(told[0], "reason"), c.reason);
     }
-    EXPECT_EQ(marlet::testing::readBack(fileOf("com.example.locked")).value(), R"({"kept": 1})");
+    EXPECT_EQ(written("com.example.locked").value(), R"({"kept": 1})");
 
     // Once it reads again (or held no domain and was set aside) it is written as ever, and a later
     // trouble is told anew.
@@ -423,11 +439,18 @@ TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
         fifo.reset();
         ASSERT_TRUE(Files::remove(file));
         ASSERT_TRUE(Files::writeAtomically(file, contents));
-        ASSERT_TRUE(mended.set("a", 1));
+        (void)mended.set("a", 1); // held beside the garbage until it is set aside
+        clock.advance(SettledRead::quiet);
+        ASSERT_TRUE(mended.flush());
         ASSERT_TRUE(Files::remove(file));
         fifo.emplace(file);
         told.clear();
-        EXPECT_FALSE(mended.set("a", 2));
+        (void)mended.set("a", 2); // being saved, or refused if the writer met the file already
+        auto flushed = mended.flush();
+        ASSERT_FALSE(flushed);
+        EXPECT_EQ(flushed.error().kind, DefaultsError::Kind::unreadable);
+        EXPECT_FALSE(mended.set("a", 3)) << "the next change is told";
+        clock.runUntilIdle();
         EXPECT_EQ(told.size(), 1u);
     }
 }
@@ -435,6 +458,7 @@ TEST_F(DefaultsTest, AnUnreadableDomainIsNeverWrittenOverAndToldOnce) {
 TEST_F(DefaultsTest, AWriteStartsFromWhatAnotherProcessSaved) {
     Defaults defaults = suite("com.example.merged");
     ASSERT_TRUE(defaults.set("mine", 1));
+    ASSERT_TRUE(defaults.flush());
     writeFile("com.example.merged", R"({"mine": 1, "theirs": "kept"})");
     ASSERT_TRUE(defaults.set("mine", 2));
     EXPECT_EQ(suite("com.example.merged").persistentDomain("com.example.merged").value(),
@@ -444,11 +468,134 @@ TEST_F(DefaultsTest, AWriteStartsFromWhatAnotherProcessSaved) {
 TEST_F(DefaultsTest, TwoProcessesWritingOneDomainLoseNothing) {
     constexpr int keysEach = 50;
     ASSERT_TRUE(marlet::testing::twoProcessesWrite(keysEach, [&](const std::string& key, int value) {
-        return suite("com.example.contended").set(key, value).has_value();
+        // Each child's changes are in the file before it ends, as a quit waits for them.
+        Defaults defaults = suite("com.example.contended");
+        return defaults.set(key, value).has_value() && defaults.flush().has_value();
     }));
     restart();
     EXPECT_EQ(suite("com.example.contended").persistentDomain("com.example.contended").value().size(),
               2u * keysEach);
+}
+
+// A burst of changes made on the main thread while the writer waits for its turn at the folder (another
+// process writing): each holds at once, for every read, and nothing is in the file yet; once the turn
+// comes, the last value of every key is in the file (written once: StoreFileCallsTest counts it).
+TEST_F(DefaultsTest, ABurstOfChangesOnTheMainThreadIsWrittenOnceWithTheLastValues) {
+    const std::string domain = "com.example.burst";
+    Defaults defaults = suite(domain);
+    ASSERT_TRUE(defaults.set("count", -1));
+    ASSERT_TRUE(defaults.flush());
+    const std::string before = written(domain).value();
+    {
+        auto turn = FileLock::exclusive(preferences()); // another process's write under way
+        ASSERT_TRUE(turn);
+        for (int count = 0; count < 50; ++count) {
+            ASSERT_TRUE(defaults.set("count", count)) << "being saved";
+            ASSERT_TRUE(defaults.set("key" + std::to_string(count % 5), count));
+            EXPECT_EQ(defaults.integer("count"), count) << "it holds at once";
+        }
+        ASSERT_TRUE(defaults.remove("key4"));
+        EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), before) << "written off the main thread";
+    }
+    ASSERT_TRUE(defaults.flush());
+    EXPECT_EQ(stored(domain), (Json{{"count", 49}, {"key0", 45}, {"key1", 46}, {"key2", 47}, {"key3", 48}}));
+}
+
+// A write the writer could not make is not dropped: the change holds, the failure is told on the main
+// thread once (however many writes fail so), every later change and the flush return it, and the next
+// write that can be made puts every change in the file.
+TEST_F(DefaultsTest, AWriteThatFailsOnTheWriterIsToldAndTriedAgain) {
+    const std::string domain = "com.example.full";
+    Defaults defaults = suite(domain);
+    ASSERT_TRUE(defaults.set("small", 1));
+    ASSERT_TRUE(defaults.flush());
+    std::vector<Json> told;
+    std::vector<bool> onMain;
+    auto token = NotificationCenter::defaultCenter().observe(std::string(Defaults::notSavedNotification),
+                                                             [&](const Notification& notification) {
+                                                                 told.push_back(notification.userInfo);
+                                                                 onMain.push_back(Thread::isMainThread());
+                                                             });
+    const std::string large(8192, 'x');
+    std::expected<void, DefaultsError> first, flushed, next, again;
+    {
+        // Nothing is asserted meanwhile: what the test prints would not fit either.
+        const marlet::testing::FileSizeLimit full(4096);
+        first = defaults.set("large", large);
+        flushed = defaults.flush();
+        next = defaults.set("small", 2);
+        again = defaults.flush();
+    }
+    if (!first) { // the writer was quicker than the call's answer
+        EXPECT_EQ(first.error().kind, DefaultsError::Kind::writeFailed);
+    }
+    ASSERT_FALSE(flushed);
+    EXPECT_EQ(flushed.error().kind, DefaultsError::Kind::writeFailed);
+    ASSERT_TRUE(flushed.error().file);
+    EXPECT_EQ(flushed.error().file->code, EFBIG) << flushed.error().message();
+    ASSERT_FALSE(next) << "the next change is told the last write failed";
+    EXPECT_EQ(next.error().kind, DefaultsError::Kind::writeFailed);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(defaults.string("large"), large) << "the change holds";
+    clock.runUntilIdle();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(jsonString(told[0], "domain"), domain);
+    EXPECT_THAT(jsonString(told[0], "message").value_or(""), HasSubstr("not saved"));
+    EXPECT_EQ(onMain, std::vector<bool>{true});
+    EXPECT_EQ(stored(domain), (Json{{"small", 1}})) << "nothing was written over the file";
+
+    EXPECT_FALSE(defaults.set("more", 3)) << "the last write failed; this one tries again";
+    ASSERT_TRUE(defaults.flush()) << "and is made";
+    EXPECT_EQ(stored(domain), (Json{{"small", 2}, {"large", large}, {"more", 3}}));
+    restart();
+    EXPECT_EQ(suite(domain).string("large"), large);
+}
+
+// The store that goes (as the platform's does at its end) waits for its writer: a change made on the
+// main thread just before is in the file, and so is one held beside a file another program is
+// writing, which the next launch lays over that program's version.
+TEST_F(DefaultsTest, AStoreThatGoesLeavesEveryChangeInTheFile) {
+    const std::string domain = "com.example.gone";
+    marlet::testing::ForeignWriter writer;
+    struct Row {
+        const char* name;
+        bool othersWriting;
+    } rows[] = {{"a change saved", false}, {"a change held beside another program's write", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(Files::removeAll(preferences()));
+        ASSERT_TRUE(Files::createPrivateFolder(preferences()));
+        {
+            DefaultsStore store(preferences());
+            auto own = store.domain(domain, SettledRead::Whose::own).value();
+            (void)store.snapshot(*own);
+            if (row.othersWriting) {
+                ASSERT_TRUE(writer.hold(fileOf(domain)));
+                (void)store.snapshot(*own); // the store meets the other program's write
+            }
+            auto change = store.write(*own, [](Defaults::Dictionary& values) {
+                values.insert_or_assign("mine", Value(7));
+                return std::vector<std::string>{"mine"};
+            });
+            if (row.othersWriting) {
+                ASSERT_FALSE(change);
+                EXPECT_EQ(change.error().kind, DefaultsError::Kind::held);
+            } else {
+                EXPECT_TRUE(change) << "being saved";
+            }
+        }
+        if (row.othersWriting) {
+            EXPECT_TRUE(Files::exists(SettledRead::heldChangesOf(fileOf(domain)))) << "kept over the quit";
+            ASSERT_TRUE(writer.writeHeld(R"({"theirs": 1})"));
+            ASSERT_TRUE(writer.closeHeld());
+            restart();
+            EXPECT_EQ(suite(domain).integer("mine"), 7);
+            EXPECT_EQ(suite(domain).integer("theirs"), 1);
+        } else {
+            EXPECT_EQ(parseJson(marlet::testing::readBack(fileOf(domain)).value()).value(),
+                      (Json{{"mine", 7}}));
+        }
+    }
 }
 
 namespace {
@@ -481,10 +628,13 @@ public:
         defaults_ = Defaults::suite(domain).value();
         (void)defaults_->object("earlier");
     }
+    // What the call says, and where it says the change is being saved, what the writer then made of it.
     Kept save(const std::string& name, int value) override { return keptBy(defaults_->set(name, value)); }
     std::optional<Kept> remove(const std::string& name) override { return keptBy(defaults_->remove(name)); }
     bool quits() const override { return true; }
+    // The app's quit: it waits for the writer, whose changes are then in the file or held beside it.
     void quit() override {
+        (void)DefaultsStore::current().flush();
         defaults_.reset();
         restart();
     }
@@ -513,7 +663,10 @@ public:
 private:
     static constexpr std::string_view domain = "com.example.written";
 
-    static Kept keptBy(const std::expected<void, DefaultsError>& result) {
+    Kept keptBy(std::expected<void, DefaultsError> result) const {
+        if (result) {
+            result = defaults_->flush();
+        }
         return result                                             ? Kept::saved
                : result.error().kind == DefaultsError::Kind::held ? Kept::held
                                                                   : Kept::refused;
@@ -560,9 +713,11 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
     Defaults defaults = suite(domain);
     ASSERT_TRUE(defaults.set("a", 1));
     ASSERT_TRUE(defaults.set("b", "x"));
+    ASSERT_TRUE(defaults.flush());
     writeFile(domain, "{broken");
-    EXPECT_EQ(defaults.set("c", 3).error().kind, DefaultsError::Kind::held) << "held, and said so";
-    EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), "{broken");
+    EXPECT_EQ(done(defaults.set("c", 3), defaults).error().kind, DefaultsError::Kind::held)
+        << "held, and said so";
+    EXPECT_EQ(written(domain).value(), "{broken");
     EXPECT_EQ(defaults.integer("a"), 1);
     EXPECT_EQ(suite("com.example.other").persistentDomain(domain).value(),
               Defaults::Dictionary({{"a", 1}, {"b", "x"}, {"c", 3}}));
@@ -577,7 +732,7 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
 
     marlet::testing::ForeignWriter writer;
     ASSERT_TRUE(writer.hold(fileOf(domain)) && writer.writeHeld(R"({"never": )"));
-    EXPECT_EQ(defaults.set("d", 4).error().kind, DefaultsError::Kind::held);
+    EXPECT_EQ(done(defaults.set("d", 4), defaults).error().kind, DefaultsError::Kind::held);
     clock.advance(5 * 60);
     EXPECT_EQ(setAsideNames(domain).size(), 1u) << "a file held open is never moved under its writer";
     ASSERT_TRUE(writer.closeHeld());
@@ -588,7 +743,7 @@ TEST_F(DefaultsTest, ADomainBrokenAfterItWasReadKeepsTheSettingsInMemory) {
 
     // A writer that ends with valid JSON that is no domain: the notice names no syntax error.
     ASSERT_TRUE(writer.write(fileOf(domain), "[1, 2]"));
-    EXPECT_EQ(defaults.set("e", 5).error().kind, DefaultsError::Kind::held);
+    EXPECT_EQ(done(defaults.set("e", 5), defaults).error().kind, DefaultsError::Kind::held);
     clock.advance(SettledRead::quiet);
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_THAT(messages[2], Not(HasSubstr("parse error"))) << messages[2];
@@ -661,6 +816,7 @@ TEST_F(DefaultsTest, AChangeOnceWrittenIsNotLaidOverALaterVersion) {
     const std::string domain = "com.example.later";
     Defaults defaults = suite(domain);
     ASSERT_TRUE(defaults.set("shared", 1));
+    ASSERT_TRUE(defaults.flush());
     writeFile(domain, R"({"shared": 2})");
     ASSERT_TRUE(defaults.set("mine", 3));
     EXPECT_EQ(stored(domain), (Json{{"shared", 2}, {"mine", 3}}));
@@ -682,7 +838,7 @@ TEST_F(DefaultsTest, ForeignDomainsAreReadOnlyAndFollowTheirFile) {
     EXPECT_EQ(foreign.boolValue("AppleShowAllFiles"), false);
     EXPECT_EQ(foreign.integer("new"), 1);
     clock.advance(2 * SettledRead::quiet);
-    EXPECT_EQ(marlet::testing::readBack(fileOf("com.other.app")).value(), "{broken");
+    EXPECT_EQ(written("com.other.app").value(), "{broken");
     EXPECT_EQ(Files::list(preferences()).value(), std::vector<std::string>{"com.other.app.json"})
         << "no copy of another application's file is made beside it";
 }
@@ -693,6 +849,7 @@ TEST_F(DefaultsTest, ASettingsFileRemovedWhileTheAppRunsIsWrittenAgainWhole) {
     Defaults defaults = suite("com.example.removed");
     ASSERT_TRUE(defaults.set("a", 1));
     ASSERT_TRUE(defaults.set("b", "x"));
+    ASSERT_TRUE(defaults.flush());
     ASSERT_TRUE(Files::remove(fileOf("com.example.removed")));
     ASSERT_TRUE(defaults.set("c", 3));
     EXPECT_EQ(stored("com.example.removed"), (Json{{"a", 1}, {"b", "x"}, {"c", 3}}));
@@ -703,12 +860,13 @@ TEST_F(DefaultsTest, ASettingsFileRemovedWhileTheAppRunsIsWrittenAgainWhole) {
 TEST_F(DefaultsTest, ALaunchAfterAQuitBeforeGarbageSettledStartsFromTheLastGoodCopyAgain) {
     const std::string domain = "com.example.quit";
     ASSERT_TRUE(suite(domain).set("kept", 7));
+    ASSERT_TRUE(suite(domain).flush());
     writeFile(domain, "\x01 garbage");
     restart();
     EXPECT_EQ(suite(domain).integer("kept"), 7);
     clock.advance(SettledRead::quiet / 2);
     restart(); // the quit: the watch ends with the store
-    EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), "\x01 garbage");
+    EXPECT_EQ(written(domain).value(), "\x01 garbage");
     EXPECT_TRUE(setAsideNames(domain).empty());
     EXPECT_EQ(suite(domain).integer("kept"), 7) << "the next launch";
     clock.advance(SettledRead::quiet);
@@ -722,16 +880,17 @@ TEST_F(DefaultsTest, AFileThatKeepsChangingIsSetAsideOnceAfterItStops) {
     const std::string domain = "com.example.churn";
     Defaults defaults = suite(domain);
     ASSERT_TRUE(defaults.set("mine", 1));
+    ASSERT_TRUE(defaults.flush());
     marlet::testing::ForeignWriter writer;
     std::string garbage = "{";
     for (int change = 0; change < 8; ++change) {
         garbage += "x";
         ASSERT_TRUE(writer.write(fileOf(domain), garbage));
         if (change == 0) {
-            EXPECT_EQ(defaults.set("mine", 2).error().kind, DefaultsError::Kind::held);
+            EXPECT_EQ(done(defaults.set("mine", 2), defaults).error().kind, DefaultsError::Kind::held);
         }
         clock.advance(SettledRead::quiet * 0.75);
-        EXPECT_EQ(marlet::testing::readBack(fileOf(domain)).value(), garbage) << "change " << change;
+        EXPECT_EQ(written(domain).value(), garbage) << "change " << change;
         EXPECT_TRUE(setAsideNames(domain).empty()) << "change " << change;
     }
     clock.advance(2 * SettledRead::quiet);
@@ -746,12 +905,13 @@ TEST_F(DefaultsTest, AValueThatDoesNotReadInAnotherProgramsVersionOutlivesTheReb
     const std::string domain = "com.example.unread";
     Defaults defaults = suite(domain);
     ASSERT_TRUE(defaults.set("mine", 1));
+    ASSERT_TRUE(defaults.flush());
     marlet::testing::ForeignWriter writer;
     ASSERT_TRUE(writer.empty(fileOf(domain)));
-    EXPECT_EQ(defaults.set("mine", 2).error().kind, DefaultsError::Kind::held);
+    EXPECT_EQ(done(defaults.set("mine", 2), defaults).error().kind, DefaultsError::Kind::held);
     ASSERT_TRUE(writer.write(fileOf(domain), R"({"mine": 1, "future": {"$data": "@@@@"}, "theirs": 3})"));
     clock.advance(SettledRead::quiet);
-    const std::string text = marlet::testing::readBack(fileOf(domain)).value();
+    const std::string text = written(domain).value();
     EXPECT_THAT(text, HasSubstr(R"("future": {"$data": "@@@@"})"));
     EXPECT_EQ(defaults.integer("mine"), 2);
     EXPECT_EQ(defaults.integer("theirs"), 3);

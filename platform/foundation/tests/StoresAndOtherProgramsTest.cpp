@@ -23,8 +23,11 @@ class StoresAndOtherProgramsTest : public marlet::testing::TempHomeTest {
 protected:
     fs::path preferences() const { return home.path() / "Library" / "Preferences"; }
     fs::path fileOf(std::string_view domain) const { return preferences() / (std::string(domain) + ".json"); }
-    // A launch: nothing of any domain read yet.
-    void restart() { platform.install(std::make_shared<DefaultsStore>()); }
+    // A launch after a quit, which waited for the writer: nothing of any domain read yet.
+    void restart() {
+        (void)DefaultsStore::current().flush();
+        platform.install(std::make_shared<DefaultsStore>());
+    }
 
     marlet::testing::ForeignWriter writer;
 };
@@ -103,6 +106,7 @@ TEST_F(StoresAndOtherProgramsTest, TheNewsOfAnotherProgramsChangeIsToldOnTheMain
     Defaults settings = Defaults::suite(domain).value();
     SecretStore secrets(home.path() / "Library" / "Keychains" / "marlet-secrets.json");
     ASSERT_TRUE(settings.set("kept", 1));
+    ASSERT_TRUE(settings.flush());
     ASSERT_EQ(secrets.add({"com.marlet.test", "item"}, {"data"}), SecretStore::success);
 
     std::mutex mutex;
@@ -137,6 +141,7 @@ TEST_F(StoresAndOtherProgramsTest, TheNewsOfAnotherProgramsChangeIsToldOnTheMain
         {"the settings made a folder after garbage", [&] { return writer.write(fileOf(domain), "{garbage"); },
          [&] {
              (void)settings.set("mine", 2);
+             (void)settings.flush(); // the change meets the garbage
              ASSERT_TRUE(Files::remove(fileOf(domain)));
              ASSERT_TRUE(Files::createPrivateFolder(fileOf(domain)));
          },
@@ -168,6 +173,7 @@ TEST_F(StoresAndOtherProgramsTest, TwoCopiesOfTheAppHoldingChangesBesideOneFileL
     using Dictionary = Defaults::Dictionary;
     const std::string domain = "com.example.copies";
     ASSERT_TRUE(Defaults::suite(domain).value().set("kept", 1));
+    ASSERT_TRUE(Defaults::suite(domain).value().flush());
     {
         std::vector<std::shared_ptr<DefaultsStore>> copies{std::make_shared<DefaultsStore>(),
                                                            std::make_shared<DefaultsStore>()};
@@ -176,11 +182,15 @@ TEST_F(StoresAndOtherProgramsTest, TwoCopiesOfTheAppHoldingChangesBesideOneFileL
         }
         ASSERT_TRUE(writer.hold(fileOf(domain)));
         for (const auto& [index, key] : {std::pair{0, "first"}, {1, "second"}}) {
-            auto saved = copies[index]->write(*copies[index]->domain(domain, SettledRead::Whose::own).value(),
-                                              [key](Dictionary& values) {
-                                                  values.insert_or_assign(key, Defaults::Value(true));
-                                                  return std::vector<std::string>{key};
-                                              });
+            auto& copy = *copies[index];
+            auto& own = *copy.domain(domain, SettledRead::Whose::own).value();
+            auto saved = copy.write(own, [key](Dictionary& values) {
+                values.insert_or_assign(key, Defaults::Value(true));
+                return std::vector<std::string>{key};
+            });
+            if (saved) {
+                saved = copy.flush(own); // once its writer met the other program's write
+            }
             ASSERT_FALSE(saved);
             EXPECT_EQ(saved.error().kind, DefaultsError::Kind::held) << key;
         }

@@ -1,5 +1,8 @@
 #include "tests/support/filecalls/FileCalls.hpp"
 
+#include "platform/runtime/Thread.hpp"
+
+#include <atomic>
 #include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -10,23 +13,47 @@ namespace marlet::testing {
 namespace {
 
 thread_local FileCallCounts* counting = nullptr;
+// The FileCalls that counts the other threads, held while a thread counts into it.
+std::mutex watchingMutex;
+std::atomic<FileCalls*> watching = nullptr;
 
 // The C library's own function of `name`, the one behind the definitions below.
 template <class Function> Function next(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
-void countOpened(int fd, int flags) {
-    struct stat info {};
-    if (counting == nullptr || fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+// Counts a call of this thread: in its own FileCalls, else in the other threads' of the one watching.
+template <class Count> void countHere(Count count) {
+    if (counting != nullptr) {
+        count(*counting);
         return;
     }
-    ++((flags & O_ACCMODE) == O_RDONLY ? counting->filesRead : counting->filesWritten);
+    if (watching.load() == nullptr) {
+        return;
+    }
+    std::lock_guard lock(watchingMutex);
+    if (FileCalls* calls = watching.load()) {
+        calls->countElsewhere(platform::Thread::currentName(), count);
+    }
+}
+
+bool anyCounts() {
+    return counting != nullptr || watching.load() != nullptr;
+}
+
+void countOpened(int fd, int flags) {
+    struct stat info {};
+    if (!anyCounts() || fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return;
+    }
+    countHere([&](FileCallCounts& counts) {
+        ++((flags & O_ACCMODE) == O_RDONLY ? counts.filesRead : counts.filesWritten);
+    });
 }
 
 void count(int FileCallCounts::*which, int result) {
-    if (counting != nullptr && result == 0) {
-        ++(counting->*which);
+    if (result == 0) {
+        countHere([&](FileCallCounts& counts) { ++(counts.*which); });
     }
 }
 
@@ -38,10 +65,23 @@ mode_t modeOf(int flags, va_list& arguments) {
 
 FileCalls::FileCalls() : outer_(counting) {
     counting = &counts_;
+    std::lock_guard lock(watchingMutex);
+    if (watching.load() == nullptr) {
+        watching = this;
+    }
 }
 
 FileCalls::~FileCalls() {
     counting = outer_;
+    std::lock_guard lock(watchingMutex);
+    if (watching.load() == this) {
+        watching = nullptr;
+    }
+}
+
+std::map<std::string, FileCallCounts> FileCalls::elsewhere() const {
+    std::lock_guard lock(mutex_);
+    return elsewhere_;
 }
 
 } // namespace marlet::testing

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <ostream>
+#include <string>
 
 namespace marlet::testing {
 
@@ -19,9 +22,10 @@ inline std::ostream& operator<<(std::ostream& out, const FileCallCounts& counts)
                << ", unlinks " << counts.unlinks << "}";
 }
 
-// Counts the file system calls of the thread that makes it, for as long as it lives. The program that
-// links this (an object library: marlet_file_calls) has the C library's file functions defined in
-// front of the library's own, which count and call on; no other thread is counted.
+// Counts the file system calls of the thread that makes it, for as long as it lives, and those of
+// every other thread by the thread's name. The program that links this (an object library:
+// marlet_file_calls) has the C library's file functions defined in front of the library's own, which
+// count and call on.
 class FileCalls {
 public:
     FileCalls();
@@ -30,10 +34,21 @@ public:
     FileCalls& operator=(const FileCalls&) = delete;
 
     FileCallCounts counts() const { return counts_; }
+    // What the other threads asked meanwhile, by name ("" for a thread the runtime did not make);
+    // counted by the outermost FileCalls of the process alone.
+    std::map<std::string, FileCallCounts> elsewhere() const;
+
+    // Counts, with `count`, a call of the thread named `thread`, which holds no FileCalls of its own.
+    template <class Count> void countElsewhere(const std::string& thread, Count count) {
+        std::lock_guard lock(mutex_);
+        count(elsewhere_[thread]);
+    }
 
 private:
     FileCallCounts counts_;
     FileCallCounts* outer_;
+    mutable std::mutex mutex_;
+    std::map<std::string, FileCallCounts> elsewhere_; // guarded by mutex_
 };
 
 } // namespace marlet::testing

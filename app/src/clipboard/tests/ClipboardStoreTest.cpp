@@ -387,7 +387,8 @@ public:
     }
     bool quits() const override { return true; }
     void quit() override {
-        saver_.reset(); // the quit's flush
+        saver_.reset();                                   // the quit's flush
+        (void)platform::DefaultsStore::current().flush(); // and the settings', as the app's quit waits
         defaults_.reset();
         platform_.install(std::make_shared<platform::DefaultsStore>());
     }

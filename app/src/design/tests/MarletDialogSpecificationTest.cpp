@@ -1,5 +1,7 @@
 #include "design/MarletDialogResult.hpp"
+#include "platform/foundation/DefaultsStore.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/ForeignWriter.hpp"
 #include "tests/support/VerbatimText.hpp"
 
 #include <gtest/gtest.h>
@@ -153,6 +155,28 @@ TEST_F(MarletDialogSpecificationTest, ValuesAreSeededFromTheLastFieldOfEachKind)
     EXPECT_EQ(values.choice, 2);
     EXPECT_FALSE(values.suppressed);
     EXPECT_EQ(s.layoutProblems(), std::vector<std::string>{"two text fields"});
+}
+
+// A ticked box stored while another program writes the settings file is held beside it, and the log
+// says so: it is not lost.
+TEST_F(MarletDialogSpecificationTest, ATickedBoxHeldBesideTheSettingsIsLoggedAsHeld) {
+    platform::Defaults& defaults = platform::Defaults::standard();
+    ASSERT_TRUE(defaults.set("earlier", 1));
+    ASSERT_TRUE(defaults.flush());
+    marlet::testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.hold(platform::DefaultsStore::current().folder() / (defaults.domain() + ".json")));
+    (void)defaults.persistentDomain(defaults.domain()); // the read meets the other program's write
+    MarletDialogSuppression suppression{"Don't ask again"_words, "skipQuitQuestion", {"quit"}};
+    MarletDialogSpecification s = MarletDialogSpecification::fromButtons(
+        "Quit?"_words, "power", {}, {{"quit", "Quit"_words, Role::primary}}, {}, suppression);
+    MarletDialogValues ticked(s);
+    ticked.suppressed = true;
+    EXPECT_TRUE(MarletDialogResult::make(s, "quit", ticked, defaults).suppressed);
+    EXPECT_TRUE(suppression.isSuppressed(defaults));
+    EXPECT_EQ(logLinesStarting("dialog: "),
+              std::vector<std::string>{"dialog: skipQuitQuestion held beside the settings another program is "
+                                       "writing, saved once that file settles"});
+    ASSERT_TRUE(writer.closeHeld());
 }
 
 TEST_F(MarletDialogSpecificationTest, ATickedBoxStoresItsSettingOnlyForAConfirmingAnswer) {

@@ -84,7 +84,9 @@ TEST_F(FoldersOnTheWayTest, EveryWriterFollowsThePersonsOwnLinksAndNothingElseOn
          [] { return downloadOpens(ServerManager::shared().modelsDir()); }, false},
         {"the settings", [this] { return home() / "Library/Preferences"; },
          [writes = std::make_shared<int>(0)] {
-             return platform::Defaults::standard().set("foldersOnTheWay", ++*writes).has_value();
+             auto& defaults = platform::Defaults::standard();
+             (void)defaults.set("foldersOnTheWay", ++*writes);
+             return defaults.flush().has_value(); // written, or not, by the settings' writer
          }},
     };
     const std::vector<Form> forms = {

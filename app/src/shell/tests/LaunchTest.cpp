@@ -11,9 +11,9 @@
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Semaphore.hpp"
+#include "platform/ui/HostingWindow.hpp"
 #include "platform/update/BundleInstaller.hpp"
 #include "quick/OpenAIKeychain.hpp"
-#include "platform/ui/HostingWindow.hpp"
 #include "screenreply/ScreenContextProbe.hpp"
 #include "settingswindow/PrefsWindow.hpp"
 #include "shell/AppDelegate.hpp"
@@ -22,6 +22,7 @@
 #include "shell/LaunchPresentationRequest.hpp"
 #include "shell/ServiceModes.hpp"
 #include "shell/tests/ShellTest.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/OwnProcess.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -294,6 +295,28 @@ TEST_F(LaunchTest, SettingsFilesThatCannotBeUsedAreLoggedOnceEach) {
                                       (preferences / "com.example.broken.corrupt-1.json").string()}));
     EXPECT_EQ(platform::Defaults::suite("com.example.keys")->integer("voiceCommands"), 1);
     EXPECT_TRUE(fs::is_directory(preferences / "com.example.folder.json"));
+}
+
+// A write of the settings the writer could not make (no room for the file) is logged once, however
+// many writes fail so, with its reason; the change holds.
+TEST_F(LaunchTest, AWriteOfTheSettingsThatFailedIsLoggedOnce) {
+    auto logging = AppDelegate::logSettingsFiles();
+    auto defaults = platform::Defaults::suite("com.example.full").value();
+    ASSERT_TRUE(defaults.set("small", 1));
+    ASSERT_TRUE(defaults.flush());
+    {
+        const testing::FileSizeLimit full(4096);
+        for (int change = 0; change < 3; ++change) {
+            (void)defaults.set("large", std::string(8192, static_cast<char>('a' + change)));
+            EXPECT_FALSE(defaults.flush());
+        }
+    }
+    clock.runUntilIdle();
+    const auto lines = logLinesStarting("⚠ settings");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], HasSubstr("⚠ settings: defaults domain com.example.full: not saved ("));
+    EXPECT_THAT(lines[0], HasSubstr("File too large"));
+    EXPECT_EQ(defaults.string("large"), std::string(8192, 'c'));
 }
 
 TEST_F(LaunchTest, SmokeModeSaysSoAndStillStartsTheServices) {

@@ -53,6 +53,7 @@ std::string launchNotice() {
         testing::finishFirstRun();
         auto& defaults = platform::Defaults::standard();
         (void)defaults.set("launchTroubleTest", "before");
+        (void)defaults.flush(); // in the file, as a day's settings are
         Log::write("a line before the disk filled");
         disk.fill();
         (void)defaults.set("launchTroubleTest", "after");

@@ -3,6 +3,7 @@
 #include "meetings/store/MeetingStore.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
+#include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/SecretStore.hpp"
 #include "stats/MonthlyStatsStore.hpp"
@@ -51,15 +52,18 @@ protected:
     testing::ForeignWriter writer;
 };
 
-// Each call of a store over files as they are after a run: a read opens its file once and writes
-// nothing, a setting set to what it holds or a record made in memory touches no file, and a save
-// writes its file once, with two flushes to disk and one rename (the last good copy written beside it
-// from memory, unflushed), reading it first only when its status says another program changed it. A
-// change held while another program writes the file reads the last good copy too and writes the held
-// changes once instead.
+// Each call of a store over files as they are after a run, on the main thread: a read opens its file
+// once and writes nothing, a setting set to what it holds or a record made in memory touches no file,
+// and a save writes its file once, with two flushes to disk and one rename (the last good copy written
+// beside it from memory, unflushed), reading it first only when its status says another program
+// changed it. A change held while another program writes the file reads the last good copy too and
+// writes the held changes once instead. A setting's change does all of that on the settings' writer
+// and none of it on the main thread, which only reads a domain it had not read yet; changes that wait
+// together for the writer are written once.
 TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     ASSERT_TRUE(settings().set("a", 1));
     ASSERT_TRUE(settings().set("a", 2)); // the last good copy too
+    ASSERT_TRUE(settings().flush());
     ASSERT_EQ(secrets().add(session, {"the session"}), SecretStore::success);
     stats->addQuickAction(clock.now());
     stats->write();
@@ -76,25 +80,39 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         const char* name;
         std::function<void()> before;
         std::function<void()> call;
-        FileCallCounts expected;
+        FileCallCounts expected;                   // on the main thread
+        FileCallCounts written = FileCallCounts{}; // on the settings' writer
     } rows[] = {
         {"a setting read at a launch", [&] { relaunch(); }, [&] { (void)settings().integer("a"); }, oneRead},
         {"a setting read again", [] {}, [&] { (void)settings().integer("a"); }, none},
         {"the settings read whole, as their file holds them now", [] {},
          [&] { (void)settings().persistentDomain(domain); }, none},
         {"a setting set to what it holds", [] {}, [&] { (void)settings().set("a", 2); }, none},
-        {"a changed setting saved", [] {}, [&] { (void)settings().set("a", 3); }, save},
-        {"a setting removed", [] {}, [&] { (void)settings().remove("a"); }, save},
+        {"a changed setting saved", [] {}, [&] { (void)settings().set("a", 3); }, none, save},
+        {"a setting removed", [] {}, [&] { (void)settings().remove("a"); }, none, save},
         {"a setting saved over another program's version",
          [&] { ASSERT_TRUE(writer.write(settingsFile(), R"({"theirs": 1})")); },
          [&] { (void)settings().set("a", 5); },
+         none,
          {1, 2, 2, 1, 0, 0}},
+        {"a setting changed at a launch, before any read of it", [&] { relaunch(); },
+         [&] { (void)settings().set("a", 6); }, oneRead, save},
+        {"a burst of changes while another process writes in the folder", [] {},
+         [&] {
+             auto turn = platform::FileLock::exclusive(settingsFile().parent_path());
+             for (int value = 0; value < 40; ++value) {
+                 (void)settings().set("a", value);
+                 (void)settings().set("b" + std::to_string(value % 4), value);
+             }
+         },
+         none, save},
         {"a setting's change held while another program writes the file",
          [&] {
              ASSERT_TRUE(
                  writer.empty(platform::DefaultsStore::current().folder() / "com.example.calls.json"));
          },
          [&] { (void)settings().set("a", 4); },
+         none,
          {2, 1, 2, 1, 0, 0}},
         {"another application's domain read", [] {},
          [&] { (void)Defaults::foreign("com.other.app").value().persistentDomain("com.other.app"); },
@@ -117,12 +135,17 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         SCOPED_TRACE(row.name);
         row.before();
         FileCallCounts counted;
+        FileCallCounts written;
         {
             testing::FileCalls calls;
             row.call();
+            (void)platform::DefaultsStore::current().flush(); // the main thread waits, and reads nothing
             counted = calls.counts();
+            auto elsewhere = calls.elsewhere();
+            written = elsewhere["com.marlet.defaults.writer"];
         }
         EXPECT_EQ(counted, row.expected);
+        EXPECT_EQ(written, row.written);
     }
 }
 

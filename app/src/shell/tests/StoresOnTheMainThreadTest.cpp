@@ -51,6 +51,7 @@ protected:
 TEST_F(StoresOnTheMainThreadTest, NoCallOfAStoreWaitsWhileAnotherProgramHoldsItsFile) {
     platform::Defaults& defaults = platform::Defaults::standard();
     ASSERT_TRUE(defaults.set("kept", 1));
+    ASSERT_TRUE(defaults.flush());
     SecretStore& secrets = SecretStore::shared();
     const SecretStore::Query session{"com.marlet.supabase-auth", "session-v1"};
     ASSERT_EQ(secrets.add(session, {"0"}), SecretStore::success);

@@ -1,7 +1,10 @@
 #include "design/MarletDialog.hpp"
 #include "diagnostics/Health.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DefaultsStore.hpp"
+#include "platform/foundation/Json.hpp"
 #include "shell/AppDelegate.hpp"
+#include "shell/AppQuit.hpp"
 #include "shell/tests/ShellTest.hpp"
 #include "stayawake/StayAwake.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
@@ -38,6 +41,30 @@ TEST_F(TerminationTest, TheRuntimeOwnerCleansUpInItsFixedOrder) {
     EXPECT_EQ(logCount("clipboard: temporary lease restored synchronously before exit"), 1);
     AppDelegate::shared().terminate();
     EXPECT_EQ(steps->size(), 17u);
+}
+
+// The person ticks the quit question's don't-ask-again box and quits (a large list changed a moment
+// before, as a last word added): both are in the settings file once the quit returns, with no time
+// passed, and so is what the cleanup changes on its way; the next launch does not ask.
+TEST_F(TerminationTest, EveryChangeMadeBeforeTheQuitIsInTheSettingsFile) {
+    launch();
+    auto cleanup = recordingCleanup(steps);
+    cleanup.noteStayAwake = [] { (void)platform::Defaults::standard().set("cleanup.lastStep", true); };
+    AppDelegate::shared().setSharedCleanup(cleanup);
+    auto& defaults = platform::Defaults::standard();
+    const platform::Defaults::Array words(20000, platform::Defaults::Value("a word of the person's"));
+    ASSERT_TRUE(defaults.set("layout.exceptions.words", words));
+    ASSERT_TRUE(defaults.set(AppQuit::suppressionKey, true));
+    AppDelegate::shared().terminate();
+
+    const auto file = platform::DefaultsStore::current().folder() / (defaults.domain() + ".json");
+    auto stored = platform::parseJson(read(file));
+    ASSERT_TRUE(stored && stored->is_object());
+    EXPECT_EQ((*stored)[std::string(AppQuit::suppressionKey)], true);
+    EXPECT_EQ((*stored)["layout.exceptions.words"].size(), words.size());
+    EXPECT_EQ((*stored)["cleanup.lastStep"], true);
+    platform.install(std::make_shared<platform::DefaultsStore>()); // the next launch's
+    EXPECT_EQ(platform::Defaults::suite(defaults.domain())->boolValue(AppQuit::suppressionKey), true);
 }
 
 // After the quit no pulse asks for the process table: in a run whose process lives on, a pulse would

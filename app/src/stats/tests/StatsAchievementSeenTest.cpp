@@ -2,10 +2,16 @@
 
 #include "common/AppIdentity.hpp"
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DefaultsStore.hpp"
+#include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "stats/MonthlyStats.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "stats/tests/StatsTextTest.hpp"
+#include "tests/support/FileSizeLimit.hpp"
+#include "tests/support/ForeignWriter.hpp"
+
+#include <gmock/gmock.h>
 
 namespace marlet {
 namespace {
@@ -148,6 +154,39 @@ TEST_F(StatsAchievementSeenRunsTest, TheStoreSeedsAFreshInstallAndTheListOutlive
     EXPECT_EQ(stored(), std::vector<std::string>{"dictations.1"});
     MonthlyStats::resetStatistics();
     EXPECT_EQ(stored(), std::vector<std::string>{}) << "deleting the statistics announces every step anew";
+}
+
+// The list saved while another program writes the settings file is held beside it, and the log says
+// so, not that it was lost; a list whose last write failed says it is not saved, and why.
+TEST_F(StatsAchievementSeenTest, TheLogTellsAHeldListFromOneNotSaved) {
+    const auto file = platform::DefaultsStore::current().folder() / (defaults.domain() + ".json");
+    ASSERT_TRUE(defaults.set("earlier", 1));
+    ASSERT_TRUE(defaults.flush());
+    {
+        testing::ForeignWriter writer;
+        ASSERT_TRUE(writer.hold(file)); // the program empties the file and goes on writing
+        (void)defaults.persistentDomain(defaults.domain());
+        Seen::save({"dictations.1"}, defaults);
+        EXPECT_EQ(
+            logLinesStarting("stats: seen achievements"),
+            std::vector<std::string>{"stats: seen achievements held beside the settings another program "
+                                     "is writing, saved once that file settles"});
+        ASSERT_TRUE(writer.writeHeld(R"({"earlier": 1})"));
+        ASSERT_TRUE(writer.closeHeld());
+    }
+    clock.advance(4 * platform::SettledRead::quiet);
+    ASSERT_TRUE(defaults.flush());
+    {
+        const testing::FileSizeLimit full(64);
+        Seen::save({"dictations.1", "dictations.2"}, defaults);
+        EXPECT_FALSE(defaults.flush());
+    }
+    Seen::save({"dictations.1", "dictations.2", "words.1"}, defaults); // told the last write failed
+    const auto lines = logLinesStarting("stats: ⚠ ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], ::testing::StartsWith("stats: ⚠ seen achievements not saved - defaults domain "));
+    ASSERT_TRUE(defaults.flush());
+    EXPECT_EQ(Seen::load(defaults), (std::set<std::string>{"dictations.1", "dictations.2", "words.1"}));
 }
 
 } // namespace
