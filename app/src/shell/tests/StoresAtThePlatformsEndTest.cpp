@@ -56,7 +56,10 @@ platform::ManualClock& clockOfThisRun() {
         const auto held = [&](std::size_t store) {
             return platform::Files::exists(SettledRead::heldChangesOf(files[store]));
         };
-        auto saved = platform::Defaults::suite(domain).value().set("mine", 1);
+        auto settings = platform::Defaults::suite(domain).value();
+        (void)settings.set("mine", 1);
+        // Made on the main thread, the change is written by the settings' writer: its flush says held.
+        auto saved = settings.flush();
         if (saved || saved.error().kind != platform::DefaultsError::Kind::held || !held(0)) {
             return 1;
         }
