@@ -542,6 +542,12 @@ void DefaultsStore::keepUnreadKeys(DefaultsDomain& domain, std::string_view text
 
 void DefaultsStore::keepDamagedCopy(DefaultsDomain& domain, const std::string& key, std::string_view damage,
                                     std::string_view detail) {
+    if (writer_ && Thread::isMainThread()) {
+        // The copy reads and writes the file: the writer makes it, before any save queued after it.
+        writer_->run([this, held = domain.shared_from_this(), key, damage = std::string(damage),
+                      detail = std::string(detail)] { keepDamagedCopy(*held, key, damage, detail); });
+        return;
+    }
     {
         std::unique_lock lock(domain.mutex);
         const std::string digest = Crypto::sha256Hex(damage);

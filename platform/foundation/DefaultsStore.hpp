@@ -104,7 +104,8 @@ public:
     // waiting to be written: a change to it is none, and looks at no file.
     bool holds(DefaultsDomain& domain, std::string_view key, const std::optional<Defaults::Value>& value);
     // Keeps a copy of the domain's file once for `damage` (the stored text of what did not read)
-    // and tells of it with the did-set-aside notice naming `key`. Called with no lock held.
+    // and tells of it with the did-set-aside notice naming `key`, on the main thread; asked there, the
+    // writer makes the copy. Called with no lock held.
     void keepDamagedCopy(DefaultsDomain& domain, const std::string& key, std::string_view damage,
                          std::string_view detail);
     // The domain's own keys as its file holds them now, with the changes not yet written.

@@ -11,11 +11,7 @@ void DefaultsWriter::schedule(std::shared_ptr<const void> domain, std::function<
     if (!waiting_.insert(domain.get()).second) {
         return;
     }
-    if (!queue_) {
-        queue_ =
-            std::make_unique<DispatchQueue>("com.marlet.defaults.writer", QualityOfService::userInitiated);
-    }
-    queue_->async([this, domain = std::move(domain), write = std::move(write)] {
+    queueLocked().async([this, domain = std::move(domain), write = std::move(write)] {
         {
             // From here on a change queues a write of its own: this one may have taken the values already.
             std::lock_guard lock(mutex_);
@@ -23,6 +19,19 @@ void DefaultsWriter::schedule(std::shared_ptr<const void> domain, std::function<
         }
         write();
     });
+}
+
+void DefaultsWriter::run(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    queueLocked().async(std::move(work));
+}
+
+DispatchQueue& DefaultsWriter::queueLocked() {
+    if (!queue_) {
+        queue_ =
+            std::make_unique<DispatchQueue>("com.marlet.defaults.writer", QualityOfService::userInitiated);
+    }
+    return *queue_;
 }
 
 void DefaultsWriter::drain() {

@@ -342,6 +342,8 @@ TEST_F(DefaultsTest, AStringArrayKeepsItsStringsAndACopyOfTheFileOnce) {
     Defaults defaults = suite("com.example.words");
     EXPECT_EQ(defaults.stringArray("words"), (std::vector<std::string>{"один", "три"}));
     EXPECT_EQ(defaults.stringArray("words"), (std::vector<std::string>{"один", "три"}));
+    ASSERT_TRUE(defaults.flush()); // the settings' writer makes the copy
+    clock.runUntilIdle();          // and its notice comes on the main thread
     ASSERT_EQ(told.size(), 1u);
     EXPECT_THAT(jsonString(told[0], "message").value_or(""),
                 HasSubstr("words holds elements that are not text"));

@@ -105,6 +105,7 @@ TEST_F(PersonalDictionaryTest, AForeignElementCostsNoWord) {
     EXPECT_THAT(PersonalDictionary::entries(), ElementsAre("Кубернетис", "Постгрес"));
     EXPECT_TRUE(PersonalDictionary::add("Кликхаус"));
     EXPECT_THAT(PersonalDictionary::entries(), ElementsAre("Кликхаус", "Кубернетис", "Постгрес"));
+    ASSERT_TRUE(platform::Defaults::standard().flush()); // the settings' writer keeps the copy
     std::vector<std::string> copies;
     for (const auto& entry : std::filesystem::directory_iterator(preferences)) {
         if (entry.path().filename().string().find(".damaged-") != std::string::npos) {

@@ -130,6 +130,15 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
          [] {},
          [&] { MeetingStore::writeMeta(MeetingStore::Meta::fresh(clock.now(), "zoom.us"), meeting); },
          {0, 2, 2, 1, 0, 0}},
+        {"a list read at a launch with elements that are not text: the writer keeps the file's copy",
+         [&] {
+             ASSERT_TRUE(writer.write(platform::DefaultsStore::current().folder() / "com.example.list.json",
+                                      R"({"list": ["kept", 2]})"));
+             relaunch();
+         },
+         [&] { (void)Defaults::suite("com.example.list").value().stringArray("list"); },
+         oneRead,
+         {1, 1, 0, 0, 0, 0}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
