@@ -2,7 +2,11 @@
 
 #include "common/Log.hpp"
 
+#include <string>
+
 namespace marlet::SettingsWriteLog {
+
+namespace {
 
 std::string line(std::string_view area, std::string_view what, const platform::DefaultsError& error) {
     const std::string start = std::string(area) + ": ";
@@ -12,6 +16,8 @@ std::string line(std::string_view area, std::string_view what, const platform::D
     }
     return start + "⚠ " + std::string(what) + " not saved - " + error.message();
 }
+
+} // namespace
 
 void write(std::string_view area, std::string_view what,
            const std::expected<void, platform::DefaultsError>& written) {

@@ -3,7 +3,6 @@
 #include "platform/foundation/Defaults.hpp"
 
 #include <expected>
-#include <string>
 #include <string_view>
 
 namespace marlet {
@@ -13,9 +12,8 @@ namespace marlet {
 // not saved, and why.
 namespace SettingsWriteLog {
 
-// "<area>: <what> held beside the settings ..." or "<area>: ⚠ <what> not saved - <why>".
-std::string line(std::string_view area, std::string_view what, const platform::DefaultsError& error);
-// Writes that line when `written` is an error; nothing when the change is saved or being saved.
+// Writes "<area>: <what> held beside the settings ..." or "<area>: ⚠ <what> not saved - <why>" when
+// `written` is an error; nothing when the change is saved or being saved.
 void write(std::string_view area, std::string_view what,
            const std::expected<void, platform::DefaultsError>& written);
 
