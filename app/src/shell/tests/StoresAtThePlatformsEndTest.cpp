@@ -116,7 +116,11 @@ class StoresAtThePlatformsEndTest : public testing::AppTest {};
 // that program wrote the file back whole, finds every change in it.
 TEST_F(StoresAtThePlatformsEndTest,
        AStoreWaitingAtTheEndWritesNothingAndItsChangeIsInTheFileAtTheNextLaunch) {
-    ASSERT_TRUE(platform::Defaults::suite(domain).value().set("before", 1));
+    {
+        auto settings = platform::Defaults::suite(domain).value();
+        ASSERT_TRUE(settings.set("before", 1));
+        ASSERT_TRUE(settings.flush()); // in its file before another program holds that open
+    }
     ASSERT_EQ(SecretStore::shared().add(session, {"before"}), SecretStore::success);
     MonthlyStatsStore::shared().addQuickAction(clock.now());
     MonthlyStatsStore::shared().write();
