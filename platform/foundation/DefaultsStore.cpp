@@ -326,7 +326,8 @@ DefaultsStore::DefaultsStore() : DefaultsStore(Files::home() / "Library" / "Pref
 
 DefaultsStore::DefaultsStore(fs::path folder)
     : folder_(std::move(folder)),
-      writer_(Platform::exists() ? &Platform::current().shared<DefaultsWriter>() : nullptr) {}
+      writer_(Platform::exists() ? &Platform::current().shared<DefaultsWriter>() : nullptr),
+      reader_(Platform::exists() ? &Platform::current().shared<DefaultsReader>() : nullptr) {}
 
 DefaultsStore& DefaultsStore::current() {
     return Platform::current().shared<DefaultsStore>();
@@ -365,15 +366,23 @@ DefaultsStore::~DefaultsStore() {
     }
 }
 
+void DefaultsStore::offMain(const std::function<void()>& look) {
+    if (reader_ && Thread::isMainThread()) {
+        reader_->read(look);
+    } else {
+        look();
+    }
+}
+
 void DefaultsStore::ensureLoaded(DefaultsDomain& domain) {
     bool heldToWrite = false;
-    {
+    offMain([&] {
         std::unique_lock lock(domain.mutex);
         if (!domain.loaded && !domain.failure) {
             loadLocked(domain);
             heldToWrite = domain.loaded && domain.own() && !domain.settling && !domain.pending.empty();
         }
-    }
+    });
     if (heldToWrite) {
         queueSave(domain);
     }
@@ -597,18 +606,20 @@ bool DefaultsStore::readSinceLastSave(const DefaultsDomain& domain) {
 }
 
 void DefaultsStore::refreshIfChanged(DefaultsDomain& domain) {
-    std::uint64_t saves = domain.saves->load();
-    if (writer_ && saves != domain.savesSeen) {
-        // This process changed the domain of that name since: read its file once it is written.
-        writer_->drain();
-        saves = domain.saves->load();
-    }
-    FileIdentity onDisk = FileIdentity::of(domain.file);
-    std::unique_lock lock(domain.mutex);
-    domain.savesSeen = saves;
-    if ((!domain.loaded && !domain.failure) || domain.identity != onDisk) {
-        loadLocked(domain);
-    }
+    offMain([&] {
+        std::uint64_t saves = domain.saves->load();
+        if (writer_ && saves != domain.savesSeen) {
+            // This process changed the domain of that name since: read its file once it is written.
+            writer_->drain();
+            saves = domain.saves->load();
+        }
+        FileIdentity onDisk = FileIdentity::of(domain.file);
+        std::unique_lock lock(domain.mutex);
+        domain.savesSeen = saves;
+        if ((!domain.loaded && !domain.failure) || domain.identity != onDisk) {
+            loadLocked(domain);
+        }
+    });
 }
 
 bool DefaultsStore::holds(DefaultsDomain& domain, std::string_view key, const std::optional<Value>& value) {
@@ -625,7 +636,7 @@ std::expected<Dictionary, DefaultsError> DefaultsStore::snapshot(DefaultsDomain&
         refreshIfChanged(domain);
     }
     std::expected<Dictionary, DefaultsError> values;
-    {
+    offMain([&] {
         std::unique_lock lock(domain.mutex);
         if (!domain.loaded) {
             loadLocked(domain);
@@ -636,7 +647,7 @@ std::expected<Dictionary, DefaultsError> DefaultsStore::snapshot(DefaultsDomain&
         }
         values = domain.failure ? std::expected<Dictionary, DefaultsError>(std::unexpected(*domain.failure))
                                 : domain.values;
-    }
+    });
     announce(domain);
     return values;
 }
@@ -658,10 +669,13 @@ std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, 
 
 std::expected<void, DefaultsError> DefaultsStore::apply(DefaultsDomain& domain, const Change& change,
                                                         std::vector<std::string>& changed) {
+    offMain([&] {
+        std::unique_lock lock(domain.mutex);
+        if (!domain.loaded) {
+            loadLocked(domain);
+        }
+    });
     std::unique_lock lock(domain.mutex);
-    if (!domain.loaded) {
-        loadLocked(domain);
-    }
     if (!domain.loaded) {
         return std::unexpected(*domain.failure);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Defaults.hpp"
+#include "platform/foundation/DefaultsReader.hpp"
 #include "platform/foundation/DefaultsWriter.hpp"
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/SettledRead.hpp"
@@ -173,11 +174,15 @@ private:
     // Posts the notice of a file the last load set aside or could not read, if any, and the changes
     // of `keys`, on the main thread; the caller holds no lock.
     void announce(DefaultsDomain& domain, const std::vector<std::string>& keys = {});
+    // Runs `look`, a look at a domain's file and what the domain takes from it, on the platform's
+    // reader when the main thread asks, and waits for it; elsewhere it is the caller's own.
+    void offMain(const std::function<void()>& look);
     // Makes the preferences folder and takes the lock every process's writes share.
     FileResult<FileLock> lockFolder() const;
 
     const std::filesystem::path folder_;
     DefaultsWriter* writer_ = nullptr; // the platform's; none without a platform
+    DefaultsReader* reader_ = nullptr; // the same
     std::mutex mutex_;
     // By whose they are, then by name: another application's domain and Marlet's of the same name are
     // two, as another program's file and the one this process writes are.

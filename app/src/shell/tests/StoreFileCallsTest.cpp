@@ -58,7 +58,8 @@ protected:
 // beside it from memory, unflushed), reading it first only when its status says another program
 // changed it. A change held while another program writes the file reads the last good copy too and
 // writes the held changes once instead. A setting's change does all of that on the settings' writer
-// and none of it on the main thread, which only reads a domain it had not read yet; changes that wait
+// and none of it on the main thread; a domain the main thread had not read yet, its own or another
+// application's, is read on the settings' reader while the main thread waits; changes that wait
 // together for the writer are written once.
 TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     ASSERT_TRUE(settings().set("a", 1));
@@ -82,8 +83,10 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         std::function<void()> call;
         FileCallCounts expected;                   // on the main thread
         FileCallCounts written = FileCallCounts{}; // on the settings' writer
+        FileCallCounts read = FileCallCounts{};    // on the settings' reader
     } rows[] = {
-        {"a setting read at a launch", [&] { relaunch(); }, [&] { (void)settings().integer("a"); }, oneRead},
+        {"a setting read at a launch", [&] { relaunch(); }, [&] { (void)settings().integer("a"); }, none, none,
+         oneRead},
         {"a setting read again", [] {}, [&] { (void)settings().integer("a"); }, none},
         {"the settings read whole, as their file holds them now", [] {},
          [&] { (void)settings().persistentDomain(domain); }, none},
@@ -96,7 +99,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
          none,
          {1, 2, 2, 1, 0, 0}},
         {"a setting changed at a launch, before any read of it", [&] { relaunch(); },
-         [&] { (void)settings().set("a", 6); }, oneRead, save},
+         [&] { (void)settings().set("a", 6); }, none, save, oneRead},
         {"a burst of changes while another process writes in the folder", [] {},
          [&] {
              auto turn = platform::FileLock::exclusive(settingsFile().parent_path());
@@ -116,7 +119,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
          {2, 1, 2, 1, 0, 0}},
         {"another application's domain read", [] {},
          [&] { (void)Defaults::foreign("com.other.app").value().persistentDomain("com.other.app"); },
-         oneRead},
+         none, none, oneRead},
         {"another application's key read again", [] {},
          [&] { (void)Defaults::foreign("com.other.app").value().integer("theirs"); }, none},
         {"an item read at a launch", [&] { relaunch(); },
@@ -137,14 +140,16 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
              relaunch();
          },
          [&] { (void)Defaults::suite("com.example.list").value().stringArray("list"); },
-         oneRead,
-         {1, 1, 0, 0, 0, 0}},
+         none,
+         {1, 1, 0, 0, 0, 0},
+         oneRead},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         row.before();
         FileCallCounts counted;
         FileCallCounts written;
+        FileCallCounts read;
         {
             testing::FileCalls calls;
             row.call();
@@ -152,9 +157,11 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
             counted = calls.counts();
             auto elsewhere = calls.elsewhere();
             written = elsewhere["com.marlet.defaults.writer"];
+            read = elsewhere["com.marlet.defaults.reader"];
         }
         EXPECT_EQ(counted, row.expected);
         EXPECT_EQ(written, row.written);
+        EXPECT_EQ(read, row.read);
     }
 }
 
