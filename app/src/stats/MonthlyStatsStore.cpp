@@ -12,10 +12,12 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
+#include "platform/runtime/Thread.hpp"
 #include "stats/StatsAchievementSeen.hpp"
 #include "stats/StatsJson.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -45,6 +47,11 @@ void seedAchievementsOf(MonthlyStatsStore& store) {
 struct IoQueue {
     platform::DispatchQueue queue{std::string(MonthlyStatsStore::ioQueueLabel),
                                   platform::QualityOfService::utility};
+};
+
+// Whether the platform's store is made, known without making it.
+struct SharedStoreMade {
+    std::atomic<bool> made = false;
 };
 
 platform::DispatchQueue& ioQueue() {
@@ -85,7 +92,15 @@ MonthlyStatsStore::MonthlyStatsStore(Key, std::filesystem::path url, platform::C
 }
 
 MonthlyStatsStore& MonthlyStatsStore::shared() {
-    SharedStore& shared = platform::Platform::current().shared<SharedStore>();
+    platform::Platform& platform = platform::Platform::current();
+    if (platform::Thread::isMainThread() && !platform.shared<SharedStoreMade>().made.load()) {
+        // Made on the store's queue, which reads its file: the main thread waits and reads nothing.
+        (void)ioQueue().sync([&platform] {
+            (void)platform.shared<SharedStore>();
+            platform.shared<SharedStoreMade>().made = true;
+        });
+    }
+    SharedStore& shared = platform.shared<SharedStore>();
     std::call_once(shared.seeded, [&] { seedAchievementsOf(*shared.store); });
     return *shared.store;
 }
@@ -335,6 +350,14 @@ void MonthlyStatsStore::scheduleFlush() {
 }
 
 void MonthlyStatsStore::write() {
+    if (platform::Platform::exists() && platform::Thread::isMainThread()) {
+        // The look at the files and the write are the store's queue's; the main thread (the quit's
+        // cleanup, above all) waits for them.
+        MainStallWatch::noteMainThreadActivity("stats: atomic write to disk");
+        (void)ioQueue().sync([this] { write(); });
+        MainStallWatch::clearMainThreadActivity();
+        return;
+    }
     std::lock_guard inOrder(writeLock_);
     {
         std::lock_guard lock(lock_);
@@ -394,7 +417,6 @@ void MonthlyStatsStore::write() {
         }
         return;
     }
-    MainStallWatch::noteMainThreadActivity("stats: atomic write to disk");
     if (auto identity = onDisk_.write(bytes); !identity) {
         Log::write("stats: monthly numbers not saved — " + identity.error().message());
     } else {
@@ -404,7 +426,6 @@ void MonthlyStatsStore::write() {
         others_.clear();
         base_ = std::move(written);
     }
-    MainStallWatch::clearMainThreadActivity();
 }
 
 MonthlyStatsSnapshot MonthlyStatsStore::snapshot(platform::Date month, platform::Date now) const {

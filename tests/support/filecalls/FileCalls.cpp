@@ -13,6 +13,7 @@ namespace marlet::testing {
 namespace {
 
 thread_local FileCallCounts* counting = nullptr;
+thread_local std::vector<std::string>* openedHere = nullptr; // the names of the thread's FileCalls
 // The FileCalls that counts the other threads, held while a thread counts into it.
 std::mutex watchingMutex;
 std::atomic<FileCalls*> watching = nullptr;
@@ -41,10 +42,13 @@ bool anyCounts() {
     return counting != nullptr || watching.load() != nullptr;
 }
 
-void countOpened(int fd, int flags) {
+void countOpened(int fd, int flags, const char* path) {
     struct stat info {};
     if (!anyCounts() || fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         return;
+    }
+    if (openedHere != nullptr) {
+        openedHere->emplace_back(path);
     }
     countHere([&](FileCallCounts& counts) {
         ++((flags & O_ACCMODE) == O_RDONLY ? counts.filesRead : counts.filesWritten);
@@ -63,8 +67,9 @@ mode_t modeOf(int flags, va_list& arguments) {
 
 } // namespace
 
-FileCalls::FileCalls() : outer_(counting) {
+FileCalls::FileCalls() : outer_(counting), outerOpened_(openedHere) {
     counting = &counts_;
+    openedHere = &opened_;
     std::lock_guard lock(watchingMutex);
     if (watching.load() == nullptr) {
         watching = this;
@@ -73,6 +78,7 @@ FileCalls::FileCalls() : outer_(counting) {
 
 FileCalls::~FileCalls() {
     counting = outer_;
+    openedHere = outerOpened_;
     std::lock_guard lock(watchingMutex);
     if (watching.load() == this) {
         watching = nullptr;
@@ -97,7 +103,7 @@ int open(const char* path, int flags, ...) {
     va_end(arguments);
     static auto real = marlet::testing::next<int (*)(const char*, int, ...)>("open");
     const int fd = real(path, flags, mode);
-    marlet::testing::countOpened(fd, flags);
+    marlet::testing::countOpened(fd, flags, path);
     return fd;
 }
 
@@ -108,7 +114,7 @@ int openat(int folder, const char* path, int flags, ...) {
     va_end(arguments);
     static auto real = marlet::testing::next<int (*)(int, const char*, int, ...)>("openat");
     const int fd = real(folder, path, flags, mode);
-    marlet::testing::countOpened(fd, flags);
+    marlet::testing::countOpened(fd, flags, path);
     return fd;
 }
 

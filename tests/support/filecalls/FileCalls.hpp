@@ -4,6 +4,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace marlet::testing {
 
@@ -34,6 +35,9 @@ public:
     FileCalls& operator=(const FileCalls&) = delete;
 
     FileCallCounts counts() const { return counts_; }
+    // The regular files this thread opened, each as it named it (relative to a folder it opened, for
+    // a walk of folders), in order.
+    const std::vector<std::string>& opened() const { return opened_; }
     // What the other threads asked meanwhile, by name ("" for a thread the runtime did not make);
     // counted by the outermost FileCalls of the process alone.
     std::map<std::string, FileCallCounts> elsewhere() const;
@@ -46,7 +50,9 @@ public:
 
 private:
     FileCallCounts counts_;
+    std::vector<std::string> opened_;
     FileCallCounts* outer_;
+    std::vector<std::string>* outerOpened_;
     mutable std::mutex mutex_;
     std::map<std::string, FileCallCounts> elsewhere_; // guarded by mutex_
 };

@@ -6,13 +6,17 @@
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/SecretStore.hpp"
+#include "shell/AppDelegate.hpp"
 #include "stats/MonthlyStatsStore.hpp"
 #include "tests/support/AppTest.hpp"
+#include "tests/support/FinishedFirstRun.hpp"
 #include "tests/support/ForeignWriter.hpp"
 #include "tests/support/filecalls/FileCalls.hpp"
 
+#include <algorithm>
 #include <functional>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <iterator>
 #include <memory>
 
 namespace marlet {
@@ -60,7 +64,8 @@ protected:
 // writes the held changes once instead. A setting's change does all of that on the settings' writer
 // and none of it on the main thread; a domain the main thread had not read yet, its own or another
 // application's, is read on the settings' reader while the main thread waits; changes that wait
-// together for the writer are written once.
+// together for the writer are written once. The statistics are written on their own queue while the
+// main thread waits.
 TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     ASSERT_TRUE(settings().set("a", 1));
     ASSERT_TRUE(settings().set("a", 2)); // the last good copy too
@@ -84,6 +89,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         FileCallCounts expected;                   // on the main thread
         FileCallCounts written = FileCallCounts{}; // on the settings' writer
         FileCallCounts read = FileCallCounts{};    // on the settings' reader
+        FileCallCounts stats = FileCallCounts{};   // on the statistics' queue
     } rows[] = {
         {"a setting read at a launch", [&] { relaunch(); }, [&] { (void)settings().integer("a"); }, none, none,
          oneRead},
@@ -127,7 +133,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         {"an item saved", [] {}, [&] { (void)secrets().update(session, "the next session"); }, save},
         {"a sign-out", [] {}, [&] { (void)secrets().remove(session); }, save},
         {"a statistics record made", [] {}, [&] { stats->addQuickAction(clock.now()); }, none},
-        {"the statistics written", [] {}, [&] { stats->write(); }, save},
+        {"the statistics written", [] {}, [&] { stats->write(); }, none, none, none, save},
         {"a meeting's record read", [] {}, [&] { (void)MeetingStore::readMeta(meeting); }, oneRead},
         {"a meeting's record written",
          [] {},
@@ -150,6 +156,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         FileCallCounts counted;
         FileCallCounts written;
         FileCallCounts read;
+        FileCallCounts statsQueue;
         {
             testing::FileCalls calls;
             row.call();
@@ -158,11 +165,66 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
             auto elsewhere = calls.elsewhere();
             written = elsewhere["com.marlet.defaults.writer"];
             read = elsewhere["com.marlet.defaults.reader"];
+            statsQueue = elsewhere[std::string(MonthlyStatsStore::ioQueueLabel)];
         }
         EXPECT_EQ(counted, row.expected);
         EXPECT_EQ(written, row.written);
         EXPECT_EQ(read, row.read);
+        EXPECT_EQ(statsQueue, row.stats);
     }
+}
+
+
+// Runs of the installed app one after another in one home.
+class StoreFilesAtTheLaunchAndQuitTest : public testing::AppRunsTest {
+protected:
+    StoreFilesAtTheLaunchAndQuitTest() : AppRunsTest(true) {}
+
+    void launchApp() {
+        marlet::testing::finishFirstRun();
+        AppDelegate::shared().setArguments({"Marlet"});
+        AppDelegate::shared().finishLaunching();
+        run->clock.runUntilIdle();
+    }
+};
+
+// The app's own launch and quit over the files a run before left, a change of the settings and a
+// statistics record between them: the main thread opens none of the stores' files and flushes
+// nothing to disk, and what the run changed is in the files once the quit returns.
+TEST_F(StoreFilesAtTheLaunchAndQuitTest, TheMainThreadOpensNoStoresFile) {
+    relaunch(platform::Date{800000000.0});
+    launchApp();
+    ASSERT_TRUE(Defaults::standard().set("marlet.kept", 1));
+    MonthlyStatsStore::shared().addQuickAction(run->clock.now());
+    AppDelegate::shared().terminate();
+
+    relaunch(platform::Date{800000100.0});
+    std::vector<std::string> opened;
+    FileCallCounts counted;
+    {
+        testing::FileCalls calls;
+        launchApp();
+        ASSERT_EQ(Defaults::standard().integer("marlet.kept"), 1);
+        ASSERT_TRUE(Defaults::standard().set("marlet.kept", 2));
+        MonthlyStatsStore::shared().addQuickAction(run->clock.now());
+        AppDelegate::shared().terminate();
+        opened = calls.opened();
+        counted = calls.counts();
+    }
+    // Every store keeps JSON (the settings, the keychain, the statistics, a meeting's record, the
+    // crash records, and their copies and temporary files); the bundle's Info.json is no store's.
+    std::vector<std::string> stores;
+    std::ranges::copy_if(opened, std::back_inserter(stores), [](const std::string& name) {
+        const std::string file = fs::path(name).filename().string();
+        return file.find(".json") != std::string::npos && file != "Info.json";
+    });
+    EXPECT_THAT(stores, ::testing::IsEmpty());
+    EXPECT_EQ(counted.fsyncs, 0);
+
+    relaunch(platform::Date{800000200.0});
+    EXPECT_EQ(Defaults::standard().integer("marlet.kept"), 2);
+    const auto today = MonthlyStatsStore::shared().snapshot(run->clock.now(), run->clock.now());
+    EXPECT_EQ(today.record.quickActions, 2);
 }
 
 } // namespace
