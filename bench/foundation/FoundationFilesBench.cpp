@@ -3,7 +3,9 @@
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tests/support/TempFolder.hpp"
+#include "bench/common/FirstPass.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +66,28 @@ static void BM_DefaultsGlobalFallbackRead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DefaultsGlobalFallbackRead);
+
+// A launch's first read of a setting, as the main thread pays for it: its domain of 200 keys read
+// from the file (on the settings' reader, the main thread waiting) and decoded. Each pass is a launch:
+// a fresh store, nothing of the domain read yet.
+static void BM_DefaultsFirstRead(benchmark::State& state) {
+    BenchHome bench;
+    auto launch = [] { Platform::current().install(std::make_shared<DefaultsStore>()); };
+    auto pass = [] {
+        benchmark::DoNotOptimize(Defaults::suite(Defaults::standard().domain()).value().boolValue("layoutSwitchEnabled"));
+    };
+    launch();
+    state.counters["first_ms"] = marlet::bench::firstPass("BM_DefaultsFirstRead", pass);
+    double slowest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        launch();
+        state.ResumeTiming();
+        slowest = std::max(slowest, marlet::bench::millisecondsOf(pass));
+    }
+    state.counters["slowest_ms"] = slowest;
+}
+BENCHMARK(BM_DefaultsFirstRead)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // Baseline for the reads: the same key in a map of the same size behind a mutex.
 static void BM_LockedMapLookup(benchmark::State& state) {
