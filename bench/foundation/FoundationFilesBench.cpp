@@ -1,9 +1,9 @@
+#include "bench/common/FirstPass.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
 #include "platform/foundation/Environment.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "tests/support/TempFolder.hpp"
-#include "bench/common/FirstPass.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -74,7 +74,8 @@ static void BM_DefaultsFirstRead(benchmark::State& state) {
     BenchHome bench;
     auto launch = [] { Platform::current().install(std::make_shared<DefaultsStore>()); };
     auto pass = [] {
-        benchmark::DoNotOptimize(Defaults::suite(Defaults::standard().domain()).value().boolValue("layoutSwitchEnabled"));
+        benchmark::DoNotOptimize(
+            Defaults::suite(Defaults::standard().domain()).value().boolValue("layoutSwitchEnabled"));
     };
     launch();
     state.counters["first_ms"] = marlet::bench::firstPass("BM_DefaultsFirstRead", pass);

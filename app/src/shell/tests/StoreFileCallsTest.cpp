@@ -91,8 +91,8 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         FileCallCounts read = FileCallCounts{};    // on the settings' reader
         FileCallCounts stats = FileCallCounts{};   // on the statistics' queue
     } rows[] = {
-        {"a setting read at a launch", [&] { relaunch(); }, [&] { (void)settings().integer("a"); }, none, none,
-         oneRead},
+        {"a setting read at a launch", [&] { relaunch(); }, [&] { (void)settings().integer("a"); }, none,
+         none, oneRead},
         {"a setting read again", [] {}, [&] { (void)settings().integer("a"); }, none},
         {"the settings read whole, as their file holds them now", [] {},
          [&] { (void)settings().persistentDomain(domain); }, none},
@@ -124,8 +124,8 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
          none,
          {2, 1, 2, 1, 0, 0}},
         {"another application's domain read", [] {},
-         [&] { (void)Defaults::foreign("com.other.app").value().persistentDomain("com.other.app"); },
-         none, none, oneRead},
+         [&] { (void)Defaults::foreign("com.other.app").value().persistentDomain("com.other.app"); }, none,
+         none, oneRead},
         {"another application's key read again", [] {},
          [&] { (void)Defaults::foreign("com.other.app").value().integer("theirs"); }, none},
         {"an item read at a launch", [&] { relaunch(); },
@@ -173,7 +173,6 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         EXPECT_EQ(statsQueue, row.stats);
     }
 }
-
 
 // Runs of the installed app one after another in one home.
 class StoreFilesAtTheLaunchAndQuitTest : public testing::AppRunsTest {
