@@ -2,6 +2,9 @@
 
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/SettledRead.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/Platform.hpp"
+#include "platform/runtime/Thread.hpp"
 
 namespace marlet {
 namespace {
@@ -22,6 +25,20 @@ bool isPrivate(const fs::path& temporary) {
     }
     auto mode = Files::mode(temporary);
     return mode && (*mode & 077) == 0;
+}
+
+struct LeaseQueue {
+    platform::DispatchQueue queue{"com.marlet.audio-ducking.lease",
+                                  platform::QualityOfService::userInteractive};
+};
+
+// The lease's file work runs on a queue of its own: asked on the main thread, which moves the volume
+// only once it knows the lease is on disk, the main thread waits for it.
+template <class Work> auto offMain(Work work) -> decltype(work()) {
+    if (!platform::Platform::exists() || !platform::Thread::isMainThread()) {
+        return work();
+    }
+    return platform::Platform::current().shared<LeaseQueue>().queue.syncValue(work);
 }
 
 } // namespace
@@ -69,7 +86,7 @@ AudioDuckingLeaseStore AudioDuckingLeaseStore::at(fs::path fileURL) {
 
 AudioDuckingLeaseRead AudioDuckingLeaseStore::read() const {
     using Kind = AudioDuckingLeaseRead::Kind;
-    auto bytes = dataLoader(fileURL);
+    auto bytes = offMain([this] { return dataLoader(fileURL); });
     if (!bytes) {
         return {bytes.error().isNotFound() ? Kind::missing : Kind::unavailable, std::nullopt};
     }
@@ -84,7 +101,10 @@ bool AudioDuckingLeaseStore::write(const AudioDuckingLease& lease) const {
     if (!lease.isValid()) {
         return false;
     }
-    const std::string bytes = lease.encoded();
+    return offMain([this, bytes = lease.encoded()] { return writeBytes(bytes); });
+}
+
+bool AudioDuckingLeaseStore::writeBytes(const std::string& bytes) const {
     const fs::path folder = fileURL.parent_path();
     if (!Files::createPrivateFolder(folder, Files::ExistingFolder::tightenMode)) {
         return false;
@@ -103,11 +123,11 @@ bool AudioDuckingLeaseStore::write(const AudioDuckingLease& lease) const {
 }
 
 void AudioDuckingLeaseStore::remove() const {
-    (void)Files::remove(fileURL);
+    (void)offMain([this] { return Files::remove(fileURL); });
 }
 
 platform::FileResult<fs::path> AudioDuckingLeaseStore::setAside() const {
-    return Files::setAside(fileURL);
+    return offMain([this] { return Files::setAside(fileURL); });
 }
 
 } // namespace marlet

@@ -27,7 +27,8 @@ struct AudioDuckingLeaseRead {
 
 // The lease file: read, written atomically (a temporary file of mode 0600 in the same folder, synced,
 // renamed over it, the folder synced), removed, and set aside when it is not a valid lease. The standard
-// store lives under the home folder and is shared by every build of the app on one account. Main thread only.
+// store lives under the home folder and is shared by every build of the app on one account. Called on
+// the main thread, which waits for each call; the files are read and written on the lease's own queue.
 struct AudioDuckingLeaseStore {
     // Renames `source` onto `destination`; 0 for success.
     using AtomicRename =
@@ -56,6 +57,9 @@ struct AudioDuckingLeaseStore {
     // Moves a file that does not read as a valid lease out of the way under a name of its own
     // ("lease.corrupt-1.json"): it may be the only record of the volume before ducking.
     platform::FileResult<std::filesystem::path> setAside() const;
+
+private:
+    bool writeBytes(const std::string& bytes) const; // the atomic write of an encoded lease
 };
 
 } // namespace marlet

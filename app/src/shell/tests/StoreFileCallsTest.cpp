@@ -1,4 +1,5 @@
 // What each call of a store asks of the file system, counted as its calls reach the C library.
+#include "audio/AudioDuckingLeaseStore.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingStore.hpp"
 #include "platform/foundation/Defaults.hpp"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <iterator>
+#include <map>
 #include <memory>
 
 namespace marlet {
@@ -82,31 +84,49 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     const FileCallCounts none{};
     const FileCallCounts oneRead{1, 0, 0, 0, 0, 0};
     const FileCallCounts save{0, 2, 2, 1, 0, 0};
+    // The threads the stores' file work runs on when the main thread asks.
+    const std::string writer = "com.marlet.defaults.writer", reader = "com.marlet.defaults.reader",
+                      statsQueue = std::string(MonthlyStatsStore::ioQueueLabel),
+                      leaseQueue = "com.marlet.audio-ducking.lease";
+    const AudioDuckingLeaseStore lease = AudioDuckingLeaseStore::standard();
+    const AudioDuckingLease ducked{.deviceUID = "speakers",
+                                   .before = 0.62f,
+                                   .requested = 0.2f,
+                                   .applied = 0.2f,
+                                   .createdAt = 100,
+                                   .updatedAt = 100,
+                                   .phase = AudioDuckingLease::Phase::applied};
+    using Elsewhere = std::map<std::string, FileCallCounts>;
     struct Row {
         const char* name;
         std::function<void()> before;
         std::function<void()> call;
-        FileCallCounts expected;                   // on the main thread
-        FileCallCounts written = FileCallCounts{}; // on the settings' writer
-        FileCallCounts read = FileCallCounts{};    // on the settings' reader
-        FileCallCounts stats = FileCallCounts{};   // on the statistics' queue
+        FileCallCounts expected; // on the main thread
+        Elsewhere elsewhere{};   // on the stores' threads that made any
     } rows[] = {
-        {"a setting read at a launch", [&] { relaunch(); }, [&] { (void)settings().integer("a"); }, none,
-         none, oneRead},
+        {"a setting read at a launch",
+         [&] { relaunch(); },
+         [&] { (void)settings().integer("a"); },
+         none,
+         {{reader, oneRead}}},
         {"a setting read again", [] {}, [&] { (void)settings().integer("a"); }, none},
         {"the settings read whole, as their file holds them now", [] {},
          [&] { (void)settings().persistentDomain(domain); }, none},
         {"a setting set to what it holds", [] {}, [&] { (void)settings().set("a", 2); }, none},
-        {"a changed setting saved", [] {}, [&] { (void)settings().set("a", 3); }, none, save},
-        {"a setting removed", [] {}, [&] { (void)settings().remove("a"); }, none, save},
+        {"a changed setting saved", [] {}, [&] { (void)settings().set("a", 3); }, none, {{writer, save}}},
+        {"a setting removed", [] {}, [&] { (void)settings().remove("a"); }, none, {{writer, save}}},
         {"a setting saved over another program's version",
-         [&] { ASSERT_TRUE(writer.write(settingsFile(), R"({"theirs": 1})")); },
+         [&] { ASSERT_TRUE(this->writer.write(settingsFile(), R"({"theirs": 1})")); },
          [&] { (void)settings().set("a", 5); },
          none,
-         {1, 2, 2, 1, 0, 0}},
-        {"a setting changed at a launch, before any read of it", [&] { relaunch(); },
-         [&] { (void)settings().set("a", 6); }, none, save, oneRead},
-        {"a burst of changes while another process writes in the folder", [] {},
+         {{writer, {1, 2, 2, 1, 0, 0}}}},
+        {"a setting changed at a launch, before any read of it",
+         [&] { relaunch(); },
+         [&] { (void)settings().set("a", 6); },
+         none,
+         {{writer, save}, {reader, oneRead}}},
+        {"a burst of changes while another process writes in the folder",
+         [] {},
          [&] {
              auto turn = platform::FileLock::exclusive(settingsFile().parent_path());
              for (int value = 0; value < 40; ++value) {
@@ -114,18 +134,21 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
                  (void)settings().set("b" + std::to_string(value % 4), value);
              }
          },
-         none, save},
+         none,
+         {{writer, save}}},
         {"a setting's change held while another program writes the file",
          [&] {
              ASSERT_TRUE(
-                 writer.empty(platform::DefaultsStore::current().folder() / "com.example.calls.json"));
+                 this->writer.empty(platform::DefaultsStore::current().folder() / "com.example.calls.json"));
          },
          [&] { (void)settings().set("a", 4); },
          none,
-         {2, 1, 2, 1, 0, 0}},
-        {"another application's domain read", [] {},
-         [&] { (void)Defaults::foreign("com.other.app").value().persistentDomain("com.other.app"); }, none,
-         none, oneRead},
+         {{writer, {2, 1, 2, 1, 0, 0}}}},
+        {"another application's domain read",
+         [] {},
+         [&] { (void)Defaults::foreign("com.other.app").value().persistentDomain("com.other.app"); },
+         none,
+         {{reader, oneRead}}},
         {"another application's key read again", [] {},
          [&] { (void)Defaults::foreign("com.other.app").value().integer("theirs"); }, none},
         {"an item read at a launch", [&] { relaunch(); },
@@ -133,7 +156,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         {"an item saved", [] {}, [&] { (void)secrets().update(session, "the next session"); }, save},
         {"a sign-out", [] {}, [&] { (void)secrets().remove(session); }, save},
         {"a statistics record made", [] {}, [&] { stats->addQuickAction(clock.now()); }, none},
-        {"the statistics written", [] {}, [&] { stats->write(); }, none, none, none, save},
+        {"the statistics written", [] {}, [&] { stats->write(); }, none, {{statsQueue, save}}},
         {"a meeting's record read", [] {}, [&] { (void)MeetingStore::readMeta(meeting); }, oneRead},
         {"a meeting's record written",
          [] {},
@@ -141,36 +164,50 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
          {0, 2, 2, 1, 0, 0}},
         {"a list read at a launch with elements that are not text: the writer keeps the file's copy",
          [&] {
-             ASSERT_TRUE(writer.write(platform::DefaultsStore::current().folder() / "com.example.list.json",
-                                      R"({"list": ["kept", 2]})"));
+             ASSERT_TRUE(
+                 this->writer.write(platform::DefaultsStore::current().folder() / "com.example.list.json",
+                                    R"({"list": ["kept", 2]})"));
              relaunch();
          },
          [&] { (void)Defaults::suite("com.example.list").value().stringArray("list"); },
          none,
-         {1, 1, 0, 0, 0, 0},
-         oneRead},
+         {{writer, {1, 1, 0, 0, 0, 0}}, {reader, oneRead}}},
+        // The lease is written whole and flushed (its temporary file opened again for that), with its
+        // folder, before the volume moves.
+        {"the ducking lease written",
+         [] {},
+         [&] { ASSERT_TRUE(lease.write(ducked)); },
+         none,
+         {{leaseQueue, {1, 1, 2, 1, 0, 0}}}},
+        {"the ducking lease read",
+         [] {},
+         [&] { ASSERT_EQ(lease.read().kind, AudioDuckingLeaseRead::Kind::value); },
+         none,
+         {{leaseQueue, oneRead}}},
+        {"the ducking lease removed",
+         [] {},
+         [&] { lease.remove(); },
+         none,
+         {{leaseQueue, {0, 0, 0, 0, 0, 1}}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         row.before();
         FileCallCounts counted;
-        FileCallCounts written;
-        FileCallCounts read;
-        FileCallCounts statsQueue;
+        Elsewhere elsewhere;
         {
             testing::FileCalls calls;
             row.call();
             (void)platform::DefaultsStore::current().flush(); // the main thread waits, and reads nothing
             counted = calls.counts();
-            auto elsewhere = calls.elsewhere();
-            written = elsewhere["com.marlet.defaults.writer"];
-            read = elsewhere["com.marlet.defaults.reader"];
-            statsQueue = elsewhere[std::string(MonthlyStatsStore::ioQueueLabel)];
+            for (const auto& thread : {writer, reader, statsQueue, leaseQueue}) {
+                if (auto made = calls.elsewhere()[thread]; made != none) {
+                    elsewhere.emplace(thread, made);
+                }
+            }
         }
         EXPECT_EQ(counted, row.expected);
-        EXPECT_EQ(written, row.written);
-        EXPECT_EQ(read, row.read);
-        EXPECT_EQ(statsQueue, row.stats);
+        EXPECT_EQ(elsewhere, row.elsewhere);
     }
 }
 
@@ -187,15 +224,23 @@ protected:
     }
 };
 
-// The app's own launch and quit over the files a run before left, a change of the settings and a
-// statistics record between them: the main thread opens none of the stores' files and flushes
-// nothing to disk, and what the run changed is in the files once the quit returns.
+// The app's own launch and quit over the files a run before left (a ducking lease among them), a
+// change of the settings and a statistics record between them: the main thread opens none of the stores'
+// files and flushes nothing to disk, and what the run changed is in the files once the quit returns.
 TEST_F(StoreFilesAtTheLaunchAndQuitTest, TheMainThreadOpensNoStoresFile) {
     relaunch(platform::Date{800000000.0});
     launchApp();
     ASSERT_TRUE(Defaults::standard().set("marlet.kept", 1));
     MonthlyStatsStore::shared().addQuickAction(run->clock.now());
     AppDelegate::shared().terminate();
+    // And a ducking lease, as a run that crashed while it held the volume down leaves it.
+    ASSERT_TRUE(AudioDuckingLeaseStore::standard().write({.deviceUID = "speakers",
+                                                          .before = 0.62f,
+                                                          .requested = 0.2f,
+                                                          .applied = 0.2f,
+                                                          .createdAt = 800000050,
+                                                          .updatedAt = 800000050,
+                                                          .phase = AudioDuckingLease::Phase::applied}));
 
     relaunch(platform::Date{800000100.0});
     std::vector<std::string> opened;
