@@ -12,10 +12,6 @@ void DefaultsReader::read(const std::function<void()>& read) {
         }
         queue = queue_.get();
     }
-    if (queue->isCurrent()) {
-        read();
-        return;
-    }
     (void)queue->sync(read); // the queue lives as long as the reader: it runs what it is given
 }
 

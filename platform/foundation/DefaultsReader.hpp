@@ -18,7 +18,7 @@ public:
     DefaultsReader(const DefaultsReader&) = delete;
     DefaultsReader& operator=(const DefaultsReader&) = delete;
 
-    // Runs `read` on the reader's thread and waits for it; at once on that thread itself.
+    // Runs `read` on the reader's thread and waits for it; never asked on that thread itself.
     void read(const std::function<void()>& read);
 
 private:
