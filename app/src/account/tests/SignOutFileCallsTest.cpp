@@ -63,7 +63,7 @@ protected:
 // The person signs out in the settings window: the main thread asks and goes on, and touches no
 // file for it; the account's queue removes the session from the Keychain's file, with its flushes,
 // and only then is the person told. A removal the Keychain refuses leaves the session where it was
-// and says so, and so does nothing reach the service.
+// and says so, and nothing of it reaches the service.
 TEST_F(SignOutFileCallsTest, ASignOutAskedOnTheMainThreadRemovesTheSessionOffItBeforeItIsTold) {
     const FileCallCounts none{};
     const FileCallCounts save{0, 2, 2, 1, 0, 0};
