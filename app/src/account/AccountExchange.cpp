@@ -114,4 +114,8 @@ platform::DispatchQueue& networkQueue() {
     return platform::Platform::current().shared<NetworkQueue>().queue;
 }
 
+void drain() {
+    (void)networkQueue().sync([] {});
+}
+
 } // namespace marlet::AccountExchange

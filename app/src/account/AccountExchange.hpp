@@ -28,7 +28,11 @@ std::shared_ptr<platform::Http::Task> send(platform::Http& http, platform::Http:
                                            platform::DispatchQueue& queue, std::size_t readLimit,
                                            Completion completion);
 
-// The queue on which the account's answers arrive, one at a time.
+// The queue on which the account's answers arrive, one at a time, and where its session is stored
+// and removed.
 platform::DispatchQueue& networkQueue();
+// Waits for what was asked of that queue before the call, as a sign-out: a quit does. Not from the
+// queue itself.
+void drain();
 
 } // namespace marlet::AccountExchange

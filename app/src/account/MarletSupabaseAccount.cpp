@@ -438,6 +438,15 @@ void MarletSupabaseAccount::logDeferredRefresh(const Outcome& outcome) {
 }
 
 void MarletSupabaseAccount::signOut(Completion completion) {
+    // The removal writes the Keychain's file and flushes it to disk: never on the caller's thread,
+    // which may be the main one. It runs on the queue where sessions are stored, after any store
+    // asked before it. The account is held until then: a sign-out asked is never dropped unanswered.
+    services_.networkQueue->async([self = shared_from_this(), completion = std::move(completion)] {
+        self->signOutOnQueue(completion);
+    });
+}
+
+void MarletSupabaseAccount::signOutOnQueue(const Completion& completion) {
     std::optional<std::string> oldToken;
     LetGo letGo;
     {

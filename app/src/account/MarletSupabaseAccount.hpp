@@ -35,11 +35,11 @@ namespace marlet {
 // time, hands every caller a token with more than a minute left, signs in with Google and signs out.
 // A refresh goes on until its outcome is known, while the service still takes the refresh token it
 // replaced (`RefreshFlight`); a refreshed session of another person is refused.
-// Completions run on the thread that decides the outcome: the caller's for an answer given at once,
-// the network queue's otherwise. A revision, raised by every write or removal of the session, drops
-// the result of a refresh that started before one; a sign-out or a new sign-in also lets go of the
-// refresh in flight, whose waiters hear so at once, so that the next session's callers start their
-// own.
+// Completions run on the thread that decides the outcome: the caller's for a token answered at once,
+// the network queue's otherwise, a sign-out's always (it writes the Keychain's file there). A
+// revision, raised by every write or removal of the session, drops the result of a refresh that
+// started before one; a sign-out or a new sign-in also lets go of the refresh in flight, whose
+// waiters hear so at once, so that the next session's callers start their own.
 class MarletSupabaseAccount : public std::enable_shared_from_this<MarletSupabaseAccount> {
 public:
     using TokenResult = std::expected<std::string, MarletSupabaseAccountError>;
@@ -51,7 +51,8 @@ public:
     struct Services {
         std::shared_ptr<MarletSupabaseSecretStore> store;
         platform::Http* http = nullptr;
-        platform::DispatchQueue* networkQueue = nullptr; // serial: the answers arrive there
+        // Serial: the answers arrive there, and the session is stored and removed there.
+        platform::DispatchQueue* networkQueue = nullptr;
         // The way of each request of a refresh to the service and back.
         RefreshFlight::Send sendRefresh;
         std::function<platform::Date()> now;
@@ -90,8 +91,9 @@ public:
     void retryAfterKeychainAnswer();
     // A token with more than 60 s left, at once; else after a refresh; else the reason there is none.
     void withAccessToken(TokenCompletion completion);
-    // Removes the session at once (only a failed removal fails, keeping the person signed in), then
-    // tells the service with the old bearer; the answer is not examined.
+    // Returns at once. On the network queue, removes the session (only a failed removal fails,
+    // keeping the person signed in), then tells the service with the old bearer, whose answer is not
+    // examined; the completion comes once the session is gone from the Keychain's file.
     void signOut(Completion completion);
     // Google sign-in in the web authentication session over `window` (none: the key window, else a
     // new one), main thread; exactly one completion.
@@ -146,6 +148,8 @@ private:
     // The refresh in flight is of a session that is gone: it is let go. `stateMutex_` held.
     LetGo letGoOfRefreshLocked();
     static void tellLetGo(const LetGo& letGo);
+    // The sign-out itself, on the network queue.
+    void signOutOnQueue(const Completion& completion);
     bool clearRejectedSession(std::uint64_t revision);
     // The session is gone: a new revision, nothing scheduled, no retries counted. `stateMutex_` held.
     void forgetSessionLocked();

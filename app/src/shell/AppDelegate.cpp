@@ -2,6 +2,7 @@
 
 #include "accessibility/AXAccessibilityWarmup.hpp"
 #include "accessibility/FocusSnapshot.hpp"
+#include "account/AccountExchange.hpp"
 #include "audio/AudioRoute.hpp"
 #include "audio/Recorder.hpp"
 #include "clipboard/ClipboardManager.hpp"
@@ -266,6 +267,9 @@ void AppDelegate::applicationWillTerminate() {
     } else {
         cleanup_.run();
     }
+    // A sign-out asked before the quit has its session gone from the Keychain's file at the next
+    // launch: the main thread waits for the account's queue, where it runs.
+    AccountExchange::drain();
     // Every change of the settings made before the quit, the cleanup's own included, is in its file at
     // the next launch: the main thread waits here for the writer, which writes it.
     SettingsWriteLog::write("quit", "settings changes", platform::DefaultsStore::current().flush());

@@ -408,7 +408,8 @@ TEST_F(AccountRefreshTest, ASignOutDuringARefreshDropsItsAnswer) {
 
     testing::Answers<Outcome> signedOut;
     account()->signOut(signedOut.collector());
-    EXPECT_EQ(storedItem(), std::nullopt) << "the item goes at once";
+    ASSERT_TRUE(waitForRequests("logout", 1));
+    EXPECT_EQ(storedItem(), std::nullopt) << "the item goes before the service is told";
     EXPECT_FALSE(account()->isSignedIn());
     ASSERT_TRUE(signedOut.waitFor());
     EXPECT_EQ(signedOut.all()[0], Outcome());
@@ -478,13 +479,16 @@ TEST_F(AccountRefreshTest, ASessionThatGoesEndsItsRefreshInFlightAndTheNextPerso
 TEST_F(AccountRefreshTest, ASignOutTellsTheServiceUnlessTheSessionCannotBeRemoved) {
     testing::Answers<Outcome> withoutSession;
     account()->signOut(withoutSession.collector());
-    EXPECT_EQ(withoutSession.all(), std::vector<Outcome>{Outcome()}) << "at once";
+    ASSERT_TRUE(withoutSession.waitFor());
+    EXPECT_EQ(withoutSession.all(), std::vector<Outcome>{Outcome()});
+    EXPECT_TRUE(auth.journal().empty()) << "nothing to tell the service";
 
     signInFor(3600);
     platform::SecretStore::shared().forceNextStatus(platform::SecretStore::Operation::remove,
                                                     platform::SecretStore::ioError);
     testing::Answers<Outcome> refused;
     account()->signOut(refused.collector());
+    ASSERT_TRUE(refused.waitFor());
     EXPECT_EQ(refused.all(), std::vector<Outcome>{std::unexpected(Error::secureStorageUnavailable)});
     EXPECT_TRUE(account()->isSignedIn());
     EXPECT_TRUE(storedItem());
@@ -509,8 +513,9 @@ TEST_F(AccountRefreshTest, ASignOutTheServiceDoesNotAnswerSucceedsAfterTenSecond
     auth.script({{"answers", {{"logout", {hang}}}}});
     testing::Answers<Outcome> signedOut;
     account()->signOut(signedOut.collector());
-    EXPECT_FALSE(account()->isSignedIn());
     ASSERT_TRUE(waitForRequests("logout", 1));
+    EXPECT_FALSE(account()->isSignedIn());
+    EXPECT_EQ(storedItem(), std::nullopt);
     clock.advance(9);
     EXPECT_EQ(signedOut.count(), 0u);
     clock.advance(1);

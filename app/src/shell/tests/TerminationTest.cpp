@@ -1,14 +1,19 @@
+#include "account/AccountExchange.hpp"
+#include "account/MarletSupabaseAccount.hpp"
+#include "account/MarletSupabaseKeychainStore.hpp"
 #include "design/MarletDialog.hpp"
 #include "diagnostics/Health.hpp"
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/DefaultsStore.hpp"
 #include "platform/foundation/Json.hpp"
+#include "platform/foundation/SecretStore.hpp"
 #include "shell/AppDelegate.hpp"
 #include "shell/AppQuit.hpp"
 #include "shell/tests/ShellTest.hpp"
 #include "stayawake/StayAwake.hpp"
 #include "tests/support/FinishedFirstRun.hpp"
 
+#include <future>
 #include <gmock/gmock.h>
 
 namespace marlet {
@@ -65,6 +70,42 @@ TEST_F(TerminationTest, EveryChangeMadeBeforeTheQuitIsInTheSettingsFile) {
     EXPECT_EQ((*stored)["cleanup.lastStep"], true);
     platform.install(std::make_shared<platform::DefaultsStore>()); // the next launch's
     EXPECT_EQ(platform::Defaults::suite(defaults.domain())->boolValue(AppQuit::suppressionKey), true);
+}
+
+// The person signs out and quits at once, while the account's queue is still busy with what came
+// before: the session is gone from the Keychain's file, as the next launch reads it, once the quit
+// returns.
+TEST_F(TerminationTest, ASignOutAskedJustBeforeTheQuitIsDoneWhenItReturns) {
+    launch();
+    const platform::SecretStore::Query item{MarletSupabaseKeychainStore().service(),
+                                            std::string(MarletSupabaseKeychainStore::account)};
+    const auto inTheFile = [&] {
+        return platform::SecretStore(platform::SecretStore::shared().file()).attributes(item).has_value();
+    };
+    ASSERT_TRUE(MarletSupabaseKeychainStore().save(
+        *StoredSession{"access-token-1", "refresh-token-1", (clock.now() + 3600).sinceReference,
+                       "4f6b0d52-9c3e-4a51-8d7e-2b1f0c9a6e13", "person@example.com"}
+             .encoded()));
+    // Its logout request stays on this machine; whatever answers it, the answer is not examined.
+    auto account = std::make_shared<MarletSupabaseAccount>(
+        MarletSupabaseConfiguration{"https://127.0.0.1:9",
+                                    std::string(MarletSupabaseConfiguration::publishableKeyPrefix) +
+                                        "0123456789"},
+        MarletSupabaseAccount::liveServices());
+    ASSERT_TRUE(account->isSignedIn());
+    std::promise<void> cleanedUp;
+    AccountExchange::networkQueue().async([busy = cleanedUp.get_future().share()] { busy.wait(); });
+    account->signOut([](const MarletSupabaseAccount::Outcome&) {});
+    bool keptUntilTheQuit = false;
+    auto cleanup = recordingCleanup(steps);
+    cleanup.noteStayAwake = [&] {
+        keptUntilTheQuit = inTheFile();
+        cleanedUp.set_value();
+    };
+    AppDelegate::shared().setSharedCleanup(cleanup);
+    AppDelegate::shared().terminate();
+    EXPECT_TRUE(keptUntilTheQuit) << "the sign-out waited behind the queue's work";
+    EXPECT_FALSE(inTheFile());
 }
 
 // After the quit no pulse asks for the process table: in a run whose process lives on, a pulse would
