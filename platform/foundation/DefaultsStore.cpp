@@ -5,6 +5,7 @@
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/OffMainThread.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
 
@@ -326,8 +327,7 @@ DefaultsStore::DefaultsStore() : DefaultsStore(Files::home() / "Library" / "Pref
 
 DefaultsStore::DefaultsStore(fs::path folder)
     : folder_(std::move(folder)),
-      writer_(Platform::exists() ? &Platform::current().shared<DefaultsWriter>() : nullptr),
-      reader_(Platform::exists() ? &Platform::current().shared<DefaultsReader>() : nullptr) {}
+      writer_(Platform::exists() ? &Platform::current().shared<DefaultsWriter>() : nullptr) {}
 
 DefaultsStore& DefaultsStore::current() {
     return Platform::current().shared<DefaultsStore>();
@@ -367,11 +367,8 @@ DefaultsStore::~DefaultsStore() {
 }
 
 void DefaultsStore::offMain(const std::function<void()>& look) {
-    if (reader_ && Thread::isMainThread()) {
-        reader_->read(look);
-    } else {
-        look();
-    }
+    offMainThread([]() -> DispatchQueue& { return Platform::current().shared<DefaultsReader>().queue; },
+                  look);
 }
 
 void DefaultsStore::ensureLoaded(DefaultsDomain& domain) {

@@ -182,7 +182,6 @@ private:
 
     const std::filesystem::path folder_;
     DefaultsWriter* writer_ = nullptr; // the platform's; none without a platform
-    DefaultsReader* reader_ = nullptr; // the same
     std::mutex mutex_;
     // By whose they are, then by name: another application's domain and Marlet's of the same name are
     // two, as another program's file and the one this process writes are.

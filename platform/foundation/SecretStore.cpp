@@ -6,10 +6,23 @@
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/OffMainThread.hpp"
 #include "platform/runtime/Platform.hpp"
 
 namespace marlet::platform {
+
 namespace {
+
+struct SecretsQueue {
+    DispatchQueue queue{"com.marlet.secrets", QualityOfService::userInitiated};
+};
+
+// The file work of a call asked on the main thread runs on the store's queue while the main thread,
+// which holds the store's lock for the call, waits for it.
+template <class Work> auto offMain(Work work) -> decltype(work()) {
+    return offMainThread([]() -> DispatchQueue& { return Platform::current().shared<SecretsQueue>().queue; },
+                         work);
+}
 
 // Far more than the items of one account take.
 constexpr std::size_t maximumFileBytes = 16 << 20;
@@ -157,15 +170,21 @@ void SecretStore::settled(const SettledRead::Found& found) {
     (void)writeLocked();
 }
 
+bool SecretStore::readableLocked() {
+    return offMain([this] { return refreshLocked(); }) || loaded_;
+}
+
 std::optional<FileLock> SecretStore::beginChangeLocked() {
-    if (!Files::createPrivateFolder(file_.parent_path())) {
-        return std::nullopt;
-    }
-    auto turn = FileLock::exclusive(file_.parent_path());
-    if (!turn || !refreshLocked()) {
-        return std::nullopt;
-    }
-    return std::move(*turn);
+    return offMain([this]() -> std::optional<FileLock> {
+        if (!Files::createPrivateFolder(file_.parent_path())) {
+            return std::nullopt;
+        }
+        auto turn = FileLock::exclusive(file_.parent_path());
+        if (!turn || !refreshLocked()) {
+            return std::nullopt;
+        }
+        return std::move(*turn);
+    });
 }
 
 namespace {
@@ -249,7 +268,7 @@ SecretStore::Status SecretStore::saveLocked(const Key& key, std::map<Key, Attrib
         earlier == pending_.end() ? std::nullopt : std::optional(earlier->second);
     auto item = items_.find(key);
     pending_.insert_or_assign(key, item == items_.end() ? std::nullopt : std::optional(item->second));
-    if (settling_ ? keepHeldLocked() : writeLocked()) {
+    if (offMain([this] { return settling_ ? keepHeldLocked() : writeLocked(); })) {
         return settling_ ? held : success;
     }
     items_ = std::move(before);

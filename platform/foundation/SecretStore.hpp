@@ -128,7 +128,7 @@ private:
     // Takes what a look at the file found: its items with the changes not yet written over them.
     void takeLocked(const SettledRead::Found& found);
     // For reads: whether the items in memory may answer.
-    bool readableLocked() { return refreshLocked() || loaded_; }
+    bool readableLocked();
     // For changes: the lock all processes share, with memory brought up to the file; none on failure.
     std::optional<FileLock> beginChangeLocked();
     // Saves the change of `key`; on failure the change is undone so memory matches the file. While

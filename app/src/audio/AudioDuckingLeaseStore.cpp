@@ -2,9 +2,7 @@
 
 #include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/SettledRead.hpp"
-#include "platform/runtime/DispatchQueue.hpp"
-#include "platform/runtime/Platform.hpp"
-#include "platform/runtime/Thread.hpp"
+#include "platform/runtime/OffMainThread.hpp"
 
 namespace marlet {
 namespace {
@@ -35,10 +33,9 @@ struct LeaseQueue {
 // The lease's file work runs on a queue of its own: asked on the main thread, which moves the volume
 // only once it knows the lease is on disk, the main thread waits for it.
 template <class Work> auto offMain(Work work) -> decltype(work()) {
-    if (!platform::Platform::exists() || !platform::Thread::isMainThread()) {
-        return work();
-    }
-    return platform::Platform::current().shared<LeaseQueue>().queue.syncValue(work);
+    return platform::offMainThread(
+        []() -> platform::DispatchQueue& { return platform::Platform::current().shared<LeaseQueue>().queue; },
+        work);
 }
 
 } // namespace
@@ -123,7 +120,7 @@ bool AudioDuckingLeaseStore::writeBytes(const std::string& bytes) const {
 }
 
 void AudioDuckingLeaseStore::remove() const {
-    (void)offMain([this] { return Files::remove(fileURL); });
+    offMain([this] { (void)Files::remove(fileURL); });
 }
 
 platform::FileResult<fs::path> AudioDuckingLeaseStore::setAside() const {

@@ -66,8 +66,8 @@ protected:
 // writes the held changes once instead. A setting's change does all of that on the settings' writer
 // and none of it on the main thread; a domain the main thread had not read yet, its own or another
 // application's, is read on the settings' reader while the main thread waits; changes that wait
-// together for the writer are written once. The statistics are written on their own queue while the
-// main thread waits.
+// together for the writer are written once. The keychain's items, the statistics and the ducking lease
+// are read and written on their own queues while the main thread waits.
 TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     ASSERT_TRUE(settings().set("a", 1));
     ASSERT_TRUE(settings().set("a", 2)); // the last good copy too
@@ -87,7 +87,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     // The threads the stores' file work runs on when the main thread asks.
     const std::string writer = "com.marlet.defaults.writer", reader = "com.marlet.defaults.reader",
                       statsQueue = std::string(MonthlyStatsStore::ioQueueLabel),
-                      leaseQueue = "com.marlet.audio-ducking.lease";
+                      leaseQueue = "com.marlet.audio-ducking.lease", secretsQueue = "com.marlet.secrets";
     const AudioDuckingLeaseStore lease = AudioDuckingLeaseStore::standard();
     const AudioDuckingLease ducked{.deviceUID = "speakers",
                                    .before = 0.62f,
@@ -151,10 +151,17 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
          {{reader, oneRead}}},
         {"another application's key read again", [] {},
          [&] { (void)Defaults::foreign("com.other.app").value().integer("theirs"); }, none},
-        {"an item read at a launch", [&] { relaunch(); },
-         [&] { (void)secrets().copy(session, SecretStore::Interaction::notAllowed); }, oneRead},
-        {"an item saved", [] {}, [&] { (void)secrets().update(session, "the next session"); }, save},
-        {"a sign-out", [] {}, [&] { (void)secrets().remove(session); }, save},
+        {"an item read at a launch",
+         [&] { relaunch(); },
+         [&] { (void)secrets().copy(session, SecretStore::Interaction::notAllowed); },
+         none,
+         {{secretsQueue, oneRead}}},
+        {"an item saved",
+         [] {},
+         [&] { (void)secrets().update(session, "the next session"); },
+         none,
+         {{secretsQueue, save}}},
+        {"a sign-out", [] {}, [&] { (void)secrets().remove(session); }, none, {{secretsQueue, save}}},
         {"a statistics record made", [] {}, [&] { stats->addQuickAction(clock.now()); }, none},
         {"the statistics written", [] {}, [&] { stats->write(); }, none, {{statsQueue, save}}},
         {"a meeting's record read", [] {}, [&] { (void)MeetingStore::readMeta(meeting); }, oneRead},
@@ -200,7 +207,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
             row.call();
             (void)platform::DefaultsStore::current().flush(); // the main thread waits, and reads nothing
             counted = calls.counts();
-            for (const auto& thread : {writer, reader, statsQueue, leaseQueue}) {
+            for (const auto& thread : {writer, reader, statsQueue, leaseQueue, secretsQueue}) {
                 if (auto made = calls.elsewhere()[thread]; made != none) {
                     elsewhere.emplace(thread, made);
                 }
