@@ -666,13 +666,18 @@ std::expected<void, DefaultsError> DefaultsStore::write(DefaultsDomain& domain, 
 
 std::expected<void, DefaultsError> DefaultsStore::apply(DefaultsDomain& domain, const Change& change,
                                                         std::vector<std::string>& changed) {
-    offMain([&] {
-        std::unique_lock lock(domain.mutex);
-        if (!domain.loaded) {
-            loadLocked(domain);
-        }
-    });
     std::unique_lock lock(domain.mutex);
+    if (!domain.loaded) {
+        // Read first, or again after a failure: its file is the reader's to open.
+        lock.unlock();
+        offMain([&] {
+            std::unique_lock reading(domain.mutex);
+            if (!domain.loaded) {
+                loadLocked(domain);
+            }
+        });
+        lock.lock();
+    }
     if (!domain.loaded) {
         return std::unexpected(*domain.failure);
     }
