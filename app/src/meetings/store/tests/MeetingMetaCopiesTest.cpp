@@ -90,8 +90,9 @@ class MeetingMetaCopiesTest : public testing::MeetingStoreTest {};
 // beside it and laid in by the next launch: each member one copy changed keeps its change, a member
 // both changed keeps the later one (values name the copy and the step), a voice named by each keeps
 // both names, a change an older build held is laid in first, and the other program's change stays.
-// Every step's answer says the order played as written: a change made while the file is held is
-// held, any other is written at once.
+// A copy told of the settled file after another copy wrote its changes in and changed the record
+// again lays none of them a second time. Every step's answer says the order played as written: a
+// change made while the file is held is held, any other is written at once.
 TEST_F(MeetingMetaCopiesTest, EveryChangeEitherCopyMadeIsInTheRecordOnceBothAreDone) {
     const std::vector<std::vector<std::string>> orders = {
         {"A launches", "B launches", "the file is held", "A sets title", "B sets otherName", "A quits",
@@ -116,6 +117,9 @@ TEST_F(MeetingMetaCopiesTest, EveryChangeEitherCopyMadeIsInTheRecordOnceBothAreD
          "B sets otherName", "B quits", "A quits"},
         {"the file is held", "A launches", "B launches", "B sets voiceNames.S1", "A sets voiceNames.S1",
          "B quits", "the file settles", "A sets title", "A quits"},
+        {"A launches", "B launches", "the file is held", "B sets title", "A sets otherName",
+         "the file is written back", "A sees it settle", "A sets title", "B sees it settle", "A quits",
+         "B quits"},
     };
     const auto folder = meetingFolder();
     const fs::path file = folder.url / MeetingStore::metaFileName;
@@ -146,14 +150,18 @@ TEST_F(MeetingMetaCopiesTest, EveryChangeEitherCopyMadeIsInTheRecordOnceBothAreD
                 before = testing::readBack(file).value();
                 ASSERT_TRUE(writer.hold(file));
                 holding = true;
-            } else if (step == "the file settles") {
+            } else if (step == "the file settles" || step == "the file is written back") {
                 auto record = platform::parseJson(before).value();
                 record["language"] = "de";
                 ASSERT_TRUE(writer.writeHeld(platform::dumpJson(record, 2)) && writer.closeHeld());
                 holding = false;
                 for (auto& [running, child] : copies) {
-                    EXPECT_EQ(child->ask("settles"), "written") << "copy " << running;
+                    if (step == "the file settles") {
+                        EXPECT_EQ(child->ask("settles"), "written") << "copy " << running;
+                    }
                 }
+            } else if (step.ends_with("sees it settle")) {
+                EXPECT_EQ(copies[copy]->ask("settles"), "written");
             } else if (step == "an older build held") {
                 ASSERT_TRUE(platform::Files::writeAtomically(heldFile(), R"([{"otherName":"older"}])"));
                 changed["otherName"] = "older";
