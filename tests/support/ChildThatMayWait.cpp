@@ -20,6 +20,9 @@ namespace {
 constexpr const char* bodyVariable = "MARLET_CHILD_BODY";
 constexpr const char* argumentsVariable = "MARLET_CHILD_ARGUMENTS";
 constexpr const char* bundleVariable = "MARLET_CHILD_BUNDLE";
+// What starts a body's answer on its standard output, which the test program writes to as well.
+constexpr std::string_view answerMark = "child step answer: ";
+constexpr std::size_t stepBytes = 64 * 1024;
 
 struct Registered {
     ChildBody body;
@@ -87,17 +90,64 @@ bool registerChildBody(const std::string& name, ChildBody body, ChildPlatform pl
     return runnerInstalled;
 }
 
-ChildThatMayWait::ChildThatMayWait(const std::string& body, const std::vector<std::string>& arguments) {
+ChildThatMayWait::ChildThatMayWait(const std::string& body, const std::vector<std::string>& arguments,
+                                   ChildSteps steps) {
     auto environment = platform::Environment::current().all();
     environment[bodyVariable] = body;
     environment[argumentsVariable] = platform::Json(arguments).dump();
     environment[bundleVariable] = platform::Bundle::main().bundlePath().string();
     auto options = thisTestAfresh(std::move(environment));
-    options.standardOutput = platform::Process::Stdio::nullDevice();
+    const bool asked = steps == ChildSteps::asked;
+    options.standardInput = asked ? platform::Process::Stdio::pipe() : platform::Process::Stdio::nullDevice();
+    options.standardOutput = asked ? platform::Process::Stdio::pipe() : platform::Process::Stdio::nullDevice();
     options.standardError = platform::Process::Stdio::inherit();
     if (auto launched = platform::Process::launch(options)) {
         process_ = launched->process;
+        if (asked) {
+            steps_ = std::move(launched->input);
+            answers_ = std::make_unique<platform::LineReader>(std::move(launched->output), stepBytes);
+        }
     }
+}
+
+std::optional<std::string> ChildThatMayWait::ask(const std::string& step, double realSeconds) {
+    if (!answers_ || !steps_.isOpen() || !steps_.write(step + "\n")) {
+        return std::nullopt;
+    }
+    std::optional<std::string> answer;
+    bool ended = false;
+    (void)runMainUntil(
+        [&] {
+            using Kind = platform::LineReader::Ready::Kind;
+            for (auto ready = answers_->nextIfReady(); !answer && !ended; ready = answers_->nextIfReady()) {
+                ended = !ready || ready->kind == Kind::ended;
+                if (ready && ready->kind == Kind::pending) {
+                    break;
+                }
+                if (ready && ready->kind == Kind::line && ready->line.starts_with(answerMark)) {
+                    answer = ready->line.substr(answerMark.size());
+                }
+            }
+            return answer || ended;
+        },
+        realSeconds);
+    return answer;
+}
+
+void ChildThatMayWait::endSteps() {
+    steps_.close();
+}
+
+std::optional<std::string> nextStep() {
+    static platform::LineReader steps(platform::FileHandle(STDIN_FILENO), stepBytes);
+    auto step = steps.next();
+    return step ? *step : std::nullopt;
+}
+
+void answerStep(const std::string& answer) {
+    const std::string line = std::string(answerMark) + answer + "\n";
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 ChildThatMayWait::~ChildThatMayWait() {

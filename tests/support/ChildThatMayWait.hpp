@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/FileHandle.hpp"
+#include "platform/foundation/LineReader.hpp"
 #include "platform/foundation/Process.hpp"
 #include "platform/runtime/ManualClock.hpp"
 
@@ -30,10 +32,15 @@ bool registerChildBody(const std::string& name, ChildBody body, ChildPlatform pl
 // In a body that makes its platform: the test's main bundle as the platform's.
 void useTestsBundle();
 
+// Whether the body runs through, or takes steps one at a time as the test asks (a copy of the app
+// that lives on beside the test's other copies between their steps).
+enum class ChildSteps { none, asked };
+
 // One child running a registered body; killed with its group should it still run when this goes.
 class ChildThatMayWait {
 public:
-    ChildThatMayWait(const std::string& body, const std::vector<std::string>& arguments = {});
+    ChildThatMayWait(const std::string& body, const std::vector<std::string>& arguments = {},
+                     ChildSteps steps = ChildSteps::none);
     ~ChildThatMayWait();
     ChildThatMayWait(const ChildThatMayWait&) = delete;
     ChildThatMayWait& operator=(const ChildThatMayWait&) = delete;
@@ -43,9 +50,23 @@ public:
     std::optional<platform::Process::Termination>
     waitForEnd(double realSeconds = platform::ManualClock::workCeilingSeconds);
 
+    // With asked steps: gives the body `step` and waits for its answer; none when the child ended or
+    // gave none within `realSeconds`.
+    std::optional<std::string> ask(const std::string& step,
+                                   double realSeconds = platform::ManualClock::workCeilingSeconds);
+    // With asked steps: the body is given no more of them, and its `nextStep` gives none.
+    void endSteps();
+
 private:
     std::shared_ptr<platform::Process> process_;
+    platform::FileHandle steps_;
+    std::unique_ptr<platform::LineReader> answers_;
 };
+
+// In a body started with asked steps: the next step the test gives, waiting for it; none once the test
+// gives no more. Each is answered with `answerStep`.
+std::optional<std::string> nextStep();
+void answerStep(const std::string& answer);
 
 // Starts the body in a child and waits for its end, as `waitForEnd` does.
 std::optional<platform::Process::Termination>

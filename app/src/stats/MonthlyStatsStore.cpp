@@ -7,6 +7,7 @@
 #include "platform/foundation/Defaults.hpp"
 #include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/HeldByCopies.hpp"
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -234,18 +235,8 @@ bool MonthlyStatsStore::takeHeldLocked(const std::optional<std::string>& text,
             others_.push_back(std::move(entry));
         }
     }
-    // Only the copy that writes the file takes held records away, with the whole held file; while the
-    // file is the one they were held over, none can have gone into it (the held file was written over
-    // or deleted), and they are held again.
-    const bool fileWritten = !(file == heldOver_);
-    const auto writtenElsewhere = std::erase_if(unsaved_, [&](Recorded& recorded) {
-        if (!recorded.held || ownThere.contains(recorded.serial)) {
-            return false;
-        }
-        recorded.held = false;
-        return fileWritten;
-    });
-    return hadOthers || !others_.empty() || writtenElsewhere > 0;
+    const bool writtenElsewhere = platform::takeBackHeld(unsaved_, ownThere, !(file == heldOver_));
+    return hadOthers || !others_.empty() || writtenElsewhere;
 }
 
 std::string MonthlyStatsStore::heldTextLocked() const {

@@ -1,12 +1,16 @@
 // The record's updates: under the folder's lock, over the record meta.json holds once it settled;
-// the main thread's, while meta.json is being written, held beside it until they are in.
+// the main thread's, while meta.json is being written, held beside it until they are in. Every copy
+// of the app over the record (a handover runs two) holds its changes in the one list beside it, and
+// whichever copy writes the record lays the whole list over it, in the order the changes were made.
 #include "meetings/store/MeetingMetaUpdate.hpp"
 
 #include "common/Log.hpp"
 #include "meetings/store/MeetingMeta.hpp"
 #include "meetings/store/MeetingRecordFile.hpp"
 #include "meetings/store/MeetingRecordLock.hpp"
+#include "platform/foundation/Crypto.hpp"
 #include "platform/foundation/Files.hpp"
+#include "platform/foundation/HeldByCopies.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
@@ -14,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace marlet::MeetingStore {
 namespace {
@@ -28,14 +33,24 @@ enum class Update {
     unsettled, // the platform ended before the record settled: nothing was written over it
 };
 
-// The changes the main thread handed on while their record was being written, each folder's in
-// order, as the members they changed; the queue lays them over the record once it settled.
+// A change not yet in meta.json, as the members it changed: this copy's, or one another copy (or a
+// run before) held beside the record. An older build's carries no copy.
+struct Change {
+    std::string copy;
+    std::int64_t serial = 0; // its number in the copy that made it
+    Json members;
+    bool held = false; // this copy's, kept in the list beside the record
+};
+
+// The changes this copy's main thread handed on while their record was being written, each folder's
+// in order; the records' queue lays them over the record once it settled.
 struct HandedOnUpdates {
-    std::mutex mutex;
-    std::map<std::string, std::deque<Json>> waiting;
-    // Held while what waits is looked at and kept beside the record, so that the last kept is the
-    // latest.
-    std::mutex keeping;
+    const std::string copy = platform::Crypto::uuidString(); // this copy's name on the changes it holds
+    std::mutex mutex;                                         // guards the three below
+    std::int64_t lastSerial = 0;
+    std::map<std::string, std::deque<Change>> waiting;
+    // meta.json as this copy last kept its changes beside it, by folder.
+    std::map<std::string, platform::FileIdentity> heldOver;
 };
 
 struct RecordQueue {
@@ -61,45 +76,137 @@ std::string keyOf(const Folder& folder) {
     return folder.url.lexically_normal().string();
 }
 
-std::deque<Json> waitingFor(const Folder& folder) {
+std::filesystem::path heldFileOf(const Folder& folder) {
+    return platform::SettledRead::heldChangesOf(folder.url / metaFileName);
+}
+
+std::deque<Change> waitingFor(const Folder& folder) {
     auto& updates = handedOn();
     std::lock_guard lock(updates.mutex);
     auto found = updates.waiting.find(keyOf(folder));
-    return found == updates.waiting.end() ? std::deque<Json>{} : found->second;
+    return found == updates.waiting.end() ? std::deque<Change>{} : found->second;
 }
 
-// The changes a run before handed on and held beside meta.json, which never reached it; read as they
-// are, for the update that takes them in to be the one that takes them away.
-std::deque<Json> heldBeside(const Folder& folder) {
-    const auto file = platform::SettledRead::heldChangesOf(folder.url / metaFileName);
+// The list held beside meta.json, read as it is (the update that takes it in takes it away through
+// the record's file); none when it is there but no list.
+std::optional<std::string> heldText(const Folder& folder) {
+    const auto file = heldFileOf(folder);
     auto text = platform::Files::exists(file)
                     ? platform::Files::read(file, metaReadLimit, platform::Files::Accept::throughOwnLinks)
                     : std::unexpected(platform::FileError{ENOENT, file, "read"});
-    auto list = text ? platform::parseJson(*text) : std::unexpected(platform::JsonError{});
-    std::deque<Json> held;
-    for (const auto& members : list && list->is_array() ? *list : Json::array()) {
-        if (members.is_object()) {
-            held.push_back(members);
+    return text ? std::optional(std::move(*text)) : std::nullopt;
+}
+
+// Every copy's changes in the held list, in the order they were held; none when `text` is no list.
+std::optional<std::vector<Change>> heldIn(const std::optional<std::string>& text) {
+    auto list = text ? platform::parseJson(*text) : Json::array();
+    if (!list || !list->is_array()) {
+        return std::nullopt;
+    }
+    std::vector<Change> held;
+    for (const auto& entry : *list) {
+        auto copy = platform::jsonString(entry, "copy");
+        auto serial = platform::jsonInt(entry, "serial");
+        const Json* members = platform::jsonObject(entry, "members");
+        if (copy && !copy->empty() && serial && *serial > 0 && members) {
+            held.push_back({std::move(*copy), *serial, *members});
+        } else if (entry.is_object()) {
+            held.push_back({{}, 0, entry}); // an older build's: the members as they stand
         }
     }
     return held;
 }
 
-// Keeps what still waits for the folder's record beside meta.json, so that a quit loses none of it;
-// takes it away once nothing waits. Off the main thread.
+std::string heldListText(const std::vector<Change>& changes) {
+    Json list = Json::array();
+    for (const auto& change : changes) {
+        list.push_back(change.copy.empty() ? change.members
+                                           : Json{{"copy", change.copy},
+                                                  {"serial", change.serial},
+                                                  {"members", change.members}});
+    }
+    return platform::dumpJson(list);
+}
+
+std::set<std::int64_t> serialsOf(const std::vector<Change>& changes, const std::string& copy) {
+    std::set<std::int64_t> serials;
+    for (const auto& change : changes) {
+        if (change.copy == copy) {
+            serials.insert(change.serial);
+        }
+    }
+    return serials;
+}
+
+// What waits to be laid over the record, in the order the changes were made: the held list, then
+// this copy's changes not in it (not kept yet, or lost from beside it).
+std::vector<Change> inOrder(std::vector<Change> held, const std::deque<Change>& own, const std::string& copy) {
+    const auto there = serialsOf(held, copy);
+    for (const auto& change : own) {
+        if (!there.contains(change.serial)) {
+            held.push_back(change);
+        }
+    }
+    return held;
+}
+
+// Under the record's lock: the held list as it is now (`text`), with this copy's changes gone from it
+// taken back (written in by another copy, or to be held again); what waits, every copy's, in order.
+std::vector<Change> takeHeld(const Folder& folder, const std::optional<std::string>& text) {
+    auto held = heldIn(text);
+    const auto file = platform::FileIdentity::of(folder.url / metaFileName);
+    auto& updates = handedOn();
+    std::lock_guard lock(updates.mutex);
+    const auto key = keyOf(folder);
+    auto& own = updates.waiting[key];
+    if (!held) {
+        // No list: none of this copy's changes is known to be beside the record, so all are held again.
+        std::ranges::for_each(own, [](Change& change) { change.held = false; });
+    } else {
+        (void)platform::takeBackHeld(own, serialsOf(*held, updates.copy), !(file == updates.heldOver[key]));
+    }
+    auto waiting = inOrder(held.value_or(std::vector<Change>{}), own, updates.copy);
+    if (own.empty()) {
+        updates.waiting.erase(key);
+    }
+    return waiting;
+}
+
+// This copy's changes laid into the record (`laid`), or given up, wait no more.
+void noLongerWaiting(const Folder& folder, const std::vector<Change>& laid) {
+    auto& updates = handedOn();
+    std::lock_guard lock(updates.mutex);
+    const auto key = keyOf(folder);
+    const auto there = serialsOf(laid, updates.copy);
+    auto& own = updates.waiting[key];
+    std::erase_if(own, [&](const Change& change) { return there.contains(change.serial); });
+    if (own.empty()) {
+        updates.waiting.erase(key);
+    }
+}
+
+// Keeps what waits for the folder's record beside meta.json, every copy's, so that a quit loses none
+// of it; takes the list away once nothing waits. Off the main thread.
 void keepWaiting(const Folder& folder) {
-    std::lock_guard keeping(handedOn().keeping);
-    const auto waiting = waitingFor(folder);
+    auto lock = lockRecord(folder);
+    const auto waiting = takeHeld(folder, heldText(folder));
     if (waiting.empty()) {
-        (void)platform::Files::remove(platform::SettledRead::heldChangesOf(folder.url / metaFileName));
+        (void)platform::Files::remove(heldFileOf(folder));
         return;
     }
-    if (auto kept = recordFile(folder).keepHeld(
-            platform::dumpJson(Json(std::vector<Json>(waiting.begin(), waiting.end()))));
-        !kept) {
+    if (auto kept = recordFile(folder).keepHeld(heldListText(waiting)); !kept) {
         Log::write("⚠ meeting: «" + folder.name() + "» changes waiting for the record not kept beside it - " +
                    kept.error().reason());
+        return;
     }
+    auto& updates = handedOn();
+    std::lock_guard held(updates.mutex);
+    const auto key = keyOf(folder);
+    const auto there = serialsOf(waiting, updates.copy);
+    for (auto& change : updates.waiting[key]) {
+        change.held = change.held || there.contains(change.serial);
+    }
+    updates.heldOver[key] = platform::FileIdentity::of(folder.url / metaFileName);
 }
 
 // What `after` changes of `before`, as a merge patch: each member with its new value, null where one
@@ -144,9 +251,25 @@ void layOver(Meta& meta, const Json& members) {
     }
 }
 
+// What this copy still has to lay over a folder the stop moved goes with it.
+void followMove(const Folder& folder, const Folder& moved) {
+    auto& updates = handedOn();
+    std::lock_guard lock(updates.mutex);
+    if (auto found = updates.waiting.extract(keyOf(folder))) {
+        auto& there = updates.waiting[keyOf(moved)];
+        there.insert(there.end(), found.mapped().begin(), found.mapped().end());
+    }
+    if (auto found = updates.heldOver.extract(keyOf(folder))) {
+        updates.heldOver[keyOf(moved)] = found.mapped();
+    }
+}
+
 bool updateFollowingMoves(const Folder& folder, const std::function<void(Meta&)>& change, Kind found) {
     auto moved =
         found == Kind::missing && !platform::Files::exists(folder.url) ? movedTo(folder) : std::nullopt;
+    if (moved) {
+        followMove(folder, *moved);
+    }
     return moved && updateMeta(*moved, change);
 }
 
@@ -172,9 +295,28 @@ bool updateSetAside(const Folder& folder, const std::function<void(Meta&)>& chan
     return true;
 }
 
-// Off the main thread. The folder's lock is never held while meta.json is waited for, so the main
-// thread's updates of it never wait on another program.
+// Off the main thread: every change that waits for the record, every copy's, in order, then
+// `change` (none: only what waits, written only when something does). The folder's lock is never
+// held while meta.json is waited for, so the main thread's updates of it never wait on another
+// program.
 Update updateSettled(const Folder& folder, const std::function<void(Meta&)>& change) {
+    std::vector<Change> laid;
+    const auto withWaiting = [&](Meta& meta) {
+        // Taken through the record's file, whose write takes the held list away.
+        laid = takeHeld(folder, recordFile(folder).held());
+        for (const auto& waiting : laid) {
+            layOver(meta, waiting.members);
+        }
+        if (change) {
+            change(meta);
+        }
+    };
+    const auto outcome = [&](bool written) {
+        if (written) {
+            noLongerWaiting(folder, laid);
+        }
+        return written ? Update::written : Update::notWritten;
+    };
     for (;;) {
         std::optional<Meta> meta;
         Kind kind = Kind::missing;
@@ -183,18 +325,19 @@ Update updateSettled(const Folder& folder, const std::function<void(Meta&)>& cha
             auto found = recordFile(folder).read();
             kind = found.kind;
             if (found.is(Kind::decoded) && (meta = recordFrom(found.text))) {
-                change(*meta);
-                writeMeta(*meta, folder);
-                return Update::written;
+                withWaiting(*meta);
+                if (change || !laid.empty()) {
+                    writeMeta(*meta, folder);
+                }
+                return outcome(true);
             }
         }
-        const auto outcome = [](bool written) { return written ? Update::written : Update::notWritten; };
         if (kind != Kind::unsettled && kind != Kind::undecodable) {
-            return outcome(updateFollowingMoves(folder, change, kind));
+            return outcome(updateFollowingMoves(folder, change ? change : [](Meta&) {}, kind));
         }
         auto settled = recordFile(folder).settle();
         if (settled.is(Kind::setAside)) {
-            return outcome(updateSetAside(folder, change, settled));
+            return outcome(updateSetAside(folder, withWaiting, settled));
         }
         if (settled.is(Kind::unsettled)) {
             return Update::unsettled;
@@ -206,48 +349,39 @@ Update updateSettled(const Folder& folder, const std::function<void(Meta&)>& cha
     }
 }
 
-// Each change handed on is held beside meta.json at once, then is one turn of the record queue, in
-// order: laid over the record once it settled, and taken away from beside it once written.
-void handOn(const Folder& folder, std::deque<Json> changes) {
-    auto& updates = handedOn();
-    const std::size_t turns = changes.size();
-    {
-        std::lock_guard lock(updates.mutex);
-        auto& waiting = updates.waiting[keyOf(folder)];
-        waiting.insert(waiting.end(), std::make_move_iterator(changes.begin()),
-                       std::make_move_iterator(changes.end()));
+// A change handed on (none: only what another copy or a run before held) is held beside meta.json
+// at once, then the record queue lays what waits over the record once it settled; the held list goes
+// with that write.
+void handOn(const Folder& folder, std::optional<Json> members) {
+    if (members) {
+        auto& updates = handedOn();
+        {
+            std::lock_guard lock(updates.mutex);
+            updates.waiting[keyOf(folder)].push_back({updates.copy, ++updates.lastSerial, std::move(*members)});
+        }
+        keepingQueue().async([folder] { keepWaiting(folder); });
     }
-    keepingQueue().async([folder] { keepWaiting(folder); });
-    for (std::size_t turn = 0; turn < turns; ++turn) {
-        recordQueue().async([folder] {
-            auto& later = handedOn();
-            const Json first = waitingFor(folder).front();
-            if (updateSettled(folder, [&](Meta& meta) { layOver(meta, first); }) == Update::unsettled) {
-                return; // it stays held beside the record, for the next run to lay over it
-            }
-            {
-                std::lock_guard lock(later.mutex);
-                auto& waiting = later.waiting[keyOf(folder)];
-                waiting.pop_front();
-                if (waiting.empty()) {
-                    later.waiting.erase(keyOf(folder));
-                }
-            }
+    recordQueue().async([folder] {
+        const auto waiting = waitingFor(folder);
+        if (waiting.empty() && !platform::Files::exists(heldFileOf(folder))) {
+            return; // laid over the record by an update before this turn
+        }
+        const auto outcome = updateSettled(folder, nullptr);
+        if (outcome == Update::notWritten && !waiting.empty()) {
+            // No record to lay them over (gone, or set aside with no copy): given up, as the update is.
+            noLongerWaiting(folder, {waiting.begin(), waiting.end()});
             keepWaiting(folder);
-        });
-    }
+        }
+        // Unsettled at the platform's end, they stay held beside the record for the next run.
+    });
 }
 
-// On the main thread, which never waits: while meta.json is being written (or earlier changes
-// still wait for it, in this run or held beside it by one before), the change goes on as the members
-// it changed in what is known of the record.
+// On the main thread, which never waits: while meta.json is being written (or changes still wait
+// for it, this copy's or held beside it by another copy or a run before), the change goes on as the
+// members it changed in what is known of the record.
 bool updateOnMain(const Folder& folder, const std::function<void(Meta&)>& change) {
-    if (auto lock = lockRecord(folder); waitingFor(folder).empty()) {
-        if (auto held = heldBeside(folder); !held.empty()) {
-            handOn(folder, std::move(held)); // the run before's, first
-            lock.unlock();
-            return updateOnMain(folder, change);
-        }
+    if (auto lock = lockRecord(folder);
+        waitingFor(folder).empty() && !platform::Files::exists(heldFileOf(folder))) {
         auto found = recordFile(folder).read();
         if (found.is(Kind::decoded)) {
             if (auto meta = recordFrom(found.text)) {
@@ -271,8 +405,9 @@ bool updateOnMain(const Folder& folder, const std::function<void(Meta&)>& change
     if (!after) {
         return false;
     }
-    if (Json members = changedMembers(*before, *after); !members.empty()) {
-        handOn(folder, std::deque<Json>{std::move(members)});
+    Json members = changedMembers(*before, *after);
+    if (!members.empty() || waitingFor(folder).empty()) {
+        handOn(folder, members.empty() ? std::nullopt : std::optional(std::move(members)));
     }
     return true;
 }
@@ -280,9 +415,11 @@ bool updateOnMain(const Folder& folder, const std::function<void(Meta&)>& change
 } // namespace
 
 void layWaitingChanges(const Folder& folder, Meta& meta) {
-    auto waiting = waitingFor(folder);
-    for (const auto& members : waiting.empty() ? heldBeside(folder) : waiting) {
-        layOver(meta, members);
+    const auto own = waitingFor(folder);
+    // A stat of the held list's name while nothing of this copy's waits: the window reads every record.
+    const auto text = own.empty() && !platform::Files::exists(heldFileOf(folder)) ? std::nullopt : heldText(folder);
+    for (const auto& waiting : inOrder(heldIn(text).value_or(std::vector<Change>{}), own, handedOn().copy)) {
+        layOver(meta, waiting.members);
     }
 }
 
@@ -290,15 +427,9 @@ bool updateMeta(const Folder& folder, const std::function<void(Meta&)>& change) 
     if (platform::Thread::isMainThread()) {
         return updateOnMain(folder, change);
     }
-    // What the main thread handed on goes first (a run before's too), unless this is its own queue
-    // laying it over.
-    if (!recordQueue().isCurrent()) {
-        if (auto held = waitingFor(folder).empty() ? heldBeside(folder) : std::deque<Json>{}; !held.empty()) {
-            handOn(folder, std::move(held));
-        }
-        if (!waitingFor(folder).empty()) {
-            (void)recordQueue().sync([] {});
-        }
+    // What the main thread handed on goes first, unless this is its own queue laying it over.
+    if (!recordQueue().isCurrent() && !waitingFor(folder).empty()) {
+        (void)recordQueue().sync([] {});
     }
     return updateSettled(folder, change) == Update::written;
 }

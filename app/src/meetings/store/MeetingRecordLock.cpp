@@ -17,7 +17,7 @@ struct RecordLocks {
 
 } // namespace
 
-std::unique_lock<std::mutex> lockRecord(const Folder& folder) {
+RecordLock lockRecord(const Folder& folder) {
     auto& locks = platform::Platform::current().shared<RecordLocks>();
     std::mutex* lock = nullptr;
     {
@@ -28,7 +28,11 @@ std::unique_lock<std::mutex> lockRecord(const Folder& folder) {
         }
         lock = entry.get();
     }
-    return std::unique_lock(*lock);
+    std::unique_lock thisProcess(*lock);
+    // A folder gone has no record to write over.
+    auto everyCopy = platform::FileLock::exclusive(folder.url);
+    return RecordLock(std::move(thisProcess),
+                      everyCopy ? std::optional(std::move(*everyCopy)) : std::nullopt);
 }
 
 } // namespace marlet::MeetingStore

@@ -14,6 +14,7 @@
 #include "platform/runtime/Thread.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
+#include "recognition/tests/WorkerShimControl.hpp"
 #include "tests/support/AdvanceClockUntil.hpp"
 #include "tests/support/RunMainUntil.hpp"
 #include "tone/ToneSpeech.hpp"
@@ -243,9 +244,7 @@ protected:
         NativePilot::shared().launchWorker();
         return testing::runMainUntil([] { return NativePilot::shared().ready(); });
     }
-    void shim(const std::string& command) const {
-        std::ofstream(shimFolder / "control", std::ios::app) << command << '\n';
-    }
+    void shim(const std::string& command) const { ASSERT_TRUE(testing::commandWorkerShim(shimFolder, command)); }
     std::vector<pid_t> shimLaunches() const {
         std::ifstream in(shimFolder / "launches");
         std::vector<pid_t> pids;
@@ -254,13 +253,14 @@ protected:
         }
         return pids;
     }
-    // The stretches shim `pid` passed on to its worker.
-    int decodesReaching(pid_t pid) const {
+    // The times shim `pid` passed the stretch at `offset` on to its worker.
+    int decodesReaching(pid_t pid, std::int64_t offset) const {
         std::ifstream in(shimFolder / "requests");
         int count = 0;
         for (std::string line; std::getline(in, line);) {
             count += line.starts_with(std::to_string(pid) + " ") &&
-                     line.find(R"("op":"decode")") != std::string::npos;
+                     line.find(R"("op":"decode")") != std::string::npos &&
+                     line.find("\"offset\":" + std::to_string(offset) + ",") != std::string::npos;
         }
         return count;
     }
@@ -492,15 +492,20 @@ TEST_F(MeetingWorkerCallTest, AStretchTheWorkerCannotTakeGivesTheLiveWordsUpForT
             break;
         }
         case Fault::workerDiesTwice:
-            // Each launch is killed once the stretch has reached it.
-            for (int death = 0; death < 2; ++death) {
+            // Each launch is killed once the refused stretch has reached it, and only the death
+            // under it launches the next.
+            for (std::size_t death = 0; death < 2; ++death) {
+                const std::int64_t offset = [&] {
+                    std::lock_guard lock(mutex);
+                    return asked.back().second;
+                }();
                 ASSERT_TRUE(testing::runMainUntil([&] {
                     clock.runUntilIdle();
                     const auto launches = shimLaunches();
-                    return launches.size() == static_cast<std::size_t>(death) + 1 &&
-                           decodesReaching(launches.back()) > 0;
+                    return launches.size() > death && decodesReaching(launches[death], offset) > 0;
                 }));
-                ASSERT_EQ(::kill(-shimLaunches().back(), SIGKILL), 0);
+                ASSERT_EQ(shimLaunches().size(), death + 1);
+                ASSERT_EQ(::kill(-shimLaunches()[death], SIGKILL), 0);
             }
             break;
         }

@@ -11,6 +11,7 @@
 #include "platform/foundation/Json.hpp"
 #include "recognition/NativePilot.hpp"
 #include "recognition/tests/NativePilotBundle.hpp"
+#include "recognition/tests/WorkerShimControl.hpp"
 #include "tests/support/AppTest.hpp"
 #include "tests/support/AwaitedAnswers.hpp"
 #include "tests/support/RunMainUntil.hpp"
@@ -40,10 +41,8 @@ protected:
                             helper == Helper::worker ? MARLET_WORKER_PATH : MARLET_WORKER_SHIM_PATH);
     }
 
-    // A command for every shim launched from now on (and the one running).
-    void shim(const std::string& command) const {
-        std::ofstream(shimFolder / "control", std::ios::app) << command << '\n';
-    }
+    // A command for every shim launched from now on, and the one running once it obeyed it.
+    void shim(const std::string& command) const { ASSERT_TRUE(commandWorkerShim(shimFolder, command)); }
     std::vector<std::string> fileLines(const std::string& name) const {
         std::ifstream in(shimFolder / name);
         std::vector<std::string> lines;
