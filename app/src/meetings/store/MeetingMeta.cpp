@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/SettledRead.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/OffMainThread.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -275,7 +276,7 @@ void readRecordsAhead(const std::filesystem::path& root) {
 std::expected<Meta, std::string> readStoredMeta(const Folder& folder) {
     using Kind = platform::SettledRead::Found::Kind;
     platform::SettledRead& file = recordFile(folder);
-    auto found = file.read();
+    auto found = platform::offMainThread(recordsOffMain, [&] { return file.read(); });
     switch (found.kind) {
     case Kind::decoded:
         if (auto meta = recordFrom(found.text)) {
@@ -324,7 +325,8 @@ void writeMeta(const Meta& meta, const Folder& folder) {
             }
         }
     }
-    (void)recordFile(folder).write(platform::dumpJson(*object, 2) + "\n");
+    platform::offMainThread(recordsOffMain,
+                            [&] { (void)recordFile(folder).write(platform::dumpJson(*object, 2) + "\n"); });
 }
 
 } // namespace marlet::MeetingStore

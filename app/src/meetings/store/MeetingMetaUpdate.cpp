@@ -12,6 +12,7 @@
 #include "platform/foundation/Files.hpp"
 #include "platform/foundation/HeldByCopies.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/OffMainThread.hpp"
 #include "platform/runtime/Platform.hpp"
 #include "platform/runtime/Thread.hpp"
 
@@ -46,7 +47,7 @@ struct Change {
 // in order; the records' queue lays them over the record once it settled.
 struct HandedOnUpdates {
     const std::string copy = platform::Crypto::uuidString(); // this copy's name on the changes it holds
-    std::mutex mutex;                                         // guards the three below
+    std::mutex mutex;                                        // guards the three below
     std::int64_t lastSerial = 0;
     std::map<std::string, std::deque<Change>> waiting;
     // meta.json as this copy last kept its changes beside it, by folder.
@@ -91,9 +92,11 @@ std::deque<Change> waitingFor(const Folder& folder) {
 // the record's file); none when it is there but no list.
 std::optional<std::string> heldText(const Folder& folder) {
     const auto file = heldFileOf(folder);
-    auto text = platform::Files::exists(file)
-                    ? platform::Files::read(file, metaReadLimit, platform::Files::Accept::throughOwnLinks)
-                    : std::unexpected(platform::FileError{ENOENT, file, "read"});
+    auto text = platform::offMainThread(recordsOffMain, [&] {
+        return platform::Files::exists(file)
+                   ? platform::Files::read(file, metaReadLimit, platform::Files::Accept::throughOwnLinks)
+                   : std::unexpected(platform::FileError{ENOENT, file, "read"});
+    });
     return text ? std::optional(std::move(*text)) : std::nullopt;
 }
 
@@ -120,10 +123,10 @@ std::optional<std::vector<Change>> heldIn(const std::optional<std::string>& text
 std::string heldListText(const std::vector<Change>& changes) {
     Json list = Json::array();
     for (const auto& change : changes) {
-        list.push_back(change.copy.empty() ? change.members
-                                           : Json{{"copy", change.copy},
-                                                  {"serial", change.serial},
-                                                  {"members", change.members}});
+        list.push_back(
+            change.copy.empty()
+                ? change.members
+                : Json{{"copy", change.copy}, {"serial", change.serial}, {"members", change.members}});
     }
     return platform::dumpJson(list);
 }
@@ -140,7 +143,8 @@ std::set<std::int64_t> serialsOf(const std::vector<Change>& changes, const std::
 
 // What waits to be laid over the record, in the order the changes were made: the held list, then
 // this copy's changes not in it (not kept yet, or lost from beside it).
-std::vector<Change> inOrder(std::vector<Change> held, const std::deque<Change>& own, const std::string& copy) {
+std::vector<Change> inOrder(std::vector<Change> held, const std::deque<Change>& own,
+                            const std::string& copy) {
     const auto there = serialsOf(held, copy);
     for (const auto& change : own) {
         if (!there.contains(change.serial)) {
@@ -264,13 +268,15 @@ void followMove(const Folder& folder, const Folder& moved) {
     }
 }
 
-bool updateFollowingMoves(const Folder& folder, const std::function<void(Meta&)>& change, Kind found) {
+// `update` is the caller's way of updating a record, taken again for the folder it moved to.
+bool updateFollowingMoves(const Folder& folder, const std::function<void(Meta&)>& change, Kind found,
+                          bool (*update)(const Folder&, const std::function<void(Meta&)>&)) {
     auto moved =
         found == Kind::missing && !platform::Files::exists(folder.url) ? movedTo(folder) : std::nullopt;
     if (moved) {
         followMove(folder, *moved);
     }
-    return moved && updateMeta(*moved, change);
+    return moved && update(*moved, change);
 }
 
 // meta.json settled as something else than a record and was set aside: its last good copy is
@@ -333,7 +339,8 @@ Update updateSettled(const Folder& folder, const std::function<void(Meta&)>& cha
             }
         }
         if (kind != Kind::unsettled && kind != Kind::undecodable) {
-            return outcome(updateFollowingMoves(folder, change ? change : [](Meta&) {}, kind));
+            return outcome(updateFollowingMoves(
+                folder, change ? change : [](Meta&) {}, kind, updateMeta));
         }
         auto settled = recordFile(folder).settle();
         if (settled.is(Kind::setAside)) {
@@ -357,7 +364,8 @@ void handOn(const Folder& folder, std::optional<Json> members) {
         auto& updates = handedOn();
         {
             std::lock_guard lock(updates.mutex);
-            updates.waiting[keyOf(folder)].push_back({updates.copy, ++updates.lastSerial, std::move(*members)});
+            updates.waiting[keyOf(folder)].push_back(
+                {updates.copy, ++updates.lastSerial, std::move(*members)});
         }
         keepingQueue().async([folder] { keepWaiting(folder); });
     }
@@ -392,7 +400,7 @@ bool updateOnMain(const Folder& folder, const std::function<void(Meta&)>& change
         }
         if (found.is(Kind::missing) || found.is(Kind::unreadable)) {
             lock.unlock();
-            return updateFollowingMoves(folder, change, found.kind);
+            return updateFollowingMoves(folder, change, found.kind, updateOnMain);
         }
     }
     auto known = readMeta(folder);
@@ -417,7 +425,8 @@ bool updateOnMain(const Folder& folder, const std::function<void(Meta&)>& change
 void layWaitingChanges(const Folder& folder, Meta& meta) {
     const auto own = waitingFor(folder);
     // A stat of the held list's name while nothing of this copy's waits: the window reads every record.
-    const auto text = own.empty() && !platform::Files::exists(heldFileOf(folder)) ? std::nullopt : heldText(folder);
+    const auto text =
+        own.empty() && !platform::Files::exists(heldFileOf(folder)) ? std::nullopt : heldText(folder);
     for (const auto& waiting : inOrder(heldIn(text).value_or(std::vector<Change>{}), own, handedOn().copy)) {
         layOver(meta, waiting.members);
     }
@@ -425,7 +434,9 @@ void layWaitingChanges(const Folder& folder, Meta& meta) {
 
 bool updateMeta(const Folder& folder, const std::function<void(Meta&)>& change) {
     if (platform::Thread::isMainThread()) {
-        return updateOnMain(folder, change);
+        // Its read and its write of the record run off the main thread, which waits for them; it never
+        // waits for a record another program is writing: that change is handed on.
+        return platform::offMainThread(recordsOffMain, [&] { return updateOnMain(folder, change); });
     }
     // What the main thread handed on goes first, unless this is its own queue laying it over.
     if (!recordQueue().isCurrent() && !waitingFor(folder).empty()) {

@@ -3,6 +3,7 @@
 #include "meetings/store/MeetingRecordFile.hpp"
 
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/OffMainThread.hpp"
 #include "platform/runtime/Platform.hpp"
 
 #include <map>
@@ -53,6 +54,11 @@ struct RecordEntry {
     std::optional<Meta> read;
 };
 
+struct RecordsOffMain {
+    platform::DispatchQueue queue{"com.marlet.meetings.records.main",
+                                  platform::QualityOfService::userInitiated};
+};
+
 struct RecordFiles {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<RecordEntry>> entries;
@@ -94,17 +100,24 @@ std::optional<Meta> recordRead(const Folder& folder) {
             return entry.read;
         }
     }
-    auto found = entry.file.read();
-    // Read as every store reads its file before it holds anything of it.
-    const auto answer = platform::SettledRead::answer(found, true);
-    auto meta =
-        answer.base == platform::SettledRead::Answer::Base::text ? recordFrom(answer.text) : std::nullopt;
+    auto [found, meta] = platform::offMainThread(recordsOffMain, [&] {
+        auto found = entry.file.read();
+        // Read as every store reads its file before it holds anything of it.
+        const auto answer = platform::SettledRead::answer(found, true);
+        auto meta =
+            answer.base == platform::SettledRead::Answer::Base::text ? recordFrom(answer.text) : std::nullopt;
+        return std::pair(std::move(found), std::move(meta));
+    });
     if (found.is(platform::SettledRead::Found::Kind::decoded)) {
         std::lock_guard lock(entry.mutex);
         entry.readAs = identity;
         entry.read = meta;
     }
     return meta;
+}
+
+platform::DispatchQueue& recordsOffMain() {
+    return platform::Platform::current().shared<RecordsOffMain>().queue;
 }
 
 } // namespace marlet::MeetingStore

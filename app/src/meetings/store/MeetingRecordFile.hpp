@@ -2,6 +2,7 @@
 
 #include "meetings/store/MeetingMeta.hpp"
 #include "platform/foundation/SettledRead.hpp"
+#include "platform/runtime/DispatchQueue.hpp"
 
 #include <optional>
 #include <string_view>
@@ -18,7 +19,10 @@ platform::SettledRead& recordFile(const Folder& folder);
 std::optional<Meta> recordFrom(std::string_view text);
 // The record meta.json holds (its last good copy while another program writes it), without what
 // waits to be laid over it: taken as read before while the file is that version still, which a look
-// at its status tells, else read now.
+// at its status tells, else read now (asked on the main thread, on `recordsOffMain`).
 std::optional<Meta> recordRead(const Folder& folder);
+// Where the main thread's reads and direct writes of records run while it waits: a queue that never
+// waits for a record another program is writing, as the records queue may.
+platform::DispatchQueue& recordsOffMain();
 
 } // namespace marlet::MeetingStore

@@ -66,8 +66,8 @@ protected:
 // writes the held changes once instead. A setting's change does all of that on the settings' writer
 // and none of it on the main thread; a domain the main thread had not read yet, its own or another
 // application's, is read on the settings' reader while the main thread waits; changes that wait
-// together for the writer are written once. The keychain's items, the statistics and the ducking lease
-// are read and written on their own queues while the main thread waits.
+// together for the writer are written once. The keychain's items, the statistics, a meeting's record
+// and the ducking lease are read and written on their own queues while the main thread waits.
 TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     ASSERT_TRUE(settings().set("a", 1));
     ASSERT_TRUE(settings().set("a", 2)); // the last good copy too
@@ -87,7 +87,8 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
     // The threads the stores' file work runs on when the main thread asks.
     const std::string writer = "com.marlet.defaults.writer", reader = "com.marlet.defaults.reader",
                       statsQueue = std::string(MonthlyStatsStore::ioQueueLabel),
-                      leaseQueue = "com.marlet.audio-ducking.lease", secretsQueue = "com.marlet.secrets";
+                      leaseQueue = "com.marlet.audio-ducking.lease", secretsQueue = "com.marlet.secrets",
+                      recordsQueue = "com.marlet.meetings.records.main";
     const AudioDuckingLeaseStore lease = AudioDuckingLeaseStore::standard();
     const AudioDuckingLease ducked{.deviceUID = "speakers",
                                    .before = 0.62f,
@@ -164,11 +165,24 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
         {"a sign-out", [] {}, [&] { (void)secrets().remove(session); }, none, {{secretsQueue, save}}},
         {"a statistics record made", [] {}, [&] { stats->addQuickAction(clock.now()); }, none},
         {"the statistics written", [] {}, [&] { stats->write(); }, none, {{statsQueue, save}}},
-        {"a meeting's record read", [] {}, [&] { (void)MeetingStore::readMeta(meeting); }, oneRead},
+        {"a meeting's record read",
+         [] {},
+         [&] { (void)MeetingStore::readMeta(meeting); },
+         none,
+         {{recordsQueue, oneRead}}},
         {"a meeting's record written",
          [] {},
          [&] { MeetingStore::writeMeta(MeetingStore::Meta::fresh(clock.now(), "zoom.us"), meeting); },
-         {0, 2, 2, 1, 0, 0}},
+         none,
+         {{recordsQueue, {0, 2, 2, 1, 0, 0}}}},
+        {"a meeting's record changed from the window",
+         [] {},
+         [&] {
+             ASSERT_TRUE(MeetingStore::updateMeta(meeting,
+                                                  [](MeetingStore::Meta& meta) { meta.title = "Planning"; }));
+         },
+         none,
+         {{recordsQueue, {1, 2, 2, 1, 0, 0}}}},
         {"a list read at a launch with elements that are not text: the writer keeps the file's copy",
          [&] {
              ASSERT_TRUE(
@@ -207,7 +221,7 @@ TEST_F(StoreFileCallsTest, AReadWritesNothingAndASaveWritesOnce) {
             row.call();
             (void)platform::DefaultsStore::current().flush(); // the main thread waits, and reads nothing
             counted = calls.counts();
-            for (const auto& thread : {writer, reader, statsQueue, leaseQueue, secretsQueue}) {
+            for (const auto& thread : {writer, reader, statsQueue, leaseQueue, secretsQueue, recordsQueue}) {
                 if (auto made = calls.elsewhere()[thread]; made != none) {
                     elsewhere.emplace(thread, made);
                 }
