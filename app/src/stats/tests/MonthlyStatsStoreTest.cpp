@@ -4,7 +4,6 @@
 #include "tests/support/ForeignWriter.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/ReadBack.hpp"
-#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/WriterTable.hpp"
 
 #include <atomic>
@@ -229,6 +228,8 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
         {"A launches", "the file is held", "B launches", "A holds", "A quits", "the file settles", "B quits"},
         {"the file is held", "A launches", "a second passes", "B launches", "B holds", "A holds",
          "the file settles", "A quits", "B quits"},
+        {"the file is held", "A launches", "B launches", "B holds", "the writes asked for come due",
+         "A holds", "the file settles", "A quits", "B quits"},
     };
     const fs::path held = platform::SettledRead::heldChangesOf(file());
     for (const auto& order : orders) {
@@ -255,14 +256,16 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
                 before = marlet::testing::readBack(file()).value();
                 ASSERT_TRUE(writer.hold(file()));
             } else if (step == "the file settles") {
+                // The writes the records asked for come due while the other program still holds the
+                // file, and hold; then it writes, and the copies' watches report one after another in
+                // the order the copies asked, so that each order plays the same way on any machine.
+                clock.advance(MonthlyStatsStore::flushDelay);
                 auto payload = MonthlyStatsPayload::decode(before).payload;
                 ++payload.months["2025-01"].quickActions;
                 ASSERT_TRUE(writer.writeHeld(payload.encode()) && writer.closeHeld());
                 ++settled;
                 clock.advance(4 * platform::SettledRead::quiet);
-                // The watch's thread writes it; what it does is waited for, not timed.
-                EXPECT_TRUE(copies.empty() ||
-                            marlet::testing::runMainUntil([&] { return !Files::exists(held); }))
+                EXPECT_TRUE(copies.empty() || !Files::exists(held))
                     << "a copy still running writes every copy's held records once the file settles";
             } else if (step == "an older build held") {
                 olderBuild = 3;
@@ -271,6 +274,8 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
                           R"("seconds":[0,0,0],"optionalSeconds":null,"times":3}])"));
             } else if (step == "a second passes") {
                 clock.advance(1);
+            } else if (step == "the writes asked for come due") {
+                clock.advance(MonthlyStatsStore::flushDelay);
             } else if (step == "the held file is written over") {
                 ASSERT_TRUE(Files::writeAtomically(held, "{garbage"));
             } else if (step == "the held file is deleted") {
