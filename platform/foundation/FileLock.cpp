@@ -49,8 +49,8 @@ public:
 private:
     std::mutex mutex_;
     std::set<Key> held_;
-    Condition counted_;                 // the waits of a run with a platform, whose threads are counted
-    std::condition_variable plain_;     // the waits of one without
+    Condition counted_;             // the waits of a run with a platform, whose threads are counted
+    std::condition_variable plain_; // the waits of one without
 };
 
 Turns& turns() {
