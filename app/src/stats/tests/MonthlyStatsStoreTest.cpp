@@ -311,6 +311,117 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
     }
 }
 
+// A kill between the rename of a write that took the held file in and the removal of the held file
+// leaves both: the file, which holds the held records and names them, and the held file as the write
+// read it. Each record is counted once all the same, by a copy still running and at the next launch,
+// whichever copy held it; and a held file beside a file that names none of it counts as it stands.
+TEST_F(MonthlyStatsStoreTest, AHeldFileLeftBesideTheFileThatTookItInCountsEachRecordOnce) {
+    const fs::path held = platform::SettledRead::heldChangesOf(file());
+    marlet::testing::ForeignWriter writer;
+    std::string before;
+    // Another program holds the file open emptied and then writes it back as it was.
+    const auto holdTheFile = [&] {
+        before = marlet::testing::readBack(file()).value();
+        ASSERT_TRUE(writer.hold(file()));
+    };
+    const auto settleTheFile = [&] { ASSERT_TRUE(writer.writeHeld(before) && writer.closeHeld()); };
+    const auto record = [&](MonthlyStatsStore& store, bool replies, int count) {
+        for (int i = 0; i < count; ++i) {
+            replies ? store.addQuickReply(date(2)) : store.addQuickAction(date(2));
+        }
+    };
+    // The store's write takes the held file in and is killed at once after its rename.
+    const auto killedAfterTheRename = [&](std::shared_ptr<MonthlyStatsStore> store) {
+        const std::string heldText = marlet::testing::readBack(held).value();
+        store->write();
+        ASSERT_FALSE(Files::exists(held));
+        ASSERT_TRUE(Files::writeAtomically(held, heldText));
+    };
+    const auto copyHolding = [&](bool replies, int count) {
+        auto copy = openStore();
+        record(*copy, replies, count);
+        copy->write();
+        EXPECT_TRUE(Files::exists(held));
+        return copy;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> play;
+        std::int64_t actions;
+        std::int64_t replies;
+    } cases[] = {
+        {"another copy's records, the launch that took them in killed",
+         [&] {
+             holdTheFile();
+             copyHolding(true, 4)->write(); // it quits
+             settleTheFile();
+             killedAfterTheRename(openStore());
+         },
+         0, 4},
+        {"this copy's records, another copy killed after taking them in",
+         [&] {
+             holdTheFile();
+             auto running = copyHolding(false, 4);
+             settleTheFile();
+             killedAfterTheRename(openStore());
+             running->write();
+             EXPECT_EQ(running->snapshot(date(2), date(2)).record.quickActions, 4);
+             clock.advance(4 * platform::SettledRead::quiet); // its watch finds the file settled
+             running->write();
+             EXPECT_EQ(running->snapshot(date(2), date(2)).record.quickActions, 4);
+         },
+         4, 0},
+        {"an older build's records, which name no copy",
+         [&] {
+             ASSERT_TRUE(Files::writeAtomically(
+                 held, R"([{"kind":"quickAction","flag":false,"month":"2025-03","day":2,"counts":[0,0,0],)"
+                       R"("seconds":[0,0,0],"optionalSeconds":null,"times":3}])"));
+             killedAfterTheRename(openStore());
+         },
+         3, 0},
+        {"a list partly taken in: a build beside that names nothing taken adds its own to it",
+         [&] {
+             holdTheFile();
+             copyHolding(true, 4)->write();
+             settleTheFile();
+             killedAfterTheRename(openStore());
+             Json list = platform::parseJson(marlet::testing::readBack(held).value()).value();
+             Json added = list.at(0);
+             added["copy"] = "5E1F0B53-7C2A-4D8E-9A61-2B3C4D5E6F70";
+             added["serial"] = 1;
+             added["times"] = 8;
+             list.push_back(added);
+             ASSERT_TRUE(Files::writeAtomically(held, platform::dumpJson(list)));
+         },
+         0, 12},
+        {"a held list no write took in",
+         [&] {
+             holdTheFile();
+             copyHolding(true, 4)->write();
+             settleTheFile();
+         },
+         0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder());
+        storeWith({{"2025-01", withQuickActions(50)}}, "2025-01")->write();
+        c.play();
+        auto launched = openStore();
+        clock.advance(MonthlyStatsStore::flushDelay);
+        EXPECT_FALSE(Files::exists(held)) << "the launch's first write takes the held file away";
+        launched->write();
+        const auto month = launched->snapshot(date(2), date(2)).record;
+        EXPECT_EQ(month.quickActions, c.actions);
+        EXPECT_EQ(month.quickReplies, c.replies);
+        Json json = fileJson();
+        EXPECT_EQ(json["months"]["2025-03"]["quickActions"], c.actions);
+        EXPECT_EQ(json["months"]["2025-03"]["quickReplies"], c.replies);
+        EXPECT_EQ(json["months"]["2025-01"]["quickActions"], 50);
+        EXPECT_FALSE(json.contains("heldTaken")) << "with no held file beside it, the file names none";
+    }
+}
+
 TEST_F(MonthlyStatsStoreTest, AnOlderFileIsReadAndWrittenBackAsTheCurrentVersion) {
     writeFile(R"({"version":3,"months":{"2025-02":)" + withQuickActions(4).encode().dump() + "}}");
     auto store = openStore();
@@ -380,7 +491,7 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
         {R"({"version":"6","firstTrackedMonth":7,"months":{"2025-03":{"dictations":1}}})",
          "version; firstTrackedMonth; month 2025-03: dictatedWords", 0},
         {R"({"version":6,"months":{"2025-03":)" + std::string(withQuickActions(3).encode().dump()) +
-             R"(}, "x":1})",
+             R"(}, "x":1, "heldTaken":{"copies":[1]}})",
          nullptr, 1},
     };
     int n = 0;
@@ -407,7 +518,8 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
 
 // Such a file may hold every month: it is neither set aside nor written over; only a reset deletes it.
 TEST_F(MonthlyStatsStoreTest, AFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenOver) {
-    const std::string months = MonthlyStatsPayload{6, "2025-01", {{"2025-01", withQuickActions(9)}}}.encode();
+    const std::string months =
+        MonthlyStatsPayload{6, "2025-01", {{"2025-01", withQuickActions(9)}}, std::nullopt}.encode();
     std::optional<marlet::testing::FifoInPlace> fifo;
     struct Case {
         const char* name;
@@ -499,7 +611,9 @@ TEST_F(MonthlyStatsStoreTest, AResetHoldsOverAnotherProgramsWriteAndTakesTheLast
     EXPECT_FALSE(Files::exists(platform::SettledRead::lastGoodCopyOf(file())));
     ASSERT_TRUE(writer.write(file(), months));
     clock.advance(2 * platform::SettledRead::quiet);
-    EXPECT_EQ(fileJson(), Json::parse(R"({"version":6,"firstTrackedMonth":"2025-03","months":{}})"));
+    Json json = fileJson();
+    json.erase("heldTaken"); // the reset held meanwhile, named by the write that took it in
+    EXPECT_EQ(json, Json::parse(R"({"version":6,"firstTrackedMonth":"2025-03","months":{}})"));
 
     ASSERT_TRUE(writer.write(file(), "garbage"));
     auto relaunched = openStore();
