@@ -5,7 +5,6 @@
 #include "platform/runtime/Wait.hpp"
 
 #include <cerrno>
-#include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -17,10 +16,11 @@
 namespace marlet::platform {
 namespace {
 
-// The files this process's threads hold locked. A thread blocked in flock behind another thread of
-// this process looks idle to a test's clock (it waits in the system), and once the holder lets go
-// nothing counts it as running until the system wakes it: the clock could move on between. Waiting
-// here instead, the holder's release wakes it through the runtime, which counts it at once.
+// The files this process's threads hold locked, in a run with a platform. A thread blocked in flock
+// behind another thread of this process looks idle to a test's clock (it waits in the system), and
+// once the holder lets go nothing counts it as running until the system wakes it: the clock could
+// move on between. Waiting here instead, the holder's release wakes it through the runtime, which
+// counts it at once. A run without a platform has no clock to tell, and takes no turn here.
 class Turns {
 public:
     using Key = std::pair<dev_t, ino_t>;
@@ -30,27 +30,20 @@ public:
         std::unique_lock lock(mutex_);
         if (held_.contains(key)) {
             awaiting();
-            const auto free = [&] { return !held_.contains(key); };
-            if (Platform::exists()) {
-                counted_.wait(lock, free);
-            } else {
-                plain_.wait(lock, free);
-            }
+            released_.wait(lock, [&] { return !held_.contains(key); });
         }
         held_.insert(key);
     }
     void give(const Key& key) {
         std::lock_guard lock(mutex_);
         held_.erase(key);
-        counted_.notifyAll();
-        plain_.notify_all();
+        released_.notifyAll();
     }
 
 private:
     std::mutex mutex_;
     std::set<Key> held_;
-    Condition counted_;             // the waits of a run with a platform, whose threads are counted
-    std::condition_variable plain_; // the waits of one without
+    Condition released_;
 };
 
 Turns& turns() {
@@ -79,7 +72,10 @@ FileResult<FileLock> FileLock::exclusive(const std::filesystem::path& path) {
         }
     };
     const Turns::Key key{info.st_dev, info.st_ino};
-    turns().take(key, await);
+    const bool turn = Platform::exists();
+    if (turn) {
+        turns().take(key, await);
+    }
     int locked;
     do {
         locked = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -94,16 +90,20 @@ FileResult<FileLock> FileLock::exclusive(const std::filesystem::path& path) {
     if (locked != 0) {
         FileError error{errno, path, "lock"};
         ::close(fd);
-        turns().give(key);
+        if (turn) {
+            turns().give(key);
+        }
         return std::unexpected(error);
     }
-    return FileLock(fd, info.st_dev, info.st_ino);
+    return FileLock(fd, info.st_dev, info.st_ino, turn);
 }
 
 FileLock::~FileLock() {
     if (fd_ >= 0) {
         ::close(fd_); // releases the lock
-        turns().give({device_, inode_});
+        if (turn_) {
+            turns().give({device_, inode_});
+        }
     }
 }
 

@@ -20,16 +20,19 @@ public:
     static FileResult<FileLock> exclusive(const std::filesystem::path& path);
 
     FileLock(FileLock&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1)), device_(other.device_), inode_(other.inode_) {}
+        : fd_(std::exchange(other.fd_, -1)), device_(other.device_), inode_(other.inode_),
+          turn_(other.turn_) {}
     FileLock& operator=(FileLock&&) = delete;
     ~FileLock();
 
 private:
-    FileLock(int fd, dev_t device, ino_t inode) : fd_(fd), device_(device), inode_(inode) {}
+    FileLock(int fd, dev_t device, ino_t inode, bool turn)
+        : fd_(fd), device_(device), inode_(inode), turn_(turn) {}
 
     int fd_;
     dev_t device_;
     ino_t inode_;
+    bool turn_; // taken among this process's threads too
 };
 
 } // namespace marlet::platform

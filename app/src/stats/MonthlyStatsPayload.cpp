@@ -26,10 +26,9 @@ std::optional<MonthlyStatsPayload::HeldTaken> heldTakenOf(const Json& json) {
     }
     MonthlyStatsPayload::HeldTaken taken{{}, sha256->get<std::string>()};
     for (const auto& [copy, serial] : copies->items()) {
-        if (!serial.is_number_integer() || serial.get<std::int64_t>() <= 0) {
-            return std::nullopt;
+        if (serial.is_number_integer()) { // a number below 1 names no record
+            taken.copies.emplace(copy, serial.get<std::int64_t>());
         }
-        taken.copies.emplace(copy, serial.get<std::int64_t>());
     }
     return taken;
 }

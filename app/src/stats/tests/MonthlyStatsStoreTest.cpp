@@ -379,21 +379,26 @@ TEST_F(MonthlyStatsStoreTest, AHeldFileLeftBesideTheFileThatTookItInCountsEachRe
              killedAfterTheRename(openStore());
          },
          3, 0},
-        {"a list partly taken in: a build beside that names nothing taken adds its own to it",
+        {"a list partly taken in: a build beside that names nothing taken adds its own and more of the "
+         "copy's to it",
          [&] {
              holdTheFile();
              copyHolding(true, 4)->write();
              settleTheFile();
              killedAfterTheRename(openStore());
              Json list = platform::parseJson(marlet::testing::readBack(held).value()).value();
-             Json added = list.at(0);
-             added["copy"] = "5E1F0B53-7C2A-4D8E-9A61-2B3C4D5E6F70";
-             added["serial"] = 1;
-             added["times"] = 8;
-             list.push_back(added);
+             Json later = list.at(0);
+             later["serial"] = later["serial"].get<int>() + 1;
+             later["times"] = 8;
+             Json beside = list.at(0);
+             beside["copy"] = "5E1F0B53-7C2A-4D8E-9A61-2B3C4D5E6F70";
+             beside["serial"] = 1;
+             beside["times"] = 16;
+             list.push_back(later);
+             list.push_back(beside);
              ASSERT_TRUE(Files::writeAtomically(held, platform::dumpJson(list)));
          },
-         0, 12},
+         0, 28},
         {"a held list no write took in",
          [&] {
              holdTheFile();
@@ -491,7 +496,7 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
         {R"({"version":"6","firstTrackedMonth":7,"months":{"2025-03":{"dictations":1}}})",
          "version; firstTrackedMonth; month 2025-03: dictatedWords", 0},
         {R"({"version":6,"months":{"2025-03":)" + std::string(withQuickActions(3).encode().dump()) +
-             R"(}, "x":1, "heldTaken":{"copies":[1]}})",
+             R"(}, "x":1, "heldTaken":{"copies":{"a":"b","c":1.5},"sha256":"x"}})",
          nullptr, 1},
     };
     int n = 0;
