@@ -5,8 +5,10 @@
 #include "tests/support/TempHome.hpp"
 
 #include <atomic>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,4 +48,38 @@ TEST_F(FileLockTest, ATurnHandedToAnotherThreadOfTheProcessIsWorkUnderWay) {
     }
     EXPECT_EQ(overlaps, 0);
     EXPECT_TRUE(marlet::testing::awaitedAnswers().empty());
+}
+
+// The thread a turn is given to is at work for the clock once the holder has let go, before it even
+// runs: there is no moment between when every thread looks idle. A lock of another folder waits for
+// no turn at this one.
+TEST_F(FileLockTest, ATurnGivenIsWorkUnderWayAsTheHolderLetsGo) {
+    DispatchQueue queue("com.marlet.test.lock.waiter", QualityOfService::utility);
+    {
+        auto held = FileLock::exclusive(home.path());
+        std::filesystem::create_directories(home.path() / "other");
+        std::atomic<bool> took = false;
+        queue.async([&] {
+            auto turn = FileLock::exclusive(home.path() / "other");
+            took = true;
+        });
+        clock.runUntilIdle();
+        EXPECT_TRUE(took) << "another folder's lock waits for none of this one's";
+    }
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        auto held = std::make_optional(FileLock::exclusive(home.path()));
+        ASSERT_TRUE(*held);
+        std::atomic<bool> took = false;
+        queue.async([&] {
+            auto turn = FileLock::exclusive(home.path());
+            took = true;
+        });
+        clock.runUntilIdle(); // it waits for its turn
+        ASSERT_FALSE(took);
+        held.reset();
+        EXPECT_TRUE(took || platform.activity().running() > 0);
+        clock.runUntilIdle();
+        ASSERT_TRUE(took);
+    }
 }
