@@ -14,10 +14,16 @@ namespace marlet::platform {
 // `stillHeld` the numbers of its changes the list holds now. A change gone while the file became
 // another version since it was held (`fileWritten`) was written in by another copy, and leaves
 // `own`; one gone while the file is the same was lost from beside it (the list was written over or
-// deleted), and is to be held again. Whether any left `own`.
+// deleted), and is to be held again. A change the file names as taken in (`takenIn`) left `own`
+// however the list looks: the write that took it in was cut off before it took the list away. Whether
+// any left `own`.
 template <class Changes>
-bool takeBackHeld(Changes& own, const std::set<std::int64_t>& stillHeld, bool fileWritten) {
+bool takeBackHeld(Changes& own, const std::set<std::int64_t>& stillHeld, bool fileWritten,
+                  const std::set<std::int64_t>& takenIn = {}) {
     const auto written = std::erase_if(own, [&](auto& change) {
+        if (takenIn.contains(change.serial)) {
+            return true;
+        }
         if (!change.held || stillHeld.contains(change.serial)) {
             return false;
         }

@@ -18,6 +18,21 @@ void decodeMonths(const Json& months, MonthlyStatsPayload::Decoded& decoded) {
     }
 }
 
+std::optional<MonthlyStatsPayload::HeldTaken> heldTakenOf(const Json& json) {
+    const auto copies = json.find("copies");
+    const auto sha256 = json.find("sha256");
+    if (copies == json.end() || !copies->is_object() || sha256 == json.end() || !sha256->is_string()) {
+        return std::nullopt;
+    }
+    MonthlyStatsPayload::HeldTaken taken{{}, sha256->get<std::string>()};
+    for (const auto& [copy, serial] : copies->items()) {
+        if (serial.is_number_integer()) { // a number below 1 names no record
+            taken.copies.emplace(copy, serial.get<std::int64_t>());
+        }
+    }
+    return taken;
+}
+
 } // namespace
 
 MonthlyStatsPayload::Decoded MonthlyStatsPayload::decode(std::string_view text) {
@@ -45,6 +60,10 @@ MonthlyStatsPayload::Decoded MonthlyStatsPayload::decode(std::string_view text) 
     } else {
         decoded.damage.push_back("months");
     }
+    member = json->find("heldTaken");
+    if (member != json->end() && member->is_object()) {
+        decoded.payload.heldTaken = heldTakenOf(*member);
+    }
     return decoded;
 }
 
@@ -59,6 +78,9 @@ std::string MonthlyStatsPayload::encode() const {
         encodedMonths[key] = month.encode();
     }
     json["months"] = std::move(encodedMonths);
+    if (heldTaken) {
+        json["heldTaken"] = Json{{"copies", heldTaken->copies}, {"sha256", heldTaken->sha256}};
+    }
     return platform::dumpJson(json);
 }
 

@@ -65,8 +65,11 @@ std::shared_ptr<MonthlyStatsStore> MonthlyStatsStore::create(std::filesystem::pa
                                                              platform::Calendar calendar) {
     auto store = std::make_shared<MonthlyStatsStore>(Key{}, std::move(url), std::move(calendar));
     // The records a run before held are written as soon as a write may be scheduled.
+    // So is a held file whose records the file already holds, which a kill left beside it.
     std::lock_guard lock(store->lock_);
-    if (!store->others_.empty() && !store->settling_ && !store->fileKept_) {
+    const bool held =
+        !store->others_.empty() || Files::exists(platform::SettledRead::heldChangesOf(store->url_));
+    if (held && !store->settling_ && !store->fileKept_) {
         store->scheduleFlush();
     }
     return store;
@@ -162,10 +165,17 @@ platform::Date MonthlyStatsStore::startOfMonth(platform::Date date) const {
 // and written with the next write.
 void MonthlyStatsStore::load() {
     std::lock_guard lock(lock_);
-    if (auto held = onDisk_.held()) {
-        others_ = heldRecordsOf(*held).value_or(std::vector<HeldRecord>{});
-    }
+    const auto held = onDisk_.held();
     takeLocked(onDisk_.read(), true);
+    if (held) {
+        const bool textTaken = heldTextTakenLocked(*held);
+        for (auto& entry : heldRecordsOf(*held).value_or(std::vector<HeldRecord>{})) {
+            if (!inBaseLocked(entry, textTaken)) {
+                others_.push_back(std::move(entry));
+            }
+        }
+        replayLocked();
+    }
 }
 
 void MonthlyStatsStore::takeLocked(const platform::SettledRead::Found& found, bool launching) {
@@ -228,15 +238,45 @@ bool MonthlyStatsStore::takeHeldLocked(const std::optional<std::string>& text,
         return hadOthers;
     }
     std::set<std::int64_t> ownThere;
+    std::set<std::int64_t> ownTaken;
+    const bool textTaken = text && heldTextTakenLocked(*text);
     for (auto& entry : *list) {
+        const bool taken = inBaseLocked(entry, textTaken);
         if (entry.copy == copy_) {
-            ownThere.insert(entry.recorded.serial);
-        } else {
+            (taken ? ownTaken : ownThere).insert(entry.recorded.serial);
+        } else if (!taken) {
             others_.push_back(std::move(entry));
         }
     }
-    const bool writtenElsewhere = platform::takeBackHeld(unsaved_, ownThere, !(file == heldOver_));
+    const bool writtenElsewhere = platform::takeBackHeld(unsaved_, ownThere, !(file == heldOver_), ownTaken);
     return hadOthers || !others_.empty() || writtenElsewhere;
+}
+
+bool MonthlyStatsStore::heldTextTakenLocked(std::string_view text) const {
+    return base_.heldTaken && platform::Crypto::sha256Hex(text) == base_.heldTaken->sha256;
+}
+
+bool MonthlyStatsStore::inBaseLocked(const HeldRecord& held, bool textTaken) const {
+    if (textTaken || !base_.heldTaken || held.copy.empty()) {
+        return textTaken;
+    }
+    const auto copy = base_.heldTaken->copies.find(held.copy);
+    return copy != base_.heldTaken->copies.end() && held.recorded.serial <= copy->second;
+}
+
+std::optional<MonthlyStatsPayload::HeldTaken>
+MonthlyStatsStore::heldTakenOf(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    Payload::HeldTaken taken{{}, platform::Crypto::sha256Hex(*text)};
+    for (const auto& entry : heldRecordsOf(*text).value_or(std::vector<HeldRecord>{})) {
+        if (!entry.copy.empty()) {
+            auto& serial = taken.copies[entry.copy];
+            serial = std::max(serial, entry.recorded.serial);
+        }
+    }
+    return taken;
 }
 
 std::string MonthlyStatsStore::heldTextLocked() const {
@@ -372,10 +412,10 @@ void MonthlyStatsStore::write() {
     {
         std::lock_guard lock(lock_);
         flushScheduled_ = false;
-        const bool heldChanged = takeHeldLocked(heldNow, fileNow);
         if (now && !fileKept_) {
             takeLocked(*now, false);
         }
+        const bool heldChanged = takeHeldLocked(heldNow, fileNow);
         if (heldChanged) {
             replayLocked();
         }
@@ -390,8 +430,9 @@ void MonthlyStatsStore::write() {
             }
             bytes = heldTextLocked();
         } else {
-            bytes = payload_.encode();
             written = payload_;
+            written.heldTaken = heldTakenOf(heldNow);
+            bytes = written.encode();
         }
         taken = unsaved_.size();
         lastTaken_ = true; // a record made from here on is one the bytes do not hold

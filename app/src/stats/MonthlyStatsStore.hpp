@@ -55,7 +55,8 @@ public:
     // write, under the folder's lock, keeps or writes every copy's held records once. The store that
     // writes the file writes them all and takes the held file away; a copy whose held records went
     // from beside the file once it became another version than the one they were held over counts
-    // them as written.
+    // them as written. The file names the held records it took in: a held file that a kill left beside
+    // it after the rename counts none of those again, at a launch or in a copy still running.
     static std::shared_ptr<MonthlyStatsStore>
     create(std::filesystem::path url, platform::Calendar calendar = platform::Calendar::current());
     MonthlyStatsStore(Key, std::filesystem::path url, platform::Calendar calendar);
@@ -148,11 +149,19 @@ private:
     void load();
     // Takes what a look at the file found as the base of the months; lock held.
     void takeLocked(const platform::SettledRead::Found& found, bool launching);
-    // Takes what the held file holds now (`text`), under the folder's lock: the other copies'
-    // records, and this copy's held ones gone from it while the file became another (`file`, as it is
-    // now), which another copy wrote into it, counted as written. Whether the months need laying
-    // again; lock held.
+    // Takes what the held file holds now (`text`), under the folder's lock, once the file as it is now
+    // is the base: the other copies' records the base does not hold, and this copy's held ones counted
+    // as written where the base names them taken, or where they went from the held file while the file
+    // became another (`file`, as it is now), which another copy wrote them into. Whether the months
+    // need laying again; lock held.
     bool takeHeldLocked(const std::optional<std::string>& text, const platform::FileIdentity& file);
+    // Whether the base names the held file's `text` as taken in whole; lock held.
+    bool heldTextTakenLocked(std::string_view text) const;
+    // Whether the base holds `held`: its whole held file taken in (`textTaken`), or its copy's number
+    // named; lock held.
+    bool inBaseLocked(const HeldRecord& held, bool textTaken) const;
+    // What a write of the file takes in of the held file's `text`: every record in it.
+    static std::optional<Payload::HeldTaken> heldTakenOf(const std::optional<std::string>& text);
     // The held file's text: the other copies' records, then this copy's; lock held.
     std::string heldTextLocked() const;
     // The file settled after another program's write: runs on the watch's queue (at the platform's

@@ -4,7 +4,6 @@
 #include "tests/support/ForeignWriter.hpp"
 #include "tests/support/OrdinaryFileAccess.hpp"
 #include "tests/support/ReadBack.hpp"
-#include "tests/support/RunMainUntil.hpp"
 #include "tests/support/WriterTable.hpp"
 
 #include <atomic>
@@ -229,6 +228,8 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
         {"A launches", "the file is held", "B launches", "A holds", "A quits", "the file settles", "B quits"},
         {"the file is held", "A launches", "a second passes", "B launches", "B holds", "A holds",
          "the file settles", "A quits", "B quits"},
+        {"the file is held", "A launches", "B launches", "B holds", "the writes asked for come due",
+         "A holds", "the file settles", "A quits", "B quits"},
     };
     const fs::path held = platform::SettledRead::heldChangesOf(file());
     for (const auto& order : orders) {
@@ -255,14 +256,16 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
                 before = marlet::testing::readBack(file()).value();
                 ASSERT_TRUE(writer.hold(file()));
             } else if (step == "the file settles") {
+                // The writes the records asked for come due while the other program still holds the
+                // file, and hold; then it writes, and the copies' watches report one after another in
+                // the order the copies asked, so that each order plays the same way on any machine.
+                clock.advance(MonthlyStatsStore::flushDelay);
                 auto payload = MonthlyStatsPayload::decode(before).payload;
                 ++payload.months["2025-01"].quickActions;
                 ASSERT_TRUE(writer.writeHeld(payload.encode()) && writer.closeHeld());
                 ++settled;
                 clock.advance(4 * platform::SettledRead::quiet);
-                // The watch's thread writes it; what it does is waited for, not timed.
-                EXPECT_TRUE(copies.empty() ||
-                            marlet::testing::runMainUntil([&] { return !Files::exists(held); }))
+                EXPECT_TRUE(copies.empty() || !Files::exists(held))
                     << "a copy still running writes every copy's held records once the file settles";
             } else if (step == "an older build held") {
                 olderBuild = 3;
@@ -271,6 +274,8 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
                           R"("seconds":[0,0,0],"optionalSeconds":null,"times":3}])"));
             } else if (step == "a second passes") {
                 clock.advance(1);
+            } else if (step == "the writes asked for come due") {
+                clock.advance(MonthlyStatsStore::flushDelay);
             } else if (step == "the held file is written over") {
                 ASSERT_TRUE(Files::writeAtomically(held, "{garbage"));
             } else if (step == "the held file is deleted") {
@@ -303,6 +308,122 @@ TEST_F(MonthlyStatsStoreTest, TwoCopiesHoldingRecordsBesideOneFileCountEachRecor
         EXPECT_EQ(json["months"]["2025-03"]["quickReplies"], recorded['B']);
         EXPECT_EQ(json["months"]["2025-01"]["quickActions"], 50 + settled) << "the other program's change";
         EXPECT_FALSE(Files::exists(held));
+    }
+}
+
+// A kill between the rename of a write that took the held file in and the removal of the held file
+// leaves both: the file, which holds the held records and names them, and the held file as the write
+// read it. Each record is counted once all the same, by a copy still running and at the next launch,
+// whichever copy held it; and a held file beside a file that names none of it counts as it stands.
+TEST_F(MonthlyStatsStoreTest, AHeldFileLeftBesideTheFileThatTookItInCountsEachRecordOnce) {
+    const fs::path held = platform::SettledRead::heldChangesOf(file());
+    marlet::testing::ForeignWriter writer;
+    std::string before;
+    // Another program holds the file open emptied and then writes it back as it was.
+    const auto holdTheFile = [&] {
+        before = marlet::testing::readBack(file()).value();
+        ASSERT_TRUE(writer.hold(file()));
+    };
+    const auto settleTheFile = [&] { ASSERT_TRUE(writer.writeHeld(before) && writer.closeHeld()); };
+    const auto record = [&](MonthlyStatsStore& store, bool replies, int count) {
+        for (int i = 0; i < count; ++i) {
+            replies ? store.addQuickReply(date(2)) : store.addQuickAction(date(2));
+        }
+    };
+    // The store's write takes the held file in and is killed at once after its rename.
+    const auto killedAfterTheRename = [&](std::shared_ptr<MonthlyStatsStore> store) {
+        const std::string heldText = marlet::testing::readBack(held).value();
+        store->write();
+        ASSERT_FALSE(Files::exists(held));
+        ASSERT_TRUE(Files::writeAtomically(held, heldText));
+    };
+    const auto copyHolding = [&](bool replies, int count) {
+        auto copy = openStore();
+        record(*copy, replies, count);
+        copy->write();
+        EXPECT_TRUE(Files::exists(held));
+        return copy;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> play;
+        std::int64_t actions;
+        std::int64_t replies;
+    } cases[] = {
+        {"another copy's records, the launch that took them in killed",
+         [&] {
+             holdTheFile();
+             copyHolding(true, 4)->write(); // it quits
+             settleTheFile();
+             killedAfterTheRename(openStore());
+         },
+         0, 4},
+        {"this copy's records, another copy killed after taking them in",
+         [&] {
+             holdTheFile();
+             auto running = copyHolding(false, 4);
+             settleTheFile();
+             killedAfterTheRename(openStore());
+             running->write();
+             EXPECT_EQ(running->snapshot(date(2), date(2)).record.quickActions, 4);
+             clock.advance(4 * platform::SettledRead::quiet); // its watch finds the file settled
+             running->write();
+             EXPECT_EQ(running->snapshot(date(2), date(2)).record.quickActions, 4);
+         },
+         4, 0},
+        {"an older build's records, which name no copy",
+         [&] {
+             ASSERT_TRUE(Files::writeAtomically(
+                 held, R"([{"kind":"quickAction","flag":false,"month":"2025-03","day":2,"counts":[0,0,0],)"
+                       R"("seconds":[0,0,0],"optionalSeconds":null,"times":3}])"));
+             killedAfterTheRename(openStore());
+         },
+         3, 0},
+        {"a list partly taken in: a build beside that names nothing taken adds its own and more of the "
+         "copy's to it",
+         [&] {
+             holdTheFile();
+             copyHolding(true, 4)->write();
+             settleTheFile();
+             killedAfterTheRename(openStore());
+             Json list = platform::parseJson(marlet::testing::readBack(held).value()).value();
+             Json later = list.at(0);
+             later["serial"] = later["serial"].get<int>() + 1;
+             later["times"] = 8;
+             Json beside = list.at(0);
+             beside["copy"] = "5E1F0B53-7C2A-4D8E-9A61-2B3C4D5E6F70";
+             beside["serial"] = 1;
+             beside["times"] = 16;
+             list.push_back(later);
+             list.push_back(beside);
+             ASSERT_TRUE(Files::writeAtomically(held, platform::dumpJson(list)));
+         },
+         0, 28},
+        {"a held list no write took in",
+         [&] {
+             holdTheFile();
+             copyHolding(true, 4)->write();
+             settleTheFile();
+         },
+         0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder());
+        storeWith({{"2025-01", withQuickActions(50)}}, "2025-01")->write();
+        c.play();
+        auto launched = openStore();
+        clock.advance(MonthlyStatsStore::flushDelay);
+        EXPECT_FALSE(Files::exists(held)) << "the launch's first write takes the held file away";
+        launched->write();
+        const auto month = launched->snapshot(date(2), date(2)).record;
+        EXPECT_EQ(month.quickActions, c.actions);
+        EXPECT_EQ(month.quickReplies, c.replies);
+        Json json = fileJson();
+        EXPECT_EQ(json["months"]["2025-03"]["quickActions"], c.actions);
+        EXPECT_EQ(json["months"]["2025-03"]["quickReplies"], c.replies);
+        EXPECT_EQ(json["months"]["2025-01"]["quickActions"], 50);
+        EXPECT_FALSE(json.contains("heldTaken")) << "with no held file beside it, the file names none";
     }
 }
 
@@ -375,7 +496,7 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
         {R"({"version":"6","firstTrackedMonth":7,"months":{"2025-03":{"dictations":1}}})",
          "version; firstTrackedMonth; month 2025-03: dictatedWords", 0},
         {R"({"version":6,"months":{"2025-03":)" + std::string(withQuickActions(3).encode().dump()) +
-             R"(}, "x":1})",
+             R"(}, "x":1, "heldTaken":{"copies":{"a":"b","c":1.5},"sha256":"x"}})",
          nullptr, 1},
     };
     int n = 0;
@@ -402,7 +523,8 @@ TEST_F(MonthlyStatsStoreTest, AFileThatHoldsNoPayloadIsSetAsideAndTheStoreStarts
 
 // Such a file may hold every month: it is neither set aside nor written over; only a reset deletes it.
 TEST_F(MonthlyStatsStoreTest, AFileThatCannotBeReadIsLeftAsItIsAndNeverWrittenOver) {
-    const std::string months = MonthlyStatsPayload{6, "2025-01", {{"2025-01", withQuickActions(9)}}}.encode();
+    const std::string months =
+        MonthlyStatsPayload{6, "2025-01", {{"2025-01", withQuickActions(9)}}, std::nullopt}.encode();
     std::optional<marlet::testing::FifoInPlace> fifo;
     struct Case {
         const char* name;
@@ -494,7 +616,9 @@ TEST_F(MonthlyStatsStoreTest, AResetHoldsOverAnotherProgramsWriteAndTakesTheLast
     EXPECT_FALSE(Files::exists(platform::SettledRead::lastGoodCopyOf(file())));
     ASSERT_TRUE(writer.write(file(), months));
     clock.advance(2 * platform::SettledRead::quiet);
-    EXPECT_EQ(fileJson(), Json::parse(R"({"version":6,"firstTrackedMonth":"2025-03","months":{}})"));
+    Json json = fileJson();
+    json.erase("heldTaken"); // the reset held meanwhile, named by the write that took it in
+    EXPECT_EQ(json, Json::parse(R"({"version":6,"firstTrackedMonth":"2025-03","months":{}})"));
 
     ASSERT_TRUE(writer.write(file(), "garbage"));
     auto relaunched = openStore();
