@@ -12,8 +12,8 @@
 #include "platform/foundation/Text.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/DispatchQueue.hpp"
+#include "platform/runtime/OffMainThread.hpp"
 #include "platform/runtime/Platform.hpp"
-#include "platform/runtime/Thread.hpp"
 #include "stats/StatsAchievementSeen.hpp"
 #include "stats/StatsJson.hpp"
 
@@ -97,9 +97,10 @@ MonthlyStatsStore::MonthlyStatsStore(Key, std::filesystem::path url, platform::C
 
 MonthlyStatsStore& MonthlyStatsStore::shared() {
     platform::Platform& platform = platform::Platform::current();
-    if (platform::Thread::isMainThread() && !platform.shared<SharedStoreMade>().made.load()) {
-        // Made on the store's queue, which reads its file: the main thread waits and reads nothing.
-        (void)ioQueue().sync([&platform] {
+    if (!platform.shared<SharedStoreMade>().made.load()) {
+        // Made where its file is read: asked on the main thread, on the store's queue, the main
+        // thread waiting.
+        platform::offMainThread(ioQueue, [&platform] {
             (void)platform.shared<SharedStore>();
             platform.shared<SharedStoreMade>().made = true;
         });
@@ -381,14 +382,14 @@ void MonthlyStatsStore::scheduleFlush() {
 }
 
 void MonthlyStatsStore::write() {
-    if (platform::Platform::exists() && platform::Thread::isMainThread()) {
-        // The look at the files and the write are the store's queue's; the main thread (the quit's
-        // cleanup, above all) waits for them.
-        MainStallWatch::noteMainThreadActivity("stats: atomic write to disk");
-        (void)ioQueue().sync([this] { write(); });
-        MainStallWatch::clearMainThreadActivity();
-        return;
-    }
+    // The look at the files and the write: the main thread (the quit's cleanup, above all) waits for
+    // them on the store's queue, and the stall watch names that wait.
+    MainStallWatch::noteMainThreadActivity("stats: atomic write to disk");
+    platform::offMainThread(ioQueue, [this] { writeNow(); });
+    MainStallWatch::clearMainThreadActivity();
+}
+
+void MonthlyStatsStore::writeNow() {
     std::lock_guard inOrder(writeLock_);
     {
         std::lock_guard lock(lock_);

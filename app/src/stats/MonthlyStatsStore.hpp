@@ -78,7 +78,8 @@ public:
     void ensureFirstTrackedMonth(platform::Date date);
     // Starts again with no months from the date's month; the file is deleted and written anew later.
     void reset(platform::Date date);
-    // Writes the file now, on the calling thread (the quit flush).
+    // Writes the file now: on the store's queue when the main thread asks (the quit's flush), the main
+    // thread waiting; elsewhere on the calling thread.
     void write();
     MonthlyStatsSnapshot snapshot(platform::Date month, platform::Date now) const;
 
@@ -101,6 +102,8 @@ public:
     void addMeetingSeconds(platform::Date date, double seconds);
 
 private:
+    // The write itself, on the calling thread.
+    void writeNow();
     // One record operation as the store keeps it until a write holds it: what was recorded, in which
     // month and day, with what, and how many times in a row. It is laid again over another version of
     // the file read first, and held beside the file while that has not settled.
