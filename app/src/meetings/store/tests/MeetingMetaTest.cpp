@@ -275,6 +275,31 @@ TEST_F(MeetingMetaTest, AChangeHandedOnIsHeldBesideTheRecordOverAQuit) {
     }
 }
 
+// The list held beside the record, written over with what is no list (another program's, or a write
+// cut off) while changes wait: they are held there again, and written in once the record settles.
+TEST_F(MeetingMetaTest, ChangesWhoseHeldListWasWrittenOverAreHeldAgainAndWrittenIn) {
+    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
+    const std::string before = stored();
+    const fs::path held = platform::SettledRead::heldChangesOf(folder.url / "meta.json");
+    testing::ForeignWriter writer;
+    ASSERT_TRUE(writer.empty(folder.url / "meta.json"));
+    EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Planning"; }));
+    clock.runUntilIdle();
+    ASSERT_TRUE(fs::exists(held));
+    writeFile(held, R"({"half": )");
+    EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.otherName = "Anna"; }));
+    clock.runUntilIdle();
+    EXPECT_THAT(readFile(held), ::testing::HasSubstr("Planning")) << "held again over what is no list";
+    EXPECT_THAT(readFile(held), ::testing::HasSubstr("Anna"));
+    ASSERT_TRUE(writer.write(folder.url / "meta.json", before));
+    clock.advance(2 * platform::SettledRead::quiet);
+    auto meta = MeetingStore::readStoredMeta(folder);
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->ownerTitle, "Planning");
+    EXPECT_EQ(meta->otherName, "Anna");
+    EXPECT_FALSE(fs::exists(held)) << "taken away once written in";
+}
+
 // A record that settles as garbage is set aside and told, and an update off the main thread writes
 // its last good copy in its place with the change; without a copy nothing is written, and the update
 // says so.
