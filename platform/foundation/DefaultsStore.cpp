@@ -603,6 +603,16 @@ bool DefaultsStore::readSinceLastSave(const DefaultsDomain& domain) {
 }
 
 void DefaultsStore::refreshIfChanged(DefaultsDomain& domain) {
+    {
+        // The look at the file's status is the caller's, as cheap as a read of memory; only a read of
+        // the file goes to the reader, so a key read again from the main thread waits for no queue.
+        const FileIdentity onDisk = FileIdentity::of(domain.file);
+        std::shared_lock lock(domain.mutex);
+        if ((domain.loaded || domain.failure) && domain.savesSeen == domain.saves->load() &&
+            domain.identity == onDisk) {
+            return;
+        }
+    }
     offMain([&] {
         std::uint64_t saves = domain.saves->load();
         if (writer_ && saves != domain.savesSeen) {

@@ -25,6 +25,16 @@ protected:
     MeetingMetaTest() { fs::create_directories(folder.url); }
     void store(const std::string& json) { writeFile(folder.url / "meta.json", json); }
     std::string stored() const { return readFile(folder.url / "meta.json"); }
+    // A fresh record written, then opened emptied by another program, as in the middle of its write:
+    // the record as it was.
+    std::string writtenThenEmptiedBy(testing::ForeignWriter& writer) {
+        MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
+        std::string before = stored();
+        EXPECT_TRUE(writer.empty(folder.url / "meta.json"));
+        return before;
+    }
+
+    const fs::path held = platform::SettledRead::heldChangesOf(folder.url / "meta.json");
 };
 
 TEST_F(MeetingMetaTest, EachKeyReadsOnItsOwn) {
@@ -203,10 +213,8 @@ TEST_F(MeetingMetaTest, AnUpdateKeepsWhatDidNotDecodeAndWhatItDoesNotKnow) {
 // without the main thread, is read back at once, and a later change off the main thread
 // (transcription's) comes after it: both are in the record once it settled.
 TEST_F(MeetingMetaTest, ChangesOnAndOffTheMainThreadKeepTheirOrderWhileTheRecordIsWritten) {
-    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
-    const std::string before = stored();
     testing::ForeignWriter writer;
-    ASSERT_TRUE(writer.empty(folder.url / "meta.json"));
+    const std::string before = writtenThenEmptiedBy(writer);
     EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Планёрка"; }));
     EXPECT_EQ(MeetingStore::readMeta(folder)->ownerTitle, "Планёрка") << "the main thread reads its change";
     bool transcribed = false;
@@ -232,11 +240,8 @@ TEST_F(MeetingMetaTest, ChangesOnAndOffTheMainThreadKeepTheirOrderWhileTheRecord
 // another program's version written meanwhile), the next run's reads lay it over the record and the
 // next update writes it in, as the main thread's and off it.
 TEST_F(MeetingMetaTest, AChangeHandedOnIsHeldBesideTheRecordOverAQuit) {
-    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
-    const std::string before = stored();
-    const fs::path held = platform::SettledRead::heldChangesOf(folder.url / "meta.json");
     testing::ForeignWriter writer;
-    ASSERT_TRUE(writer.empty(folder.url / "meta.json"));
+    const std::string before = writtenThenEmptiedBy(writer);
     EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Планёрка"; }));
     clock.runUntilIdle();
     ASSERT_TRUE(fs::exists(held)) << "held beside the record while it is being written";
@@ -278,11 +283,8 @@ TEST_F(MeetingMetaTest, AChangeHandedOnIsHeldBesideTheRecordOverAQuit) {
 // The list held beside the record, written over with what is no list (another program's, or a write
 // cut off) while changes wait: they are held there again, and written in once the record settles.
 TEST_F(MeetingMetaTest, ChangesWhoseHeldListWasWrittenOverAreHeldAgainAndWrittenIn) {
-    MeetingStore::writeMeta(Meta::fresh(clock.now(), std::nullopt), folder);
-    const std::string before = stored();
-    const fs::path held = platform::SettledRead::heldChangesOf(folder.url / "meta.json");
     testing::ForeignWriter writer;
-    ASSERT_TRUE(writer.empty(folder.url / "meta.json"));
+    const std::string before = writtenThenEmptiedBy(writer);
     EXPECT_TRUE(MeetingStore::updateMeta(folder, [](Meta& meta) { meta.ownerTitle = "Planning"; }));
     clock.runUntilIdle();
     ASSERT_TRUE(fs::exists(held));
