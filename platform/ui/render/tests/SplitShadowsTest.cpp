@@ -18,6 +18,7 @@
 #include "platform/ui/tests/SamePixels.hpp"
 #include "tests/support/PlatformTest.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -105,6 +106,31 @@ Bitmap firstDrawing(const CardLook& look, double scale) {
     LayerCache::current().clear();
     Published<CardLook> published{look};
     return ImageRenderer(Card{&published}).render(cardSize, scale, Color::white());
+}
+
+// An image kept for the thread that the stage before painted over is handed to the next stage of its
+// size cleared, both ARGB and A8: what a layer composes in it starts clear.
+TEST_F(SplitShadowsTest, AStageTakesTheImageKeptForTheThreadClear) {
+    for (const cairo_format_t format : {CAIRO_FORMAT_ARGB32, CAIRO_FORMAT_A8}) {
+        SCOPED_TRACE(format);
+        unsigned char* kept = nullptr;
+        {
+            const SplitShadows::Stage before(40, 30, format);
+            cairo_t* cr = cairo_create(before.image());
+            cairo_set_source_rgba(cr, 1, 0, 0, 1);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(before.image());
+            kept = cairo_image_surface_get_data(before.image());
+        }
+        const SplitShadows::Stage next(40, 30, format);
+        ASSERT_EQ(cairo_image_surface_get_data(next.image()), kept) << "the same pixels, kept for the thread";
+        cairo_surface_t* image = next.cleared();
+        cairo_surface_flush(image);
+        const unsigned char* pixels = cairo_image_surface_get_data(image);
+        const std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(image)) * 30;
+        EXPECT_TRUE(std::all_of(pixels, pixels + bytes, [](unsigned char byte) { return byte == 0; }));
+    }
 }
 
 // Each of a card's shadows is its fill's (the stack's patch) where the rest of the card casts nothing
