@@ -18,7 +18,6 @@
 #include "stats/StatsJson.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -28,12 +27,13 @@ namespace {
 
 using platform::Files;
 
-// The store of the process, made with the platform's shared instances.
-// The store is made under the platform's registry lock, and its seeding takes the store's own lock:
-// seeding there would take the two locks in the order that recording reverses, so it waits for the
-// first use after the registry has let go.
+// The store of the process, kept with the platform's shared instances and made at its first use,
+// after the platform's registry has let go: its making reads its file (on the store's queue when
+// the main thread asks), and its seeding takes the store's own lock, which recording takes before
+// the registry's.
 struct SharedStore {
-    std::shared_ptr<MonthlyStatsStore> store = MonthlyStatsStore::create(MonthlyStatsStore::defaultFileURL());
+    std::once_flag made;
+    std::shared_ptr<MonthlyStatsStore> store;
     std::once_flag seeded;
 };
 
@@ -48,11 +48,6 @@ void seedAchievementsOf(MonthlyStatsStore& store) {
 struct IoQueue {
     platform::DispatchQueue queue{std::string(MonthlyStatsStore::ioQueueLabel),
                                   platform::QualityOfService::utility};
-};
-
-// Whether the platform's store is made, known without making it.
-struct SharedStoreMade {
-    std::atomic<bool> made = false;
 };
 
 platform::DispatchQueue& ioQueue() {
@@ -96,16 +91,11 @@ MonthlyStatsStore::MonthlyStatsStore(Key, std::filesystem::path url, platform::C
 }
 
 MonthlyStatsStore& MonthlyStatsStore::shared() {
-    platform::Platform& platform = platform::Platform::current();
-    if (!platform.shared<SharedStoreMade>().made.load()) {
-        // Made where its file is read: asked on the main thread, on the store's queue, the main
-        // thread waiting.
-        platform::offMainThread(ioQueue, [&platform] {
-            (void)platform.shared<SharedStore>();
-            platform.shared<SharedStoreMade>().made = true;
-        });
-    }
-    SharedStore& shared = platform.shared<SharedStore>();
+    SharedStore& shared = platform::Platform::current().shared<SharedStore>();
+    std::call_once(shared.made, [&shared] {
+        platform::offMainThread(ioQueue,
+                                [&shared] { shared.store = create(MonthlyStatsStore::defaultFileURL()); });
+    });
     std::call_once(shared.seeded, [&] { seedAchievementsOf(*shared.store); });
     return *shared.store;
 }
